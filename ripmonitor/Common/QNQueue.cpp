@@ -1,6 +1,7 @@
 #include "QNQueue.h"
 
 #include "MonitorFolders.h"
+#include "OutputConfinement.h"
 
 #include <QFile>
 #include <QStandardItemModel>
@@ -30,7 +31,8 @@ QVariant TimeValue(const QDateTime& time)
 
 QNQueue::QNQueue(const QString& queueFile, const QString& legacyQueueFile)
     : m_QueueFile(queueFile.isEmpty() ? qelripmonitor::QueueFile(true) : queueFile),
-      m_LegacyQueueFile(legacyQueueFile.isEmpty() ? qelripmonitor::LegacyQueueFile() : legacyQueueFile)
+      m_LegacyQueueFile(legacyQueueFile.isEmpty() ? qelripmonitor::LegacyQueueFile() : legacyQueueFile),
+      m_OutputFolder(qelripmonitor::DefaultOutputFolder())
 {
     qRegisterMetaType<QRipMonitorWorker*>("QRipMonitorWorker*");
     qRegisterMetaType<QPreviewThread*>("QPreviewThread*");
@@ -84,8 +86,11 @@ int QNQueue::Insert(int position, QNQueueItem* item)
         return -1;
     try {
         QList<QStandardItem*> row;
-        row << Cell(item->m_Id) << Cell(StatusText(item->m_Status)) << Cell(item->m_JobFileName)
-            << Cell(item->m_Name) << Cell(TimeValue(item->m_StartTime)) << Cell(TimeValue(item->m_EndTime))
+        QStandardItem* id = Cell(item->m_Id);
+        if (item->m_FromHotFolder)
+            id->setData(true, kFromHotFolderRole);
+        row << id << Cell(StatusText(item->m_Status)) << Cell(item->m_JobFileName) << Cell(item->m_Name)
+            << Cell(TimeValue(item->m_StartTime)) << Cell(TimeValue(item->m_EndTime))
             << Cell(item->m_OutputFileName) << Cell(item->m_Flags) << Cell(item->m_RipSettingsFileName)
             << Cell(item->m_Message) << Cell(item->m_PreviewFileName);
         if (position >= 0 && position < Count())
@@ -143,6 +148,11 @@ void* QNQueue::GetJobInstance(int) const
 QString QNQueue::Text(int row, int column) const
 {
     return m_Model->index(row, column).data(Qt::DisplayRole).toString();
+}
+
+bool QNQueue::IsFromHotFolder(int row) const
+{
+    return m_Model->index(row, kColId).data(kFromHotFolderRole).toBool();
 }
 
 int QNQueue::FindRowById(int id) const

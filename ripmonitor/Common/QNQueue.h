@@ -2,7 +2,8 @@
 
 // The queue of the monitor: a table of jobs (one row a job, eleven columns:
 // ID, State, File name, Name, Start, End, Output, Flags, Rip Settings,
-// Message, Preview), its queue file, the scheduler that runs the first
+// Message, Preview; the ID cell also marks a job from the hot folder), its
+// queue file, the scheduler that runs the first
 // Waiting row on the worker thread every 2000 ms while the queue is active,
 // and the preview thread. Everything here runs on the GUI thread, which owns
 // the table; the worker and the preview thread report through queued
@@ -57,6 +58,8 @@ public:
         kColumnCount
     };
     static constexpr int kTickMilliseconds = 2000;
+    // The ID cell's role that marks a job taken from the hot folder.
+    static constexpr int kFromHotFolderRole = Qt::UserRole + 1;
 
     // The queue file and the older one read once while it is missing; empty
     // texts take the monitor's own places.
@@ -72,6 +75,10 @@ public:
     QStandardItemModel* GetModel() const { return m_Model; }
     void* GetJobInstance(int index) const;
     QString Text(int row, int column) const;
+    bool IsFromHotFolder(int row) const;
+    // Where jobs from the hot folder write (OutputConfinement.h).
+    void SetHotFolderOutputFolder(const QString& folder) { m_OutputFolder = folder; }
+    QString HotFolderOutputFolder() const { return m_OutputFolder; }
 
     // The queue file: Load once after construction (0 read, -1 otherwise),
     // Serialize after each change (0, or the errno value of a failed save,
@@ -119,6 +126,20 @@ public:
     // -1 with an empty text when the engine cannot open the job or a value of
     // the ticket is longer than its buffer.
     static int GetOutputFileName(const QString& jobFile, const QString& ripSettingsFile, QString& outputFile);
+    // What the ticket says of its output: its folder as written there (empty
+    // when it names none), the base name and the extension. 0, or -1.
+    struct TOutputParts {
+        QString folder;
+        QString base;
+        QString extension;
+    };
+    static int DeriveOutputParts(const QString& jobFile, const QString& ripSettingsFile, TOutputParts& parts);
+    // The output of a job from the hot folder: the ticket's folder and name
+    // taken under `outputFolder` (OutputConfinement.h). 0; -1 when the engine
+    // cannot open the job (as GetOutputFileName); -2 when the ticket would
+    // write outside, with the reason.
+    static int GetHotFolderOutputFileName(const QString& jobFile, const QString& ripSettingsFile,
+                                          const QString& outputFolder, QString& outputFile, QString& reason);
     static int ErrorHandlerFn(int code, const char* text, void* user);
     // The last engine error seen, written by several threads under a lock.
     static void SetLastError(int code, const QString& text);
@@ -170,4 +191,5 @@ private:
     QString m_LegacyQueueFile;
     bool m_Loading = false;
     QHash<QString, TTicketLook> m_Taken;
+    QString m_OutputFolder;
 };

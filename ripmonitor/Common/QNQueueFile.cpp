@@ -103,7 +103,8 @@ QByteArray QNQueue::QueueText() const
 {
     QString text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Queue>\n";
     for (int r = 0; r < Count(); ++r) {
-        text += "<Job Id = \"" + Escaped(Text(r, kColId), true) + "\">\n";
+        text += "<Job Id = \"" + Escaped(Text(r, kColId), true) + "\"" +
+                (IsFromHotFolder(r) ? " Origin = \"HotFolder\"" : "") + ">\n";
         for (const TChild& child : kChildren)
             text += QString("<%1>%2</%1>\n").arg(child.name, Escaped(Text(r, child.column), false));
         text += "</Job>\n";
@@ -146,6 +147,7 @@ int QNQueue::Serialize()
 bool QNQueue::LoadJob(const QDomElement& job, bool& stop)
 {
     QNQueueItem item;
+    item.m_FromHotFolder = job.attribute("Origin") == QLatin1String("HotFolder");
     for (QDomNode node = job.firstChild(); !node.isNull(); node = node.nextSibling()) {
         if (!node.isElement()) {
             stop = true;

@@ -54,4 +54,5 @@ void QNQueueItem::Clone(const QNQueueItem& other)
     m_StartTime = other.m_StartTime;
     m_EndTime = other.m_EndTime;
     m_Message = other.m_Message;
+    m_FromHotFolder = other.m_FromHotFolder;
 }

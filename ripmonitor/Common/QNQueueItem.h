@@ -3,7 +3,8 @@
 // One job as it enters the queue: ticket, settings, output, flags, times,
 // status code, number, message and preview. Once the job is in the queue's
 // table the table's cells are its only store; the record is not kept.
-// Status codes: -1 Invalid, 0 Running, 1 Waiting, 2 Completed, 3 Error,
+// A job taken from the hot folder is marked as such for good (its outputs
+// are confined, OutputConfinement.h). Status codes: -1 Invalid, 0 Running, 1 Waiting, 2 Completed, 3 Error,
 // 4 Cancelled; their texts are the kStrStatus constants.
 
 #include <QDateTime>
@@ -56,4 +57,6 @@ public:
     int m_Id = 0;
     QString m_Message;
     QString m_PreviewFileName;
+    // Taken from the hot folder: its outputs stay under the output folder.
+    bool m_FromHotFolder = false;
 };

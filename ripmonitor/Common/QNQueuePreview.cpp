@@ -11,6 +11,10 @@ int QNQueue::GetJobPreview(const QString& jobFile, const QString& ripSettingsFil
     const QByteArray settings = EngineText(QDir::toNativeSeparators(ripSettingsFile));
     if (m_PreviewThread->isRunning())
         return 0;
+    bool fromHotFolder = false;
+    for (int r = 0; r < Count() && !fromHotFolder; ++r)
+        fromHotFolder = Text(r, kColFileName) == jobFile && IsFromHotFolder(r);
+    m_PreviewThread->SetOutputFolder(fromHotFolder ? m_OutputFolder : QString());
     if (!m_PreviewThread->SetPaths(job, settings)) {
         qWarning("qelRipMonitor: no preview of %s: its paths are longer than %d bytes", qPrintable(jobFile),
                  QPreviewThread::kPathCapacity - 1);

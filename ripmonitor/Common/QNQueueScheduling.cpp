@@ -3,6 +3,7 @@
 
 #include "QNQueue.h"
 
+#include "OutputConfinement.h"
 #include "QueueContextMenu.h"
 #include "RipBinding.h"
 
@@ -120,17 +121,16 @@ void QNQueue::WaitForWorker()
         m_Worker.wait(1000);
 }
 
-int QNQueue::GetOutputFileName(const QString& jobFile, const QString& ripSettingsFile, QString& outputFile)
+int QNQueue::DeriveOutputParts(const QString& jobFile, const QString& ripSettingsFile, TOutputParts& parts)
 {
-    outputFile.clear();
+    parts = TOutputParts();
     const auto& engine = qelripmonitor::Engine();
     if (!engine.CreateJob)
         return -1;
     try {
         const QFileInfo ticket(jobFile);
-        QString folder = ticket.absolutePath();
-        QString base = ticket.completeBaseName();
-        QString extension = "tif";
+        parts.base = ticket.completeBaseName();
+        parts.extension = "tif";
 
         const QByteArray job = EngineText(QDir::toNativeSeparators(jobFile));
         const QByteArray settings = EngineText(QDir::toNativeSeparators(ripSettingsFile));
@@ -158,21 +158,44 @@ int QNQueue::GetOutputFileName(const QString& jobFile, const QString& ripSetting
         const QString outFormat = Decoded(format, sizeof format);
         if (!outName.isEmpty()) {
             const QFileInfo named(outName);
-            base = named.completeBaseName();
+            parts.base = named.completeBaseName();
             if (!named.suffix().isEmpty())
-                extension = named.suffix();
+                parts.extension = named.suffix();
         }
         if (!outFormat.isEmpty())
-            extension = outFormat;
-        if (!outFolder.isEmpty())
-            folder = outFolder;
-        outputFile = QDir::toNativeSeparators(QDir(folder).absoluteFilePath(base + "." + extension));
+            parts.extension = outFormat;
+        parts.folder = outFolder;
         return 0;
     } catch (const std::exception& e) {
         SetLastError(-1, QString::fromUtf8(e.what()));
-        outputFile.clear();
+        parts = TOutputParts();
         return -1;
     }
+}
+
+int QNQueue::GetOutputFileName(const QString& jobFile, const QString& ripSettingsFile, QString& outputFile)
+{
+    outputFile.clear();
+    TOutputParts parts;
+    if (DeriveOutputParts(jobFile, ripSettingsFile, parts) != 0)
+        return -1;
+    const QString folder = parts.folder.isEmpty() ? QFileInfo(jobFile).absolutePath() : parts.folder;
+    outputFile = QDir::toNativeSeparators(QDir(folder).absoluteFilePath(parts.base + "." + parts.extension));
+    return 0;
+}
+
+int QNQueue::GetHotFolderOutputFileName(const QString& jobFile, const QString& ripSettingsFile,
+                                        const QString& outputFolder, QString& outputFile, QString& reason)
+{
+    outputFile.clear();
+    reason.clear();
+    TOutputParts parts;
+    if (DeriveOutputParts(jobFile, ripSettingsFile, parts) != 0)
+        return -1;
+    return qelripmonitor::ConfinedOutput(outputFolder, parts.folder, parts.base + "." + parts.extension,
+                                         outputFile, reason)
+               ? 0
+               : -2;
 }
 
 void QNQueue::OnTimeOut()
@@ -192,8 +215,14 @@ void QNQueue::OnTimeOut()
     m_Worker.SetRipSettingsFileName(Text(row, kColRipSettings));
 
     QString output = Text(row, kColOutput);
+    const bool fromHotFolder = IsFromHotFolder(row);
+    QString refusal;
     if (output.isEmpty()) {
-        if (GetOutputFileName(Text(row, kColFileName), Text(row, kColRipSettings), output) != 0) {
+        const int derived =
+            fromHotFolder ? GetHotFolderOutputFileName(Text(row, kColFileName), Text(row, kColRipSettings),
+                                                       m_OutputFolder, output, refusal)
+                          : GetOutputFileName(Text(row, kColFileName), Text(row, kColRipSettings), output);
+        if (derived == -1) {
             SetCell(row, kColState, kStrStatusError);
             QString text;
             const int code = LastError(&text);
@@ -201,7 +230,28 @@ void QNQueue::OnTimeOut()
             Serialize();
             return;
         }
-        SetCell(row, kColOutput, output);
+        // A job from the hot folder writes only a file it made itself: one
+        // there before it (or a link in its place) stays.
+        const QFileInfo target(output);
+        if (derived == 0 && fromHotFolder && (target.exists() || target.isSymLink()))
+            refusal =
+                tr("Refused: %1 exists; a job from the hot folder does not replace a file it did not write")
+                    .arg(output);
+        if (refusal.isEmpty())
+            SetCell(row, kColOutput, output);
+    } else if (fromHotFolder) {
+        // Its own output from an earlier run: still under the output folder.
+        qelripmonitor::LiesUnder(m_OutputFolder, output, refusal);
+    }
+    // The folders the ticket names below the output folder are made for it.
+    if (refusal.isEmpty() && fromHotFolder && !QDir().mkpath(QFileInfo(output).absolutePath()))
+        refusal = tr("The output folder %1 cannot be made").arg(QFileInfo(output).absolutePath());
+    if (!refusal.isEmpty()) {
+        qWarning("qelRipMonitor: %s", qPrintable(refusal));
+        SetCell(row, kColState, kStrStatusError);
+        SetCell(row, kColMessage, refusal);
+        Serialize();
+        return;
     }
     if (!output.isEmpty()) {
         const QFileInfo info(output);

@@ -68,7 +68,12 @@ void QPreviewThread::run()
     try {
         const auto& engine = qelripmonitor::Engine();
         QString output;
-        if (engine.CreateJob && QNQueue::GetOutputFileName(jobPath, RipSettingsPath(), output) == 0) {
+        QString refusal;
+        const int derived = m_OutputFolder.isEmpty()
+                                ? QNQueue::GetOutputFileName(jobPath, RipSettingsPath(), output)
+                                : QNQueue::GetHotFolderOutputFileName(jobPath, RipSettingsPath(),
+                                                                      m_OutputFolder, output, refusal);
+        if (engine.CreateJob && derived == 0) {
             m_PreviewPath = PreviewFileFor(output);
             void* job = engine.CreateJob(m_JobPath, m_RipSettingsPath, nullptr, 0, nullptr, nullptr, nullptr,
                                          nullptr);

@@ -30,6 +30,11 @@ public:
     QString JobPath() const;
     QString RipSettingsPath() const;
     QString PreviewPath() const { return m_PreviewPath; }
+    // The request's output folder when it is a job from the hot folder: its
+    // preview then lies where that job writes (OutputConfinement.h), and
+    // nowhere when the ticket would write elsewhere. Empty for other jobs.
+    // Only while idle.
+    void SetOutputFolder(const QString& folder) { m_OutputFolder = folder; }
 
     // Asks the engine to stop the open preview job: 0, or -1.
     int Abort();
@@ -45,6 +50,7 @@ private:
     char m_RipSettingsPath[kPathCapacity] = {};
     QPreviewThread* m_Self;
     QString m_PreviewPath;
+    QString m_OutputFolder;
     void* m_RipJob = nullptr;
     QMutex _jobLock;
 };

@@ -1,5 +1,7 @@
 #include "QRmPreferences.h"
 
+#include "OutputConfinement.h"
+
 #include "QelSafeSave.h"
 #include "QelXmlDepth.h"
 
@@ -50,8 +52,16 @@ int QRmPreferences::Parse()
             _hotFolder = QDir(text);
         else if (name.compare("HotFolderActive", Qt::CaseInsensitive) == 0)
             _hotFolderActive = text.compare("true", Qt::CaseInsensitive) == 0;
+        else if (name.compare("OutputFolder", Qt::CaseInsensitive) == 0)
+            _outputFolder = text;
     }
     return 0;
+}
+
+QString QRmPreferences::GetOutputFolder() const
+{
+    return _outputFolder.isEmpty() ? qelripmonitor::DefaultOutputFolder()
+                                   : QDir(_outputFolder).absolutePath();
 }
 
 QByteArray QRmPreferences::Text() const
@@ -68,6 +78,8 @@ QByteArray QRmPreferences::Text() const
     add("MaxMemory", QString::number(_memory));
     add("HotFolder", _hotFolder.absolutePath());
     add("HotFolderActive", _hotFolderActive ? "true" : "false");
+    if (!_outputFolder.isEmpty())
+        add("OutputFolder", QDir(_outputFolder).absolutePath());
 
     QByteArray bytes;
     QTextStream out(&bytes);

@@ -1,9 +1,11 @@
 #pragma once
 
-// The queue monitor's four settings and their XML file: the engine's thread
+// The queue monitor's settings and their XML file: the engine's thread
 // count ("Cpu"), its image cache in MiB ("MaxMemory"), the hot folder
 // ("HotFolder", an absolute path) and whether it is watched
-// ("HotFolderActive", "true" or "false"). Load reads the file into a
+// ("HotFolderActive", "true" or "false"), and where jobs from the hot folder
+// write ("OutputFolder", an absolute path; written only when set, and
+// ~/qelRipMonitor/Output when not). Load reads the file into a
 // document, Parse takes the document's values (tag names in any letter
 // case; a child that is not an element ends the parse with -1, keeping what
 // was taken), Save writes a new file whole through a temporary file beside
@@ -30,6 +32,9 @@ public:
     void SetHotFolderDir(const QDir& folder) { _hotFolder = folder; }
     bool GetHotFolderActive() const { return _hotFolderActive; }
     void SetHotFolderActive(bool active) { _hotFolderActive = active; }
+    // The folder set, or the default one.
+    QString GetOutputFolder() const;
+    void SetOutputFolder(const QString& folder) { _outputFolder = folder; }
 
     // 0 when the file was read into the document, else -1; the fields stay.
     int Load(const QFileInfo& file);
@@ -42,6 +47,7 @@ public:
 
 private:
     QDir _hotFolder;
+    QString _outputFolder;
     QDomDocument _document;
     int _memory = 0;
     int _threads = 0;

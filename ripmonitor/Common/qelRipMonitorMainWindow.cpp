@@ -125,10 +125,11 @@ qelRipMonitorMainWindow::qelRipMonitorMainWindow(QWidget* parent, const QString&
     ui->rip_progress_ctrl->hide();
 
     m_Queue = new QNQueue(queueFile);
+    m_Queue->SetHotFolderOutputFolder(m_Preferences->GetOutputFolder());
     ui->queue_tree_ctrl->setModel(m_Queue->GetModel());
 
     m_Intake = new QNHotFolderIntake(
-        *m_Queue, [this](const QString& path) { OnAddJob(path, QString(), QString(), QString()); }, this);
+        *m_Queue, [this](const QString& path) { AddJob(path, QString(), QString(), QString(), true); }, this);
     connect(m_Intake, &QNHotFolderIntake::refused, this, &qelRipMonitorMainWindow::OnHotFolderRefused);
     CreateHotFolder();
     ActivateHotFolder(m_Preferences->GetHotFolderActive());
@@ -226,12 +227,19 @@ void qelRipMonitorMainWindow::OnHandleMessage(const QString& message)
 void qelRipMonitorMainWindow::OnAddJob(const QString& jobFile, const QString& ripSettingsFile,
                                        const QString& outputFile, const QString& jobFlags)
 {
+    AddJob(jobFile, ripSettingsFile, outputFile, jobFlags, false);
+}
+
+void qelRipMonitorMainWindow::AddJob(const QString& jobFile, const QString& ripSettingsFile,
+                                     const QString& outputFile, const QString& jobFlags, bool fromHotFolder)
+{
     try {
         QNQueueItem item;
         item.SetJobFileName(QDir::toNativeSeparators(jobFile));
         item.m_RipSettingsFileName = QDir::toNativeSeparators(ripSettingsFile);
         item.m_OutputFileName = QDir::toNativeSeparators(outputFile);
         item.m_Flags = jobFlags;
+        item.m_FromHotFolder = fromHotFolder;
         m_Queue->Add(&item);
     } catch (const std::exception& e) {
         qWarning("qelRipMonitor: %s is not queued: %s", qPrintable(jobFile), e.what());
@@ -333,6 +341,7 @@ void qelRipMonitorMainWindow::on_actionPreferences_triggered()
         return;
     }
     m_Preferences->Parse();
+    m_Queue->SetHotFolderOutputFolder(m_Preferences->GetOutputFolder());
     if (m_Preferences->GetHotFolderDir().absolutePath() != oldFolder) {
         if (m_HotFolder)
             qelripmonitor::Utilities().DisposeHotFolder(m_HotFolder);

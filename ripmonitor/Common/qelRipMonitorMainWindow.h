@@ -96,6 +96,9 @@ private:
     void init();
     void CreateHotFolder();
     void ActivateHotFolder(bool on);
+    // OnAddJob's work; a job from the hot folder is marked so.
+    void AddJob(const QString& jobFile, const QString& ripSettingsFile, const QString& outputFile,
+                const QString& jobFlags, bool fromHotFolder);
     void SetQueueActive(bool active);
     QString RowText(int row, int column) const;
     void ShowPicture(const QString& file);

@@ -88,6 +88,10 @@ TEST_F(HotFolderTest, TicketsBySuffixInSubFolders)
                                   QString::fromStdString(HotPath("sub/deep/b.xjb"))}));
     EXPECT_EQ(Queue().Text(0, QNQueue::kColOutput), "");
     EXPECT_EQ(Queue().Text(0, QNQueue::kColFlags), "");
+    // Marked as taken from the hot folder, unlike a job the user opens.
+    EXPECT_TRUE(Queue().IsFromHotFolder(0));
+    window->OnAddJob(QString::fromStdString(last), QString(), QString(), QString());
+    EXPECT_FALSE(Queue().IsFromHotFolder(Queue().Count() - 1));
 }
 
 TEST_F(HotFolderTest, ATicketWrittenSlowlyIsQueuedOnceWhenWhole)
@@ -182,6 +186,7 @@ TEST_F(HotFolderTest, ARestartDoesNotQueueAgainWhatWasTakenUnchanged)
     std::ofstream(edited, std::ios::binary | std::ios::trunc) << monitortest::JobXml("output=\"new.tif\"");
     window = std::make_unique<qelRipMonitorMainWindow>(nullptr, Path("rm00.xml"));
     ASSERT_EQ(Queue().Count(), 1) << "restored";
+    EXPECT_TRUE(Queue().IsFromHotFolder(0)) << "still marked as taken from the hot folder";
     ASSERT_TRUE(monitortest::WaitFor([&] { return Intake().OfferCount() >= 2; }));
     // Only the ticket written again is queued again.
     ASSERT_TRUE(monitortest::WaitFor([&] { return Queue().Count() == 2; }));

@@ -170,3 +170,17 @@ TEST_F(Preferences, DialogClampsStoredValuesAndSavesOnlyTheChosenFolder)
     }
     EXPECT_NE(FileText().find("<HotFolder>/chosen/hot</HotFolder>"), std::string::npos);
 }
+
+TEST_F(Preferences, TheOutputFolderOfHotFolderJobsHasADefaultAndIsKeptWhenSet)
+{
+    QRmPreferences preferences;
+    EXPECT_EQ(preferences.GetOutputFolder(), qelripmonitor::ApplicationFolder() + "/Output");
+    EXPECT_EQ(preferences.Text().indexOf("OutputFolder"), -1) << "the default is not written";
+    preferences.SetOutputFolder("/srv/rip/out");
+    const QFileInfo file(Path("prefs.xml"));
+    ASSERT_EQ(preferences.Save(file), 0);
+    QRmPreferences again;
+    ASSERT_EQ(again.Load(file), 0);
+    ASSERT_EQ(again.Parse(), 0);
+    EXPECT_EQ(again.GetOutputFolder(), "/srv/rip/out");
+}

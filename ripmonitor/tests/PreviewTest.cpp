@@ -50,6 +50,27 @@ TEST_F(Preview, IsNamedAfterTheTicketsOutputNotTheJobsOwn)
     EXPECT_EQ(FakeState().openJobs, 0);
 }
 
+TEST_F(Preview, OfAJobFromTheHotFolderLiesUnderTheOutputFolderOrNowhere)
+{
+    QNQueue queue;
+    queue.SetHotFolderOutputFolder(Path("out"));
+    std::filesystem::create_directories(dir.path() / "outside");
+    const QString inside = Ticket("inside.xml", "output=\"print.png\"");
+    const QString outside =
+        Ticket("outside.xml", "output=\"print.png\" folder=\"" + (dir / "outside") + "\"");
+    for (const QString& ticket : {inside, outside}) {
+        QNQueueItem item = Item(ticket);
+        item.m_FromHotFolder = true;
+        ASSERT_EQ(queue.Add(&item), 0);
+    }
+    Request(queue, inside);
+    Request(queue, outside);
+    EXPECT_EQ(queue.Text(0, QNQueue::kColPreview), Path("out/print_128x128.jpg"));
+    EXPECT_TRUE(QFile::exists(Path("out/print_128x128.jpg")));
+    EXPECT_EQ(queue.Text(1, QNQueue::kColPreview), "");
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "outside"));
+}
+
 TEST_F(Preview, EachResultCarriesTheRunsOwnPaths)
 {
     QNQueue queue;

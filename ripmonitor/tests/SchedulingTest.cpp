@@ -360,3 +360,79 @@ TEST_F(Scheduling, WhileActiveTheTimerStartsEachWaitingJobInTurn)
     EXPECT_EQ(status[0][0].toInt(), 1);
     EXPECT_EQ(status[1][0].toInt(), 0);
 }
+
+TEST_F(Scheduling, JobsFromTheHotFolderWriteOnlyUnderTheOutputFolder)
+{
+    namespace fs = std::filesystem;
+    const QString out = Path("out");
+    const std::string o = out.toStdString();
+    fs::create_directories(dir.path() / "outside");
+    fs::create_directories(o);
+    fs::create_directory_symlink(dir.path() / "outside", o + "/link");
+    const std::string before = dir.write("out/there.tif", "NOT THE JOB'S");
+    struct Case {
+        const char* label;
+        std::string attributes;
+        std::string output;  // the file written, when the job runs
+        const char* refusal; // a part of the row's message, when it does not
+    };
+    const Case cases[] = {
+        {"nothing named", "", o + "/t0.tif", nullptr},
+        {"a folder inside", "output=\"a.tif\" folder=\"sub/deeper\"", o + "/sub/deeper/a.tif", nullptr},
+        {"an absolute folder", "output=\"a.tif\" folder=\"" + (dir / "outside") + "\"", "", "is absolute"},
+        {"a folder that climbs out", "output=\"a.tif\" folder=\"sub/../../outside\"", "",
+         "leaves the output"},
+        {"a link out of it", "output=\"a.tif\" folder=\"link\"", "", "lies outside the output folder"},
+        {"a file already there", "output=\"there.tif\"", "", "does not replace a file it did not write"},
+    };
+    QNQueue queue;
+    queue.SetHotFolderOutputFolder(out);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.label);
+        QNQueueItem item = Item(Ticket("t" + std::to_string(i) + ".xml", c.attributes));
+        item.m_FromHotFolder = true;
+        ASSERT_EQ(queue.Add(&item), 0);
+        const int row = queue.Count() - 1;
+        const int exports = FakeState().exports;
+        if (c.refusal) {
+            queue.OnTimeOut();
+            EXPECT_FALSE(queue.Worker().isRunning());
+            EXPECT_EQ(FakeState().exports, exports);
+            EXPECT_EQ(State(queue, row), "Error");
+            EXPECT_TRUE(queue.Text(row, QNQueue::kColMessage).contains(c.refusal))
+                << queue.Text(row, QNQueue::kColMessage).toStdString();
+            EXPECT_EQ(queue.Text(row, QNQueue::kColOutput), "");
+        } else {
+            RunTick(queue);
+            EXPECT_EQ(State(queue, row), "Completed") << queue.Text(row, QNQueue::kColMessage).toStdString();
+            EXPECT_EQ(queue.Text(row, QNQueue::kColOutput).toStdString(), c.output);
+            EXPECT_TRUE(fs::exists(c.output));
+        }
+    }
+    EXPECT_TRUE(fs::is_empty(dir.path() / "outside"));
+    EXPECT_EQ(qeltest::TempDir::read(before), "NOT THE JOB'S");
+
+    // The job's own output from an earlier run is written again.
+    QItemSelectionModel selection(queue.GetModel());
+    Select(selection, 1);
+    queue.GetModel()->setData(queue.GetModel()->index(1, QNQueue::kColState), "Error");
+    queue.OnRestart(&selection);
+    RunTick(queue);
+    EXPECT_EQ(State(queue, 1), "Completed");
+
+    // The mark survives the queue file; a job the user queued writes where
+    // its ticket says, as before.
+    QNQueue restored;
+    ASSERT_EQ(restored.Load(), 0);
+    EXPECT_TRUE(restored.IsFromHotFolder(2));
+    QNQueueItem own = Item(Ticket("own.xml", "output=\"a.tif\" folder=\"" + (dir / "outside") + "\""));
+    ASSERT_EQ(restored.Add(&own), 0);
+    EXPECT_FALSE(restored.IsFromHotFolder(restored.Count() - 1));
+    restored.SetHotFolderOutputFolder(out);
+    for (int row = 0; row < restored.Count(); ++row)
+        restored.Update(QNQueue::kColId, restored.Text(row, QNQueue::kColId), QNQueue::kColState,
+                        row == restored.Count() - 1 ? "Waiting" : "Completed");
+    RunTick(restored);
+    EXPECT_TRUE(fs::exists(dir.path() / "outside/a.tif"));
+}

@@ -1,0 +1,88 @@
+#include "OutputConfinement.h"
+
+#include "MonitorFolders.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace qelripmonitor {
+
+namespace {
+
+bool Refuse(QString& reason, const QString& text)
+{
+    reason = text;
+    return false;
+}
+
+// The canonical form of the path's deepest existing folder, followed by the
+// parts below it that do not exist yet (none of them ".." or ".").
+bool Resolved(const QString& path, QString& resolved)
+{
+    QString existing = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    QStringList missing;
+    while (!QFileInfo::exists(existing)) {
+        const QFileInfo info(existing);
+        missing.prepend(info.fileName());
+        const QString parent = info.path();
+        if (parent == existing)
+            return false;
+        existing = parent;
+    }
+    const QString canonical = QFileInfo(existing).canonicalFilePath();
+    if (canonical.isEmpty())
+        return false;
+    resolved = missing.isEmpty() ? canonical : canonical + "/" + missing.join('/');
+    return true;
+}
+
+} // namespace
+
+QString DefaultOutputFolder()
+{
+    return QDir(ApplicationFolder()).absoluteFilePath("Output");
+}
+
+bool LiesUnder(const QString& root, const QString& path, QString& reason)
+{
+    if (!QDir().mkpath(root))
+        return Refuse(reason, QObject::tr("The output folder %1 cannot be made").arg(root));
+    const QString canonicalRoot = QFileInfo(root).canonicalFilePath();
+    QString resolved;
+    if (canonicalRoot.isEmpty() || !Resolved(path, resolved))
+        return Refuse(reason, QObject::tr("The output %1 cannot be resolved").arg(path));
+    if (!resolved.startsWith(canonicalRoot + "/"))
+        return Refuse(reason, QObject::tr("Refused: the output %1 lies outside the output folder %2")
+                                  .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(root)));
+    return true;
+}
+
+bool ConfinedOutput(const QString& root, const QString& ticketFolder, const QString& fileName,
+                    QString& output, QString& reason)
+{
+    output.clear();
+    const QString folder = QDir::fromNativeSeparators(ticketFolder);
+    const bool drive = folder.size() >= 2 && folder[1] == QLatin1Char(':');
+    if (QDir::isAbsolutePath(folder) || drive || folder.startsWith(QLatin1Char('~')))
+        return Refuse(reason,
+                      QObject::tr("Refused: the ticket's output folder %1 is absolute; jobs from the hot "
+                                  "folder write under the output folder %2")
+                          .arg(ticketFolder, QDir::toNativeSeparators(root)));
+    for (const QString& part : folder.split(QLatin1Char('/'), Qt::SkipEmptyParts))
+        if (part == QLatin1String(".."))
+            return Refuse(reason,
+                          QObject::tr("Refused: the ticket's output folder %1 leaves the output folder %2")
+                              .arg(ticketFolder, QDir::toNativeSeparators(root)));
+    if (fileName.isEmpty() || fileName == QLatin1String(".") || fileName == QLatin1String("..") ||
+        fileName.contains(QLatin1Char('/')) || fileName.contains(QLatin1Char('\\')))
+        return Refuse(reason,
+                      QObject::tr("Refused: the ticket's output name %1 is not a file name").arg(fileName));
+    const QString candidate =
+        QDir::cleanPath(QDir(root).absoluteFilePath(folder.isEmpty() ? fileName : folder + "/" + fileName));
+    if (!LiesUnder(root, candidate, reason))
+        return false;
+    output = QDir::toNativeSeparators(candidate);
+    return true;
+}
+
+} // namespace qelripmonitor
