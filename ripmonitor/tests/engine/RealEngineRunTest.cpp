@@ -227,7 +227,9 @@ TEST_F(RealEngineRun, AOnePagePdfTicketRunsThroughTheQueueToATiffAndAPreview)
 }
 
 // The same run from a ticket put into the hot folder of the window, whose
-// queue starts active; selecting the finished row shows its preview.
+// queue starts active; the ticket names no output folder, so the job
+// writes into the monitor's output folder. Selecting the finished row shows
+// its preview.
 TEST_F(RealEngineRun, TheSameRunThroughTheHotFolder)
 {
     const QString hot = Path("hot");
@@ -236,13 +238,14 @@ TEST_F(RealEngineRun, TheSameRunThroughTheHotFolder)
     QRmPreferences preferences;
     preferences.SetHotFolderDir(QDir(hot));
     preferences.SetHotFolderActive(true);
+    preferences.SetOutputFolder(QString::fromStdString((dir / "out").string()));
     ASSERT_EQ(preferences.Save(QFileInfo(qelripmonitor::PreferencesFile())), 0);
     qelRipMonitorMainWindow window(nullptr, Path("rm00.xml"));
     ASSERT_NE(window.HotFolder(), nullptr);
     QNQueue& queue = window.Queue();
     ASSERT_TRUE(queue.isActive());
 
-    const std::string ticket = dir.write("hot/orders/card.xml", Ticket(pdf, dir / "out"));
+    const std::string ticket = dir.write("hot/orders/card.xml", Ticket(pdf, ""));
     ASSERT_TRUE(WaitFor([&] { return queue.Count() == 1; }, kJobMilliseconds));
     EXPECT_EQ(queue.Text(0, QNQueue::kColFileName).toStdString(), ticket);
     ASSERT_TRUE(WaitFor([&] { return Ended(queue); }, kJobMilliseconds));
@@ -261,9 +264,12 @@ TEST_F(RealEngineRun, TheSameRunThroughTheHotFolder)
     EXPECT_EQ(picture().size(), QSize(128, 64));
     ASSERT_TRUE(WaitFor([&] { return !queue.Text(0, QNQueue::kColPreview).isEmpty(); }));
     ExpectThePreview(queue.Text(0, QNQueue::kColPreview));
-    // Queued once: the hot folder's later scans add nothing.
-    WaitFor([] { return false; }, 5000);
-    EXPECT_EQ(queue.Count(), 1);
+    // Queued once: a later ticket is taken by a later scan, which does not
+    // take the first again.
+    const std::string late = dir.write("hot/orders/late.xml", Ticket((dir / "no-such.pdf").string(), ""));
+    ASSERT_TRUE(WaitFor([&] { return queue.Count() >= 2; }, kJobMilliseconds));
+    EXPECT_EQ(queue.Count(), 2);
+    EXPECT_EQ(queue.Text(1, QNQueue::kColFileName).toStdString(), late);
 }
 
 // The program beside the real bundle binds it, queues the ticket of its
