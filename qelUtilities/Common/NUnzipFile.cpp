@@ -3,6 +3,7 @@
 #include "NErrorHandler.h"
 #include "NException.h"
 
+#include <minizip/ioapi.h>
 #include <minizip/unzip.h>
 #include <utf8proc.h>
 
@@ -19,6 +20,7 @@
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace {
 
@@ -108,6 +110,31 @@ bool refusedKind(const unz_file_info64& info)
     return type != 0 && type != S_IFREG && type != S_IFDIR;
 }
 
+// Adds the entry's unpacked size to `total` and answers which cap the entry
+// exceeds, or null. `total` never passes the cap, so it cannot wrap.
+const char* overCap(const unz_file_info64& info, uint64_t& total, const NUnzipFile::Limits& limits)
+{
+    if (info.uncompressed_size > limits.maxTotalBytes - total)
+        return "total unpacked size over its cap";
+    total += info.uncompressed_size;
+    if (info.uncompressed_size > limits.ratioFloor &&
+        (info.compressed_size == 0 ||
+         static_cast<double>(info.uncompressed_size) / static_cast<double>(info.compressed_size) >
+             limits.maxRatio))
+        return "compression ratio over its cap";
+    return nullptr;
+}
+
+// An entry name with A to Z in lower case, as minizip compares names without
+// regard to case.
+std::string foldedAZ(std::string name)
+{
+    for (char& c : name)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return name;
+}
+
 // The folder below `fd` named `part`, made when missing and opened without
 // following a link. -1 with errno set (ELOOP for a link).
 int openFolder(int fd, const std::string& part, bool create)
@@ -186,6 +213,49 @@ bool withoutEntries(const std::string& path)
 
 } // namespace
 
+// minizip's stdio file functions, each read counted (ArchiveReads). The
+// reader is handed `outer`, whose opaque pointer is this object.
+struct NUnzipFile::CountingIo {
+    zlib_filefunc64_def inner{};
+    zlib_filefunc64_def outer{};
+    uint64_t reads = 0;
+
+    CountingIo()
+    {
+        fill_fopen64_filefunc(&inner);
+        outer.zopen64_file = [](voidpf io, const void* file, int mode) {
+            return self(io).inner.zopen64_file(self(io).inner.opaque, file, mode);
+        };
+        outer.zread_file = [](voidpf io, voidpf stream, void* buffer, uLong size) {
+            ++self(io).reads;
+            return self(io).inner.zread_file(self(io).inner.opaque, stream, buffer, size);
+        };
+        outer.zwrite_file = [](voidpf io, voidpf stream, const void* buffer, uLong size) {
+            return self(io).inner.zwrite_file(self(io).inner.opaque, stream, buffer, size);
+        };
+        outer.ztell64_file = [](voidpf io, voidpf stream) {
+            return self(io).inner.ztell64_file(self(io).inner.opaque, stream);
+        };
+        outer.zseek64_file = [](voidpf io, voidpf stream, ZPOS64_T offset, int origin) {
+            return self(io).inner.zseek64_file(self(io).inner.opaque, stream, offset, origin);
+        };
+        outer.zclose_file = [](voidpf io, voidpf stream) {
+            return self(io).inner.zclose_file(self(io).inner.opaque, stream);
+        };
+        outer.zerror_file = [](voidpf io, voidpf stream) {
+            return self(io).inner.zerror_file(self(io).inner.opaque, stream);
+        };
+        outer.opaque = this;
+    }
+    static CountingIo& self(voidpf io) { return *static_cast<CountingIo*>(io); }
+};
+
+// Where each entry's record lies in the central directory, by its name with
+// A to Z folded; the first of several entries of one folded name.
+struct NUnzipFile::Index {
+    std::unordered_map<std::string, unz64_file_pos> places;
+};
+
 NUnzipFile::NUnzipFile(const NString& archive, const NString& password)
     : _password(password.Data(NString::kEncodingUTF8))
 {
@@ -195,7 +265,8 @@ NUnzipFile::NUnzipFile(const NString& archive, const NString& password)
         _bufferSize = ::stat(path.c_str(), &st) == 0 && st.st_blksize > 0 ? static_cast<size_t>(st.st_blksize)
                                                                           : kDefaultBufferSize;
         _buffer = std::make_unique<unsigned char[]>(_bufferSize);
-        _handle = unzOpen64(path.c_str());
+        _io = std::make_unique<CountingIo>();
+        _handle = unzOpen2_64(path.c_str(), &_io->outer);
         _withoutEntries = !_handle && withoutEntries(path);
     } catch (const NException& e) {
         NErrorHandler::handle(e);
@@ -324,18 +395,56 @@ int32_t NUnzipFile::_check_current(uint64_t& total, std::string& name)
     bool folder = false;
     if (const int32_t result = readEntry(_handle, info, name, path, folder))
         return result;
-    total += info.uncompressed_size;
-    if (total > _limits.maxTotalBytes) {
-        reportRefusal(name, "total unpacked size over its cap");
+    if (const char* why = overCap(info, total, _limits)) {
+        reportRefusal(name, why);
         return kLimitExceeded;
     }
-    if (info.uncompressed_size > _limits.ratioFloor &&
-        (info.compressed_size == 0 ||
-         static_cast<double>(info.uncompressed_size) / static_cast<double>(info.compressed_size) >
-             _limits.maxRatio)) {
-        reportRefusal(name, "compression ratio over its cap");
+    return 0;
+}
+
+int32_t NUnzipFile::_build_index()
+{
+    if (_index)
+        return 0;
+    unz_global_info64 global{};
+    int result = unzGetGlobalInfo64(handleOf(_handle), &global);
+    if (result != UNZ_OK)
+        return result;
+    if (global.number_entry > _limits.maxEntries) {
+        reportRefusal("", "entry count over its cap");
         return kLimitExceeded;
     }
+    auto index = std::make_unique<Index>();
+    index->places.reserve(static_cast<size_t>(global.number_entry));
+    std::string raw(kNameCapacity, '\0');
+    uint64_t total = 0, count = 0;
+    result = global.number_entry == 0 ? UNZ_END_OF_LIST_OF_FILE : unzGoToFirstFile(handleOf(_handle));
+    while (result == UNZ_OK) {
+        unz_file_info64 info{};
+        result = unzGetCurrentFileInfo64(handleOf(_handle), &info, raw.data(), kNameCapacity - 1, nullptr, 0,
+                                         nullptr, 0);
+        if (result != UNZ_OK)
+            return result;
+        const std::string name = raw.c_str();
+        // The directory may hold more records than its end record says.
+        if (++count > _limits.maxEntries) {
+            reportRefusal("", "entry count over its cap");
+            return kLimitExceeded;
+        }
+        if (const char* why = overCap(info, total, _limits)) {
+            reportRefusal(name, why);
+            return kLimitExceeded;
+        }
+        unz64_file_pos place{};
+        result = unzGetFilePos64(handleOf(_handle), &place);
+        if (result != UNZ_OK)
+            return result;
+        index->places.emplace(foldedAZ(name), place);
+        result = unzGoToNextFile(handleOf(_handle));
+    }
+    if (result != UNZ_END_OF_LIST_OF_FILE)
+        return result;
+    _index = std::move(index);
     return 0;
 }
 
@@ -579,14 +688,25 @@ int32_t NUnzipFile::ExtractOne(const NString& entryName, const NString& folder, 
     return _into_destination(folder, [&](int fd) -> int32_t {
         if (_withoutEntries)
             return 2;
-        std::string wanted = entryName.Data(NString::kEncodingUTF8);
-        if (unzLocateFile(handleOf(_handle), wanted.c_str(), 2) != UNZ_OK)
+        if (const int32_t checked = _build_index())
+            return checked;
+        const auto found = _index->places.find(foldedAZ(entryName.Data(NString::kEncodingUTF8)));
+        if (found == _index->places.end())
             return 2;
-        uint64_t total = 0, written = 0;
+        unz64_file_pos place = found->second;
+        int32_t result = unzGoToFilePos64(handleOf(_handle), &place);
+        if (result != UNZ_OK)
+            return result;
+        uint64_t total = 0;
         std::string name;
-        int32_t result = _check_current(total, name);
+        result = _check_current(total, name);
         if (result == 0)
-            result = _extract_currentfile(fd, withoutPath, overwrite, written);
+            result = _extract_currentfile(fd, withoutPath, overwrite, _lazyWritten);
         return result;
     });
+}
+
+uint64_t NUnzipFile::ArchiveReads() const
+{
+    return _io ? _io->reads : 0;
 }

@@ -13,6 +13,16 @@
 // extraction with kRefusedEntry, a cap with kLimitExceeded, before any file
 // is written (Extract checks the whole archive first).
 //
+// The caps hold for the archive as a whole on the single-entry path too: the
+// first ExtractOne walks the central directory once, checks the entry count,
+// the total and every entry's ratio against the caps (a cap exceeded refuses
+// that call and every later one, with nothing written) and keeps an index of
+// the entries' places, so later calls go straight to their entry; the bytes
+// written by all ExtractOne calls of the object count against the total cap
+// together. Extracting every entry one by one thus costs what one Extract
+// costs, linear in the entries. ExtractOne checks the name and kind of the
+// entry it extracts only, so a refused entry elsewhere does not stop it.
+//
 // Output stays inside the destination: folders are walked one component at
 // a time from the destination's descriptor without following links, and
 // each file is written into a temporary file beside its target and renamed
@@ -75,12 +85,22 @@ public:
     // Extracts every entry in archive order; the first failure ends it.
     virtual int32_t Extract(const NString& folder, bool overwrite);
 
+    // The reads of the archive file asked for so far, the central directory's
+    // records and the entries' data alike: the measure of the work done.
+    uint64_t ArchiveReads() const;
+
 private:
+    struct CountingIo;
+    struct Index;
+
     int32_t _content(std::vector<NString>& names);
     // Checks every entry (names, kinds, caps) before anything is written.
     int32_t _check_all();
     // Checks the current entry; `total` gathers the unpacked sizes.
     int32_t _check_current(uint64_t& total, std::string& name);
+    // Walks the directory once (the first time only): the caps of the whole
+    // archive, and the index of the entries' places by name, A to Z folded.
+    int32_t _build_index();
     int32_t _extract(int folderFd, bool withoutPath, bool overwrite);
     int32_t _extract_currentfile(int folderFd, bool withoutPath, bool overwrite, uint64_t& written);
     int32_t _info_currentfile(std::string& name);
@@ -91,7 +111,10 @@ private:
     // something raised inside answers its code (see above).
     template <class Step> int32_t _into_destination(const NString& folder, Step step);
 
-    void* _handle = nullptr; // the minizip reader
+    std::unique_ptr<CountingIo> _io; // minizip's file functions, counted
+    void* _handle = nullptr;         // the minizip reader
+    std::unique_ptr<Index> _index;   // null until the first ExtractOne's walk passed
+    uint64_t _lazyWritten = 0;       // bytes written by ExtractOne so far
     // An archive without entries, which minizip does not open: it lists
     // nothing, extracts nothing and answers 0.
     bool _withoutEntries = false;

@@ -424,6 +424,105 @@ TEST_F(Zip, SingleExtractionChecksTheEntryToo)
     EXPECT_EQ(tree(dir.path() / "out"), (std::map<std::string, std::string>{{"fine.txt", "ok"}}));
 }
 
+// The caps are the archive's, whichever way it is extracted: entry by entry
+// as a whole extraction would be, nothing written when the whole exceeds them.
+TEST_F(Zip, TheCapsHoldForTheWholeArchiveOnTheSingleEntryPath)
+{
+    std::vector<RawEntry> entries;
+    for (int i = 0; i < 21; ++i)
+        entries.push_back({"Job/f" + std::to_string(i) + ".txt", std::string(200, char('a' + i))});
+    const std::string archive = dir / "many.zip";
+    writeRaw(archive, entries);
+    struct Case {
+        const char* what;
+        uint64_t maxEntries, maxTotalBytes;
+    };
+    const std::vector<Case> cases = {
+        {"both caps", 10, 4000},
+        {"entry count", 10, 1u << 20},
+        {"total size", 1000, 4000},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NUnzipFile::Limits limits;
+        limits.maxEntries = c.maxEntries;
+        limits.maxTotalBytes = c.maxTotalBytes;
+        const fs::path whole = dir.path() / ("whole" + std::to_string(index));
+        const fs::path lazy = dir.path() / ("lazy" + std::to_string(index++));
+        NUnzipFile peer(NString(archive), NString(""));
+        peer.SetLimits(limits);
+        EXPECT_EQ(peer.Extract(NString(whole.string()), false), NUnzipFile::kLimitExceeded);
+        NUnzipFile unzip(NString(archive), NString(""));
+        unzip.SetLimits(limits);
+        reports.texts.clear();
+        for (const RawEntry& e : entries)
+            EXPECT_EQ(unzip.ExtractOne(NString(e.name), NString(lazy.string()), false, false),
+                      NUnzipFile::kLimitExceeded)
+                << e.name;
+        EXPECT_TRUE(tree(lazy).empty());
+        EXPECT_TRUE(tree(whole).empty());
+        ASSERT_FALSE(reports.texts.empty());
+        EXPECT_NE(reports.texts[0].find("over its cap"), std::string::npos) << reports.texts[0];
+    }
+}
+
+// What the single-entry calls write counts against the total cap together,
+// also when the same entry is written again.
+TEST_F(Zip, TheSingleEntryCallsShareOneRunningTotal)
+{
+    const std::string archive = dir / "three.zip";
+    writeRaw(archive,
+             {{"a", std::string(1000, 'a')}, {"b", std::string(1000, 'b')}, {"c", std::string(1000, 'c')}});
+    NUnzipFile::Limits limits;
+    limits.maxTotalBytes = 4000;
+    NUnzipFile unzip(NString(archive), NString(""));
+    unzip.SetLimits(limits);
+    const NString out(dir / "out");
+    for (const char* name : {"a", "b", "c", "a"})
+        EXPECT_EQ(unzip.ExtractOne(NString(name), out, true, false), 0) << name;
+    dir.write("out/b", "old");
+    EXPECT_EQ(unzip.ExtractOne(NString("b"), out, true, false), NUnzipFile::kLimitExceeded);
+    EXPECT_EQ(readAll(dir.path() / "out/b"), "old");
+    EXPECT_EQ(tree(dir.path() / "out").size(), 3u);
+}
+
+// A container of 16 001 small entries, its first level taken out entry by
+// entry as the job container does: the archive is read about as often as by
+// one whole extraction, not once over the directory for every entry.
+TEST_F(Zip, ExtractingEveryEntryOneByOneReadsTheArchiveAboutAsOftenAsOneExtract)
+{
+    constexpr int kEntries = 16001;
+    std::vector<RawEntry> entries;
+    entries.reserve(kEntries);
+    for (int i = 0; i < kEntries; ++i)
+        entries.push_back({"Job/page" + std::to_string(i) + ".txt", std::to_string(i)});
+    const std::string archive = dir / "large.xjb";
+    writeRaw(archive, entries);
+
+    NUnzipFile whole(NString(archive), NString(""));
+    const uint64_t opened = whole.ArchiveReads();
+    ASSERT_EQ(whole.Extract(NString(dir / "whole"), false), 0);
+    const uint64_t wholeReads = whole.ArchiveReads() - opened;
+
+    NUnzipFile lazy(NString(archive), NString(""));
+    const uint64_t lazyOpened = lazy.ArchiveReads();
+    std::vector<NString> names;
+    ASSERT_EQ(lazy.Content(names), 0);
+    ASSERT_EQ(names.size(), size_t(kEntries));
+    for (const NString& name : names)
+        ASSERT_EQ(lazy.ExtractOne(name, NString(dir / "lazy"), false, false), 0);
+    const uint64_t lazyReads = lazy.ArchiveReads() - lazyOpened;
+
+    EXPECT_GT(wholeReads, uint64_t(kEntries));
+    EXPECT_LE(lazyReads, 3 * wholeReads) << "whole " << wholeReads << ", one by one " << lazyReads;
+    EXPECT_EQ(readAll(dir.path() / "lazy/Job/page16000.txt"), "16000");
+    size_t files = 0;
+    for (const auto& e : fs::directory_iterator(dir.path() / "lazy/Job"))
+        files += e.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(files, size_t(kEntries));
+}
+
 // Debian's minizip is built without decryption: an enciphered entry is
 // never written out wrong, and a password does not stop plain entries.
 TEST_F(Zip, APasswordLeavesPlainEntriesReadableAndEncipheredOnesUnwritten)
