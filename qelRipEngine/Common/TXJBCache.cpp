@@ -5,14 +5,15 @@
 
 #include <filesystem>
 #include <string>
-#include <strings.h>
 #include <system_error>
 
 namespace {
 
+// Byte for byte: on a file system that tells letter cases apart, "a.xjb"
+// and "A.xjb" are two containers with two folders.
 bool samePath(const NPath& a, const NPath& b)
 {
-    return ::strcasecmp(a.Data(NString::kEncodingUTF8).c_str(), b.Data(NString::kEncodingUTF8).c_str()) == 0;
+    return a.Data(NString::kEncodingUTF8) == b.Data(NString::kEncodingUTF8);
 }
 
 } // namespace

@@ -4,7 +4,8 @@
 // folders, with the number of job handles that use each folder, so that a
 // container opened by several handles is extracted once and its folder is
 // removed only when no handle uses it. One list a loaded library
-// (`Process`); containers compare by path without regard to case.
+// (`Process`); containers compare by their path exactly, letter case
+// included.
 //
 // Push counts one more user (a new item with count 1 for a new container),
 // Pop one less. Flush removes the folder of every item taken that no handle

@@ -1,4 +1,4 @@
-// The container cache: use counts by container path (letter case aside),
+// The container cache: use counts by container path (letter case counts),
 // flushes that remove only folders no handle uses, and items in use kept.
 
 #include "TXJBCache.h"
@@ -52,7 +52,7 @@ TEST(TXJBCache, TwoHandlesOnOneContainerShareAnItemUntilTheLastIsClosed)
     TFolders folders;
     TXJBCache cache;
     cache.Push(A(), folders.Folder("xjbA"));
-    cache.Push(ACapitals(), folders.Folder("other"));
+    cache.Push(A(), folders.Folder("xjbA"));
     EXPECT_EQ(cache.Size(), 1u);
     EXPECT_EQ(cache.UseCount(A()), 2);
 
@@ -83,7 +83,7 @@ TEST(TXJBCache, AFlushOfOneContainerTakesOnlyItAndAFullFlushKeepsWhatIsInUse)
     cache.Push(B(), folders.Folder("xjbB"));
     cache.Pop(A());
     cache.Pop(B());
-    EXPECT_EQ(cache.Flush(&ACapitals()), 0);
+    EXPECT_EQ(cache.Flush(&A()), 0);
     EXPECT_FALSE(folders.Exists("xjbA"));
     EXPECT_TRUE(folders.Exists("xjbB"));
     EXPECT_EQ(cache.Size(), 1u);
@@ -97,6 +97,32 @@ TEST(TXJBCache, AFlushOfOneContainerTakesOnlyItAndAFullFlushKeepsWhatIsInUse)
     cache.Pop(c);
     EXPECT_EQ(cache.Flush(nullptr), 0);
     EXPECT_FALSE(folders.Exists("xjbC"));
+}
+
+// Paths that differ only in letter case name two files here: each keeps its
+// own count and folder, and neither's flush or pop touches the other's.
+TEST(TXJBCache, ContainersWhosePathsDifferOnlyInCaseAreTwoItems)
+{
+    TFolders folders;
+    TXJBCache cache;
+    cache.Push(A(), folders.Folder("xjbA"));
+    cache.Push(ACapitals(), folders.Folder("xjbCapitals"));
+    EXPECT_EQ(cache.Size(), 2u);
+    EXPECT_EQ(cache.UseCount(A()), 1);
+    EXPECT_EQ(cache.UseCount(ACapitals()), 1);
+
+    cache.Pop(A());
+    EXPECT_EQ(cache.UseCount(A()), 0);
+    EXPECT_EQ(cache.UseCount(ACapitals()), 1);
+    // The capitals' container is still in use: its folder stays.
+    EXPECT_EQ(cache.Flush(&ACapitals()), 0);
+    EXPECT_TRUE(folders.Exists("xjbCapitals/Job/job.xml"));
+    EXPECT_TRUE(folders.Exists("xjbA"));
+    EXPECT_EQ(cache.Flush(&A()), 0);
+    EXPECT_FALSE(folders.Exists("xjbA"));
+    EXPECT_TRUE(folders.Exists("xjbCapitals/Job/job.xml"));
+    EXPECT_EQ(cache.UseCount(ACapitals()), 1);
+    EXPECT_EQ(cache.Size(), 1u);
 }
 
 TEST(TXJBCache, AFolderReplacedByALinkIsLeftAndTheFlushFails)
