@@ -22,6 +22,7 @@
 #include "NFileStream.h"
 #include "QelCopyFile.h"
 #include "QelFileState.h"
+#include "QelSafeSave.h"
 #include "ULogFailure.h"
 
 #ifdef __APPLE__
@@ -481,20 +482,36 @@ bool lockedCopy(const std::string& from, const std::string& to, Side& source, Si
     if (source.lock && !takeLock(source.fd, kSharedNoWait, retries, "_nfile_read_lock: time out !!!! "))
         return false;
 
-    // A new destination gets the source's permission bits, never more.
+    // The destination's lock is taken on the file that is there, which
+    // writers taking the same lock share; the new bytes go into a file beside
+    // it that replaces it whole once complete, so a copy that fails midway
+    // leaves the old file as it was.
+    struct stat existing;
+    const bool replacing = stat(to.c_str(), &existing) == 0;
+    if (target.lock && replacing) {
+        target.fd = open(to.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        if (target.fd < 0)
+            return false;
+        if (!takeLock(target.fd, kExclusiveNoWait, retries, "_nfile_write_lock: time out !!!! "))
+            return false;
+    }
+    qelfolders::PendingSave save(to);
+    if (save.error())
+        return false;
+    // A replaced file keeps its mode; a new one gets the source's permission
+    // bits, never more than a new file would.
     struct stat info;
     const bool known = fstat(source.fd, &info) == 0;
-    const mode_t mode = known ? (info.st_mode & 0777) : 0666;
-    target.fd = open(to.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, mode);
-    if (target.fd < 0)
+    if (!replacing) {
+        const mode_t mode = (known ? (info.st_mode & 0777) : 0666) & qelfolders::NewFileMode();
+        if (save.ApplyFinalMode() != 0 || fchmod(save.fd(), mode) != 0)
+            return false;
+    }
+    FILE* out = save.stream();
+    if (!out)
         return false;
-    target.stream = fdopen(target.fd, "wb");
-    if (!target.stream)
-        return false;
-    qelfolders::AdviseNoCache(target.fd, true);
-    qelfolders::AdviseReadAhead(target.fd, true);
-    if (target.lock && !takeLock(target.fd, kExclusiveNoWait, retries, "_nfile_write_lock: time out !!!! "))
-        return false;
+    qelfolders::AdviseNoCache(save.fd(), true);
+    qelfolders::AdviseReadAhead(save.fd(), true);
 
     const size_t size = known && info.st_blksize > 0 ? size_t(info.st_blksize) : size_t(4194304);
     std::unique_ptr<char[]> buffer(new (std::nothrow) char[size]);
@@ -503,15 +520,12 @@ bool lockedCopy(const std::string& from, const std::string& to, Side& source, Si
     for (;;) {
         const size_t got = std::fread(buffer.get(), 1, size, source.stream);
         if (got == 0) {
-            // A read error is no end of file: stop before cutting the destination.
+            // A read error is no end of file: the destination stays as it was.
             if (std::ferror(source.stream))
                 return false;
-            if (std::fflush(target.stream) != 0)
-                return false;
-            const long end = std::ftell(target.stream);
-            return end >= 0 && ftruncate(target.fd, end) == 0;
+            return save.Commit() == 0;
         }
-        if (std::fwrite(buffer.get(), 1, got, target.stream) < got)
+        if (std::fwrite(buffer.get(), 1, got, out) < got)
             return false;
     }
 }

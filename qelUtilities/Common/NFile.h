@@ -125,10 +125,13 @@ public:
     // Copies the bytes (nothing else) between advisory locks: a shared lock on
     // the source and an exclusive one on an existing destination, each tried
     // `retries` more times one second apart while another process holds the
-    // file; volumes that cannot lock (SMB) are not locked. The destination
-    // ends with exactly the source's bytes; a new one gets the source's
-    // permission bits. Every failure raises QelRuntimeException "Unkwnown
-    // exception", after a note on a refused lock on the standard output.
+    // file; volumes that cannot lock (SMB) are not locked. The bytes go into
+    // a temporary file beside the destination that replaces it once complete
+    // (qelfolders::PendingSave), so the destination ends with exactly the
+    // source's bytes, or stays as it was when the copy fails; a replaced file
+    // keeps its mode, a new one gets the source's permission bits. Every
+    // failure raises QelRuntimeException "Unkwnown exception", after a note on
+    // a refused lock on the standard output.
     void CopyFileSecureTo(const NString& destination, int32_t retries) const;
     void CopyFileSecureTo(const std::string& destination, int32_t retries) const
     {

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -461,6 +463,62 @@ TEST(NFile, SecureCopyLeavesExactlyTheSourceBytesAndReleasesItsLocks)
     EXPECT_TRUE(missing.failed);
     EXPECT_EQ(missing.output, "");
     EXPECT_TRUE(secureCopy(source, dir / "no/folder/x.tif", 0).failed);
+}
+
+// A cap on the size of the files the process may write, with the signal the
+// system sends past it ignored so the write fails with EFBIG instead: a disk
+// that fills midway through a copy. Both put back at the end of the scope.
+class FileSizeCap {
+public:
+    explicit FileSizeCap(rlim_t bytes)
+    {
+        EXPECT_EQ(getrlimit(RLIMIT_FSIZE, &_before), 0);
+        _signal = signal(SIGXFSZ, SIG_IGN);
+        struct rlimit cap = _before;
+        cap.rlim_cur = bytes;
+        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &cap), 0);
+    }
+    ~FileSizeCap()
+    {
+        setrlimit(RLIMIT_FSIZE, &_before);
+        signal(SIGXFSZ, _signal);
+    }
+    FileSizeCap(const FileSizeCap&) = delete;
+    FileSizeCap& operator=(const FileSizeCap&) = delete;
+
+private:
+    struct rlimit _before {};
+    void (*_signal)(int) = SIG_DFL;
+};
+
+// A copy that fails midway leaves the old destination byte for byte, its
+// mode with it, and nothing beside it; a copy that succeeds keeps the
+// replaced file's mode.
+TEST(NFile, SecureCopyThatFailsMidwayLeavesTheOldDestinationWhole)
+{
+    TempDir dir;
+    std::string big(1u << 20, '\0');
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = static_cast<char>('a' + i % 23);
+    const std::string source = dir.write("hot/in.tif", big);
+    const std::string old(1u << 20, 'o');
+    const std::string target = dir.write("out/page.tif", old);
+    ASSERT_EQ(chmod(target.c_str(), 0604), 0);
+    {
+        FileSizeCap cap(64u << 10);
+        EXPECT_TRUE(secureCopy(source, target, 0).failed);
+    }
+    EXPECT_TRUE(TempDir::read(target) == old) << "the destination was changed";
+    EXPECT_EQ(modeOf(target), 0604u);
+    std::set<std::string> beside;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path() / "out"))
+        beside.insert(e.path().filename().string());
+    EXPECT_EQ(beside, (std::set<std::string>{"page.tif"}));
+    EXPECT_TRUE(qeltest::LockableByAnotherProcess(target, LockHolder::Kind::Exclusive));
+
+    EXPECT_FALSE(secureCopy(source, target, 0).failed);
+    EXPECT_TRUE(TempDir::read(target) == big);
+    EXPECT_EQ(modeOf(target), 0604u);
 }
 
 TEST(NFile, SecureCopyTimesOutOnAFileAnotherProcessHoldsLocked)
