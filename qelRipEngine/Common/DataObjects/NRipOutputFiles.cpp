@@ -13,7 +13,9 @@
 #include "QelRipEngineExceptions.h"
 #include "QelSafeSave.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -68,21 +70,42 @@ void renameOrRaise(const std::string& from, const std::string& to)
                                   0);
 }
 
-// The bytes of `from` in a new ".tmp" file beside `destination`; its path.
-std::string copyBeside(const std::string& from, const std::string& destination)
+// The permission bits the file at `target` ends with: those of the file it
+// replaces, else those of a new file.
+mode_t finalMode(const std::string& target)
 {
-    const std::string tmp =
-        NFile::TempFile(NPath(folderOf(destination) + "/", NString::kEncodingUTF8), NString("tmp"))
-            .Data(NString::kEncodingUTF8);
+    struct stat info {};
+    if (::stat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+        return info.st_mode & 07777;
+    return mode_t(OutputFileMode());
+}
+
+// Gives a file about to be renamed to `target` its final mode and puts its
+// bytes on the disk, so the name never shows another mode or a file the
+// disk does not hold yet.
+void prepareForRename(const std::string& file, const std::string& target)
+{
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const bool ready = fd >= 0 && ::fchmod(fd, finalMode(target)) == 0 && ::fsync(fd) == 0;
+    const int error = errno;
+    if (fd >= 0)
+        ::close(fd);
+    if (!ready)
+        throw QelRuntimeException(
+            "RipEngine export error. Can't move " + file + " to " + target + ": " + std::strerror(error), 0);
+}
+
+// The bytes of `from` written to `to` through a file beside it that replaces
+// it whole (qelfolders::PendingSave): a replaced file keeps its mode, a new
+// one gets a new file's.
+void copyOver(const std::string& from, const std::string& to)
+{
     std::string failed;
-    if (qelfolders::CopyFile(from, tmp, qelfolders::kCopyData, &failed) != 0) {
+    if (qelfolders::CopyFile(from, to, qelfolders::kCopyData, &failed) != 0) {
         const int error = errno;
-        std::remove(tmp.c_str());
-        throw QelRuntimeException("RipEngine export error. Can't copy " + from + " to " + destination + ": " +
-                                      std::strerror(error),
-                                  0);
+        throw QelRuntimeException(
+            "RipEngine export error. Can't copy " + from + " to " + to + ": " + std::strerror(error), 0);
     }
-    return tmp;
 }
 
 } // namespace
@@ -210,47 +233,41 @@ uint32_t OutputFileMode()
 int32_t MoveExportFile(const std::string& source, const std::string& destination, uint64_t flags)
 {
     std::string tmp;
-    bool sourceInTmp = false;
     try {
         const bool same = sameVolume(source, destination);
         std::string target = destination;
-        if ((flags & kStraightMove) && same) {
+        if (!same) {
+            // The copy replaces the destination only once whole.
             if (flags & kNeverReplace)
                 target = FreeFileName(destination);
+            copyOver(source, target);
+            std::remove(source.c_str());
+        } else if (flags & kStraightMove) {
+            if (flags & kNeverReplace)
+                target = FreeFileName(destination);
+            prepareForRename(source, target);
             renameOrRaise(source, target);
         } else {
-            if (same) {
-                tmp = NFile::TempFile(NPath(folderOf(destination) + "/", NString::kEncodingUTF8), NString("tmp"))
-                          .Data(NString::kEncodingUTF8);
-                renameOrRaise(source, tmp);
-                sourceInTmp = true;
-            } else {
-                tmp = copyBeside(source, destination);
-            }
+            tmp = NFile::TempFile(NPath(folderOf(destination) + "/", NString::kEncodingUTF8), NString("tmp"))
+                      .Data(NString::kEncodingUTF8);
+            renameOrRaise(source, tmp);
             if (flags & kNeverReplace)
                 target = FreeFileName(destination);
+            prepareForRename(tmp, target);
             // The rename replaces an existing destination whole, and is the
             // last step: until then the old file stays.
             renameOrRaise(tmp, target);
             tmp.clear();
-            if (!same)
-                std::remove(source.c_str());
         }
-        if (::chmod(target.c_str(), mode_t(OutputFileMode())) != 0)
-            NLog::Error("MoveExportFile: chmod " + target + ": " + std::strerror(errno));
         return 0;
     } catch (const NException& exc) {
         NErrorHandler::handle(exc);
     } catch (const std::exception& exc) {
         NLog::Error(std::string("MoveExportFile: ") + exc.what());
     }
-    if (!tmp.empty()) {
-        // Never both gone: a source moved aside goes back.
-        if (sourceInTmp)
-            std::rename(tmp.c_str(), source.c_str());
-        else
-            std::remove(tmp.c_str());
-    }
+    // Never both gone: a source moved aside goes back.
+    if (!tmp.empty() && std::rename(tmp.c_str(), source.c_str()) != 0)
+        NLog::Error("MoveExportFile: " + tmp + " not moved back to " + source + ": " + std::strerror(errno));
     return -1;
 }
 

@@ -11,12 +11,14 @@
 // from 1 under which nothing exists.
 //
 // Moves: the source and the destination are on one volume when the folders
-// that hold them have the same device (st_dev). A straight move on one
-// volume renames the source over the destination; every other move first
-// brings the bytes into a temporary ".tmp" file beside the destination
-// (renamed there on one volume, copied otherwise) and renames that over the
-// destination, so a failed copy never leaves a partial file under the
-// destination's name. The destination ends with the mode 0666 less the
+// that hold them have the same device (st_dev). On one volume a straight
+// move renames the source over the destination, any other first renames it
+// to a temporary ".tmp" file beside the destination and that over the
+// destination; across volumes the bytes are copied into a file beside the
+// destination that replaces it once whole (qelfolders::PendingSave), so a
+// failed copy never leaves a partial file under the destination's name.
+// Before it takes the name the file is flushed to the disk and given its
+// final mode: a replaced file's mode is kept, a new file gets 0666 less the
 // process's umask.
 
 #include <cstdint>
@@ -62,7 +64,8 @@ std::string FreeFileName(const std::string& path);
 // reporting why (the source stays where it was when nothing was moved).
 int32_t MoveExportFile(const std::string& source, const std::string& destination, uint64_t flags);
 
-// The mode new output files get: 0666 less the process's umask.
+// The mode new output files get (a replaced file keeps its own): 0666 less
+// the process's umask.
 uint32_t OutputFileMode();
 
 // Tests decide sameness of volume in place of the device test; an empty

@@ -259,6 +259,49 @@ TEST(RipOutputFiles, MovesReplaceWholeOrTakeAFreeNameWithTheUsersMode)
     }
 }
 
+// A replaced output keeps its mode, narrower or wider than a new file's; a
+// new output gets a new file's mode (0666 less the umask), whatever the mode
+// of the file it was written in. Every way of moving alike.
+TEST(RipOutputFiles, AReplacedOutputKeepsItsModeAndANewOneGetsANewFilesMode)
+{
+    qeltest::TempDir dir;
+    const mode_t before = ::umask(027);
+    struct TRestore {
+        mode_t mask;
+        ~TRestore()
+        {
+            ::umask(mask);
+            ripexport::SetSameVolumeTest(nullptr);
+        }
+    } restore{before};
+    const fs::path target = dir.path() / "page.tif";
+    const fs::path fresh = dir.path() / "fresh.tif";
+    for (bool sameVolume : {true, false}) {
+        ripexport::SetSameVolumeTest([=](const std::string&, const std::string&) { return sameVolume; });
+        for (uint64_t straight : {uint64_t(0), ripexport::kStraightMove}) {
+            for (mode_t kept : {mode_t(0600), mode_t(0664)}) {
+                SCOPED_TRACE(testing::Message() << sameVolume << " " << straight << " " << std::oct << kept);
+                fs::remove_all(dir.path());
+                fs::create_directories(dir.path());
+                Write(target, "old");
+                ASSERT_EQ(::chmod(target.c_str(), kept), 0);
+                // Written as the engine's temporary files are: private.
+                Write(dir.path() / "a", "new");
+                ASSERT_EQ(::chmod((dir.path() / "a").c_str(), 0600), 0);
+                ASSERT_EQ(ripexport::MoveExportFile(dir / "a", target.string(), straight), 0);
+                EXPECT_EQ(Read(target), "new");
+                EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms(kept));
+
+                Write(dir.path() / "b", "first");
+                ASSERT_EQ(::chmod((dir.path() / "b").c_str(), 0600), 0);
+                ASSERT_EQ(ripexport::MoveExportFile(dir / "b", fresh.string(), straight), 0);
+                EXPECT_EQ(Read(fresh), "first");
+                EXPECT_EQ(fs::status(fresh).permissions() & fs::perms::all, fs::perms(0640));
+            }
+        }
+    }
+}
+
 TEST(RipOutputFiles, AFailedCopyLeavesTheOldDestinationAndNoPartialFile)
 {
     qeltest::TempDir dir;
