@@ -1,5 +1,6 @@
 #include "NFile.h"
 #include "CapturedLog.h"
+#include "DiskFull.h"
 #include "NException.h"
 #include "NFileErrors.h"
 
@@ -10,8 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -465,32 +464,6 @@ TEST(NFile, SecureCopyLeavesExactlyTheSourceBytesAndReleasesItsLocks)
     EXPECT_TRUE(secureCopy(source, dir / "no/folder/x.tif", 0).failed);
 }
 
-// A cap on the size of the files the process may write, with the signal the
-// system sends past it ignored so the write fails with EFBIG instead: a disk
-// that fills midway through a copy. Both put back at the end of the scope.
-class FileSizeCap {
-public:
-    explicit FileSizeCap(rlim_t bytes)
-    {
-        EXPECT_EQ(getrlimit(RLIMIT_FSIZE, &_before), 0);
-        _signal = signal(SIGXFSZ, SIG_IGN);
-        struct rlimit cap = _before;
-        cap.rlim_cur = bytes;
-        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &cap), 0);
-    }
-    ~FileSizeCap()
-    {
-        setrlimit(RLIMIT_FSIZE, &_before);
-        signal(SIGXFSZ, _signal);
-    }
-    FileSizeCap(const FileSizeCap&) = delete;
-    FileSizeCap& operator=(const FileSizeCap&) = delete;
-
-private:
-    struct rlimit _before {};
-    void (*_signal)(int) = SIG_DFL;
-};
-
 // A copy that fails midway leaves the old destination byte for byte, its
 // mode with it, and nothing beside it; a copy that succeeds keeps the
 // replaced file's mode.
@@ -505,7 +478,7 @@ TEST(NFile, SecureCopyThatFailsMidwayLeavesTheOldDestinationWhole)
     const std::string target = dir.write("out/page.tif", old);
     ASSERT_EQ(chmod(target.c_str(), 0604), 0);
     {
-        FileSizeCap cap(64u << 10);
+        qeltest::ScopedDiskFull full(64u << 10);
         EXPECT_TRUE(secureCopy(source, target, 0).failed);
     }
     EXPECT_TRUE(TempDir::read(target) == old) << "the destination was changed";
