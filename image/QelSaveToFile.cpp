@@ -8,11 +8,8 @@
 
 #include <cstdarg>
 #include <cstring>
-#include <unistd.h>
-#include <string>
-#include <cstdio>
-#include <cerrno>
 #include <memory>
+#include <string>
 
 namespace qelvips {
 
@@ -38,24 +35,22 @@ int call(const char* saver, const char* options, ...)
 }
 
 // The engine's own format is written by a saver that opens its file by
-// name, so it goes into a temporary file of that format beside the target,
-// which then replaces the target.
+// name and takes the format from its suffix, so it writes into the pending
+// save's file beside the target, named with the format's suffix; the commit
+// puts it on the disk, gives it the replaced file's mode (or a new file's)
+// and renames it over the target.
 int SaveEngineFormat(VipsImage* image, const char* name)
 {
-    std::string temp = std::string(name) + ".saving-XXXXXX.v";
-    const int fd = mkstemps(temp.data(), 2);
-    if (fd < 0) {
-        vips_error_system(errno, kDomain, "unable to open \"%s\" for output", name);
+    qelfolders::PendingSave save(name, ".v");
+    if (save.error()) {
+        vips_error_system(save.error(), kDomain, "unable to open \"%s\" for output", name);
         return -1;
     }
-    close(fd);
-    if (vips_image_write_to_file(image, temp.c_str(), nullptr)) {
-        std::remove(temp.c_str());
-        return -1;
-    }
-    if (std::rename(temp.c_str(), name)) {
-        vips_error_system(errno, kDomain, "unable to write \"%s\"", name);
-        std::remove(temp.c_str());
+    const std::string& into = save.temporaryPath().empty() ? save.path() : save.temporaryPath();
+    if (vips_image_write_to_file(image, into.c_str(), nullptr))
+        return -1; // the save is given up with its file
+    if (const int error = save.Commit()) {
+        vips_error_system(error, kDomain, "unable to write \"%s\"", name);
         return -1;
     }
     return 0;

@@ -8,11 +8,14 @@
 #include "DiskFull.h"
 #include "ImageTestSupport.h"
 #include "QelPsdLib.h"
+#include "QelSafeSave.h"
 #include "QelSaveToFile.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
 #include <tiffio.h>
+
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -131,6 +134,41 @@ TEST(SaveToFile, OtherNamesGoToLibvipsStreamSaversThroughAFileBesideTheTarget)
     EXPECT_TRUE(std::filesystem::exists(jpeg));
     EXPECT_EQ(qelvips::SaveToFile(image, (dir / "design.unknownformat").c_str()), -1);
     EXPECT_FALSE(imagetest::TakeVipsError().empty());
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
+    g_object_unref(image);
+}
+
+// The engine's own format goes through a file beside the target as well: a
+// failed save leaves the old file and nothing beside it, a replaced file
+// keeps its mode and a new one gets a new file's mode.
+TEST(SaveToFile, TheEnginesOwnFormatReplacesTheTargetWholeAndKeepsItsMode)
+{
+    qeltest::TempDir dir;
+    VipsImage* image = markedImage();
+    const std::string path = dir.write("page.v", "the old page");
+    ASSERT_EQ(::chmod(path.c_str(), 0604), 0);
+    {
+        qeltest::ScopedDiskFull full(100);
+        EXPECT_EQ(qelvips::SaveToFile(image, path.c_str()), -1);
+    }
+    EXPECT_FALSE(imagetest::TakeVipsError().empty());
+    EXPECT_EQ(qeltest::TempDir::read(path), "the old page");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+
+    ASSERT_EQ(qelvips::SaveToFile(image, path.c_str()), 0) << imagetest::TakeVipsError();
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0604u);
+    VipsImage* back = vips_image_new_from_file(path.c_str(), nullptr);
+    ASSERT_NE(back, nullptr) << imagetest::TakeVipsError();
+    EXPECT_EQ(back->Xsize, 32);
+    EXPECT_EQ(back->Bands, 3);
+    g_object_unref(back);
+
+    const std::string fresh = dir / "fresh.v";
+    ASSERT_EQ(qelvips::SaveToFile(image, fresh.c_str()), 0) << imagetest::TakeVipsError();
+    ASSERT_EQ(::stat(fresh.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, qelfolders::NewFileMode());
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
     g_object_unref(image);
 }

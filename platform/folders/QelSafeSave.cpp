@@ -37,7 +37,7 @@ std::string folderOf(const std::string& path)
 
 // Opens a new file beside `path` under a random name, exclusively, without
 // following links, readable and writable by its owner only.
-int createTemporary(const std::string& path, std::string& temporary)
+int createTemporary(const std::string& path, const std::string& suffix, std::string& temporary)
 {
     static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     std::random_device device;
@@ -49,6 +49,7 @@ int createTemporary(const std::string& path, std::string& temporary)
         std::string name = prefix + ".";
         for (int i = 0; i < 12; ++i)
             name.push_back(kLetters[pick(device)]);
+        name += suffix;
         const int fd = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0) {
             temporary = name;
@@ -84,7 +85,7 @@ unsigned NewFileMode()
     return 0666u & ~unsigned(mask);
 }
 
-PendingSave::PendingSave(const std::string& target)
+PendingSave::PendingSave(const std::string& target, const std::string& suffix)
 {
     if (target.empty()) {
         _error = ENOENT;
@@ -99,7 +100,7 @@ PendingSave::PendingSave(const std::string& target)
             _error = errno;
         return;
     }
-    _fd = createTemporary(_path, _temporary);
+    _fd = createTemporary(_path, suffix, _temporary);
     if (_fd < 0) {
         _error = errno;
         return;

@@ -28,7 +28,9 @@ namespace qelfolders {
 class PendingSave {
 public:
     // Makes the temporary file beside `target`; error() says whether it could.
-    explicit PendingSave(const std::string& target);
+    // Its name ends with `suffix`, for a writer that takes its format from
+    // the name's suffix.
+    explicit PendingSave(const std::string& target, const std::string& suffix = std::string());
     ~PendingSave();
     PendingSave(const PendingSave&) = delete;
     PendingSave& operator=(const PendingSave&) = delete;
@@ -50,6 +52,12 @@ public:
 
     // The file the save replaces (a link at the target resolved).
     const std::string& path() const { return _path; }
+
+    // The temporary file's path, for a writer that opens the file by name; it
+    // must write into that file (opening it, truncated or not) and never
+    // replace it, so the descriptor stays the file's. Empty when the target
+    // is written directly.
+    const std::string& temporaryPath() const { return _temporary; }
 
     // Gives the temporary file its final mode now, for a writer that adjusts
     // the mode itself (which Commit then leaves as the writer set it); else

@@ -211,3 +211,28 @@ TEST(SafeSave, ADeviceAtTheTargetIsWrittenDirectly)
     std::fputs("bytes", full.stream());
     EXPECT_EQ(full.Commit(), ENOSPC);
 }
+
+// A writer that opens its file by name and picks its format by the suffix
+// writes into the temporary file, which keeps the suffix and replaces the
+// target on commit with the target's mode.
+TEST(SafeSave, AWriterByNameWritesIntoTheTemporaryFileNamedWithTheSuffix)
+{
+    qeltest::TempDir root;
+    const std::string path = root.write("page.v", "old");
+    ASSERT_EQ(chmod(path.c_str(), 0604), 0);
+    PendingSave save(path, ".v");
+    ASSERT_EQ(save.error(), 0);
+    const std::string temporary = save.temporaryPath();
+    ASSERT_GT(temporary.size(), 2u);
+    EXPECT_EQ(temporary.substr(temporary.size() - 2), ".v");
+    EXPECT_EQ(fs::path(temporary).parent_path(), root.path());
+    FILE* byName = std::fopen(temporary.c_str(), "wb");
+    ASSERT_NE(byName, nullptr);
+    std::fputs("new", byName);
+    ASSERT_EQ(std::fclose(byName), 0);
+    EXPECT_EQ(qeltest::TempDir::read(path), "old");
+    ASSERT_EQ(save.Commit(), 0);
+    EXPECT_EQ(qeltest::TempDir::read(path), "new");
+    EXPECT_EQ(modeOf(path), 0604u);
+    EXPECT_EQ(namesIn(root.path()), std::vector<std::string>{"page.v"});
+}
