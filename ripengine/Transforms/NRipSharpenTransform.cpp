@@ -5,6 +5,7 @@
 #include "NRipImageTags.h"
 #include "NRipLayoutServices.h"
 #include "NRipLinkReport.h"
+#include "NRipTransformManager.h"
 #include "QelRipEngineExceptions.h"
 
 #include <cstdio>
@@ -35,14 +36,16 @@ struct SharpenParams {
     double jaggySlope = 1.5;
 };
 
-// A profile written to a private temporary file, removed with its holder.
+// A profile written to a private temporary file in the job's own temporary
+// folder, removed with its holder. Without that folder there is none: the
+// folder every process shares is never used.
 class TTemporaryProfile {
 public:
-    explicit TTemporaryProfile(const std::vector<uint8_t>& bytes)
+    TTemporaryProfile(const std::vector<uint8_t>& bytes, const NPath& folder)
     {
-        _path = NFile::TempFile(NPath(NString(g_get_tmp_dir(), NString::kEncodingUTF8)),
-                                NString("icc", NString::kEncodingUTF8))
-                    .Data(NString::kEncodingUTF8);
+        if (folder.Empty())
+            throw NRipSharpenTransformException("The job has no temporary folder for the profile");
+        _path = NFile::TempFile(folder, NString("icc", NString::kEncodingUTF8)).Data(NString::kEncodingUTF8);
         std::FILE* file = std::fopen(_path.c_str(), "wb");
         const bool written = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
         const bool closed = file && std::fclose(file) == 0;
@@ -60,13 +63,23 @@ private:
     std::string _path;
 };
 
-// The input's cached profile in a temporary file; null without one.
-std::shared_ptr<TTemporaryProfile> ProfileFileOf(const QelVImage& image)
+// The input's cached profile in a temporary file of the folder; null
+// without one.
+std::shared_ptr<TTemporaryProfile> ProfileFileOf(const QelVImage& image, const NPath& folder)
 {
     std::vector<uint8_t> bytes;
     if (!NRipImageTags::CachedProfileBytes(image, bytes, nullptr))
         return nullptr;
-    return std::make_shared<TTemporaryProfile>(bytes);
+    return std::make_shared<TTemporaryProfile>(bytes, folder);
+}
+
+// The job's own temporary folder. The transform list between the transform
+// and its element is no element itself, so the way up goes through it.
+NPath JobFolderOf(NRipTransform& transform)
+{
+    auto* list = dynamic_cast<NRipTransformManager*>(transform.Parent());
+    NRipBaseObject* holder = list ? list->GetParent() : nullptr;
+    return holder ? holder->TempCenter() : transform.TempCenter();
 }
 
 QelVImage Converted(QelVImage image, const char* profile, int model)
@@ -99,22 +112,22 @@ QelVImage NRipSharpenTransform::_link(const QelVImage& input)
             AttributeForKey("sharpenMax", &p.jaggySlope, kRefactored);
 
             QelVImage source(input);
-            const std::shared_ptr<TTemporaryProfile> profile = ProfileFileOf(source);
             const int type = source.Type();
             const bool lab = type == VIPS_INTERPRETATION_LAB || type == VIPS_INTERPRETATION_LABQ ||
                              source.Coding() == VIPS_CODING_LABQ;
             QelVImage work = lab ? source : Converted(source, "@CIELAB", 2);
             QelVImage out =
                 work.sharpen(p.radius, p.threshold, p.brightening, p.darkening, p.flatSlope, p.jaggySlope);
-            if (type != out.Type()) {
+            const bool cmyk = type == VIPS_INTERPRETATION_CMYK;
+            const bool rgb = type == VIPS_INTERPRETATION_RGB || type == VIPS_INTERPRETATION_sRGB;
+            if (type != out.Type() && (cmyk || rgb)) {
+                // The input's own profile leads the way back.
+                const std::shared_ptr<TTemporaryProfile> profile = ProfileFileOf(source, JobFolderOf(*this));
                 const char* own = profile ? profile->Path().c_str() : nullptr;
-                if (type == VIPS_INTERPRETATION_CMYK)
-                    out = Converted(out, own, 4);
-                else if (type == VIPS_INTERPRETATION_RGB || type == VIPS_INTERPRETATION_sRGB)
-                    out = Converted(out, own ? own : "@sRGB", 0);
+                out = cmyk ? Converted(out, own, 4) : Converted(out, own ? own : "@sRGB", 0);
+                if (profile)
+                    NRipLayoutServices::KeepWith(out, profile);
             }
-            if (profile)
-                NRipLayoutServices::KeepWith(out, profile);
             return out;
         },
         NRipLinkReport::Marker::kPass);

@@ -12,8 +12,10 @@
 // and jaggy areas).
 //
 // The input's own profile (found by its "qel-icc-checksum") is written to a
-// uniquely named file made with mkstemps in the temporary folder, readable
-// by the owner only; the file lives as long as the images that read it (the
+// uniquely named file made with mkstemps in the job's own temporary folder
+// (TempCenter, the engine's private folder), readable by the owner only; a
+// transform without that folder fails rather than write into the folder all
+// processes share. The file lives as long as the images that read it (the
 // result, and the transform's copy of it) and is removed when the last of
 // them closes. A parameter failure lets the failure marker leave the link.
 

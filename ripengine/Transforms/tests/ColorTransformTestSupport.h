@@ -16,6 +16,9 @@ namespace colourtest {
 class TSourceJob : public NRipJob {
 public:
     TSourceJob(NDataContainer* data) : NRipJob("Job", data, nullptr) {}
+    // The job's own temporary folder, as its engine gives it; none when empty.
+    NPath tempFolder;
+    NPath TempCenter() override { return tempFolder; }
     std::map<std::string, std::string> urls;
     std::map<std::string, NBaseObject*> objects;
     bool GetSourceURLbyID(const NString& id, NPath& path) override

@@ -1,10 +1,11 @@
 // The sharpen, texturise and choke transforms: sharpen's parameters and its
-// Lab round trip per input space (with the temporary profile file removed
-// once its images are gone), texturise's blend modes, band pairing and
+// Lab round trip per input space (with the temporary profile file in the
+// job's folder, removed once its images are gone), texturise's blend modes, band pairing and
 // repeats, and choke's sides, band lists, shapes, smoothness and alpha band.
 #include "ColorTransformTestSupport.h"
 
 #include "QelInkOperations.h"
+#include "TempDir.h"
 
 #include <glib.h>
 
@@ -51,10 +52,11 @@ QelVImage Chain(QelVImage image, const char* profile, int model)
     return image.qelProfileCMM(chain, intents, models, 1, 0, 0.0, 0);
 }
 
-std::set<std::string> TemporaryProfiles()
+// The profile files the sharpen transform left in the folder.
+std::set<std::string> TemporaryProfiles(const std::string& folder)
 {
     std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(g_get_tmp_dir())) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         const std::string name = entry.path().filename().string();
         if (name.rfind("qelTmp-", 0) == 0 && entry.path().extension() == ".icc")
             names.insert(entry.path().string());
@@ -118,19 +120,22 @@ TEST_F(RasterTransforms, SharpenComesBackToTheInputsSpace)
     EXPECT_EQ(output.Bands(), 4);
 }
 
-TEST_F(RasterTransforms, SharpensOwnProfileFileLivesAsLongAsItsImages)
+// The profile goes into the job's own folder, never into the folder every
+// process shares, and lives as long as the images that read it.
+TEST_F(RasterTransforms, SharpensOwnProfileFileLivesInTheJobsFolderAsLongAsItsImages)
 {
-    const std::set<std::string> before = TemporaryProfiles();
+    qeltest::TempDir jobFolder;
+    const std::string shared = g_get_tmp_dir();
+    const std::set<std::string> before = TemporaryProfiles(shared);
     QelVImage tagged = QelVImage(Ramp(8, 8, 3)).qelAssignCMM("@sRGB", 0);
     std::set<std::string> made;
     {
         TColorJob fixture("<Sharpen radius=\"2\"/>");
+        fixture.job->tempFolder = NPath(jobFolder.path().string() + "/", NString::kEncodingUTF8);
         ASSERT_EQ(fixture.Load(), 0);
         QelVImage output;
         ASSERT_EQ(fixture.First()->Link(tagged, output), 0);
-        for (const std::string& name : TemporaryProfiles())
-            if (!before.count(name))
-                made.insert(name);
+        made = TemporaryProfiles(jobFolder.path().string());
         ASSERT_EQ(made.size(), 1u);
         EXPECT_EQ(std::filesystem::status(*made.begin()).permissions() & std::filesystem::perms::group_read,
                   std::filesystem::perms::none);
@@ -138,6 +143,25 @@ TEST_F(RasterTransforms, SharpensOwnProfileFileLivesAsLongAsItsImages)
         EXPECT_TRUE(std::filesystem::exists(*made.begin()));
     }
     EXPECT_FALSE(std::filesystem::exists(*made.begin()));
+    EXPECT_EQ(TemporaryProfiles(shared), before);
+}
+
+// Without a folder of its own the job gets no profile file anywhere: the
+// sharpen of an image with a profile fails with its own error.
+TEST_F(RasterTransforms, SharpenWithoutAJobFolderFailsAndWritesNothingShared)
+{
+    const std::string shared = g_get_tmp_dir();
+    const std::set<std::string> before = TemporaryProfiles(shared);
+    QelVImage tagged = QelVImage(Ramp(8, 8, 3)).qelAssignCMM("@sRGB", 0);
+    TCapturedErrors errors;
+    TColorJob fixture("<Sharpen radius=\"2\"/>");
+    ASSERT_EQ(fixture.Load(), 0);
+    QelVImage output;
+    EXPECT_EQ(fixture.First()->Link(tagged, output), 1);
+    EXPECT_EQ(TemporaryProfiles(shared), before);
+    EXPECT_EQ(errors.texts,
+              std::vector<std::string>{
+                  "Sharpen transformation error: The job has no temporary folder for the profile"});
 }
 
 TEST_F(RasterTransforms, TexturizeRepeatsTheTextureAndBlendsByMode)
