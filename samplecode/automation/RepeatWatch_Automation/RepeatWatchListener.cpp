@@ -12,6 +12,9 @@
 #include "qelsdk/PIUSuites.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <string>
 
 namespace {
 
@@ -88,6 +91,49 @@ bool readOffset(PIActionDescriptor d, uint32_t key, double offsets[6])
     put(hUnit, h, 0);
     put(vUnit, v, 1);
     return true;
+}
+
+// An event's four-character code in quotes, or its number when the code
+// is not printable (an identifier of a string).
+std::string eventName(DescriptorEventID event)
+{
+    std::string code;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        const char c = char((event >> shift) & 0xFF);
+        if (!std::isprint(static_cast<unsigned char>(c)))
+            return std::to_string(event);
+        code.push_back(c);
+    }
+    return "'" + code + "'";
+}
+
+// A failure that ended the handling of an event, or a step that failed: the
+// totals of the document's automatic repeat may miss that event. It is told
+// on the console, and what the listener holds of the document (its record's
+// active flag, the selection, the layers' positions) is marked stale, to be
+// read again before the next event is handled.
+void noteUnhandled(DescriptorEventID event, int32_t code)
+{
+    std::fprintf(
+        stderr,
+        "Qz RepeatWatchPlugin: event %s not handled (error %d); the automatic repeat's totals may miss "
+        "it.\n",
+        eventName(event).c_str(), int(code));
+    repeatwatch::state().recordStale = true;
+}
+
+// The code of what was raised in the notifier.
+int32_t caughtCode()
+{
+    try {
+        throw;
+    } catch (uint32_t code) {
+        return int32_t(code);
+    } catch (int32_t code) {
+        return code;
+    } catch (...) {
+        return RepeatWatchPlugin::kFailedBar;
+    }
 }
 
 void copySelectionToMoves()
@@ -190,11 +236,27 @@ void Listener(DescriptorEventID event, PIActionDescriptor d, PIDialogRecordOptio
         plugin->ApplyUpdate();
         return s.repeatWatchActive && refreshAll();
     };
+    // A step's failure is told; a resize of a record that does not count
+    // stops by design.
+    auto stepped = [&](int32_t result) {
+        if (result != 0 && result != RepeatWatchPlugin::kStop)
+            noteUnhandled(event, result);
+    };
     try {
         [&] {
             uint32_t mode = 0;
             if (PSGetDocumentMode(&mode) != 0 || mode == Code("Btmp") || mode == Code("Indl"))
                 return;
+            if (s.recordStale) {
+                // The last handling failed: the document's record, the
+                // selection and the positions are read again first.
+                s.recordStale = false;
+                plugin->ApplyUpdate();
+                if (s.repeatWatchActive) {
+                    refreshSelection();
+                    rebuild();
+                }
+            }
             uint32_t target = Code("null");
             {
                 PIActionReference ref = nullptr;
@@ -258,7 +320,7 @@ void Listener(DescriptorEventID event, PIActionDescriptor d, PIDialogRecordOptio
                 return;
             bool played = false;
             if (event == Code("CnvM") || event == Code("CnvS") || event == Code("Crop") || event == Code("ImgS")) {
-                plugin->ApplyResize();
+                stepped(plugin->ApplyResize());
                 if (r != 0)
                     return;
                 r = 0;
@@ -294,7 +356,7 @@ void Listener(DescriptorEventID event, PIActionDescriptor d, PIDialogRecordOptio
                     if (readOffset(d, offsetKey, offsets)) {
                         copySelectionToMoves();
                         std::copy(offsets, offsets + 6, s.moveOffset);
-                        plugin->ApplyAcumulate();
+                        stepped(plugin->ApplyAcumulate());
                     }
                 }
             }
@@ -327,13 +389,14 @@ void Listener(DescriptorEventID event, PIActionDescriptor d, PIDialogRecordOptio
                     s.moveOffset[1] = left - l;
                     for (int k = 2; k < 6; ++k)
                         s.moveOffset[k] = 0;
-                    plugin->ApplyAcumulate();
+                    stepped(plugin->ApplyAcumulate());
                     rebuild();
                 }
             }
         }();
     } catch (...) {
         // A failure ends the handling of this event only; the host goes on.
+        noteUnhandled(event, caughtCode());
     }
     s.previousEvent = event;
 }

@@ -145,6 +145,9 @@ struct State {
     std::vector<TLayerPosition> positions;
     uint32_t previousEvent = 0;
     uint32_t tessoloID = 0;
+    // A failure ended the handling of an event: the record's flag, the
+    // selection and the positions are read again before the next one.
+    bool recordStale = false;
 };
 State& state();
 

@@ -1,8 +1,8 @@
 // The automatic rapport listener bundle in the host: the rapport plug-in's
 // 'Writ' switching a document's automatic repeat, the move totals kept per
 // layer by event, unit and host version, the tool's drag, the rescaling of
-// a resize, one history step per update, the alerts, the window and the
-// notifier's lifetime.
+// a resize, one history step per update, a failed handling told and the
+// record read again, the alerts, the window and the notifier's lifetime.
 
 #include "HostFixture.h"
 #include "TempDir.h"
@@ -248,6 +248,32 @@ TEST_F(RepeatWatch, EachUpdateIsOneHistoryStepAndTheWatchCursorIsReleased)
     userEvent("move", layerEvent("T   ", offset("#Pxl", 1, "#Pxl", 1)));
     EXPECT_EQ(doc.history.size(), steps + 2);
     EXPECT_FALSE(host().watchCursor);
+}
+
+// A move whose offset cannot be read ends its handling: that is told on the
+// console, and the next event first reads the document's record again (one
+// update step) before it is handled.
+TEST_F(RepeatWatch, AnEventWhoseHandlingFailsIsToldAndTheRecordIsReadAgain)
+{
+    restartAt(0x130000);
+    Document& doc = design();
+    storeRecord(doc);
+    ASSERT_EQ(switchOn(), 0);
+    const size_t steps = doc.history.size();
+    ::testing::internal::CaptureStderr();
+    userEvent("move", layerEvent("T   ", Desc().i("Hrzn", 4).i("Vrtc", 6)));
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(told.find("Qz RepeatWatchPlugin: event 'move' not handled"), std::string::npos) << told;
+    EXPECT_TRUE(totals(doc, layers.back()).empty());
+    EXPECT_EQ(doc.history.size(), steps);
+
+    userEvent("move", layerEvent("T   ", offset("#Pxl", 4, "#Pxl", 6)));
+    ASSERT_EQ(doc.history.size(), steps + 2);
+    EXPECT_EQ(totals(doc, layers.back()), (std::vector<double>{6, 4, 0, 0, 0, 0}));
+    // Read again once: the next move is one step.
+    userEvent("move", layerEvent("T   ", offset("#Pxl", 4, "#Pxl", 6)));
+    EXPECT_EQ(doc.history.size(), steps + 3);
+    EXPECT_EQ(totals(doc, layers.back()), (std::vector<double>{12, 8, 0, 0, 0, 0}));
 }
 
 TEST_F(RepeatWatch, RecordsOfAnotherSizeOrVersionDoNotCount)
