@@ -7,6 +7,7 @@
 #include <minizip/unzip.h>
 #include <utf8proc.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cerrno>
@@ -415,7 +416,9 @@ int32_t NUnzipFile::_build_index()
         return kLimitExceeded;
     }
     auto index = std::make_unique<Index>();
-    index->places.reserve(static_cast<size_t>(global.number_entry));
+    // The end record's count is the archive's word: room is made for no more
+    // than a modest table ahead of the walk.
+    index->places.reserve(static_cast<size_t>(std::min<uint64_t>(global.number_entry, 65536)));
     std::string raw(kNameCapacity, '\0');
     uint64_t total = 0, count = 0;
     result = global.number_entry == 0 ? UNZ_END_OF_LIST_OF_FILE : unzGoToFirstFile(handleOf(_handle));
