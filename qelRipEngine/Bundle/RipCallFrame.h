@@ -8,6 +8,7 @@
 // cancellation check. Whatever the work raises is reported and answers -1.
 
 #include <functional>
+#include <string>
 
 class CRipEngineData;
 
@@ -22,5 +23,11 @@ int RunFrame(void* handle, unsigned steps, const std::function<int(CRipEngineDat
 
 // Hands what is being caught to the current error handler (inside a catch).
 void ReportCurrent();
+
+// Runs `work` inside a frame; when it fails (non-zero) without having
+// reported anything on this thread, as a page that fails with the bare
+// failure marker does, reports QelRuntimeException `failure`, so that no call
+// fails in silence. A failure already reported is not reported twice.
+int ReportedFailure(const std::string& failure, const std::function<int()>& work);
 
 } // namespace qelre

@@ -324,7 +324,9 @@ QEL_RE_API int qelRE_ExportToDisk(void* handle, const char* outputPath, int page
             return -1;
         applyDemandStyle(*d.engine, flags);
         const std::string written = writtenFile(work);
-        if (d.ExportToDisk(NPath(work, NString::kEncodingUTF8), page) != 0) {
+        const std::string what = page == -1 ? std::string("the pages") : "page " + std::to_string(page);
+        const auto exportPages = [&] { return d.ExportToDisk(NPath(work, NString::kEncodingUTF8), page); };
+        if (qelre::ReportedFailure("RipEngine export error. Can't export " + what, exportPages) != 0) {
             NLog::Error("Work file name:" + work + " failed");
             return -1;
         }

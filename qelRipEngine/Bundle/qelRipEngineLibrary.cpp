@@ -62,11 +62,39 @@ class ThreadHandler {
 public:
     explicit ThreadHandler(NErrorHandler* handler) : _previous(NErrorHandler::setForThread(handler)) {}
     ~ThreadHandler() { NErrorHandler::setForThread(_previous); }
+    NErrorHandler* previous() const { return _previous; }
     ThreadHandler(const ThreadHandler&) = delete;
     ThreadHandler& operator=(const ThreadHandler&) = delete;
 
 private:
     NErrorHandler* _previous;
+};
+
+// Counts the reports made on this thread while it is set, passing each on to
+// the handler that was current before it.
+class CountingHandler : public NErrorHandler {
+public:
+    CountingHandler() : _set(this) {}
+    void exception(const std::exception& exc) override
+    {
+        ++reports;
+        _next().exception(exc);
+    }
+    void exception(const NException& exc) override
+    {
+        ++reports;
+        _next().exception(exc);
+    }
+    void exception() override
+    {
+        ++reports;
+        _next().exception();
+    }
+    int reports = 0;
+
+private:
+    NErrorHandler& _next() { return _set.previous() ? *_set.previous() : *NErrorHandler::get(); }
+    ThreadHandler _set;
 };
 
 // Hands what was raised to the current handler: an NException as it is, a
@@ -261,6 +289,20 @@ int qelre::RunFrame(void* handle, unsigned steps, const std::function<int(CRipEn
 void qelre::ReportCurrent()
 {
     reportCurrent();
+}
+
+int qelre::ReportedFailure(const std::string& failure, const std::function<int()>& work)
+{
+    int result = -1;
+    bool reported = false;
+    {
+        CountingHandler counting;
+        result = work();
+        reported = counting.reports > 0;
+    }
+    if (result != 0 && !reported)
+        NErrorHandler::handle(QelRuntimeException(failure, 0));
+    return result;
 }
 
 QelRipEngineErrorManager& qelre::ErrorRegister()

@@ -12,13 +12,18 @@
 #include "RipStoredPreview.h"
 #include "qelRE.h"
 
+#include <string>
+
 extern "C" {
 
 QEL_RE_API int qelRE_GetRect(void* job, const re_RECT* rect, unsigned char* buffer, long* size, int* width,
                              int* height, int page)
 {
     return qelre::RunFrame(job, qelre::kFrameAll, [&](CRipEngineData& data) {
-        return data.engine->ReadRect(page < 0 ? 0 : page, rect, size, buffer, width, height);
+        const int read = page < 0 ? 0 : page;
+        return qelre::ReportedFailure(
+            "RipEngine read rect error. Can't read page " + std::to_string(read),
+            [&] { return data.engine->ReadRect(read, rect, size, buffer, width, height); });
     });
 }
 

@@ -261,8 +261,22 @@ int32_t NRipTransformManager::SetPostTransformations(NDataContainer* container)
         return -1;
     _release(_post);
     // A failure has been reported and ends the loading; the list keeps what
-    // loaded before it.
+    // loaded before it, and the answer stays 0 as the manager's callers expect.
     _load(container, _post);
+    return 0;
+}
+
+int32_t NRipTransformManager::ReplacePostTransformations(NDataContainer* container)
+{
+    if (!container)
+        return -1;
+    NRipTransformList loaded;
+    if (_load(container, loaded) != 0) {
+        _release(loaded);
+        return -1;
+    }
+    _release(_post);
+    _post.swap(loaded);
     return 0;
 }
 

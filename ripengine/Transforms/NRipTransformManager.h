@@ -61,7 +61,13 @@ public:
     // failure. Owned by the caller.
     virtual NDataContainer* GetData();
     virtual int32_t SetPreTransformations(NDataContainer* container);
+    // A load that fails part-way is reported and still answers 0, the list
+    // keeping what loaded before the failure: callers of the manager rely on
+    // that answer. ReplacePostTransformations is for a caller that must refuse
+    // a list that does not load whole: then it answers -1 (reported) and the
+    // post-list stays as it was.
     virtual int32_t SetPostTransformations(NDataContainer* container);
+    int32_t ReplacePostTransformations(NDataContainer* container);
 
     void SetParent(NRipBaseObject* parent) { _parent = parent; }
     NRipBaseObject* GetParent() const { return _parent; }

@@ -126,6 +126,43 @@ TEST_F(TSettings, ResizeAndPostTransformsRefuseAPageOutside)
     EXPECT_EQ(reports.items.size(), 1u);
 }
 
+// A post transformation that does not load (an intent no conversion knows)
+// is a refusal: the call answers it, with the transformation's own report.
+TEST_F(TSettings, ARefusedPostTransformationFailsTheCallWithItsReport)
+{
+    auto post = Bind<decltype(&qelRE_SetPagePostTransform)>("qelRE_SetPagePostTransform");
+    EXPECT_EQ(post(job, 0,
+                   "<Page><Transformations><ConvertProfile Space=\"RGB\" intent=\"sideways\"/>"
+                   "</Transformations></Page>"),
+              -1);
+    EXPECT_FALSE(reports.items.empty());
+    const size_t refused = reports.items.size();
+    EXPECT_EQ(post(job, -1, "<Page><Transformations><Invert/></Transformations></Page>"), 0);
+    EXPECT_EQ(reports.items.size(), refused);
+}
+
+// A page whose transformation fails without a message of its own (a band
+// count of 0) cannot be read or exported: each call answers -1 and says so
+// once (the read naming the page, the export the preprocessing it needs).
+TEST_F(TSettings, APageThatFailsWithoutAMessageFailsTheReadAndTheExportWithAReport)
+{
+    auto post = Bind<decltype(&qelRE_SetPagePostTransform)>("qelRE_SetPagePostTransform");
+    auto getRect = Bind<decltype(&qelRE_GetRect)>("qelRE_GetRect");
+    auto exportToDisk = Bind<decltype(&qelRE_ExportToDisk)>("qelRE_ExportToDisk");
+    ASSERT_EQ(post(job, 0, "<Page><Transformations><BandCount number=\"0\"/></Transformations></Page>"), 0);
+    ASSERT_TRUE(reports.items.empty()) << reports.items.front().second;
+    const re_RECT all{-1, -1, -1, -1};
+    long size = 0;
+    int width = 0, height = 0;
+    EXPECT_EQ(getRect(job, &all, nullptr, &size, &width, &height, 0), -1);
+    ASSERT_EQ(reports.items.size(), 1u);
+    EXPECT_NE(reports.items[0].second.find("page 0"), std::string::npos) << reports.items[0].second;
+    const qeltest::TempDir dir;
+    EXPECT_EQ(exportToDisk(job, (dir / "page.tif").c_str(), 0, 0), -1);
+    EXPECT_EQ(reports.items.size(), 2u);
+    EXPECT_FALSE(fs::exists(dir / "page.tif"));
+}
+
 TEST_F(TSettings, ObjectMessagesAlwaysAnswerZeroAndTheRipCMMCallAlwaysFails)
 {
     auto objectMessage = Bind<decltype(&qelRE_SendObjectMessage)>("qelRE_SendObjectMessage");

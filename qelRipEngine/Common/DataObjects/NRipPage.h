@@ -89,7 +89,9 @@ public:
     // Replaces the post transformations of the loaded transformation manager
     // with those of the XML text, then unrefactors the page; nothing without
     // that manager. A text that does not parse raises QelXMLParseErrorException
-    // and the page is left as it was (NRipPagePostTransforms.cpp).
+    // and the page is left as it was, as does a list that does not load whole,
+    // after the transformation's own report, with QelRuntimeException
+    // (NRipPagePostTransforms.cpp).
     void SetPostTransforms(const NString& xml);
     // The page's proofing steps taken out of its loaded transformations
     // (the caller owns them), and put back in place of whatever proofing the

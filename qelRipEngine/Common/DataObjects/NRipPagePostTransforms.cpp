@@ -25,7 +25,8 @@ void NRipPage::SetPostTransforms(const NString& xml)
     }
     if (!parsed)
         throw QelXMLParseErrorException("Error reading XML data", QelXMLParseErrorException::eCode);
-    if (manager->SetPostTransformations(&document) != 0)
+    // A list that did not load whole is refused, not run in part.
+    if (manager->ReplacePostTransformations(&document) != 0)
         throw QelRuntimeException("RipEngine post transformations error. The transformations were refused", 0);
     Unrefactor(1);
 }

@@ -76,6 +76,13 @@ TEST(TransformManager, AFailingChildStopsTheLoadKeepingTheOnesBefore)
     EXPECT_EQ(fixture.manager->GetPostTransformationsPtr()->size(), 3u);
     EXPECT_EQ(errors.texts.size(), 1u);
     EXPECT_EQ(fixture.manager->SetPostTransformations(nullptr), -1);
+    // Replaced only whole: the failure is answered and the list is left as it was.
+    NRipTransform* const first = fixture.manager->GetPostTransformationsPtr()->front();
+    EXPECT_EQ(fixture.manager->ReplacePostTransformations(fixture.objectXml.get()), -1);
+    EXPECT_EQ(errors.texts.size(), 2u);
+    ASSERT_EQ(fixture.manager->GetPostTransformationsPtr()->size(), 3u);
+    EXPECT_EQ(fixture.manager->GetPostTransformationsPtr()->front(), first);
+    EXPECT_EQ(fixture.manager->ReplacePostTransformations(nullptr), -1);
     fixture.manager->AddPreTransform(new NRipFlipTransform, -1);
     EXPECT_EQ(fixture.manager->SetPreTransformations(fixture.objectXml.get()), 0);
     EXPECT_TRUE(fixture.manager->GetPreTransformationsPtr()->empty());
