@@ -505,9 +505,11 @@ int32_t NRipJob::_refactor(uint64_t flags, NRipBasePtrArray* providers)
             _output.WorkingProfilesAddr()->SetAttributeForKey("CMM", "lcms", kRefactored);
         _workingCMM = 0;
         _initColorManagement();
-        // A source that cannot be prepared has been logged ("Cache error");
-        // the objects that name it are switched off or fail on their own.
-        StartCache();
+        // A source that cannot be prepared ends the refactor: the cache has
+        // reported it (or logged "Cache error" for what is not an error of
+        // the system) and a job rendered without it would be wrong.
+        if (const int32_t result = StartCache())
+            return result;
         list.PushDirect(&_sources);
         _fillOutputDefaults();
         if (_layout.Refactor(flags, &list) != 0)

@@ -203,9 +203,15 @@ TEST(NRipCache, TheFirstFailingEntryStopsStart)
     WriteImage(dir / "a.tif", 3, VIPS_INTERPRETATION_sRGB, 300);
     dir.write("broken.tif", "no TIFF at all");
     dir.write("c.txt", "text");
-    auto job = JobIn(dir, R"(<Sources><Source Id="A" URL="a.tif"/><Source Id="B" URL="broken.tif"/>
-        <Source Id="C" URL="c.txt"/></Sources>)");
+    // The job's refactor starts the cache and fails with it.
+    auto job = std::make_unique<NRipJob>(NPath(dir.path().string() + "/", kUTF8), nullptr, nullptr, nullptr);
+    auto xml = riptest::Xml(R"(<Job><Sources><Source Id="A" URL="a.tif"/><Source Id="B" URL="broken.tif"/>
+        <Source Id="C" URL="c.txt"/></Sources><Output/></Job>)");
+    ASSERT_EQ(job->SetData(xml.get()), 0);
     riptest::TCapturedErrors errors;
+    EXPECT_EQ(job->Refactor(0, nullptr), -1);
+    EXPECT_EQ(errors.texts.size(), 1u);
+    errors.texts.clear();
     EXPECT_EQ(job->StartCache(), -1);
     ASSERT_EQ(job->CacheAddr()->Size(), 1u);
     EXPECT_EQ(job->CacheAddr()->Begin()->id.Data(kUTF8), "A");

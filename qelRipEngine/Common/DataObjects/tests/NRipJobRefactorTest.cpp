@@ -51,6 +51,23 @@ TEST(NRipJobRefactor, FillsTheOutputDefaultsWithoutSourcesAndDoesNothingTheSecon
     EXPECT_EQ(OutputValue(*job, "Space"), "CMYK");
 }
 
+// A source that the cache cannot prepare ends the refactor with the cache's
+// failure and its report: the output defaults that come after it (which read
+// the cached sources) are not filled in from a part of the sources.
+TEST(NRipJobRefactor, ASourceTheCacheCannotPrepareFailsTheRefactorWithItsReport)
+{
+    qeltest::TempDir dir;
+    dir.write("broken.tif", "no TIFF at all");
+    auto xml = Xml(R"(<Job><Sources><Source Id="B" URL="broken.tif"/></Sources><Output/></Job>)");
+    NRipJob job(NPath(dir.path().string() + "/", NString::kEncodingUTF8), nullptr, nullptr, nullptr);
+    ASSERT_EQ(job.SetData(xml.get()), 0);
+    TCapturedErrors errors;
+    EXPECT_EQ(job.Refactor(0, nullptr), -1);
+    ASSERT_EQ(errors.texts.size(), 1u);
+    EXPECT_NE(errors.texts[0].find("broken.tif"), std::string::npos) << errors.texts[0];
+    EXPECT_EQ(OutputValue(job, "ResolutionX"), "(none)");
+}
+
 TEST(NRipJobRefactor, KeepsWhatTheTicketGives)
 {
     auto job = Job("<Job>" + OutputAt(150, "CMYK") + "</Job>");

@@ -3,6 +3,7 @@
 // source for conditional elements, colorations data and source providers.
 #include "NRipCache.h"
 #include "NRipJob.h"
+#include "RipLayoutTestSupport.h"
 #include "RipTestElements.h"
 #include "TempDir.h"
 
@@ -66,7 +67,7 @@ int32_t Handler(const char* name, const char* path, char** resolved, void* user)
 TEST(NRipJobSources, ResolveSourceInItsOrderWithTheBufferRule)
 {
     qeltest::TempDir dir;
-    dir.write("pic.tif", "x");
+    riptest::WriteTiff(dir / "pic.tif", 4, 4, 72); // a source the cache can prepare
     dir.write("here.icc", "x");
     std::filesystem::create_directories(dir.path() / "deep/er");
     dir.write("deep/er/Found.ICC", "x");
