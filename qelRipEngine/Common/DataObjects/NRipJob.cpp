@@ -216,6 +216,7 @@ void NRipJob::_init(const NPath& folder, NRipSourceHandler handler, void* user)
     _sourceHandler = handler;
     _sourceHandlerData = user;
     _sources.SetProvider(handler, user);
+    _output.SetProvider(handler, user);
     _colorSubstitution = nullptr;
     _colorSubstitutionData = nullptr;
     for (NRipBaseObject* element : _elements(true)) {
@@ -831,7 +832,7 @@ int32_t NRipJob::OutputEncodingTileWidth() { return _number("OutputEncodingOptio
 int32_t NRipJob::OutputEncodingTileHeight() { return _number("OutputEncodingOptions.TileHeight", 0, true); }
 NString NRipJob::OutputByteOrder() { return _text("OutputEncodingOptions.ByteOrder", "", true); }
 bool NRipJob::OutputAntialiasing() { return _flag("Output.Antialiasing", false, true); }
-NString NRipJob::OutputRipEngine() { return _text("Output.RipCMM", "", true); }
+NString NRipJob::OutputRipEngine() { return _text("RipCMM.engine", "", true); } // the RipCMM element's engine
 NString NRipJob::OutputExtraParams() { return _text("OutputEncodingOptions.ExtraParams", "", true); }
 int32_t NRipJob::OutputCopies() { return _number("Copies", 0, false); }
 bool NRipJob::OutputCollateCopies() { return _flag("collate", true, true); }

@@ -130,6 +130,13 @@ public:
     // The folder; handed to the working profiles, the output profile, the
     // colour-engine CMM, the RIP settings and the map LUT.
     void SetParentURL(const NPath& folder);
+    // The resolution callback (and its data) through which the output's
+    // profile files are found; the job hands it the one it was loaded with.
+    void SetProvider(NRipSourceHandler callback, void* userData)
+    {
+        _callback = callback;
+        _callbackData = userData;
+    }
     const NPath& ParentURL() const { return _folder; }
     // Entries of the loaded value table.
     size_t Size() const { return _values[kLoaded].Count(); }

@@ -146,6 +146,7 @@ TEST(NRipJobOutput, AfterARefactorTheAccessorsReadTheOutput)
     EXPECT_FALSE(job->OutputCollateCopies());
     EXPECT_TRUE(job->OutputSplit());
     EXPECT_EQ(job->OutputRipCMMSchema().ToString(), "/cmm/schema.xml");
+    EXPECT_EQ(Str(job->OutputRipEngine()), "lcms");
     EXPECT_EQ(job->OutputRipSettingsFolder().ToString(), InFiles("settings") + "/");
     EXPECT_EQ(job->WorkingRGBProfile().ToString(), InFiles("p/rgb.icc"));
     EXPECT_EQ(job->WorkingCMYKProfile().ToString(), InFiles("p/cmyk.icc"));
@@ -252,7 +253,7 @@ TEST(NRipJobOutput, OutputOptionsGathersTheAccessorsInItsOrder)
     EXPECT_EQ(tileWidth, 64);
     EXPECT_EQ(tileHeight, 32);
     EXPECT_TRUE(antialiasing);
-    EXPECT_EQ(Str(ripEngine), "");
+    EXPECT_EQ(Str(ripEngine), "lcms"); // the engine of the RipCMM element
     EXPECT_EQ(Str(encodingExtra), "x=1");
     EXPECT_EQ(Str(photometric), "separated");
 

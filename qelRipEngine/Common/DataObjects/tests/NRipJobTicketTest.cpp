@@ -177,6 +177,32 @@ TEST(NRipJobTicket, ReadsTicketFilesAndTextsAndReportsThoseThatDoNotLoad)
     EXPECT_TRUE(text.Empty(0));
 }
 
+// A load hands its resolution callback to the whole job: the output finds
+// its profile files through the callback of the last load, not through the
+// one the job was built with.
+TEST(NRipJobTicket, ALoadGivesTheOutputItsResolutionCallback)
+{
+    struct TAsked {
+        int calls = 0;
+        static int32_t Resolve(const char*, const char*, char**, void* user)
+        {
+            ++static_cast<TAsked*>(user)->calls;
+            return 0;
+        }
+    };
+    TAsked built, loaded;
+    NRipJob job(NPath(), nullptr, &TAsked::Resolve, &built);
+    ASSERT_EQ(job.Load(NString("<Job><Output/></Job>", NString::kEncodingUTF8), NPath(), nullptr,
+                       &TAsked::Resolve, &loaded),
+              0);
+    TCapturedErrors errors;
+    NString space;
+    job.OutputAddr()->SetOutputProfile(NString("/nowhere/out.icc"), NString("lcms"), space, NString(), true,
+                                       false, false, false, false, NString(), false);
+    EXPECT_EQ(built.calls, 0);
+    EXPECT_EQ(loaded.calls, 1);
+}
+
 TEST(NRipJobTicket, ADestructorThatMeetsAnErrorLogsItInsteadOfEndingTheProcess)
 {
     TEngineStandIn engine;
