@@ -84,6 +84,10 @@ int CRipEngineData::PreviewToDisk(int page, int width, int height, const NPath& 
     const NRipEngine::PageNotifyFn notify = engine->GetPageNotifyFn();
     const int first = page == -1 ? 0 : page;
     const int last = page == -1 ? int(count) - 1 : page;
+    // Every page of -1 is written under the one name the caller gave, so the
+    // file holds the last page: qelRE_PreviewToDiskEx moves that one work
+    // file to its target, where the queue monitor reads one preview a job.
+    // Kept as the engine's interface documents it.
     for (int i = first; i <= last; ++i) {
         if (notify)
             notify(i, page == -1 ? int(count) : 1, engine->GetPageNotifyFnUserData());

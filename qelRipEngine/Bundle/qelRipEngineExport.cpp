@@ -429,7 +429,9 @@ QEL_RE_API int qelRE_ExportJob(void* handle, const char* path, const char* name,
     const std::string destination = callerText(path);
     const std::string jobName = callerText(name);
     return qelre::RunFrame(handle, qelre::kFrameAll, [&](CRipEngineData& data) {
-        return data.engine->Export(destination.c_str(), jobName.c_str(), flags, true);
+        // A changed job's stored previews show it as it was: they are rendered anew.
+        const bool storedPreviews = (data.flags & CRipEngineData::kChanged) == 0;
+        return data.engine->Export(destination.c_str(), jobName.c_str(), flags, storedPreviews);
     });
 }
 

@@ -524,6 +524,31 @@ TEST_F(TExportBundle, TheJobExportCopiesThePreviewItsContainerCarries)
     EXPECT_TRUE(_reports.empty()) << _reports.front();
 }
 
+// The stored previews are the job as it was when they were made: once the
+// job changes (a post transformation), its export renders them anew.
+TEST_F(TExportBundle, TheJobExportRendersThePreviewsOfAChangedJob)
+{
+    ASSERT_TRUE(Open(1));
+    ASSERT_EQ(Preview(Out("stored.jpg"), kQelREPreviewRender, 0, 40, 40), 0);
+    closeJob(&_job);
+    fs::create_directories(_folder / "_preview");
+    fs::copy_file(Out("stored.jpg"), _folder / "_preview" / "page_0.jpg");
+    _job = createJob((_folder / "ticket.xml").c_str(), nullptr, nullptr, 0, &Report, nullptr, nullptr,
+                     &_reports);
+    ASSERT_NE(_job, nullptr);
+    auto exportJob = Bind<decltype(&qelRE_ExportJob)>("qelRE_ExportJob");
+    auto post = Bind<decltype(&qelRE_SetPagePostTransform)>("qelRE_SetPagePostTransform");
+    const fs::path preview = _folder / "jobs" / "job" / "_preview" / "page_0.jpg";
+    ASSERT_EQ(exportJob(_job, (_folder / "jobs").c_str(), "job", kQelREExportPreview128), 0);
+    EXPECT_EQ(Bytes(preview), Bytes(Out("stored.jpg")));
+    ASSERT_EQ(post(_job, 0, "<Page><Transformations><Invert/></Transformations></Page>"), 0);
+    ASSERT_EQ(exportJob(_job, (_folder / "jobs").c_str(), "job", kQelREExportPreview128), 0);
+    const std::string rendered = Bytes(preview);
+    EXPECT_EQ(rendered.substr(0, 2), "\xFF\xD8");
+    EXPECT_TRUE(rendered != Bytes(Out("stored.jpg"))) << "the stale stored preview was copied";
+    EXPECT_TRUE(_reports.empty()) << _reports.front();
+}
+
 namespace {
 
 struct TReports {

@@ -155,8 +155,11 @@ public:
     // the ticket's folder and name); 0, or -1 when the settings cannot be read.
     int _composeOutputFileName(NPath& folder, NString& name, NString& extension);
     // The job ticket with its data as the folder destination/name, or packed
-    // as destination/name.xjb (kExportContainer); 0 or -1 (reported).
-    int Export(const char* destination, const char* name, unsigned long flags, bool);
+    // as destination/name.xjb (kExportContainer); 0 or -1 (reported). With
+    // `storedPreviews` a page's stored preview is copied as its preview; a
+    // caller whose job changed since those were made passes false, and every
+    // preview is rendered from the job as it is.
+    int Export(const char* destination, const char* name, unsigned long flags, bool storedPreviews);
 
     // --- Settings (NRipEngineSettings.cpp) ------------------------------------------------
     // Each setting but the demand style leaves the engine marked, so the next

@@ -298,7 +298,7 @@ int NRipEngine::_composeOutputFileName(NPath& folder, NString& name, NString& ex
 
 // --- The job -------------------------------------------------------------------------------
 
-int NRipEngine::Export(const char* destination, const char* name, unsigned long flags, bool)
+int NRipEngine::Export(const char* destination, const char* name, unsigned long flags, bool storedPreviews)
 {
     if (_preprocess() != 0 || !_job)
         return -1;
@@ -345,8 +345,9 @@ int NRipEngine::Export(const char* destination, const char* name, unsigned long 
         }
         if (const int size = previewSize(flags)) {
             // Each page's preview as a preview call makes it: a stored
-            // preview of the job (or its container) is copied, any other
-            // rendered to fit the box, proofed to sRGB.
+            // preview of the job (or its container) is copied unless the job
+            // changed since, any other rendered to fit the box, proofed to sRGB.
+            const unsigned long previewFlags = storedPreviews ? 0 : kPreviewRender;
             const fs::path previews = working / "_preview";
             fs::create_directories(previews);
             NPath folder((previews.string() + "/").c_str(), NString::kEncodingUTF8);
@@ -354,7 +355,8 @@ int NRipEngine::Export(const char* destination, const char* name, unsigned long 
             const long pages = PageCount();
             for (long i = 0; i < pages; ++i) {
                 NString previewName(("page_" + std::to_string(i)).c_str(), NString::kEncodingUTF8);
-                if (PreviewToDisk(int(i), size, size, folder, previewName, extension, NString("RGB"), 0) != 0)
+                if (PreviewToDisk(int(i), size, size, folder, previewName, extension, NString("RGB"),
+                                  previewFlags) != 0)
                     throw QelRuntimeException(
                         "RipEngine export error. Can't write the preview of page " + std::to_string(i), 0);
             }
