@@ -8,8 +8,11 @@
 // be drawn or written.
 
 #include "QelColorLayoutOps.h"
+#include "QelSaveToFile.h"
 #include "QelVImage.h"
 #include "QelVips.h"
+
+#include <vips/vips.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -43,7 +46,15 @@ int main(int argc, char** argv)
                                                  argv[2], "", "", nullptr, nullptr);
         for (const char* name : {"colorcard.png", "colorcard.tif"}) {
             const std::string file = (folder / name).string();
-            card.write(file.c_str());
+            // Written beside and renamed over the card, which stays whole
+            // when the write fails.
+            if (qelvips::SaveToFile(card.image(), file.c_str()) != 0) {
+                std::fprintf(stderr, "qelColorCard: %s cannot be written: %s\n", file.c_str(),
+                             vips_error_buffer());
+                vips_error_clear();
+                status = 1;
+                break;
+            }
             std::printf("%s\n", file.c_str());
         }
     } catch (const std::exception& error) {

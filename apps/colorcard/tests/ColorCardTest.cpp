@@ -3,12 +3,15 @@
 // texts by the part drawers) and writes the same pixels into both files as
 // the card kept beside this test.
 
+#include "DiskFull.h"
 #include "PeerProgram.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
 #include <vips/vips.h>
 
+#include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -63,6 +66,26 @@ TEST(ColorCard, TheMainJobRendersTheKeptCard)
         ASSERT_EQ(card.bands, kept.bands) << name;
         EXPECT_TRUE(card.bytes == kept.bytes) << name << " differs from the kept card";
     }
+}
+
+// A card that cannot be written whole (no room on the disk) fails the run
+// and leaves the cards written before as they were.
+TEST(ColorCard, AWriteThatFailsLeavesTheOldCardsWhole)
+{
+    qeltest::TempDir dir;
+    const std::string png = dir.write("card/colorcard.png", "the old card");
+    const std::string tif = dir.write("card/colorcard.tif", "the old card");
+    qeltest::ProgramRun run;
+    {
+        qeltest::ScopedDiskFull full(4096);
+        run = qeltest::RunProgram({QEL_COLORCARD_PROGRAM, std::string(QEL_SAMPLES_DIR) + "/colorcard.xcm",
+                                   std::string(QEL_SAMPLES_DIR) + "/colorcard.lyt", dir / "card"});
+    }
+    EXPECT_FALSE(run.ok());
+    EXPECT_EQ(qeltest::TempDir::read(png), "the old card");
+    EXPECT_EQ(qeltest::TempDir::read(tif), "the old card");
+    // Nothing half-written is left beside them.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path() / "card"), {}), 2);
 }
 
 } // namespace
