@@ -103,9 +103,8 @@ int32_t NRipHalftoneTransform::_setData(NDataContainer* container, NRasterType& 
         if (!manager)
             return -1;
         return settings.Read(*container, resolve) ? 0 : -1;
-    } catch (const NException& e) {
-        NErrorHandler::handle(e);
     } catch (...) {
+        riplink::ReportCaught<NRipHalftoneTransformException>("The halftone settings could not be read");
     }
     return -1;
 }
@@ -136,9 +135,9 @@ int32_t NRipHalftoneTransform::_params(NRasterType& element, std::vector<NRaster
         if (element.kind == 0 && element.variant == 1)
             element.encoded = false;
         return 0;
-    } catch (const NException& e) {
-        NErrorHandler::handle(e);
     } catch (...) {
+        riplink::ReportCaught<NRipHalftoneTransformException>(
+            "The halftone settings and their inks could not be read");
     }
     return -1;
 }
@@ -150,9 +149,8 @@ NRipHalftoneTransform::_fromThisToDataContainer(const NRasterType& settings,
     try {
         attributes = settings.ToAttributes();
         return 0;
-    } catch (const NException& e) {
-        NErrorHandler::handle(e);
     } catch (...) {
+        riplink::ReportCaught<NRipHalftoneTransformException>("The halftone settings could not be written");
     }
     return -1;
 }

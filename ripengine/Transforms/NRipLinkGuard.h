@@ -13,6 +13,7 @@
 #include "QelVImage.h"
 
 #include <exception>
+#include <string>
 
 namespace riplink {
 
@@ -35,6 +36,29 @@ template <class Result, class Body> Result Guarded(TMarker marker, Result failur
         NErrorHandler::handle();
     }
     return failure;
+}
+
+// Inside a catch block of a transform's own step (reading its settings,
+// writing them back): what is being caught goes to the error handler by the
+// rule above, except that a standard exception (std::bad_alloc among them)
+// or one of no known kind is reported as the transform's exception `Failure`
+// naming the step that failed, so that the report says what did not happen.
+// The bare failure marker goes nowhere, as above.
+template <class Failure> void ReportCaught(const char* step)
+{
+    try {
+        throw;
+    } catch (const NException& e) {
+        NErrorHandler::handle(e);
+    } catch (const vips::VError& e) {
+        NErrorHandler::handle(QelVipsException(e.what(), QelVipsException::eCode));
+    } catch (const std::exception& e) {
+        NErrorHandler::handle(Failure(std::string(step) + ": " + e.what()));
+    } catch (int) {
+        // The marker: reported where it was thrown, or a failure without a message.
+    } catch (...) {
+        NErrorHandler::handle(Failure(std::string(step) + ": unknown exception"));
+    }
 }
 
 // A link's form: the empty image, which Link reports as a failure.

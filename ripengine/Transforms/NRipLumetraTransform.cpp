@@ -273,9 +273,8 @@ int32_t NRipLumetraTransform::_refactor(uint64_t flags, NRipBasePtrArray* resolv
                 _textures.push_back(std::move(one));
         }
         return 0;
-    } catch (const NException& e) {
-        NErrorHandler::handle(e);
     } catch (...) {
+        riplink::ReportCaught<NRipLumetraTransformException>("The textures could not be read");
     }
     return -1;
 }

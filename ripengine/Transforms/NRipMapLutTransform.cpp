@@ -108,9 +108,8 @@ int32_t NRipMapLutTransform::_refactor(uint64_t flags, NRipBasePtrArray* resolve
         }
         SetAttributeForKey("Filename", path.Data(NString::kEncodingUTF8).c_str(), kRefactored);
         return 0;
-    } catch (const NException& e) {
-        NErrorHandler::handle(e);
     } catch (...) {
+        riplink::ReportCaught<NRipMapLutTransformException>("The curve file could not be found");
     }
     return -1;
 }
@@ -173,9 +172,8 @@ int32_t NRipMapLutTransform::_params(TRipMapLutTParams& params)
             !params.table.ApplyChannelMap(utf8(channelMap), report))
             throw NRipMapLutTransformException("Curves error");
         return 0;
-    } catch (const NException& e) {
-        NErrorHandler::handle(e);
     } catch (...) {
+        riplink::ReportCaught<NRipMapLutTransformException>("The curves could not be read");
     }
     return -1;
 }
