@@ -10,6 +10,8 @@
 #include "NBaseObject.h"
 #include "NColorations.h"
 #include "NDrawer.h"
+#include "NErrorHandler.h"
+#include "NException.h"
 #include "NString.h"
 #include "UCopyBits.h"
 #include "UPSLayerProcs.h"
@@ -19,6 +21,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <vector>
 
 namespace {
@@ -261,7 +264,14 @@ int16_t CLayoutFilterRectItem::FilterLayoutFilterRectItem(qelTypes::VRect destin
         return _filters->DoFilter(nullptr, source, _filters->GetSrcChannelMap(), &changed, nullptr, nullptr, view);
     } catch (int16_t code) {
         return code;
+    } catch (const NException& e) {
+        NErrorHandler::handle(e);
+        return kFailed;
+    } catch (const std::exception& e) {
+        NErrorHandler::handle(e);
+        return kFailed;
     } catch (...) {
+        NErrorHandler::handle();
         return kFailed;
     }
 }
@@ -448,7 +458,14 @@ int16_t CLayoutFilterRectItem::FilterSelf(qelTypes::VRect* rect, qelTypes::TImag
                                modeSpace(mode).lastPlane);
     } catch (int16_t code) {
         return code;
+    } catch (const NException& e) {
+        NErrorHandler::handle(e);
+        return kFailed;
+    } catch (const std::exception& e) {
+        NErrorHandler::handle(e);
+        return kFailed;
     } catch (...) {
+        NErrorHandler::handle();
         return kFailed;
     }
 }

@@ -474,7 +474,7 @@ QEL_RE_API int qelRE_GetJobProfile(void* job, char* buffer, size_t size, int pag
             qelCMM_CloseProfile(&profile);
             return read ? int(bytes) : -1;
         } catch (...) {
-            return -1;
+            return -1; // a C entry point's quiet failure: the caller falls back to its own profile
         }
     };
     return RunFrame(job, kFrameFilter, quiet);
@@ -513,6 +513,7 @@ QEL_RE_API int qelRE_ChromundCMM_GetChannels(const char* transformFile, const ch
         chrCloseTransform(&transform);
         return channels;
     } catch (...) {
+        // A C entry point: -2 is the failure its caller reads.
         if (transform)
             chrCloseTransform(&transform);
     }

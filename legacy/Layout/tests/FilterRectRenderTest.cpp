@@ -5,10 +5,11 @@
 // card handing its views and crop on.
 #include "../../Image/LayerFilters/tests/LayerFiltersTestSupport.h"
 #include "CCard.h"
-#include "CPILayerViewCTNR.h"
 #include "CLayoutFilterRectItem.h"
+#include "CPILayerViewCTNR.h"
 #include "CStConvertColor.h"
 #include "CStDraw.h"
+#include "CapturedErrors.h"
 #include "LayoutPixels.h"
 #include "NDrawer.h"
 #include "NOffscreen.h"
@@ -17,6 +18,7 @@
 
 #include <array>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -53,6 +55,7 @@ public:
     short source = -9, destination = -9;
     std::string fromProfile, toProfile;
     bool fail = false;
+    bool exhausted = false;
 
 protected:
     bool CustomConvertImage(qelTypes::TImageRect* image, short sourceSpace, short destinationSpace,
@@ -66,6 +69,8 @@ protected:
         toProfile = destinationProfile ? destinationProfile : "";
         if (fail)
             return false;
+        if (exhausted)
+            throw std::bad_alloc();
         const int32_t w = image->bounds.right - image->bounds.left, h = image->bounds.bottom - image->bounds.top;
         for (int p = 0; p < 3; ++p)
             for (int32_t y = 0; y < h; ++y)
@@ -295,6 +300,19 @@ TEST_F(FilterRectRender, ConversionFailuresAndUnsupportedModesAre108)
     EXPECT_EQ(render(block, 4, "x"), -108);
     converter.fail = true;
     EXPECT_EQ(render(block, 3, "x"), -108);
+}
+
+// A conversion that runs out of memory fails the item as any failed
+// conversion does, and says why.
+TEST_F(FilterRectRender, AConversionThatRunsOutOfMemoryIsReportedAnd108)
+{
+    InvertingConverter converter;
+    converter.exhausted = true;
+    Block block;
+    qeltest::CapturedErrors errors;
+    EXPECT_EQ(render(block, 3, "x"), -108);
+    ASSERT_EQ(errors.texts.size(), 1u);
+    EXPECT_NE(errors.texts[0].find("bad_alloc"), std::string::npos) << errors.texts[0];
 }
 
 TEST_F(FilterRectRender, PreparationCodes)

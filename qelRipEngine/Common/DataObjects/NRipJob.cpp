@@ -980,6 +980,7 @@ void reportLookUp(const char* operation)
     } catch (const std::exception& exc) {
         text = exc.what();
     } catch (...) {
+        // Of no known kind: logged below as "Unknown".
     }
     NLog::Error(std::string("NRipJob::") + operation + ": " + text);
 }
