@@ -80,6 +80,17 @@ bool storeEntry(void* buffer, int16_t depth, int32_t index, const float* colour,
     return true;
 }
 
+// What an entry answers for the way its dialog ended: the status after OK
+// (item 1), -9999 after Cancel (item 2), and -1 for any other end (the
+// dialog could not open, or was closed from outside), which read nothing
+// that a caller could store.
+int16_t outcome(long code, int16_t status)
+{
+    return code == 1   ? status
+           : code == 2 ? UPSColorSpectrometerDialog::kCancelled
+                       : UPSColorSpectrometerDialog::kEndedOtherwise;
+}
+
 // The frame of the four dialogs: styling, status texts, the notifications
 // and the timer, the busy flag.
 class SpectroDialog : public BaseADMDialog {
@@ -577,9 +588,7 @@ protected:
             const long code = spot.Run(_plugin, UPSColorSpectrometerDialog::kSpotID, GetDialogRef());
             // The spot dialog clears the busy flag as it goes; this one is still open.
             UPSColorSpectrometerDialog::mTimerBusy = true;
-            result = code == 2   ? UPSColorSpectrometerDialog::kCancelled
-                     : code == 1 ? spot.status
-                                 : int16_t(0);
+            result = outcome(code, spot.status);
             end(1);
             break;
         }
@@ -608,11 +617,6 @@ private:
     }
     std::unique_ptr<RadioButtonPane> _single, _triple;
 };
-
-int16_t outcome(long code, int16_t status)
-{
-    return code == 1 ? status : code == 2 ? UPSColorSpectrometerDialog::kCancelled : int16_t(0);
-}
 
 int32_t capped(int32_t readCount)
 {
@@ -662,7 +666,7 @@ int16_t UPSColorSpectrometerDialog::MeasureSpotWithConfig(SPPluginRef plugin, vo
     dialog.wantedSpace = wantedSpace;
     dialog.mode = mode;
     const long code = dialog.Run(plugin, kSpotConfigID);
-    return code == 1 ? dialog.result : code == 2 ? kCancelled : int16_t(0);
+    return outcome(code, dialog.result);
 }
 
 int16_t UPSColorSpectrometerDialog::MeasureScan(SPPluginRef plugin, void* buffer, int16_t depth,

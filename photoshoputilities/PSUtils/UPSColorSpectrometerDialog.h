@@ -9,7 +9,9 @@
 //
 // Entries answer 0, -9999 when the user cancelled, -9998 when a measured
 // colour could not be converted to the wanted space, -9997 when a strip gave
-// fewer patches than asked for, or the driver's own code.
+// fewer patches than asked for, or the driver's own code; -1 when a dialog
+// ended other than by OK or Cancel (it could not open, or was closed from
+// outside): only an OK answers 0, so no caller stores a colour never read.
 //
 // Buffers hold one entry a sample (patch): depth 32 four floats in the
 // wanted host space (converted from the device's space when they differ),
@@ -41,6 +43,7 @@ public:
     static constexpr int16_t kCancelled = -9999;
     static constexpr int16_t kNotConverted = -9998;
     static constexpr int16_t kTooFewPatches = -9997;
+    static constexpr int16_t kEndedOtherwise = -1; // ended neither by OK nor by Cancel
     static constexpr long kCalibrateID = 17900, kSpotConfigID = 17901, kSpotID = 17902, kScanID = 17903;
     static constexpr int kMaxReadCount = 3;
     static constexpr int32_t kScanCapacity = 64;

@@ -246,6 +246,22 @@ TEST_F(Measuring, ACancelSendsNothingAndAFailureAlertsWithTheDriversText)
               (std::vector<int>{1, 2, 3}));
 }
 
+TEST_F(Measuring, ASpotDialogClosedNeitherByOkNorByCancelStoresNothing)
+{
+    Ci1 i1(true);
+    qeltest::RecordedMessages alerts;
+    ASSERT_EQ(CStSpectrometer::Calibrate(2, 1), 0);
+    TViewItemInfo info = record(kColourClass, 100 + 3);
+    const unsigned char start[4] = {1, 2, 3, 0};
+    std::memcpy(info.value.colour, start, sizeof start);
+    edit(info, {{17902, [](wxDialog& d) { spectroDialogs().EndModal(&d, 3, 1); }}});
+    EXPECT_TRUE(records.records.empty());
+    EXPECT_EQ(alerts.texts.size(), 1u) << "a reading that did not end is an error, not a cancel";
+    EXPECT_EQ(editor.Record().changeFlags, 0);
+    EXPECT_EQ(std::vector<int>(editor.Record().value.colour, editor.Record().value.colour + 3),
+              (std::vector<int>{1, 2, 3}));
+}
+
 TEST_F(Measuring, WithoutTheOptionKeyOrAReadyInstrumentThePickerEdits)
 {
     TViewItemInfo info = record(kColourClass, 100);

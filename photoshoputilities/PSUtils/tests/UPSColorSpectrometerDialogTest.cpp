@@ -362,6 +362,43 @@ TEST_F(SpectroDialogs, TheConfigurationOpensTheSpotDialog)
               D::kCancelled);
 }
 
+TEST_F(SpectroDialogs, ADialogEndedNeitherByOkNorByCancelAnswersMinusOneAndStoresNothing)
+{
+    ASSERT_EQ(qelSimI1_Load("[i1]\nspot = lab 40 1 2\nstrip = lab 10 0 0 | lab 20 0 0\n"), 0);
+    Ci1 i1(true);
+    ASSERT_EQ(CStSpectrometer::Calibrate(2, 1), 0);
+    // Closed from outside, by an item that is neither OK nor Cancel.
+    const auto closed = [](long resource) {
+        return Step{resource, [](wxDialog& d) {
+                        dialogs().EndModal(&d, 3, 1);
+                        return true;
+                    }};
+    };
+    float colour[4] = {7, 7, 7, 7};
+    EXPECT_EQ(play({closed(D::kSpotID)}, [&] { return D::MeasureSpot(plugin, colour, 32, 1, 3, 1, false); }),
+              D::kEndedOtherwise);
+    EXPECT_EQ(colour[0], 7);
+    EXPECT_EQ(play({press(D::kSpotConfigID, 1), closed(D::kSpotID)},
+                   [&] { return D::MeasureSpotWithConfig(plugin, colour, 32, 1, 3, 1); }),
+              D::kEndedOtherwise);
+    EXPECT_EQ(play({closed(D::kSpotConfigID)}, [&] { return D::MeasureSpotWithConfig(plugin, colour, 32, 1, 3, 1); }),
+              D::kEndedOtherwise);
+    EXPECT_EQ(colour[0], 7);
+    EXPECT_EQ(play({closed(D::kCalibrateID)}, [&] { return D::Calibrate(plugin); }), D::kEndedOtherwise);
+    CStSpectrometer::sMode = 3;
+    float patches[2][4] = {{7, 7, 7, 7}, {7, 7, 7, 7}};
+    EXPECT_EQ(play({closed(D::kScanID)},
+                   [&] { return D::MeasureScan(plugin, patches, 32, 2, 3, 1, false, nullptr); }),
+              D::kEndedOtherwise);
+    EXPECT_EQ(patches[0][0], 7);
+
+    // A dialog that cannot open reads nothing either.
+    CStSpectrometer::sMode = 2;
+    ASSERT_TRUE(wxXmlResource::Get()->Unload(path));
+    EXPECT_EQ(play({}, [&] { return D::MeasureSpot(plugin, colour, 32, 1, 3, 1, false); }), D::kEndedOtherwise);
+    EXPECT_EQ(colour[0], 7);
+}
+
 TEST_F(SpectroDialogs, ScansWithTooFewPatchesStayOpen)
 {
     ASSERT_EQ(qelSimI1_Load("[i1]\n"
