@@ -16,9 +16,12 @@
 //
 // Before any pixel moves the rectangles are checked: 'From' and 'To  ' are
 // not empty and their corners and sizes stay far inside 32 bits, and the
-// rectangle 'RdWr' repeats from lies inside the document; a request that
-// fails them ends the call with -50 and no reply. Alpha channels beyond the
-// map's 56 types set only their mask bit.
+// rectangle 'RdWr' repeats from lies inside the document, and no mask
+// selects a channel its list of the document's channels does not have (but
+// for the mask of every channel, UChannelMasks::kEveryChannel, which the
+// callers send whatever the document holds); a request that fails them ends
+// the call with -50 and no reply. Alpha channels beyond the map's 56 types
+// set only their mask bit.
 //
 // Reading tiles the whole document over 'From' as the record's tile origin
 // shows it and scales onto 'To', moved by 'DOff'. Writing rearranges 'From'
@@ -29,8 +32,10 @@
 // made when the buffer has none from where its colour differs from the
 // transparent colour. A blend other than 'Nrml' and 'Mltp' writes nothing.
 // The host's abort test is asked after every piece; an abort or a host
-// error ends the channel in progress and the next is still done. With
-// 'DOrg' the ruler origin (16.16) goes to minus the top-left of 'To'.
+// error ends the channel in progress and the next is still done, and the
+// call then ends with the first channel's host error (no reply) instead of
+// answering 'OK  '. With 'DOrg' the ruler origin (16.16) goes to minus the
+// top-left of 'To'.
 
 #include "HiddenFilterFrame.h"
 
@@ -38,6 +43,7 @@
 #include "CRepeaterIterator.h"
 #include "CStProgress.h"
 #include "TLayerPortAccess.h"
+#include "UChannelMasks.h"
 #include "ULiveObjects.h"
 #include "UVRapport.h"
 #include "qelRapport.h"
@@ -530,6 +536,10 @@ protected:
         const TLists lists = DocumentLists(*doc);
         if (Command() == Code4("Info"))
             return Info(lists);
+        if (!_hasName)
+            for (size_t l = 0; l < kListCount; ++l)
+                if (!UChannelMasks::SelectsWithin(_masks[l], lists[l].size()))
+                    throw THostFailure{kParamError};
         if (Command() == Code4("RdWr")) {
             // The rectangle repeated from is the document's own.
             const VRect d = DocumentRect(*doc);
@@ -549,6 +559,9 @@ protected:
             Read(*doc, lists);
         else
             Write(lists, Command() == Code4("RdWr"));
+        // Every channel had its turn; the first that failed ends the call.
+        if (_channelError)
+            throw THostFailure{_channelError};
     }
 
 private:
@@ -600,6 +613,13 @@ private:
     }
 
     bool Aborted() const { return gUIHooks && gUIHooks->TestAbort && gUIHooks->TestAbort(); }
+
+    // Keeps the first host error of a channel, which the call answers.
+    void NoteChannelError(int32_t code)
+    {
+        if (!_channelError)
+            _channelError = code ? code : kParamError;
+    }
 
     PIChannelPort BufferChannel(int32_t type, int32_t alpha, const char* name, bool create,
                                 bool byAlpha) const
@@ -703,8 +723,9 @@ private:
             });
             if (dst)
                 dst->WriteBack(into);
-        } catch (const THostFailure&) {
+        } catch (const THostFailure& e) {
             // A host error ends this channel only; the next is still read.
+            NoteChannelError(e.code);
         }
     }
 
@@ -984,8 +1005,9 @@ private:
                     return;
                 }
                 doc.WriteBack(e.desc->writePort);
-            } catch (const THostFailure&) {
+            } catch (const THostFailure& e) {
                 // A host error ends this channel only; the next is still written.
+                NoteChannelError(e.code);
             }
         };
         if (_hasName) {
@@ -1073,6 +1095,7 @@ private:
     int64_t _hostVersion = 0;
     int32_t _mode = 0;
     std::vector<uint8_t> _band; // the rows in passage between two ports
+    int32_t _channelError = 0;  // the first channel's host error
 };
 
 CHiddenFilterPlugin* make()

@@ -8,6 +8,7 @@
 #include "HiddenFilterTesting.h"
 
 #include "CPILayerPort.h"
+#include "ChannelPortTraffic.h"
 #include "ULiveObjects.h"
 #include "qelRapport.h"
 #include "qelTypes.h"
@@ -695,6 +696,120 @@ TEST_P(ChannelPixelsTwice, AnyFailingSuiteCallLeavesNoReplyAndTheDocumentWhole)
             EXPECT_NE(result, 0);
         }
     }
+    EXPECT_EQ(doc.layers[0].planes[0]->bytes, before);
+}
+
+// A buffer channel's samples, read through the host's port.
+std::vector<uint8_t> samplesOf(const PSChannelPortsSuite1* suite, CPIChannelPort* channel)
+{
+    const qelTypes::VRect b = channel->GetBounds();
+    std::vector<uint8_t> got(size_t((b.right - b.left) * (b.bottom - b.top)));
+    ::VRect r{b.top, b.left, b.bottom, b.right};
+    PixelMemoryDesc m{got.data(), (b.right - b.left) * 8, 8, 0, 8};
+    EXPECT_EQ(suite->ReadPixelsFromLevel(channel->GetPIChannelPort(), 0, &r, &m), 0);
+    return got;
+}
+
+TEST_P(ChannelPixelsTwice, AChannelThatFailsEndsTheCallWithItsErrorOnceTheOthersAreDone)
+{
+    Document& doc = rgbDocument(4, 3);
+    for (int c = 0; c < 3; ++c)
+        doc.layers[0].planes[size_t(c)] = std::make_shared<Plane>(4, 3, 8, uint8_t(10 * (c + 1)));
+    CPILayerPort port(const_cast<PSChannelPortsSuite1*>(ports()), 3, nullptr, 8);
+    ASSERT_EQ(port.SetChannelMap(mapOf(7, 0, 0)), 0);
+    ASSERT_EQ(port.SetBounds(qelTypes::VRect{0, 0, 3, 4}), 0);
+    CPIChannelPort* red = port.FindChannelByType(1, 0);
+    CPIChannelPort* green = port.FindChannelByType(2, 0);
+    CPIChannelPort* blue = port.FindChannelByType(3, 0);
+    ASSERT_TRUE(red && green && blue);
+    const Desc read =
+        request("Read", &port, nullptr, nullptr, rect(0, 0, 3, 4), rect(0, 0, 3, 4), {7, 0, 0, 0, 0, 0, 0});
+    const Desc write =
+        request("Writ", &port, nullptr, nullptr, rect(0, 0, 3, 4), rect(0, 0, 3, 4), {7, 0, 0, 0, 0, 0, 0});
+
+    // 'Read': the buffer's green channel refuses its pixels; red and blue
+    // are still read, and the caller gets the channel's error.
+    failPortWrite(host(), green->GetPIChannelPort(), 1, -39);
+    std::optional<Descriptor> reply;
+    EXPECT_EQ(play(kEvent, read, 2, &reply), -39);
+    EXPECT_FALSE(reply && reply->find(FourCC("Rslt")));
+    EXPECT_EQ(samplesOf(ports(), red), std::vector<uint8_t>(12, 10));
+    EXPECT_EQ(samplesOf(ports(), green), std::vector<uint8_t>(12, 0));
+    EXPECT_EQ(samplesOf(ports(), blue), std::vector<uint8_t>(12, 30));
+    failPortWrite(host(), green->GetPIChannelPort(), 0, 0);
+    ASSERT_EQ(replyOf(kEvent, read), "OK  ");
+
+    // 'Writ': the buffer's green channel cannot be read; red and blue are
+    // still written, and the caller gets the channel's error.
+    for (CPIChannelPort* c : {red, green, blue}) {
+        std::vector<uint8_t> bytes(12, uint8_t(c == red ? 1 : c == green ? 2 : 3));
+        ::VRect r{0, 0, 3, 4};
+        PixelMemoryDesc m{bytes.data(), 32, 8, 0, 8};
+        ASSERT_EQ(ports()->WritePixelsToBaseLevel(c->GetPIChannelPort(), &r, &m), 0);
+    }
+    failPortRead(host(), green->GetPIChannelPort(), 1, -43);
+    EXPECT_EQ(play(kEvent, write, 2, &reply), -43);
+    EXPECT_FALSE(reply && reply->find(FourCC("Rslt")));
+    EXPECT_EQ(doc.layers[0].planes[0]->bytes, std::vector<uint8_t>(12, 1));
+    EXPECT_EQ(doc.layers[0].planes[1]->bytes, std::vector<uint8_t>(12, 20));
+    EXPECT_EQ(doc.layers[0].planes[2]->bytes, std::vector<uint8_t>(12, 3));
+    failPortRead(host(), green->GetPIChannelPort(), 0, 0);
+}
+
+TEST_P(ChannelPixelsTwice, AMaskSelectingAChannelTheDocumentLacksIsRefused)
+{
+    // Three composite channels, two alpha channels, a selection, no layer.
+    Document& doc = rgbDocument(4, 3);
+    for (const char* name : {"Mask", "Spot"}) {
+        AlphaChannel a;
+        a.name = name;
+        a.alphaID = doc.nextAlphaId++;
+        a.colorIndicates = code("MskA");
+        a.plane = std::make_shared<Plane>(4, 3, 8, uint8_t(90));
+        doc.alphas.push_back(a);
+    }
+    doc.selection = std::make_shared<Plane>(4, 3, 8, uint8_t(255));
+    const std::vector<uint8_t> before = doc.layers[0].planes[0]->bytes;
+    CPILayerPort port(const_cast<PSChannelPortsSuite1*>(ports()), 3, nullptr, 8);
+    ASSERT_EQ(port.SetBounds(qelTypes::VRect{0, 0, 3, 4}), 0);
+    int controller = 0;
+    TLiveObject lentController{ULiveObjects::kMemoryController, &controller, sizeof controller};
+    const uint64_t every = 0x01FFFFFFFFFFFFFFull;
+    struct Case {
+        const char* command;
+        // composite, layer mask, transparency, merged composite, merged transparency, alpha, selection
+        std::array<uint64_t, 7> masks;
+    };
+    auto answer = [&](const Case& c) {
+        void* pntr = std::string(c.command) == "RdWr" ? static_cast<void*>(&controller) : &port;
+        return replyOf(kEvent, request(c.command, pntr, nullptr, nullptr, rect(0, 0, 3, 4), rect(0, 0, 3, 4),
+                                       c.masks, 0, 0, false, true));
+    };
+    const Case refused[] = {
+        {"Read", {0xF, 0, 0, 0, 0, 0, 0}}, // a fourth composite channel
+        {"Read", {0, 0, 0, 0, 0, 0x4, 0}}, // a third alpha channel
+        {"Read", {0, 0, 0, 0, 0, 0, 0x2}}, // a second selection
+        {"Read", {0, 1, 0, 0, 0, 0, 0}},   // a layer mask
+        {"Read", {0, 0, 1, 0, 0, 0, 0}},   // a layer transparency
+        {"Writ", {0x8, 0, 0, 0, 0, 0, 0}},
+        {"Writ", {7, 0, 0, 0, 0, uint64_t(1) << 40, 0}},
+        {"RdWr", {7, 0, 0, 0, 0, 0x7, 0}},
+    };
+    for (const Case& c : refused)
+        EXPECT_EQ(answer(c), "failed") << c.command << " " << ::testing::PrintToString(c.masks);
+    EXPECT_EQ(port.GetCompositeChannel(), nullptr) << "nothing was read into the buffer";
+    EXPECT_EQ(doc.layers[0].planes[0]->bytes, before);
+
+    // The document's own channels, and the mask of every channel whatever
+    // the document holds.
+    const Case taken[] = {
+        {"Read", {7, 0, 0, 0, 0, 3, 1}},
+        {"Read", {7, 0, 0, 0, 0, ~uint64_t(0), 0}},
+        {"Writ", {every, every, every, 0, 0, every, every}},
+        {"RdWr", {every, 0, 0, 0, 0, 3, 0}},
+    };
+    for (const Case& c : taken)
+        EXPECT_EQ(answer(c), "OK  ") << c.command << " " << ::testing::PrintToString(c.masks);
     EXPECT_EQ(doc.layers[0].planes[0]->bytes, before);
 }
 

@@ -23,11 +23,20 @@
 // made when the buffer has none from where its colour differs from the
 // transparent colour. The host's abort test is asked after every piece; an
 // abort ends the channel in progress and the next is still done, and what
-// was written stays. Progress goes to the caller's progress object under
-// 'Prgs' while the call lasts: 0 of the selected channels first, then a
-// step after each.
+// was written stays. A host error of a channel (a buffer port that fails
+// its transfer) ends that channel too, the next is still done, and the call
+// then fails with the first such error instead of answering 'OK  '.
+// Progress goes to the caller's progress object under 'Prgs' while the call
+// lasts: 0 of the selected channels first, then a step after each.
+//
+// A mask selects entries of its list of the document's channels; one that
+// selects an entry the list does not have is refused (-50) before anything
+// is read or written, but for the set that stands for every channel
+// (UChannelMasks::kEveryChannel), which the callers send whatever the
+// document holds.
 
 #include "../AbortTest.h"
+#include "../ChannelPortTraffic.h"
 #include "CallerProgress.h"
 #include "DocumentChannels.h"
 #include "Host.h"
@@ -38,6 +47,7 @@
 #include "CRepeater.h"
 #include "CRepeaterIterator.h"
 #include "TLayerPortAccess.h"
+#include "UChannelMasks.h"
 #include "ULiveObjects.h"
 #include "UVRapport.h"
 #include "qelRapport.h"
@@ -47,6 +57,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <tuple>
 
 namespace qelhost {
@@ -371,6 +382,7 @@ void readChannel(Host& h, const Request& r, const Plane& src, PortObject& port)
     const int32_t ov = record.offsetVertical, oh = record.offsetHorizontal;
     const VRect bounds{port.bounds.top, port.bounds.left, port.bounds.bottom, port.bounds.right};
     auto copy = [&](const VRect& s, const VRect& fromPart) {
+        countWrite(port);
         scaledCopy(src, s, *dst, bounds, moved(proportional(fromPart, r.from, r.to), r.offV, r.offH));
     };
     forEachPiece(repeater, vrect(r.from), [&](const VRect& s, const VRect& d) {
@@ -554,9 +566,34 @@ int32_t countSelected(const ChannelLists& lists, const Request& r, const Lists& 
     return count;
 }
 
+// The first host error of the channels of a call, which the call answers
+// once every channel had its turn.
+class ChannelErrors {
+public:
+    // Runs one channel's work; its host error ends that channel only.
+    template <typename F> void run(F&& channel)
+    {
+        try {
+            channel();
+        } catch (const HostError& e) {
+            if (!_first)
+                _first = e;
+        }
+    }
+    void raise() const
+    {
+        if (_first)
+            throw *_first;
+    }
+
+private:
+    std::optional<HostError> _first;
+};
+
 void readPixels(Host& h, Document& doc, const Request& r, const CallerProgress& progress)
 {
     const ChannelLists lists = documentChannels(doc);
+    ChannelErrors errors;
     if (r.name) {
         ChannelList list{};
         const ChannelEntry* e = channelByName(lists, *r.name, &list);
@@ -566,7 +603,7 @@ void readPixels(Host& h, Document& doc, const Request& r, const CallerProgress& 
                                    r.createChannels ? int32_t(e->alphaID) : 0,
                                    r.createChannels ? e->name.c_str() : nullptr, r.createChannels, false);
         if (PortObject* port = portOf(h, p))
-            readChannel(h, r, *e->plane, *port);
+            errors.run([&] { readChannel(h, r, *e->plane, *port); });
         progress.report(1, 1);
     } else {
         const int32_t total = countSelected(lists, r, kReadOrder);
@@ -579,13 +616,14 @@ void readPixels(Host& h, Document& doc, const Request& r, const CallerProgress& 
                 PortObject* port = portOf(h, bufferChannel(r, list, n, lists[list][n], r.createChannels));
                 if (!port)
                     goto done; // a buffer channel that cannot be found or made ends the reading
-                readChannel(h, r, *lists[list][n].plane, *port);
+                errors.run([&] { readChannel(h, r, *lists[list][n].plane, *port); });
                 progress.report(++done, total);
             }
     }
 done:
     if (r.access.setMode)
         r.access.setMode(reinterpret_cast<void*>(r.buffer), imageModeOf(doc));
+    errors.raise();
 }
 
 // The key colours' composition and the plain one of a blend.
@@ -758,19 +796,21 @@ void writePixels(Host& h, Document& doc, const Request& r, bool fromDocument, co
             const Tile tile = tileOf(r, record, *e.plane, 0, 0); // the source is the channel as it was
             writeTile(h, r, repeater, tile, cover, *e.plane, m);
         } else if (port && port->plane()) {
+            countRead(*port);
             const Tile tile = tileOf(r, record, *port->plane(), port->bounds.top, port->bounds.left);
             writeTile(h, r, repeater, tile, cover, *e.plane, m);
         }
     };
+    ChannelErrors errors;
     if (r.name) {
         ChannelList list{};
         const ChannelEntry* e = channelByName(lists, *r.name, &list);
-        if (e && list != MergedComposite && list != MergedTransparency)
-            write(*e,
-                  fromDocument ? nullptr
-                               : portOf(h, r.access.channel(reinterpret_cast<void*>(r.buffer), e->type, 0,
-                                                            e->name.c_str(), false, false)),
-                  std::nullopt);
+        if (e && list != MergedComposite && list != MergedTransparency) {
+            PortObject* port = fromDocument ? nullptr
+                                            : portOf(h, r.access.channel(reinterpret_cast<void*>(r.buffer), e->type,
+                                                                         0, e->name.c_str(), false, false));
+            errors.run([&] { write(*e, port, std::nullopt); });
+        }
         progress.report(0, 0);
     } else {
         // Every selected channel counts, whether or not the buffer has it.
@@ -783,8 +823,8 @@ void writePixels(Host& h, Document& doc, const Request& r, bool fromDocument, co
                     continue;
                 PortObject* port =
                     fromDocument ? nullptr : portOf(h, bufferChannel(r, list, n, lists[list][n], false));
-                if (fromDocument || port)
-                    write(lists[list][n], port, list); // a buffer channel the buffer lacks is skipped
+                if (fromDocument || port) // a buffer channel the buffer lacks is skipped
+                    errors.run([&] { write(lists[list][n], port, list); });
                 progress.report(++done, total);
             }
     }
@@ -793,6 +833,7 @@ void writePixels(Host& h, Document& doc, const Request& r, bool fromDocument, co
         doc.rulerOriginV = -r.to.top * 65536;
     }
     doc.dirty = true;
+    errors.raise();
 }
 
 // The host's own access when a test installed one, else the layer ports'.
@@ -825,6 +866,12 @@ std::optional<Descriptor> channelPixelsService(Host& h, const Descriptor& d, uin
     if (const uint32_t missing = readRequest(d, r))
         return serviceReply(missing);
     Document& doc = h.requireTarget();
+    if (r.command != FourCC("Info") && !r.name) {
+        const ChannelLists lists = documentChannels(doc);
+        for (size_t l = 0; l < ChannelListCount; ++l)
+            if (!UChannelMasks::SelectsWithin(r.masks[l], lists[l].size()))
+                throw HostError(kErrParam, "a mask selects a channel the document does not have");
+    }
     const CallerProgress progress(r.command == FourCC("Info") ? nullptr : r.progress);
     switch (r.command) {
     case FourCC("Info"):

@@ -47,8 +47,6 @@ void countTransfer(int64_t& count, int64_t& failAt, int16_t code, const char* wh
     if (failAt > 0 && --failAt == 0)
         throw HostError(code, what);
 }
-void countRead(PortObject& o) { countTransfer(o.reads, o.failReadAt, o.failReadCode, "injected read failure"); }
-void countWrite(PortObject& o) { countTransfer(o.writes, o.failWriteAt, o.failWriteCode, "injected write failure"); }
 
 bool validRect(const VRect& r) { return r.top <= r.bottom && r.left <= r.right; }
 
@@ -246,6 +244,15 @@ SPErr ReadScaledPixels(PIChannelPort port, VRect* rect, const PSScaling* scaling
 #undef ENTRY
 
 } // namespace
+
+void countRead(PortObject& o)
+{
+    countTransfer(o.reads, o.failReadAt, o.failReadCode, "injected read failure");
+}
+void countWrite(PortObject& o)
+{
+    countTransfer(o.writes, o.failWriteAt, o.failWriteCode, "injected write failure");
+}
 
 PortTraffic portTraffic(Host& host, PIChannelPort port)
 {

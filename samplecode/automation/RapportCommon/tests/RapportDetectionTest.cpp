@@ -96,9 +96,20 @@ TEST_F(RapportDetection, ALineIsOneBufferOfItsChannelsFromTheLow32Bits)
     for (int y = 0; y < 4; ++y)
         for (int c = 0; c < 3; ++c)
             doc.layers[0].planes[size_t(c)]->setSample(2, y, uint32_t(c * 50 + y));
+    // The 41st alpha channel, which the document has, lies beyond the low 32
+    // bits of its mask and is not counted.
+    for (int a = 0; a < 41; ++a) {
+        AlphaChannel alpha;
+        alpha.name = "Alpha " + std::to_string(a);
+        alpha.alphaID = doc.nextAlphaId++;
+        alpha.colorIndicates = code("MskA");
+        alpha.plane = std::make_shared<Plane>(5, 4, 8, uint8_t(200));
+        doc.alphas.push_back(alpha);
+    }
     qelTypes::TChannelMap map{};
     map.mode = 3;
-    map.groups[1] = 7 | (uint64_t(1) << 40); // a channel beyond the low 32 bits is not counted
+    map.groups[1] = 7;
+    map.extra = uint64_t(1) << 40;
     CPILayerView view(suite(), &memory);
     qelTypes::TImageRect line{};
     ASSERT_EQ(_fillImageRect(&view, qelTypes::VRect{0, 2, 4, 3}, map, 3, 8, suite(), &memory, &line), 0);
