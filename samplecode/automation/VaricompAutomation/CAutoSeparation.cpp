@@ -94,6 +94,18 @@ void CAutoSeparation::RGBToHSL8(uint8_t r, uint8_t g, uint8_t b, uint8_t* hsl)
     hsl[2] = uint8_t((mn + mx) / 2);
 }
 
+int CAutoSeparation::HueMask(int64_t start, int64_t end, uint8_t mask[256])
+{
+    std::memset(mask, 0, kBins);
+    // A mode that wraps runs from its start through bin 255 and on from bin
+    // 0 through its end; one that starts right after its end is the whole
+    // circle.
+    const int64_t span = std::min<int64_t>(start <= end ? end - start + 1 : end + kBins + 1 - start, kBins);
+    for (int64_t k = 0; k < span; ++k)
+        mask[int(((start + k) % kBins + kBins) % kBins)] = 255;
+    return int(std::max<int64_t>(span, 0));
+}
+
 int16_t CAutoSeparation::SearchColorsExecuteFilter()
 {
     return kFailure;
@@ -105,7 +117,8 @@ int16_t CAutoSeparation::_runMask(const uint8_t* hueMask, int64_t satFrom, int64
                                   int64_t lightTo, int64_t darkCut, int64_t lightCut, int64_t floor)
 {
     _mask.ParamFilter(hueMask, clampByte(satFrom), clampByte(satTo), clampByte(lightFrom), clampByte(lightTo),
-                      clampByte(darkCut), clampByte(lightCut), clampByte(floor));
+                      clampByte(darkCut), clampByte(lightCut),
+                      int16_t(std::clamp<int64_t>(floor, CHistogramHSLBMaskIF::kNoGreyCut, 255)));
     const int16_t code = SearchColorsExecuteFilter();
     if (code != 0)
         return code;
@@ -201,10 +214,12 @@ int16_t CAutoSeparation::_search(int64_t percent, std::vector<TAutoSeparationEnt
         }
     }
 
-    // Grey group: the low-saturation run of every hue.
+    // Grey group: the low-saturation run of every hue. Its run leaves no
+    // saturation out, so that pure grey (saturation 0) is counted; the later
+    // runs leave out saturation 0 at least.
     uint8_t mask[kBins];
     std::memset(mask, 255, sizeof mask);
-    int16_t code = _runMask(mask, 0, 255, 0, 255, dark, light, 0);
+    int16_t code = _runMask(mask, 0, 255, 0, 255, dark, light, CHistogramHSLBMaskIF::kNoGreyCut);
     if (code != 0)
         return code;
     int64_t floor = 0;
@@ -231,10 +246,7 @@ int16_t CAutoSeparation::_search(int64_t percent, std::vector<TAutoSeparationEnt
 
     for (int i = 0; i < hueCount; ++i) {
         const THistogramMode& h = hues[i];
-        std::memset(mask, 0, sizeof mask);
-        const int64_t span = h.end - h.start < -1 ? h.end + 256 - h.start : h.end - h.start + 1;
-        for (int64_t k = 0; k < span; ++k)
-            mask[int(((h.start + k) % kBins + kBins) % kBins)] = 255;
+        HueMask(h.start, h.end, mask);
         if ((code = _runMask(mask, 0, 255, 0, 255, dark, light, floor)) != 0)
             return code;
         long double saturation[kBins];

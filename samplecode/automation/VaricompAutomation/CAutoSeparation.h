@@ -115,6 +115,11 @@ public:
     // The 8-bit HSL of an RGB colour.
     static void RGBToHSL8(uint8_t r, uint8_t g, uint8_t b, uint8_t* hsl);
 
+    // The hue mask of a hue mode: 255 on its 256 bins from start through
+    // end, wrapping past bin 255 when start is above end, 0 elsewhere. The
+    // number of bins set.
+    static int HueMask(int64_t start, int64_t end, uint8_t mask[256]);
+
 protected:
     // One run of the pipeline over the reduced view: 0, the run's error, or
     // -108 when no view exists.
@@ -131,6 +136,7 @@ protected:
 
 private:
     CSeparationItem* _newAutomaticItem(const std::string& name, uint8_t red, uint8_t green, uint8_t blue);
+    // One run of the mask filter; `floor` is its grey cut (kNoGreyCut: none).
     int16_t _runMask(const uint8_t* hueMask, int64_t satFrom, int64_t satTo, int64_t lightFrom, int64_t lightTo,
                      int64_t darkCut, int64_t lightCut, int64_t floor);
     void _simplify(const long double* values, THistogramMode* modes, int& count, int type, int64_t threshold,

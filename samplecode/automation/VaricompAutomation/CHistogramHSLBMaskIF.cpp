@@ -47,7 +47,7 @@ int16_t CHistogramHSLBMaskIF::Filter(TImageRect* src, TImageRect* dst, VRect* sr
 
 void CHistogramHSLBMaskIF::ParamFilter(const uint8_t* weights, uint8_t satFrom, uint8_t satTo,
                                        uint8_t lightFrom, uint8_t lightTo, uint8_t darkCut, uint8_t lightCut,
-                                       uint8_t greyCut)
+                                       int16_t greyCut)
 {
     _record.count = 0;
     for (int i = 0; i < 256; ++i)
@@ -84,7 +84,7 @@ int16_t CHistogramHSLBMaskIF::FilterByte(TImageRect* src, TImageRect*, VRect* sr
                            int64_t(srcRect->left) * src->colBytes;
         for (int64_t x = srcRect->left; x < srcRect->right; ++x, p += src->colBytes) {
             const int h = p[0], s = p[step], l = p[2 * step], b = p[3 * step];
-            if (InsideRange(l, _lightCut, 255) || InsideRange(l, 0, _darkCut) || InsideRange(s, 0, _greyCut))
+            if (InsideRange(l, _lightCut, 255) || InsideRange(l, 0, _darkCut) || s <= _greyCut)
                 continue;
             if (!InsideRange(s, _satFrom, _satTo) || !InsideRange(l, _lightFrom, _lightTo))
                 continue;

@@ -18,6 +18,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -308,10 +309,64 @@ TEST(HistogramModes, MaximumNumberOfModes)
     EXPECT_EQ(modes[0].weight + modes[1].weight, 355);
 }
 
+TEST(AutoSeparationSearch, AHueMaskHoldsEveryBinOfItsModeWrappedOrNot)
+{
+    struct TCase {
+        int64_t start, end;
+        int bins;
+    } cases[] = {
+        {10, 20, 11}, {0, 0, 1},     {0, 255, 256}, // not wrapped
+        {250, 5, 12}, {255, 0, 2},   {254, 3, 6},   // wrapped past bin 255
+        {1, 0, 256},  {200, 199, 256},              // wrapped all the way round
+    };
+    for (const TCase& c : cases) {
+        uint8_t mask[256];
+        std::memset(mask, 7, sizeof mask);
+        EXPECT_EQ(CAutoSeparation::HueMask(c.start, c.end, mask), c.bins) << c.start << ".." << c.end;
+        int set = 0;
+        for (int i = 0; i < 256; ++i) {
+            EXPECT_TRUE(mask[i] == 0 || mask[i] == 255) << i;
+            set += mask[i] == 255;
+        }
+        EXPECT_EQ(set, c.bins) << c.start << ".." << c.end;
+        EXPECT_EQ(mask[c.start], 255) << c.start << ".." << c.end;
+        EXPECT_EQ(mask[c.end], 255) << c.start << ".." << c.end;
+        if (c.bins < 256) {
+            EXPECT_EQ(mask[(c.end + 1) % 256], 0) << c.start << ".." << c.end;
+            EXPECT_EQ(mask[(c.start + 255) % 256], 0) << c.start << ".." << c.end;
+        }
+    }
+}
+
+TEST(AutoSeparationSearch, PureGreyFormsTheGreyGroup)
+{
+    // 40 x 40 pixels: black, white, a pure grey (saturation 0), a red and a
+    // green, each 8 rows.
+    CNewDataController mc;
+    CSeparation set(&mc);
+    const auto rgb = design({{0, 0, 0, 8}, {255, 255, 255, 8}, {128, 128, 128, 8}, {200, 40, 40, 8},
+                             {40, 160, 40, 8}},
+                            40);
+    TestSearch search(&set, rgb, 40, 40);
+    search.Options().method = 1;
+    ASSERT_EQ(search.SearchColors(0, 2, 0), 0);
+    std::vector<std::string> names;
+    for (int i = 0; i < set.CountItems(); ++i)
+        names.push_back(nameOf(set.GetSeparationItem(i)));
+    ASSERT_EQ(set.CountItems(), 5) << testing::PrintToString(names);
+    EXPECT_EQ(names[0], "Auto-Dark 17%");
+    EXPECT_EQ(names[1], "Auto-Light 17%");
+    EXPECT_EQ(names[2].rfind("Auto-Grey ", 0), 0u) << names[2];
+    EXPECT_EQ(set.GetSeparationItem(2)->GetFilter(0)->GetClassID(), QelFourCC("sK  "));
+    // The grey pixels stay out of the hue runs: red and green keep their shares.
+    EXPECT_EQ(names[3], "Auto-0-167 20%");
+    EXPECT_EQ(names[4], "Auto-85-150 20%");
+}
+
 TEST(AutoSeparationSearch, GroupsHuesNamesSharesAndCursors)
 {
-    // 40 x 40 pixels: black, white, a near grey (saturation 2: pixels of
-    // saturation 0 are never counted), a red and a green, each 8 rows.
+    // 40 x 40 pixels: black, white, a near grey (saturation 2), a red and a
+    // green, each 8 rows.
     CNewDataController mc;
     CSeparation set(&mc);
     const auto rgb = design({{0, 0, 0, 8}, {255, 255, 255, 8}, {129, 127, 127, 8}, {200, 40, 40, 8},
