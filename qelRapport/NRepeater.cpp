@@ -161,6 +161,7 @@ bool NRepeaterIterator::InitVRectRepeatIterator(const qelTypes::VRect& area, qel
     _area = area;
     _s = _scale(zoom);
     _columnsLeft = 0;
+    _steps = 0;
     // A lattice without size or steps holds no copy to walk.
     if (_s.sH <= 0 || _s.sV <= 0 || _s.hH == 0 || _s.vV == 0 || _s.hH * _s.vV - _s.hV * _s.vH == 0)
         return false;
@@ -196,6 +197,7 @@ bool NRepeaterIterator::InitVRectRepeatIterator(const qelTypes::VRect& area, qel
     _position(_column, _row, _atH, _atV);
     _topH = _atH;
     _topV = _atV;
+    ++_steps;
     return _cut(source, destination) || NextVRectRepeatIterator(source, destination);
 }
 
@@ -235,6 +237,7 @@ bool NRepeaterIterator::NextVRectRepeatIterator(qelTypes::VRect& source, qelType
             }
             _position(_column, _row, _atH, _atV);
         }
+        ++_steps;
         if (_cut(source, destination))
             return true;
     }

@@ -105,6 +105,10 @@ public:
                                          qelTypes::VRect& destination, double zoom);
     virtual bool NextVRectRepeatIterator(qelTypes::VRect& source, qelTypes::VRect& destination);
 
+    // The copies the current walk has visited, those that met the area and
+    // those that did not: what the walk costs.
+    long Steps() const { return _steps; }
+
 private:
     struct Scaled {
         long sH, sV, oH, oV, hH, hV, vH, vV;
@@ -122,6 +126,7 @@ private:
     long _column = 0, _row = 0;
     long _columnsLeft = 0, _rowsLeft = 0;
     long _atH = 0, _atV = 0, _topH = 0, _topV = 0;
+    long _steps = 0;
 };
 
 // The repeat handle: the thirteen parameters of qelRapp_InitRapportEx, the

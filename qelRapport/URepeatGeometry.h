@@ -14,7 +14,9 @@
 //
 // Where the two classes' rules differ (whether a shift of more than one
 // tile is brought back within one, how a rescale rounds) a TRepeatRules
-// says which.
+// says which. Either way a shift of a pitch or more is first taken at its
+// rest below one pitch (a fraction a/b at (a rem b)/b): the copies are the
+// same, and a walk need not pass the ones in between.
 
 #include "qelRapport.h"
 
@@ -23,9 +25,9 @@
 namespace qelrapport {
 
 struct TRepeatRules {
-    // A shift larger than a tile's pitch is reduced modulo the pitch; else
-    // it is kept whole where its numerator exceeds its denominator (or, for
-    // a shift in pixels, where it is positive, one pitch added).
+    // Every shift is reduced modulo the pitch; else a positive shift in
+    // pixels keeps one pitch added, and a fraction is reduced only where its
+    // numerator is not above its denominator.
     bool reduceEveryShift;
     // A rescale multiplies by the new size and divides by the old in whole
     // numbers; else it multiplies by their ratio as a double. Either result
@@ -96,7 +98,19 @@ struct TRepeatGeometry {
         const int64_t pitch = rowsShift ? pitchH : pitchV;
         if (pitch == 0)
             return;
-        const int64_t a = record.dropNumerator, b = record.dropDenominator;
+        const int64_t b = record.dropDenominator;
+        // A shift of whole pitches and more lays the same copies out as its
+        // rest below one pitch, each column (row) labelled further down
+        // (across) the lattice; taken at its rest, a walk does not visit the
+        // rows (columns) of copies in between, which can be far more than
+        // those it meets. A fraction keeps its denominator; a shift in
+        // pixels is taken modulo the pitch here only where the rules do not
+        // reduce every shift anyway.
+        int64_t a = record.dropNumerator;
+        if (b != 0)
+            a %= b;
+        else if (!rules.reduceEveryShift)
+            a %= pitch;
         const bool reduce = rules.reduceEveryShift || a <= (b == 0 ? 0 : b);
         int64_t step = 0, modStep = 0, period = 0, numerator = 0;
         if (b == 0) {

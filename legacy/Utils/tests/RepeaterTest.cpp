@@ -101,6 +101,33 @@ TEST(Repeater, SetRapportGivesTheOffsetsOfDropsBricksShiftsAndSpacing)
     }
 }
 
+TEST(Repeater, AFractionOfMoreThanOneTileLaysTheTilesOfItsRest)
+{
+    struct FractionCase {
+        bool brick;
+        int32_t a, b; // the rest within one tile, to which 10 b are added
+    } cases[] = {{false, 1, 3}, {false, 2, 3}, {false, 1, 2}, {true, 1, 3}, {true, 3, 4}, {false, -1, 3}};
+    const VRect area{-90, -250, 410, 600};
+    for (const FractionCase& c : cases) {
+        SCOPED_TRACE(::testing::Message() << (c.brick ? "brick " : "drop ") << c.a << "/" << c.b);
+        CRepeater rest, further;
+        ASSERT_EQ(rest.SetRapport(record(100, 40, c.brick, c.a, c.b), VPoint{0, 0}), 0);
+        ASSERT_EQ(further.SetRapport(record(100, 40, c.brick, c.a + (c.a < 0 ? -10 : 10) * c.b, c.b), VPoint{0, 0}),
+                  0);
+        // Every field, the numerators the walk steps with included.
+        const auto fields = [](const CRepeater& r) {
+            return std::vector<int32_t>{r.GetHOffsetV(),    r.GetHOffsetVMod(),     r.GetVOffsetH(),
+                                        r.GetVOffsetHMod(), r.GetNRepeatsHMod(),    r.GetNRepeatsVMod(),
+                                        r.GetColumnNumerator(), r.GetRowNumerator()};
+        };
+        EXPECT_EQ(fields(further), fields(rest));
+        const std::vector<Tile> a = walk(rest, area), b = walk(further, area);
+        ASSERT_EQ(a.size(), b.size());
+        for (size_t i = 0; i < a.size(); ++i)
+            EXPECT_TRUE(a[i].src == b[i].src && a[i].dst == b[i].dst) << i;
+    }
+}
+
 TEST(Repeater, SetRapportTakesTheOriginFromTheAreaRectangle)
 {
     TVRapportInfo info = record(100, 40, false, 1, 2);
