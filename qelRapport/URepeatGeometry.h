@@ -142,6 +142,31 @@ struct TRepeatGeometry {
         }
     }
 
+    // How far band k (column k when columns drop, row k when rows shift)
+    // lies from band 0 along the shift, brought within [0, pitch) of the
+    // pitch along the shift: where the lattice places it, with its cycle
+    // corrections as a walk takes them, so that an a/b drop is whole again
+    // every b bands however its steps round. 0 without a pitch.
+    int64_t BandShift(int64_t k, bool rowsShift) const
+    {
+        const int64_t pitch = rowsShift ? hOffsetH : vOffsetV;
+        if (pitch <= 0)
+            return 0;
+        const auto within = [pitch](int64_t v) {
+            const int64_t r = v % pitch;
+            return r < 0 ? r + pitch : r;
+        };
+        const int64_t step = rowsShift ? vOffsetH : hOffsetV;
+        const int64_t period = rowsShift ? nRepeatsVMod : nRepeatsHMod;
+        if (period == 0)
+            return within(within(k) * within(step));
+        const int64_t cycles = k / period - ((k % period != 0 && (k < 0) != (period < 0)) ? 1 : 0);
+        const int64_t numerator = rowsShift ? vModNumerator : hModNumerator;
+        const bool corrected = (rowsShift ? vOffsetHMod : hOffsetVMod) != 0;
+        const int64_t cycleStep = corrected ? numerator * pitch - (period - 1) * step : 0;
+        return within(within(k - cycles) * within(step) + within(cycles) * within(cycleStep));
+    }
+
     // A new width; with rescale the horizontal offsets follow it (a width of
     // 0 gives nothing to rescale from).
     void SetSizeH(int32_t width, bool rescale, const TRepeatRules& rules)

@@ -1,6 +1,9 @@
 #include "UVRapport.h"
 
+#include "URepeatGeometry.h"
+
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -21,16 +24,18 @@ int64_t mod(int64_t a, int64_t b)
 }
 
 struct Split {
-    int64_t w, h, drop;
+    int64_t w, h;
     bool rowsShift;
+    // The copies of the tile laid edge to edge, dropped (shifted) as a walk
+    // over the same record lays them.
+    qelrapport::TRepeatGeometry lattice;
 
     explicit Split(const qelTypes::TVRapportInfo& t)
-        : w(t.rapportRect.right - t.rapportRect.left), h(t.rapportRect.bottom - t.rapportRect.top),
+        : w(int64_t(t.rapportRect.right) - t.rapportRect.left), h(int64_t(t.rapportRect.bottom) - t.rapportRect.top),
           rowsShift(t.horizontal != 0)
     {
-        const int64_t length = rowsShift ? w : h;
-        drop = t.dropDenominator != 0 ? (length * t.dropNumerator) / t.dropDenominator
-                                      : (length != 0 ? int64_t(t.dropNumerator) % length : 0);
+        if (w > 0 && h > 0 && w <= INT32_MAX && h <= INT32_MAX)
+            lattice.FromRecord(t, w, h, {true, true});
     }
 
     // The tile position (x, y) of a plane point.
@@ -39,11 +44,11 @@ struct Split {
         if (rowsShift) {
             const int64_t k = floorDiv(y, h);
             ty = mod(y, h);
-            tx = mod(x - drop * k, w);
+            tx = mod(x - lattice.BandShift(k, true), w);
         } else {
             const int64_t k = floorDiv(x, w);
             tx = mod(x, w);
-            ty = mod(y - drop * k, h);
+            ty = mod(y - lattice.BandShift(k, false), h);
         }
     }
 

@@ -7,7 +7,10 @@
 // pieces were produced: piece 0 at the rectangle's top-left corner, piece 1
 // its neighbour in the same band of tiles (to the right when rows are
 // shifted, below when columns drop), piece 2 the other neighbour, piece 3 the
-// bottom-right rest. Plain integer arithmetic; nothing is reported.
+// bottom-right rest. Each column (row) of copies lies where a walk over the
+// same record lays it: an a/b drop that does not divide the tile evenly
+// steps by the truncated b-th and is whole again every b columns (rows).
+// Plain integer arithmetic; nothing is reported.
 
 #include "qelRapport.h"
 

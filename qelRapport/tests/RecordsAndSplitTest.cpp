@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -66,6 +67,48 @@ TEST(TileSplit, TheSourceFormMarksEveryPieceComputed)
     EXPECT_EQ(qelRapp_CalculateSrc4VRects(handle, &r, src), 7);
     EXPECT_EQ(qelRapp_CalculateSrc4VRects(nullptr, &r, src), 0);
     qelRapp_EndRapport(handle);
+}
+
+TEST(TileSplit, TheSplitPlacesEveryCopyWhereTheWalkDoes)
+{
+    // Drops that do not divide the tile evenly, columns and rows, and drops
+    // of more than one tile: every piece the walk lays, split at the tile
+    // borders, is that one piece with the walk's own source.
+    struct TCase {
+        int w, h;
+        bool rowsShift;
+        int a, b;
+    } cases[] = {
+        {100, 100, false, 1, 3}, {100, 100, false, 2, 3}, {97, 50, false, 3, 7}, {100, 100, false, 4, 3},
+        {64, 33, false, 1, 2},   {100, 100, true, 1, 3},  {50, 70, true, 2, 3},  {101, 40, true, 5, 4},
+        {100, 100, false, 30, 0}, {100, 100, true, 130, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.w << " x " << c.h << (c.rowsShift ? " rows " : " columns ") << c.a
+                                          << "/" << c.b);
+        qelRapp_Ref handle = qelRapp_InitRapportEx(0, 0, c.w, c.h, c.rowsShift, c.a, c.b, 0, 0, 0, 0, 0, 0);
+        ASSERT_NE(handle, nullptr);
+        int sx, sy, sw, sh, dx, dy, dw, dh;
+        int pieces = 0, differing = 0;
+        std::string first;
+        for (int more = qelRapp_InitRepeat(handle, -3 * c.w, -2 * c.h, 17 * c.w, 9 * c.h, &sx, &sy, &sw, &sh, &dx,
+                                           &dy, &dw, &dh);
+             more; more = qelRapp_GetNextRect(handle, &sx, &sy, &sw, &sh, &dx, &dy, &dw, &dh), ++pieces) {
+            const VRect piece{dy, dx, dy + dh, dx + dw};
+            VRect sources[4];
+            const int mask = qelRapp_CalculateSrc4VRects(handle, &piece, sources);
+            if (mask != 1 || !(sources[0] == (VRect{sy, sx, sy + sh, sx + sw}))) {
+                if (differing++ == 0)
+                    first = "the piece at " + std::to_string(dx) + "," + std::to_string(dy) + ": the walk's source " +
+                            std::to_string(sx) + "," + std::to_string(sy) + ", the split's " +
+                            std::to_string(sources[0].left) + "," + std::to_string(sources[0].top) + " (mask " +
+                            std::to_string(mask) + ")";
+            }
+        }
+        EXPECT_GT(pieces, 100);
+        EXPECT_EQ(differing, 0) << first;
+        qelRapp_EndRapport(handle);
+    }
 }
 
 TEST(RapportRecords, RescaleTheTileRecord)
