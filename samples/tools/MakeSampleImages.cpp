@@ -1,0 +1,204 @@
+// qelMakeSampleImages <folder>: writes the sample images the scripts and
+// the sample ticket of samples/ read, LZW-compressed TIFF files as the
+// image engine writes them (CMYK samples 0 for no ink, extra channels 255
+// for no ink, their names and colours in the Photoshop resources 1006 and
+// 1007 of tag 34377):
+//
+//   design.tif  480 x 360 pixels at 150 dpi, CMYK at 8 bits with two spot
+//               channels, "Gold" and "Scarlet": cyan waves on a yellow
+//               ground, magenta dots, a black frame, a gold lattice and a
+//               scarlet flower in the middle.
+//   ramp.tif    512 x 128 pixels at 150 dpi, 8-bit Gray: a ramp from white
+//               on the left to black on the right.
+//
+// The files in samples/ were written by this program; the test
+// samples.images_current runs it again and compares the bytes.
+#include "QelSafeSave.h"
+
+#include <tiffio.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 480, kHeight = 360;
+constexpr double kResolution = 150;
+constexpr double kPi = 3.14159265358979323846;
+
+// Ink from 0 (none) to 1 (full) as an extra channel stores it: 255 no ink.
+uint8_t sample(double ink)
+{
+    ink = std::fmin(1.0, std::fmax(0.0, ink));
+    return uint8_t(std::lround(255 * (1 - ink)));
+}
+
+double smoothStep(double edge0, double edge1, double x)
+{
+    const double t = std::fmin(1.0, std::fmax(0.0, (x - edge0) / (edge1 - edge0)));
+    return t * t * (3 - 2 * t);
+}
+
+// Distance from the middle, and whether a point lies inside the frame.
+double centreDistance(double x, double y)
+{
+    return std::hypot(x - kWidth / 2.0, y - kHeight / 2.0);
+}
+bool insideFrame(double x, double y)
+{
+    return x > 24 && x < kWidth - 24 && y > 24 && y < kHeight - 24;
+}
+
+double cyanWaves(double x, double y)
+{
+    const double wave = std::sin((y + 18 * std::sin(x * 2 * kPi / 160)) * 2 * kPi / 60);
+    return insideFrame(x, y) ? 0.65 * smoothStep(0.2, 0.6, wave) : 0;
+}
+
+double magentaDots(double x, double y)
+{
+    const double cx = std::fmod(x, 40) - 20, cy = std::fmod(y, 40) - 20;
+    return insideFrame(x, y) ? 0.8 * (1 - smoothStep(6, 8, std::hypot(cx, cy))) : 0;
+}
+
+double yellowGround(double x, double y)
+{
+    return insideFrame(x, y) ? 0.25 : 0.1;
+}
+
+double blackFrame(double x, double y)
+{
+    const double edge = std::fmin(std::fmin(x, kWidth - x), std::fmin(y, kHeight - y));
+    return edge > 12 && edge < 22 ? 0.9 : 0;
+}
+
+double goldLattice(double x, double y)
+{
+    const double a = std::fabs(std::fmod(x + y, 60) - 30), b = std::fabs(std::fmod(x - y + 600, 60) - 30);
+    return insideFrame(x, y) && (a < 2 || b < 2) ? 1 : 0;
+}
+
+double scarletFlower(double x, double y)
+{
+    const double r = centreDistance(x, y);
+    const double angle = std::atan2(y - kHeight / 2.0, x - kWidth / 2.0);
+    const double petals = 70 + 35 * std::cos(5 * angle);
+    return 1 - smoothStep(petals - 2, petals + 2, r);
+}
+
+double ramp(double x, double)
+{
+    return x / 512;
+}
+
+// One Photoshop resource block: signature, id, an empty name, the size,
+// the data padded to an even length.
+void block(std::string& out, uint16_t id, const std::string& data)
+{
+    const auto put16 = [&](uint32_t v) { out += char(v >> 8 & 0xFF), out += char(v & 0xFF); };
+    out += "8BIM";
+    put16(id);
+    put16(0);
+    put16(uint32_t(data.size()) >> 16);
+    put16(uint32_t(data.size()) & 0xFFFF);
+    out += data;
+    if (data.size() & 1)
+        out += '\0';
+}
+
+struct Spot {
+    const char* name;
+    double (*ink)(double, double);
+    uint16_t red, green, blue; // 0 to 65535
+};
+
+// The file through a temporary beside it; false after saying why.
+bool write(const std::string& path, int width, int height, uint16_t photometric,
+           const std::vector<double (*)(double, double)>& inks, const std::vector<Spot>& spots)
+{
+    qelfolders::PendingSave save(path);
+    TIFF* tif = save.error() ? nullptr : TIFFFdOpen(dup(save.fd()), save.path().c_str(), "w");
+    if (!tif) {
+        std::fprintf(stderr, "%s: cannot write\n", path.c_str());
+        return false;
+    }
+    const uint16_t samples = uint16_t(inks.size() + spots.size());
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(width));
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(height));
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, samples);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, uint16_t(8));
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, photometric);
+    if (photometric == PHOTOMETRIC_SEPARATED)
+        TIFFSetField(tif, TIFFTAG_INKSET, INKSET_CMYK);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+    TIFFSetField(tif, TIFFTAG_PREDICTOR, uint16_t(2));
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, uint32_t(16));
+    TIFFSetField(tif, TIFFTAG_XRESOLUTION, float(kResolution));
+    TIFFSetField(tif, TIFFTAG_YRESOLUTION, float(kResolution));
+    TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+    if (!spots.empty()) {
+        const std::vector<uint16_t> extra(spots.size(), EXTRASAMPLE_UNSPECIFIED);
+        TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, uint16_t(extra.size()), extra.data());
+        // 1006: the names as Pascal strings; 1007: a record a channel (RGB
+        // colour space 0, three components and a fourth of 0, opacity 100,
+        // kind 2 spot, a pad byte).
+        std::string names, display, blocks;
+        for (const Spot& s : spots) {
+            names += char(std::string(s.name).size());
+            names += s.name;
+            for (uint16_t v : {uint16_t(0), s.red, s.green, s.blue, uint16_t(0), uint16_t(100)})
+                display += char(v >> 8), display += char(v & 0xFF);
+            display += char(2);
+            display += char(0);
+        }
+        block(blocks, 1006, names);
+        block(blocks, 1007, display);
+        TIFFSetField(tif, TIFFTAG_PHOTOSHOP, uint32_t(blocks.size()), blocks.data());
+    }
+    std::vector<uint8_t> row(size_t(width) * samples);
+    bool ok = true;
+    for (int y = 0; ok && y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            uint8_t* p = &row[size_t(x) * samples];
+            size_t i = 0;
+            // Mode channels: 0 no ink (Gray: 255 white, as light is stored).
+            for (auto ink : inks) {
+                const double v = std::fmin(1.0, std::fmax(0.0, ink(x + 0.5, y + 0.5)));
+                p[i++] = uint8_t(std::lround(255 * (photometric == PHOTOMETRIC_MINISBLACK ? 1 - v : v)));
+            }
+            for (const Spot& s : spots)
+                p[i++] = sample(s.ink(x + 0.5, y + 0.5));
+        }
+        ok = TIFFWriteScanline(tif, row.data(), uint32_t(y), 0) == 1;
+    }
+    TIFFClose(tif);
+    if (!ok || save.Commit() != 0) {
+        std::fprintf(stderr, "%s: not saved\n", path.c_str());
+        return false;
+    }
+    std::printf("%s: %d x %d pixels, %u channels\n", path.c_str(), width, height, unsigned(samples));
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: qelMakeSampleImages <folder>\n");
+        return 2;
+    }
+    const std::string folder = argv[1];
+    const bool design = write(folder + "/design.tif", kWidth, kHeight, PHOTOMETRIC_SEPARATED,
+                              {cyanWaves, magentaDots, yellowGround, blackFrame},
+                              {{"Gold", goldLattice, 212 * 257, 175 * 257, 55 * 257},
+                               {"Scarlet", scarletFlower, 255 * 257, 36 * 257, 0}});
+    const bool gray = write(folder + "/ramp.tif", 512, 128, PHOTOMETRIC_MINISBLACK, {ramp}, {});
+    return design && gray ? 0 : 1;
+}
