@@ -1,0 +1,144 @@
+// qelRipTicket <ticket> [-o output] [-p settings]: renders one RIP job
+// ticket (xml, xjb) to its print-ready output and a preview, and exits.
+//
+// It binds the engine's and the utilities' bundles beside the program as
+// the queue monitor does (RipBinding), with the monitor's preferences for
+// the engine (Cpu and MaxMemory: two threads and a 1024 MiB cache without
+// a preference file), and runs the job
+// through the monitor's own worker: the output file is the one the monitor
+// would name (the ticket's OutputPath, OutputFileName and OutputFormat; the
+// ticket's folder, base name and "tif" where those are missing), or the
+// file given with -o. Then the preview the monitor shows is written beside
+// it: "<output base>_128x128.jpg", a JPEG that fits 128 x 128 pixels.
+//
+// Prints each file written, one a line. Exit status 0; 1 when the job fails,
+// with the engine's reports of the job on standard error; 2 for a wrong
+// command line.
+// Before Qt, whose "signals" keyword GLib's headers use as a name.
+#include <vips/vips.h>
+
+#include "MonitorFolders.h"
+#include "QNQueue.h"
+#include "QPreviewThread.h"
+#include "QRipMonitorWorker.h"
+#include "RipBinding.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <cstdio>
+
+namespace {
+
+void Say(FILE* to, const QString& text)
+{
+    std::fprintf(to, "%s\n", text.toLocal8Bit().constData());
+    std::fflush(to);
+}
+
+int Usage()
+{
+    Say(stderr, "usage: qelRipTicket <ticket.xml|ticket.xjb> [-o output-file] [-p rip-settings.xml]");
+    return 2;
+}
+
+// The engine's world ends with the program; then the image library the
+// engine runs on (one shared libvips in the process) stops its worker
+// threads, as a program that ends the image world does, so none is left
+// running at the exit.
+int Finish(int status)
+{
+    if (qelripmonitor::Engine().DoneLibrary)
+        qelripmonitor::Engine().DoneLibrary();
+    vips_shutdown();
+    return status;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication application(argc, argv);
+    const QStringList arguments = application.arguments().mid(1);
+    QString ticket, output, settings;
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        if ((a == "-o" || a == "-p") && i + 1 < arguments.size())
+            (a == "-o" ? output : settings) = arguments[++i];
+        else if (!a.startsWith('-') && ticket.isEmpty())
+            ticket = a;
+        else
+            return Usage();
+    }
+    if (ticket.isEmpty())
+        return Usage();
+    if (!QFileInfo(ticket).isFile()) {
+        Say(stderr, "qelRipTicket: no ticket file " + ticket);
+        return 1;
+    }
+    ticket = QFileInfo(ticket).absoluteFilePath();
+    if (!settings.isEmpty())
+        settings = QFileInfo(settings).absoluteFilePath();
+
+    QString error;
+    if (qelripmonitor::InitLibraries(0, QCoreApplication::applicationDirPath(),
+                                     qelripmonitor::PreferencesFile(), error) != 0) {
+        Say(stderr, "qelRipTicket: the RIP engine cannot be loaded: " + error);
+        return 1;
+    }
+    if (output.isEmpty()) {
+        if (QNQueue::GetOutputFileName(ticket, settings, output) != 0) {
+            QString why;
+            QNQueue::LastError(&why);
+            Say(stderr, "qelRipTicket: " + ticket + ": " + (why.isEmpty() ? QString("not a job ticket") : why));
+            return Finish(1);
+        }
+    } else {
+        output = QDir::toNativeSeparators(QFileInfo(output).absoluteFilePath());
+    }
+
+    // The monitor's worker, run to its end here: its reports arrive on its
+    // own thread and are read once it has finished.
+    QRipMonitorWorker worker;
+    worker.SetJobFileName(ticket);
+    worker.SetRipSettingsFileName(settings);
+    worker.SetOutputFileName(output);
+    QStringList reports;
+    int result = -1;
+    QObject::connect(
+        &worker, &QRipMonitorWorker::ticketError, &worker,
+        [&](int, int code, const QString& text, const QString&) {
+            reports << (text.isEmpty() ? QString("error %1").arg(code) : text);
+        },
+        Qt::DirectConnection);
+    QObject::connect(
+        &worker, &QRipMonitorWorker::threadProcessEnd, &worker, [&](QRipMonitorWorker*, int code) { result = code; },
+        Qt::DirectConnection);
+    worker.start();
+    worker.wait();
+    if (result != 0 || !QFileInfo::exists(output)) {
+        Say(stderr, "qelRipTicket: " + ticket + ": the job failed" +
+                        (reports.isEmpty() ? QString(" (") + QString::number(result) + ")" : ": " + reports.join("; ")));
+        return Finish(1);
+    }
+    Say(stdout, output);
+
+    const auto& engine = qelripmonitor::Engine();
+    const QString preview = PreviewFileFor(output);
+    const QByteArray job = EngineText(ticket), rip = EngineText(settings), place = EngineText(preview);
+    void* handle = engine.CreateJob(job.constData(), rip.constData(), nullptr, 0, nullptr, nullptr, nullptr, nullptr);
+    const int previewed = handle ? engine.PreviewToDiskEx(handle, QPreviewThread::kPreviewSize,
+                                                          QPreviewThread::kPreviewSize, place.constData(),
+                                                          QPreviewThread::kPreviewFlags, -1)
+                                 : -1;
+    if (handle)
+        engine.CloseJob(&handle);
+    if (previewed != 0 || !QFileInfo::exists(preview)) {
+        Say(stderr, "qelRipTicket: " + ticket + ": the preview " + preview + " was not written");
+        return Finish(1);
+    }
+    Say(stdout, preview);
+    return Finish(0);
+}
