@@ -5,9 +5,11 @@
 // 1007 of tag 34377):
 //
 //   design.tif  480 x 360 pixels at 150 dpi, CMYK at 8 bits with two spot
-//               channels, "Gold" and "Scarlet": cyan waves on a yellow
-//               ground, magenta dots, a black frame, a gold lattice and a
-//               scarlet flower in the middle.
+//               channels, "Gold" and "Scarlet": solid cyan waves on a
+//               yellow ground, solid magenta dots (where a dot meets a
+//               wave the trapping sample has a border to spread cyan
+//               over), a black frame, a gold lattice and a scarlet flower
+//               in the middle.
 //   ramp.tif    512 x 128 pixels at 150 dpi, 8-bit Gray: a ramp from white
 //               on the left to black on the right.
 //
@@ -57,13 +59,13 @@ bool insideFrame(double x, double y)
 double cyanWaves(double x, double y)
 {
     const double wave = std::sin((y + 18 * std::sin(x * 2 * kPi / 160)) * 2 * kPi / 60);
-    return insideFrame(x, y) ? 0.65 * smoothStep(0.2, 0.6, wave) : 0;
+    return insideFrame(x, y) ? smoothStep(0.3, 0.4, wave) : 0;
 }
 
 double magentaDots(double x, double y)
 {
     const double cx = std::fmod(x, 40) - 20, cy = std::fmod(y, 40) - 20;
-    return insideFrame(x, y) ? 0.8 * (1 - smoothStep(6, 8, std::hypot(cx, cy))) : 0;
+    return insideFrame(x, y) ? 1 - smoothStep(6.5, 7.5, std::hypot(cx, cy)) : 0;
 }
 
 double yellowGround(double x, double y)

@@ -163,6 +163,31 @@ std::vector<ScriptCommand> parseScript(const std::string& text)
     return out;
 }
 
+void expandFolders(std::vector<ScriptCommand>& commands, const ScriptFolders& folders)
+{
+    const std::pair<std::string, const std::string*> names[] = {{"${samples}", &folders.samples},
+                                                                {"${plugins}", &folders.plugins}};
+    const auto expand = [&](std::string& word) {
+        const bool descriptor = !word.empty() && word.front() == '{';
+        for (const auto& [name, folder] : names) {
+            std::string value;
+            for (const char c : *folder) {
+                if (descriptor && (c == '"' || c == '\\'))
+                    value += '\\';
+                value += c;
+            }
+            for (size_t at = word.find(name); at != std::string::npos; at = word.find(name, at + value.size()))
+                word.replace(at, name.size(), value);
+        }
+    };
+    for (ScriptCommand& c : commands) {
+        for (std::string& w : c.words)
+            expand(w);
+        for (std::string& w : c.raw)
+            expand(w);
+    }
+}
+
 int ScriptRunner::run(const std::vector<ScriptCommand>& commands, std::ostream& err)
 {
     // A line for the terminal: the plug-ins' texts in it without their byte-order marks.
@@ -202,6 +227,8 @@ int ScriptRunner::run(const std::vector<ScriptCommand>& commands, std::ostream& 
     }
     return 0;
 }
+
+ScriptRunner::ScriptRunner(Host& host, std::ostream& out) : _host(host), _out(out) {}
 
 struct ScriptRunner::Lent {
     Lent(uint32_t kind, size_t n) : size(n), words((n + 7) / 8, 0), live(kind, words.data(), n) {}
@@ -472,6 +499,26 @@ void ScriptRunner::execute(const ScriptCommand& c)
         } else {
             bad("expect result, reply, noreply, lent, beeps, files or alert");
         }
+    } else if (verb == "print") {
+        // The last play's reply: one item's text as it is, any other item
+        // or the whole reply in the journal's text form.
+        if (c.words.size() < 2 || c.words[1] != "reply")
+            bad("print reply, or print reply 'Key'");
+        if (!_lastReply)
+            bad("print: the last play left no reply");
+        if (c.words.size() < 3) {
+            _out << toText(*_lastReply) << "\n";
+            return;
+        }
+        const uint32_t key = quotedCode(c.words[2]);
+        const Item* item = _lastReply->find(key);
+        if (!item)
+            bad("print: the reply holds no " + c.words[2] + ": " + toText(*_lastReply));
+        if (const auto* text = std::get_if<std::string>(&item->value); text && item->type == FourCC("TEXT"))
+            _out << *text << (text->empty() || text->back() != '\n' ? "\n" : "");
+        else
+            _out << toText(Descriptor{{{key, *item}}}) << "\n";
+        _out.flush();
     } else if (verb == "select") {
         // Makes the open document of that title (quotes optional) the target,
         // so that a later save writes a document a plug-in made.

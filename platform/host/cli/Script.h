@@ -23,6 +23,7 @@
 //   expect   lent count 0 == 3              # the 64-bit integer at a byte offset
 //   dialog   16000 press 1 {click 5 40,60 double}   # a program's own verbs (ScriptDialogs.h)
 //   expect   alert "The separation needs an RGB document."   # or: expect alert (any alert)
+//   print    reply 'XCvg'                   # the last reply's item on standard output (or: print reply)
 //
 // A run stops at the first command that fails, a play that fails or an
 // expectation that does not hold. Each alert or question a command showed
@@ -33,7 +34,7 @@
 // command's own failure too, so the run goes on after an expected refusal.
 
 #include <functional>
-#include <iosfwd>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -53,9 +54,20 @@ struct ScriptCommand {
 // Splits a script into commands; HostError -50 with the line on unbalanced quotes or braces.
 std::vector<ScriptCommand> parseScript(const std::string& text);
 
+// The folders a script names through variables: "${samples}" and
+// "${plugins}" in any word stand for these folders (inside a descriptor's
+// text with its quotes and backslashes escaped). Other "${...}" stay as
+// written.
+struct ScriptFolders {
+    std::string samples;
+    std::string plugins;
+};
+void expandFolders(std::vector<ScriptCommand>& commands, const ScriptFolders& folders);
+
 class ScriptRunner {
 public:
-    explicit ScriptRunner(Host& host) : _host(host) {}
+    // What "print" prints goes to `out`.
+    explicit ScriptRunner(Host& host, std::ostream& out = std::cout);
     // Runs the commands; 0 when all held, else 1 after writing why to `err`.
     int run(const std::vector<ScriptCommand>& commands, std::ostream& err);
     // A verb the program adds (the window tier's dialogs); the built-in
@@ -68,6 +80,7 @@ private:
     void execute(const ScriptCommand& c);
 
     Host& _host;
+    std::ostream& _out;
     int16_t _lastResult = 0;
     std::optional<Descriptor> _lastReply;
     std::vector<Responders::ShownAlert> _lastAlerts; // what the last command other than "expect alert" showed

@@ -1,36 +1,82 @@
 // qelhost: runs a script of host commands headless, on real files.
-//   qelhost SCRIPT        (or - for standard input)
+//   qelhost [--samples DIR] [--plugins DIR] SCRIPT        (or - for standard input)
 // Exits 1 at the first command, play or expectation that fails, and at a
 // command that showed an error alert no "expect alert" expects.
+//
+// A script names the samples' folder as ${samples} and the folder that holds
+// the build's plug-in folders as ${plugins}. Each comes from its option, else
+// from the environment (QELHOST_SAMPLES, QELHOST_PLUGINS), else ${samples} is
+// the script's own folder (the working folder for standard input) and
+// ${plugins} the folder above the program's (a build's bin/), so a script
+// of samples/ runs from any working folder with any build's program.
 
 #include "ByteOrderMarks.h"
 #include "Script.h"
 #include "ScriptDialogs.h"
 #include "VipsIO.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
+namespace {
+
+namespace fs = std::filesystem;
+
+int usage()
+{
+    std::cerr << "usage: qelhost [--samples DIR] [--plugins DIR] SCRIPT (or - for standard input)\n";
+    return 2;
+}
+
+// The option's value, else the variable's, else the default.
+std::string folder(const std::string& option, const char* variable, const fs::path& fallback)
+{
+    if (!option.empty())
+        return fs::absolute(option).lexically_normal().string();
+    if (const char* value = std::getenv(variable); value && *value)
+        return fs::absolute(value).lexically_normal().string();
+    return fallback.lexically_normal().string();
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::cerr << "usage: qelhost SCRIPT (or - for standard input)\n";
-        return 2;
+    std::string script, samples, plugins;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if ((a == "--samples" || a == "--plugins") && i + 1 < argc)
+            (a == "--samples" ? samples : plugins) = argv[++i];
+        else if (script.empty() && (a == "-" || a.rfind("--", 0) != 0))
+            script = a;
+        else
+            return usage();
     }
+    if (script.empty())
+        return usage();
     std::ostringstream text;
-    if (std::string(argv[1]) == "-") {
+    if (script == "-") {
         text << std::cin.rdbuf();
     } else {
-        std::ifstream in(argv[1], std::ios::binary);
+        std::ifstream in(script, std::ios::binary);
         if (!in) {
-            std::cerr << "qelhost: cannot read " << argv[1] << "\n";
+            std::cerr << "qelhost: cannot read " << script << "\n";
             return 2;
         }
         text << in.rdbuf();
     }
+    std::error_code error;
+    const fs::path program = fs::read_symlink("/proc/self/exe", error);
+    const qelhost::ScriptFolders folders{
+        folder(samples, "QELHOST_SAMPLES",
+               script == "-" ? fs::current_path() : fs::absolute(script).parent_path()),
+        folder(plugins, "QELHOST_PLUGINS", error ? fs::current_path() : program.parent_path().parent_path())};
     try {
-        const auto commands = qelhost::parseScript(text.str());
+        auto commands = qelhost::parseScript(text.str());
+        qelhost::expandFolders(commands, folders);
         qelhost::addEngineFileFormats();
         int result;
         {

@@ -1,5 +1,6 @@
 #include "HostFixture.h"
 
+#include "PeerProgram.h"
 #include "Script.h"
 #include "io/DocumentIO.h"
 
@@ -45,6 +46,23 @@ TEST(ScriptText, CommandsWordsAndDescriptors)
     EXPECT_THROW(parseScript("play 'Mk  ' 2 {'Nm  ': 1"), HostError);
 }
 
+TEST(ScriptText, FolderVariablesStandForTheirFoldersInEveryWord)
+{
+    auto c = parseScript("plugins ${plugins}/hidden-filters\n"
+                         "open \"${samples}/my design.tif\" ; resource put 'parT' @${samples}/trap.bin\n"
+                         "play 'Impr' silent {'Path': \"${samples}/a.tif\"; 'Othr': \"${other}\"}\n");
+    expandFolders(c, ScriptFolders{"/s \"q\\", "/build"});
+    ASSERT_EQ(c.size(), 4u);
+    EXPECT_EQ(c[0].words[1], "/build/hidden-filters");
+    EXPECT_EQ(c[1].words[1], "/s \"q\\/my design.tif");
+    EXPECT_EQ(c[2].words[3], "@/s \"q\\/trap.bin");
+    // In a descriptor's text the folder keeps its quote and backslash as
+    // escapes; other variables stay as written.
+    EXPECT_EQ(c[3].words[3], "{'Path': \"/s \\\"q\\\\/a.tif\"; 'Othr': \"${other}\"}");
+    const Descriptor d = descriptorFromText(c[3].words[3]);
+    EXPECT_EQ(d.text(code("Path")), std::optional<std::string>("/s \"q\\/a.tif"));
+}
+
 TEST_F(Scripts, ARunMakesPlaysChecksAndSaves)
 {
     const std::string out = dir() / "out.qhd", ppm = dir() / "out.ppm", journal = dir() / "out.journal";
@@ -68,6 +86,28 @@ TEST_F(Scripts, ARunMakesPlaysChecksAndSaves)
     EXPECT_EQ(resources(*saved, "Trap"), (std::vector<std::string>{"settings"}));
     EXPECT_EQ(qeltest::TempDir::read(ppm).substr(0, 12), "P6\n30 20\n255");
     EXPECT_NE(qeltest::TempDir::read(journal).find("play 0 plug-in 'Dplc' 1"), std::string::npos);
+}
+
+TEST_F(Scripts, PrintWritesTheLastRepliesItemOrTheWholeReply)
+{
+    std::ostringstream out, err;
+    ScriptRunner runner(host(), out);
+    const std::string script = "new RGB 8 30 20 300 \"Design\"\n"
+                               "play 'Dplc' display {'null': ref[enum('Dcmn','Ordn','Frst')]; 'Nm  ': \"Copy\"}\n"
+                               "print reply 'Nm  '\nprint reply\n";
+    ASSERT_EQ(runner.run(parseScript(script), err), 0) << err.str();
+    const std::string printed = out.str();
+    ASSERT_EQ(printed.rfind("Copy\n{", 0), 0u) << printed;
+    EXPECT_NE(printed.find("'Nm  ': \"Copy\""), std::string::npos) << printed;
+    EXPECT_EQ(printed.back(), '\n');
+    for (const char* wrong : {"print reply 'Nope'", "print", "print result"}) {
+        std::ostringstream more;
+        EXPECT_EQ(runner.run(parseScript(wrong), more), 1) << wrong;
+        EXPECT_NE(more.str().find("print"), std::string::npos) << more.str();
+    }
+    std::ostringstream fresh;
+    EXPECT_EQ(ScriptRunner(host(), out).run(parseScript("print reply"), fresh), 1);
+    EXPECT_NE(fresh.str().find("no reply"), std::string::npos) << fresh.str();
 }
 
 TEST_F(Scripts, SelectMakesTheDocumentOfThatTitleTheTarget)
@@ -292,6 +332,35 @@ TEST_F(Scripts, TheProgramExitsWithTheRunsResult)
 {
     EXPECT_EQ(runProgram(dir(), "new Gray 8 4 4 72 \"G\"\nexpect result 0\n"), 0);
     EXPECT_EQ(runProgram(dir(), "new Gray 8 4 4 72 \"G\"\nexpect result 3\n"), 1);
+}
+
+// The program's folders: the script's own folder and the folder above the
+// program's by default, else the environment's, else the options'.
+TEST_F(Scripts, TheProgramTakesItsFoldersFromOptionsTheEnvironmentOrItsPlaces)
+{
+    namespace fs = std::filesystem;
+    const fs::path scripts = dir() / "scripts", other = dir() / "other";
+    fs::create_directories(scripts);
+    fs::create_directories(other);
+    const std::string script = dir().write("scripts/save.qhs", "new Gray 8 4 4 72 \"G\"\nsave ${samples}/g.tif\n");
+    ASSERT_TRUE(qeltest::RunProgram({QEL_HOST_PROGRAM, script}).ok());
+    EXPECT_TRUE(fs::exists(scripts / "g.tif"));
+    const qeltest::ProgramEnvironment environment{{{"QELHOST_SAMPLES", other.string()}}, {}};
+    ASSERT_TRUE(qeltest::RunProgram({QEL_HOST_PROGRAM, script}, {}, environment).ok());
+    EXPECT_TRUE(fs::exists(other / "g.tif"));
+    fs::remove(scripts / "g.tif");
+    ASSERT_TRUE(qeltest::RunProgram({QEL_HOST_PROGRAM, "--samples", scripts.string(), script}, {}, environment).ok());
+    EXPECT_TRUE(fs::exists(scripts / "g.tif"));
+
+    // The plug-ins' folder: the build's, above its bin/ folder.
+    const std::string build = fs::path(QEL_HOST_PROGRAM).parent_path().parent_path().lexically_normal().string();
+    const std::string plugins = dir().write("scripts/plugins.qhs", "plugins ${plugins}/no-such-folder\n");
+    qeltest::ProgramRun run = qeltest::RunProgram({QEL_HOST_PROGRAM, plugins});
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_NE(run.err.find("no such folder: " + build + "/no-such-folder"), std::string::npos) << run.err;
+    run = qeltest::RunProgram({QEL_HOST_PROGRAM, "--plugins", other.string(), plugins});
+    EXPECT_NE(run.err.find("no such folder: " + other.string() + "/no-such-folder"), std::string::npos) << run.err;
+    EXPECT_EQ(qeltest::RunProgram({QEL_HOST_PROGRAM, "--plugins"}).exitStatus, 2);
 }
 
 } // namespace

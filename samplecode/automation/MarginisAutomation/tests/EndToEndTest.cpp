@@ -103,12 +103,14 @@ TEST(TrappingEndToEnd, AScriptedPlaySpreadsCyanByItsWidthAtTheBorderAndUndoResto
 
     std::string script = readAll(QEL_MARGINIS_SAMPLE);
     ASSERT_FALSE(script.empty());
-    replaceAll(script, "../hidden-filters", QEL_HIDDEN_FILTERS);
-    replaceAll(script, "../marginis-plugins", QEL_MARGINIS_PLUGINS);
-    for (const char* name : {"spots.tif", "trap.bin", "cyan-before.pgm", "cyan-trapped.pgm", "trap-after.bin",
-                             "cyan-undone.pgm", "trapping.journal"})
+    replaceAll(script, "${plugins}/hidden-filters", QEL_HIDDEN_FILTERS);
+    replaceAll(script, "${plugins}/marginis-plugins", QEL_MARGINIS_PLUGINS);
+    // This test's document and settings in place of the sample's.
+    replaceAll(script, "${samples}/design.tif", (dir.path() / "spots.tif").string());
+    replaceAll(script, "@${samples}/trap.bin", "@" + (dir.path() / "trap.bin").string());
+    for (const char* name : {"cyan-before.pgm", "cyan-trapped.pgm", "trap-after.bin", "cyan-undone.pgm",
+                             "trapping.journal"})
         replaceAll(script, std::string(" ") + name, " " + (dir.path() / name).string());
-    replaceAll(script, " @" + std::string("trap.bin"), " @" + (dir.path() / "trap.bin").string());
     std::ofstream(dir.path() / "run.qhs") << script;
     const fs::path root = dir.path() / "root";
     fs::create_directories(root);

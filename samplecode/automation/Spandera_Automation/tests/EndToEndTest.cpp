@@ -118,10 +118,11 @@ TEST(CoverageEndToEnd, AnExecPlayAnswersTheReportOfLibvipsHistograms)
     std::string script = readAll(QEL_SPANDERA_SAMPLE);
     ASSERT_FALSE(script.empty());
     const fs::path journal = dir.path() / "coverage.journal";
-    replaceAll(script, "../hidden-filters", QEL_HIDDEN_FILTERS);
-    replaceAll(script, "../spandera-plugins", QEL_SPANDERA_PLUGINS);
-    replaceAll(script, "design.tif", tiff.string());
-    replaceAll(script, "coverage.journal", journal.string());
+    replaceAll(script, "${plugins}/hidden-filters", QEL_HIDDEN_FILTERS);
+    replaceAll(script, "${plugins}/spandera-plugins", QEL_SPANDERA_PLUGINS);
+    replaceAll(script, "${samples}/design.tif", tiff.string());
+    replaceAll(script, " coverage-design.tif", " " + tiff.string());
+    replaceAll(script, " coverage.journal", " " + journal.string());
     std::ofstream(dir.path() / "run.qhs") << script;
     const fs::path root = dir.path() / "root";
     fs::create_directories(root);

@@ -67,46 +67,46 @@ protected:
 
 TEST_F(SilentPlays, TheInkCoverageSampleAnswersItsReport)
 {
-    const std::string script = "new      CMYK 8 32 24 72 \"design\"\nsave     " + file("design.tif").string() +
-                               "\n" +
-                               sample("ink-coverage.qhs",
-                                      {{"../hidden-filters", QEL_HIDDEN_FILTERS},
-                                       {"../spandera-plugins", QEL_SPANDERA_PLUGINS}},
-                                      {"design.tif", "coverage.journal"});
-    const HostScriptRun run = play(script);
+    const HostScriptRun run = play(sample("ink-coverage.qhs",
+                                          {{"${plugins}/hidden-filters", QEL_HIDDEN_FILTERS},
+                                           {"${plugins}/spandera-plugins", QEL_SPANDERA_PLUGINS},
+                                           {"${samples}", QEL_SAMPLES_DIR}},
+                                          {"coverage-design.tif", "coverage.journal"}));
     ASSERT_TRUE(run.ok) << run.failure;
     EXPECT_NE(run.journal.find("XCvg"), std::string::npos) << run.journal;
+    EXPECT_NE(run.journal.find("Channel name=\\\"Scarlet\\\""), std::string::npos) << run.journal;
 }
 
+// The stored settings of the sample are the ones the trapping classes make
+// for cyan spread 3 pixels into magenta.
 TEST_F(SilentPlays, TheTrappingSampleTrapsAndKeepsItsSettings)
 {
     const std::string stored = trappingtest::CyanIntoMagenta(3);
     ASSERT_FALSE(stored.empty());
-    std::ofstream(file("trap.bin"), std::ios::binary) << stored;
-    const std::string script = "new      CMYK 8 64 48 72 \"spots\"\nsave     " + file("spots.tif").string() + "\n" +
-                               sample("trapping.qhs",
-                                      {{"../hidden-filters", QEL_HIDDEN_FILTERS},
-                                       {"../marginis-plugins", QEL_MARGINIS_PLUGINS}},
-                                      {"spots.tif", "trap.bin", "cyan-before.pgm", "cyan-trapped.pgm",
-                                       "trap-after.bin", "cyan-undone.pgm", "trapping.journal"});
-    const HostScriptRun run = play(script);
+    EXPECT_EQ(qeltest::ReadWholeFile(fs::path(QEL_SAMPLES_DIR) / "trap.bin"), stored);
+    const HostScriptRun run = play(sample("trapping.qhs",
+                                          {{"${plugins}/hidden-filters", QEL_HIDDEN_FILTERS},
+                                           {"${plugins}/marginis-plugins", QEL_MARGINIS_PLUGINS},
+                                           {"${samples}", QEL_SAMPLES_DIR}},
+                                          {"cyan-before.pgm", "cyan-trapped.pgm", "trap-after.bin", "cyan-undone.pgm",
+                                           "trapping.journal"}));
     ASSERT_TRUE(run.ok) << run.failure;
     EXPECT_EQ(qeltest::ReadWholeFile(file("trap-after.bin")), stored);
     const std::string before = qeltest::ReadWholeFile(file("cyan-before.pgm"));
     EXPECT_FALSE(before.empty());
+    EXPECT_NE(qeltest::ReadWholeFile(file("cyan-trapped.pgm")), before);
     EXPECT_EQ(qeltest::ReadWholeFile(file("cyan-undone.pgm")), before);
 }
 
-TEST_F(SilentPlays, TheHalftoneSampleScreensTheImportedChannels)
+TEST_F(SilentPlays, TheHalftoneSampleScreensTheRamp)
 {
     const HostScriptRun run = play(sample("dotscreen.qhs",
-                                          {{"../indexed-import-plugins", QEL_INDEXED_IMPORT_PLUGINS},
-                                           {"../dotscreen-plugins", QEL_DOTSCREEN_PLUGINS},
-                                           {"../../../samples", QEL_SAMPLES_DIR}},
-                                          {"screened-channel-1.pgm", "screened.qhd"}));
+                                          {{"${plugins}/dotscreen-plugins", QEL_DOTSCREEN_PLUGINS},
+                                           {"${samples}", QEL_SAMPLES_DIR}},
+                                          {"screened-ramp.pgm", "screened-ramp.qhd"}));
     ASSERT_TRUE(run.ok) << run.failure;
-    EXPECT_FALSE(qeltest::ReadWholeFile(file("screened-channel-1.pgm")).empty());
-    EXPECT_FALSE(qeltest::ReadWholeFile(file("screened.qhd")).empty());
+    EXPECT_FALSE(qeltest::ReadWholeFile(file("screened-ramp.pgm")).empty());
+    EXPECT_FALSE(qeltest::ReadWholeFile(file("screened-ramp.qhd")).empty());
 }
 
 // The fabric simulation's headless recipe, on a photograph the host makes.
