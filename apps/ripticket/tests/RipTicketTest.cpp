@@ -1,0 +1,156 @@
+// qelRipTicket on the sample ticket and on tickets that fail: the sample's
+// separated design and PDF page become one TIFF of six named plates with its
+// preview, where -o says or beside the ticket; a job that fails exits 1 with
+// the engine's report and writes nothing.
+#include "PeerProgram.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+#include <tiffio.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TPlates {
+    uint32_t width = 0, height = 0;
+    uint16_t samples = 0, bits = 0;
+    std::vector<std::string> names;           // Photoshop resource 1006
+    std::vector<std::vector<uint8_t>> pixels; // the samples of the pixels asked for
+};
+
+// The names of resource 1006 in a Photoshop resource blob.
+std::vector<std::string> ChannelNames(const uint8_t* p, uint32_t size)
+{
+    std::vector<std::string> names;
+    for (uint32_t at = 0; at + 12 <= size;) {
+        const uint32_t id = uint32_t(p[at + 4]) << 8 | p[at + 5];
+        const uint32_t nameField = (uint32_t(p[at + 6]) + 2) & ~1u;
+        const uint32_t sizeAt = at + 6 + nameField;
+        if (sizeAt + 4 > size)
+            break;
+        const uint32_t length = uint32_t(p[sizeAt]) << 24 | uint32_t(p[sizeAt + 1]) << 16 |
+                                uint32_t(p[sizeAt + 2]) << 8 | p[sizeAt + 3];
+        const uint32_t data = sizeAt + 4;
+        if (length > size - data)
+            break;
+        if (id == 1006)
+            for (uint32_t i = data; i < data + length; i += 1 + p[i])
+                names.emplace_back(reinterpret_cast<const char*>(p + i + 1), std::min<uint32_t>(p[i], data + length - i - 1));
+        at = data + length + (length & 1);
+    }
+    // A pad byte inside the block reads as an empty last name.
+    while (!names.empty() && names.back().empty())
+        names.pop_back();
+    return names;
+}
+
+TPlates ReadPlates(const fs::path& file, const std::vector<std::pair<uint32_t, uint32_t>>& points)
+{
+    TPlates t;
+    TIFF* tif = TIFFOpen(file.c_str(), "r");
+    if (!tif)
+        return t;
+    TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &t.width);
+    TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &t.height);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &t.samples);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &t.bits);
+    uint32_t size = 0;
+    void* blob = nullptr;
+    if (TIFFGetField(tif, TIFFTAG_PHOTOSHOP, &size, &blob) && blob)
+        t.names = ChannelNames(static_cast<const uint8_t*>(blob), size);
+    // Compressed rows are read in order, each point from its row.
+    std::vector<uint8_t> row(size_t(TIFFScanlineSize(tif)));
+    t.pixels.resize(points.size());
+    for (uint32_t y = 0; y < t.height; ++y) {
+        if (TIFFReadScanline(tif, row.data(), y, 0) != 1)
+            break;
+        for (size_t i = 0; i < points.size(); ++i)
+            if (points[i].second == y)
+                t.pixels[i].assign(row.begin() + long(points[i].first) * t.samples,
+                                   row.begin() + long(points[i].first + 1) * t.samples);
+    }
+    TIFFClose(tif);
+    return t;
+}
+
+qeltest::ProgramRun RunTicket(const std::vector<std::string>& arguments, const fs::path& root)
+{
+    std::vector<std::string> all = {QEL_RIPTICKET_PROGRAM};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    return qeltest::RunProgram(all, {}, {{{"QEL_PLATFORM_ROOT", root.string()}}, {}});
+}
+
+class RipTicket : public ::testing::Test {
+protected:
+    void SetUp() override { fs::create_directories(dir.path() / "root"); }
+    fs::path Root() const { return dir.path() / "root"; }
+    qeltest::TempDir dir;
+};
+
+TEST_F(RipTicket, TheSampleTicketRendersSixNamedPlatesAndAPreview)
+{
+    fs::create_directories(dir.path() / "out");
+    const fs::path output = dir.path() / "out" / "sample-job.tif";
+    const qeltest::ProgramRun run = RunTicket({QEL_SAMPLES_DIR "/job.xml", "-o", output.string()}, Root());
+    ASSERT_TRUE(run.ok()) << run.err;
+    const fs::path preview = dir.path() / "out" / "sample-job_128x128.jpg";
+    EXPECT_EQ(run.out, output.string() + "\n" + preview.string() + "\n");
+
+    // 588 x 460 points at 150 dpi; the design at (20, 20) points, its
+    // flower's middle (240, 180) pixels into it, its black frame 16 pixels
+    // in from its left edge; the page's corner is paper.
+    const uint32_t left = 20 * 150 / 72;
+    const TPlates t = ReadPlates(output, {{left + 240, left + 180}, {2, 2}, {left + 16, left + 180}});
+    EXPECT_EQ(t.width, 1225u);
+    EXPECT_EQ(t.height, 958u);
+    EXPECT_EQ(t.samples, 6);
+    EXPECT_EQ(t.bits, 8);
+    EXPECT_EQ(t.names, (std::vector<std::string>{"Cyan", "Magenta", "Yellow", "Black", "Gold", "Scarlet"}));
+    ASSERT_EQ(t.pixels.size(), 3u);
+    for (const auto& p : t.pixels)
+        ASSERT_EQ(p.size(), 6u);
+    // Scarlet is inked in the flower and not on the paper; the design's
+    // frame is black.
+    EXPECT_NE(t.pixels[0][5], t.pixels[1][5]);
+    EXPECT_NE(t.pixels[2][3], t.pixels[1][3]);
+    EXPECT_TRUE(fs::is_regular_file(preview));
+    EXPECT_GT(fs::file_size(preview), 0u);
+}
+
+TEST_F(RipTicket, WithoutAnOutputTheFileGoesBesideTheTicket)
+{
+    for (const char* name : {"job.xml", "design.tif", "page.pdf"})
+        fs::copy_file(fs::path(QEL_SAMPLES_DIR) / name, dir.path() / name);
+    const qeltest::ProgramRun run = RunTicket({(dir.path() / "job.xml").string()}, Root());
+    ASSERT_TRUE(run.ok()) << run.err;
+    EXPECT_TRUE(fs::is_regular_file(dir.path() / "sample-job.tif"));
+    EXPECT_TRUE(fs::is_regular_file(dir.path() / "sample-job_128x128.jpg"));
+}
+
+TEST_F(RipTicket, AJobThatFailsExitsOneWithTheEnginesReport)
+{
+    const std::string ticket =
+        dir.write("missing.xml", "<Job><Sources><Source Id=\"1\" URL=\"nowhere.tif\"/></Sources>"
+                                 "<Output><OutputFileName>never</OutputFileName></Output>"
+                                 "<Layout><Page Id=\"1\" width=\"100\" height=\"100\"><Objects>"
+                                 "<Object Id=\"1\" SourceID=\"1\"/></Objects></Page></Layout></Job>\n");
+    qeltest::ProgramRun run = RunTicket({ticket}, Root());
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_NE(run.err.find("the job failed"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("nowhere.tif"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_FALSE(fs::exists(dir.path() / "never.tif"));
+
+    run = RunTicket({(dir.path() / "no-ticket.xml").string()}, Root());
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_NE(run.err.find("no ticket file"), std::string::npos) << run.err;
+    EXPECT_EQ(RunTicket({}, Root()).exitStatus, 2);
+    EXPECT_EQ(RunTicket({ticket, "-o"}, Root()).exitStatus, 2);
+}
+
+} // namespace
