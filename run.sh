@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds the release configuration and runs the main job
-# on the bundled sample.
+# on the bundled samples (scripts/main-job.sh): a settings file, a colour
+# card, a PDF page, then the sample RIP job ticket rendered to its separated
+# TIFF and preview, and the ink coverage plug-in played on the sample design.
+# Each step prints where its output went (build/release/main-job).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 "$root/scripts/install-deps.sh"
