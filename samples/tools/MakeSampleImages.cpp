@@ -12,6 +12,10 @@
 //               in the middle.
 //   ramp.tif    512 x 128 pixels at 150 dpi, 8-bit Gray: a ramp from white
 //               on the left to black on the right.
+//   indexed-palette.tif, indexed-palette.psd
+//               320 x 240 pixels at 150 dpi, 8-bit indexed with five palette
+//               colours: paper, navy stripes, red diamonds, gold dots and a
+//               green border (the PSD's rows PackBits-compressed).
 //
 // The files in samples/ were written by this program; the test
 // samples.images_current runs it again and compares the bytes.
@@ -21,7 +25,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -188,6 +194,137 @@ bool write(const std::string& path, int width, int height, uint16_t photometric,
     return true;
 }
 
+// The indexed motif: a palette index a pixel.
+constexpr int kIndexedWidth = 320, kIndexedHeight = 240;
+constexpr uint8_t kPalette[5][3] = {{250, 246, 236}, {30, 40, 110}, {200, 30, 40}, {212, 175, 55}, {40, 130, 70}};
+
+uint8_t motifIndex(int x, int y)
+{
+    const int edge = std::min(std::min(x, kIndexedWidth - 1 - x), std::min(y, kIndexedHeight - 1 - y));
+    if (edge < 8)
+        return 4;
+    if (std::hypot(std::fmod(x, 32) - 16, std::fmod(y, 32) - 16) < 4)
+        return 3;
+    if (std::abs(x % 64 - 32) + std::abs(y % 64 - 32) < 14)
+        return 2;
+    return (y / 12) % 4 == 0 ? 1 : 0;
+}
+
+// PackBits: runs of two or more equal bytes as one, the rest as literals.
+std::string packBits(const uint8_t* row, int length)
+{
+    std::string out;
+    for (int i = 0; i < length;) {
+        int run = 1;
+        while (i + run < length && run < 128 && row[i + run] == row[i])
+            ++run;
+        if (run >= 2) {
+            out += char(257 - run), out += char(row[i]);
+            i += run;
+            continue;
+        }
+        int literal = 1;
+        while (i + literal < length && literal < 128 &&
+               !(i + literal + 1 < length && row[i + literal] == row[i + literal + 1]))
+            ++literal;
+        out += char(literal - 1);
+        out.append(reinterpret_cast<const char*>(row + i), size_t(literal));
+        i += literal;
+    }
+    return out;
+}
+
+bool saveBytes(const std::string& path, const std::string& bytes)
+{
+    qelfolders::PendingSave save(path);
+    FILE* f = save.error() ? nullptr : save.stream();
+    if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || save.Commit() != 0) {
+        std::fprintf(stderr, "%s: not saved\n", path.c_str());
+        return false;
+    }
+    std::printf("%s: %d x %d pixels, indexed\n", path.c_str(), kIndexedWidth, kIndexedHeight);
+    return true;
+}
+
+bool writeIndexedTiff(const std::string& path)
+{
+    qelfolders::PendingSave save(path);
+    TIFF* tif = save.error() ? nullptr : TIFFFdOpen(dup(save.fd()), save.path().c_str(), "w");
+    if (!tif) {
+        std::fprintf(stderr, "%s: cannot write\n", path.c_str());
+        return false;
+    }
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(kIndexedWidth));
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(kIndexedHeight));
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, uint16_t(1));
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, uint16_t(8));
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_PALETTE);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, uint32_t(16));
+    TIFFSetField(tif, TIFFTAG_XRESOLUTION, float(kResolution));
+    TIFFSetField(tif, TIFFTAG_YRESOLUTION, float(kResolution));
+    TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+    std::vector<uint16_t> map[3];
+    for (int c = 0; c < 3; ++c) {
+        map[c].assign(256, 0);
+        for (int i = 0; i < 5; ++i)
+            map[c][size_t(i)] = uint16_t(kPalette[i][c] * 257);
+    }
+    TIFFSetField(tif, TIFFTAG_COLORMAP, map[0].data(), map[1].data(), map[2].data());
+    std::vector<uint8_t> row(kIndexedWidth);
+    bool ok = true;
+    for (int y = 0; ok && y < kIndexedHeight; ++y) {
+        for (int x = 0; x < kIndexedWidth; ++x)
+            row[size_t(x)] = motifIndex(x, y);
+        ok = TIFFWriteScanline(tif, row.data(), uint32_t(y), 0) == 1;
+    }
+    TIFFClose(tif);
+    if (!ok || save.Commit() != 0) {
+        std::fprintf(stderr, "%s: not saved\n", path.c_str());
+        return false;
+    }
+    std::printf("%s: %d x %d pixels, indexed\n", path.c_str(), kIndexedWidth, kIndexedHeight);
+    return true;
+}
+
+// A PSD file of mode 2 (indexed): header, the 768-byte palette, no
+// resources, no layers, and the PackBits rows after their byte counts.
+bool writeIndexedPsd(const std::string& path)
+{
+    std::string out;
+    const auto put = [&](uint64_t v, int bytes) {
+        for (int i = bytes - 1; i >= 0; --i)
+            out += char(v >> (8 * i) & 0xFF);
+    };
+    out += "8BPS";
+    put(1, 2);
+    put(0, 6);
+    put(1, 2);
+    put(kIndexedHeight, 4);
+    put(kIndexedWidth, 4);
+    put(8, 2);
+    put(2, 2);
+    put(768, 4);
+    for (int c = 0; c < 3; ++c)
+        for (int i = 0; i < 256; ++i)
+            out += char(i < 5 ? kPalette[i][c] : 0);
+    put(0, 4);
+    put(0, 4);
+    put(1, 2);
+    std::vector<std::string> rows;
+    std::vector<uint8_t> row(kIndexedWidth);
+    for (int y = 0; y < kIndexedHeight; ++y) {
+        for (int x = 0; x < kIndexedWidth; ++x)
+            row[size_t(x)] = motifIndex(x, y);
+        rows.push_back(packBits(row.data(), kIndexedWidth));
+        put(uint32_t(rows.back().size()), 2);
+    }
+    for (const std::string& r : rows)
+        out += r;
+    return saveBytes(path, out);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -202,5 +339,7 @@ int main(int argc, char** argv)
                               {{"Gold", goldLattice, 212 * 257, 175 * 257, 55 * 257},
                                {"Scarlet", scarletFlower, 255 * 257, 36 * 257, 0}});
     const bool gray = write(folder + "/ramp.tif", 512, 128, PHOTOMETRIC_MINISBLACK, {ramp}, {});
-    return design && gray ? 0 : 1;
+    const bool tiff = writeIndexedTiff(folder + "/indexed-palette.tif");
+    const bool psd = writeIndexedPsd(folder + "/indexed-palette.psd");
+    return design && gray && tiff && psd ? 0 : 1;
 }
