@@ -4,16 +4,17 @@
 // It binds the engine's and the utilities' bundles beside the program as
 // the queue monitor does (RipBinding), with the monitor's preferences for
 // the engine (Cpu and MaxMemory: two threads and a 1024 MiB cache without
-// a preference file), and runs the job
-// through the monitor's own worker: the output file is the one the monitor
-// would name (the ticket's OutputPath, OutputFileName and OutputFormat; the
-// ticket's folder, base name and "tif" where those are missing), or the
-// file given with -o. Then the preview the monitor shows is written beside
-// it: "<output base>_128x128.jpg", a JPEG that fits 128 x 128 pixels.
+// a preference file), and runs the job through the monitor's own worker:
+// the output file is the one the monitor names for a ticket the user opens
+// (the ticket's OutputPath, OutputFileName and OutputFormat; the ticket's
+// folder, base name and "tif" where those are missing), or the file given
+// with -o. Then the preview the monitor shows is written beside it:
+// "<output base>_128x128.jpg", a JPEG that fits 128 x 128 pixels.
 //
-// Prints each file written, one a line. Exit status 0; 1 when the job fails,
-// with the engine's reports of the job on standard error; 2 for a wrong
-// command line.
+// Prints the output and the preview, one a line. Exit status 0; 1 when the
+// job fails, with the engine's reports of the job on standard error; 2 for
+// a wrong command line.
+
 // Before Qt, whose "signals" keyword GLib's headers use as a name.
 #include <vips/vips.h>
 
@@ -118,9 +119,15 @@ int main(int argc, char* argv[])
         Qt::DirectConnection);
     worker.start();
     worker.wait();
-    if (result != 0 || !QFileInfo::exists(output)) {
+    if (result != 0) {
         Say(stderr, "qelRipTicket: " + ticket + ": the job failed" +
                         (reports.isEmpty() ? QString(" (") + QString::number(result) + ")" : ": " + reports.join("; ")));
+        return Finish(1);
+    }
+    // A job of several pages or split plates names its files after the
+    // output instead ("<name>_p<page>_c<copy>", "<name>_<channel>").
+    if (!QFileInfo::exists(output)) {
+        Say(stderr, "qelRipTicket: " + ticket + ": the engine wrote no file " + output);
         return Finish(1);
     }
     Say(stdout, output);
