@@ -238,7 +238,7 @@ TEST_F(RealEngineRun, TheSameRunThroughTheHotFolder)
     QRmPreferences preferences;
     preferences.SetHotFolderDir(QDir(hot));
     preferences.SetHotFolderActive(true);
-    preferences.SetOutputFolder(QString::fromStdString((dir / "out").string()));
+    preferences.SetOutputFolder(QString::fromStdString(dir / "out"));
     ASSERT_EQ(preferences.Save(QFileInfo(qelripmonitor::PreferencesFile())), 0);
     qelRipMonitorMainWindow window(nullptr, Path("rm00.xml"));
     ASSERT_NE(window.HotFolder(), nullptr);
@@ -266,7 +266,7 @@ TEST_F(RealEngineRun, TheSameRunThroughTheHotFolder)
     ExpectThePreview(queue.Text(0, QNQueue::kColPreview));
     // Queued once: a later ticket is taken by a later scan, which does not
     // take the first again.
-    const std::string late = dir.write("hot/orders/late.xml", Ticket((dir / "no-such.pdf").string(), ""));
+    const std::string late = dir.write("hot/orders/late.xml", Ticket(dir / "no-such.pdf", ""));
     ASSERT_TRUE(WaitFor([&] { return queue.Count() >= 2; }, kJobMilliseconds));
     EXPECT_EQ(queue.Count(), 2);
     EXPECT_EQ(queue.Text(1, QNQueue::kColFileName).toStdString(), late);
