@@ -259,8 +259,7 @@ template <class Work> int frame(void* handle, unsigned steps, Work work)
     if (!data || !data->job)
         return -1;
     NAutoMutexLock lock(&data->mutex);
-    if (QelRipEngineErrorHandler* first = errors().First(processKey()))
-        NErrorHandler::set(first);
+    errors().InstallFirst(processKey());
     ThreadHandler own(data->ownHandler ? static_cast<NErrorHandler*>(data->ownHandler)
                                        : NErrorHandler::get());
     std::optional<ThreadFilter> filter;
@@ -448,8 +447,7 @@ QEL_RE_API void* qelRE_CreateJob(const char* job, const char* printScheme, const
         handler =
             errors().Register(processKey(), errorCallback, userData, (flags & CRipEngineData::kTrace) != 0);
         data->ownHandler = handler;
-        if (QelRipEngineErrorHandler* first = errors().First(processKey()))
-            NErrorHandler::set(first);
+        errors().InstallFirst(processKey());
         ThreadHandler own(handler);
         try {
             const int code = classifyReported(jobText.c_str());
@@ -589,8 +587,7 @@ QEL_RE_API void qelRE_CloseJob(void** handle)
         errors().Remove(processKey(), data->ownHandler);
         data->ownHandler = nullptr;
     }
-    if (QelRipEngineErrorHandler* first = errors().First(processKey()))
-        NErrorHandler::set(first);
+    errors().InstallFirst(processKey());
     if (data->flags & CRipEngineData::kTrace)
         std::printf("qelRipEngine - qelRE_CloseJob with handle:%llu job:%llu\n", address(data),
                     address(data->job.get()));

@@ -1,11 +1,12 @@
 #include "QelRipEngineErrorManager.h"
 
 #include <algorithm>
+#include <utility>
 
 QelRipEngineErrorHandler* QelRipEngineErrorManager::Register(uint64_t key, qelRE_ErrorHandlerCB callback,
                                                              void* userData, bool log)
 {
-    auto handler = std::make_unique<QelRipEngineErrorHandler>(callback, userData, log);
+    auto handler = std::make_shared<QelRipEngineErrorHandler>(callback, userData, log);
     QelRipEngineErrorHandler* raw = handler.get();
     std::lock_guard<std::mutex> lock(_mutex);
     _handlers[key].push_back(std::move(handler));
@@ -21,9 +22,25 @@ QelRipEngineErrorHandler* QelRipEngineErrorManager::First(uint64_t key)
     return found->second.front().get();
 }
 
+QelRipEngineErrorHandler* QelRipEngineErrorManager::InstallFirst(uint64_t key)
+{
+    std::shared_ptr<QelRipEngineErrorHandler> previous;
+    std::lock_guard<std::mutex> lock(_mutex);
+    auto found = _handlers.find(key);
+    if (found == _handlers.end() || found->second.empty())
+        return nullptr;
+    const std::shared_ptr<QelRipEngineErrorHandler>& first = found->second.front();
+    NErrorHandler::set(first.get());
+    // The handler this one replaces may have been removed meanwhile: it goes
+    // only now that it is no longer installed, after the lock is released.
+    previous = std::exchange(_installed, first);
+    return first.get();
+}
+
 bool QelRipEngineErrorManager::Remove(uint64_t key, QelRipEngineErrorHandler* handler)
 {
-    std::unique_ptr<QelRipEngineErrorHandler> removed;
+    // Deleted once the lock is released.
+    std::shared_ptr<QelRipEngineErrorHandler> removed, uninstalled;
     {
         std::lock_guard<std::mutex> lock(_mutex);
         auto found = _handlers.find(key);
@@ -33,8 +50,10 @@ bool QelRipEngineErrorManager::Remove(uint64_t key, QelRipEngineErrorHandler* ha
         auto item = std::find_if(list.begin(), list.end(), [&](const auto& h) { return h.get() == handler; });
         if (item == list.end())
             return false;
-        if (NErrorHandler::get() == handler)
+        if (_installed.get() == handler || NErrorHandler::get() == handler) {
             NErrorHandler::set(NErrorHandler::defaultHandler());
+            uninstalled = std::move(_installed);
+        }
         removed = std::move(*item);
         list.erase(item);
         if (list.empty())

@@ -409,6 +409,47 @@ TEST_F(TBundle, EachStepOfTheCallFrame)
         closeJob(&handle);
 }
 
+TEST_F(TBundle, AHandleClosedOnAnotherThreadIsNeverLeftAsTheProcessHandler)
+{
+    // Two threads each open, cancel, call and close their own jobs in turn,
+    // so the process's first handler keeps changing hands while each call
+    // installs it; a third reports through the process's handler meanwhile
+    // (a classification without a callback of its own). A handler is never
+    // deleted while installed, and each job hears only its own calls.
+    constexpr int kRounds = 300;
+    TReports reports[2];
+    std::atomic<int> running{2};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 2; ++i)
+        threads.emplace_back([&, i] {
+            for (int round = 0; round < kRounds; ++round) {
+                void* handle =
+                    createJob(kTicket, nullptr, nullptr, 0, &TReports::Record, nullptr, nullptr, &reports[i]);
+                if (!handle)
+                    continue;
+                abort(handle);
+                reset(handle);
+                closeJob(&handle);
+            }
+            --running;
+        });
+    const std::string missing = (_folder / "missing.xml").string();
+    threads.emplace_back([&] {
+        while (running > 0)
+            format(missing.c_str());
+    });
+    for (auto& thread : threads)
+        thread.join();
+    for (int i = 0; i < 2; ++i) {
+        std::lock_guard<std::mutex> lock(reports[i].mutex);
+        int cancelled = 0;
+        for (auto& item : reports[i].items)
+            if (item.second.find("Process cancelled") != std::string::npos)
+                ++cancelled;
+        EXPECT_EQ(cancelled, kRounds) << i;
+    }
+}
+
 TEST_F(TBundle, OneHandleUsedFromTwoThreadsIsSerialised)
 {
     TReports reports;

@@ -33,3 +33,21 @@ TEST(RipEngineErrorManager, RemovingTheCurrentHandlerPutsTheDefaultBack)
     EXPECT_EQ(NErrorHandler::get(), NErrorHandler::defaultHandler());
     NErrorHandler::set(before);
 }
+
+TEST(RipEngineErrorManager, InstallFirstInstallsTheFirstHandlerUntilItIsRemoved)
+{
+    QelRipEngineErrorManager manager;
+    NErrorHandler* before = NErrorHandler::set(NErrorHandler::defaultHandler());
+    EXPECT_EQ(manager.InstallFirst(3), nullptr);
+    EXPECT_EQ(NErrorHandler::get(), NErrorHandler::defaultHandler());
+    QelRipEngineErrorHandler* first = manager.Register(3, nullptr, nullptr, false);
+    QelRipEngineErrorHandler* second = manager.Register(3, nullptr, nullptr, false);
+    EXPECT_EQ(manager.InstallFirst(3), first);
+    EXPECT_EQ(NErrorHandler::get(), first);
+    // The second is not installed: removing it leaves the first current.
+    EXPECT_TRUE(manager.Remove(3, second));
+    EXPECT_EQ(NErrorHandler::get(), first);
+    EXPECT_TRUE(manager.Remove(3, first));
+    EXPECT_EQ(NErrorHandler::get(), NErrorHandler::defaultHandler());
+    NErrorHandler::set(before);
+}
