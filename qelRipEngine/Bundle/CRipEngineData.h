@@ -8,7 +8,11 @@
 //
 // `aborted` and `preprocessed` are atomic: qelRE_Abort comes from another
 // thread while a call holds the lock, and the running call stops at its next
-// check. Once set the aborted flag stays set. `ownHandler` is the error handler this handle registered; it is
+// check. Once set the aborted flag stays set. An abort that finds a call
+// running only raises flags (`abortPending`, the job's abort request); the
+// outermost call (`calls` counts the calls in progress on the holding
+// thread) closes the job's images when it returns, on its own thread.
+// `ownHandler` is the error handler this handle registered; it is
 // current on the calling thread while a call on the handle runs, so a second
 // job's errors never reach this job's callback.
 
@@ -67,6 +71,8 @@ public:
     void* pageProgressData = nullptr;
     std::atomic<bool> preprocessed{false};
     std::atomic<bool> aborted{false};
+    std::atomic<bool> abortPending{false};
+    std::atomic<int> calls{0};
     NMutex mutex;
     QelRipEngineErrorHandler* ownHandler = nullptr;
     // Whether the job's container was counted in the container cache: only

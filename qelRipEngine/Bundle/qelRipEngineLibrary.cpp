@@ -253,12 +253,44 @@ constexpr unsigned kAllSteps = kFilter | kPreprocess | kCancel;
 // frame), the notification filter of the job on this thread, the
 // preprocessing on demand and the cancellation check; failures are reported
 // and give -1.
+// Closes the job's images and drops its pages: on the thread that holds the
+// handle, with no call running on it. Its failures are reported.
+int abortHeld(CRipEngineData& data)
+{
+    try {
+        const int result = int(data.engine->Abort());
+        data.preprocessed = false;
+        return result;
+    } catch (...) {
+        reportCurrent();
+    }
+    return -1;
+}
+
+// Counts a call on the handle while it runs; the outermost one carries out
+// an abort that came from another thread meanwhile once its work is done.
+class TCall {
+public:
+    explicit TCall(CRipEngineData& data) : _data(data) { ++_data.calls; }
+    ~TCall()
+    {
+        if (--_data.calls == 0 && _data.abortPending.exchange(false) && _data.engine)
+            abortHeld(_data);
+    }
+    TCall(const TCall&) = delete;
+    TCall& operator=(const TCall&) = delete;
+
+private:
+    CRipEngineData& _data;
+};
+
 template <class Work> int frame(void* handle, unsigned steps, Work work)
 {
     auto* data = static_cast<CRipEngineData*>(handle);
     if (!data || !data->job)
         return -1;
     NAutoMutexLock lock(&data->mutex);
+    TCall call(*data);
     errors().InstallFirst(processKey());
     ThreadHandler own(data->ownHandler ? static_cast<NErrorHandler*>(data->ownHandler)
                                        : NErrorHandler::get());
@@ -270,7 +302,11 @@ template <class Work> int frame(void* handle, unsigned steps, Work work)
             return -1;
         if ((steps & kCancel) && data->aborted)
             throw QelCancelException("Process cancelled", QelCancelException::eCode);
-        return work(*data);
+        const int result = work(*data);
+        // An abort that came while the work ran is the call's answer.
+        if ((steps & kCancel) && data->aborted)
+            throw QelCancelException("Process cancelled", QelCancelException::eCode);
+        return result;
     } catch (...) {
         reportCurrent();
     }
@@ -550,27 +586,23 @@ QEL_RE_API int qelRE_Abort(void* handle)
         return -1;
     ThreadHandler own(data->ownHandler ? static_cast<NErrorHandler*>(data->ownHandler)
                                        : NErrorHandler::get());
-    try {
-        int result = -1;
-        if (data->mutex.TryLock()) {
-            // No call runs on the handle: the engine drops its pages too.
-            struct TUnlock {
-                NMutex& mutex;
-                ~TUnlock() { mutex.Unlock(); }
-            } unlock{data->mutex};
-            result = int(data->engine->Abort());
-        } else {
-            // A call renders the job on another thread and reads the page
-            // table: only the images are stopped; the table is dropped by
-            // the next preprocessing.
-            result = data->job->Abort();
-        }
-        data->preprocessed = false;
-        return result;
-    } catch (...) {
-        // The job reports its own failures.
+    // Only flags, which a running call checks (the cancellation checks, the
+    // kill of the image it writes); the outermost call drops the job's
+    // images and pages on its own thread when it returns.
+    data->job->RequestAbort();
+    data->abortPending = true;
+    data->preprocessed = false;
+    if (data->mutex.TryLock()) {
+        struct TUnlock {
+            NMutex& mutex;
+            ~TUnlock() { mutex.Unlock(); }
+        } unlock{data->mutex};
+        // No call runs on the handle (the lock is recursive: a callback of
+        // a running call on this thread counts as one): abort at once.
+        if (data->calls == 0 && data->abortPending.exchange(false))
+            return abortHeld(*data);
     }
-    return -1;
+    return 0;
 }
 
 QEL_RE_API void qelRE_CloseJob(void** handle)

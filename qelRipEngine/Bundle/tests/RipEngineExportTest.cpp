@@ -18,12 +18,15 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -617,4 +620,86 @@ TEST_F(TExportBundle, AFlippedPageReadsAndExportsFlipped)
     ASSERT_FALSE(reports.texts.empty());
     EXPECT_NE(reports.texts.front().find("Only are allowed 'horizontal' and 'vertical'"), std::string::npos)
         << reports.texts.front();
+}
+
+namespace {
+
+// A progress hook that aborts the running export from a second thread at
+// its n-th call, as the monitor's Cancel does, without waiting for the call.
+struct TAbortAtCall {
+    decltype(&qelRE_Abort) abort = nullptr;
+    void* handle = nullptr;
+    int at = 0;
+    int calls = 0;
+    static int Progress(double, void* user)
+    {
+        auto* self = static_cast<TAbortAtCall*>(user);
+        if (++self->calls == self->at)
+            std::thread([self] { self->abort(self->handle); }).join();
+        return 0;
+    }
+    static int PageProgress(int, int, void* user) { return Progress(0, user); }
+};
+
+bool Holds(const std::vector<std::string>& texts, const std::string& part)
+{
+    for (const std::string& text : texts)
+        if (text.find(part) != std::string::npos)
+            return true;
+    return false;
+}
+
+} // namespace
+
+TEST_F(TExportBundle, AnAbortFromAnotherThreadAtEachPointOfAnExportCancelsIt)
+{
+    auto abort = Bind<decltype(&qelRE_Abort)>("qelRE_Abort");
+    auto progress = Bind<decltype(&qelRE_SetProgressCB)>("qelRE_SetProgressCB");
+    // Each progress report and each page of two pages and two copies: the
+    // running call answers -1 with "Process cancelled", and the images it
+    // reads stay whole until it has returned.
+    for (int at = 1; at <= 12; ++at) {
+        ASSERT_TRUE(Open(2, "<Copies>2</Copies>"));
+        TAbortAtCall hook{abort, _job, at};
+        ASSERT_EQ(progress(_job, &TAbortAtCall::Progress, &hook), 0);
+        ASSERT_EQ(pageProgress(_job, &TAbortAtCall::PageProgress, &hook), 0);
+        const int result = Export(Out("road.tif"));
+        if (hook.calls >= at) {
+            EXPECT_EQ(result, -1) << at;
+            EXPECT_TRUE(Holds(_reports, "Process cancelled")) << at;
+        } else {
+            EXPECT_EQ(result, 0) << at;
+        }
+        closeJob(&_job);
+        _reports.clear();
+        fs::remove_all(_folder / "out");
+        fs::create_directories(_folder / "out");
+    }
+    // And at any moment, from the refactor on: a second thread waits a
+    // little longer each round. Whatever the call answers, it is the abort's
+    // answer when it fails.
+    int cancelled = 0;
+    for (int round = 0; round < 24; ++round) {
+        ASSERT_TRUE(Open(2, "<Copies>2</Copies>"));
+        std::atomic<bool> go{false};
+        std::thread aborter([&] {
+            while (!go)
+                std::this_thread::yield();
+            std::this_thread::sleep_for(std::chrono::microseconds(round * 400));
+            abort(_job);
+        });
+        go = true;
+        const int result = Export(Out("road.tif"));
+        aborter.join();
+        if (result != 0) {
+            EXPECT_EQ(result, -1) << round;
+            EXPECT_TRUE(Holds(_reports, "Process cancelled")) << round;
+            ++cancelled;
+        }
+        closeJob(&_job);
+        _reports.clear();
+        fs::remove_all(_folder / "out");
+        fs::create_directories(_folder / "out");
+    }
+    EXPECT_GT(cancelled, 0);
 }

@@ -397,7 +397,11 @@ namespace {
 
 void onEval(VipsImage* image, VipsProgress*, void* engine)
 {
-    NRipEngine::Notify_CallBack(image, static_cast<NRipEngine*>(engine));
+    auto* self = static_cast<NRipEngine*>(engine);
+    // An abort from another thread: the write stops at its next region.
+    if (self && self->Job() && self->Job()->AbortRequested())
+        vips_image_set_kill(image, TRUE);
+    NRipEngine::Notify_CallBack(image, self);
 }
 
 } // namespace

@@ -28,7 +28,9 @@
 //
 // Progress: the "eval" signal of an image being written reaches the caller's
 // progress callback as a percentage capped at 100; the write's end reports
-// exactly 100 once when it succeeded (EndProgress).
+// exactly 100 once when it succeeded (EndProgress). The same signal kills
+// the image being written once the job's abort was requested from another
+// thread (NRipJob::RequestAbort), so the write stops at its next region.
 //
 // Errors: operations catch at their own level, hand the exception to the
 // process's error handler and log an ERROR record naming the operation;

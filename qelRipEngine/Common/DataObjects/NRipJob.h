@@ -48,6 +48,7 @@
 #include "NRipSources.h"
 #include "QelVImage.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -150,14 +151,20 @@ public:
     // Asks every cached image resource to stop (Kill), then to close,
     // polling every 100 ms: 0 once at least one closed, -1 when none did
     // within 3 seconds or on error (logged "Error trying to abort a job
-    // ticket"). 0 at once for an empty cache. Runs without the handle's lock
-    // while another thread renders the job.
+    // ticket"). 0 at once for an empty cache. Runs on the thread that holds
+    // the job (its handle's lock), never while another thread renders it.
     virtual int32_t Abort();
     // The clock and the pause Abort reads (seconds; milliseconds); null
     // restores the system's. A seam for tests.
     using AbortClock = double (*)();
     using AbortPause = void (*)(int32_t milliseconds);
     static void SetAbortClock(AbortClock clock, AbortPause pause);
+    // An abort from another thread while a call renders the job: only raises
+    // the flag the running call checks (the engine kills the image it writes
+    // when it sees it); the images are closed by Abort, on the thread that
+    // holds the job, once the call has returned. Once raised it stays.
+    void RequestAbort() { _abortRequested = true; }
+    bool AbortRequested() const { return _abortRequested; }
 
     NBaseObject* FontsCenter() override;
     NBaseObject* CacheCenter() override;
@@ -375,6 +382,7 @@ public:
     };
 
 private:
+    std::atomic<bool> _abortRequested{false};
     template <class T> static std::unique_ptr<T> _detachedCopy(T& member)
     {
         auto copy = std::make_unique<T>();
