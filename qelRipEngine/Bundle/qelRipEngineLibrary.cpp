@@ -248,11 +248,6 @@ constexpr unsigned kPreprocess = 0x2;
 constexpr unsigned kCancel = 0x4;
 constexpr unsigned kAllSteps = kFilter | kPreprocess | kCancel;
 
-// Runs `work` on the handle: the lock, the handle's own error handler on
-// this thread (the process's first one stays current for callers beyond the
-// frame), the notification filter of the job on this thread, the
-// preprocessing on demand and the cancellation check; failures are reported
-// and give -1.
 // Closes the job's images and drops its pages: on the thread that holds the
 // handle, with no call running on it. Its failures are reported.
 int abortHeld(CRipEngineData& data)
@@ -284,6 +279,12 @@ private:
     CRipEngineData& _data;
 };
 
+// Runs `work` on the handle: the lock, the process's refactor and render
+// lock with the job's colour set-up installed, the handle's own error
+// handler on this thread (the process's first one stays current for callers
+// beyond the frame), the notification filter of the job on this thread, the
+// preprocessing on demand and the cancellation checks before and after the
+// work; failures are reported and give -1.
 template <class Work> int frame(void* handle, unsigned steps, Work work)
 {
     auto* data = static_cast<CRipEngineData*>(handle);
@@ -291,6 +292,9 @@ template <class Work> int frame(void* handle, unsigned steps, Work work)
         return -1;
     NAutoMutexLock lock(&data->mutex);
     TCall call(*data);
+    // The image engine's working profiles are the process's: one job's
+    // refactor and render at a time, each with its own set-up installed.
+    NAutoMutexLock colour(&g_RefactorMutex);
     errors().InstallFirst(processKey());
     ThreadHandler own(data->ownHandler ? static_cast<NErrorHandler*>(data->ownHandler)
                                        : NErrorHandler::get());
@@ -300,6 +304,8 @@ template <class Work> int frame(void* handle, unsigned steps, Work work)
     try {
         if ((steps & kPreprocess) && !data->preprocessed && data->Preprocess() != 0)
             return -1;
+        if (data->job->UseColourSetUp() != 0)
+            throw QelRuntimeException("Init working profiles error", 0);
         if ((steps & kCancel) && data->aborted)
             throw QelCancelException("Process cancelled", QelCancelException::eCode);
         const int result = work(*data);
@@ -368,8 +374,12 @@ QEL_RE_API int qelRE_InitLibraryWithCacheEx(int cacheMiB, unsigned)
         // In 64 bits: 4096 MiB must not wrap to 0; the image engine caps it.
         const uint64_t mib = cacheMiB > 0 ? static_cast<uint64_t>(cacheMiB) : 64;
         QelVips::InitWorld(1024, static_cast<unsigned long>(mib * 1024 * 1024), 0);
-        if (QelVips::InitWorkingProfiles(nullptr, nullptr, nullptr, nullptr, nullptr, 0) != 0)
-            return -1;
+        {
+            NAutoMutexLock colour(&g_RefactorMutex);
+            NRipJob::ForgetInstalledColourSetUp();
+            if (QelVips::InitWorkingProfiles(nullptr, nullptr, nullptr, nullptr, nullptr, 0) != 0)
+                return -1;
+        }
         errors();
         std::lock_guard<std::mutex> lock(gLibraryMutex);
         if (!gCentre) {

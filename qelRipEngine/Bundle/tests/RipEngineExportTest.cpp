@@ -35,8 +35,9 @@ namespace {
 
 const std::string kBom = "\xEF\xBB\xBF";
 
-// A width x height RGB TIFF of one grey value at 72 dpi.
-void WriteTiff(const fs::path& path, uint32_t width, uint32_t height, unsigned char value)
+// A width x height RGB TIFF of one colour at 72 dpi.
+void WriteTiff(const fs::path& path, uint32_t width, uint32_t height, unsigned char red, unsigned char green,
+               unsigned char blue)
 {
     TIFF* tiff = TIFFOpen(path.c_str(), "w");
     ASSERT_TRUE(tiff);
@@ -49,10 +50,18 @@ void WriteTiff(const fs::path& path, uint32_t width, uint32_t height, unsigned c
     TIFFSetField(tiff, TIFFTAG_XRESOLUTION, 72.0f);
     TIFFSetField(tiff, TIFFTAG_YRESOLUTION, 72.0f);
     TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
-    std::vector<unsigned char> row(width * 3, value);
+    std::vector<unsigned char> row;
+    for (uint32_t x = 0; x < width; ++x)
+        row.insert(row.end(), {red, green, blue});
     for (uint32_t y = 0; y < height; ++y)
         ASSERT_EQ(TIFFWriteScanline(tiff, row.data(), y, 0), 1);
     TIFFClose(tiff);
+}
+
+// The same of one grey value.
+void WriteTiff(const fs::path& path, uint32_t width, uint32_t height, unsigned char value)
+{
+    WriteTiff(path, width, height, value, value, value);
 }
 
 // A width x height RGB PSD without layers, raw planar data.
@@ -702,4 +711,81 @@ TEST_F(TExportBundle, AnAbortFromAnotherThreadAtEachPointOfAnExportCancelsIt)
         fs::create_directories(_folder / "out");
     }
     EXPECT_GT(cancelled, 0);
+}
+
+TEST_F(TExportBundle, TwoJobsWithTheirOwnWorkingProfilesExportedAtOnceGiveTheFilesEachGivesAlone)
+{
+    // An RGB source without a profile of its own printed through an RGB
+    // output profile: its colours are read through the job's RGB working
+    // profile, which differs.
+    for (const char* profile : {"SwappedRedAndGreen.icc", "sRGB.icc"})
+        ASSERT_TRUE(fs::exists(fs::path("/usr/share/color/icc/colord") / profile)) << profile;
+    // Each job reads a file of its own: the image engine's cache would hand
+    // the second job the first one's image of the same file.
+    const auto ticket = [&](const std::string& name, const std::string& rgb) {
+        WriteTiff(_folder / (name + ".tif"), 64, 64, 200, 50, 10);
+        const std::string text =
+            R"(<Job><Sources><Source Id="1" URL=")" + name + R"(.tif"/></Sources><Output><ResolutionX>72</ResolutionX>)"
+            R"(<ResolutionY>72</ResolutionY><ResolutionUnits>dpi</ResolutionUnits><Space>RGB</Space>)"
+            R"(<OutputProfile Filename="/usr/share/color/icc/colord/sRGB.icc" Space="RGB"/>)"
+            R"(<BitsPerComponent>8</BitsPerComponent><WorkingProfile><Profile Space="RGB" Filename=")" +
+            rgb +
+            R"("/></WorkingProfile></Output><Layout ResolutionX="72" ResolutionY="72">)"
+            R"(<Page Id="1" width="64" height="64"><Objects><Object Id="1" SourceID="1"/></Objects></Page>)"
+            R"(</Layout></Job>)";
+        const fs::path path = _folder / (name + ".xml");
+        std::ofstream(path, std::ios::binary) << text;
+        return path.string();
+    };
+    // colord's profiles (packages.txt): one swaps red and green.
+    const std::string tickets[2] = {ticket("swapped", "/usr/share/color/icc/colord/SwappedRedAndGreen.icc"),
+                                    ticket("plain", "/usr/share/color/icc/colord/sRGB.icc")};
+    const auto exportOnce = [&](const std::string& job, const std::string& out) {
+        std::vector<std::string> reports;
+        void* handle = createJob(job.c_str(), nullptr, nullptr, 0, &Report, nullptr, nullptr, &reports);
+        if (!handle)
+            return std::string("no job");
+        const int result = exportToDisk(handle, (kBom + out).c_str(), -1, 0);
+        closeJob(&handle);
+        if (result != 0)
+            return std::string("failed: ") + (reports.empty() ? "" : reports.front());
+        std::string bytes = Bytes(out);
+        fs::remove(out);
+        return bytes;
+    };
+    std::string alone[2];
+    for (int i = 0; i < 2; ++i) {
+        alone[i] = exportOnce(tickets[i], Out("alone" + std::to_string(i) + ".tif"));
+        ASSERT_GT(alone[i].size(), 64u * 64u) << alone[i];
+    }
+    ASSERT_TRUE(alone[0] != alone[1]) << "the working profiles must make a difference";
+    // A job refactored first keeps its own profiles when another job is
+    // refactored and exported before it renders.
+    {
+        std::vector<std::string> reports;
+        void* first = createJob(tickets[0].c_str(), nullptr, nullptr, 0, &Report, nullptr, nullptr, &reports);
+        ASSERT_NE(first, nullptr);
+        char name[4096] = {}, folder[4096] = {}, format[256] = {};
+        ASSERT_EQ(Bind<decltype(&qelRE_GetJobOutputFileName)>("qelRE_GetJobOutputFileName")(
+                      first, name, sizeof name, folder, sizeof folder, format, sizeof format),
+                  0);
+        EXPECT_TRUE(exportOnce(tickets[1], Out("between.tif")) == alone[1]);
+        ASSERT_EQ(exportToDisk(first, (kBom + Out("first.tif")).c_str(), -1, 0), 0);
+        closeJob(&first);
+        EXPECT_TRUE(Bytes(Out("first.tif")) == alone[0]);
+    }
+    constexpr int kRounds = 6;
+    std::vector<std::string> together[2];
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 2; ++i)
+        threads.emplace_back([&, i] {
+            for (int round = 0; round < kRounds; ++round)
+                together[i].push_back(
+                    exportOnce(tickets[i], Out("together" + std::to_string(i) + "_" + std::to_string(round) + ".tif")));
+        });
+    for (auto& thread : threads)
+        thread.join();
+    for (int i = 0; i < 2; ++i)
+        for (int round = 0; round < kRounds; ++round)
+            EXPECT_TRUE(together[i][size_t(round)] == alone[i]) << "job " << i << " round " << round;
 }

@@ -28,9 +28,12 @@
 // without following links to folders and at most kSearchDepth deep, never
 // when the job has no folder), then asks the caller's source handler.
 //
-// The working profiles that _initColorManagement sets up are the image
-// engine's, process-wide: two jobs of one process refactored on two threads
-// would swap them. The queue monitor runs one export at a time.
+// The working profiles and ink-scheme folder that _initColorManagement sets
+// up are the image engine's, process-wide. The job keeps what it set up
+// (its colour set-up), and UseColourSetUp installs it again when another
+// job's is installed: the engine interface holds g_RefactorMutex over every
+// call's refactor and render and makes the job's own set-up current first,
+// so one job never converts with another's profiles.
 //
 // A job is used by one thread at a time. Every job's refactor is serialised
 // by the process-wide recursive g_RefactorMutex.
@@ -261,6 +264,14 @@ public:
     // Sets up the image engine's working profiles (process-wide) from the
     // output; raises QelRuntimeException "Init working profiles error".
     void _initColorManagement();
+    // Installs the job's colour set-up (its working profiles, ink-scheme
+    // folder and working CMM) for the process unless it is the one
+    // installed; nothing before the job's first refactor. 0, or the image
+    // engine's non-zero result. Call under g_RefactorMutex.
+    int32_t UseColourSetUp();
+    // Someone else set the image engine's working profiles (the library's
+    // start): the next UseColourSetUp installs the job's again.
+    static void ForgetInstalledColourSetUp();
     // The refactored Output's resolution, units, space, channel count and
     // depth where the ticket leaves them out, from the cached sources.
     void _fillOutputDefaults();
@@ -383,6 +394,14 @@ public:
 
 private:
     std::atomic<bool> _abortRequested{false};
+    // What _initColorManagement installed; `serial` tells one set-up from
+    // another (0: none yet).
+    struct TColourSetUp {
+        std::string rgbFile, cmykFile, inkSchemeFolder;
+        int32_t cmm = 0;
+        uint64_t serial = 0;
+    };
+    TColourSetUp _colourSetUp;
     template <class T> static std::unique_ptr<T> _detachedCopy(T& member)
     {
         auto copy = std::make_unique<T>();

@@ -24,11 +24,17 @@
 
 #include <strings.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 
 namespace {
+
+// The colour set-ups of the jobs, told apart by serial; the one the image
+// engine holds now (0: none of a job's, for instance the library's start).
+std::atomic<uint64_t> gNextColourSetUp{1};
+std::atomic<uint64_t> gInstalledColourSetUp{0};
 
 constexpr int32_t kUTF8 = NString::kEncodingUTF8;
 constexpr int32_t kRefactored = NRipBaseObject::kRefactored;
@@ -248,14 +254,34 @@ void NRipJob::_initColorManagement()
     for (NString* file : {&output, &rgb, &cmyk, &folder})
         if (!file->Empty())
             PrepareFile(NPath(*file));
-    // The image engine keeps the working profiles for the whole process.
+    // The image engine keeps the working profiles for the whole process: the
+    // job keeps its own set-up to install it again over another job's.
     const auto marked = [](const NString& text) {
         return text.Empty() ? std::string() : NString::AddBOMEncoding(text.Data(kUTF8), kUTF8);
     };
-    const std::string rgbFile = marked(rgb), cmykFile = marked(cmyk), folderText = marked(folder);
-    if (QelVips::InitWorkingProfiles(nullptr, rgbFile.c_str(), nullptr, cmykFile.c_str(), folderText.c_str(),
-                                     WorkingCMM()) != 0)
+    _colourSetUp = TColourSetUp{marked(rgb), marked(cmyk), marked(folder), WorkingCMM(), gNextColourSetUp++};
+    if (UseColourSetUp() != 0)
         throw QelRuntimeException("Init working profiles error", 0);
+}
+
+int32_t NRipJob::UseColourSetUp()
+{
+    if (_colourSetUp.serial == 0 || gInstalledColourSetUp == _colourSetUp.serial)
+        return 0;
+    const TColourSetUp& setUp = _colourSetUp;
+    if (const int result = QelVips::InitWorkingProfiles(nullptr, setUp.rgbFile.c_str(), nullptr,
+                                                        setUp.cmykFile.c_str(), setUp.inkSchemeFolder.c_str(),
+                                                        setUp.cmm)) {
+        gInstalledColourSetUp = 0;
+        return result;
+    }
+    gInstalledColourSetUp = setUp.serial;
+    return 0;
+}
+
+void NRipJob::ForgetInstalledColourSetUp()
+{
+    gInstalledColourSetUp = 0;
 }
 
 NRipTransform* NRipJob::CheckRapport(NRipObject* object)
