@@ -53,6 +53,16 @@ QNQueue::QNQueue(const QString& queueFile, const QString& legacyQueueFile)
     connect(&m_Worker, &QRipMonitorWorker::progressChanged, this, &QNQueue::OnProgressionChanged);
     connect(&m_Worker, &QRipMonitorWorker::pageChanged, this, &QNQueue::OnCurrentPageChanged);
     connect(&m_Worker, &QRipMonitorWorker::ticketError, this, &QNQueue::OnTicketError);
+    connect(&m_Worker, &QRipMonitorWorker::outputChosen, this, [this](int id, const QString& output) {
+        const int row = FindRowById(id);
+        if (row >= 0)
+            SetCell(row, kColOutput, output);
+    });
+    connect(&m_Worker, &QRipMonitorWorker::outputRefused, this, [this](int id, const QString& refusal) {
+        const int row = FindRowById(id);
+        if (row >= 0)
+            Refuse(row, refusal);
+    });
     connect(this, &QNQueue::ticketError, this, &QNQueue::OnTicketError);
     connect(m_PreviewThread, &QPreviewThread::previewFinished, this, &QNQueue::OnPreviewFinished);
     m_CurrentPage = 0;

@@ -140,6 +140,17 @@ public:
     // write outside, with the reason.
     static int GetHotFolderOutputFileName(const QString& jobFile, const QString& ripSettingsFile,
                                           const QString& outputFolder, QString& outputFile, QString& reason);
+    // The output of a row queued without one, asked by the worker's thread
+    // (opening a job refactors it, which never happens on the window
+    // thread): GetOutputFileName, or for a job from the hot folder (its
+    // output folder given) GetHotFolderOutputFileName with a file that is
+    // not there yet and its folders made. 0; -1 as GetOutputFileName; -2
+    // refused, with the reason.
+    static int ChooseOutputFileName(const QString& jobFile, const QString& ripSettingsFile,
+                                    const QString& hotFolderOutput, QString& outputFile, QString& refusal);
+    // A hot-folder job's output: not a file there before the job when the
+    // job names it now (`made`), and its folders made. False with the reason.
+    static bool PrepareHotFolderOutput(const QString& outputFile, bool made, QString& refusal);
     static int ErrorHandlerFn(int code, const char* text, void* user);
     // The last engine error seen, written by several threads under a lock.
     static void SetLastError(int code, const QString& text);
@@ -173,6 +184,8 @@ public slots:
 
 private:
     int FindRowById(int id) const;
+    // The row ends as an error with the reason of its refusal.
+    void Refuse(int row, const QString& refusal);
     void SetCell(int row, int column, const QString& value);
     bool StatusIs(int row, const char* status) const;
     // Stops the timer for a command and starts it again as it was.

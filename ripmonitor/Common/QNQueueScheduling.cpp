@@ -198,6 +198,46 @@ int QNQueue::GetHotFolderOutputFileName(const QString& jobFile, const QString& r
                : -2;
 }
 
+int QNQueue::ChooseOutputFileName(const QString& jobFile, const QString& ripSettingsFile,
+                                 const QString& hotFolderOutput, QString& outputFile, QString& refusal)
+{
+    refusal.clear();
+    if (hotFolderOutput.isEmpty())
+        return GetOutputFileName(jobFile, ripSettingsFile, outputFile);
+    const int derived = GetHotFolderOutputFileName(jobFile, ripSettingsFile, hotFolderOutput, outputFile, refusal);
+    if (derived == -1)
+        return -1;
+    if (derived != 0 || !PrepareHotFolderOutput(outputFile, true, refusal))
+        return -2;
+    return 0;
+}
+
+bool QNQueue::PrepareHotFolderOutput(const QString& outputFile, bool made, QString& refusal)
+{
+    // A job from the hot folder writes only a file it made itself: one
+    // there before it (or a link in its place) stays.
+    const QFileInfo target(outputFile);
+    if (made && (target.exists() || target.isSymLink())) {
+        refusal = tr("Refused: %1 exists; a job from the hot folder does not replace a file it did not write")
+                      .arg(outputFile);
+        return false;
+    }
+    // The folders the ticket names below the output folder are made for it.
+    if (!QDir().mkpath(target.absolutePath())) {
+        refusal = tr("The output folder %1 cannot be made").arg(target.absolutePath());
+        return false;
+    }
+    return true;
+}
+
+void QNQueue::Refuse(int row, const QString& refusal)
+{
+    qWarning("qelRipMonitor: %s", qPrintable(refusal));
+    SetCell(row, kColState, kStrStatusError);
+    SetCell(row, kColMessage, refusal);
+    Serialize();
+}
+
 void QNQueue::OnTimeOut()
 {
     if (m_Worker.isRunning())
@@ -214,45 +254,20 @@ void QNQueue::OnTimeOut()
     m_Worker.SetJobID(id);
     m_Worker.SetRipSettingsFileName(Text(row, kColRipSettings));
 
+    // A row without an output leaves the worker to ask the engine for the
+    // ticket's own: opening a job refactors it, which never happens on the
+    // window thread (it would wait while another job renders).
     QString output = Text(row, kColOutput);
     const bool fromHotFolder = IsFromHotFolder(row);
-    QString refusal;
-    if (output.isEmpty()) {
-        const int derived =
-            fromHotFolder ? GetHotFolderOutputFileName(Text(row, kColFileName), Text(row, kColRipSettings),
-                                                       m_OutputFolder, output, refusal)
-                          : GetOutputFileName(Text(row, kColFileName), Text(row, kColRipSettings), output);
-        if (derived == -1) {
-            SetCell(row, kColState, kStrStatusError);
-            QString text;
-            const int code = LastError(&text);
-            emit ticketError(id, code, text, Text(row, kColFileName));
-            Serialize();
+    if (fromHotFolder && !output.isEmpty()) {
+        // Its own output from an earlier run: still under the output folder.
+        QString refusal;
+        if (!qelripmonitor::LiesUnder(m_OutputFolder, output, refusal) || !PrepareHotFolderOutput(output, false, refusal)) {
+            Refuse(row, refusal);
             return;
         }
-        // A job from the hot folder writes only a file it made itself: one
-        // there before it (or a link in its place) stays.
-        const QFileInfo target(output);
-        if (derived == 0 && fromHotFolder && (target.exists() || target.isSymLink()))
-            refusal =
-                tr("Refused: %1 exists; a job from the hot folder does not replace a file it did not write")
-                    .arg(output);
-        if (refusal.isEmpty())
-            SetCell(row, kColOutput, output);
-    } else if (fromHotFolder) {
-        // Its own output from an earlier run: still under the output folder.
-        qelripmonitor::LiesUnder(m_OutputFolder, output, refusal);
     }
-    // The folders the ticket names below the output folder are made for it.
-    if (refusal.isEmpty() && fromHotFolder && !QDir().mkpath(QFileInfo(output).absolutePath()))
-        refusal = tr("The output folder %1 cannot be made").arg(QFileInfo(output).absolutePath());
-    if (!refusal.isEmpty()) {
-        qWarning("qelRipMonitor: %s", qPrintable(refusal));
-        SetCell(row, kColState, kStrStatusError);
-        SetCell(row, kColMessage, refusal);
-        Serialize();
-        return;
-    }
+    m_Worker.SetHotFolderOutputFolder(fromHotFolder ? m_OutputFolder : QString());
     if (!output.isEmpty()) {
         const QFileInfo info(output);
         if (info.completeSuffix().isEmpty())

@@ -1,5 +1,6 @@
 #include "QRipMonitorWorker.h"
 
+#include "QNQueue.h"
 #include "RipBinding.h"
 
 #include <QDir>
@@ -49,6 +50,7 @@ void QRipMonitorWorker::Reset()
     _ripSettingsFileName.clear();
     _outputFileName.clear();
     _jobFlags.clear();
+    _hotFolderOutput.clear();
     SetCurrentInstance(nullptr);
     _jobID = -1;
 }
@@ -90,6 +92,23 @@ void QRipMonitorWorker::OnError(int errorCode, QString sError)
 int QRipMonitorWorker::RunJob()
 {
     const auto& engine = qelripmonitor::Engine();
+    QString outputFile = _outputFileName;
+    if (outputFile.isEmpty()) {
+        QString refusal;
+        const int chosen =
+            QNQueue::ChooseOutputFileName(_jobFileName, _ripSettingsFileName, _hotFolderOutput, outputFile, refusal);
+        if (chosen == -2) {
+            emit outputRefused(_jobID, refusal);
+            return -1;
+        }
+        if (chosen != 0) {
+            QString text;
+            const int code = QNQueue::LastError(&text);
+            emit ticketError(_jobID, code, text, _jobFileName);
+            return -1;
+        }
+        emit outputChosen(_jobID, outputFile);
+    }
     const QByteArray ticket = EngineText(QDir::toNativeSeparators(_jobFileName));
     const QByteArray settings = EngineText(QDir::toNativeSeparators(_ripSettingsFileName));
     void* job = engine.CreateJob(ticket.constData(), settings.constData(), nullptr, 0, ErrorHandler_fn,
@@ -99,7 +118,7 @@ int QRipMonitorWorker::RunJob()
     SetCurrentInstance(job);
     engine.SetProgressCB(job, thread_progress_callback, this);
     engine.SetPageProgressCB(job, thread_page_progress_callback, this);
-    const QByteArray output = EngineText(_outputFileName);
+    const QByteArray output = EngineText(outputFile);
     const int result = engine.ExportToDisk(job, output.constData(), -1, 0);
     // Taken back under the lock first: an abort then either ran before or
     // finds no handle.

@@ -4,7 +4,9 @@
 // (create the job from ticket and settings, export all pages to the output
 // file, close it), deletes the ticket after a success when the flags hold
 // the letter "d", and reports start, progress, pages, errors and the result
-// through signals that the queue receives queued on the GUI thread. Its
+// through signals that the queue receives queued on the GUI thread. A job
+// queued without an output file asks the engine for the ticket's own here,
+// so no job is ever opened (and refactored) on the window thread. Its
 // setters are called only while the thread is idle. The engine handle is
 // guarded by a lock held while aborting and while it is taken back before
 // the job is closed, so an abort never reaches a closed handle.
@@ -32,6 +34,8 @@ public:
     QString GetRipSettingsFileName() const { return _ripSettingsFileName; }
     void SetOutputFileName(const QString& v) { _outputFileName = v; }
     QString GetOutputFileName() const { return _outputFileName; }
+    // The hot folder's output folder for a job from it, else empty.
+    void SetHotFolderOutputFolder(const QString& v) { _hotFolderOutput = v; }
     void SetJobFlags(const QString& v) { _jobFlags = v; }
     QString GetJobFlags() const { return _jobFlags; }
     void SetCurrentInstance(void* job);
@@ -48,6 +52,11 @@ signals:
     void threadProcessEnd(QRipMonitorWorker* thread, int code);
     void pageChanged(int page, int maxpages);
     void ticketError(int id, int code, QString sError, const QString& fileName);
+    // The output the ticket names, asked on this thread for a job queued
+    // without one.
+    void outputChosen(int id, const QString& output);
+    // A job from the hot folder whose ticket would write where it may not.
+    void outputRefused(int id, const QString& refusal);
 
 public slots:
     void OnProgressionChanged(double d);
@@ -64,6 +73,7 @@ private:
     QString _ripSettingsFileName;
     QString _outputFileName;
     QString _jobFlags;
+    QString _hotFolderOutput;
     void* _currentInstance = nullptr;
     int _jobID = -1;
     mutable QMutex _instanceLock;

@@ -139,13 +139,27 @@ TEST_F(Scheduling, ATicketTheEngineCannotOpenBecomesAnErrorWithoutAJob)
     QNQueue queue;
     const int row = Queue(queue, QString::fromStdString(dir.write("bad.xml", "<Other/>")));
     const int next = Queue(queue, Ticket("good.xml"));
-    queue.OnTimeOut();
-    EXPECT_FALSE(queue.Worker().isRunning());
+    // The worker asks for the ticket's output and fails before any export.
+    RunTick(queue);
     EXPECT_EQ(State(queue, row), "Error");
     EXPECT_TRUE(queue.Text(row, QNQueue::kColMessage).startsWith("Cannot load the ticket"));
     EXPECT_EQ(FakeState().exports, 0);
     RunTick(queue);
     EXPECT_EQ(State(queue, next), "Completed");
+}
+
+TEST_F(Scheduling, TheWindowThreadNeverOpensAJobToNameItsOutput)
+{
+    // A row without an output: the ticket's own is asked on the worker's
+    // thread (opening a job refactors it, which waits while another job
+    // renders) and then shown in the row.
+    QNQueue queue;
+    const int row = Queue(queue, Ticket("named.xml"));
+    RunTick(queue);
+    EXPECT_EQ(State(queue, row), "Completed");
+    EXPECT_FALSE(queue.Text(row, QNQueue::kColOutput).isEmpty());
+    EXPECT_EQ(FakeState().exports, 1);
+    EXPECT_EQ(FakeState().opensOnStartThread, 0);
 }
 
 TEST_F(Scheduling, EngineErrorsBecomeTheMessageAndAFailureAnError)
@@ -338,7 +352,7 @@ TEST_F(Scheduling, WithoutTheEngineAJobEndsAsAnError)
     RunTick(queue);
     EXPECT_EQ(State(queue, row), "Error");
     // Without the engine no output name can be derived either.
-    queue.OnTimeOut();
+    RunTick(queue);
     EXPECT_EQ(State(queue, unnamed), "Error");
     EXPECT_FALSE(queue.Worker().isRunning());
 }
@@ -396,8 +410,9 @@ TEST_F(Scheduling, JobsFromTheHotFolderWriteOnlyUnderTheOutputFolder)
         const int row = queue.Count() - 1;
         const int exports = FakeState().exports;
         if (c.refusal) {
-            queue.OnTimeOut();
-            EXPECT_FALSE(queue.Worker().isRunning());
+            // The worker asks for the ticket's output and refuses it before
+            // any export.
+            RunTick(queue);
             EXPECT_EQ(FakeState().exports, exports);
             EXPECT_EQ(State(queue, row), "Error");
             EXPECT_TRUE(queue.Text(row, QNQueue::kColMessage).contains(c.refusal))

@@ -149,6 +149,9 @@ bool WriteText(const std::string& path, const std::string& text)
     return std::fclose(f) == 0 && ok;
 }
 
+// The thread that started the library.
+std::thread::id gStartThread;
+
 } // namespace
 
 extern "C" {
@@ -174,6 +177,7 @@ QEL_RE_API int qelRE_InitLibrary()
 
 QEL_RE_API int qelRE_InitLibraryWithCache(int cacheMiB)
 {
+    gStartThread = std::this_thread::get_id();
     ++gFakeState.initCount;
     gFakeState.cacheMiB = cacheMiB == 0 ? 64 : cacheMiB;
     return 0;
@@ -198,6 +202,8 @@ QEL_RE_API void* qelRE_CreateJob(const char* job, const char*, const char*, unsi
     {
         std::lock_guard<std::mutex> lock(gLock);
         mine = gRegistrations.insert(gRegistrations.end(), TRegistration{callback, userData});
+        if (std::this_thread::get_id() == gStartThread)
+            ++gFakeState.opensOnStartThread;
     }
     const std::string ticket = ReadFile(Plain(job));
     if (!RootIsJob(ticket)) {

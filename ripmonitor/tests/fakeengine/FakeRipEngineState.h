@@ -12,4 +12,7 @@ struct TFakeState {
     int exports;
     int previews;
     int aborts;
+    // Jobs opened on the thread that started the library (the monitor's
+    // window thread).
+    int opensOnStartThread;
 };
