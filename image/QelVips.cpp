@@ -15,6 +15,7 @@
 
 #include <vips/vips.h>
 
+#include <atomic>
 #include <cstdint>
 
 GMutex* qel_global_lock = nullptr;
@@ -30,8 +31,10 @@ constexpr uint32_t kRgbSearch = 0x7000011;
 constexpr uint32_t kCmykSearch = 0x7000081;
 
 bool worldStarted = false;
-int32_t globalMemory = 0;
-int32_t userMemory = 0;
+// Read and set by the jobs of every thread (each refactor and each job's end
+// sets the share of its images).
+std::atomic<int32_t> globalMemory{0};
+std::atomic<int32_t> userMemory{0};
 WColorationGlobals* colourGlobals = nullptr;
 
 int32_t clampBudget(unsigned long budget)
@@ -66,7 +69,8 @@ void QelVips::InitWorld(int, unsigned long budget, int)
 {
     if (worldStarted)
         return;
-    globalMemory = userMemory = clampBudget(budget);
+    globalMemory = clampBudget(budget);
+    userMemory = clampBudget(budget);
 
     qel_global_lock = g_new(GMutex, 1);
     g_mutex_init(qel_global_lock);
@@ -85,7 +89,7 @@ void QelVips::InitWorld(int, unsigned long budget, int)
 
     vips_cache_set_max(10000);
     userMemory = int32_t(userMemory * 0.4);
-    vips_cache_set_max_mem(size_t(userMemory));
+    vips_cache_set_max_mem(size_t(userMemory.load()));
     globalMemory = int32_t(globalMemory * 0.6);
     vips_cache_set_max_files(1024);
 

@@ -16,10 +16,12 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <mutex>
 
 namespace {
 
-QMutex gLastErrorLock;
+// The worker's and the preview thread's output-name queries set it too.
+std::mutex gLastErrorLock;
 int gLastError = 0;
 QString gLastErrorText;
 
@@ -53,14 +55,14 @@ bool RowSelected(QItemSelectionModel* selection, int row)
 
 void QNQueue::SetLastError(int code, const QString& text)
 {
-    QMutexLocker lock(&gLastErrorLock);
+    std::lock_guard<std::mutex> lock(gLastErrorLock);
     gLastError = code;
     gLastErrorText = text;
 }
 
 int QNQueue::LastError(QString* text)
 {
-    QMutexLocker lock(&gLastErrorLock);
+    std::lock_guard<std::mutex> lock(gLastErrorLock);
     if (text)
         *text = gLastErrorText;
     return gLastError;

@@ -32,12 +32,18 @@ QString PreviewFileFor(const QString& outputFile)
 
 QPreviewThread::QPreviewThread() : m_Self(this) {}
 
-QPreviewThread::~QPreviewThread() = default;
+QPreviewThread::~QPreviewThread()
+{
+    // The owner has waited for the thread; the run's end is also seen here.
+    std::lock_guard<std::recursive_mutex> ended(_runLock);
+}
 
 bool QPreviewThread::SetPaths(const QByteArray& jobPath, const QByteArray& ripSettingsPath)
 {
     if (jobPath.size() >= kPathCapacity || ripSettingsPath.size() >= kPathCapacity)
         return false;
+    // Called while the thread is idle: the last run has given the lock back.
+    std::lock_guard<std::recursive_mutex> idle(_runLock);
     std::memcpy(m_JobPath, jobPath.constData(), size_t(jobPath.size()) + 1);
     std::memcpy(m_RipSettingsPath, ripSettingsPath.constData(), size_t(ripSettingsPath.size()) + 1);
     return true;
@@ -55,7 +61,7 @@ QString QPreviewThread::RipSettingsPath() const
 
 int QPreviewThread::Abort()
 {
-    QMutexLocker lock(&_jobLock);
+    std::lock_guard<std::mutex> lock(_jobLock);
     if (m_RipJob && qelripmonitor::Engine().Abort)
         qelripmonitor::Engine().Abort(m_RipJob);
     return 0;
@@ -63,6 +69,7 @@ int QPreviewThread::Abort()
 
 void QPreviewThread::run()
 {
+    std::lock_guard<std::recursive_mutex> running(_runLock);
     m_PreviewPath.clear();
     const QString jobPath = JobPath();
     try {
@@ -79,14 +86,14 @@ void QPreviewThread::run()
                                          nullptr);
             if (job) {
                 {
-                    QMutexLocker lock(&_jobLock);
+                    std::lock_guard<std::mutex> lock(_jobLock);
                     m_RipJob = job;
                 }
                 const QByteArray preview = EngineText(m_PreviewPath);
                 engine.PreviewToDiskEx(job, kPreviewSize, kPreviewSize, preview.constData(), kPreviewFlags,
                                        -1);
                 {
-                    QMutexLocker lock(&_jobLock);
+                    std::lock_guard<std::mutex> lock(_jobLock);
                     m_RipJob = nullptr;
                 }
                 engine.CloseJob(&job);

@@ -9,9 +9,10 @@
 // previewFinished, which carries the run's own ticket and preview paths, so a
 // later request cannot change what the receiver reads.
 
-#include <QMutex>
 #include <QString>
 #include <QThread>
+
+#include <mutex>
 
 class QPreviewThread : public QThread {
     Q_OBJECT
@@ -52,7 +53,13 @@ private:
     QString m_PreviewPath;
     QString m_OutputFolder;
     void* m_RipJob = nullptr;
-    QMutex _jobLock;
+    // Standard mutexes, whose hand-offs the thread sanitizer sees (Qt's own
+    // are futexes it cannot): the handle between the run and an abort, and
+    // the whole run with its result's signal, which the destructor and the
+    // next request wait for, so what the run wrote is theirs to read
+    // (recursive: a receiver on the run's own thread may ask again).
+    std::mutex _jobLock;
+    std::recursive_mutex _runLock;
 };
 
 // The preview picture's path for an output file: its folder, its complete

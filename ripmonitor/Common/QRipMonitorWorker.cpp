@@ -57,19 +57,19 @@ void QRipMonitorWorker::Reset()
 
 void QRipMonitorWorker::SetCurrentInstance(void* job)
 {
-    QMutexLocker lock(&_instanceLock);
+    std::lock_guard<std::mutex> lock(_instanceLock);
     _currentInstance = job;
 }
 
 void* QRipMonitorWorker::GetCurrentInstance() const
 {
-    QMutexLocker lock(&_instanceLock);
+    std::lock_guard<std::mutex> lock(_instanceLock);
     return _currentInstance;
 }
 
 void QRipMonitorWorker::Abort()
 {
-    QMutexLocker lock(&_instanceLock);
+    std::lock_guard<std::mutex> lock(_instanceLock);
     if (_currentInstance && qelripmonitor::Engine().Abort)
         qelripmonitor::Engine().Abort(_currentInstance);
 }

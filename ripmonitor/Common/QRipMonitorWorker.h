@@ -11,9 +11,10 @@
 // guarded by a lock held while aborting and while it is taken back before
 // the job is closed, so an abort never reaches a closed handle.
 
-#include <QMutex>
 #include <QString>
 #include <QThread>
+
+#include <mutex>
 
 // The UTF-8 byte-order mark that leads every text handed to the engine.
 extern const char kBOM_UTF8_Data[4];
@@ -76,7 +77,9 @@ private:
     QString _hotFolderOutput;
     void* _currentInstance = nullptr;
     int _jobID = -1;
-    mutable QMutex _instanceLock;
+    // A standard mutex: the hand-off of the handle between the worker and
+    // the thread that aborts is then seen by the thread sanitizer too.
+    mutable std::mutex _instanceLock;
 };
 
 int thread_progress_callback(double percent, void* user);

@@ -7,6 +7,10 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <QList>
+#include <QObject>
+#include <QVariant>
+
 #include <functional>
 
 namespace monitortest {
@@ -32,5 +36,24 @@ inline bool WaitFor(const std::function<bool()>& done, int milliseconds = 20000)
     }
     return true;
 }
+
+// Records a signal emitted on another thread as it reaches this one
+// (queued), so the emitting thread never touches the record: unlike
+// QSignalSpy, whose direct connection appends on the emitting thread. Read
+// it after the event loop ran (WaitFor).
+class TQueuedSpy : public QObject {
+public:
+    template <class Sender, class Signal> TQueuedSpy(const Sender* sender, Signal signal)
+    {
+        QObject::connect(
+            sender, signal, this, [this](auto... arguments) { _calls.append(QVariantList{QVariant::fromValue(arguments)...}); },
+            Qt::QueuedConnection);
+    }
+    int count() const { return _calls.count(); }
+    const QVariantList& operator[](int index) const { return _calls[index]; }
+
+private:
+    QList<QVariantList> _calls;
+};
 
 } // namespace monitortest

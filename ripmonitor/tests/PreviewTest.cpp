@@ -22,7 +22,7 @@ protected:
     // Requests a preview and waits until its result has been handled.
     static void Request(QNQueue& queue, const QString& ticket)
     {
-        QSignalSpy finished(&queue.PreviewThread(), &QPreviewThread::previewFinished);
+        monitortest::TQueuedSpy finished(&queue.PreviewThread(), &QPreviewThread::previewFinished);
         QString unused;
         ASSERT_EQ(queue.GetJobPreview(ticket, QString(), unused, nullptr, nullptr), 0);
         ASSERT_TRUE(WaitFor([&] { return finished.count() > 0; }));
@@ -102,7 +102,7 @@ TEST_F(Preview, ARequestWhileOneRunsIsDroppedAndALongPathRefused)
     EXPECT_EQ(queue.GetJobPreview(slow, longPath, unused, nullptr, nullptr), -1);
     EXPECT_FALSE(queue.PreviewThread().isRunning());
 
-    QSignalSpy finished(&queue.PreviewThread(), &QPreviewThread::previewFinished);
+    monitortest::TQueuedSpy finished(&queue.PreviewThread(), &QPreviewThread::previewFinished);
     ASSERT_EQ(queue.GetJobPreview(slow, QString(), unused, nullptr, nullptr), 0);
     EXPECT_EQ(queue.GetJobPreview(Ticket("other.xml"), QString(), unused, nullptr, nullptr), 0);
     ASSERT_TRUE(WaitFor([&] { return finished.count() > 0 && !queue.PreviewThread().isRunning(); }));
@@ -118,7 +118,7 @@ TEST_F(Preview, ATicketTheEngineCannotLoadEndsWithAnEmptyPath)
     QNQueue queue;
     const QString bad = QString::fromStdString(dir.write("bad.xml", "<Other/>"));
     const int row = Queue(queue, bad);
-    QSignalSpy finished(&queue.PreviewThread(), &QPreviewThread::previewFinished);
+    monitortest::TQueuedSpy finished(&queue.PreviewThread(), &QPreviewThread::previewFinished);
     Request(queue, bad);
     ASSERT_EQ(finished.count(), 1);
     EXPECT_EQ(finished[0][2].toString(), "");

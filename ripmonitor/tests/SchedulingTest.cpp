@@ -312,7 +312,7 @@ TEST_F(Scheduling, AJobWithTheFlagDAsksForAPreviewWhenItStarts)
     // The job outlasts its preview: the ticket goes when the job ends.
     const int row = Queue(queue, Ticket("card.xml", "slow=\"1\""), "d");
     const int plain = Queue(queue, Ticket("plain.xml"), "D");
-    QSignalSpy previews(&queue.PreviewThread(), &QPreviewThread::previewFinished);
+    monitortest::TQueuedSpy previews(&queue.PreviewThread(), &QPreviewThread::previewFinished);
     RunTick(queue);
     ASSERT_TRUE(WaitFor([&] { return !queue.Text(row, QNQueue::kColPreview).isEmpty(); }));
     EXPECT_EQ(queue.Text(row, QNQueue::kColPreview), Path("card_128x128.jpg"));
