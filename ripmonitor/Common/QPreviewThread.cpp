@@ -49,6 +49,12 @@ bool QPreviewThread::SetPaths(const QByteArray& jobPath, const QByteArray& ripSe
     return true;
 }
 
+void QPreviewThread::SetOutputFolder(const QString& folder)
+{
+    std::lock_guard<std::recursive_mutex> idle(_runLock);
+    m_OutputFolder = folder;
+}
+
 QString QPreviewThread::JobPath() const
 {
     return FieldText(m_JobPath);

@@ -35,7 +35,7 @@ public:
     // preview then lies where that job writes (OutputConfinement.h), and
     // nowhere when the ticket would write elsewhere. Empty for other jobs.
     // Only while idle.
-    void SetOutputFolder(const QString& folder) { m_OutputFolder = folder; }
+    void SetOutputFolder(const QString& folder);
 
     // Asks the engine to stop the open preview job: 0, or -1.
     int Abort();
