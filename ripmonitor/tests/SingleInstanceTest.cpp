@@ -10,11 +10,11 @@
 
 #include <QDir>
 #include <QFile>
-#include <QMutex>
 #include <QProcess>
 #include <QThread>
 
 #include <atomic>
+#include <mutex>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -150,7 +150,7 @@ public:
     explicit ListenerThread(uid_t user) : m_User(user) {}
     QStringList Received()
     {
-        QMutexLocker lock(&m_Mutex);
+        std::lock_guard<std::mutex> lock(m_Mutex);
         return m_Received;
     }
     bool Listening() const { return m_Listening; }
@@ -163,7 +163,7 @@ protected:
         if (peer.isClient())
             return;
         QObject::connect(&peer, &QtLocalPeer::messageReceived, [this](const QString& message) {
-            QMutexLocker lock(&m_Mutex);
+            std::lock_guard<std::mutex> lock(m_Mutex);
             m_Received.append(message);
         });
         m_Listening = true;
@@ -172,7 +172,9 @@ protected:
 
 private:
     uid_t m_User;
-    QMutex m_Mutex;
+    // A standard mutex: its hand-off is seen by the thread sanitizer, Qt's
+    // own (a futex) is not.
+    std::mutex m_Mutex;
     QStringList m_Received;
     std::atomic<bool> m_Listening{false};
 };
