@@ -7,7 +7,7 @@
 // 'RLUT', 'GLUT' and 'BLUT'. A request list of several items imports one
 // document per item through the host's acquire-again flag.
 //
-// Codes: -30000 neither TIFF nor PSD, -30001 not an 8-bit indexed file, or
+// Codes: -43 no file at the path, -30000 neither TIFF nor PSD, -30001 not an 8-bit indexed file, or
 // one larger than the host's 16-bit image size, -30005 no colour or more
 // than 56 used colours, -128 no buffer suite or the user's abort, -108 no
 // globals, a reader's own code, the low 16 bits of a thrown integer, 21069
@@ -25,12 +25,14 @@
 #include "qelsdk/PIUSuites.h"
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 namespace {
 
 constexpr uint32_t K(const char (&s)[5]) { return rwkey::Code(s); }
 
+constexpr int16 kFileNotFound = -43;
 constexpr int16 kNotImportable = -30000;
 constexpr int16 kNotIndexed = -30001;
 constexpr int16 kColourCount = -30005;
@@ -459,6 +461,10 @@ void DoStart(Globals& g)
     }
     g.memory = new CNewDataController();
     auto start = [&]() {
+        // A missing file is not found, not a file of the wrong kind.
+        std::error_code missing;
+        if (std::filesystem::status(g.path, missing).type() == std::filesystem::file_type::not_found)
+            return setResult(g, kFileNotFound);
         if (CRWTiffFile::IsTiffFile(g.path))
             g.file = new CRWTiffFile(g.memory, g.path);
         else if (CRWPSDFile::IsPsdFile(g.path))

@@ -11,7 +11,6 @@
 #include "PaletteChannelsRun.h"
 #include "PlugInIdentity.h"
 #include "ProductSettings.h"
-#include "UNavigationDialogs.h"
 #include "qelADMBasic.h"
 
 #include <qelsdk/PIUSuites.h>
@@ -87,12 +86,6 @@ public:
     }
 
 protected:
-    int ChooseFile(std::string& path) override
-    {
-        const std::vector<std::string> types = {"*", "tif", "tiff", "psd"};
-        return CustomGetFileExtDlg(nullptr, path, &types, "", "", "");
-    }
-
     void ShowError(const std::string& text) override { qelADMBasicSuite4().ErrorAlert(text.c_str()); }
 };
 

@@ -5,6 +5,9 @@
 #include "PSActionsBase.h"
 #include "PSChannelCommands.h"
 
+#include "NString.h"
+#include "UNavigationDialogs.h"
+
 #include "qelsdk/PIUSuites.h"
 
 #include <cstdio>
@@ -22,6 +25,12 @@ std::string PaletteChannelsRun::ChannelName(uint8_t red, uint8_t green, uint8_t 
     return "RGB (" + std::to_string(red) + "," + std::to_string(green) + "," + std::to_string(blue) + ")";
 }
 
+int PaletteChannelsRun::ChooseFile(std::string& path)
+{
+    const std::vector<std::string> types = {"*", "tif", "tiff", "psd"};
+    return CustomGetFileExtDlg(nullptr, path, &types, "", "", "");
+}
+
 int32_t PaletteChannelsRun::Execute()
 {
     return automationbundle::Guarded([&] { return _run(); });
@@ -33,7 +42,9 @@ int32_t PaletteChannelsRun::_run()
         std::string path;
         if (ChooseFile(path) != 0 || path.empty())
             return kUserCanceled;
-        mFilePath = path;
+        // The chooser answers a text (UTF-8 behind its mark); the import
+        // opens a file name, which holds no mark.
+        mFilePath = NString(path).Data(NString::kEncodingUTF8);
     }
     return ExecutePaletteChannels(false);
 }

@@ -5,7 +5,8 @@
 // then gives every channel of the new document its palette colour: the name
 // "RGB (r,g,b)", that colour in 0..255 components, opacity 100 and masked
 // areas, and shows every channel. What the user sees (the file chooser and
-// the alerts) are the operations a bundle replaces.
+// the alerts) are the operations a bundle replaces; the chooser is the
+// plug-ins' file-open panel unless a run replaces it.
 
 #include "TvexPaletteChannelsCaller.h"
 
@@ -34,8 +35,9 @@ public:
 
 protected:
     // The file-open panel with the extensions "*", "tif", "tiff", "psd"; 0
-    // with the chosen path, else non-zero.
-    virtual int ChooseFile(std::string& path) = 0;
+    // with the chosen path as the panel gives it (UTF-8 text behind its
+    // byte-order mark), else non-zero.
+    virtual int ChooseFile(std::string& path);
     // An error alert without a parent window.
     virtual void ShowError(const std::string& text) = 0;
 

@@ -4,6 +4,7 @@
 #include "HostFixture.h"
 #include "IndexedTestFiles.h"
 #include "PaletteChannelsRun.h"
+#include "QelFilePanels.h"
 #include "TvexErrorMessage.h"
 
 #include <gtest/gtest.h>
@@ -14,22 +15,27 @@ using namespace indexedtest;
 
 namespace {
 
+// The run with the plug-ins' own chooser, whose panel answers the chosen
+// file (or a cancel) as the platform's panel does.
 class TestRun : public PaletteChannelsRun {
 public:
     std::string chosen;
-    int chooseAnswer = 0;
+    bool cancel = false;
     int chooserShown = 0;
+    std::vector<qelmacui::PanelRequest> panels;
     std::vector<std::string> errors;
-    std::function<void()> duringChoice;
 
 protected:
     int ChooseFile(std::string& path) override
     {
         ++chooserShown;
-        if (duringChoice)
-            duringChoice();
-        path = chosen;
-        return chooseAnswer;
+        qelmacui::SetFilePanelResponder([this](const qelmacui::PanelRequest& r) {
+            panels.push_back(r);
+            return cancel ? std::nullopt : std::optional<std::vector<std::string>>({chosen});
+        });
+        const int answer = PaletteChannelsRun::ChooseFile(path);
+        qelmacui::SetFilePanelResponder(nullptr);
+        return answer;
     }
     void ShowError(const std::string& text) override { errors.push_back(text); }
 };
@@ -59,12 +65,15 @@ TEST_F(PaletteChannels, EveryUsedColourBecomesANamedColouredMaskChannelShown)
     image.red[1] = 255, image.green[1] = 0, image.blue[1] = 0;
     image.red[9] = 12, image.green[9] = 34, image.blue[9] = 56;
     image.red[250] = 0, image.green[250] = 0, image.blue[250] = 0;
-    ASSERT_TRUE(WriteTiff(dir() / "three.tif", image));
+    // The panel's answer is the chooser's: the UTF-8 name behind its mark.
+    const std::string file = dir() / "Gr\xC3\xBCn drei.tif";
+    ASSERT_TRUE(WriteTiff(file, image));
     TestRun run;
-    run.chosen = dir() / "three.tif";
+    run.chosen = file;
     const size_t first = host().documents().size();
     ASSERT_EQ(run.Execute(), 0);
     EXPECT_TRUE(run.errors.empty());
+    EXPECT_EQ(run.mFilePath, file);
     ASSERT_EQ(host().documents().size(), first + 1);
     Document& doc = *host().documents().back();
     ASSERT_EQ(doc.alphas.size(), 3u);
@@ -92,9 +101,11 @@ TEST_F(PaletteChannels, CancelRefusalsAndFailuresEndWithMinus128AndTheirTexts)
 {
     const size_t first = host().documents().size();
     TestRun cancelled;
-    cancelled.chooseAnswer = -128;
+    cancelled.cancel = true;
     EXPECT_EQ(cancelled.Execute(), -128);
     EXPECT_TRUE(cancelled.errors.empty());
+    ASSERT_EQ(cancelled.panels.size(), 1u);
+    EXPECT_EQ(cancelled.panels[0].types, (std::vector<std::string>{"*", "tif", "tiff", "psd"}));
 
     // A JPEG is the import's own refusal: its code, no reply message.
     TestRun jpeg;
@@ -106,7 +117,7 @@ TEST_F(PaletteChannels, CancelRefusalsAndFailuresEndWithMinus128AndTheirTexts)
     TestRun fresh;
     fresh.mPlayMode = 2;
     EXPECT_EQ(fresh.Execute(), -128);
-    EXPECT_EQ(fresh.errors, std::vector<std::string>{"Error: -30000"});
+    EXPECT_EQ(fresh.errors, std::vector<std::string>{"Error: -43"});
     EXPECT_TRUE(gReplyAlerts.empty());
 
     // A PSD without its resolution fails in the reader: the reply's message, then the code.
@@ -115,6 +126,26 @@ TEST_F(PaletteChannels, CancelRefusalsAndFailuresEndWithMinus128AndTheirTexts)
     EXPECT_EQ(broken.Execute(), -128);
     EXPECT_EQ(broken.errors, std::vector<std::string>{"Error: -1"});
     EXPECT_EQ(host().documents().size(), first);
+}
+
+// What Python's imaging library writes for a palette image: no
+// SamplesPerPixel, no resolution; a file that is not there is not found.
+TEST_F(PaletteChannels, ATiffWithoutTheTagsItsWriterLeftOutConvertsAMissingOneIsNotFound)
+{
+    TiffOptions pil;
+    pil.samplesTag = false;
+    pil.resolutionTags = false;
+    ASSERT_TRUE(WriteTiff(dir() / "pil.tif", Bands(5, 3, {4, 200}), pil));
+    TestRun run;
+    run.chosen = dir() / "pil.tif";
+    ASSERT_EQ(run.Execute(), 0);
+    EXPECT_TRUE(run.errors.empty());
+    EXPECT_EQ(host().documents().back()->alphas.size(), 2u);
+
+    TestRun missing;
+    missing.chosen = dir() / "gone.tif";
+    EXPECT_EQ(missing.Execute(), -128);
+    EXPECT_EQ(missing.errors, std::vector<std::string>{"Error: -43"});
 }
 
 TEST_F(PaletteChannels, AnImportCallWhileAnotherRunsAnswersBusy)

@@ -193,23 +193,26 @@ int16_t CRWTiffFile::ReadPrepare()
     uint16_t compression = COMPRESSION_NONE;
     if (TIFFGetField(_tiff, TIFFTAG_COMPRESSION, &compression))
         _compression = compression;
+    // TIFF gives no resolution a default; a file without one (as some
+    // writers leave it) is read as one without a unit, 72 by 72.
     float xres = 0, yres = 0;
-    if (!TIFFGetField(_tiff, TIFFTAG_XRESOLUTION, &xres) || !TIFFGetField(_tiff, TIFFTAG_YRESOLUTION, &yres))
-        return kErrTag;
-    _hRes = xres;
-    _vRes = yres;
-    uint16_t unit = RESUNIT_INCH;
-    if (TIFFGetField(_tiff, TIFFTAG_RESOLUTIONUNIT, &unit)) {
+    if (TIFFGetField(_tiff, TIFFTAG_XRESOLUTION, &xres) && TIFFGetField(_tiff, TIFFTAG_YRESOLUTION, &yres)) {
+        _hRes = xres;
+        _vRes = yres;
+        uint16_t unit = RESUNIT_INCH;
+        TIFFGetFieldDefaulted(_tiff, TIFFTAG_RESOLUTIONUNIT, &unit);
         if (unit == RESUNIT_NONE)
             _hRes = _vRes = 72;
         else if (unit == RESUNIT_CENTIMETER) {
             _hRes *= 25.4 / 10;
             _vRes *= 25.4 / 10;
         }
-    }
-    uint16_t samples = 0, bits = 0;
-    if (!TIFFGetField(_tiff, TIFFTAG_SAMPLESPERPIXEL, &samples) || !TIFFGetField(_tiff, TIFFTAG_BITSPERSAMPLE, &bits))
-        return kErrTag;
+    } else
+        _hRes = _vRes = 72;
+    // One sample of one bit where a file leaves them out, as TIFF defines.
+    uint16_t samples = 1, bits = 1;
+    TIFFGetFieldDefaulted(_tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    TIFFGetFieldDefaulted(_tiff, TIFFTAG_BITSPERSAMPLE, &bits);
     _channels = int16_t(samples);
     _depth = int16_t(bits);
     uint16_t photometric = 0;

@@ -148,7 +148,7 @@ TEST_F(IndexedImport, RefusesWhatItCannotImportWithItsCodes)
         std::string path;
         int16_t code;
     } cases[] = {{"jpeg", jpeg, -30000},
-                 {"missing", dir() / "missing.tif", -30000},
+                 {"missing", dir() / "missing.tif", -43},
                  {"grey", dir() / "grey.tif", -30001},
                  {"4-bit palette", dir() / "four.tif", -1},
                  {"wider than 32767", dir() / "wide.tif", -30001},

@@ -45,6 +45,10 @@ struct TiffOptions {
     // Added to each 16-bit colour map entry below its high byte.
     uint16_t lowBits = 0xAB;
     uint16_t depth = 8;
+    // Python's imaging library leaves out SamplesPerPixel for a one-band
+    // image and the resolution tags when it has no resolution.
+    bool samplesTag = true;
+    bool resolutionTags = true;
 };
 
 inline bool WriteTiff(const std::string& path, const Image& image, const TiffOptions& o = {})
@@ -55,14 +59,17 @@ inline bool WriteTiff(const std::string& path, const Image& image, const TiffOpt
     TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, image.width);
     TIFFSetField(tif, TIFFTAG_IMAGELENGTH, image.height);
     TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, o.depth);
-    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, uint16_t(1));
+    if (o.samplesTag)
+        TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, uint16_t(1));
     TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_PALETTE);
     TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
     TIFFSetField(tif, TIFFTAG_COMPRESSION, o.compression);
     TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, o.rowsPerStrip);
-    TIFFSetField(tif, TIFFTAG_XRESOLUTION, o.resolution);
-    TIFFSetField(tif, TIFFTAG_YRESOLUTION, o.resolution);
-    TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, o.unit);
+    if (o.resolutionTags) {
+        TIFFSetField(tif, TIFFTAG_XRESOLUTION, o.resolution);
+        TIFFSetField(tif, TIFFTAG_YRESOLUTION, o.resolution);
+        TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, o.unit);
+    }
     const size_t entries = size_t(1) << o.depth;
     std::vector<uint16_t> r(entries), g(entries), b(entries);
     for (size_t i = 0; i < entries && i < 256; ++i) {

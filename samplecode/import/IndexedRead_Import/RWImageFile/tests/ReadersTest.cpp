@@ -97,6 +97,48 @@ INSTANTIATE_TEST_SUITE_P(Units, TiffPaletteTest,
                                            TiffCase{"packbits", RESUNIT_INCH, 72, COMPRESSION_PACKBITS, 72}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Files that leave out what TIFF gives a default (and the resolution, which
+// it gives none), as Python's imaging library writes a palette image.
+TEST(TiffReaderTest, ReadsAFileWithoutTheTagsItsWriterLeftOut)
+{
+    struct Case {
+        const char* what;
+        bool samplesTag, resolutionTags;
+        double resolution;
+    } cases[] = {{"no SamplesPerPixel", false, true, 300},
+                 {"no resolution", true, false, 72},
+                 {"neither", false, false, 72}};
+    qeltest::TempDir dir;
+    const Image image = Bands(9, 5, {2, 7, 64});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TiffOptions options;
+        options.samplesTag = c.samplesTag;
+        options.resolutionTags = c.resolutionTags;
+        const std::string path = dir / "pil.tif";
+        ASSERT_TRUE(WriteTiff(path, image, options));
+        TIFF* check = TIFFOpen(path.c_str(), "r");
+        ASSERT_TRUE(check);
+        uint16_t samples = 0;
+        float xres = 0;
+        EXPECT_EQ(TIFFGetField(check, TIFFTAG_SAMPLESPERPIXEL, &samples) != 0, c.samplesTag);
+        EXPECT_EQ(TIFFGetField(check, TIFFTAG_XRESOLUTION, &xres) != 0, c.resolutionTags);
+        TIFFClose(check);
+
+        CNewDataController memory;
+        CRWTiffFile file(&memory, path.c_str());
+        ASSERT_EQ(file.OpenFile(CRWImageFile::kRead), 0);
+        ASSERT_EQ(file.ReadPrepare(), 0);
+        EXPECT_EQ(descriptor<int16_t>(file, rwkey::kChannels), 1);
+        EXPECT_EQ(descriptor<int16_t>(file, rwkey::kMode), 2);
+        EXPECT_EQ(descriptor<int16_t>(file, rwkey::kDepth), 8);
+        EXPECT_DOUBLE_EQ(descriptor<double>(file, rwkey::kHRes), c.resolution);
+        EXPECT_DOUBLE_EQ(descriptor<double>(file, rwkey::kVRes), c.resolution);
+        expectRows(file, image);
+        EXPECT_EQ(file.CloseFile(), 0);
+    }
+}
+
 TEST(TiffReaderTest, RefusesWhatItCannotReadWithItsCodes)
 {
     qeltest::TempDir dir;
