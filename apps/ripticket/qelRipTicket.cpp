@@ -93,7 +93,10 @@ int main(int argc, char* argv[])
         if (QNQueue::GetOutputFileName(ticket, settings, output) != 0) {
             QString why;
             QNQueue::LastError(&why);
-            Say(stderr, "qelRipTicket: " + ticket + ": " + (why.isEmpty() ? QString("not a job ticket") : why));
+            // A ticket the engine cannot prepare names no output: the job
+            // fails there, with what the engine reported.
+            Say(stderr, "qelRipTicket: " + ticket + ": " +
+                            (why.isEmpty() ? QString("not a job ticket") : "the job failed: " + why));
             return Finish(1);
         }
     } else {

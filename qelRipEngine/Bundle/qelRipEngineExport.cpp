@@ -188,8 +188,14 @@ int moveOutputs(CRipEngineData& data, const std::string& target, const std::stri
         sourceExtension = "tif";
 
     if (!split) {
-        if ((copies <= 1 && page != -1) || (copies <= 1 && pageCount == 1 && page == -1))
+        if ((copies <= 1 && page != -1) || (copies <= 1 && pageCount == 1 && page == -1)) {
+            // One file goes into the folder the target names, which must be there.
+            std::error_code error;
+            if (!fs::is_directory(destinationFolder, error))
+                throw QelRuntimeException(
+                    "RipEngine export error. The output folder " + destinationFolder + " does not exist", 0);
             return ripexport::MoveExportFile(written, absoluteTarget, flags);
+        }
         const long files = pageCount * copies;
         const int32_t namedPages = int32_t(pageCount);
         int32_t p = 0;
@@ -318,7 +324,12 @@ QEL_RE_API int qelRE_ExportToDisk(void* handle, const char* outputPath, int page
         }
     }
     const int result = qelre::RunFrame(handle, qelre::kFrameAll, [&](CRipEngineData& d) -> int {
-        ripexport::ApplyEncodingOptions(*d.job, extensionOf(target), pieces);
+        // A format the engine has no writer for fails the job: a file of
+        // another format is never written under that name.
+        const std::string extension = extensionOf(target);
+        if (!extension.empty() && !QelVips::IsSupportedWriteEncoder(extension))
+            throw QelImageFormatNotSupportedException(extension, QelImageFormatNotSupportedException::eCode);
+        ripexport::ApplyEncodingOptions(*d.job, extension, pieces);
         const long count = d.engine->PageCount();
         if (count < 1 || page >= count || page < -1)
             return -1;

@@ -185,6 +185,13 @@ int classifyReported(const char* job)
     return -1;
 }
 
+// The ticket as messages and traces name it: its text without the caller's
+// byte-order mark.
+std::string ticketName(const std::string& job)
+{
+    return NString::RemoveBOMEncoding(job);
+}
+
 // A print scheme argument: empty for none, which a null text and a text of
 // the byte-order mark alone both say (the queue monitor marks an empty RIP
 // settings path).
@@ -510,9 +517,9 @@ QEL_RE_API void* qelRE_CreateJob(const char* job, const char* printScheme, const
                 data->job = std::make_unique<NRipJob>(NPath(), nullptr, resolver, userData);
                 data->engine = std::make_unique<NRipEngine>(data->job.get(), nullptr);
                 if (!parseText(NString(jobText.c_str()).Data(NString::kEncodingUTF8), loaded))
-                    throw QelXMLParseErrorException(jobText, QelXMLParseErrorException::eCode);
+                    throw QelXMLParseErrorException(ticketName(jobText), QelXMLParseErrorException::eCode);
                 if (data->job->SetData(&loaded) != 0)
-                    throw QelInvalidJobException(jobText, QelInvalidJobException::eCode);
+                    throw QelInvalidJobException(ticketName(jobText), QelInvalidJobException::eCode);
                 break;
             case kQelREJobFormatContainer: {
                 // Extracts the container's first level; the cache counts the
@@ -524,14 +531,14 @@ QEL_RE_API void* qelRE_CreateJob(const char* job, const char* printScheme, const
                 TXJBCache::Process().Push(xjb.GetSourcePath(), xjb.GetFolder());
                 data->containerPushed = true;
                 if (xjb.FileName().Empty()) {
-                    NLog::Fatal("Error loading " + jobText + " ticket");
-                    throw QelInvalidJobException(jobText, QelInvalidJobException::eCode);
+                    NLog::Fatal("Error loading " + ticketName(jobText) + " ticket");
+                    throw QelInvalidJobException(ticketName(jobText), QelInvalidJobException::eCode);
                 }
                 loadTicketFile(xjb, xjb.FileName());
                 break;
             }
             default:
-                throw QelInvalidJobFormatException(jobText, QelInvalidJobFormatException::eCode);
+                throw QelInvalidJobFormatException(ticketName(jobText), QelInvalidJobFormatException::eCode);
             }
             if (colourSubstitution)
                 data->job->SetColorSustitutionFn(
@@ -558,7 +565,7 @@ QEL_RE_API void* qelRE_CreateJob(const char* job, const char* printScheme, const
                 data->flags |= CRipEngineData::kChanged;
             }
             if ((flags & CRipEngineData::kRefactorAtOnce) && data->job->Refactor(0, nullptr) != 0)
-                throw QelRefactorFailedException(jobText, QelRefactorFailedException::eCode);
+                throw QelRefactorFailedException(ticketName(jobText), QelRefactorFailedException::eCode);
         } catch (...) {
             reportCurrent();
             throw;
@@ -570,12 +577,12 @@ QEL_RE_API void* qelRE_CreateJob(const char* job, const char* printScheme, const
         if (handler)
             errors().Remove(processKey(), handler);
         if (flags & CRipEngineData::kTrace)
-            std::printf("qelRipEngine - qelRE_CreateJob with handle:0 of file:%s\n", jobText.c_str());
+            std::printf("qelRipEngine - qelRE_CreateJob with handle:0 of file:%s\n", ticketName(jobText).c_str());
         return nullptr;
     }
     if (flags & CRipEngineData::kTrace)
         std::printf("qelRipEngine - qelRE_CreateJob with handle:%llu job:%llu of file:%s\n", address(data),
-                    address(data->job.get()), jobText.c_str());
+                    address(data->job.get()), ticketName(jobText).c_str());
     return data;
 }
 

@@ -129,6 +129,8 @@ int QNQueue::DeriveOutputParts(const QString& jobFile, const QString& ripSetting
     const auto& engine = qelripmonitor::Engine();
     if (!engine.CreateJob)
         return -1;
+    // What the engine reports from here on is about this ticket alone.
+    SetLastError(0, QString());
     try {
         const QFileInfo ticket(jobFile);
         parts.base = ticket.completeBaseName();
@@ -152,8 +154,16 @@ int QNQueue::DeriveOutputParts(const QString& jobFile, const QString& ripSetting
             SetLastError(result, QObject::tr("The ticket's output name, folder or format is too long"));
             return -1;
         }
-        if (result != 0)
-            name[0] = place[0] = format[0] = 0;
+        if (result != 0) {
+            // An engine that cannot prepare the job cannot tell its output
+            // either: the row names no file the ticket never named, and
+            // says why, with what the engine reported.
+            QString text;
+            LastError(&text);
+            if (text.isEmpty())
+                SetLastError(result, QObject::tr("The ticket's output cannot be read"));
+            return -1;
+        }
 
         const QString outName = Decoded(name, sizeof name);
         const QString outFolder = Decoded(place, sizeof place);

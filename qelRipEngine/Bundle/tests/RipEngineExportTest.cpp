@@ -283,6 +283,22 @@ TEST_F(TExportBundle, APageOutOfRangeOrNoPagesFailsAndLeavesNoWorkFile)
     EXPECT_EQ(exportToDisk(nullptr, Out("name.tif").c_str(), -1, 0), -1);
 }
 
+// A format without a writer fails the export and writes nothing under its
+// name; a single file into a folder that is not there says which folder.
+TEST_F(TExportBundle, AnUnwrittenFormatOrAMissingFolderFailsWithItsCause)
+{
+    ASSERT_TRUE(Open(1));
+    fs::create_directories(_folder / "out");
+    EXPECT_EQ(Export(Out("card.xyz")), -1);
+    EXPECT_TRUE(Names(_folder / "out").empty());
+    ASSERT_FALSE(_reports.empty());
+    EXPECT_EQ(_reports.back(), "Not supported image format: xyz\n");
+    EXPECT_EQ(Export((_folder / "none" / "card.tif").string()), -1);
+    EXPECT_FALSE(fs::exists(_folder / "none"));
+    EXPECT_EQ(_reports.back(), "Runtime exception: RipEngine export error. The output folder " +
+                                   (_folder / "none").string() + " does not exist\n");
+}
+
 TEST_F(TExportBundle, EncoderTestsCompareTheWholeTextWithCase)
 {
     auto write = Bind<decltype(&qelRE_IsSupportedWriteEncoder)>("qelRE_IsSupportedWriteEncoder");

@@ -184,6 +184,14 @@ bool NRImage::IsOpen() const
     return _image != nullptr;
 }
 
+std::string SourceFailureText(const std::string& id, NBaseObject* source)
+{
+    const auto* image = dynamic_cast<NRImage*>(source);
+    if (!image || image->LoadError().empty())
+        return id;
+    return id + " (" + image->LoadError() + ")";
+}
+
 QelVImage* NRImage::GetImage(NRipBasePtrArray*)
 {
     if (!_image && Load(nullptr) != 0)
@@ -217,16 +225,25 @@ int32_t NRImage::Load(NRipBasePtrArray*)
 
 int32_t NRImage::_open(const std::string& name)
 {
+    _loadError.clear();
     try {
         auto image = std::make_unique<QelVImage>(name.c_str(), "r");
-        if (!image->isValid())
+        if (!image->isValid()) {
+            _loadError = "the image engine cannot open the file";
             return -1;
+        }
         _image = std::move(image);
         _readInformation();
         return 0;
-    } catch (...) {
+    } catch (const std::exception& e) {
         // An image the engine cannot open leaves the resource closed; the
-        // engine's own message stays in its error buffer.
+        // engine's message is why, for whoever reports the source.
+        const std::string text = e.what();
+        _loadError = text.substr(0, text.find('\n'));
+        _image.reset();
+        return -1;
+    } catch (...) {
+        _loadError = "the image engine cannot open the file";
         _image.reset();
         return -1;
     }

@@ -22,6 +22,8 @@
 
 class NRipBasePtrArray;
 
+class NBaseObject;
+
 class NRImage : public NRColorations {
     NDECLARE_DYNAMIC(NRImage)
 public:
@@ -54,6 +56,9 @@ public:
 
     // Holds a copy of `image` as the resource's image.
     void SetImage(const QelVImage& image);
+    // Why the last load through the image engine gave no image (its own
+    // message); empty after a load that worked.
+    const std::string& LoadError() const { return _loadError; }
 
 protected:
     // Opens `name` through the image engine and reads its stored
@@ -67,6 +72,7 @@ protected:
     uint64_t _resourcesSize = 0;
     void* _informationData = nullptr;
     NPath _intermediateFileName;
+    std::string _loadError;
 
 private:
     void _readInformation();
@@ -75,3 +81,8 @@ private:
     std::vector<std::string> _extraKeys;
     std::vector<NString> _extraValues;
 };
+
+// The text that names a source giving no image: its Id, and the reason its
+// file did not load where the source is an image resource that knows one.
+std::string SourceFailureText(const std::string& id, NBaseObject* source);
+

@@ -301,7 +301,8 @@ int32_t NRipObject::_resolve(uint64_t flags, NRipBasePtrArray* providers)
             return -1;
     } else {
         if (SourceImagebyID(GetSourceId(), g.source, &privateProviders) != 0)
-            throw QelNotValidIDException(sourceId);
+            throw QelNotValidIDException(
+                SourceFailureText(sourceId, GetSourceObjectByID(GetSourceId())));
         if (g.source.Xsize() == 1 && g.source.Ysize() == 1)
             return switchOff();
     }

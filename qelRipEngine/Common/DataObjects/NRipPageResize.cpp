@@ -268,7 +268,8 @@ int32_t NRipPage::Resize(const NString& width, const NString& height, unsigned l
                         auto* resource = dynamic_cast<NRImage*>(source);
                         QelVImage* image = resource ? resource->GetImage(nullptr) : nullptr;
                         if (!image)
-                            throw QelNotValidIDException(sourceId, QelNotValidIDException::eCode);
+                            throw QelNotValidIDException(SourceFailureText(sourceId, source),
+                                                         QelNotValidIDException::eCode);
                         resX = float(image->Xres() * 25.4);
                         resY = float(image->Yres() * 25.4);
                         imageWidth = image->Xsize();

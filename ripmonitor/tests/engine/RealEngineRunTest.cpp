@@ -309,3 +309,64 @@ TEST_F(RealEngineRun, TheProgramRunsTheTicketItIsStartedWith)
     EXPECT_TRUE(text.contains(ticket.toUtf8()));
     ExpectThePage();
 }
+
+// A job that fails says why in its row: the source that does not load and
+// the reason, the format the engine does not write, the folder that is not
+// there, the ticket that cannot be read; never with a byte-order mark, and
+// never with an output the ticket did not name.
+TEST_F(RealEngineRun, AFailedJobsRowSaysItsCauseAndNoOutputTheTicketNeverNamed)
+{
+    const std::string page = TwoColourPage();
+    dir.write("sources/cut.pdf", page.substr(0, page.size() / 2));
+    dir.write("sources/words.pdf", "just some words\n");
+    std::string xyz = Ticket("../sources/page.pdf", dir / "out");
+    xyz.replace(xyz.find(">tif<"), 5, ">xyz<");
+    struct Case {
+        const char* what;
+        std::string ticket;
+        std::vector<std::string> says;
+        std::string output;
+    };
+    const std::string out = dir / "out";
+    const Case cases[] = {
+        {"a truncated PDF", Ticket("../sources/cut.pdf", out),
+         {"ID not valid: 5 (", dir / "sources/cut.pdf", "not a known format)"}, ""},
+        {"a text named .pdf", Ticket("../sources/words.pdf", out),
+         {"ID not valid: 5 (", dir / "sources/words.pdf", "not a known format)"}, ""},
+        {"a missing source", Ticket("../sources/gone.pdf", out), {"File not found: " + (dir / "sources/gone.pdf")}, ""},
+        {"an unknown format", xyz, {"Not supported image format: xyz"}, out + "/card-print.xyz"},
+        {"a missing output folder", Ticket("../sources/page.pdf", dir / "none/deeper"),
+         {"The output folder " + (dir / "none/deeper") + " does not exist"}, dir / "none/deeper/card-print.tif"},
+        {"a ticket cut short", "<Job><Sources>", {"Job has invalid format: "}, ""},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "jobs/failing" + std::to_string(n++) + ".xml";
+        const QString ticket = QString::fromStdString(dir.write(name, c.ticket));
+        QNQueue queue(Path("rm-" + std::to_string(n) + ".xml"));
+        QNQueueItem item;
+        item.SetJobFileName(ticket);
+        ASSERT_EQ(queue.Add(&item), 0);
+        queue.Start();
+        ASSERT_TRUE(WaitFor([&] { return Ended(queue); }, kJobMilliseconds));
+        queue.Stop();
+        EXPECT_EQ(queue.Text(0, QNQueue::kColState).toStdString(), "Error");
+        const std::string message = queue.Text(0, QNQueue::kColMessage).toStdString();
+        for (const std::string& part : c.says)
+            EXPECT_NE(message.find(part), std::string::npos) << message;
+        EXPECT_EQ(message.find("\xEF\xBB\xBF"), std::string::npos) << message;
+        EXPECT_EQ(queue.Text(0, QNQueue::kColOutput).toStdString(), c.output);
+        EXPECT_TRUE(fs::is_empty(out)) << c.what;
+    }
+    // A ticket that is not there says so without the caller's mark.
+    QNQueue queue(Path("rm-missing.xml"));
+    QNQueueItem item;
+    item.SetJobFileName(Path("jobs/none.xml"));
+    ASSERT_EQ(queue.Add(&item), 0);
+    queue.Start();
+    ASSERT_TRUE(WaitFor([&] { return Ended(queue); }, kJobMilliseconds));
+    queue.Stop();
+    EXPECT_EQ(queue.Text(0, QNQueue::kColMessage).toStdString(),
+              "Job has invalid format: " + (dir / "jobs/none.xml") + "\n");
+}
