@@ -52,8 +52,12 @@ TEST(ColorCard, TheMainJobRendersTheKeptCard)
     // As the main job runs it: the default resolution.
     const qeltest::ProgramRun run =
         qeltest::RunProgram({QEL_COLORCARD_PROGRAM, std::string(QEL_SAMPLES_DIR) + "/colorcard.xcm",
-                             std::string(QEL_SAMPLES_DIR) + "/colorcard.lyt", folder});
+                             std::string(QEL_SAMPLES_DIR) + "/colorcard.lyt", folder},
+                            {}, qeltest::WithoutDisplay());
     ASSERT_TRUE(run.ok()) << QEL_COLORCARD_PROGRAM << ": " << run.err;
+    // What the user asked for, and nothing else.
+    EXPECT_EQ(run.out, folder + "/colorcard.png\n" + folder + "/colorcard.tif\n");
+    EXPECT_EQ(run.err, "");
 
     const TPixels kept = Load(std::string(QEL_COLORCARD_TEST_DIR) + "/colorcard.png");
     ASSERT_EQ(kept.width, 417);
@@ -86,6 +90,39 @@ TEST(ColorCard, AWriteThatFailsLeavesTheOldCardsWhole)
     EXPECT_EQ(qeltest::TempDir::read(tif), "the old card");
     // Nothing half-written is left beside them.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path() / "card"), {}), 2);
+}
+
+// Each file that is not there or not what it should be is named with what
+// is wrong; no output folder is made for a card that is not drawn.
+TEST(ColorCard, AFileThatFailsIsNamedAndNoFolderIsMade)
+{
+    qeltest::TempDir dir;
+    const std::string xcm = std::string(QEL_SAMPLES_DIR) + "/colorcard.xcm";
+    const std::string lyt = std::string(QEL_SAMPLES_DIR) + "/colorcard.lyt";
+    const std::string cut = dir.write("cut.xcm", qeltest::TempDir::read(xcm).substr(0, 300));
+    const std::string words = dir.write("words.lyt", "just words");
+    struct Case {
+        const char* what;
+        std::string colorations, layout, says;
+    } cases[] = {
+        {"no colorations", dir / "none.xcm", lyt, dir / "none.xcm" + ": not found"},
+        {"no layout", xcm, dir / "none.lyt", dir / "none.lyt" + ": not found"},
+        {"cut colorations", cut, lyt, cut + ": not a colorations file"},
+        {"a layout for colorations", lyt, xcm, lyt + ": not a colorations file"},
+        {"a layout without a card", xcm, words,
+         "the card of " + xcm + " cannot be drawn with " + words + ": qelColorLayout result error: -1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = dir / "card";
+        const qeltest::ProgramRun run =
+            qeltest::RunProgram({QEL_COLORCARD_PROGRAM, c.colorations, c.layout, folder}, {}, qeltest::WithoutDisplay());
+        ASSERT_TRUE(run.started);
+        EXPECT_EQ(run.exitStatus, 1);
+        EXPECT_NE(run.err.find("qelColorCard: " + c.says + "\n"), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_FALSE(std::filesystem::exists(folder));
+    }
 }
 
 } // namespace
