@@ -2,6 +2,7 @@
 
 #include "FrameState.h"
 #include "QelBundle.h"
+#include "QelToolkitLog.h"
 #include "TvexQZ_Lang.h"
 #include "WXAssertLog.h"
 #include "WxLanguage30.h"
@@ -67,9 +68,9 @@ bool AutomationWXPlugin::OnInit()
     // second start would initialise it twice). Without one the toolkit
     // stays stopped: a start would fail and delete this object.
     //
-    // The toolkit's log writes to the standard error: a plug-in inside the
-    // host never stops it with a modal box of pending log messages.
-    delete wxLog::SetActiveTarget(new wxLogStderr);
+    // A plug-in inside the host never stops it with a modal box of pending
+    // log messages, and its debug records go to the log, not the terminal.
+    delete wxLog::SetActiveTarget(new QelToolkitLog);
     wxFileSystem::AddHandler(new wxMemoryFSHandler);
     wxInitAllImageHandlers();
     qelAddResourceHandlers();

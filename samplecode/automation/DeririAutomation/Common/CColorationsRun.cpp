@@ -13,6 +13,7 @@
 #include "NColorationsUndo.h"
 #include "NException.h"
 #include "NFile.h"
+#include "NLog.h"
 #include "NProfile.h"
 #include "NXML.h"
 #include "PSApplicationInfo.h"
@@ -47,8 +48,8 @@ void printLocale()
 {
     const char* all = std::setlocale(LC_ALL, nullptr);
     const char* numeric = std::setlocale(LC_NUMERIC, nullptr);
-    std::printf("LC_ALL=%s\nLC_NUM=%s\n", all ? all : "", numeric ? numeric : "");
-    std::fflush(stdout);
+    // For whoever reads the log, never on the standard output the user reads.
+    NLog::Debug(std::string("LC_ALL=") + (all ? all : "") + "\nLC_NUM=" + (numeric ? numeric : ""));
 }
 
 // A resource's bytes; false when there is none. Other failures are thrown.

@@ -139,7 +139,11 @@ TEST_F(ColorationsRun, ASilentRunOnAPlainDocumentClosesEverything)
         dialogAsked = true;
         return 0;
     };
-    ASSERT_EQ(run.Execute(), 0);
+    ::testing::internal::CaptureStdout();
+    const int32_t result = run.Execute();
+    // The locale is for the log; the standard output carries what the user asked for.
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    ASSERT_EQ(result, 0);
     EXPECT_FALSE(dialogAsked);
     EXPECT_EQ(fbl::ValentinaInitCalls() - inits, 1u);
     EXPECT_EQ(fbl::ValentinaShutDownCalls() - shuts, 1u);

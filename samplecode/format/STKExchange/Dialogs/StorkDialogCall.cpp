@@ -1,6 +1,7 @@
 #include "StorkDialogCall.h"
 
 #include "QelBundle.h"
+#include "QelToolkitLog.h"
 #include "TvexQZ_Lang.h"
 #include "WxLanguage30.h"
 #include "qelADMBasic.h"
@@ -85,8 +86,9 @@ void StorkDialogCall::_startToolkit()
         return;
     }
     _ownsToolkit = true;
-    // The toolkit's log writes to the standard error, never to a modal box.
-    delete wxLog::SetActiveTarget(new wxLogStderr);
+    // A plug-in inside the host never stops it with a modal box of pending
+    // log messages, and its debug records go to the log, not the terminal.
+    delete wxLog::SetActiveTarget(new QelToolkitLog);
     wxFileSystem::AddHandler(new wxMemoryFSHandler);
     wxInitAllImageHandlers();
     qelAddResourceHandlers();
