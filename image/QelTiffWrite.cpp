@@ -173,16 +173,24 @@ void writeSampleLayout(TiffWriteState& s, TIFF* tif)
     };
     auto extraSamples = [&](int count) {
         std::vector<uint16_t> values(size_t(count), EXTRASAMPLE_UNSPECIFIED);
-        if (mapAlpha(im))
+        // A multichannel image's samples are all inks, none transparency.
+        if (mapAlpha(im) && i != VIPS_INTERPRETATION_MULTIBAND)
             values[0] = EXTRASAMPLE_ASSOCALPHA;
         TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, uint16_t(count), values.data());
     };
+    int samples = bands;
+    int colour = 0;
     if (im->Coding == VIPS_CODING_LABQ) {
-        set(bands - 1, 8, PHOTOMETRIC_CIELAB);
+        samples = bands - 1;
+        set(samples, 8, PHOTOMETRIC_CIELAB);
+        colour = 3;
     } else if (s.bpc) {
+        samples = 1;
         set(1, s.bpc, s.photometric);
+        colour = 1;
     } else if (i == VIPS_INTERPRETATION_MULTIBAND) {
         set(bands, bits, PHOTOMETRIC_SEPARATED);
+        colour = 4;
         TIFFSetField(tif, TIFFTAG_INKSET, uint16_t(INKSET_MULTIINK));
         TIFFSetField(tif, TIFFTAG_NUMBEROFINKS, uint16_t(bands));
         // libtiff keeps ink names only when they name every ink.
@@ -191,25 +199,32 @@ void writeSampleLayout(TiffWriteState& s, TIFF* tif)
             TIFFSetField(tif, TIFFTAG_INKNAMES, uint16_t(s.inkNames.size()), s.inkNames.data());
     } else if (i == VIPS_INTERPRETATION_B_W) {
         set(bands, bits, s.photometric);
+        colour = 1;
     } else if (i == VIPS_INTERPRETATION_HISTOGRAM || i == VIPS_INTERPRETATION_GREY16) {
         set(bands, bits, PHOTOMETRIC_MINISBLACK);
+        colour = 1;
     } else if (i == VIPS_INTERPRETATION_LAB || i == VIPS_INTERPRETATION_LABS) {
         set(bands, bits, PHOTOMETRIC_CIELAB);
+        colour = 3;
     } else if (i == VIPS_INTERPRETATION_CMYK) {
         set(bands, bits, PHOTOMETRIC_SEPARATED);
+        colour = 4;
         if (bands == 4)
             TIFFSetField(tif, TIFFTAG_INKSET, uint16_t(INKSET_CMYK));
-        else if (bands > 4) {
+        else if (bands > 4)
             TIFFSetField(tif, TIFFTAG_SUBFILETYPE, uint32_t(0));
-            extraSamples(bands - 4);
-        }
     } else if (isRgb(i)) {
         set(bands, bits, PHOTOMETRIC_RGB);
-        if (bands > 3)
-            extraSamples(bands - 3);
+        colour = 3;
     } else {
         set(bands, bits, PHOTOMETRIC_SEPARATED);
+        colour = 4;
     }
+    // Every sample beyond the colour channels of the photometric is an extra
+    // sample, as TIFF counts them (libtiff warns of a file that says
+    // otherwise): inks beyond four of a multichannel image among them.
+    if (samples > colour)
+        extraSamples(samples - colour);
 }
 
 } // namespace

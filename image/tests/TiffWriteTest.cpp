@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdarg>
+#include <cstdio>
 #include <filesystem>
 #include <set>
 
@@ -111,6 +113,67 @@ TEST(TiffWrite, SampleLayoutsCarryTheirTags)
     EXPECT_EQ(t.inkSet, INKSET_MULTIINK);
     EXPECT_EQ(t.inkNames, std::string("Red\0Gold\0", 9));
     g_object_unref(inks);
+}
+
+std::vector<std::string> gTiffWarnings;
+
+// What libtiff warns of while it reads the file's first directory.
+std::vector<std::string> warningsOf(const std::string& path)
+{
+    gTiffWarnings.clear();
+    const TIFFErrorHandler before = TIFFSetWarningHandler([](const char*, const char* format, va_list arguments) {
+        char text[512];
+        std::vsnprintf(text, sizeof text, format, arguments);
+        gTiffWarnings.emplace_back(text);
+    });
+    if (TIFF* tif = TIFFOpen(path.c_str(), "r"))
+        TIFFClose(tif);
+    TIFFSetWarningHandler(before);
+    return gTiffWarnings;
+}
+
+// Every sample beyond the photometric's colour channels is declared as an
+// extra sample, so libtiff reads the file without a warning; a multichannel
+// image's further inks are never transparency.
+TEST(TiffWrite, ExtraSamplesCountEverySampleBeyondTheColourChannels)
+{
+    struct Case {
+        const char* what;
+        int bands;
+        VipsInterpretation interpretation;
+        bool alpha;
+        std::vector<uint16_t> extra;
+    } cases[] = {
+        {"six inks", 6, VIPS_INTERPRETATION_MULTIBAND, false, {0, 0}},
+        {"six inks, map alpha", 6, VIPS_INTERPRETATION_MULTIBAND, true, {0, 0}},
+        {"four inks", 4, VIPS_INTERPRETATION_MULTIBAND, false, {}},
+        {"three inks", 3, VIPS_INTERPRETATION_MULTIBAND, false, {}},
+        {"grey and a channel", 2, VIPS_INTERPRETATION_B_W, false, {0}},
+        {"grey and transparency", 2, VIPS_INTERPRETATION_B_W, true, {1}},
+        {"16-bit grey and two channels", 3, VIPS_INTERPRETATION_GREY16, false, {0, 0}},
+        {"CMYK and a channel", 5, VIPS_INTERPRETATION_CMYK, false, {0}},
+        {"RGB and transparency", 4, VIPS_INTERPRETATION_sRGB, true, {1}},
+    };
+    qeltest::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool sixteen = c.interpretation == VIPS_INTERPRETATION_GREY16;
+        VipsImage* image = imageOf(Bytes(size_t(c.bands) * 4 * (sixteen ? 2 : 1), 9), 2, 2, c.bands,
+                                   sixteen ? VIPS_FORMAT_USHORT : VIPS_FORMAT_UCHAR, c.interpretation);
+        setAlpha(image, c.alpha);
+        const std::string path = dir / "extra.tif";
+        ASSERT_EQ(write(image, path), 0) << imagetest::TakeVipsError();
+        EXPECT_EQ(warningsOf(path), std::vector<std::string>{});
+        const Tags t = tagsOf(path);
+        EXPECT_EQ(t.samples, c.bands);
+        EXPECT_EQ(t.extra, c.extra);
+        VipsImage* back = read(path);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->Bands, c.bands);
+        EXPECT_EQ(pixelsOf(back), pixelsOf(image));
+        g_object_unref(back);
+        g_object_unref(image);
+    }
 }
 
 TEST(TiffWrite, ResourcesKeepTheTypedBlocksThenNamesAndDisplay)
