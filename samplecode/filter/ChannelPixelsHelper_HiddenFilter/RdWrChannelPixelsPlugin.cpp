@@ -16,11 +16,11 @@
 //
 // Before any pixel moves the rectangles are checked: 'From' and 'To  ' are
 // not empty and their corners and sizes stay far inside 32 bits, and the
-// rectangle 'RdWr' repeats from lies inside the document, and no mask
-// selects a channel its list of the document's channels does not have (but
-// for the mask of every channel, UChannelMasks::kEveryChannel, which the
-// callers send whatever the document holds); a request that fails them ends
-// the call with -50 and no reply. Alpha channels beyond the map's 56 types
+// rectangle 'RdWr' repeats from lies inside the document; a request that
+// fails them ends the call with -50 and no reply. A mask may select more
+// channels than the document has (the callers send masks of their mode, a
+// card's filter rectangle 0xF on an RGB document): the channels it has are
+// done. Alpha channels beyond the map's 56 types
 // set only their mask bit.
 //
 // Reading tiles the whole document over 'From' as the record's tile origin
@@ -43,7 +43,6 @@
 #include "CRepeaterIterator.h"
 #include "CStProgress.h"
 #include "TLayerPortAccess.h"
-#include "UChannelMasks.h"
 #include "ULiveObjects.h"
 #include "UVRapport.h"
 #include "qelRapport.h"
@@ -536,10 +535,6 @@ protected:
         const TLists lists = DocumentLists(*doc);
         if (Command() == Code4("Info"))
             return Info(lists);
-        if (!_hasName)
-            for (size_t l = 0; l < kListCount; ++l)
-                if (!UChannelMasks::SelectsWithin(_masks[l], lists[l].size()))
-                    throw THostFailure{kParamError};
         if (Command() == Code4("RdWr")) {
             // The rectangle repeated from is the document's own.
             const VRect d = DocumentRect(*doc);

@@ -756,9 +756,12 @@ TEST_P(ChannelPixelsTwice, AChannelThatFailsEndsTheCallWithItsErrorOnceTheOthers
     failPortRead(host(), green->GetPIChannelPort(), 0, 0);
 }
 
-TEST_P(ChannelPixelsTwice, AMaskSelectingAChannelTheDocumentLacksIsRefused)
+TEST_P(ChannelPixelsTwice, AMaskWiderThanTheDocumentDoesTheChannelsItHas)
 {
     // Three composite channels, two alpha channels, a selection, no layer.
+    // The callers send masks of their mode whatever the document holds (a
+    // card's filter rectangle reads 0xF of an RGB document): bits past a
+    // list's channels select nothing and the call goes on.
     Document& doc = rgbDocument(4, 3);
     for (const char* name : {"Mask", "Spot"}) {
         AlphaChannel a;
@@ -785,30 +788,17 @@ TEST_P(ChannelPixelsTwice, AMaskSelectingAChannelTheDocumentLacksIsRefused)
         return replyOf(kEvent, request(c.command, pntr, nullptr, nullptr, rect(0, 0, 3, 4), rect(0, 0, 3, 4),
                                        c.masks, 0, 0, false, true));
     };
-    const Case refused[] = {
+    const Case cases[] = {
         {"Read", {0xF, 0, 0, 0, 0, 0, 0}}, // a fourth composite channel
         {"Read", {0, 0, 0, 0, 0, 0x4, 0}}, // a third alpha channel
         {"Read", {0, 0, 0, 0, 0, 0, 0x2}}, // a second selection
         {"Read", {0, 1, 0, 0, 0, 0, 0}},   // a layer mask
-        {"Read", {0, 0, 1, 0, 0, 0, 0}},   // a layer transparency
-        {"Writ", {0x8, 0, 0, 0, 0, 0, 0}},
-        {"Writ", {7, 0, 0, 0, 0, uint64_t(1) << 40, 0}},
-        {"RdWr", {7, 0, 0, 0, 0, 0x7, 0}},
-    };
-    for (const Case& c : refused)
-        EXPECT_EQ(answer(c), "failed") << c.command << " " << ::testing::PrintToString(c.masks);
-    EXPECT_EQ(port.GetCompositeChannel(), nullptr) << "nothing was read into the buffer";
-    EXPECT_EQ(doc.layers[0].planes[0]->bytes, before);
-
-    // The document's own channels, and the mask of every channel whatever
-    // the document holds.
-    const Case taken[] = {
         {"Read", {7, 0, 0, 0, 0, 3, 1}},
         {"Read", {7, 0, 0, 0, 0, ~uint64_t(0), 0}},
         {"Writ", {every, every, every, 0, 0, every, every}},
         {"RdWr", {every, 0, 0, 0, 0, 3, 0}},
     };
-    for (const Case& c : taken)
+    for (const Case& c : cases)
         EXPECT_EQ(answer(c), "OK  ") << c.command << " " << ::testing::PrintToString(c.masks);
     EXPECT_EQ(doc.layers[0].planes[0]->bytes, before);
 }

@@ -29,11 +29,9 @@
 // Progress goes to the caller's progress object under 'Prgs' while the call
 // lasts: 0 of the selected channels first, then a step after each.
 //
-// A mask selects entries of its list of the document's channels; one that
-// selects an entry the list does not have is refused (-50) before anything
-// is read or written, but for the set that stands for every channel
-// (UChannelMasks::kEveryChannel), which the callers send whatever the
-// document holds.
+// A mask selects entries of its list of the document's channels; bits past
+// the list's end select nothing (the callers send masks of their mode, a
+// card's filter rectangle 0xF on an RGB document).
 
 #include "../AbortTest.h"
 #include "../ChannelPortTraffic.h"
@@ -47,7 +45,6 @@
 #include "CRepeater.h"
 #include "CRepeaterIterator.h"
 #include "TLayerPortAccess.h"
-#include "UChannelMasks.h"
 #include "ULiveObjects.h"
 #include "UVRapport.h"
 #include "qelRapport.h"
@@ -866,12 +863,6 @@ std::optional<Descriptor> channelPixelsService(Host& h, const Descriptor& d, uin
     if (const uint32_t missing = readRequest(d, r))
         return serviceReply(missing);
     Document& doc = h.requireTarget();
-    if (r.command != FourCC("Info") && !r.name) {
-        const ChannelLists lists = documentChannels(doc);
-        for (size_t l = 0; l < ChannelListCount; ++l)
-            if (!UChannelMasks::SelectsWithin(r.masks[l], lists[l].size()))
-                throw HostError(kErrParam, "a mask selects a channel the document does not have");
-    }
     const CallerProgress progress(r.command == FourCC("Info") ? nullptr : r.progress);
     switch (r.command) {
     case FourCC("Info"):
