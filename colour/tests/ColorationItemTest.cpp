@@ -266,12 +266,15 @@ TEST(ColorationItem, AProcessInksDisplayColourIsTheInkAloneClippedToSRGB)
         const char* ink;
         int rgb[3];
     };
-    // Plain Little CMS's figures from Ghostscript's profile; the framework
-    // compensates the black point, which moves dark components a little.
-    const Case cases[] = {{"Cyan", {0, 175, 239}},
-                          {"Magenta", {236, 20, 141}},
+    // Little CMS's figures from Ghostscript's profile to its own sRGB with the
+    // framework's default settings for the pair: relative colorimetric with
+    // black-point compensation. The compensation takes magenta's green to
+    // -4.6 (plain relative colorimetric gives 39.4), clipped to 0, and black
+    // to 35, 31, 32 (55, 53, 53 without it).
+    const Case cases[] = {{"Cyan", {0, 174, 239}},
+                          {"Magenta", {236, 0, 140}},
                           {"Yellow", {255, 242, 0}},
-                          {"Black", {44, 41, 42}}};
+                          {"Black", {35, 31, 32}}};
     for (size_t k = 0; k < std::size(cases); ++k) {
         const Case& c = cases[k];
         SCOPED_TRACE(c.ink);
@@ -281,6 +284,6 @@ TEST(ColorationItem, AProcessInksDisplayColourIsTheInkAloneClippedToSRGB)
         item.SetGradient(NGradient(256, NColor(unsigned(NColor::kSpaceCMYK), 4, full), true, nullptr));
         const NColor shown = *item.GradientSRGBAddr(true)->Begin();
         for (unsigned i = 0; i < 3; ++i)
-            EXPECT_NEAR(shown.Component8(i), c.rgb[i], 21) << i;
+            EXPECT_NEAR(shown.Component8(i), c.rgb[i], 1) << i;
     }
 }
