@@ -158,6 +158,16 @@ TEST_F(RepeatPixelsHelper, TheBundleMovesTheTileContentAsTheStandInDoes)
              return d;
          }},
         {"a forged Rapp", [&] { return masked(request("RpNO", &forged, 1, 1), 1, 0, 0); }},
+        {"an RpYO abort after the second piece ends the first channel only",
+         [&] { return masked(request("RpYO", placed.bytes, 10, 5), 7, 1, 1); },
+         8,
+         true,
+         {false, true}},
+        {"an RpYO abort after the first piece",
+         [&] { return masked(request("RpYO", placed.bytes, 10, 5), 7, 1, 1); },
+         8,
+         true,
+         {true}},
     };
     std::vector<Outcome> standIn;
     for (const Play& p : plays) {
@@ -183,11 +193,32 @@ TEST_F(RepeatPixelsHelper, TheBundleMovesTheTileContentAsTheStandInDoes)
     EXPECT_NE(standIn[6].planes[0], untouched.planes[0]);
     for (size_t p = 1; p < untouched.planes.size(); ++p)
         EXPECT_EQ(standIn[6].planes[p], standIn[1].planes[p]) << p;
+    // The same for 'RpYO': the abort test is asked after every piece with a
+    // source, so an abort answered after the first channel's first or second
+    // piece leaves that channel part moved (one piece, two), and every other
+    // plane as the move without an abort leaves it.
+    const Outcome untouchedLayer = outcome("OK  ", design(8, true));
+    size_t aborted = SIZE_MAX;
+    for (size_t i : {size_t(14), size_t(15)}) {
+        SCOPED_TRACE(plays[i].name);
+        size_t differ = 0, first = SIZE_MAX;
+        for (size_t p = 0; p < untouchedLayer.planes.size(); ++p)
+            if (standIn[i].planes[p] != standIn[4].planes[p]) {
+                ++differ;
+                first = std::min(first, p);
+            }
+        ASSERT_EQ(differ, 1u);
+        EXPECT_NE(standIn[i].planes[first], untouchedLayer.planes[first]);
+        EXPECT_TRUE(aborted == SIZE_MAX || aborted == first);
+        aborted = first;
+    }
+    EXPECT_NE(standIn[14].planes[aborted], standIn[15].planes[aborted]);
     EXPECT_EQ(standIn[4].rulerH, -(30 - 5) * 65536);
     EXPECT_EQ(standIn[4].rulerV, -(20 - 10) * 65536);
     // A record that was not lent names no record: 'NoRp', as a missing one.
     const std::vector<std::string> replies = {"OK  ", "OK  ", "OK  ", "OK  ", "OK  ", "OK  ", "OK  ",
-                                              "NoCd", "Unkn", "NoRp", "NoRp", "NoTo", "NoCT", "NoRp"};
+                                              "NoCd", "Unkn", "NoRp", "NoRp", "NoTo", "NoCT", "NoRp",
+                                              "OK  ", "OK  "};
     for (size_t i = 0; i < plays.size(); ++i)
         EXPECT_EQ(standIn[i].reply, replies[i]) << plays[i].name;
 
