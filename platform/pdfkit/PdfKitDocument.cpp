@@ -279,41 +279,65 @@ bool sampled(QPDFObjectHandle fn, const std::vector<double>& domain, const std::
         }
         return double(v);
     };
-    // Each input to its place in the table; only inputs between two
-    // samples are interpolated.
-    std::vector<size_t> base(m);
-    std::vector<double> fraction(m);
-    std::vector<size_t> between;
+    // Order 1 (the default) interpolates linearly between samples, order 3
+    // by cubic spline: on each input the Catmull-Rom cubic through the two
+    // samples around the input and their outer neighbours (a tangent the
+    // half difference of the neighbours), an end sample standing in for a
+    // neighbour beyond the table; a table of two samples on an input is
+    // linear there. Several inputs interpolate one after the other (the
+    // tensor product). Other orders are refused.
+    QPDFObjectHandle orderKey = fn.getDict().getKey("/Order");
+    const long long order = orderKey.isInteger() ? orderKey.getIntValue() : 1;
+    if (order != 1 && order != 3)
+        return false;
+    // Each input to its place in the table, and the samples it weighs on
+    // that input: one at a sample, two (linear) or four (cubic) between.
+    struct TTap {
+        size_t index;
+        double weight;
+    };
+    std::vector<std::vector<TTap>> taps(m);
+    size_t between = 0;
     for (size_t i = 0; i < m; i++) {
         const double x = std::clamp(in[i], domain[2 * i], domain[2 * i + 1]);
         const double e =
             std::clamp(interpolate(x, domain[2 * i], domain[2 * i + 1], encode[2 * i], encode[2 * i + 1]),
                        0.0, size[i] - 1);
-        base[i] = size_t(std::floor(e));
-        fraction[i] = e - std::floor(e);
-        if (fraction[i] > 0)
-            between.push_back(i);
+        const size_t last = size_t(size[i]) - 1, b = std::min(size_t(std::floor(e)), last);
+        const double t = e - double(b);
+        if (t <= 0)
+            taps[i] = {{b, 1.0}};
+        else if (order == 1 || last < 2)
+            taps[i] = {{b, 1 - t}, {b + 1, t}};
+        else {
+            const double t2 = t * t, t3 = t2 * t;
+            taps[i] = {{b == 0 ? 0 : b - 1, -0.5 * t3 + t2 - 0.5 * t},
+                       {b, 1.5 * t3 - 2.5 * t2 + 1},
+                       {b + 1, -1.5 * t3 + 2 * t2 + 0.5 * t},
+                       {std::min(b + 2, last), 0.5 * t3 - 0.5 * t2}};
+        }
+        between += taps[i].size() > 1;
     }
-    if (between.size() > kMaxInterpolated)
+    if (between > kMaxInterpolated)
         return false;
     const double top = std::pow(2.0, double(bps)) - 1;
     out.assign(n, 0);
-    for (size_t corner = 0; corner < (size_t(1) << between.size()); corner++) {
+    std::vector<size_t> pick(m, 0); // the tap taken on each input
+    while (true) {
         double weight = 1;
         size_t index = 0, stride = 1;
-        std::vector<size_t> at = base;
-        for (size_t k = 0; k < between.size(); k++) {
-            const size_t i = between[k];
-            const bool up = corner >> k & 1;
-            at[i] += up ? 1 : 0;
-            weight *= up ? fraction[i] : 1 - fraction[i];
-        }
         for (size_t i = 0; i < m; i++) {
-            index += std::min(at[i], size_t(size[i]) - 1) * stride;
+            weight *= taps[i][pick[i]].weight;
+            index += taps[i][pick[i]].index * stride;
             stride *= size_t(size[i]);
         }
         for (size_t j = 0; j < n; j++)
             out[j] += weight * sample(index * n + j);
+        size_t i = 0;
+        while (i < m && ++pick[i] == taps[i].size())
+            pick[i++] = 0;
+        if (i == m)
+            break;
     }
     for (size_t j = 0; j < n; j++)
         out[j] = interpolate(out[j], 0, top, decode[2 * j], decode[2 * j + 1]);

@@ -15,8 +15,9 @@ class QPDF;
 // A colorant a page's colour spaces name (Separation, or each name of a
 // DeviceN space) with its alternate colour at full tint: the tint transform
 // (sampled, exponential, stitching or calculator function, evaluated with
-// bounds) at 1 for the colorant and 0 for the others; none when it cannot
-// be evaluated.
+// bounds; a sampled one interpolates linearly or, when its /Order is 3, by
+// cubic spline) at 1 for the colorant and 0 for the others; none when it
+// cannot be evaluated.
 struct TPdfColorant {
     std::string name;
     std::vector<double> values;

@@ -135,10 +135,12 @@ TEST(CDocPDF, TintTransformsAtFullTint)
          "/Functions [<< /FunctionType 2 /Domain [0 1] /C1 [1 0 0 0] /N 1 >> "
          "<< /FunctionType 2 /Domain [0 1] /C1 [0 0 0 1] /N 1 >>] >>",
          {{0, 0, 0, 1}}},
-        // refused: an unknown operator, too short a table, nesting too deep
+        // refused: an unknown operator, too short a table, nesting too deep,
+        // an order of interpolation other than 1 and 3
         {"/Separation /S /DeviceCMYK 8 0 R", {{}}},
         {"/Separation /S /DeviceCMYK 9 0 R", {{}}},
         {"/Separation /S /DeviceCMYK 10 0 R", {{}}},
+        {"/Separation /S /DeviceCMYK 11 0 R", {{}}},
     };
     std::string deep(40, '{');
     deep += std::string(40, '}');
@@ -164,6 +166,9 @@ TEST(CDocPDF, TintTransformsAtFullTint)
                                        "/BitsPerSample 8",
                                        "0000"));
         o.push_back(pdffixture::Stream("/FunctionType 4 /Domain [0 1] /Range [0 1 0 1 0 1 0 1]", deep));
+        o.push_back(pdffixture::Stream("/FunctionType 0 /Domain [0 1] /Range [0 1 0 1 0 1 0 1] /Size [2] "
+                                       "/BitsPerSample 8 /Order 2 /Filter /ASCIIHexDecode",
+                                       "00000000336699CC>"));
         qeltest::TempDir dir;
         auto pdf = CDocPDF::Open(dir.write("t.pdf", pdffixture::Build(o)));
         ASSERT_TRUE(pdf);
