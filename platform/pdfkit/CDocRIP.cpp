@@ -6,6 +6,7 @@
 #include "PagePixels.h"
 #include "PdfKitDocument.h"
 #include "PsScanner.h"
+#include "PsSpotPrologue.h"
 #include "TiffSeparations.h"
 
 #include <lcms2.h>
@@ -481,23 +482,23 @@ int CDocRIP_DrawRect(CDocRIP_Doc* doc, CDocRIP_Target* target, int x0, int y0, i
         if (!target->session && !target->files) {
             TGsBand page;
             page.path = doc->path;
-            // Selected layers and spot colours of the settings: Ghostscript
-            // reads a copy in the private folder that carries them.
+            // Spot colours of the settings: Ghostscript reads a PDF from a
+            // copy in the private folder that carries them (and the selected
+            // layers), a PostScript page after a prologue of ours.
             const bool respot = !doc->spotColors.empty() && !target->colorMgr;
-            if (doc->pdf && (!doc->layers.empty() || respot)) {
-                static const std::map<int, std::pair<const char*, std::vector<double>>> devices = {
-                    {0, {"/DeviceRGB", {1, 1, 1}}},
-                    {1, {"/DeviceCMYK", {0, 0, 0, 0}}},
-                    {4, {"/DeviceGray", {1}}}};
-                const auto device = devices.find(d.colourModel);
-                std::vector<TPdfColorant> spots;
-                if (respot && device != devices.end())
-                    for (const TPdfColorant& spot : doc->spotColors)
-                        if (spot.values.size() == device->second.second.size())
-                            spots.push_back(spot);
-                if (respot && device == devices.end())
-                    report(false,
-                           "spot colour values need RGB, CMYK or Gray output; the document's own stand");
+            static const std::map<int, std::pair<const char*, std::vector<double>>> devices = {
+                {0, {"/DeviceRGB", {1, 1, 1}}}, {1, {"/DeviceCMYK", {0, 0, 0, 0}}}, {4, {"/DeviceGray", {1}}}};
+            const auto device = devices.find(d.colourModel);
+            std::vector<TPdfColorant> spots;
+            if (respot && device != devices.end())
+                for (const TPdfColorant& spot : doc->spotColors)
+                    if (spot.values.size() == device->second.second.size())
+                        spots.push_back(spot);
+            if (respot && device == devices.end())
+                report(false, "spot colour values need RGB, CMYK or Gray output; the document's own stand");
+            if (!doc->pdf && !spots.empty())
+                page.prologue = PsSpotPrologue(spots, device->second.first, device->second.second);
+            if (doc->pdf && (!doc->layers.empty() || !spots.empty())) {
                 const std::string copy = target->tempFolder + "/page.pdf";
                 auto pdf = CDocPDF::Open(doc->path);
                 if (!pdf || !pdf->WriteForRendering(doc->layers.empty() ? nullptr : &doc->layers, spots,

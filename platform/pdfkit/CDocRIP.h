@@ -50,8 +50,12 @@ int CDocRIP_SelectLayer(CDocRIP_Doc* doc, const char* name);
 // when scanned; otherwise Ghostscript's (negative) result, reported.
 int CDocRIP_ScanPostScriptColorants(CDocRIP_Doc* doc, std::vector<TPdfColorant>& spots);
 // Spot colours given in the output model (RGB, CMYK or Gray): each
-// Separation of a PDF page so named is drawn from no ink to those values
-// at full tint instead of its own alternate colour.
+// Separation space so named, of a PDF page or a PostScript page, is drawn
+// from no ink to those values at full tint instead of its own alternate
+// colour, and so is each DeviceN space whose colorants are all so named,
+// None or (in CMYK output) process colorants, their inks added
+// (CDocPDF::WriteForRendering, PsSpotPrologue.h). Other output models keep
+// the document's own alternates, with a warning.
 void CDocRIP_SetSpotColors(CDocRIP_Doc* doc, const std::vector<TPdfColorant>& spots);
 // Hands the document's colours to a colour manager (CDocColorMgr.h; not
 // owned, null gives them back to the interpreter) for the targets created

@@ -378,6 +378,8 @@ int runInstance(const TGsBand& page, std::vector<std::string>& args, TCall* call
     }
     if (gs) {
         int exitCode = 0;
+        if (code >= 0 && !page.prologue.empty())
+            code = gsapi_run_string(gs, page.prologue.c_str(), 0, &exitCode);
         if (code >= 0)
             code = gsapi_run_file(gs, page.path.c_str(), 0, &exitCode);
         const int exitResult = gsapi_exit(gs);

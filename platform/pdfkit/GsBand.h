@@ -37,6 +37,9 @@ struct TGsBand {
     std::vector<std::string> options;       // from GsOptions
     std::vector<std::string> readableFiles; // granted besides the document
     std::vector<std::string> searchPaths;   // -I folders, already checked
+    // PostScript of the kit's own run before a PostScript document (the
+    // spot colours of the settings, PsSpotPrologue.h); empty for none.
+    std::string prologue;
     // A private folder of the caller's: Ghostscript's sandbox lets a job
     // read, write and delete in its temporary folder, so the session grants
     // this folder instead of the process's shared ones (the environment is

@@ -77,9 +77,70 @@ namespace {
 
 constexpr int kMaxRewriteDepth = 16;
 
+// A colorant's ink in the device space at full tint, channel by channel,
+// from the no-ink values: the spot's values, nothing for None, and in CMYK
+// the process colorants their own channel. Empty for a colorant the
+// settings do not know.
+std::vector<double> inkOf(const std::string& name, const std::vector<TPdfColorant>& spots,
+                          const std::vector<double>& noInk)
+{
+    for (const TPdfColorant& spot : spots)
+        if (spot.name == name) {
+            std::vector<double> ink;
+            for (size_t c = 0; c < noInk.size() && c < spot.values.size(); c++)
+                ink.push_back(std::fabs(spot.values[c] - noInk[c]));
+            return ink;
+        }
+    if (name == "None")
+        return std::vector<double>(noInk.size(), 0.0);
+    static const char* process[] = {"Cyan", "Magenta", "Yellow", "Black"};
+    if (noInk.size() == 4)
+        for (size_t c = 0; c < 4; c++)
+            if (name == process[c]) {
+                std::vector<double> ink(4, 0.0);
+                ink[c] = 1;
+                return ink;
+            }
+    return {};
+}
+
+// The tint transform of a DeviceN space all of whose colorants the
+// settings know: the inks of the colorants add up, times their tints, to
+// at most full ink in each channel (a single colorant goes from no ink to
+// its values, as a Separation does). A calculator function on the device
+// space's channels; the inputs stay below the results until the end.
+std::string mixingProgram(const std::vector<std::vector<double>>& inks, const std::vector<double>& noInk)
+{
+    const size_t n = inks.size(), m = noInk.size();
+    std::string program = "{";
+    char word[64];
+    for (size_t c = 0; c < m; c++) {
+        program += " 0";
+        for (size_t i = 0; i < n; i++) {
+            // Tint i lies below the c results so far and the sum.
+            std::snprintf(word, sizeof(word), " %zu index %.6f mul add", n - 1 - i + c + 1, inks[i][c]);
+            program += word;
+        }
+        program += " dup 1 gt { pop 1 } if";
+        if (noInk[c] > 0.5)
+            program += " 1 exch sub";
+    }
+    std::snprintf(word, sizeof(word), " %zu %zu roll", n + m, m);
+    program += word;
+    for (size_t i = 0; i < n; i++)
+        program += " pop";
+    return program + " }";
+}
+
 // Gives each Separation space of a colorant in `spots` its new alternate,
-// in the resources of a page and of its forms, patterns, shadings and images.
-void respot(QPDFObjectHandle res, const std::vector<TPdfColorant>& spots, const std::string& device,
+// and each DeviceN space whose colorants the settings all know (one of
+// them a spot of the settings) the device space with the inks mixed, in
+// the resources of a page and of its forms, patterns, shadings and images.
+// A DeviceN space that also names a colorant the settings do not know
+// keeps its own alternate: that colorant's colour exists only in the
+// document's alternate space, which the device's values cannot be mixed
+// with.
+void respot(QPDF& pdf, QPDFObjectHandle res, const std::vector<TPdfColorant>& spots, const std::string& device,
             const std::vector<double>& noInk, int depth, std::vector<QPDFObjGen>& seen)
 {
     if (!res.isDictionary() || depth > kMaxRewriteDepth)
@@ -99,8 +160,41 @@ void respot(QPDFObjectHandle res, const std::vector<TPdfColorant>& spots, const 
         if (!cs.isArray() || cs.getArrayNItems() < 2 || !cs.getArrayItem(0).isName())
             return;
         const std::string family = cs.getArrayItem(0).getName();
-        if (family == "/Indexed")
+        if (family == "/Indexed" || family == "/Pattern")
             return self(cs.getArrayItem(1), self);
+        if (family == "/DeviceN" && cs.getArrayNItems() >= 4 && cs.getArrayItem(1).isArray()) {
+            QPDFObjectHandle names = cs.getArrayItem(1);
+            std::vector<std::vector<double>> inks;
+            bool spot = false;
+            for (int i = 0; i < names.getArrayNItems(); i++) {
+                if (!names.getArrayItem(i).isName())
+                    return;
+                const std::string name = names.getArrayItem(i).getName().substr(1);
+                inks.push_back(inkOf(name, spots, noInk));
+                if (inks.back().size() != noInk.size())
+                    return;
+                spot |= std::any_of(spots.begin(), spots.end(),
+                                    [&](const TPdfColorant& s) { return s.name == name; });
+            }
+            if (!spot || inks.empty())
+                return;
+            const std::string program = mixingProgram(inks, noInk);
+            QPDFObjectHandle domain = QPDFObjectHandle::newArray(), range = QPDFObjectHandle::newArray();
+            for (size_t i = 0; i < inks.size(); i++)
+                for (int v : {0, 1})
+                    domain.appendItem(QPDFObjectHandle::newInteger(v));
+            for (size_t c = 0; c < noInk.size(); c++)
+                for (int v : {0, 1})
+                    range.appendItem(QPDFObjectHandle::newInteger(v));
+            QPDFObjectHandle fn = QPDFObjectHandle::newStream(&pdf, program);
+            fn.getDict().replaceKey("/FunctionType", QPDFObjectHandle::newInteger(4));
+            fn.getDict().replaceKey("/Domain", domain);
+            fn.getDict().replaceKey("/Range", range);
+            // The attributes go (an NChannel space's process space and
+            // colorants would draw the colorants past the new alternate).
+            cs.setArrayFromVector({cs.getArrayItem(0), names, QPDFObjectHandle::newName(device), fn});
+            return;
+        }
         if (family != "/Separation" || cs.getArrayNItems() < 4 || !cs.getArrayItem(1).isName())
             return;
         const std::string name = cs.getArrayItem(1).getName().substr(1);
@@ -143,7 +237,7 @@ void respot(QPDFObjectHandle res, const std::vector<TPdfColorant>& spots, const 
             QPDFObjectHandle shDict = sh.isStream() ? sh.getDict() : sh;
             if (shDict.isDictionary())
                 space(shDict.getKey("/ColorSpace"), space);
-            respot(dict.getKey("/Resources"), spots, device, noInk, depth + 1, seen);
+            respot(pdf, dict.getKey("/Resources"), spots, device, noInk, depth + 1, seen);
         }
     }
 }
@@ -186,7 +280,7 @@ bool CDocPDF::WriteForRendering(const std::vector<std::string>* layers,
         if (!spots.empty()) {
             std::vector<QPDFObjGen> seen;
             for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(*_pdf).getAllPages())
-                respot(page.getAttribute("/Resources", false), spots, space, noInk, 0, seen);
+                respot(*_pdf, page.getAttribute("/Resources", false), spots, space, noInk, 0, seen);
         }
         QPDFWriter writer(*_pdf, path.c_str());
         writer.write();

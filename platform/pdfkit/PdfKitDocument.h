@@ -50,7 +50,12 @@ public:
     // Each Separation space of a colorant in `spots` gets the device space
     // `space` ("/DeviceRGB", "/DeviceCMYK" or "/DeviceGray") as its
     // alternate, going from `noInk` at tint 0 to the colorant's values at
-    // full tint. False with the reason printed when it cannot be written.
+    // full tint; so does each DeviceN space whose colorants are all spots
+    // of `spots`, None or (in CMYK) process colorants, at least one a spot:
+    // the colorants' inks (their distance from `noInk`) add up, times their
+    // tints, to at most full ink in each channel. A DeviceN space that names
+    // any other colorant keeps its own alternate. False with the reason
+    // printed when it cannot be written.
     bool WriteForRendering(const std::vector<std::string>* layers, const std::vector<TPdfColorant>& spots,
                            const std::string& space, const std::vector<double>& noInk,
                            const std::string& path) const;

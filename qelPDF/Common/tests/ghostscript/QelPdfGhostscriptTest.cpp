@@ -17,6 +17,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <map>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -419,6 +420,103 @@ TEST_F(Ghostscript, SpotColourValuesOfTheSettingsReachGhostscript)
         EXPECT_EQ(page.at(5, 5)[0], c.orange.size() == 4 ? 0 : 255) << c.settings; // paper
     }
     EXPECT_EQ(qeltest::TempDir::read(pdf), before); // Ghostscript read a copy
+}
+
+// The spot colours of the settings in DeviceN spaces, of a PDF page and of
+// a PostScript page alike: rectangles 40 points wide from x = 10, one every
+// 50 points, of DeviceN [Orange Gold] at (1 0), (0 1), (0.5 0.5) and (1 1),
+// of [Orange Other] at (1 0) and of [Cyan Orange] at (0.5 1); every
+// alternate is magenta.
+TEST_F(Ghostscript, SpotColourValuesOfTheSettingsReachDeviceNSpacesAndPostScriptPages)
+{
+    struct TRect {
+        const char* space;
+        const char* tints;
+    };
+    const TRect rects[] = {{"A", "1 0"}, {"A", "0 1"},   {"A", "0.5 0.5"},
+                           {"A", "1 1"}, {"B", "1 0"}, {"C", "0.5 1"}};
+    std::string content, ps = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 310 60\n%%EndComments\n";
+    const std::map<std::string, std::string> names = {
+        {"A", "[/Orange /Gold]"}, {"B", "[/Orange /Other]"}, {"C", "[/Cyan /Orange]"}};
+    for (size_t i = 0; i < std::size(rects); i++) {
+        const std::string x = std::to_string(10 + 50 * i);
+        content += std::string("/") + rects[i].space + " cs " + rects[i].tints + " scn " + x + " 10 40 40 re f\n";
+        ps += "[/DeviceN " + names.at(rects[i].space) + " /DeviceCMYK { pop pop 0 1 0 0 }] setcolorspace " +
+              rects[i].tints + " setcolor " + x + " 10 40 40 rectfill\n";
+    }
+    ps += "showpage\n";
+    std::vector<std::string> o = {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"};
+    o.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 310 60] /Contents 4 0 R /Resources << /ColorSpace "
+                "<< /A [/DeviceN [/Orange /Gold] /DeviceCMYK 5 0 R] /B [/DeviceN [/Orange /Other] /DeviceCMYK "
+                "5 0 R] /C [/DeviceN [/Cyan /Orange] /DeviceCMYK 5 0 R] >> >> >>");
+    o.push_back(pdffixture::Stream("", content));
+    o.push_back(pdffixture::Stream("/FunctionType 4 /Domain [0 1 0 1] /Range [0 1 0 1 0 1 0 1]",
+                                   "{ pop pop 0 1 0 0 }"));
+    const std::string devicen = dir.write("devicen.pdf", pdffixture::Build(o));
+    const std::string eps = dir.write("devicen.eps", ps);
+
+    // The inks of a colorant: its values' distance from no ink; a DeviceN
+    // colour adds them up, times the tints, to at most full ink. In RGB the
+    // process colorant Cyan is not the output's own: [Cyan Orange] keeps its
+    // alternate, as [Orange Other] does everywhere (empty: the page without
+    // the settings' spots).
+    struct Case {
+        const char* model;
+        const char* spots;
+        std::vector<std::vector<int>> expected; // a rectangle each
+    };
+    const Case cases[] = {
+        {"CMYK",
+         "<SpotColor>(0.2 0.4 0.6 0.8)\"Orange\"</SpotColor><SpotColor>(0.5 0 0 0.1)\"Gold\"</SpotColor>",
+         {{51, 102, 153, 204}, {128, 0, 0, 26}, {89, 51, 77, 115}, {179, 102, 153, 230}, {}, {179, 102, 153, 204}}},
+        {"RGB", "<SpotColor>(0 0 1)\"Orange\"</SpotColor><SpotColor>(1 1 0)\"Gold\"</SpotColor>",
+         {{0, 0, 255}, {255, 255, 0}, {128, 128, 128}, {0, 0, 0}, {}, {}}},
+    };
+    for (const std::string& path : {devicen, eps})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(path + " " + c.model);
+            const std::string model = std::string("<Colorspace>") + c.model + "</Colorspace>";
+            const TPage page = render(path, model + c.spots), plain = render(path, model);
+            ASSERT_EQ(page.width, 310);
+            ASSERT_EQ(plain.width, 310);
+            for (size_t i = 0; i < std::size(rects); i++) {
+                const int x = int(30 + 50 * i);
+                if (c.expected[i].empty()) {
+                    EXPECT_EQ(px(page, x, 30), px(plain, x, 30)) << "rectangle " << i;
+                    continue;
+                }
+                for (size_t k = 0; k < c.expected[i].size(); k++)
+                    EXPECT_NEAR(page.at(x, 30)[k], c.expected[i][k], 1) << "rectangle " << i << " channel " << k;
+            }
+        }
+}
+
+// A PostScript page sets a Separation space in three ways: setcolorspace,
+// a custom colour (findcmykcustomcolor, setcustomcolor) and a shading's own
+// space (shfill, and a shading pattern through makepattern); an Indexed
+// space over the Separation changes with it. Each draws Orange at half
+// tint, in a 40-point square from x = 10, one every 50 points.
+TEST_F(Ghostscript, SpotColourValuesOfTheSettingsReachEveryPostScriptSeparation)
+{
+    const std::string eps = dir.write(
+        "separations.eps",
+        "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 260 60\n%%EndComments\n"
+        "/orange [/Separation /Orange /DeviceCMYK { pop 0 1 0 0 }] def\n"
+        "orange setcolorspace 0.5 setcolor 10 10 40 40 rectfill\n"
+        "1 0 0 0 (Orange) findcmykcustomcolor 0.5 setcustomcolor 60 10 40 40 rectfill\n"
+        "gsave 110 10 40 40 rectclip << /ShadingType 2 /ColorSpace orange /Coords [110 0 150 0] "
+        "/Function << /FunctionType 2 /Domain [0 1] /C0 [0.5] /C1 [0.5] /N 1 >> >> shfill grestore\n"
+        "gsave << /PatternType 2 /Shading << /ShadingType 2 /ColorSpace orange /Coords [160 0 200 0] "
+        "/Function << /FunctionType 2 /Domain [0 1] /C0 [0.5] /C1 [0.5] /N 1 >> >> >> matrix makepattern "
+        "setpattern 160 10 40 40 rectfill grestore\n"
+        "[/Indexed orange 1 <0080>] setcolorspace 1 setcolor 210 10 40 40 rectfill\nshowpage\n");
+    const TPage page =
+        render(eps, "<Colorspace>CMYK</Colorspace><SpotColor>(0.2 0.4 0.6 0.8)\"Orange\"</SpotColor>");
+    ASSERT_EQ(page.width, 260);
+    const int half[4] = {26, 51, 77, 102};
+    for (int i = 0; i < 5; i++)
+        for (int k = 0; k < 4; k++)
+            EXPECT_NEAR(page.at(30 + 50 * i, 30)[k], half[k], 1) << "square " << i << " channel " << k;
 }
 
 TEST_F(Ghostscript, SpotsOfAPostScriptPage)
