@@ -77,12 +77,10 @@ namespace {
 
 constexpr int kMaxRewriteDepth = 16;
 
-// A colorant's ink in the device space at full tint, channel by channel,
-// from the no-ink values: the spot's values, nothing for None, and in CMYK
-// the process colorants their own channel. Empty for a colorant the
-// settings do not know.
-std::vector<double> inkOf(const std::string& name, const std::vector<TPdfColorant>& spots,
-                          const std::vector<double>& noInk)
+} // namespace
+
+std::vector<double> SpotInk(const std::string& name, const std::vector<TPdfColorant>& spots,
+                            const std::vector<double>& noInk)
 {
     for (const TPdfColorant& spot : spots)
         if (spot.name == name) {
@@ -103,6 +101,8 @@ std::vector<double> inkOf(const std::string& name, const std::vector<TPdfColoran
             }
     return {};
 }
+
+namespace {
 
 // The tint transform of a DeviceN space all of whose colorants the
 // settings know: the inks of the colorants add up, times their tints, to
@@ -170,7 +170,7 @@ void respot(QPDF& pdf, QPDFObjectHandle res, const std::vector<TPdfColorant>& sp
                 if (!names.getArrayItem(i).isName())
                     return;
                 const std::string name = names.getArrayItem(i).getName().substr(1);
-                inks.push_back(inkOf(name, spots, noInk));
+                inks.push_back(SpotInk(name, spots, noInk));
                 if (inks.back().size() != noInk.size())
                     return;
                 spot |= std::any_of(spots.begin(), spots.end(),

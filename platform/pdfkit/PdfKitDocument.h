@@ -24,6 +24,13 @@ struct TPdfColorant {
     int model = -1; // the alternate space: 0 RGB, 1 CMYK, 3 Lab, 4 Gray, -1 other
 };
 
+// A colorant's ink at full tint in a device space, channel by channel: the
+// distance of a spot's values in `spots` from the no-ink values `noInk`;
+// nothing for None; in CMYK (four channels) a process colorant's own
+// channel. Empty for a colorant none of these names.
+std::vector<double> SpotInk(const std::string& name, const std::vector<TPdfColorant>& spots,
+                            const std::vector<double>& noInk);
+
 class CDocPDF {
 public:
     // Box selectors: 0 media box, 1 crop box (the media box when absent).

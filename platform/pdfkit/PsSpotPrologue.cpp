@@ -1,6 +1,5 @@
 #include "PsSpotPrologue.h"
 
-#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -87,23 +86,16 @@ std::string PsSpotPrologue(const std::vector<TPdfColorant>& spots, const std::st
                            const std::vector<double>& noInk)
 {
     std::string own, all;
-    for (const TPdfColorant& spot : spots) {
-        if (spot.values.size() != noInk.size())
-            continue;
-        std::vector<double> ink;
-        for (size_t c = 0; c < noInk.size(); c++)
-            ink.push_back(std::fabs(spot.values[c] - noInk[c]));
-        own += hexName(spot.name) + " " + numbers(ink) + "\n";
+    for (const TPdfColorant& spot : spots)
+        if (spot.values.size() == noInk.size())
+            own += hexName(spot.name) + " " + numbers(SpotInk(spot.name, spots, noInk)) + "\n";
+    // The settings' spots come last: a later key wins.
+    for (const char* name : {"None", "Cyan", "Magenta", "Yellow", "Black"}) {
+        const std::vector<double> ink = SpotInk(name, {}, noInk);
+        if (!ink.empty())
+            all += hexName(name) + " " + numbers(ink) + "\n";
     }
-    all = own + "/None " + numbers(std::vector<double>(noInk.size(), 0.0)) + "\n";
-    if (noInk.size() == 4) {
-        const char* process[] = {"Cyan", "Magenta", "Yellow", "Black"};
-        for (size_t c = 0; c < 4; c++) {
-            std::vector<double> ink(4, 0.0);
-            ink[c] = 1;
-            all += std::string("/") + process[c] + " " + numbers(ink) + "\n";
-        }
-    }
+    all += own;
     return "/qelSpotDict 16 dict def\nqelSpotDict begin\n/spots << " + own + ">> def\n/inks << " + all +
            ">> def\n" + device + " /device exch def\n/white " + numbers(noInk) + " def\n/m " +
            std::to_string(noInk.size()) + " def\nend\n" + kProcedures;
