@@ -2,10 +2,12 @@
 
 #include "NErrorHandler.h"
 #include "NException.h"
+#include "NUnzipFileCipher.h"
 
 #include <minizip/ioapi.h>
 #include <minizip/unzip.h>
 #include <utf8proc.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -211,6 +213,126 @@ bool withoutEntries(const std::string& path)
            field(10, 2) == 0 && field(12, 4) == 0 && field(16, 4) == 0 &&
            static_cast<unsigned long>(size) == kEndRecord + field(20, 2);
 }
+
+// The plain bytes of the current entry. A plain entry is read by minizip,
+// which inflates it and checks its CRC-32. minizip as Debian builds it has
+// no decryption, so an enciphered entry is read raw (its header and
+// enciphered bytes), deciphered here and, when deflated, inflated with zlib;
+// its CRC-32 is checked here too. The entry is closed with the object.
+class EntryData {
+public:
+    EntryData(unzFile handle, const unz_file_info64& info, const std::string& password)
+        : _handle(handle), _info(info), _password(password)
+    {
+    }
+    ~EntryData() { Close(); }
+    EntryData(const EntryData&) = delete;
+    EntryData& operator=(const EntryData&) = delete;
+
+    // 0, or minizip's code; for an enciphered entry UNZ_CRCERROR when the
+    // password is empty or wrong (its check byte differs), UNZ_BADZIPFILE
+    // for a method other than stored or deflated or a cut header.
+    int32_t Open()
+    {
+        if ((_info.flag & 1u) == 0) {
+            const int result = unzOpenCurrentFile(_handle);
+            _open = result == UNZ_OK;
+            return result;
+        }
+        if (_info.compression_method != 0 && _info.compression_method != Z_DEFLATED)
+            return UNZ_BADZIPFILE;
+        if (_password.empty())
+            return UNZ_CRCERROR;
+        int method = 0, level = 0;
+        int result = unzOpenCurrentFile2(_handle, &method, &level, 1);
+        if (result != UNZ_OK)
+            return result;
+        _open = true;
+        _cipher = std::make_unique<NUnzipFileCipher>(_password);
+        unsigned char header[NUnzipFileCipher::kHeaderSize];
+        if (unzReadCurrentFile(_handle, header, sizeof header) != static_cast<int>(sizeof header))
+            return UNZ_BADZIPFILE;
+        const unsigned char check =
+            NUnzipFileCipher::CheckByte(static_cast<uint32_t>(_info.flag), static_cast<uint32_t>(_info.crc),
+                                        static_cast<uint32_t>(_info.dosDate));
+        if (!_cipher->OpenHeader(header, check))
+            return UNZ_CRCERROR;
+        if (_info.compression_method == Z_DEFLATED) {
+            if (inflateInit2(&_stream, -MAX_WBITS) != Z_OK)
+                return UNZ_INTERNALERROR;
+            _inflating = true;
+            _input.resize(65536);
+        }
+        return 0;
+    }
+
+    // Bytes read into `out` (0 at the end), or a negative code.
+    int Read(unsigned char* out, unsigned size)
+    {
+        if (!_cipher)
+            return unzReadCurrentFile(_handle, out, size);
+        if (!_inflating) {
+            const int got = unzReadCurrentFile(_handle, out, size);
+            if (got > 0) {
+                _cipher->Decipher(out, static_cast<size_t>(got));
+                _crc = crc32(_crc, out, static_cast<uInt>(got));
+            }
+            return got;
+        }
+        _stream.next_out = out;
+        _stream.avail_out = size;
+        while (_stream.avail_out == size && !_ended) {
+            if (_stream.avail_in == 0) {
+                const int got =
+                    unzReadCurrentFile(_handle, _input.data(), static_cast<unsigned>(_input.size()));
+                if (got < 0)
+                    return got;
+                if (got == 0)
+                    break; // cut short: the size and CRC checks fail it
+                _cipher->Decipher(_input.data(), static_cast<size_t>(got));
+                _stream.next_in = _input.data();
+                _stream.avail_in = static_cast<uInt>(got);
+            }
+            const int inflated = inflate(&_stream, Z_NO_FLUSH);
+            if (inflated == Z_STREAM_END)
+                _ended = true;
+            else if (inflated != Z_OK)
+                return inflated == Z_BUF_ERROR ? Z_DATA_ERROR : inflated;
+        }
+        const unsigned produced = size - _stream.avail_out;
+        _crc = crc32(_crc, out, produced);
+        return static_cast<int>(produced);
+    }
+
+    // minizip's result of closing the entry; for an enciphered one
+    // UNZ_CRCERROR when the bytes read do not have the entry's CRC-32.
+    int32_t Close()
+    {
+        if (!_open)
+            return 0;
+        _open = false;
+        if (_inflating) {
+            inflateEnd(&_stream);
+            _inflating = false;
+        }
+        const int result = unzCloseCurrentFile(_handle);
+        if (result != UNZ_OK || !_cipher)
+            return result;
+        return _crc == static_cast<uLong>(_info.crc) ? 0 : UNZ_CRCERROR;
+    }
+
+private:
+    unzFile _handle;
+    const unz_file_info64& _info;
+    const std::string& _password;
+    bool _open = false;
+    std::unique_ptr<NUnzipFileCipher> _cipher; // enciphered entries only
+    z_stream _stream{};
+    bool _inflating = false;
+    bool _ended = false;
+    std::vector<unsigned char> _input;
+    uLong _crc = 0;
+};
 
 } // namespace
 
@@ -491,6 +613,15 @@ int32_t NUnzipFile::_extract_currentfile(int folderFd, bool withoutPath, bool ov
     const std::string leaf = parts.back();
     if (withoutPath)
         parts.assign(1, leaf);
+    // The data is opened before anything is made, so that an entry that
+    // cannot be read (an enciphered one with a wrong password) leaves neither
+    // folder nor file.
+    EntryData data(handleOf(_handle), info, _password);
+    if (!folder) {
+        result = data.Open();
+        if (result != 0)
+            return result;
+    }
 
     // Walk (and make) the folders from the destination, never through a link.
     int dir = ::dup(folderFd);
@@ -523,15 +654,6 @@ int32_t NUnzipFile::_extract_currentfile(int folderFd, bool withoutPath, bool ov
         ::close(dir);
         return 0;
     }
-    // The password goes only to enciphered entries (flag bit 0): a minizip
-    // built without decryption refuses any password, also for plain entries.
-    const bool enciphered = (info.flag & 1u) != 0;
-    result = unzOpenCurrentFilePassword(handleOf(_handle),
-                                        enciphered && !_password.empty() ? _password.c_str() : nullptr);
-    if (result != UNZ_OK) {
-        ::close(dir);
-        return result;
-    }
     std::string temporary;
     int out = -1;
     for (int attempt = 0; attempt < 100 && out < 0; ++attempt) {
@@ -542,21 +664,19 @@ int32_t NUnzipFile::_extract_currentfile(int folderFd, bool withoutPath, bool ov
     }
     if (out < 0) {
         reportNotWritten(name, errno);
-        unzCloseCurrentFile(handleOf(_handle));
         ::close(dir);
         return -1;
     }
     const auto giveUp = [&](int32_t code) {
         ::close(out);
         ::unlinkat(dir, temporary.c_str(), 0);
-        unzCloseCurrentFile(handleOf(_handle));
+        data.Close();
         ::close(dir);
         return code;
     };
     uint64_t entryBytes = 0;
     while (true) {
-        const int got =
-            unzReadCurrentFile(handleOf(_handle), _buffer.get(), static_cast<unsigned>(_bufferSize));
+        const int got = data.Read(_buffer.get(), static_cast<unsigned>(_bufferSize));
         if (got < 0)
             return giveUp(got);
         if (got == 0)
@@ -586,7 +706,7 @@ int32_t NUnzipFile::_extract_currentfile(int folderFd, bool withoutPath, bool ov
     // a few bytes) would pass as whole.
     if (entryBytes != info.uncompressed_size)
         return giveUp(UNZ_CRCERROR);
-    result = unzCloseCurrentFile(handleOf(_handle));
+    result = data.Close();
     if (result != UNZ_OK) {
         ::close(out);
         ::unlinkat(dir, temporary.c_str(), 0);

@@ -31,11 +31,20 @@
 // working folder of the process is never changed, so readers may run at once
 // on several threads (one object per thread).
 //
+// Enciphered entries (the traditional zip cipher, flag bit 0), stored or
+// deflated, are read with the password given at construction: minizip as
+// Debian builds it cannot decipher, so their raw bytes are deciphered
+// (NUnzipFileCipher) and inflated here and their CRC-32 checked here. The
+// entry's data is opened, and its header checked, before any folder or file
+// of it is made: an empty or wrong password fails with -105 and writes
+// nothing; another method fails with -103. Plain entries ignore the password.
+//
 // An archive without entries (as the writer makes from an empty folder)
 // lists nothing, holds no name and extracts into the folder with 0.
 //
 // Codes: 0 success; minizip's own (negative: -102 bad handle, -103 bad
-// archive, -105 checksum mismatch); -1 an entry could not be written;
+// archive, -105 checksum mismatch or wrong password; -3 enciphered data that
+// does not inflate); -1 an entry could not be written;
 // -36 something was raised inside; -104 no read buffer; 2 the entry asked
 // for is not in the archive; kRefusedEntry; kLimitExceeded. Refusals and
 // write failures are also reported to the error handler with the entry's

@@ -1,6 +1,7 @@
 #include "NErrorHandler.h"
 #include "NUnzipFile.h"
 #include "NZipFile.h"
+#include "PeerProgram.h"
 #include "ScopedErrorHandler.h"
 #include "TempDir.h"
 
@@ -101,6 +102,25 @@ std::map<std::string, EntryInfo> entriesOf(const std::string& archive)
             e.data.append(chunk, static_cast<size_t>(got));
         EXPECT_EQ(unzCloseCurrentFile(z), UNZ_OK) << name;
         out[name] = e;
+    }
+    unzClose(z);
+    return out;
+}
+
+// An archive's entries as its central directory lists them, data unread:
+// the general-purpose flags and the method.
+std::map<std::string, std::pair<uLong, uLong>> flagsOf(const std::string& archive)
+{
+    std::map<std::string, std::pair<uLong, uLong>> out;
+    unzFile z = unzOpen64(archive.c_str());
+    EXPECT_NE(z, nullptr);
+    if (!z)
+        return out;
+    for (int r = unzGoToFirstFile(z); r == UNZ_OK; r = unzGoToNextFile(z)) {
+        char name[1024];
+        unz_file_info64 info{};
+        unzGetCurrentFileInfo64(z, &info, name, sizeof name, nullptr, 0, nullptr, 0);
+        out[name] = {info.flag, info.compression_method};
     }
     unzClose(z);
     return out;
@@ -523,9 +543,11 @@ TEST_F(Zip, ExtractingEveryEntryOneByOneReadsTheArchiveAboutAsOftenAsOneExtract)
     EXPECT_EQ(files, size_t(kEntries));
 }
 
-// Debian's minizip is built without decryption: an enciphered entry is
-// never written out wrong, and a password does not stop plain entries.
-TEST_F(Zip, APasswordLeavesPlainEntriesReadableAndEncipheredOnesUnwritten)
+// A password does not stop plain entries. An enciphered entry whose header
+// does not check fails with the checksum error before anything, folder or
+// file, is made: minizip's writer, as Debian builds it, writes such headers
+// (Info-ZIP's unzip refuses them too, "incorrect password").
+TEST_F(Zip, APasswordLeavesPlainEntriesReadableAndAnUncheckedHeaderMakesNothing)
 {
     const std::string plain = writeJob();
     NUnzipFile withPassword(NString(plain), NString("pw"));
@@ -536,24 +558,77 @@ TEST_F(Zip, APasswordLeavesPlainEntriesReadableAndEncipheredOnesUnwritten)
     zipFile z = zipOpen64(archive.c_str(), APPEND_STATUS_CREATE);
     ASSERT_NE(z, nullptr);
     const std::string secret = "confidential";
-    const uLong crc =
-        crc32(0, reinterpret_cast<const Bytef*>(secret.data()), static_cast<uInt>(secret.size()));
-    zip_fileinfo info{};
-    ASSERT_EQ(zipOpenNewFileInZip3_64(z, "s.txt", &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 6, 0,
-                                      -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, "pw", crc, 0),
-              ZIP_OK);
-    ASSERT_EQ(zipWriteInFileInZip(z, secret.data(), static_cast<unsigned>(secret.size())), ZIP_OK);
-    ASSERT_EQ(zipCloseFileInZip(z), ZIP_OK);
+    for (const auto& [name, method] : {std::pair{"Job/s.txt", Z_DEFLATED}, std::pair{"stored.txt", 0}}) {
+        const uLong crc =
+            crc32(0, reinterpret_cast<const Bytef*>(secret.data()), static_cast<uInt>(secret.size()));
+        zip_fileinfo info{};
+        ASSERT_EQ(zipOpenNewFileInZip3_64(z, name, &info, nullptr, 0, nullptr, 0, nullptr, method,
+                                          method ? 6 : 0, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY,
+                                          "pw", crc, 0),
+                  ZIP_OK);
+        ASSERT_EQ(zipWriteInFileInZip(z, secret.data(), static_cast<unsigned>(secret.size())), ZIP_OK);
+        ASSERT_EQ(zipCloseFileInZip(z), ZIP_OK);
+    }
     ASSERT_EQ(zipClose(z, nullptr), ZIP_OK);
-    for (const char* password : {"", "nope", "pw"}) {
+    offerToCorpus(archive, "enciphered-minizip.zip");
+    for (const char* password : {"pw", "", "nope"}) {
         SCOPED_TRACE(password);
         NUnzipFile unzip{NString(archive), NString{password}};
         const fs::path out = dir.path() / (std::string("out-") + password);
-        const int32_t result = unzip.Extract(NString(out.string()), true);
-        if (result == 0)
-            EXPECT_EQ(readAll(out / "s.txt"), secret);
-        else
-            EXPECT_FALSE(fs::exists(out / "s.txt"));
+        EXPECT_EQ(unzip.Extract(NString(out.string()), true), UNZ_CRCERROR);
+        EXPECT_EQ(unzip.ExtractOne(NString("Job/s.txt"), NString(out.string()), true, false), UNZ_CRCERROR);
+        EXPECT_EQ(unzip.ExtractOne(NString("stored.txt"), NString(out.string()), true, false), UNZ_CRCERROR);
+        EXPECT_TRUE(tree(out).empty());
+    }
+}
+
+// Archives enciphered by Info-ZIP's zip ("zip -P"), stored and deflated:
+// their entries carry their sizes and CRC after the data (flag bit 3), so
+// the check byte comes from the entry's time. A byte changed in enciphered
+// data fails the entry's CRC with nothing written.
+TEST_F(Zip, EntriesThatZipEncipheredAreReadWithTheirPassword)
+{
+    QEL_REQUIRE_PEER(!qeltest::FindProgram("zip").empty(), "zip (Info-ZIP, Debian package zip)");
+    std::string lines;
+    for (int i = 0; i < 20000; ++i)
+        lines += "line " + std::to_string(i * 7919 % 100003) + " of the design\n";
+    dir.write("in/s.txt", "confidential text\n");
+    dir.write("in/d.txt", lines);
+    const std::map<std::string, std::string> expected{{"d.txt", lines}, {"s.txt", "confidential text\n"}};
+    for (const char* level : {"-0", "-9"}) {
+        SCOPED_TRACE(level);
+        const std::string archive = dir / (std::string("zip") + level + ".zip");
+        const qeltest::ProgramRun made = qeltest::RunProgram(
+            {"zip", "-q", "-j", "-P", "secret words", level, archive, dir / "in/s.txt", dir / "in/d.txt"});
+        ASSERT_TRUE(made.ok()) << made.err;
+        offerToCorpus(archive, std::string("enciphered-zip") + level + ".zip");
+        const auto entries = flagsOf(archive);
+        ASSERT_EQ(entries.size(), 2u);
+        for (const auto& [name, e] : entries)
+            EXPECT_EQ(e.first & 9u, 9u) << name;
+        // zip stores what deflating would not shorten.
+        EXPECT_EQ(entries.at("d.txt").second, level == std::string("-0") ? 0u : 8u);
+
+        const fs::path out = dir.path() / (std::string("out") + level);
+        NUnzipFile unzip(NString(archive), NString("secret words"));
+        EXPECT_EQ(unzip.Extract(NString(out.string()), true), 0);
+        EXPECT_EQ(tree(out), expected);
+        NUnzipFile wrong(NString(archive), NString("secret word"));
+        const fs::path none = dir.path() / (std::string("none") + level);
+        EXPECT_EQ(wrong.Extract(NString(none.string()), true), UNZ_CRCERROR);
+        EXPECT_TRUE(tree(none).empty());
+
+        // The first entry's data, past its header: one byte changed.
+        std::string bytes = readAll(archive);
+        const size_t nameLength = uint8_t(bytes[26]) | uint8_t(bytes[27]) << 8;
+        const size_t extraLength = uint8_t(bytes[28]) | uint8_t(bytes[29]) << 8;
+        bytes[30 + nameLength + extraLength + 12 + 3] ^= 0x20;
+        const std::string changed = dir / (std::string("changed") + level + ".zip");
+        std::ofstream(changed, std::ios::binary) << bytes;
+        NUnzipFile damaged(NString(changed), NString("secret words"));
+        const fs::path cut = dir.path() / (std::string("changed") + level);
+        EXPECT_NE(damaged.ExtractOne(NString("s.txt"), NString(cut.string()), true, false), 0);
+        EXPECT_TRUE(tree(cut).empty());
     }
 }
 
