@@ -106,7 +106,7 @@ void putInPlace(const std::string& temporary, const std::string& target, bool re
 
 void likeFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
 {
-    if (argc != 4 || sqlite3_value_type(argv[0]) == SQLITE_NULL ||
+    if (argc != 5 || sqlite3_value_type(argv[0]) == SQLITE_NULL ||
         sqlite3_value_type(argv[1]) == SQLITE_NULL) {
         sqlite3_result_int(context, 0);
         return;
@@ -119,7 +119,24 @@ void likeFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
     const std::string value = text(argv[0]);
     const std::string pattern = text(argv[1]);
     const std::u32string escape = detail::CodePoints(text(argv[2]));
-    const bool fold = sqlite3_value_int(argv[3]) == 0;
+    const int strength = sqlite3_value_int(argv[3]);
+    const bool fold = strength == 0;
+    // The collation of the other strengths, kept with the statement once
+    // this call is done with it (SQLite may drop it at once).
+    const detail::Collation* collation = nullptr;
+    std::unique_ptr<detail::Collation> made;
+    if (!fold) {
+        collation = static_cast<const detail::Collation*>(sqlite3_get_auxdata(context, 4));
+        if (!collation) {
+            try {
+                made = std::make_unique<detail::Collation>(text(argv[4]), strength);
+            } catch (const std::exception& e) {
+                sqlite3_result_error(context, e.what(), -1);
+                return;
+            }
+            collation = made.get();
+        }
+    }
     const std::u32string v = fold ? detail::Fold(value) : detail::CodePoints(value);
     // The escape character and the character it escapes are kept apart
     // from the folding of the rest, so that a folded pattern keeps them.
@@ -139,8 +156,17 @@ void likeFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
     } else {
         p = detail::CodePoints(pattern);
     }
-    sqlite3_result_int(context,
-                       detail::LikeMatch(v, p, escape.empty() ? 0 : escape[0], !escape.empty()) ? 1 : 0);
+    bool matched = false;
+    try {
+        matched = detail::LikeMatch(v, p, escape.empty() ? 0 : escape[0], !escape.empty(), collation);
+    } catch (const std::exception& e) {
+        sqlite3_result_error(context, e.what(), -1);
+        return;
+    }
+    sqlite3_result_int(context, matched ? 1 : 0);
+    if (made)
+        sqlite3_set_auxdata(context, 4, made.release(),
+                            [](void* c) { delete static_cast<detail::Collation*>(c); });
 }
 
 void configure(sqlite3* db)
@@ -152,7 +178,7 @@ void configure(sqlite3* db)
     sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_extended_result_codes(db, 0);
     const int rc =
-        sqlite3_create_function_v2(db, "qel_like", 4, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY,
+        sqlite3_create_function_v2(db, "qel_like", 5, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY,
                                    nullptr, likeFunction, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
         detail::ThrowSQLite(db, rc);

@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+// ICU's collator (unicode/ucol.h).
+struct UCollator;
+
 namespace fbl::detail {
 
 [[noreturn]] void ThrowSQLite(sqlite3* db, int rc);
@@ -51,8 +54,31 @@ std::u32string CodePoints(std::string_view utf8);
 // The text with case folded and marks stripped (strength 0).
 std::u32string Fold(std::string_view utf8);
 std::u32string Fold(const std::u32string& text);
-// LIKE matching over code points.
-bool LikeMatch(const std::u32string& text, const std::u32string& pattern, char32_t escape, bool hasEscape);
+// How a text field compares at its strength other than 0: ICU's collator
+// for the field's locale (the root order for an empty or unknown one) at
+// that strength, 1 secondary (case ignored), 2 tertiary, 3 quaternary and
+// 4 to 15 identical, with canonically equivalent texts equal.
+class Collation {
+public:
+    // Throws kErrBadArgument when ICU gives no collator.
+    Collation(const std::string& locale, int strength);
+    ~Collation();
+    Collation(const Collation&) = delete;
+    Collation& operator=(const Collation&) = delete;
+
+    // -1, 0 or 1 for two UTF-8 texts.
+    int Compare(std::string_view a, std::string_view b) const;
+    // Whether two characters are equal (LIKE's literal characters).
+    bool Same(char32_t a, char32_t b) const;
+
+private:
+    ::UCollator* _collator = nullptr;
+};
+
+// LIKE matching over code points; literal characters compare by code point,
+// or through the collation when one is given.
+bool LikeMatch(const std::u32string& text, const std::u32string& pattern, char32_t escape, bool hasEscape,
+               const Collation* collation = nullptr);
 // Cuts UTF-8 text to at most `maxChars` characters.
 std::string CutToChars(const std::string& utf8, uint32_t maxChars);
 
@@ -160,6 +186,10 @@ public:
     const std::string& NameUtf8() const { return _name; }
     std::string Column() const { return "f" + std::to_string(_id); }
     bool Folds() const { return _strength == 0; }
+    // The collation of a text field whose strength is not 0; null otherwise.
+    std::unique_ptr<Collation> Collator() const;
+    const std::string& Locale() const { return _locale; }
+    int Strength() const { return _strength; }
     void Detach() { _table = nullptr; }
     Table& table() const;
 

@@ -85,8 +85,11 @@ public:
 
 // Collation of a text field: a locale name and a strength (attribute 5).
 // Strength 0 compares, sorts and matches with case folded and marks
-// stripped; any other strength compares code points. Both stay stored with
-// the field.
+// stripped; any other strength compares, sorts and matches (LIKE's literal
+// characters one by one) with ICU's collator for the locale at that
+// strength: 1 secondary (accents count, case does not), 2 tertiary, 3
+// quaternary (the default), 4 to 15 identical. Both stay stored with the
+// field.
 class I_Localizable {
 public:
     static constexpr int kAttributeStrength = 5;

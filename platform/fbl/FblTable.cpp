@@ -101,6 +101,13 @@ int Field::get_Attribute(int attribute) const
     return attribute == kAttributeStrength ? _strength : 0;
 }
 
+std::unique_ptr<Collation> Field::Collator() const
+{
+    if (_kind != kTypeString || _strength == 0)
+        return nullptr;
+    return std::make_unique<Collation>(_locale, _strength);
+}
+
 size_t Field::get_DataSize() const
 {
     return value().get_ByteLength();
@@ -118,8 +125,9 @@ void Field::WriteData(const char* data, size_t size)
 
 namespace {
 
-// Orders two values of one field: -1, 0, 1.
-int compareValues(const Value& a, const Value& b, bool fold)
+// Orders two values of one field: -1, 0, 1. Text folded, or through the
+// collation when one is given, else by code point.
+int compareValues(const Value& a, const Value& b, bool fold, const Collation* collation)
 {
     if (a.get_IsNull() != b.get_IsNull())
         return a.get_IsNull() ? -1 : 1;
@@ -140,6 +148,8 @@ int compareValues(const Value& a, const Value& b, bool fold)
         const std::u32string x = Fold(a.Raw()), y = Fold(b.Raw());
         return x < y ? -1 : (x > y ? 1 : 0);
     }
+    if (collation && a.get_Type() == kTypeString)
+        return collation->Compare(a.Raw(), b.Raw());
     const int c = a.Raw().compare(b.Raw()); // UTF-8 bytes sort as code points
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
@@ -160,9 +170,11 @@ BitSet Field::FindValue(const I_Value& value, const BitSet* selection, int)
     } else {
         probe.put_String(value.get_String());
     }
+    const std::unique_ptr<Collation> collation = Collator();
     BitSet found;
     for (auto& [id, v] : table().Column(*this))
-        if ((!selection || selection->IsMember(id)) && compareValues(*v, probe, Folds()) == 0)
+        if ((!selection || selection->IsMember(id)) &&
+            compareValues(*v, probe, Folds(), collation.get()) == 0)
             found.Append(id);
     return found;
 }
@@ -171,10 +183,11 @@ BitSet Field::FindLike(const I_Value& pattern, char16_t escape, const BitSet* se
 {
     Table& t = table();
     Stmt s(t.db().Handle(),
-           "SELECT id FROM " + t.Sql() + " WHERE qel_like(" + Column() + ", ?1, ?2, ?3) ORDER BY id");
+           "SELECT id FROM " + t.Sql() + " WHERE qel_like(" + Column() + ", ?1, ?2, ?3, ?4) ORDER BY id");
     s.BindText(1, pattern.get_String().utf8());
     s.BindText(2, escape ? Utf16ToUtf8(std::u16string(1, escape)) : std::string());
     s.BindInt(3, _strength);
+    s.BindText(4, _locale);
     BitSet found;
     while (s.Step()) {
         const REC_ID id = static_cast<REC_ID>(sqlite3_column_int64(s.get(), 0));
@@ -471,6 +484,7 @@ ArraySet Table::Sort(const BitSet& set, I_Field* field, bool ascending)
     auto rows = Column(*f);
     std::erase_if(rows, [&](const auto& row) { return !set.IsMember(row.first); });
     const bool fold = f->Folds() && f->get_Type() == kTypeString;
+    const std::unique_ptr<Collation> collation = f->Collator();
     std::vector<std::u32string> keys;
     if (fold) {
         // Folded once per record, not once per comparison.
@@ -482,7 +496,7 @@ ArraySet Table::Sort(const BitSet& set, I_Field* field, bool ascending)
         order[i] = i;
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
         int c = fold ? (keys[a] < keys[b] ? -1 : (keys[b] < keys[a] ? 1 : 0))
-                     : compareValues(*rows[a].second, *rows[b].second, false);
+                     : compareValues(*rows[a].second, *rows[b].second, false, collation.get());
         if (!ascending)
             c = -c;
         if (c != 0)

@@ -1,8 +1,10 @@
-// UTF-16 text, code points, folding at strength 0 and LIKE matching.
+// UTF-16 text, code points, folding at strength 0, collation at the other
+// strengths and LIKE matching.
 #include "FblImpl.h"
 #include "QelText.h"
 
 #include <unicode/uchar.h>
+#include <unicode/ucol.h>
 #include <unicode/ustring.h>
 #include <unicode/utf16.h>
 
@@ -81,8 +83,60 @@ std::u32string Fold(const std::u32string& text)
     return out;
 }
 
-bool LikeMatch(const std::u32string& text, const std::u32string& pattern, char32_t escape, bool hasEscape)
+Collation::Collation(const std::string& locale, int strength)
 {
+    UErrorCode status = U_ZERO_ERROR;
+    _collator = ucol_open(locale.c_str(), &status);
+    if (U_FAILURE(status) || !_collator) {
+        if (_collator)
+            ucol_close(_collator);
+        Throw(kErrBadArgument, "no collation for the locale " + locale + ": " + u_errorName(status));
+    }
+    const UColAttributeValue level = strength == 1   ? UCOL_SECONDARY
+                                     : strength == 2 ? UCOL_TERTIARY
+                                     : strength == 3 ? UCOL_QUATERNARY
+                                                     : UCOL_IDENTICAL;
+    ucol_setAttribute(_collator, UCOL_STRENGTH, level, &status);
+    ucol_setAttribute(_collator, UCOL_NORMALIZATION_MODE, UCOL_ON, &status);
+    if (U_FAILURE(status)) {
+        ucol_close(_collator);
+        Throw(kErrBadArgument, std::string("collation attributes refused: ") + u_errorName(status));
+    }
+}
+
+Collation::~Collation()
+{
+    ucol_close(_collator);
+}
+
+int Collation::Compare(std::string_view a, std::string_view b) const
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const UCollationResult r = ucol_strcollUTF8(_collator, a.data(), static_cast<int32_t>(a.size()), b.data(),
+                                                static_cast<int32_t>(b.size()), &status);
+    if (U_FAILURE(status))
+        Throw(kErrBadArgument, std::string("texts not compared: ") + u_errorName(status));
+    return r == UCOL_LESS ? -1 : (r == UCOL_GREATER ? 1 : 0);
+}
+
+bool Collation::Same(char32_t a, char32_t b) const
+{
+    if (a == b)
+        return true;
+    UChar x[2], y[2];
+    int32_t nx = 0, ny = 0;
+    UBool error = false;
+    U16_APPEND(x, nx, 2, static_cast<UChar32>(a), error);
+    U16_APPEND(y, ny, 2, static_cast<UChar32>(b), error);
+    return !error && ucol_strcoll(_collator, x, nx, y, ny) == UCOL_EQUAL;
+}
+
+bool LikeMatch(const std::u32string& text, const std::u32string& pattern, char32_t escape, bool hasEscape,
+               const Collation* collation)
+{
+    const auto same = [collation](char32_t a, char32_t b) {
+        return collation ? collation->Same(a, b) : a == b;
+    };
     // Pattern elements: a literal, one character or any run.
     struct Element {
         enum Kind { Literal, One, Any } kind;
@@ -104,7 +158,7 @@ bool LikeMatch(const std::u32string& text, const std::u32string& pattern, char32
     size_t t = 0, p = 0, starP = SIZE_MAX, starT = 0;
     while (t < text.size()) {
         if (p < elements.size() && elements[p].kind != Element::Any &&
-            (elements[p].kind == Element::One || elements[p].c == text[t])) {
+            (elements[p].kind == Element::One || same(elements[p].c, text[t]))) {
             ++t;
             ++p;
         } else if (p < elements.size() && elements[p].kind == Element::Any) {

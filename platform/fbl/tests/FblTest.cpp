@@ -2,6 +2,8 @@
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -345,8 +347,9 @@ TEST_F(Fbl, SortsByUnsignedDateAndFoldedText)
     EXPECT_EQ(t->Sort(all, u.get(), false).Ids(), (std::vector<REC_ID>{1, 3, 2, 4}));
     // Dates as dates ("999/..." before "2021/...", October before December).
     EXPECT_EQ(t->Sort(all, d.get()).Ids(), (std::vector<REC_ID>{2, 1, 4, 3}));
-    // Text: code points, then folded at strength 0 after a locale is set.
-    EXPECT_EQ(t->Sort(all, s.get()).Ids(), (std::vector<REC_ID>{4, 2, 3, 1}));
+    // Text: collated at the default strength (letters before case and
+    // accents), then folded at strength 0 after a locale is set.
+    EXPECT_EQ(t->Sort(all, s.get()).Ids(), (std::vector<REC_ID>{3, 4, 1, 2}));
     s->put_LocaleName(String("fr"));
     s->put_Attribute(I_Localizable::kAttributeStrength, 0);
     EXPECT_EQ(t->Sort(all, s.get()).Ids(), (std::vector<REC_ID>{3, 4, 1, 2}));
@@ -354,6 +357,67 @@ TEST_F(Fbl, SortsByUnsignedDateAndFoldedText)
     some.Append(1);
     some.Append(2);
     EXPECT_EQ(t->Sort(some, s.get()).Ids(), (std::vector<REC_ID>{1, 2}));
+}
+
+// Strengths other than 0 compare, sort and match through ICU's collator:
+// accents weigh before case, and strength 1 ignores case; the records'
+// order plays no part but for ties, which keep it.
+TEST_F(Fbl, TextAtTheOtherStrengthsFollowsTheCollator)
+{
+    const std::vector<std::string> names = {"côté", "Côte", "cote", "coté", "côte", "Cote"};
+    int file = 0;
+    for (const bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed ? "reversed" : "in order");
+        auto db = create("collated" + std::to_string(file++) + ".vdb");
+        auto t = db->CreateTable("T");
+        auto s = CreateStringField(t.get(), "s", 40);
+        std::vector<std::string> added = names;
+        if (reversed)
+            std::reverse(added.begin(), added.end());
+        for (const std::string& name : added) {
+            t->SetBlank();
+            s->get_Value(forAdd)->put_String(String(name));
+            t->AddRecord();
+        }
+        const auto namesOf = [&](const std::vector<REC_ID>& ids) {
+            std::vector<std::string> out;
+            for (REC_ID id : ids)
+                out.push_back(added.at(id - 1));
+            return out;
+        };
+        const auto find = [&](const char* text, bool like) {
+            auto probe = s->get_Value()->Copy();
+            probe->put_String(String(text));
+            return namesOf((like ? s->FindLike(*probe, u'\\') : s->FindValue(*probe)).Ids());
+        };
+        const BitSet all = t->SelectAllRecords();
+        const std::vector<std::string> collated = {"cote", "Cote", "coté", "côte", "Côte", "côté"};
+        for (const auto& [locale, strength] :
+             {std::pair{"", 3}, std::pair{"en_EN", 2}, std::pair{"fr_FR", 15}}) {
+            SCOPED_TRACE(strength);
+            s->put_LocaleName(String(locale));
+            s->put_Attribute(I_Localizable::kAttributeStrength, strength);
+            EXPECT_EQ(namesOf(t->Sort(all, s.get()).Ids()), collated);
+            EXPECT_EQ(namesOf(t->Sort(all, s.get(), false).Ids()),
+                      std::vector<std::string>(collated.rbegin(), collated.rend()));
+            EXPECT_EQ(find("cote", false), std::vector<std::string>{"cote"});
+            EXPECT_EQ(find("COTE", false), std::vector<std::string>{});
+            EXPECT_EQ(find("Cot%", true), std::vector<std::string>{"Cote"});
+        }
+        s->put_LocaleName(String("en_EN"));
+        s->put_Attribute(I_Localizable::kAttributeStrength, 1);
+        const std::vector<std::string> secondary =
+            reversed ? std::vector<std::string>{"Cote", "cote", "coté", "côte", "Côte", "côté"}
+                     : std::vector<std::string>{"cote", "Cote", "coté", "Côte", "côte", "côté"};
+        EXPECT_EQ(namesOf(t->Sort(all, s.get()).Ids()), secondary);
+        std::vector<std::string> found = find("COTE", false);
+        std::sort(found.begin(), found.end());
+        EXPECT_EQ(found, (std::vector<std::string>{"Cote", "cote"}));
+        found = find("Cot%", true);
+        std::sort(found.begin(), found.end());
+        EXPECT_EQ(found, (std::vector<std::string>{"Cote", "cote", "coté"}));
+        db->Close();
+    }
 }
 
 TEST_F(Fbl, FindByValueAndLikeWithAccentAndEscape)
