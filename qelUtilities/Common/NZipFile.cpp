@@ -134,13 +134,14 @@ int32_t NZipFile::Add(const NString& path, int32_t level)
                 // The folder's entries begin with its own name.
                 const fs::path root = absolute.parent_path(); // ".../Job/" -> ".../Job"
                 const fs::path container = root.parent_path();
-                std::vector<fs::path> files;
+                std::vector<std::string> files;
                 for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root))
                     if (entry.is_regular_file())
-                        files.push_back(entry.path());
-                for (const fs::path& file : files) {
+                        files.push_back(entry.path().string());
+                _listed(files);
+                for (const std::string& file : files) {
                     result =
-                        _addfile(file.string(), file.lexically_relative(container).generic_string(), level);
+                        _addfile(file, fs::path(file).lexically_relative(container).generic_string(), level);
                     if (result != 0)
                         break;
                 }
@@ -159,6 +160,8 @@ int32_t NZipFile::Add(const NString& path, int32_t level)
         _failure = result;
     return result;
 }
+
+void NZipFile::_listed(const std::vector<std::string>&) {}
 
 int32_t NZipFile::_filetime(const std::string& file, void* zipDate)
 {

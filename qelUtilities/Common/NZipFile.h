@@ -46,7 +46,8 @@ public:
     NZipFile& operator=(const NZipFile&) = delete;
 
     // Adds one file, or a folder (a path ending with a separator) with every
-    // file below it; the first failing file ends the walk with its code.
+    // file below it; the first failing file ends the walk with its code (a
+    // file gone since the folder was listed: -1).
     virtual int32_t Add(const NString& path, int32_t level);
 
     // Writes the central directory and, when every Add succeeded, puts the
@@ -56,6 +57,9 @@ public:
     int32_t Close();
 
 protected:
+    // Called by Add with a folder's files once they are listed, before any
+    // is added (a seam for tests of files that change in between).
+    virtual void _listed(const std::vector<std::string>& files);
     // One entry named `entryName` from the file at `file`.
     int32_t _addfile(const std::string& file, const std::string& entryName, int32_t level);
     // The file's modification time as a local calendar date; 0, or -1 when

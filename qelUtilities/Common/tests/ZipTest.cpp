@@ -701,4 +701,43 @@ TEST_F(Zip, TheWriterAddsToAnArchiveAndKeepsTheOldOneOnFailure)
     EXPECT_EQ(beside, (std::set<std::string>{"job.xjb", "src", "late.txt"}));
 }
 
+// A writer whose folder loses one file between its listing and the adding.
+class VanishingZip : public NZipFile {
+public:
+    using NZipFile::NZipFile;
+    std::string gone; // the file removed once listed
+    std::vector<std::string> listed;
+
+protected:
+    void _listed(const std::vector<std::string>& files) override
+    {
+        listed = files;
+        gone = files.at(files.size() / 2);
+        fs::remove(gone);
+    }
+};
+
+TEST_F(Zip, AFileThatVanishesDuringAddFailsItWithMinus1AndKeepsTheOldArchive)
+{
+    const std::string archive = writeJob();
+    const std::string before = readAll(archive);
+    for (const int32_t mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        dir.write("src/Job/job.xml", "<Job/>");
+        dir.write("src/Job/data/img.tif", std::string(50000, 'x') + "tail");
+        dir.write("src/Job/a/again.txt", "again");
+        dir.write("src/Job/z/more.txt", "more");
+        VanishingZip zip(NString(archive), NString(""), mode);
+        EXPECT_EQ(zip.Add(NString(dir / "src/Job/"), 6), -1);
+        ASSERT_EQ(zip.listed.size(), 4u);
+        EXPECT_FALSE(fs::exists(zip.gone));
+        EXPECT_EQ(zip.Close(), -1);
+        EXPECT_EQ(readAll(archive), before);
+        std::set<std::string> beside;
+        for (const auto& e : fs::directory_iterator(dir.path()))
+            beside.insert(e.path().filename().string());
+        EXPECT_EQ(beside, (std::set<std::string>{"job.xjb", "src"}));
+    }
+}
+
 } // namespace
