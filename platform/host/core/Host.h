@@ -224,6 +224,9 @@ public:
     // The plug-ins suite refuses every bundle's file reference with this
     // code while set (tests of a host that cannot give a plug-in its file).
     std::optional<int32_t> refusePluginFile;
+    // The alias suite refuses every new alias with this code while set (tests
+    // of a document copy whose alias cannot be made).
+    std::optional<int32_t> refuseAlias;
     // acquireSuite refuses the suite of this name (any version) with
     // kSPSuiteNotFoundError while set, as a host that lacks it would.
     std::optional<std::string> refuseSuite;

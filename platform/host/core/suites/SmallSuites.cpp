@@ -32,6 +32,8 @@ SPErr NewAliasFromFileRef(const FSRef* file, Handle* alias)
         char path[4096];
         if (qelhost_FileSpecPath(file, path, sizeof path) != 0)
             throw HostError(kErrFileNotFound, "unknown file reference");
+        if (h.refuseAlias)
+            throw HostError(*h.refuseAlias, std::string("no alias of ") + path + " is made");
         *alias = newHandle(h, aliasBytes(path), h.caller());
     });
 }

@@ -337,5 +337,28 @@ TEST_F(JobFiles, AnAliasOfAFile)
     sPSHandle->Dispose(alias);
 }
 
+// A host that makes no alias: -43 and no handle; the card job writer then
+// copies no document and writes no job.
+TEST_F(JobFiles, AnAliasTheHostCannotMakeAnswersMinus43AndWritesNoJob)
+{
+    std::ofstream(dir().path() / "Design.psd") << "x";
+    host().refuseAlias = -35;
+    Handle alias = reinterpret_cast<Handle>(1);
+    EXPECT_EQ(SaveDocCreateAlias(&alias, "Design", dir().path().string(), "psd"), -43);
+    EXPECT_EQ(alias, nullptr);
+
+    auto s = scheme("", "<RunEngine>no</RunEngine><CreateXJB>no</CreateXJB>");
+    questionAnswer = wxID_YES;
+    EXPECT_EQ(save((dir().path() / "Card.job").string(), s.get()), -43);
+    EXPECT_FALSE(fs::exists(dir().path() / "Card" / "Card.xml"));
+    EXPECT_FALSE(fs::exists(dir().path() / "Card" / "Card Data" / "Design.psd"));
+
+    host().refuseAlias.reset();
+    ASSERT_EQ(save((dir().path() / "Card.job").string(), s.get()), 0);
+    EXPECT_TRUE(fs::exists(dir().path() / "Card" / "Card.xml"));
+    EXPECT_TRUE(fs::exists(dir().path() / "Card" / "Card Data" / "Design.psd"));
+    UXmlCardJob::sLastSavedCopy.clear();
+}
+
 } // namespace
 } // namespace qelhost::testing
