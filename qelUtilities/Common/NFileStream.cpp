@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <ios>
@@ -28,6 +30,8 @@ const std::ios::openmode _sIosOpenMode[] = {
 const std::ios::seekdir _sIosSeek[] = {std::ios::beg, std::ios::cur, std::ios::end};
 
 constexpr std::ios::openmode kInOut = std::ios::in | std::ios::out;
+
+std::atomic<NFileStream::ReadLimit> gReadLimit{nullptr};
 
 int32_t low32(std::streampos position)
 {
@@ -70,7 +74,8 @@ int32_t NFileStream::Open(const NFile& file, nstrMode mode)
         if (mode < kWrite || mode > kReadBinary)
             throw QelInvalidArgumentException("file stream mode");
         _buffer = new NFileStreamBuf;
-        _buffer->open(file.Path().Data(NString::kEncodingUTF8), _sIosOpenMode[mode]);
+        _path = file.Path().Data(NString::kEncodingUTF8);
+        _buffer->open(_path, _sIosOpenMode[mode]);
         return 0;
     } catch (const NException& e) {
         NErrorHandler::handle(e);
@@ -98,8 +103,15 @@ void NFileStream::Close()
 int32_t NFileStream::Read(void* bytes, int32_t count)
 {
     return guarded(_buffer, [&](NFileStreamBuf& b) {
+        if (const ReadLimit limit = gReadLimit.load())
+            count = std::min(count, limit(_path, count));
         return count > 0 ? b.readFromDevice(static_cast<char*>(bytes), count) : 0;
     });
+}
+
+void NFileStream::SetReadLimitForTests(ReadLimit limit)
+{
+    gReadLimit.store(limit);
 }
 
 int32_t NFileStream::Write(const void* bytes, int32_t count)

@@ -3,6 +3,7 @@
 #include <Poco/FileStream.h>
 
 #include <cstdint>
+#include <string>
 
 #include "NBaseObject.h"
 
@@ -61,8 +62,15 @@ public:
     // The length of the file; the position stays where it was.
     int32_t GetEof();
 
+    // A test seam: consulted before every Read with the file's path (UTF-8)
+    // and the count asked; a smaller answer reads only that many bytes, as a
+    // file cut short under its reader would. Null in use.
+    using ReadLimit = int32_t (*)(const std::string& path, int32_t count);
+    static void SetReadLimitForTests(ReadLimit limit);
+
 private:
     NFileStreamBuf* _buffer = nullptr;
+    std::string _path; // of the open file
 };
 
 // Advisory whole-file locks in the manner of flock, on POSIX record locks.

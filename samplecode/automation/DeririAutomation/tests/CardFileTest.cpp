@@ -10,10 +10,12 @@
 #include "CList.h"
 #include "CNewDataController.h"
 #include "CardTestSupport.h"
+#include "NFileStream.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -256,6 +258,26 @@ TEST_F(CardFile, AFailedReadLeavesTheCardAsItWas)
     failing.failAlloc = false;
     failing.failLock = true;
     EXPECT_EQ(UCardFile::ReadFile(&failing, card.get(), path.c_str(), bindings), UCardFile::kNoRoom);
+    EXPECT_EQ(card->GetFilterRects().size(), 1u);
+    EXPECT_EQ(card->GetLayouts().size(), 1u);
+    EXPECT_EQ(title(), "Before");
+
+    // A file that ends after 10 of its bytes under the reader: -36, the card
+    // untouched.
+    static std::string cut;
+    static int32_t left = 0;
+    cut = path;
+    left = 10;
+    NFileStream::SetReadLimitForTests([](const std::string& file, int32_t count) {
+        if (file != cut)
+            return count;
+        const int32_t n = std::min(count, left);
+        left -= n;
+        return n;
+    });
+    const int16_t shortRead = UCardFile::ReadFile(&controller, card.get(), path.c_str(), bindings);
+    NFileStream::SetReadLimitForTests(nullptr);
+    EXPECT_EQ(shortRead, UCardFile::kShortRead);
     EXPECT_EQ(card->GetFilterRects().size(), 1u);
     EXPECT_EQ(card->GetLayouts().size(), 1u);
     EXPECT_EQ(title(), "Before");
