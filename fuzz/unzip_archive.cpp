@@ -47,6 +47,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             unzip.ExtractOne(names.front(), NString(out.string()), true, false);
         unzip.Extract(NString(out.string()), false);
     }
+    {
+        // Enciphered entries are deciphered and inflated by the reader itself:
+        // the password of the enciphered archives the tests offer the corpus.
+        NUnzipFile unzip(NString(path), NString("secret words"));
+        NUnzipFile::Limits limits;
+        limits.maxTotalBytes = uint64_t(64) << 20;
+        limits.maxEntries = 1000;
+        unzip.SetLimits(limits);
+        unzip.Extract(NString(out.string()), true);
+    }
     // Only the input and the extraction folder may be there.
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         const std::string name = entry.path().filename().string();

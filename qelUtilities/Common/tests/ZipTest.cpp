@@ -589,9 +589,10 @@ TEST_F(Zip, APasswordLeavesPlainEntriesReadableAndAnUncheckedHeaderMakesNothing)
 TEST_F(Zip, EntriesThatZipEncipheredAreReadWithTheirPassword)
 {
     QEL_REQUIRE_PEER(!qeltest::FindProgram("zip").empty(), "zip (Info-ZIP, Debian package zip)");
+    // Enough deflated bytes for several of the reader's input chunks (64 KiB).
     std::string lines;
-    for (int i = 0; i < 20000; ++i)
-        lines += "line " + std::to_string(i * 7919 % 100003) + " of the design\n";
+    for (uint64_t i = 0; i < 20000; ++i)
+        lines += "line " + std::to_string(i * 2654435761u % 1000000007u) + " of the design\n";
     dir.write("in/s.txt", "confidential text\n");
     dir.write("in/d.txt", lines);
     const std::map<std::string, std::string> expected{{"d.txt", lines}, {"s.txt", "confidential text\n"}};
@@ -601,13 +602,15 @@ TEST_F(Zip, EntriesThatZipEncipheredAreReadWithTheirPassword)
         const qeltest::ProgramRun made = qeltest::RunProgram(
             {"zip", "-q", "-j", "-P", "secret words", level, archive, dir / "in/s.txt", dir / "in/d.txt"});
         ASSERT_TRUE(made.ok()) << made.err;
-        offerToCorpus(archive, std::string("enciphered-zip") + level + ".zip");
         const auto entries = flagsOf(archive);
         ASSERT_EQ(entries.size(), 2u);
         for (const auto& [name, e] : entries)
             EXPECT_EQ(e.first & 9u, 9u) << name;
         // zip stores what deflating would not shorten.
         EXPECT_EQ(entries.at("d.txt").second, level == std::string("-0") ? 0u : 8u);
+        struct stat st {};
+        ASSERT_EQ(stat(archive.c_str(), &st), 0);
+        EXPECT_GT(st.st_size, 65536);
 
         const fs::path out = dir.path() / (std::string("out") + level);
         NUnzipFile unzip(NString(archive), NString("secret words"));
@@ -630,6 +633,13 @@ TEST_F(Zip, EntriesThatZipEncipheredAreReadWithTheirPassword)
         EXPECT_NE(damaged.ExtractOne(NString("s.txt"), NString(cut.string()), true, false), 0);
         EXPECT_TRUE(tree(cut).empty());
     }
+    // A small one for the fuzz target's corpus, which tries this password.
+    const std::string small = dir / "small.zip";
+    ASSERT_TRUE(qeltest::RunProgram({"zip", "-q", "-j", "-P", "secret words", small, dir / "in/s.txt"}).ok());
+    offerToCorpus(small, "enciphered-zip.zip");
+    NUnzipFile unzip(NString(small), NString("secret words"));
+    EXPECT_EQ(unzip.ExtractOne(NString("s.txt"), NString(dir / "small"), true, false), 0);
+    EXPECT_EQ(readAll(dir.path() / "small/s.txt"), "confidential text\n");
 }
 
 TEST_F(Zip, AnEntryThatCannotBeWrittenFailsTheExtraction)
