@@ -33,6 +33,7 @@
 namespace {
 
 constexpr const char* kUserChanged = "ADM User Changed Notifier";
+constexpr const char* kBoundsChanged = "ADM Bounds Changed Notifier";
 constexpr uint64_t kAllChannels = (uint64_t(1) << 57) - 1;
 
 } // namespace
@@ -139,6 +140,8 @@ int MarginisDialog::Init()
     Suite().SetFont(dialog, 2);
     ADMRect designed{};
     Suite().GetBoundsRect(dialog, &designed);
+    _designedWidth = designed.right - designed.left;
+    _designedHeight = designed.bottom - designed.top;
     ADMRect display{};
     if (UMacWindows::GetDisplayMainRect(display)) {
         Suite().SetBoundsRect(dialog, display);
@@ -256,10 +259,13 @@ void MarginisDialog::_buildChannelList()
 
 void MarginisDialog::_layOut()
 {
-    wxDialog* dialog = GetDialogRef();
-    ADMRect now{};
-    Suite().GetBoundsRect(dialog, &now);
-    const int height = now.bottom - now.top, width = now.right - now.left;
+    // The items are laid out over the window's inside: the frame the
+    // window system draws around it (its title bar) takes the rest of the
+    // dialog's rectangle.
+    const wxSize inside = GetDialogRef()->GetClientSize();
+    const int height = inside.GetHeight(), width = inside.GetWidth();
+    if (width < _designedWidth || height < _designedHeight)
+        return;
     // The column reaches one pixel below the dialog, so that its frame's
     // bottom line falls outside.
     Rect column{};
@@ -271,7 +277,7 @@ void MarginisDialog::_layOut()
     Rect preview{};
     _preview->GetBounds(&preview);
     const int dw = width - (column.right - column.left) - (preview.right - preview.left);
-    const int dh = (column.bottom - column.top) - (preview.bottom - preview.top);
+    const int dh = height - (preview.bottom - preview.top);
     if (dw != 0 || dh != 0)
         _preview->DoInflate(dw, dh);
 }
@@ -312,6 +318,13 @@ void MarginisDialog::_notify(wxDialog*, qelADMNotifier* notifier)
 
 void MarginisDialog::Notify(qelADMNotifier* notifier)
 {
+    // The window system frames the window after Init: the items follow the
+    // inside the window ends up with.
+    if (notifier && notifier->type && std::strcmp(notifier->type, kBoundsChanged) == 0) {
+        if (_editGroup && _preview)
+            _layOut();
+        return;
+    }
     if (notifier && notifier->control && _tolerance && _tolerance->Slider() &&
         notifier->control == _tolerance->Slider()->GetItemRef()) {
         _tolerance->Slider()->Heard(notifier);

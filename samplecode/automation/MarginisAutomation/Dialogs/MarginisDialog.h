@@ -108,6 +108,9 @@ private:
     wxControl* _item(long id);
     void _zoomToRepeat();
     void _buildChannelList();
+    // Lays the column and the preview out over the window's inside; an
+    // inside smaller than the designed size (a window between two sizes)
+    // is left as it is.
     void _layOut();
 
     qelADMItemSuite& _items;
@@ -116,6 +119,7 @@ private:
     CStDraw* _draw;
     qelTypes::TChannelMap _layerMap{}, _documentMap{};
     double _zoom = 1;
+    int _designedWidth = 0, _designedHeight = 0;
     std::unique_ptr<CPIPreviewComponentCTNR> _components;
     std::unique_ptr<TrappingPreviewGroup> _preview;
     std::unique_ptr<TrappingParamsViewGroup> _tolerance;

@@ -13,6 +13,7 @@
 #include "CStPrefFileXML.h"
 #include "CTrapping.h"
 #include "DialogDriver.h"
+#include "DialogInspection.h"
 #include "HostFixture.h"
 #include "MenuChoice.h"
 #include "NPath.h"
@@ -27,6 +28,7 @@
 #include <wx/dialog.h>
 #include <wx/slider.h>
 #include <wx/textctrl.h>
+#include <wx/toplevel.h>
 
 #include <climits>
 #include <map>
@@ -422,6 +424,39 @@ TEST_F(TrappingDialogs, TheGridOpensWhereItWasLastClosed)
     EXPECT_EQ(right - left, closing.right - closing.left);
     EXPECT_EQ(closing.top, 250);
     EXPECT_EQ(closing.left, 400);
+}
+
+// Whether a window of the dialog resource is open (a dialog made from a
+// resource is named by it).
+bool windowOpen(const char* resource)
+{
+    for (wxWindow* w : wxTopLevelWindows)
+        if (w->GetName() == resource)
+            return true;
+    return false;
+}
+
+// The run shows its progress window and the second display's picture
+// before the dialog, from the bundle's own resources; the dialog opens
+// on the display, its items inside it, every text drawn.
+TEST_F(TrappingDialogs, TheMainDialogFitsTheScreenAndShowsItsTextOverTheRunsProgressWindows)
+{
+    document(2);
+    qelhost::testing::DialogInspection seen;
+    bool progress = false, display2 = false;
+    runWith({main({qelhost::testing::InspectWhenDrawn("trapping-main-dialog", seen),
+                   {0, DialogAction::Wait, "", 0,
+                    [&](wxDialog&) {
+                        progress = windowOpen("19102");
+                        display2 = windowOpen("19150");
+                        return true;
+                    }}},
+                  2)});
+    ASSERT_TRUE(seen.inspected);
+    EXPECT_TRUE(seen.faults.empty()) << seen.report();
+    EXPECT_FALSE(seen.screenshot.empty());
+    EXPECT_TRUE(progress) << "the progress window (19102)";
+    EXPECT_TRUE(display2) << "the second display's picture (19150)";
 }
 
 } // namespace
