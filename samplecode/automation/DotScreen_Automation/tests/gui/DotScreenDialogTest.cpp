@@ -4,6 +4,7 @@
 // resolution, the curve box and Cancel; the run inside its progress
 // windows.
 #include "DialogDriver.h"
+#include "DialogInspection.h"
 #include "HostFixture.h"
 #include "TempDir.h"
 
@@ -238,4 +239,23 @@ TEST_F(DotScreenDialogs, TheSequenceRunsInsideTheProgressWindowsWhichGoWithIt)
     EXPECT_EQ(shown.names.count("19150"), 1u);
     EXPECT_FALSE(anyLiveNamed("19102"));
     EXPECT_FALSE(anyLiveNamed("19150"));
+}
+
+// The main dialog as a user first sees it: on the display, every item
+// inside it, every text drawn (the screenshot is kept).
+TEST_F(DotScreenDialogs, TheMainDialogFitsTheScreenAndShowsItsText)
+{
+    // The design of the fixture.
+    qelhost::testing::DialogInspection seen;
+    qelhost::DialogScript script;
+    script.expectId = 16000;
+    script.actions.push_back(qelhost::testing::InspectWhenDrawn("halftone-main-dialog", seen));
+    script.press = 2;
+    qelhost::DialogDriver driver(host());
+    driver.drive(script);
+    EXPECT_EQ(play(kEvent, qelhost::Descriptor(), 1), -128);
+    EXPECT_FALSE(driver.timedOut());
+    ASSERT_TRUE(seen.inspected);
+    EXPECT_TRUE(seen.faults.empty()) << seen.report();
+    EXPECT_FALSE(seen.screenshot.empty());
 }

@@ -7,6 +7,7 @@
 // offset, the curves file chosen through the file panel, and the detection
 // button's question answered from the host's alert queue.
 #include "DialogDriver.h"
+#include "DialogInspection.h"
 #include "DialogManagerAlerts.h"
 #include "RepeatDialogHost.h"
 
@@ -286,6 +287,25 @@ TEST_F(TilerunDetection, NoResetsTheTileToTheWholeDesign)
     EXPECT_NE(d.journal.find("alert \"A repeat was found"), std::string::npos) << d.journal;
     EXPECT_EQ(d.drop, "1/1");
     EXPECT_EQ(d.direction, "rows shifted");
+}
+
+// The main dialog as a user first sees it: on the display, every item
+// inside it, every text drawn (the screenshot is kept).
+TEST_F(TilerunDialogs, TheMainDialogFitsTheScreenAndShowsItsText)
+{
+    design();
+    qelhost::testing::DialogInspection seen;
+    qelhost::DialogScript script;
+    script.expectId = 16000;
+    script.actions.push_back(qelhost::testing::InspectWhenDrawn("repeat-preview-main-dialog", seen));
+    script.press = 2;
+    qelhost::DialogDriver driver(host());
+    driver.drive(script);
+    EXPECT_EQ(play(kEvent, qelhost::Descriptor(), 1), -128);
+    EXPECT_FALSE(driver.timedOut());
+    ASSERT_TRUE(seen.inspected);
+    EXPECT_TRUE(seen.faults.empty()) << seen.report();
+    EXPECT_FALSE(seen.screenshot.empty());
 }
 
 } // namespace
