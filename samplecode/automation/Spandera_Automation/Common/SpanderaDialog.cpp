@@ -17,6 +17,7 @@
 #include "ItemTextFormat.h"
 #include "NVectorMarked.h"
 #include "SliderPanes.h"
+#include "SpanderaLayout.h"
 #include "SpanderaPlugin.h"
 #include "UDialogBanner.h"
 #include "UDialogPlacement.h"
@@ -72,7 +73,7 @@ protected:
         dialogs()[dialog] = this;
         ADMRect bounds{};
         suite.GetBoundsRect(dialog, &bounds);
-        _bounds = bounds;
+        _inside = dialog->GetClientSize();
         const int width = bounds.right - bounds.left, height = bounds.bottom - bounds.top;
         suite.SetMinWidth(dialog, width);
         suite.SetMaxWidth(dialog, width);
@@ -102,6 +103,25 @@ protected:
         for (long title : {kTitleName, kTitleGray, kTitleCoverage})
             if (wxControl* item = suite.GetItem(dialog, title))
                 SetTextTitleGroupStyle(_items, item);
+        // Each title over its column of the rows: the name's where the
+        // names start, the readings' ending where the right-justified
+        // readings end.
+        if (wxControl* list = suite.GetItem(dialog, kList)) {
+            ADMRect row{};
+            _items.GetBoundsRect(list, &row);
+            const int rowLeft = row.left;
+            const auto place = [&](long title, int edge, bool byRight) {
+                wxControl* item = suite.GetItem(dialog, title);
+                if (!item)
+                    return;
+                ADMRect r{};
+                _items.GetBoundsRect(item, &r);
+                _items.Move(item, byRight ? edge - (r.right - r.left) : edge, r.top);
+            };
+            place(kTitleName, rowLeft + spanderalayout::kNameLeft, false);
+            place(kTitleGray, rowLeft + spanderalayout::kGrayLeft + spanderalayout::kReadingWidth, true);
+            place(kTitleCoverage, rowLeft + spanderalayout::kCoverageLeft + spanderalayout::kReadingWidth, true);
+        }
         suite.SetDefaultItemID(dialog, kOK);
         suite.SetCancelItemID(dialog, kCancel);
 
@@ -196,11 +216,12 @@ private:
 
     void ResizeDialogItems()
     {
+        // The items follow the window's inside: the frame the window system
+        // puts around it (arriving after Init) moves nothing.
         wxDialog* dialog = GetDialogRef();
-        ADMRect now{};
-        Suite().GetBoundsRect(dialog, &now);
-        const int dh = (now.bottom - now.top) - (_bounds.bottom - _bounds.top);
-        const int dw = (now.right - now.left) - (_bounds.right - _bounds.left);
+        const wxSize now = dialog->GetClientSize();
+        const int dh = now.GetHeight() - _inside.GetHeight();
+        const int dw = now.GetWidth() - _inside.GetWidth();
         if (dh != 0 || dw != 0) {
             for (long id : {kOK, kCancel, kPopup, kLabel, kRule})
                 if (wxControl* item = Suite().GetItem(dialog, id)) {
@@ -216,7 +237,7 @@ private:
         }
         if (_group)
             _group->List()->AdjustScrollBars();
-        _bounds = now;
+        _inside = now;
     }
 
     qelADMItemSuite& _items;
@@ -224,7 +245,7 @@ private:
     std::unique_ptr<ChnlViewListGroup> _group;
     wxTimer* _timer = nullptr;
     bool _busy = false;
-    ADMRect _bounds{};
+    wxSize _inside; // the window's inside as the items were last laid out for
 };
 
 } // namespace

@@ -12,10 +12,11 @@ constexpr double kRes = 72.0;
 constexpr double kScale = 1.0;
 constexpr int32_t kFitRate = 3;
 
-std::string field(const char* name, const char* left, const char* width, const char* extra)
+std::string field(const char* name, int left, int width, const char* extra)
 {
-    std::string text = std::string("<FIELD NAME=\"") + name + "\"\t\tTOP=\"90\"\t\tLEFT=\"" + left +
-                       "\"\t\tWIDTH= \"" + width + "\"\t\tHEIGHT=\"10\"\t\tFONT_NAME=\"Geneva\"\t\tFONT_SIZE=\"9\"";
+    std::string text = std::string("<FIELD NAME=\"") + name + "\"\t\tTOP=\"90\"\t\tLEFT=\"" + std::to_string(left) +
+                       "\"\t\tWIDTH= \"" + std::to_string(width) +
+                       "\"\t\tHEIGHT=\"10\"\t\tFONT_NAME=\"Geneva\"\t\tFONT_SIZE=\"9\"";
     if (*extra)
         text += std::string("\t\t") + extra;
     return text + "\t>";
@@ -26,10 +27,10 @@ std::string field(const char* name, const char* left, const char* width, const c
 const std::string& RowLayoutText()
 {
     static const std::string text =
-        "<TITLE\tSTRING=\"Spandera.lyt\"><BODY\tWIDTH=\"326\" HEIGHT=\"105\"\t" + field("Name", "5", "265", "") +
+        "<TITLE\tSTRING=\"Spandera.lyt\"><BODY\tWIDTH=\"326\" HEIGHT=\"105\"\t" + field("Name", kNameLeft, kNameWidth, "") +
         "\t" +
-        field("AmountOfGray", "195", "50", "FORMAT=\"%.2f\"\t\tSUFIX=\"%\"\t\tTEJUST=\"R\"") + "\t" +
-        field("Coverage", "265", "50", "FORMAT=\"%.2f\"\t\tSUFIX=\"%\"\t\tTEJUST=\"R\"") + ">";
+        field("AmountOfGray", kGrayLeft, kReadingWidth, "FORMAT=\"%.2f\"\t\tSUFIX=\"%\"\t\tTEJUST=\"R\"") + "\t" +
+        field("Coverage", kCoverageLeft, kReadingWidth, "FORMAT=\"%.2f\"\t\tSUFIX=\"%\"\t\tTEJUST=\"R\"") + ">";
     return text;
 }
 

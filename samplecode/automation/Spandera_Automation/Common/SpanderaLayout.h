@@ -17,6 +17,13 @@ class NBaseObject;
 
 namespace spanderalayout {
 
+// The texts' places in a row, in pixels from the row's left edge (the
+// layout's points at 72 pixels per inch, scale 1): the name starts at its
+// left edge, the grey and coverage readings are right-justified in their
+// fields. The dialog's column titles stand on these edges.
+constexpr int kNameLeft = 5, kNameWidth = 265;
+constexpr int kGrayLeft = 195, kCoverageLeft = 265, kReadingWidth = 50;
+
 // The description text of the row layout, as the layout format reads it.
 const std::string& RowLayoutText();
 

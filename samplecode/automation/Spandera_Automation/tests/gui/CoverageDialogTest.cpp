@@ -6,6 +6,7 @@
 // that keeps the dialog open and writes nothing, the dialog grown
 // taller, and the rows' channel thumbnails read back from the list.
 #include "DialogDriver.h"
+#include "DialogInspection.h"
 #include "HostFixture.h"
 #include "QelViewSnapshot.h"
 #include "TempDir.h"
@@ -262,6 +263,45 @@ TEST_F(CoveragePlugin, TheRowsShowTheirChannelsThumbnails)
     EXPECT_EQ(play(kEvent, qelhost::Descriptor(), 1), -128);
     EXPECT_EQ(driver.failure(), "");
     EXPECT_EQ(seen, "");
+}
+
+// The dialog as a user first sees it: on the display, every item inside
+// it (OK, Cancel and the report popup not cut off at the bottom), every
+// text drawn (the screenshot is kept), and each column title over its
+// column of the rows: the name's title starts where the names start, the
+// grey and coverage titles end where their right-justified readings end
+// (the row layout's fields: name from 5, grey up to 245, coverage up to
+// 315 points of the row, one point a pixel).
+TEST_F(CoveragePlugin, TheDialogFitsTheScreenShowsItsTextAndItsTitlesStandOverTheirColumns)
+{
+    qelhost::DialogDriver driver(host());
+    qelhost::DialogScript script;
+    script.expectId = 16000;
+    qelhost::testing::DialogInspection seen;
+    wxRect list, name, gray, coverage;
+    script.actions.push_back(qelhost::testing::InspectWhenDrawn("ink-coverage-dialog", seen));
+    script.actions.push_back({0, qelhost::DialogAction::Wait, "", 0, [&](wxDialog& dialog) {
+                                  const auto at = [&](const char* id) {
+                                      wxWindow* item = wxWindow::FindWindowByName(id, &dialog);
+                                      return item ? item->GetRect() : wxRect();
+                                  };
+                                  list = at("9");
+                                  name = at("5");
+                                  gray = at("6");
+                                  coverage = at("7");
+                                  return true;
+                              }});
+    script.press = 2;
+    driver.drive(script);
+    EXPECT_EQ(play(kEvent, qelhost::Descriptor(), 1), -128);
+    EXPECT_FALSE(driver.timedOut());
+    ASSERT_TRUE(seen.inspected);
+    EXPECT_TRUE(seen.faults.empty()) << seen.report();
+    EXPECT_FALSE(seen.screenshot.empty());
+    ASSERT_FALSE(list.IsEmpty());
+    EXPECT_NEAR(name.GetLeft(), list.GetLeft() + 5, 2);
+    EXPECT_NEAR(gray.GetRight() + 1, list.GetLeft() + 245, 2);
+    EXPECT_NEAR(coverage.GetRight() + 1, list.GetLeft() + 315, 2);
 }
 
 } // namespace
