@@ -7,7 +7,6 @@
 #include <wx/checkbox.h>
 #include <wx/dialog.h>
 #include <wx/display.h>
-#include <wx/evtloop.h>
 #include <wx/image.h>
 #include <wx/panel.h>
 #include <wx/radiobut.h>
@@ -154,6 +153,25 @@ bool anythingIn(const wxImage& screen, wxRect area)
     return false;
 }
 
+// Asks the dialog and its items to repaint; the flag goes up at the first
+// paint of any of them that follows.
+std::shared_ptr<bool> askRepaint(wxDialog& dialog)
+{
+    auto painted = std::make_shared<bool>(false);
+    std::vector<wxWindow*> windows{&dialog};
+    for (size_t i = 0; i < windows.size(); ++i)
+        for (wxWindow* child : windows[i]->GetChildren())
+            if (!child->IsTopLevel())
+                windows.push_back(child);
+    for (wxWindow* w : windows)
+        w->Bind(wxEVT_PAINT, [painted](wxPaintEvent& event) {
+            *painted = true;
+            event.Skip();
+        });
+    dialog.Refresh();
+    return painted;
+}
+
 } // namespace
 
 std::string DialogInspection::report() const
@@ -233,8 +251,7 @@ DialogInspection InspectDialog(wxDialog& dialog, const std::filesystem::path& fo
 DialogAction InspectWhenDrawn(const std::string& name, DialogInspection& out)
 {
     struct Progress {
-        bool asked = false;
-        bool painted = false;
+        std::shared_ptr<bool> painted;
     };
     auto progress = std::make_shared<Progress>();
     DialogAction action;
@@ -242,37 +259,16 @@ DialogAction InspectWhenDrawn(const std::string& name, DialogInspection& out)
     action.until = [progress, name, &out](wxDialog& dialog) {
         if (!dialog.IsShownOnScreen())
             return false;
-        if (!progress->asked) {
-            progress->asked = true;
-            dialog.Bind(wxEVT_PAINT, [progress](wxPaintEvent& event) {
-                progress->painted = true;
-                event.Skip();
-            });
-            dialog.Refresh();
+        if (!progress->painted) {
+            progress->painted = askRepaint(dialog);
             return false;
         }
-        if (!progress->painted)
+        if (!*progress->painted)
             return false;
         out = InspectDialog(dialog, ScreenshotFolder(), name);
         return true;
     };
     return action;
-}
-
-DialogInspection InspectOnceDrawn(wxDialog& dialog, const std::string& name)
-{
-    auto painted = std::make_shared<bool>(false);
-    dialog.Bind(wxEVT_PAINT, [painted](wxPaintEvent& event) {
-        *painted = true;
-        event.Skip();
-    });
-    dialog.Refresh();
-    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
-    while (!*painted && dialog.IsShownOnScreen() && loop)
-        loop->Dispatch();
-    if (!*painted)
-        return {};
-    return InspectDialog(dialog, ScreenshotFolder(), name);
 }
 
 } // namespace qelhost::testing

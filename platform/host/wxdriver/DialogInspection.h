@@ -52,10 +52,4 @@ std::filesystem::path ScreenshotFolder();
 // its only bound.
 DialogAction InspectWhenDrawn(const std::string& name, DialogInspection& out);
 
-// For a test that runs its own turns in the dialog's modal loop: asks the
-// dialog to repaint and handles the toolkit's events until it has been
-// painted (or is no longer shown), then inspects it as InspectWhenDrawn
-// does. Whatever ends the dialog's loop on a watchdog bounds the wait.
-DialogInspection InspectOnceDrawn(wxDialog& dialog, const std::string& name);
-
 } // namespace qelhost::testing

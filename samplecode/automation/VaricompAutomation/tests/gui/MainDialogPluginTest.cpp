@@ -9,6 +9,7 @@
 #include "CSeparation.h"
 #include "CSeparationItem.h"
 #include "DialogDriver.h"
+#include "DialogInspection.h"
 #include "DialogManagerAlerts.h"
 #include "HostFixture.h"
 #include "TempDir.h"
@@ -253,6 +254,25 @@ TEST_F(SeparationPlugin, ADoubleClickOfTheEyedropperOnTheDesignMakesASeparation)
     EXPECT_EQ(run({main, generate}), 0);
     ASSERT_EQ(host().documents().size(), 2u) << "Generate needs the picked separation";
     EXPECT_EQ(host().documents()[1]->alphas.size(), 1u);
+}
+
+// The lists' command buttons (the new-separation and new-item buttons, 23 and 29) are drawn from
+// the bundle's pictures: a button without its picture is a plain block on
+// the screen. The screenshot of the dialog is kept.
+TEST_F(SeparationPlugin, TheListCommandButtonsShowTheirPictures)
+{
+    design({"Red", "Blue"}, {true, true});
+    qelhost::testing::DialogInspection seen;
+    qelhost::DialogScript main;
+    main.expectId = 16000;
+    main.actions.push_back(qelhost::testing::InspectWhenDrawn("separation-main-dialog", seen));
+    main.press = 2;
+    EXPECT_EQ(run({main}), -128);
+    ASSERT_TRUE(seen.inspected);
+    EXPECT_FALSE(seen.screenshot.empty());
+    for (const char* button : {"item 23 ", "item 29 "})
+        for (const std::string& fault : seen.faults)
+            EXPECT_FALSE(fault.rfind(button, 0) == 0 && fault.find("plain block") != std::string::npos) << fault;
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 // The run starts the image engine before its dialog opens, and the
 // dialog's labels are still drawn in a font the toolkit found.
 #include "DialogDriver.h"
+#include "DialogInspection.h"
 #include "HostFixture.h"
 #include "NMSeparation.h"
 #include "NMSeparationItem.h"
@@ -214,6 +215,25 @@ TEST_F(MaskPlugin, CancelOfAnUnchangedSeparationStoresNothing)
     EXPECT_EQ(run({main}), -128);
     EXPECT_TRUE(resources(doc, "VLS ").empty());
     EXPECT_EQ(host().documents().size(), 1u);
+}
+
+// The lists' command buttons (the new-separation and preferences buttons, 23 and 24) are drawn from
+// the bundle's pictures: a button without its picture is a plain block on
+// the screen. The screenshot of the dialog is kept.
+TEST_F(MaskPlugin, TheListCommandButtonsShowTheirPictures)
+{
+    design();
+    qelhost::testing::DialogInspection seen;
+    qelhost::DialogScript main;
+    main.expectId = 16000;
+    main.actions.push_back(qelhost::testing::InspectWhenDrawn("mask-separation-main-dialog", seen));
+    main.press = 2;
+    EXPECT_EQ(run({main}), -128);
+    ASSERT_TRUE(seen.inspected);
+    EXPECT_FALSE(seen.screenshot.empty());
+    for (const char* button : {"item 23 ", "item 24 "})
+        for (const std::string& fault : seen.faults)
+            EXPECT_FALSE(fault.rfind(button, 0) == 0 && fault.find("plain block") != std::string::npos) << fault;
 }
 
 } // namespace
