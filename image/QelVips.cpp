@@ -112,6 +112,18 @@ int QelVips::InitWorkingProfiles(const char* rgbName, const char* rgbFile, const
                                               colourEngine);
 }
 
+std::string QelVips::WorkingProfileName(const std::string& name, bool cmyk)
+{
+    const char* builtIn = cmyk ? "@EuroscaleCoated" : "@sRGB";
+    if (name.empty())
+        return builtIn;
+    qelCMM_Profile found = qelCMM_LoadProfileFromName(name.c_str(), cmyk ? kCmykSearch : kRgbSearch);
+    if (!found)
+        return builtIn;
+    qelCMM_CloseProfile(&found);
+    return name;
+}
+
 void QelVips::Terminate()
 {
     qelCMM_SetWorkingProfile(nullptr, kSlotRgb);

@@ -32,6 +32,11 @@ public:
     // or the non-zero result of the colour globals (-1).
     static int InitWorkingProfiles(const char* rgbName, const char* rgbFile, const char* cmykName,
                                    const char* cmykFile, const char* inkSchemeFolder, int colourEngine);
+    // The name of the working profile that InitWorkingProfiles installs
+    // for a name without a file: the name itself when a profile of that
+    // description (or built-in key) is found, else the built-in default,
+    // "@EuroscaleCoated" for CMYK and "@sRGB" for RGB. Nothing is reported.
+    static std::string WorkingProfileName(const std::string& name, bool cmyk);
     static void Terminate();
 
     // Whether the extension (without the dot, case as given) is one the

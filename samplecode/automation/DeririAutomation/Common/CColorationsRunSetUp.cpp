@@ -56,6 +56,7 @@
 #include <cctype>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -404,6 +405,18 @@ void CColorationsRun::SetUpWorkingProfiles()
 {
     raise(*this, PSGetColorSettings(sPSActionControl.get(), sPSActionDescriptor.get(), sASZString.get(),
                                     mRGBWorkingProfile, mCMYKWorkingProfile));
+    // A working profile the machine does not have is replaced, once, by the
+    // one the engine installs in its place: every later look-up of the run
+    // (the colorations, the preview) then finds it without a complaint.
+    for (const auto& [name, cmyk] : {std::pair{&mRGBWorkingProfile, false}, std::pair{&mCMYKWorkingProfile, true}}) {
+        if (name->empty())
+            continue;
+        const std::string installed = QelVips::WorkingProfileName(*name, cmyk);
+        if (installed != *name) {
+            AddLogMessage(NString("Working profile not found: " + *name + "; " + installed + " used", kUTF8));
+            *name = installed;
+        }
+    }
     mLabWorkingProfile = "Generic Lab Profile";
     mGrayWorkingProfile = "Generic Gray Profile";
     CStPrefColorSettings::SetRGBWorkingProfile(NString(mRGBWorkingProfile, kUTF8));

@@ -11,6 +11,7 @@
 // right click on the items list; the stored coloration keeps it. The
 // play button's sheet is exported over the main dialog's filters.
 #include "DialogDriver.h"
+#include "DialogInspection.h"
 #include "GhostscriptDesign.h"
 #include "HostFixture.h"
 #include "MenuChoice.h"
@@ -379,6 +380,28 @@ TEST_F(ColorationsWithDialogs, ALibraryColourMadeInThePanelIsAppliedToAChannelAn
     const auto kept = resources(doc, "XCM ");
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(rampsOf(colorationNamed(kept[0], own)), after);
+}
+
+// The host's CMYK working profile ("Coated FOGRA39 (ISO 12647-2:2004)") is
+// not on this machine: the run works with the one the engine installs in
+// its place and the error output says nothing of a profile not found (it
+// said it twice, once for the run and once for the preview). The main
+// dialog's screenshot, once laid out over the display, is kept.
+TEST_F(ColorationsWithDialogs, AWorkingProfileNotOnTheMachineIsReplacedWithoutAComplaint)
+{
+    qelhost::Document* design = nullptr;
+    openSpotDesign(design);
+    if (!design)
+        return;
+    qelhost::testing::DialogInspection seen;
+    const auto laidOut = [](wxDialog& d) { return d.GetSize() == wxDisplay(0u).GetClientArea().GetSize(); };
+    ::testing::internal::CaptureStderr();
+    const int16_t result = run({script(16000, {{0, qelhost::DialogAction::Wait, "", 0, laidOut},
+                                               qelhost::testing::InspectWhenDrawn("colorations-main-dialog", seen)})});
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(result, 0);
+    EXPECT_FALSE(seen.screenshot.empty());
+    EXPECT_EQ(errors.find("not found"), std::string::npos) << errors;
 }
 
 } // namespace
