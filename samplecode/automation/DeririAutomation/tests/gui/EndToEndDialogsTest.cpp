@@ -386,8 +386,9 @@ TEST_F(ColorationsWithDialogs, ALibraryColourMadeInThePanelIsAppliedToAChannelAn
 // not on this machine: the run works with the one the engine installs in
 // its place and the error output says nothing of a profile not found (it
 // said it twice, once for the run and once for the preview). The main
-// dialog's screenshot, once laid out over the display, is kept.
-TEST_F(ColorationsWithDialogs, AWorkingProfileNotOnTheMachineIsReplacedWithoutAComplaint)
+// dialog's screenshot, once laid out over the display, is kept; its OK and
+// Cancel stand clear of the colorations list.
+TEST_F(ColorationsWithDialogs, AWorkingProfileNotOnTheMachineIsReplacedWithoutAComplaintAndOkStandsClearOfTheList)
 {
     qelhost::Document* design = nullptr;
     openSpotDesign(design);
@@ -396,12 +397,28 @@ TEST_F(ColorationsWithDialogs, AWorkingProfileNotOnTheMachineIsReplacedWithoutAC
     qelhost::testing::DialogInspection seen;
     const auto laidOut = [](wxDialog& d) { return d.GetSize() == wxDisplay(0u).GetClientArea().GetSize(); };
     ::testing::internal::CaptureStderr();
+    wxRect ok, cancel, list;
     const int16_t result = run({script(16000, {{0, qelhost::DialogAction::Wait, "", 0, laidOut},
-                                               qelhost::testing::InspectWhenDrawn("colorations-main-dialog", seen)})});
+                                               qelhost::testing::InspectWhenDrawn("colorations-main-dialog", seen),
+                                               {0, qelhost::DialogAction::Wait, "", 0, [&](wxDialog& d) {
+                                                    const auto at = [&](int id) {
+                                                        wxWindow* item = d.FindWindow(id);
+                                                        return item ? item->GetRect() : wxRect();
+                                                    };
+                                                    ok = at(1);
+                                                    cancel = at(2);
+                                                    list = at(5);
+                                                    return true;
+                                                }}})});
     const std::string errors = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(result, 0);
     EXPECT_FALSE(seen.screenshot.empty());
     EXPECT_EQ(errors.find("not found"), std::string::npos) << errors;
+    // OK and Cancel keep their place by the banner as the colorations list
+    // grows down the display: they never lie over the list.
+    ASSERT_FALSE(list.IsEmpty());
+    EXPECT_FALSE(ok.Intersects(list));
+    EXPECT_FALSE(cancel.Intersects(list));
 }
 
 } // namespace
