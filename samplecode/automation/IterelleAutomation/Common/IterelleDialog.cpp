@@ -160,6 +160,7 @@ void IterelleDialog::_createPreview()
                              int16_t((_displays.main.right - _displays.main.left) - _designedWidth)};
         Broadcast(kMsgGrowth, growth);
     }
+    KeepInside();
     if (pane)
         AddListener(pane);
 }
@@ -389,6 +390,8 @@ void IterelleDialog::_distance()
 
 void IterelleDialog::Notify(qelADMNotifier* notifier)
 {
+    if (FollowInside(notifier))
+        return;
     if (!IsUserChanged(notifier))
         return;
     const qelTypes::TVRapportInfo before = _records.rapport;

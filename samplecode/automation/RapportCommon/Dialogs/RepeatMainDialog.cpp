@@ -5,11 +5,13 @@
 #include "UPopupMenu.h"
 #include "UUnitConvert.h"
 #include "qelADMDrawer.h"
+#include "qelADMTracker.h"
 
 #include <wx/dialog.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -125,6 +127,29 @@ void RepeatMainDialog::ShowResolutions(long first, const qelTypes::TRepeatInfo& 
     SetText(first + 2, resolution(repeat.secondResolution));
     SetText(first + 3, percentage(secondPercentage));
     SetText(first + 4, String((showLines & 128) ? 17045 : 17046));
+}
+
+void RepeatMainDialog::KeepInside()
+{
+    const wxSize inside = GetDialogRef()->GetClientSize();
+    _insideWidth = inside.GetWidth();
+    _insideHeight = inside.GetHeight();
+}
+
+bool RepeatMainDialog::FollowInside(qelADMNotifier* notifier)
+{
+    if (!notifier || !notifier->type || std::strcmp(notifier->type, "ADM Bounds Changed Notifier") != 0)
+        return false;
+    wxDialog* dialog = GetDialogRef();
+    const wxSize inside = dialog->GetClientSize();
+    if (_insideWidth == 0 || inside.GetWidth() < dialog->GetMinWidth() || inside.GetHeight() < dialog->GetMinHeight())
+        return true;
+    int16_t growth[2] = {int16_t(inside.GetHeight() - _insideHeight), int16_t(inside.GetWidth() - _insideWidth)};
+    if (growth[0] != 0 || growth[1] != 0)
+        Broadcast(18102, growth);
+    _insideWidth = inside.GetWidth();
+    _insideHeight = inside.GetHeight();
+    return true;
 }
 
 void RepeatMainDialog::FinishMain(std::initializer_list<int> tabOrder)

@@ -48,9 +48,20 @@ protected:
     void ShowResolutions(long first, const qelTypes::TRepeatInfo& repeat, double firstPercentage,
                          double secondPercentage, uint8_t showLines);
     void FinishMain(std::initializer_list<int> tabOrder);
+    // The dialog's inside as the items were grown for (at Init the window
+    // system has not framed the window yet: the inside is the whole
+    // rectangle). FollowInside answers a change of the window's size: the
+    // growth message (18102: vertical, horizontal) gives the listeners the
+    // difference from the inside kept, unless the window is smaller than
+    // its minimum (a window between two sizes); true for such a change,
+    // which needs nothing more.
+    void KeepInside();
+    bool FollowInside(qelADMNotifier* notifier);
 
     RapportDialogModel _model;
 
 private:
     static void _alertDrawProc(wxControl* item, NDrawer* drawer);
+
+    int _insideWidth = 0, _insideHeight = 0;
 };

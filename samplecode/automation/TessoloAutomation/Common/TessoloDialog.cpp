@@ -168,6 +168,7 @@ void TessoloDialog::_createPreview()
                              int16_t((_displays.main.right - _displays.main.left) - _designedWidth)};
         Broadcast(18102, growth);
     }
+    KeepInside();
     // About three tiles across, the tile's centre in the middle.
     ADMRect item{};
     if (wxControl* previewItem = Item(67))
@@ -447,6 +448,8 @@ void TessoloDialog::_finalSize()
 
 void TessoloDialog::Notify(qelADMNotifier* notifier)
 {
+    if (FollowInside(notifier))
+        return;
     if (!IsUserChanged(notifier))
         return;
     const qelTypes::TVRapportInfo before = _records.rapport;

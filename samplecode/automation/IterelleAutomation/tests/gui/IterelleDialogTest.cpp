@@ -5,6 +5,7 @@
 
 #include "BundleDisplays.h"
 #include "DialogDriver.h"
+#include "DialogInspection.h"
 #include "DialogManagerAlerts.h"
 #include "RepeatDialogHost.h"
 
@@ -335,5 +336,30 @@ TEST_P(IterelleClosing, ClosingTheDialogWritesItsPreferencesAtOnce)
 
 INSTANTIATE_TEST_SUITE_P(TileDrawing, IterelleClosing, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "On" : "Missing"; });
+
+// The main dialog as a user first sees it: on the display, every item
+// inside it once the window system has framed the window (the preview's
+// bottom row no longer below the window's inside), every text drawn (the
+// screenshot is kept).
+TEST_F(IterelleDialogs, TheMainDialogFitsTheScreenAndShowsItsText)
+{
+    design();
+    qelhost::testing::DialogInspection seen;
+    DialogScript script;
+    script.expectId = 16000;
+    script.actions.push_back(qelhost::testing::InspectWhenDrawn("repeat-main-dialog", seen));
+    script.press = 2;
+    qelhost::DialogDriver driver(host());
+    driver.drive(script);
+    EXPECT_EQ(play(kEvent, qelhost::Descriptor(), 1), -128);
+    EXPECT_FALSE(driver.timedOut());
+    ASSERT_TRUE(seen.inspected);
+    // The alert sign (item 36) shows only while the drop does not divide
+    // the tile evenly; this one does, so it is blank by design.
+    const std::string alert = "item 36 (";
+    std::erase_if(seen.faults, [&](const std::string& f) { return f.rfind(alert, 0) == 0; });
+    EXPECT_TRUE(seen.faults.empty()) << seen.report();
+    EXPECT_FALSE(seen.screenshot.empty());
+}
 
 } // namespace

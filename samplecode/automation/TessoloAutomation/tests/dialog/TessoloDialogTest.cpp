@@ -5,6 +5,7 @@
 
 #include "BundleDisplays.h"
 #include "DialogDriver.h"
+#include "DialogInspection.h"
 #include "DialogManagerAlerts.h"
 #include "RepeatDialogHost.h"
 #include "qelADMTesting.h"
@@ -361,5 +362,30 @@ TEST_P(TessoloListener, TheAutomaticRapportBoxFollowsTheListenersPreference)
 
 INSTANTIATE_TEST_SUITE_P(Listener, TessoloListener, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Active" : "Off"; });
+
+// The main dialog as a user first sees it: on the display, every item
+// inside it once the window system has framed the window (the preview's
+// bottom row no longer below the window's inside), every text drawn (the
+// screenshot is kept).
+TEST_F(TessoloDialogs, TheMainDialogFitsTheScreenAndShowsItsText)
+{
+    design();
+    qelhost::testing::DialogInspection seen;
+    qelhost::DialogScript script;
+    script.expectId = 16000;
+    script.actions.push_back(qelhost::testing::InspectWhenDrawn("rapport-main-dialog", seen));
+    script.press = 2;
+    qelhost::DialogDriver driver(host());
+    driver.drive(script);
+    EXPECT_EQ(play(kEvent, qelhost::Descriptor(), 1), -128);
+    EXPECT_FALSE(driver.timedOut());
+    ASSERT_TRUE(seen.inspected);
+    // The alert sign (item 7) shows only while the drop does not divide
+    // the tile evenly; this one does, so it is blank by design.
+    const std::string alert = "item 7 (";
+    std::erase_if(seen.faults, [&](const std::string& f) { return f.rfind(alert, 0) == 0; });
+    EXPECT_TRUE(seen.faults.empty()) << seen.report();
+    EXPECT_FALSE(seen.screenshot.empty());
+}
 
 } // namespace
