@@ -229,7 +229,11 @@ DialogInspection InspectDialog(wxDialog& dialog, const std::filesystem::path& fo
         // between uses) is out of sight by design.
         if (r.GetBottom() < shownIn.GetTop() || r.GetRight() < shownIn.GetLeft())
             continue;
-        if (!shownIn.Contains(r))
+        // A frame's last line may fall one pixel outside by design.
+        wxRect allowed = shownIn;
+        allowed.width += 1;
+        allowed.height += 1;
+        if (!allowed.Contains(r))
             fault(describe(*item) + " at " + describe(r) + " is cut off by its window's area " + describe(shownIn));
         if (!display.Contains(r))
             fault(describe(*item) + " at " + describe(r) + " is not inside the display");

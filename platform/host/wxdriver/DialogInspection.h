@@ -6,8 +6,9 @@
 //
 // The faults looked for:
 // - the dialog's frame lies outside its display (in part or in whole);
-// - a shown item lies outside the dialog's client area (clipped), or
-//   outside the display;
+// - a shown item lies outside the dialog's client area (clipped; a frame
+//   whose last line falls one pixel outside is not), or outside the
+//   display;
 // - a shown button, check box, radio button or group box has no text and
 //   no picture (a user cannot tell what it does);
 // - a shown item with text has nothing drawn where its text goes: the

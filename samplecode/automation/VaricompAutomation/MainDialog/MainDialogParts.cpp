@@ -9,7 +9,12 @@
 #include "UDialogDisplays.h"
 #include "UMacWindows.h"
 #include "qelADMBasic.h"
+#include "qelADMTracker.h"
 
+#include <wx/dialog.h>
+
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace maindialog {
@@ -62,6 +67,27 @@ TPlacement PlaceOverDisplays(qelADMDialogSuite5& dialogs, wxDialog* dialog)
     dialogs.SetMinWidth(dialog, designed.right - designed.left);
     dialogs.SetMinHeight(dialog, designed.bottom - designed.top);
     return placed;
+}
+
+bool FollowInside(wxDialog* dialog, const qelADMNotifier* notifier, const Rect& main, const Rect& second,
+                  wxSize& inside, ItemPane* edit, SeparationPreviewGroup* const (&previews)[2])
+{
+    if (!notifier || !notifier->type || std::strcmp(notifier->type, "ADM Bounds Changed Notifier") != 0)
+        return false;
+    const wxSize now = dialog->GetClientSize();
+    if (now.GetWidth() < dialog->GetMinWidth() || now.GetHeight() < dialog->GetMinHeight() || now == inside)
+        return true;
+    inside = now;
+    const auto cut = [&](const Rect& r) {
+        if (r.bottom <= r.top || r.right <= r.left)
+            return r;
+        Rect c = r;
+        c.bottom = short(std::min<int>(c.bottom, now.GetHeight()));
+        c.right = short(std::min<int>(c.right, now.GetWidth()));
+        return c;
+    };
+    LayOut(cut(main), cut(second), edit, previews);
+    return true;
 }
 
 TVaricompOrganize LayOut(const Rect& main, const Rect& second, ItemPane* edit,

@@ -11,6 +11,8 @@
 
 #include <qelsdk/SPBasic.h>
 
+#include <wx/gdicmn.h>
+
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -41,6 +43,15 @@ TPlacement PlaceOverDisplays(qelADMDialogSuite5& dialogs, wxDialog* dialog);
 // after 100 ms.
 TVaricompOrganize LayOut(const Rect& main, const Rect& second, ItemPane* edit,
                          SeparationPreviewGroup* const (&previews)[2]);
+
+// A change of the window's size (the frame the window system puts around
+// the window after Init takes a part of its rectangle): the column and
+// previews are laid out again over the areas cut to the window's inside
+// (the areas themselves stay the displays'); `inside` is the inside they
+// were last laid out for. A window smaller than its minimum (between two
+// sizes) is left. False for any other notification.
+bool FollowInside(wxDialog* dialog, const qelADMNotifier* notifier, const Rect& main, const Rect& second,
+                  wxSize& inside, ItemPane* edit, SeparationPreviewGroup* const (&previews)[2]);
 
 // `from` tells each listener given (null ones left out).
 void Tell(CBroadcaster* from, std::initializer_list<CListener*> to);

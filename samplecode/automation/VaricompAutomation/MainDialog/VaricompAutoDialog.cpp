@@ -458,6 +458,10 @@ int32_t VaricompAutoDialog::AskChanges()
 
 void VaricompAutoDialog::Notify(qelADMNotifier* notifier)
 {
+    SeparationPreviewGroup* const previews[2] = {_previews[0].get(), _previews[1].get()};
+    if (maindialog::FollowInside(GetDialogRef(), notifier, _mainArea, _secondArea, _laidOutInside, _edit.get(),
+                                 previews))
+        return;
     if (!notifier || !notifier->control || !varicompdialogs::IsNotifier(notifier, varicompdialogs::kUserChanged))
         return;
     const long id = _items.GetID(notifier->control);

@@ -28,6 +28,8 @@
 
 #include <qelsdk/SPBasic.h>
 
+#include <wx/gdicmn.h>
+
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -120,6 +122,7 @@ private:
     long _offset = 0;
     int _banner = 0;
     TVaricompOrganize _organized{};
+    wxSize _laidOutInside; // the window's inside the column and previews were last laid out for
     qelTypes::TChannelMap _layerMap{}, _documentMap{};
     std::string _profile;
     std::unique_ptr<SeparationEditGroup> _edit;

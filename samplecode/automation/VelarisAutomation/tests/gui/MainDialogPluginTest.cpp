@@ -236,4 +236,33 @@ TEST_F(MaskPlugin, TheListCommandButtonsShowTheirPictures)
             EXPECT_FALSE(fault.rfind(button, 0) == 0 && fault.find("plain block") != std::string::npos) << fault;
 }
 
+// Over the display, once the window system has framed the window, the
+// previews' bottom rows (zoom fields 8 and 15, scroll bars 6 and 13) lie
+// inside the window's inside: the title bar no longer pushes them below
+// it (the previews are one pixel taller than the inside by design, so
+// their frames' last line falls outside). The screenshot is kept.
+TEST_F(MaskPlugin, ThePreviewsBottomRowsFitTheWindowsInside)
+{
+    design();
+    qelhost::testing::DialogInspection seen;
+    std::vector<std::string> below;
+    qelhost::DialogScript main;
+    main.expectId = 16000;
+    main.actions.push_back(qelhost::testing::InspectWhenDrawn("mask-separation-main-dialog-framed", seen));
+    main.actions.push_back({0, qelhost::DialogAction::Wait, "", 0, [&below](wxDialog& d) {
+                                const int inside = d.GetClientSize().GetHeight();
+                                for (int id : {8, 6, 15, 13})
+                                    if (wxWindow* item = d.FindWindow(id); item && item->GetRect().GetBottom() > inside)
+                                        below.push_back("item " + std::to_string(id) + " ends at " +
+                                                        std::to_string(item->GetRect().GetBottom()) + " of " +
+                                                        std::to_string(inside));
+                                return true;
+                            }});
+    main.press = 2;
+    EXPECT_EQ(run({main}), -128);
+    ASSERT_TRUE(seen.inspected);
+    EXPECT_FALSE(seen.screenshot.empty());
+    EXPECT_EQ(below, std::vector<std::string>{});
+}
+
 } // namespace
