@@ -203,6 +203,8 @@ DialogInspection InspectDialog(wxDialog& dialog, const std::filesystem::path& fo
     // The screenshot, once the toolkit's drawing has reached the server.
     std::error_code made;
     std::filesystem::create_directories(folder, made);
+    if (made)
+        fault("the screenshot folder " + folder.string() + " could not be made: " + made.message());
     const std::filesystem::path file = folder / (name + ".png");
     wxTheApp->Yield(true);
     syncWithServer();
