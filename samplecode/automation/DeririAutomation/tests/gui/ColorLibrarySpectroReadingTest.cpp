@@ -8,7 +8,11 @@
 
 #include "Ci1.h"
 #include "I1Sim.h"
+#include "SpectroDialogScript.h"
+#include "SpectroDialogsResource.h"
 #include "UPSColorSpectrometerDialog.h"
+
+#include <wx/xrc/xmlres.h>
 
 #include <cstring>
 
@@ -215,6 +219,14 @@ protected:
         CStSpectrometer::sMode = formerMode;
         ListFixture::TearDown();
     }
+    // The lightness byte of the record at that row (L 0 to 100 in 0 to 255).
+    int lightnessByte(int row)
+    {
+        const uint32_t lab = library->value<uint32_t>(row, library->color);
+        unsigned char bytes[4];
+        std::memcpy(bytes, &lab, 4);
+        return bytes[0];
+    }
     int16_t formerMode = 2;
 };
 
@@ -239,6 +251,47 @@ TEST_F(SpectroReadingSimulated, APressOfTheI1ButtonAddsItsSpot)
     EXPECT_EQ(bytes[0], 102); // L 40 of 100 in a byte
     command(15);
     EXPECT_EQ(list->SpotTimer(), nullptr);
+}
+
+// Each stripe is one run of the scan dialog: its button reads the next
+// strip of the simulated i1 and the patches become records in the strip's
+// order; Cancel in the dialog ends the reading with the mode put back.
+TEST_F(SpectroReadingSimulated, StripesAreReadThroughTheScanDialog)
+{
+    using D = UPSColorSpectrometerDialog;
+    wxXmlResource::Get()->InitAllHandlers();
+    const std::string xrc = dir.write("spectro.xrc", spectrotest::kSpectroXrc);
+    ASSERT_TRUE(wxXmlResource::Get()->Load(xrc));
+    ASSERT_EQ(qelSimI1_Reset(), 0);
+    ASSERT_EQ(qelSimI1_Load("[i1]\n"
+                            "strip = lab 10 0 0 | lab 20 0 0 | lab 30 0 0\n"
+                            "strip = lab 40 0 0 | lab 50 0 0 | lab 60 0 0\n"),
+              0);
+    Ci1 i1(true);
+    ASSERT_EQ(CStSpectrometer::Calibrate(CStSpectrometer::kModeScan, 1), 0);
+    show(*library);
+    list->realScan = true;
+    list->stripeCount = 3;
+    list->stripeWidth = 8;
+    {
+        using namespace spectrotest;
+        const auto noPatchYet = [](wxDialog& d) { EXPECT_EQ(itemText(&d, 5), "Patches 0 / 3"); };
+        Script script({press(D::kScanID, 1), press(D::kScanID, 1), check(D::kScanID, noPatchYet),
+                       press(D::kScanID, 2)});
+        command(17);
+        for (const std::string& failure : script.failures)
+            ADD_FAILURE() << failure;
+        EXPECT_TRUE(script.done()) << "steps left over";
+    }
+    EXPECT_EQ(list->scanModes.size(), 3u) << "two stripes, then the cancelled third";
+    ASSERT_EQ(library->codes(), (std::vector<uint32_t>{1, 2, 3, 4, 5, 6}));
+    const int lightness[] = {10, 20, 30, 40, 50, 60};
+    for (int row = 1; row <= 6; ++row)
+        EXPECT_NEAR(lightnessByte(row), lightness[row - 1] * 255 / 100.0, 1) << "row " << row;
+    EXPECT_EQ(CStSpectrometer::sMode, 2);
+    EXPECT_FALSE(UPSColorSpectrometerDialog::mTimerBusy);
+    EXPECT_TRUE(alerts.empty());
+    EXPECT_TRUE(wxXmlResource::Get()->Unload(xrc));
 }
 
 } // namespace

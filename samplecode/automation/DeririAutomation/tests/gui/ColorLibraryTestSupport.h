@@ -233,6 +233,8 @@ public:
     {
         scanModes.push_back(CStSpectrometer::sMode);
         jobs.push_back(job);
+        if (realScan)
+            return ColorLibraryViewContainerPane::SpectroMeasureScan(colours, count, job, reported);
         if (scans.empty())
             return -9999;
         Scan next = scans.front();
@@ -266,6 +268,7 @@ public:
     float spotLightness = 50;
     int16_t spotResult = 0;
     bool realSpot = false; // through the measuring front and the active instrument
+    bool realScan = false; // through the scan dialog and the active instrument
     std::deque<Scan> scans;
     std::vector<int16_t> scanModes;
     std::vector<TSpectroScanJob> jobs;
