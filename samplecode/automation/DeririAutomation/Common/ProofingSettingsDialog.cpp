@@ -169,7 +169,6 @@ int ProofingSettingsDialog::Init()
     wxControl* popup = Item(4);
     _profiles = std::make_unique<PopupPane>(items, popup, -1);
     EmptyPopup(items, popup);
-    int added = 0;
     for (int l = 0; l < 4; ++l) {
         int fromList = 0;
         for (int i = 0, n = CStProfileList::CountEntries(kLists[l]); i < n; ++i) {
@@ -182,7 +181,6 @@ int ProofingSettingsDialog::Init()
                 SelectItemPopup(items, popup, at);
             ++fromList;
         }
-        added += fromList;
         if (l < 3 && fromList > 0)
             AddSeparatorPopup(items, popup, -1);
         if (l == 3 && fromList == 0 && CountPopup(items, popup) > 0)
@@ -244,26 +242,27 @@ void ProofingSettingsDialog::Destroy()
 void ProofingSettingsDialog::TrackGamutColor(uint32_t modifiers)
 {
     IChannelColorServices& services = ChannelColorServices::Get();
+    uint8_t colour[4] = {_gamutColor[0], _gamutColor[1], _gamutColor[2], _gamutColor[3]};
     int result = -1;
-    float colour[4] = {float(_gamutColor[0]), float(_gamutColor[1]), float(_gamutColor[2]), 0};
     if ((modifiers & ChannelColorItems::kModifierOption) && services.SpectroStatus() == 1) {
         if (!services.SpectroIsCalibrated(services.SpectroMode()) && services.SpectroCalibrate(Plugin()) != 0)
             return;
         int reads = 1;
         if (services.SpectroGetOption(4, &reads) != 0)
             reads = 1;
-        result = services.SpectroMeasureSpot(Plugin(), colour, 32, reads, 0, 0, false);
+        // Measured straight into RGB bytes: the swatch's own form.
+        result = services.SpectroMeasureSpot(Plugin(), colour, 8, reads, 0, 0, false);
     } else {
         TPickColorRequest request;
         std::copy(colour, colour + 4, request.colour);
         request.space = 0;
         result = services.PickColor(Plugin(), request);
-        std::copy(request.colour, request.colour + 4, colour);
+        for (int k = 0; k < 4; ++k)
+            colour[k] = byteOf(request.colour[k]);
     }
     if (result != 0)
         return;
-    for (int k = 0; k < 3; ++k)
-        _gamutColor[k] = byteOf(colour[k]);
+    std::copy(colour, colour + 3, _gamutColor);
     _gamutSpace = 0;
 }
 

@@ -1,10 +1,12 @@
 // The channel dialogs' services without an installed one: the active
 // spectrophotometer driver, the picker with the coloration's profile
-// settings, and the fakes a window test installs instead.
+// settings, the fakes a window test installs instead, and the proofing
+// dialog's gamut swatch measuring through the driver.
 #include "ChannelColorServices.h"
 #include "CListener.h"
 #include "CStPrefFileXML.h"
 #include "CStSpectrometer.h"
+#include "ChannelColorItems.h"
 #include "Ci1.h"
 #include "ColorDialogScript.h"
 #include "ColorDialogsShared.h"
@@ -15,6 +17,9 @@
 #include "ItemPane.h"
 #include "NColoration.h"
 #include "NPath.h"
+#include "ProofingSettingsDialog.h"
+#include "SpectroDialogScript.h"
+#include "SpectroDialogsResource.h"
 #include "TempDir.h"
 #include "qelCustomCtrl.h"
 
@@ -135,6 +140,49 @@ TEST(ChannelColorServices, ThePickerWorksInTheColorationsProfileSettings)
     EXPECT_EQ(pick(nullptr), std::make_pair(short(0), short(0)));
     prefs.reset();
     wxXmlResource::Get()->Unload(picker);
+}
+
+// An Option-click on the gamut swatch with a ready instrument measures the
+// colour through the spot dialog: the instrument's button reads the spot,
+// which becomes the swatch's RGB bytes; a cancelled reading leaves them.
+TEST(ChannelColorServices, TheGamutSwatchMeasuresItsColourAsRGBBytes)
+{
+    using D = UPSColorSpectrometerDialog;
+    wxXmlResource::Get()->InitAllHandlers();
+    qeltest::TempDir dir;
+    const std::string xrc = dir.write("spectro.xrc", spectrotest::kSpectroXrc);
+    ASSERT_TRUE(wxXmlResource::Get()->Load(xrc));
+    CStConvertColor converter;
+    ASSERT_EQ(qelSimI1_Reset(), 0);
+    // Middle grey and a red: sRGB 119 119 119 and about 221 38 41.
+    ASSERT_EQ(qelSimI1_Load("[i1]\nspot = lab 50 0 0\nspot = lab 50 70 50\n"), 0);
+    Ci1 i1(true);
+    ASSERT_EQ(CStSpectrometer::Calibrate(2, 1), 0);
+    qelADMDialogSuite5 dialogs;
+    qelADMItemSuite items{&dialogs};
+    ProofingSettingsDialog proofing(dialogs, items);
+    const auto measure = [&](bool cancel) {
+        using namespace spectrotest;
+        const auto pressTheButton = [](wxDialog&) { EXPECT_EQ(qelSimI1_PressButton(), 1); };
+        Script script(cancel ? std::vector<Step>{press(D::kSpotID, 2)}
+                             : std::vector<Step>{check(D::kSpotID, pressTheButton)});
+        proofing.TrackGamutColor(ChannelColorItems::kModifierOption);
+        for (const std::string& failure : script.failures)
+            ADD_FAILURE() << failure;
+        EXPECT_TRUE(script.done()) << "steps left over";
+        return std::vector<int>(proofing._gamutColor, proofing._gamutColor + 3);
+    };
+    const std::vector<int> grey = measure(false);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(grey[size_t(k)], 119, 3) << "component " << k;
+    EXPECT_EQ(proofing._gamutSpace, 0);
+    EXPECT_EQ(measure(true), grey) << "a cancelled reading keeps the colour";
+    const std::vector<int> red = measure(false);
+    EXPECT_GT(red[0], 190);
+    EXPECT_LT(red[1], 90);
+    EXPECT_LT(red[2], 90);
+    EXPECT_FALSE(UPSColorSpectrometerDialog::mTimerBusy);
+    wxXmlResource::Get()->Unload(xrc);
 }
 
 } // namespace

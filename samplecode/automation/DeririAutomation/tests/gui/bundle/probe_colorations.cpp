@@ -303,9 +303,14 @@ public:
     void SpectroEnd() override { note("spectro-end"); }
     int SpectroGetOption(int, int* value) override { return *value = 1, 0; }
     int SpectroCalibrate(SPPluginRef) override { return 0; }
-    int SpectroMeasureSpot(SPPluginRef, void* colour, int, int, int16_t, int, bool) override
+    int SpectroMeasureSpot(SPPluginRef, void* colour, int depth, int, int16_t, int, bool) override
     {
         note("measure");
+        if (depth == 8) { // four bytes
+            unsigned char* c = static_cast<unsigned char*>(colour);
+            c[0] = 50, c[1] = 10, c[2] = 118;
+            return 0;
+        }
         float* c = static_cast<float*>(colour);
         c[0] = 50, c[1] = 10, c[2] = -10;
         return 0;
