@@ -1,5 +1,6 @@
 // Item texts and values: limits, precision, increments and arrow-key
-// stepping on the controls of a loaded dialog.
+// stepping on the controls of a loaded dialog, and the allowed characters of
+// a field under real key presses.
 #include "GuiItemSupport.h"
 #include "qelNumberValidator.h"
 
@@ -8,7 +9,10 @@
 #include <wx/slider.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 #include <wx/valtext.h>
+
+#include <cstring>
 
 namespace {
 
@@ -61,6 +65,44 @@ TEST_F(ItemDialog, TextsAndOnOffStates)
     auto* allowed = dynamic_cast<wxTextValidator*>(field->GetValidator());
     ASSERT_NE(allowed, nullptr);
     EXPECT_EQ(allowed->GetCharIncludes(), "0123");
+}
+
+// Typed through the window system, a field with allowed characters takes
+// those and drops the others, whether it had a text validator before or not.
+TEST_F(ItemDialog, TypedKeysOutsideTheAllowedCharactersAreDropped)
+{
+    auto* field = item<wxTextCtrl>(3);
+    ASSERT_NE(field, nullptr);
+    show();
+    const struct {
+        const char* name;
+        bool hadValidator;
+        const char* allowed;
+        const char* typed;
+        const char* kept;
+    } rows[] = {
+        {"a plain field", false, "0123", "1a2-b 3", "123"},
+        {"a field with its own text validator", true, "0123456789ABCDEFabcdef", "fG0z9A", "f09A"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        field->SetValidator(wxDefaultValidator);
+        if (row.hadValidator)
+            field->SetValidator(wxTextValidator(wxFILTER_INCLUDE_CHAR_LIST));
+        field->ChangeValue("");
+        items.SetAllowedChars(field, row.allowed);
+        field->SetFocus();
+        qeltest::runUntil([&] { return wxWindow::FindFocus() == field; });
+        ASSERT_EQ(wxWindow::FindFocus(), field);
+        wxUIActionSimulator input;
+        ASSERT_TRUE(input.Text(row.typed));
+        // The keys arrive in order: once the last one, which is allowed, is
+        // in, every earlier key has been filtered.
+        const wxString last(row.typed[std::strlen(row.typed) - 1]);
+        qeltest::runUntil([&] { return field->GetValue().EndsWith(last); });
+        EXPECT_EQ(field->GetValue().utf8_string(), row.kept);
+    }
+    field->SetValidator(wxDefaultValidator);
 }
 
 TEST_F(ItemDialog, FloatValuesFollowPrecisionAndLimits)
