@@ -1,11 +1,13 @@
 // The channel dialogs' services without an installed one: the active
 // spectrophotometer driver, the picker with the coloration's profile
-// settings, the fakes a window test installs instead, and the proofing
-// dialog's gamut swatch measuring through the driver.
+// settings, the fakes a window test installs instead, the proofing
+// dialog's gamut swatch measuring through the driver, and the quick colour
+// change of a channel through the real picker.
 #include "ChannelColorServices.h"
 #include "CListener.h"
 #include "CStPrefFileXML.h"
 #include "CStSpectrometer.h"
+#include "ChannelChangeColor.h"
 #include "ChannelColorItems.h"
 #include "Ci1.h"
 #include "ColorDialogScript.h"
@@ -15,12 +17,16 @@
 #include "ColorSampleSupport.h"
 #include "I1Sim.h"
 #include "ItemPane.h"
+#include "NColor.h"
 #include "NColoration.h"
+#include "NColorationItem.h"
+#include "NGradient.h"
 #include "NPath.h"
 #include "ProofingSettingsDialog.h"
 #include "SpectroDialogScript.h"
 #include "SpectroDialogsResource.h"
 #include "TempDir.h"
+#include "UNColoration.h"
 #include "qelCustomCtrl.h"
 
 #include <gtest/gtest.h>
@@ -183,6 +189,75 @@ TEST(ChannelColorServices, TheGamutSwatchMeasuresItsColourAsRGBBytes)
     EXPECT_LT(red[2], 90);
     EXPECT_FALSE(UPSColorSpectrometerDialog::mTimerBusy);
     wxXmlResource::Get()->Unload(xrc);
+}
+
+// Every message the quick colour change announces.
+class Announced : public CListener {
+public:
+    Announced() : CListener(ItemPane::MemoryController()) {}
+    void ListenToMessage(int32_t message, void*) override { messages.push_back(message); }
+    std::vector<int32_t> messages;
+};
+
+// The quick colour change of a channel opens the real picker: the picker's
+// live colour is the channel's while it runs; a colour chosen there stays
+// and is announced; a cancelled picker puts the channel back as it was.
+TEST(ChannelColorServices, TheColourChangeDrivesTheRealPicker)
+{
+    wxXmlResource::Get()->InitAllHandlers();
+    wxXmlResource::Get()->AddHandler(new qelCustomCtrlXmlHandler);
+    qeltest::TempDir dir;
+    const std::string picker = dir.write("picker.xrc", colortest::pickerXrc());
+    ASSERT_TRUE(wxXmlResource::Get()->Load(picker));
+    auto prefs = std::make_unique<CStPrefFileXML>(NPath((dir.path() / "prefs.xml").string()));
+    colortest::RGBDraw painter;
+    CStConvertColor converter;
+    NColoration coloration(NColor::kSpaceRGB, NString(), 0, nullptr);
+    const float red[3] = {1, 0, 0};
+    auto* item = new NColorationItem();
+    item->SetGradient(NGradient(256, NColor(NColor::kSpaceRGB, 3, red), false, nullptr));
+    coloration.PushBack(item, false);
+    const auto colourOf = [&] {
+        float colour[4] = {};
+        int16_t space = -1;
+        NString profile;
+        bool ink = false;
+        UNColoration::GetChannelColor(&coloration, item, colour, &space, &profile, &ink, false);
+        return std::vector<float>(colour, colour + 3);
+    };
+    const std::vector<float> before = colourOf();
+    const auto change = [&](long pressed) {
+        Announced heard;
+        ChannelChangeColor quick;
+        quick._coloration = &coloration;
+        quick._item = item;
+        quick.AddListener(&heard);
+        colortest::Script script(ColorPickerDialog::DialogSuite(),
+                                 {{17060, [&, pressed](wxDialog& d) {
+                                       colortest::change(ColorPickerDialog::DialogSuite(),
+                                                         ColorPickerDialog::ItemSuite(), d, 19, "128");
+                                       // The picker's live colour is the channel's already.
+                                       EXPECT_NE(colourOf(), before);
+                                       colortest::change(ColorPickerDialog::DialogSuite(),
+                                                         ColorPickerDialog::ItemSuite(), d, pressed);
+                                   }}});
+        const int result = quick.PickColor(nullptr, 0);
+        return std::make_pair(result, heard.messages);
+    };
+    const auto [cancelled, cancelHeard] = change(2);
+    EXPECT_NE(cancelled, 0);
+    EXPECT_EQ(colourOf(), before) << "a cancelled picker leaves the channel";
+    ASSERT_FALSE(cancelHeard.empty());
+    EXPECT_EQ(cancelHeard.back(), ChannelChangeColor::kMsgColorationChanged)
+        << "the undone colour is announced";
+
+    const auto [chosen, chosenHeard] = change(1);
+    EXPECT_EQ(chosen, 0);
+    EXPECT_NE(colourOf(), before) << "the colour chosen is the channel's";
+    ASSERT_FALSE(chosenHeard.empty());
+    EXPECT_EQ(chosenHeard.back(), ChannelChangeColor::kMsgColorationChanged);
+    prefs.reset();
+    wxXmlResource::Get()->Unload(picker);
 }
 
 } // namespace
