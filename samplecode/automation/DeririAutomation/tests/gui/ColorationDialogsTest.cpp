@@ -5,6 +5,7 @@
 #include "HostFixture.h"
 #include "PeerProgram.h"
 #include "TempDir.h"
+#include "qelADMTesting.h"
 
 #include <gtest/gtest.h>
 #include <wx/dialog.h>
@@ -616,6 +617,23 @@ TEST_F(ColorationDialogs, TheDevicesButtonMeasuresAndMovesToTheNextChannel)
     EXPECT_EQ(r.current, 2);
     ASSERT_EQ(r.colours.size(), 4u);
     EXPECT_FALSE(near(r.colours[1], kCyan));
+}
+
+// A measurement that fails on the timer's poll stops the polling: the
+// dialog's timer ends, the device is let go, the channel stays where it was
+// and unchanged, and the dialog goes on.
+TEST_F(ColorationDialogs, AFailedMeasurementOnTheTimerStopsIt)
+{
+    const DialogAction timerRuns{0, DialogAction::Wait, "", 0,
+                                 [](wxDialog& d) { return !qeladm::DialogTimers(&d).empty(); }};
+    const DialogAction timerStopped{0, DialogAction::Wait, "", 0,
+                                    [](wxDialog& d) { return qeladm::DialogTimers(&d).empty(); }};
+    const Reply r = run(Desc().i("Dlog", kChannelOptions).b("Spec", true).i("Keys", 1).b("MErr", true),
+                        {channelOptions({timerRuns, timerStopped}, 1)});
+    EXPECT_EQ(r.result, 1);
+    EXPECT_EQ(r.events, "spectro-start measure spectro-end");
+    EXPECT_EQ(r.current, 1);
+    EXPECT_TRUE(r.same);
 }
 
 // The HSL button opens the hue, saturation and lightness dialog over the

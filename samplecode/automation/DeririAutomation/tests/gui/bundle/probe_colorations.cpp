@@ -25,7 +25,8 @@
 // document's size in pixels (800 and 600 when absent). Fakes stand for
 // the picker ('Live' the colours it sends live as "r g b;...", 'Pick' the
 // colour it answers, cancelling without; RGB floats), the spectrophotometer
-// ('Spec' ready, its button pressed 'Keys' times) and the library panel's timer ('LibT' running). Reply
+// ('Spec' ready, its button pressed 'Keys' times, each measurement throwing
+// with 'MErr') and the library panel's timer ('LibT' running). Reply
 // besides: 'Attr' each item's Method, Opacity, Transparency, Visible and
 // LockEdit ("Multiply,255,0,Y,N;..."), 'OthL' the LockEdit of the other
 // coloration's items, 'OrgH' and 'Path' the current item's texture origin
@@ -137,6 +138,7 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -303,9 +305,12 @@ public:
     void SpectroEnd() override { note("spectro-end"); }
     int SpectroGetOption(int, int* value) override { return *value = 1, 0; }
     int SpectroCalibrate(SPPluginRef) override { return 0; }
+    bool measureFails = false; // a measurement throws, as a lost instrument does
     int SpectroMeasureSpot(SPPluginRef, void* colour, int depth, int, int16_t, int, bool) override
     {
         note("measure");
+        if (measureFails)
+            throw std::runtime_error("the instrument stopped answering");
         if (depth == 8) { // four bytes
             unsigned char* c = static_cast<unsigned char*>(colour);
             c[0] = 50, c[1] = 10, c[2] = 118;
@@ -825,6 +830,7 @@ SPErr doIt(PSActionsPlugInMessage* m)
     fakes.ready = boolean(in, K("Spec"), false);
     fakes.liveSpace = int16_t(integer(in, K("LvSp")));
     fakes.keyPresses = integer(in, K("Keys"));
+    fakes.measureFails = boolean(in, K("MErr"), false);
     fakes.liveProfileBytes = integer(in, K("LvPf"));
     fakes.libraryRunning = boolean(in, K("LibT"), false);
     IChannelColorServices* previous = ChannelColorServices::Set(&fakes);
