@@ -27,6 +27,7 @@
 #include <vector>
 
 std::string sSavedDocumentPath;
+bool sCopySourceChosen = false;
 
 namespace {
 
@@ -212,17 +213,21 @@ int16_t SaveColorationJob(const std::string& jobPath, NInkScheme* scheme, CCard*
         options->ValueForKey("CopySource", &copySource);
     }
     if (!copySource) {
+        // The copy question is asked once a process; either answer holds
+        // for the jobs that follow.
         const std::string base = fs::path(plain(sourcePath)).stem().string();
         if (sSavedDocumentPath.empty() && !base.empty()) {
-            char question[256] = {};
-            if (plugin)
-                qelADMBasicSuite4::GetIndexString(plugin, 16941, 1, question, sizeof question);
-            if (qelADMBasicSuite4().YesNoAlert(question, parent) == 1) {
-                if (options)
-                    options->SetValueForKey("CopySource", true);
-            } else {
-                sSavedDocumentPath = kMark + plain(sourcePath);
+            if (!sCopySourceChosen) {
+                char question[256] = {};
+                if (plugin)
+                    qelADMBasicSuite4::GetIndexString(plugin, 16941, 1, question, sizeof question);
+                if (qelADMBasicSuite4().YesNoAlert(question, parent) == 1)
+                    sCopySourceChosen = true;
+                else
+                    sSavedDocumentPath = kMark + plain(sourcePath);
             }
+            if (sCopySourceChosen && options)
+                options->SetValueForKey("CopySource", true);
         }
     }
     if (progress) {

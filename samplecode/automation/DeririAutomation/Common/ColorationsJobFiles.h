@@ -37,6 +37,9 @@ class wxWindow;
 // The source document a job refers to in place of a copy (empty at start;
 // set when the user declined copying it, then kept for the process's life).
 extern std::string sSavedDocumentPath;
+// Set when the user chose to copy the source into a job: later jobs of the
+// process copy it too, without asking again.
+extern bool sCopySourceChosen;
 
 // The name, "-" and the index.
 NString _colorationIndexedName(NString& name, int index);

@@ -1,7 +1,7 @@
 // Coloration job files: indexed names, where the job goes ("$JobsFolder" or
 // the chooser with its remembered folder), the temporary job file of a run
 // of the engine (private folder, exclusive, distinct names), the output
-// name, the copy question asked until declined, the options put back on
+// name, the copy question asked once a process, the options put back on
 // every path, and the queue monitor started only after the job was written.
 #include "ColorationsJobFiles.h"
 #include "UXmlCardJob.h"
@@ -89,6 +89,7 @@ protected:
         host().config().formatFallbackQhd = true;
         rgbDocument(64, 64);
         sSavedDocumentPath.clear();
+        sCopySourceChosen = false;
         qelmacui::SetFilePanelResponder([this](const qelmacui::PanelRequest& r) {
             panels.push_back(r);
             return panelAnswer;
@@ -103,6 +104,7 @@ protected:
         qelADMMessageDialogCocoa::SetResponder(nullptr);
         qelmacui::SetFilePanelResponder(nullptr);
         sSavedDocumentPath.clear();
+        sCopySourceChosen = false;
         sRipEngineCGIFullPath.clear();
         recordTo.reset();
         prefs.reset();
@@ -289,31 +291,40 @@ TEST_F(JobFiles, AFailedWriteStartsNoMonitorAndTheOptionsComeBack)
     EXPECT_FALSE(fs::exists(record));
 }
 
-TEST_F(JobFiles, TheCopyQuestionIsAskedUntilDeclined)
+TEST_F(JobFiles, TheCopyQuestionIsAskedOnceAProcess)
 {
-    auto s = scheme("", "<CopySource>no</CopySource><RunEngine>no</RunEngine><CreateXJB>no</CreateXJB>");
     const fs::path job = dir().path() / "Card.job";
     const fs::path xml = dir().path() / "Card" / "Card.xml";
-    // Yes: the source is copied into this job only.
-    questionAnswer = wxID_YES;
-    ASSERT_EQ(save(job.string(), s.get()), 0);
-    EXPECT_EQ(questions, 1);
-    EXPECT_NE(read(xml).find("URL=\"Card Data/Design.psd\""), std::string::npos) << read(xml);
-    EXPECT_FALSE(option(*s, "CopySource", true));
-    EXPECT_TRUE(sSavedDocumentPath.empty());
-    // No: the document itself is referred to, now and later, without asking.
-    questionAnswer = wxID_NO;
-    ASSERT_EQ(save(job.string(), s.get()), 0);
-    EXPECT_EQ(questions, 2);
-    EXPECT_EQ(sSavedDocumentPath, kMark + "/work/Design.psd");
-    EXPECT_NE(read(xml).find("URL=\"/work/Design.psd\""), std::string::npos) << read(xml);
-    ASSERT_EQ(save(job.string(), s.get()), 0);
-    EXPECT_EQ(questions, 2);
+    const std::string copied = "URL=\"Card Data/Design.psd\"", referred = "URL=\"/work/Design.psd\"";
+    const struct {
+        int answer;
+        const std::string& reference; // what every job of the process refers to
+        std::string saved;            // the document remembered in place of a copy
+    } cases[] = {{wxID_YES, copied, ""}, {wxID_NO, referred, kMark + "/work/Design.psd"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer == wxID_YES ? "yes" : "no");
+        sSavedDocumentPath.clear();
+        sCopySourceChosen = false;
+        questions = 0;
+        auto s = scheme("", "<CopySource>no</CopySource><RunEngine>no</RunEngine><CreateXJB>no</CreateXJB>");
+        questionAnswer = c.answer;
+        for (int run = 0; run < 3; ++run) {
+            ASSERT_EQ(save(job.string(), s.get()), 0);
+            EXPECT_EQ(questions, 1) << "job " << run;
+            EXPECT_NE(read(xml).find(c.reference), std::string::npos) << "job " << run << ": " << read(xml);
+            EXPECT_FALSE(option(*s, "CopySource", true)) << "a Yes holds for the job only, not the settings";
+            EXPECT_EQ(sSavedDocumentPath, c.saved);
+        }
+    }
     // A source without a base name asks nothing and remembers nothing.
     sSavedDocumentPath.clear();
+    sCopySourceChosen = false;
+    questions = 0;
+    auto s = scheme("", "<CopySource>no</CopySource><RunEngine>no</RunEngine><CreateXJB>no</CreateXJB>");
     ASSERT_EQ(save(job.string(), s.get(), "/work/"), 0);
-    EXPECT_EQ(questions, 2);
+    EXPECT_EQ(questions, 0);
     EXPECT_TRUE(sSavedDocumentPath.empty());
+    EXPECT_FALSE(sCopySourceChosen);
     EXPECT_EQ(UXmlCardJob::sLastSavedCopy, (dir().path() / "Card" / "Card Data" / "Untitled.psd").string());
 }
 
