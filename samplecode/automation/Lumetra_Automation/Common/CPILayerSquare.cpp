@@ -148,12 +148,17 @@ int16_t CPILayerSquare::DoFilter(CPILayerPort*, const VRect* dstRect, const TCha
                 {VRect{0, h, h, t}, _colour2},
                 {VRect{h, 0, t, h}, _colour2},
             };
+            // Each square is painted where it meets the rectangle asked
+            // for only: squares of real sizes are far larger than a view,
+            // and what lies beyond the view's port is no pixel of it.
             for (const Piece& p : pieces) {
-                if (EmptyRect(p.r))
+                const VRect r{std::max(p.r.top, area.top), std::max(p.r.left, area.left),
+                              std::min(p.r.bottom, area.bottom), std::min(p.r.right, area.right)};
+                if (EmptyRect(r))
                     continue;
                 std::memcpy(_fill->GetFilterDataAddr(), p.colour, 4);
                 if (const int16_t code = UPSLayerProcs::PSFilterPixels(GetChannelPortsSuite(), GetMemoryController(),
-                                                                       run.port, run.map, p.r, IsDstInterlaced(),
+                                                                       run.port, run.map, r, IsDstInterlaced(),
                                                                        _fill.get());
                     code != kNoErr)
                     return code;
