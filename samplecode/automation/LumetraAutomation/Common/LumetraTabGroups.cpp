@@ -8,12 +8,12 @@
 #include "LumetraFillImagePreviewPane.h"
 #include "LumetraFillImageSliderPane.h"
 #include "LumetraFillPanes.h"
-#include "LumetraIntFieldPane.h"
 #include "LumetraMessages.h"
 #include "NPath.h"
 #include "PushButtonPanes.h"
 #include "StaticTextPanes.h"
 #include "TogglePanes.h"
+#include "ValuePanes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -49,14 +49,14 @@ wxControl* itemOf(BaseADMDialog* dialog, int id)
 }
 
 // A field made to follow its slider: the slider's value message and range.
-LumetraIntFieldPane* fieldFor(qelADMItemSuite& items, wxControl* item, int32_t message, int32_t low, int32_t high,
-                              int32_t value)
+EditTextIntValuePane* fieldFor(qelADMItemSuite& items, wxControl* item, int32_t message, int32_t low, int32_t high,
+                               int32_t value)
 {
-    auto* field = new LumetraIntFieldPane(items, item);
-    field->ChangeMessage(LumetraIntFieldPane::kMsgValue, message);
-    field->ListenToMessage(LumetraIntFieldPane::kMsgMinimum, &low);
-    field->ListenToMessage(LumetraIntFieldPane::kMsgMaximum, &high);
-    field->ListenToMessage(LumetraIntFieldPane::kMsgSetValue, &value);
+    auto* field = new EditTextIntValuePane(items, item);
+    field->ChangeMessage(int(EditTextIntValuePane::kMsgSetAndAnnounce), message);
+    field->ListenToMessage(int32_t(EditTextIntValuePane::kMsgMinimum), &low);
+    field->ListenToMessage(int32_t(EditTextIntValuePane::kMsgMaximum), &high);
+    field->ListenToMessage(int32_t(EditTextIntValuePane::kMsgSetValue), &value);
     return field;
 }
 

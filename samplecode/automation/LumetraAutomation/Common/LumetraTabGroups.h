@@ -39,6 +39,7 @@ class CLumetraPanel;
 class CPIFileSharedList;
 class CStDraw;
 class CheckBoxPane;
+class EditTextIntValuePane;
 class LumetraBrightnessSliderPane;
 class LumetraContrastSliderPane;
 class LumetraFillColorPreviewPane;
@@ -47,7 +48,6 @@ class LumetraFillImagePreviewPane;
 class LumetraFillImageRadioBPane;
 class LumetraFillImageSliderPane;
 class LumetraFillNoneRadioBPane;
-class LumetraIntFieldPane;
 class LumetraLightSliderPane;
 class LumetraMaskPopupPane;
 class LumetraShadowsPopupPane;
@@ -91,6 +91,7 @@ public:
     LumetraFillColorRadioBPane* ColourRadio() { return _colour; }
     LumetraFillImageRadioBPane* ImageRadio() { return _image; }
     LumetraFillImagePreviewPane* ImageButton() { return _imageButton; }
+    EditTextIntValuePane* ScaleField() { return _field; }
 
 private:
     void _copyTexture();
@@ -103,7 +104,7 @@ private:
     LumetraFillImagePreviewPane* _imageButton;
     LumetraFillImageSliderPane* _slider;
     StaticTextPane* _fileName;
-    LumetraIntFieldPane* _field;
+    EditTextIntValuePane* _field;
     PushButtonPane* _copy;
     CPIFileSharedList* _files;
 };
@@ -126,6 +127,7 @@ public:
     void ListenToMessage(int32_t message, void* data) override;
     CLumetraPanel* GetPanel() const { return _panel; }
     LumetraBrightnessSliderPane* BrightnessSlider() { return _brightness; }
+    EditTextIntValuePane* BrightnessField() { return _brightnessField; }
     CheckBoxPane* AllPanelsBox() { return _allPanels; }
 
 private:
@@ -137,9 +139,9 @@ private:
     LumetraBrightnessSliderPane* _brightness;
     LumetraContrastSliderPane* _contrast;
     LumetraLightSliderPane* _light;
-    LumetraIntFieldPane* _brightnessField;
-    LumetraIntFieldPane* _contrastField;
-    LumetraIntFieldPane* _lightField;
+    EditTextIntValuePane* _brightnessField;
+    EditTextIntValuePane* _contrastField;
+    EditTextIntValuePane* _lightField;
     PushButtonPane* _maskCopy;
     PushButtonPane* _shadowsCopy;
     CheckBoxPane* _allPanels;

@@ -4,7 +4,8 @@
 // through the group, the texture copied to every other panel with its
 // shared-file references, the mask and shadows copied to every panel with
 // 17410, the all-panels box reaching the sliders, and the copy buttons
-// doing nothing without a panel.
+// doing nothing without a panel, and the number fields beside the sliders
+// (the framework's integer fields) kept in step with them both ways.
 #include "BaseADMDialog.h"
 #include "CLumetraData.h"
 #include "CNewDataController.h"
@@ -18,6 +19,7 @@
 #include "TDocumentInfo.h"
 #include "TFileSharedItem.h"
 #include "TogglePanes.h"
+#include "ValuePanes.h"
 #include "qelADMBasic.h"
 
 #include <map>
@@ -242,6 +244,48 @@ TEST_F(Tabs, SettingsTabCopiesMaskAndShadowsAndReachesTheSliders)
     for (CLumetraPanel* p : panels)
         EXPECT_EQ(p->GetBrightness(), 12);
     EXPECT_TRUE(settings.BrightnessSlider()->AllPanels());
+}
+
+TEST_F(Tabs, TheNumberFieldsFollowTheirSlidersBothWays)
+{
+    std::vector<TChannelInfo> channels(1);
+    LumetraSettingsTabGroup settings(items, &dialog, {}, channels);
+    EditTextIntValuePane* field = settings.BrightnessField();
+    ASSERT_NE(field, nullptr);
+    auto text = [&](long id) {
+        char shown[32] = {};
+        items.GetText(item(id), shown, sizeof shown);
+        const std::string utf8 = shown; // with its byte-order mark
+        return utf8.rfind("\xEF\xBB\xBF", 0) == 0 ? utf8.substr(3) : utf8;
+    };
+    EXPECT_EQ(text(66), "0");
+    // The field gives the focus up the first time it would take it, so the
+    // dialog does not open with the cursor in it.
+    items.SendNotify(item(66), "ADM Pre Selection Change Notification");
+    EXPECT_FALSE(field->FirstActivation());
+
+    panels[0]->SetBrightness(-40);
+    settings.ListenToMessage(lumetramsg::kCurrentPanel, panels[0]);
+    EXPECT_EQ(text(66), "-40") << "the field shows the panel's value through its slider";
+
+    // A value typed in the field moves the slider and reaches the panel.
+    items.SetText(item(66), "25");
+    items.SendNotify(item(66), "ADM User Changed Notifier");
+    EXPECT_EQ(items.GetIntValue(item(63)), 25);
+    EXPECT_EQ(panels[0]->GetBrightness(), 25);
+    EXPECT_EQ(text(66), "25");
+
+    // The slider moved by the user shows in the field.
+    items.SetIntValue(item(65), 70);
+    items.SendNotify(item(65), "ADM User Changed Notifier");
+    EXPECT_EQ(text(68), "70");
+    EXPECT_EQ(panels[0]->GetLight(), 70);
+
+    // The texture tab's scale field starts at the scale's minimum.
+    Files files(&memory);
+    LumetraTextureTabGroup texture(items, &dialog, {}, "", &document, "None", &files, nullptr, nullptr, plugin);
+    ASSERT_NE(texture.ScaleField(), nullptr);
+    EXPECT_EQ(text(96), "10");
 }
 
 } // namespace
