@@ -5,22 +5,26 @@
 // dialog of a run with dialogs, driven: OK storing, Cancel with each answer
 // of its question, its preferences, over one display and over two of
 // different heights (the host's displays reaching the bundle), and its
-// autorestore timer fired on demand; no run makes the toolkit complain.
+// autorestore timer fired on demand; no run makes the toolkit complain; and
+// the colour picker's cursors are pictures of the bundle.
 #include "BundleDisplays.h"
 #include "DialogDriver.h"
 #include "HostFixture.h"
 #include "TempDir.h"
 #include "plugins/Runs.h"
 #include "qelADMMessageDialog.h"
+#include "qelADMPlatform.h"
 #include "qelADMTesting.h"
 
 #include <qelsdk/PIActions.h>
+#include <qelsdk/PIUSupport.h>
 #include <qelsdk/SPMessages.h>
 
 #include <glib.h>
 #include <gtest/gtest.h>
 #include <wx/dialog.h>
 #include <wx/display.h>
+#include <wx/image.h>
 #include <wx/timer.h>
 
 #include <filesystem>
@@ -122,6 +126,32 @@ protected:
     std::vector<std::unique_ptr<qeltest::ScopedEnv>> _env;
     qelhost::Bundle* _bundle = nullptr;
 };
+
+TEST_F(ColorationsPlugin, TheColourPickersSpectrumCursorsArePicturesOfTheBundle)
+{
+    // The spectrum of the picker asks the bundle for them while it tracks,
+    // hot spot (9, 9); a name the bundle lacks gives the empty cursor.
+    SPPlatformFileSpecification spec;
+    ASSERT_EQ(SPFileSpecFromPath(_bundle->folder.c_str(), &spec), 0);
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    for (const char* name : {"Cursor_Picker_MouseUp", "Cursor_Picker_MouseDown"}) {
+        SCOPED_TRACE(name);
+        std::string path;
+        ASSERT_TRUE(GetResourcePath(path, spec, name, "png"));
+        wxImage image;
+        ASSERT_TRUE(image.LoadFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG));
+        EXPECT_GT(image.GetWidth(), 9);
+        EXPECT_GT(image.GetHeight(), 9);
+        ASSERT_TRUE(image.HasAlpha());
+        int opaque = 0;
+        for (int y = 0; y < image.GetHeight(); ++y)
+            for (int x = 0; x < image.GetWidth(); ++x)
+                opaque += image.GetAlpha(x, y) > 0;
+        EXPECT_GT(opaque, 0) << "the cursor shows something";
+        EXPECT_LT(opaque, image.GetWidth() * image.GetHeight()) << "and leaves what it points at seen";
+    }
+}
 
 TEST_F(ColorationsPlugin, ReloadsAndUnloadsAgainAndAgainTakingOverTheFormerPreferences)
 {
