@@ -18,7 +18,8 @@ namespace {
 
 // The running program's answer: the button (1-based) of an alert, the
 // modal code of a window. texts: an alert's message, informative text and
-// button titles; a window's name, then item and text in pairs.
+// button titles; a window's name, then item and text in pairs, the banner
+// last as the pair "bannerView" and its picture's name.
 using AnswerProc = int (*)(const char* kind, const char* const* texts, int count, int* choice);
 
 AnswerProc programAnswer() { return reinterpret_cast<AnswerProc>(dlsym(RTLD_DEFAULT, "qelhost_AnswerCocoa")); }
@@ -101,6 +102,10 @@ int RunModalWindow(Window& window)
         for (const WindowText& t : window.texts) {
             texts.push_back(t.item);
             texts.push_back(t.text);
+        }
+        if (!window.banner.empty()) {
+            texts.push_back("bannerView");
+            texts.push_back(window.banner);
         }
         int choice = window.choice;
         const int code = answerWith(answer, "window", texts, &choice);

@@ -16,7 +16,8 @@
 // Alert responses are AppKit's: 1000 for the first button, 1001 for the
 // second, and so on. A window's modal code is 1 for its confirming button
 // and 0 for cancelling; `choice` carries the tag of the selected radio cell
-// in and out.
+// in and out. A window's banner is the bundle's picture "<banner>.png",
+// shown in its image item "bannerView".
 
 #include <filesystem>
 #include <string>
@@ -43,6 +44,7 @@ struct Window {
     std::filesystem::path bundle; // the bundle whose resource folder holds "<name>.xrc"
     std::string name;
     std::vector<WindowText> texts;
+    std::string banner; // a picture resource's name, none when empty
     int choice = 0;
 };
 

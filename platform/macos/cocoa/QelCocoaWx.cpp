@@ -2,8 +2,10 @@
 // modal window made from the bundle's XRC resource "<name>.xrc" (a dialog
 // object of the window's name). Items named in the window's texts get
 // their label; radio buttons named "tag<N>" carry the tag N, the one of
-// the window's choice selected; the button "done" confirms (code 1) and
-// "cancel" cancels (code 0). Loaded by the services only when a display is
+// the window's choice selected; the window's banner, the bundle's picture
+// "<banner>.png", is shown in the bitmap item "bannerView" (a banner that
+// is not there leaves the item empty); the button "done" confirms (code 1)
+// and "cancel" cancels (code 0). Loaded by the services only when a display is
 // used, so headless programs never load the toolkit. Main thread only (the
 // services check it before they call here).
 
@@ -13,6 +15,7 @@
 
 #include <wx/msgdlg.h>
 #include <wx/radiobut.h>
+#include <wx/statbmp.h>
 #include <wx/wx.h>
 #include <wx/xrc/xmlres.h>
 
@@ -71,6 +74,20 @@ extern "C" __attribute__((visibility("default"))) int qelcocoa_RunModalWindow(qe
     for (const qelcocoa::WindowText& t : window->texts)
         if (wxWindow* item = dialog.FindWindow(XRCID(t.item.c_str())))
             item->SetLabel(text(t.text));
+    if (!window->banner.empty())
+        if (auto* view = dynamic_cast<wxStaticBitmap*>(dialog.FindWindow(XRCID("bannerView")))) {
+            if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+                wxImage::AddHandler(new wxPNGHandler);
+            wxImage picture;
+            if (const auto png = qelbundle::findResource(window->bundle, window->banner, "png");
+                png && picture.LoadFile(text(png->string()), wxBITMAP_TYPE_PNG)) {
+                view->SetBitmap(wxBitmap(picture));
+                view->SetMinSize(picture.GetSize());
+                dialog.Fit();
+            } else {
+                std::fprintf(stderr, "no banner %s for %s\n", window->banner.c_str(), window->name.c_str());
+            }
+        }
     auto radio = [&](int tag) {
         return dynamic_cast<wxRadioButton*>(dialog.FindWindow(XRCID(("tag" + std::to_string(tag)).c_str())));
     };

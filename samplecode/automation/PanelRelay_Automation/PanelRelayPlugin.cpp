@@ -109,6 +109,7 @@ int32_t PanelRelayPlugin::Execute()
         qelcocoa::Window window;
         window.bundle = cocoaframe::PluginFile();
         window.name = "PanelRelayDialogTvex";
+        window.banner = "PanelRelayTvex";
         cocoaframe::DoUI(window);
         return kCancelled; // however it was closed: the host records nothing
     } catch (int32 code) {

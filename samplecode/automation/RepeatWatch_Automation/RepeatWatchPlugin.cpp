@@ -232,6 +232,7 @@ int32_t RepeatWatchPlugin::Execute()
             qelcocoa::Window window;
             window.bundle = bundle;
             window.name = "RepeatWatchDialogTvex";
+            window.banner = "RepeatWatchTvex";
             window.choice = s.listenerActive ? 1 : 0;
             window.texts = {{"autoRapp", text("Automatic rapport:")},
                             {"tag1", text("Activated")},

@@ -7,6 +7,8 @@
 
 #include "qelsdk/SDKPlugPlug.h"
 
+#include <filesystem>
+
 using namespace qelhost;
 using namespace qelhost::testing;
 
@@ -75,6 +77,11 @@ TEST_F(PanelRelay, WithoutACommandItShowsTheWindowAndAnswersCancelled)
     const size_t mark = host().journal().mark();
     EXPECT_EQ(play(kRelay, Desc().i("Othr", 1)), int16_t(-128));
     EXPECT_NE(journalSince(mark).find("cocoa window \"PanelRelayDialogTvex\""), std::string::npos);
+    // Its banner, a picture of the bundle.
+    EXPECT_NE(journalSince(mark).find("\"bannerView\" \"PanelRelayTvex\""), std::string::npos) << journalSince(mark);
+    ASSERT_NE(host().bundle("PanelRelayAutomation"), nullptr);
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(host().bundle("PanelRelayAutomation")->folder) /
+                                                 "Contents/Resources/PanelRelayTvex.png"));
     EXPECT_EQ(host().menu("PanelRelayAutomation"), int16_t(-128));
     EXPECT_TRUE(host().extensionEvents.empty());
 }

@@ -12,6 +12,7 @@
 #include "PSRapportRecords.h"
 
 #include <cstring>
+#include <filesystem>
 
 using namespace qelhost;
 using namespace qelhost::testing;
@@ -378,6 +379,11 @@ TEST_F(RepeatWatch, TheWindowSwitchesTheListeningAndIsKeptInThePreferences)
     EXPECT_NE(journalSince(mark).find("cocoa window \"RepeatWatchDialogTvex\" \"autoRapp\" \"Automatic rapport:\""),
               std::string::npos)
         << journalSince(mark);
+    // Its banner, a picture of the bundle.
+    EXPECT_NE(journalSince(mark).find("\"bannerView\" \"RepeatWatchTvex\""), std::string::npos) << journalSince(mark);
+    ASSERT_NE(host().bundle("RepeatWatchAutomation"), nullptr);
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(host().bundle("RepeatWatchAutomation")->folder) /
+                                                 "Contents/Resources/RepeatWatchTvex.png"));
     EXPECT_TRUE(registered());
     // Confirmed with "Deactivated" (tag 0): the listening stops and stays off at the next start.
     host().responders().commandDialogs = {true};
