@@ -36,11 +36,19 @@ QelVImage fittedSource(NRipTransform& transform, const QelVImage& input, const T
     if (params.channel != -1 && params.channel < source.Bands() && source.Bands() != 1)
         source = source.extract_band(params.channel);
     if (!placement.qelIsIdentity()) {
-        // The object's bounds are not known to the object yet: its whole
-        // transformed extent is rendered, which the fitting below brings to
-        // the input's size.
-        source = source.qelAffine(placement, QelVImage::QelInterpolator(object->GetInterpolationMethod()),
-                                  QelRect{});
+        // The source is placed as the object is: a repeating object keeps
+        // the whole placed extent, any other is clipped to its own bounds at
+        // the output resolution, scaled as the page scales it.
+        QelRect area{};
+        if (object->GetRepeatMode() == 0) {
+            int32_t top = 0, left = 0, width = 0, height = 0;
+            object->GetBounds(&top, &left, &width, &height, object->OutputResolutionX(),
+                              object->OutputResolutionY(), NRipBaseObject::kRefactored);
+            double sx = 0, sy = 0;
+            object->GetGlobalMatrix().qelIsScaled(&sx, &sy);
+            area = QelRect{0, 0, std::trunc(width * sx), std::trunc(height * sy)};
+        }
+        source = source.qelAffine(placement, QelVImage::QelInterpolator(object->GetInterpolationMethod()), area);
     }
     if (source.Xsize() != input.Xsize() || source.Ysize() != input.Ysize()) {
         const double fx = double(input.Xsize()) / source.Xsize();

@@ -11,8 +11,10 @@
 //   interpretation, size, resolutions and depth; N <= 0 keeps the first
 //   B + N bands, or with a start s >= 0 the -N bands from s on.
 // - With a source ID the source (one band of it when "channel" names one)
-//   goes through the object's placement matrix, is fitted to the input's
-//   size and joined after the input's bands.
+//   goes through the object's placement matrix (local times global) into
+//   the object's bounds at the output resolution, scaled by the global
+//   matrix's scale (a repeating object: the whole placed extent), is fitted
+//   to the input's size and joined after the input's bands.
 // - The result's "photoshop-channel-map" is rebuilt for the new bands.
 // Failures throw the transform's exception with the messages below, or the
 // bare -1 where the run ends without a message.

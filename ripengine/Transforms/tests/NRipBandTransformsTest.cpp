@@ -8,6 +8,7 @@
 #include "qelTypes.h"
 
 #include <cstdlib>
+#include <functional>
 
 using colourtest::TColorJob;
 using transformtest::TCapturedErrors;
@@ -155,6 +156,79 @@ TEST(BandTransforms, AppendsTheFittedBandsOfAnotherSource)
     const TRun run = LinkOnce(unknown, Banded(4, VIPS_INTERPRETATION_CMYK));
     EXPECT_EQ(run.link, 1);
     EXPECT_EQ(run.errors, std::vector<std::string>{"Band count transformation error: Invalid id 9"});
+}
+
+namespace {
+
+// A one-band 8-bit image whose pixel (x, y) is value(x, y).
+template <class Value> QelVImage Gray(int width, int height, Value value)
+{
+    auto* pixels = static_cast<uint8_t*>(std::malloc(size_t(width) * height));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            pixels[size_t(y) * width + x] = uint8_t(value(x, y));
+    QelVImage image(pixels, width, height, 1, vips::VImage::FMTUCHAR, 1);
+    image.image()->Type = VIPS_INTERPRETATION_B_W;
+    image.image()->Xres = image.image()->Yres = 72 / 25.4;
+    return image;
+}
+
+// The band the transform of `list` appends to a white image of the
+// object's size, the object placed by `local` and `global`.
+std::vector<uint8_t> AppendedBand(const std::string& list, const std::string& source, const std::string& object,
+                                  const QelVTransform& local, const QelVTransform& global, int width, int height)
+{
+    TColorJob fixture(list, "ResolutionX=\"72\" ResolutionY=\"72\"", "", object);
+    fixture.job->urls["5"] = source;
+    fixture.object->SetLocalMatrix(local);
+    fixture.object->SetGlobalMatrix(global);
+    const TRun run = LinkOnce(fixture, Gray(width, height, [](int, int) { return 255; }));
+    EXPECT_EQ(run.link, 0) << (run.errors.empty() ? "" : run.errors.front());
+    if (run.link != 0 || run.output.Bands() != 2)
+        return {};
+    return transformtest::Bytes(QelVImage(run.output).extract_band(1));
+}
+
+} // namespace
+
+TEST(BandTransforms, AnotherSourceIsPlacedAndClippedAsTheObjectIs)
+{
+    qeltest::TempDir dir;
+    // 4 x 4 pixels, each its own value.
+    const auto value = [](int x, int y) { return 1 + 10 * x + 50 * y; };
+    const std::string file = dir / "source.v";
+    ASSERT_EQ(vips_image_write_to_file(Gray(4, 4, value).image(), file.c_str(), nullptr), 0);
+    const QelVTransform identity(1, 0, 0, 1, 0, 0);
+    const struct {
+        const char* name;
+        const char* object; // the object's attributes
+        QelVTransform local, global;
+        int width, height; // the object's bounds in pixels at 72 dpi
+        // The same source placed beforehand: (x, y) of the bounds shows
+        // this source pixel.
+        std::function<int(int, int)> placed;
+    } rows[] = {
+        {"moved one pixel left and up, cut at the bounds", "Id=\"1\" SourceID=\"5\" width=\"3\" height=\"2\"",
+         QelVTransform(1, 0, 0, 1, -1, -1), identity, 3, 2, [&](int x, int y) { return value(x + 1, y + 1); }},
+        {"moved by the page, the bounds scaled as the page scales",
+         "Id=\"1\" SourceID=\"5\" width=\"2\" height=\"2\" interpolationMethod=\"nearest\"", identity,
+         QelVTransform(2, 0, 0, 2, 0, 0), 4, 4, [&](int x, int y) { return value(x / 2, y / 2); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string list = "<BandAddition SourceID=\"5\">1</BandAddition>";
+        const std::vector<uint8_t> placed =
+            AppendedBand(list, file, row.object, row.local, row.global, row.width, row.height);
+        // The same job with the source placed beforehand and the object not moved.
+        const std::string prePlaced = dir / (std::string("placed-") + std::to_string(&row - rows) + ".v");
+        ASSERT_EQ(vips_image_write_to_file(Gray(row.width, row.height, row.placed).image(), prePlaced.c_str(),
+                                           nullptr),
+                  0);
+        const std::vector<uint8_t> reference =
+            AppendedBand(list, prePlaced, row.object, identity, identity, row.width, row.height);
+        ASSERT_EQ(reference, transformtest::Bytes(Gray(row.width, row.height, row.placed)));
+        EXPECT_EQ(placed, reference);
+    }
 }
 
 TEST(BandTransforms, BandOrderMovesBandsAndLeavesAnIdentityAlone)
