@@ -15,6 +15,7 @@
 #include "QelVips.h"
 #include "RipCallFrame.h"
 #include "RipErrorRegister.h"
+#include "RipOwnBundle.h"
 #include "TXJBCache.h"
 #include "qelRE.h"
 
@@ -387,6 +388,7 @@ QEL_RE_API int qelRE_InitLibraryWithCacheEx(int cacheMiB, unsigned)
             if (QelVips::InitWorkingProfiles(nullptr, nullptr, nullptr, nullptr, nullptr, 0) != 0)
                 return -1;
         }
+        qelre::RegisterOwnBundle();
         errors();
         std::lock_guard<std::mutex> lock(gLibraryMutex);
         if (!gCentre) {

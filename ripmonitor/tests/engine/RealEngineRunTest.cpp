@@ -84,6 +84,43 @@ std::array<int, 3> Pixel(const fs::path& path, uint32_t x, uint32_t y)
     return rgb;
 }
 
+// A ticket with one blank white object of 144 x 72 points at 72 dpi on
+// which the text element `text` draws, written as "<folder>/card-print.tif".
+std::string TextTicket(const std::string& text, const std::string& folder)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<Job><Output><ResolutionX>72</ResolutionX><ResolutionY>72</ResolutionY>"
+           "<ResolutionUnits>dpi</ResolutionUnits><Space>RGB</Space><BitsPerComponent>8</BitsPerComponent>"
+           "<OutputPath>" +
+           folder +
+           "</OutputPath><OutputFileName>card-print</OutputFileName><OutputFormat>tif</OutputFormat>"
+           "</Output><Layout ResolutionX=\"72\" ResolutionY=\"72\"><Page Id=\"1\" width=\"144\" height=\"72\">"
+           "<Objects><Object Id=\"1\" width=\"144\" height=\"72\"><Transformations>" +
+           text + "</Transformations></Object></Objects></Page></Layout></Job>\n";
+}
+
+// The pixels of an 8-bit RGB contiguous TIFF whose three samples are all
+// below 100.
+int DarkPixels(const fs::path& path)
+{
+    TIFF* tiff = TIFFOpen(path.c_str(), "r");
+    if (!tiff)
+        return -1;
+    uint32_t width = 0, height = 0;
+    TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
+    TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
+    std::vector<unsigned char> row(size_t(TIFFScanlineSize(tiff)));
+    int dark = 0;
+    for (uint32_t y = 0; y < height; ++y) {
+        if (TIFFReadScanline(tiff, row.data(), y, 0) != 1)
+            break;
+        for (uint32_t x = 0; x < width && x * 3 + 2 < row.size(); ++x)
+            dark += row[x * 3] < 100 && row[x * 3 + 1] < 100 && row[x * 3 + 2] < 100;
+    }
+    TIFFClose(tiff);
+    return dark;
+}
+
 class RealEngineRun : public ::testing::Test {
 protected:
     static void TearDownTestSuite()
@@ -100,6 +137,10 @@ protected:
         monitortest::Application();
         root = std::make_unique<qeltest::ScopedEnv>("QEL_PLATFORM_ROOT", (dir.path() / "root").string());
         fs::create_directories(dir.path() / "root");
+        // The engine's temporary folder of this test alone: a default font
+        // copied there by an earlier run is never taken for the bundle's.
+        temp = std::make_unique<qeltest::ScopedEnv>("TMPDIR", (dir.path() / "tmp").string());
+        fs::create_directories(dir.path() / "tmp");
         fs::create_directories(dir.path() / "out");
         QString error;
         ASSERT_EQ(qelripmonitor::InitLibraries(0, QCoreApplication::applicationDirPath(),
@@ -108,7 +149,11 @@ protected:
             << error.toStdString();
         pdf = dir.write("sources/page.pdf", TwoColourPage());
     }
-    void TearDown() override { root.reset(); }
+    void TearDown() override
+    {
+        temp.reset();
+        root.reset();
+    }
 
     // Whether the first row's job has ended, well or not.
     static bool Ended(const QNQueue& queue)
@@ -150,6 +195,7 @@ protected:
 
     qeltest::TempDir dir;
     std::unique_ptr<qeltest::ScopedEnv> root;
+    std::unique_ptr<qeltest::ScopedEnv> temp;
     std::string pdf;
 };
 
@@ -224,6 +270,32 @@ TEST_F(RealEngineRun, AOnePagePdfTicketRunsThroughTheQueueToATiffAndAPreview)
     ASSERT_TRUE(WaitFor([&] { return !queue.Text(0, QNQueue::kColPreview).isEmpty(); }, kJobMilliseconds));
     ExpectThePreview(queue.Text(0, QNQueue::kColPreview));
     EXPECT_NE(qeltest::TempDir::read(queue.QueueFile().toStdString()).find(Preview()), std::string::npos);
+}
+
+// A text element that names no font draws with the engine's default font,
+// which the monitor's copy of the engine bundle holds in its resources.
+TEST_F(RealEngineRun, ATextElementDrawsWithTheBundlesDefaultFont)
+{
+    const QString ticket = QString::fromStdString(
+        dir.write("jobs/text.xml", TextTicket("<Text value=\"HHHH\" fontsize=\"40\"/>", dir / "out")));
+    QNQueue queue(Path("rm00.xml"));
+    QNQueueItem item;
+    item.SetJobFileName(ticket);
+    ASSERT_EQ(queue.Add(&item), 0);
+    queue.Start();
+    ASSERT_TRUE(WaitFor([&] { return Ended(queue); }, kJobMilliseconds));
+    queue.Stop();
+    ASSERT_EQ(queue.Text(0, QNQueue::kColState).toStdString(), "Completed")
+        << queue.Text(0, QNQueue::kColMessage).toStdString();
+    const riptest::TTiffFacts facts = riptest::ReadTiff(Output());
+    ASSERT_TRUE(facts.open) << Output();
+    EXPECT_EQ(facts.width, 144u);
+    EXPECT_EQ(facts.height, 72u);
+    // Four 40-point glyphs: a few hundred dark pixels on the white object,
+    // far from all of them.
+    const int dark = DarkPixels(Output());
+    EXPECT_GT(dark, 200);
+    EXPECT_LT(dark, 144 * 72 / 2);
 }
 
 // The same run from a ticket put into the hot folder of the window, whose
