@@ -186,8 +186,9 @@ QEL_VIPS_API int qel_proofingcmm(VipsImage* in, VipsImage* out, const char* proo
 // A copy naming the profile (data when size is non-zero, else a file path).
 QEL_VIPS_API int qel_assigncmm(VipsImage* in, VipsImage* out, const char* profile, unsigned long size);
 
-// The RIP engine's own colour module is never part of the image framework:
-// always -1 with "Can't load qelRipCmmDll library".
+// The RIP engine's colour module: the conversion the job model registered
+// (QelRipCMMOperations.h); without one -1 with "Can't load qelRipCmmDll
+// library".
 QEL_VIPS_API int qel_nscmm(VipsImage* in, VipsImage* out, const char* text, unsigned long value, void* a,
                            void* b);
 

@@ -1,13 +1,16 @@
-// Operations whose code the engine alone does not hold. The colour layout and
-// special colour operations forward to the implementation a deliverable
-// registered (QelLayoutOperations.h, QelColorSpecialOperations.h); without
-// one, and for the RIP engine's own colour module always, each answers -1
-// with a libvips error under its own name, so callers see plainly what is
-// missing instead of an empty or wrong image.
+// Operations whose code the engine alone does not hold. The colour layout,
+// special colour and RIP colour-module operations forward to the
+// implementation a deliverable registered (QelLayoutOperations.h,
+// QelColorSpecialOperations.h, QelRipCMMOperations.h); without one each
+// answers -1 with a libvips error under its own name, so callers see plainly
+// what is missing instead of an empty or wrong image.
 
 #include "QelColorSpecialOperations.h"
 #include "QelLayoutOperations.h"
 #include "QelOperations.h"
+#include "QelRipCMMOperations.h"
+
+#include <atomic>
 
 namespace {
 
@@ -20,6 +23,9 @@ int notAvailable(const char* name)
 // Set once by a deliverable that links the layouts, before images are made.
 TQelLayoutOperations layoutOperations{};
 TQelColorSpecialOperations colorSpecialOperations{};
+// Set and taken back by the RIP engine's job model as its module comes and
+// goes, while other threads may convert.
+std::atomic<TQelRipCMMConvert> ripCMMConvert{nullptr};
 
 } // namespace
 
@@ -87,10 +93,19 @@ void qel_SetLayoutOperations(const TQelLayoutOperations* operations)
     layoutOperations = operations ? *operations : TQelLayoutOperations{};
 }
 
-int qel_nscmm(VipsImage*, VipsImage*, const char*, unsigned long, void*, void*)
+int qel_nscmm(VipsImage* in, VipsImage* out, const char* text, unsigned long value, void* a, void* b)
 {
-    vips_error("qel_nscmm", "%s", "Can't load qelRipCmmDll library");
-    return -1;
+    const TQelRipCMMConvert convert = ripCMMConvert.load();
+    if (!convert) {
+        vips_error("qel_nscmm", "%s", "Can't load qelRipCmmDll library");
+        return -1;
+    }
+    return convert(in, out, text, value, a, b);
+}
+
+void qel_SetRipCMMConvert(TQelRipCMMConvert convert)
+{
+    ripCMMConvert.store(convert);
 }
 
 } // extern "C"

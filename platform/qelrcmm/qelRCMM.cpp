@@ -10,8 +10,12 @@
 //   <OutputTransformations>...</OutputTransformations>
 // The texts handed out are a root "RipCMM" holding "Inkset" or
 // "Transformations" with the settings' children. A file that does not read
-// gives no engine object; halftoning and multichannel processing are not
-// offered (null, -1).
+// gives no engine object; halftoning is not offered (null, -1).
+//
+// Pixels (_qelRCMM_ProcessMC): one line of `width` 8-bit RGB pixels becomes
+// `width` pixels of the settings' channel count, 8 bits each: channel c < 3
+// is 255 minus input sample c (cyan, magenta, yellow of a plain separation),
+// every further channel 0. An engine without channels converts nothing (-1).
 
 #include "qelRCMM.h"
 
@@ -220,7 +224,17 @@ QEL_RCMM_EXPORT int32_t _qelRCMM_GetOutputInfo(void* handle, void* record, uint6
     return 0;
 }
 
-QEL_RCMM_EXPORT int32_t _qelRCMM_ProcessMC(void*, const void*, void*, int32_t)
+QEL_RCMM_EXPORT int32_t _qelRCMM_ProcessMC(void* handle, const void* in, void* out, int32_t width)
 {
-    return -1;
+    if (!handle || !in || !out || width < 0)
+        return -1;
+    const size_t channels = static_cast<TEngine*>(handle)->channels.size();
+    if (channels == 0)
+        return -1;
+    const auto* rgb = static_cast<const unsigned char*>(in);
+    auto* samples = static_cast<unsigned char*>(out);
+    for (size_t x = 0; x < size_t(width); ++x)
+        for (size_t c = 0; c < channels; ++c)
+            samples[x * channels + c] = c < 3 ? (unsigned char)(255 - rgb[x * 3 + c]) : 0;
+    return 0;
 }

@@ -43,6 +43,8 @@ typedef int32_t (*qelRCMM_GetTextProc)(void* handle, char* buffer, int32_t size)
 typedef int32_t (*qelRCMM_HalftoneLineProc)(void* halftone, const void* in, void* out, int32_t width);
 typedef void (*qelRCMM_DeleteHalftoneObjProc)(void** halftone);
 typedef int32_t (*qelRCMM_GetOutputInfoProc)(void* handle, void* record, uint64_t size);
+// One line of `width` 8-bit RGB pixels into `width` pixels of the output's
+// channel count, 8 bits a sample; 0, or -1 when the engine cannot.
 typedef int32_t (*qelRCMM_ProcessMCProc)(void* handle, const void* in, void* out, int32_t width);
 
 } // extern "C"

@@ -1,6 +1,7 @@
 #include "NRipCMMTransform.h"
 
 #include "NErrorHandler.h"
+#include "NOutputRipNSCmm.h"
 #include "NRipLinkGuard.h"
 
 #include <vips/vips.h>
@@ -27,10 +28,11 @@ int32_t NRipCMMTransform::_params(TRipCMMParams& params)
             throw NRipCMMTransformException("Source file name not found");
         const std::string name = file.Data(NString::kEncodingUTF8);
         if (strcasecmp(name.c_str(), params.path.c_str()) != 0) {
-            // No module loader exists on this platform.
             params.path = name;
-            vips_error("qel_nscmm", "%s", "Can't load qelRipCmmDll library");
-            throw NRipCMMTransformException("Can't load RipCMM module");
+            if (!NOutputRipNSCmm::_load()) {
+                vips_error("qel_nscmm", "%s", "Can't load qelRipCmmDll library");
+                throw NRipCMMTransformException("Can't load RipCMM module");
+            }
         }
         return int32_t(0);
     });

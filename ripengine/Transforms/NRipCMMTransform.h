@@ -7,10 +7,13 @@
 //
 // Rules:
 // - "flags" 1 passes the image through unchanged.
-// - "Filename" must be present ("Source file name not found"). No module can
-//   be loaded on this platform: a non-empty name fails with "Can't load
-//   RipCMM module", and the image engine's module step, reached with an
-//   empty name, always fails too.
+// - "Filename" must be present ("Source file name not found"); it names the
+//   module's settings file. A non-empty name loads the rip-CMM module
+//   (NOutputRipNSCmm); when it cannot be loaded the transform fails with
+//   "Can't load RipCMM module". Otherwise the image engine's module step
+//   converts the image through the module, and fails with the module's
+//   words (or "Can't load qelRipCmmDll library" without a module) when it
+//   cannot.
 // - Without readable parameters the bare failure marker leaves Link, so the
 //   manager stops the whole list.
 

@@ -2,6 +2,7 @@
 
 #include "NRipErrorBoundary.h"
 #include "NXML.h"
+#include "QelRipCMMOperations.h"
 #include "qelRCMM.h"
 
 #include <dlfcn.h>
@@ -153,6 +154,103 @@ TRipCMMOutputInfo TRipCMMOutputInfo::Read(const unsigned char* record, size_t si
     return info;
 }
 
+namespace {
+
+// The interpretation of a record's space code.
+VipsInterpretation interpretationOf(int32_t space)
+{
+    switch (space) {
+    case 2:
+        return VIPS_INTERPRETATION_B_W;
+    case 3:
+        return VIPS_INTERPRETATION_sRGB;
+    case 4:
+        return VIPS_INTERPRETATION_CMYK;
+    case 5:
+        return VIPS_INTERPRETATION_LAB;
+    default:
+        return VIPS_INTERPRETATION_MULTIBAND;
+    }
+}
+
+// The image engine's colour-module step over the loaded module: an engine
+// object of the settings file, its output information record into `record`,
+// and every line of the 8-bit RGB input through its pixel entry.
+int convertThroughModule(VipsImage* in, VipsImage* out, const char* settings, unsigned long flags, void* record,
+                         void*)
+{
+    qelRCMM_CreateCMMObjProc create = nullptr;
+    qelRCMM_DeleteCMMObjProc destroy = nullptr;
+    qelRCMM_GetOutputInfoProc getInfo = nullptr;
+    qelRCMM_ProcessMCProc process = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(gModuleLock);
+        create = _qelRCMM_CreateCMMObj;
+        destroy = _qelRCMM_DeleteCMMObj;
+        getInfo = _qelRCMM_GetOutputInfo;
+        process = _qelRCMM_ProcessMC;
+    }
+    if (!create || !destroy || !getInfo || !process) {
+        vips_error("qel_nscmm", "%s", "the colour module lacks an operation of the conversion");
+        return -1;
+    }
+    if (!in || in->Bands != 3 || in->BandFmt != VIPS_FORMAT_UCHAR || in->Coding != VIPS_CODING_NONE) {
+        vips_error("qel_nscmm", "%s", "the colour module converts 8-bit RGB images");
+        return -1;
+    }
+    void* handle = create(settings ? settings : "", uint64_t(flags), nullptr);
+    if (!handle) {
+        vips_error("qel_nscmm", "the colour module cannot read the settings \"%s\"", settings ? settings : "");
+        return -1;
+    }
+    auto release = [&] { destroy(&handle); };
+    std::array<unsigned char, qelrcmm::kInfoSize> own{};
+    unsigned char* info = record ? static_cast<unsigned char*>(record) : own.data();
+    if (getInfo(handle, info, qelrcmm::kInfoSize) != 0) {
+        release();
+        vips_error("qel_nscmm", "%s", "the colour module gives no output information");
+        return -1;
+    }
+    const TRipCMMOutputInfo facts = TRipCMMOutputInfo::Read(info, qelrcmm::kInfoSize);
+    const size_t channels = facts.channels.size();
+    if (channels == 0) {
+        release();
+        vips_error("qel_nscmm", "%s", "the colour module's output has no channels");
+        return -1;
+    }
+    size_t size = 0;
+    void* pixels = vips_image_write_to_memory(in, &size);
+    if (!pixels) {
+        release();
+        return -1;
+    }
+    const size_t width = size_t(in->Xsize), height = size_t(in->Ysize);
+    std::vector<unsigned char> converted(width * height * channels);
+    int result = 0;
+    for (size_t y = 0; y < height && result == 0; ++y)
+        if (process(handle, static_cast<unsigned char*>(pixels) + y * width * 3, converted.data() + y * width * channels,
+                    int32_t(width)) != 0) {
+            vips_error("qel_nscmm", "%s", "the colour module refused a line of pixels");
+            result = -1;
+        }
+    g_free(pixels);
+    release();
+    if (result != 0)
+        return -1;
+    VipsImage* made = vips_image_new_from_memory_copy(converted.data(), converted.size(), int(width), int(height),
+                                                      int(channels), VIPS_FORMAT_UCHAR);
+    if (!made)
+        return -1;
+    made->Type = interpretationOf(facts.space);
+    made->Xres = in->Xres;
+    made->Yres = in->Yres;
+    result = vips_image_write(made, out);
+    g_object_unref(made);
+    return result;
+}
+
+} // namespace
+
 bool NOutputRipNSCmm::_load()
 {
     std::lock_guard<std::mutex> guard(gModuleLock);
@@ -183,12 +281,14 @@ bool NOutputRipNSCmm::_load()
     bind(_qelRCMM_GetOutputInkset, "_qelRCMM_GetOutputInkset");
     bind(_qelRCMM_GetOutputInfo, "_qelRCMM_GetOutputInfo");
     bind(_qelRCMM_ProcessMC, "_qelRCMM_ProcessMC");
+    qel_SetRipCMMConvert(&convertThroughModule);
     return true;
 }
 
 void NOutputRipNSCmm::_unload()
 {
     std::lock_guard<std::mutex> guard(gModuleLock);
+    qel_SetRipCMMConvert(nullptr);
     if (gCMMModule)
         dlclose(gCMMModule);
     gCMMModule = nullptr;

@@ -3,6 +3,7 @@
 
 #include "ColorTransformTestSupport.h"
 
+#include "NOutputRipNSCmm.h"
 #include "NRipCMMAssignTransform.h"
 #include "NRipCMMTransform.h"
 #include "NRipChromundCMMTransform.h"
@@ -12,6 +13,7 @@
 
 #include <vips/vips.h>
 
+#include <cstdlib>
 #include <cstring>
 
 using colourtest::TColorJob;
@@ -171,6 +173,72 @@ TEST_F(ColourEngineTransforms, TheColourModuleStepPassesThroughOrFailsAsNoModule
             EXPECT_TRUE(errors.texts.empty());
             EXPECT_EQ(Bytes(output), Bytes(input));
         }
+        vips_error_clear();
+    }
+}
+
+// Our rip-CMM module stand-in loaded for the test: its settings file names
+// four output channels; its pixel entry separates 8-bit RGB into them.
+class ColourModuleTransform : public ColourEngineTransforms {
+protected:
+    void SetUp() override
+    {
+        ColourEngineTransforms::SetUp();
+        setenv("QEL_RCMM_MODULE", QEL_RCMM_TEST_MODULE, 1);
+        NOutputRipNSCmm::_unload();
+    }
+    void TearDown() override
+    {
+        NOutputRipNSCmm::_unload();
+        unsetenv("QEL_RCMM_MODULE");
+        ColourEngineTransforms::TearDown();
+    }
+    qeltest::TempDir dir;
+};
+
+TEST_F(ColourModuleTransform, TheStepConvertsThePixelsThroughTheModule)
+{
+    const std::string settings =
+        dir.write("cmyk.xml", "<RipCmmSettings><Space>4</Space><BitsPerComponent>8</BitsPerComponent><Channels>"
+                              "<Channel Color=\"0\" Name=\"Cyan\"/><Channel Color=\"1\" Name=\"Magenta\"/>"
+                              "<Channel Color=\"2\" Name=\"Yellow\"/><Channel Color=\"3\" Name=\"Black\"/>"
+                              "</Channels></RipCmmSettings>");
+    TColorJob fixture("<RipCMM flags=\"0\" Filename=\"" + settings + "\"/>");
+    ASSERT_EQ(fixture.Load(), 0);
+    TCapturedErrors errors;
+    // Two pixels: (0, 7, 14) and (21, 28, 35).
+    const QelVImage input = Bands(2, 1, 3, VIPS_INTERPRETATION_sRGB);
+    QelVImage output;
+    ASSERT_EQ(fixture.First()->Link(input, output), 0) << (errors.texts.empty() ? "" : errors.texts.front());
+    EXPECT_EQ(output.Bands(), 4);
+    EXPECT_EQ(colourtest::Interpretation(output), VIPS_INTERPRETATION_CMYK);
+    EXPECT_EQ(Values(output), (std::vector<int>{255, 248, 241, 0, 234, 227, 220, 0}));
+}
+
+TEST_F(ColourModuleTransform, TheModulesRefusalsEndTheStepWithTheirWords)
+{
+    const std::string none = dir.write("none.xml", "<RipCmmSettings><Space>4</Space></RipCmmSettings>");
+    const struct {
+        std::string element;
+        QelVImage input;
+        const char* words;
+    } rows[] = {
+        {"<RipCMM flags=\"0\" Filename=\"" + (dir / "missing.xml") + "\"/>", Bands(2, 1, 3, VIPS_INTERPRETATION_sRGB),
+         "the colour module cannot read the settings"},
+        {"<RipCMM flags=\"0\" Filename=\"" + none + "\"/>", Bands(2, 1, 3, VIPS_INTERPRETATION_sRGB),
+         "the colour module's output has no channels"},
+        {"<RipCMM flags=\"0\" Filename=\"" + none + "\"/>", Bands(2, 1, 4, VIPS_INTERPRETATION_CMYK),
+         "the colour module converts 8-bit RGB images"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.element);
+        TColorJob fixture(row.element);
+        ASSERT_EQ(fixture.Load(), 0);
+        TCapturedErrors errors;
+        QelVImage output;
+        EXPECT_EQ(fixture.First()->Link(row.input, output), 1);
+        EXPECT_TRUE(Contains(errors.texts, "qelRipEngineCMM result error"));
+        EXPECT_NE(std::string(vips_error_buffer()).find(row.words), std::string::npos) << vips_error_buffer();
         vips_error_clear();
     }
 }
