@@ -4,6 +4,7 @@
 #include "NRipJob.h"
 #include "NRipLinkGuard.h"
 #include "NRipObject.h"
+#include "NRipSources.h"
 #include "NRipTransformManager.h"
 #include "NRipTransformable.h"
 #include "QelRipEngineExceptions.h"
@@ -113,7 +114,14 @@ int32_t NRipTransform::Refactor(uint64_t flags, NRipBasePtrArray* resolvers)
 int32_t NRipTransform::_refactor(uint64_t, NRipBasePtrArray* resolvers)
 {
     if (resolvers && NeedContainerReplace(_getById(kRefactored))) {
-        if (_replaceProvidedVariables(resolvers, true) != 0)
+        // A source list makes a name it cannot answer empty; the last
+        // resolver makes it empty or fails it.
+        const auto flagsOf = [](NBaseObject& provider, bool last) -> uint64_t {
+            if (last)
+                return kReplaceEmptyIfUnknown | kReplaceFailIfUnknown;
+            return provider.IsKindOf(NRipSources::GetThisClass()) ? kReplaceEmptyIfUnknown : 0;
+        };
+        if (_replaceProvidedVariables(resolvers, TProviderFlags(flagsOf)) != 0)
             return -1;
         // The last resolver fails what nobody resolved; a reference left over
         // would run as its own text.

@@ -16,6 +16,10 @@
 // - Validation runs on copy 0 at load. A value holding "${" is not checked
 //   then; it is checked on copy 1 once Refactor has resolved it, and a value
 //   that fails there fails the refactor (copy 1 is dropped again).
+// - Refactor asks the resolvers in list order: a source list with
+//   kReplaceEmptyIfUnknown, any other with no flags, and the last entry of
+//   the list with kReplaceEmptyIfUnknown | kReplaceFailIfUnknown. A
+//   reference still left after them fails the refactor.
 // - A validator's key is a dotted path from the element; each step names the
 //   first child of that name (without case). An absent element skips its
 //   validator.

@@ -49,6 +49,7 @@
 #include "NString.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -286,6 +287,11 @@ protected:
     // provider is asked with kReplaceFailIfUnknown when `failOnLast`, every
     // other with 0. -1 without copy 1; 0 otherwise (also without providers).
     int32_t _replaceProvidedVariables(NRipBasePtrArray* providers, bool failOnLast);
+    // The replacement flags a provider is asked with, by the provider and
+    // whether it is the last entry of the list.
+    using TProviderFlags = std::function<uint64_t(NBaseObject& provider, bool last)>;
+    // The same pass with the flags of each provider given by `flagsOf`.
+    int32_t _replaceProvidedVariables(NRipBasePtrArray* providers, const TProviderFlags& flagsOf);
     // One bool word of the look-ups: 1 true, 0 false, -1 no such word.
     static int32_t _resolveAttributeBool(const std::string& text);
     // One word of the output-setting bool queries.
@@ -296,7 +302,7 @@ protected:
     NDataContainer* _newEmpty() const;
 
 private:
-    void _askProviders(NRipBasePtrArray& providers, std::string& text, bool failOnLast);
+    void _askProviders(NRipBasePtrArray& providers, std::string& text, const TProviderFlags& flagsOf);
     struct TReplaceBudget;
     int32_t _replaceStringVariables(std::string& text, int32_t index, uint64_t flags, bool encode,
                                     TReplaceBudget& budget, size_t depth);

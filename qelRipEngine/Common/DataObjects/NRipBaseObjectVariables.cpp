@@ -205,6 +205,13 @@ int32_t NRipBaseObject::ReplaceContainerVariables(NDataContainer* container, int
 
 int32_t NRipBaseObject::_replaceProvidedVariables(NRipBasePtrArray* providers, bool failOnLast)
 {
+    return _replaceProvidedVariables(providers, [failOnLast](NBaseObject&, bool last) {
+        return failOnLast && last ? kReplaceFailIfUnknown : uint64_t(0);
+    });
+}
+
+int32_t NRipBaseObject::_replaceProvidedVariables(NRipBasePtrArray* providers, const TProviderFlags& flagsOf)
+{
     if (!providers)
         return 0;
     NDataContainer* copy = _getById(kRefactored);
@@ -214,12 +221,12 @@ int32_t NRipBaseObject::_replaceProvidedVariables(NRipBasePtrArray* providers, b
         std::string text;
         if (!serialise(*copy, text) || !NeedStringReplace(text))
             return 0;
-        _askProviders(*providers, text, failOnLast);
+        _askProviders(*providers, text, flagsOf);
         return reload(*copy, text) ? 0 : -1;
     });
 }
 
-void NRipBaseObject::_askProviders(NRipBasePtrArray& providers, std::string& text, bool failOnLast)
+void NRipBaseObject::_askProviders(NRipBasePtrArray& providers, std::string& text, const TProviderFlags& flagsOf)
 {
     size_t position = 0;
     for (NRipBasePtr* entry : providers) {
@@ -227,7 +234,7 @@ void NRipBaseObject::_askProviders(NRipBasePtrArray& providers, std::string& tex
         NBaseObject* element = entry ? entry->Ptr() : nullptr;
         if (!element || !element->IsKindOf(NRipVariableProvider::GetThisClass()))
             continue;
-        const uint64_t f = failOnLast && position == providers.size() ? kReplaceFailIfUnknown : 0;
+        const uint64_t f = flagsOf(*element, position == providers.size());
         // An unresolved name stays for the next provider; failures were reported.
         static_cast<NRipVariableProvider*>(element)->ReplaceStringVariables(text, -1, f, true);
     }

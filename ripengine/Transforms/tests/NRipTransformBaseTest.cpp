@@ -4,6 +4,7 @@
 #include "NRipTransformRegistry.h"
 #include "NRipTransformable.h"
 #include "NRipVariableProvider.h"
+#include "NRipVariables.h"
 #include "TransformTestSupport.h"
 
 #include <map>
@@ -225,6 +226,39 @@ TEST(Transform, RefactorResolvesOnceAndChecksWhatItResolved)
     ASSERT_EQ(plain.SetData(xml.get()), 0);
     EXPECT_EQ(plain.Refactor(0, nullptr), 0);
     EXPECT_EQ(Attribute(plain, "angle", 1), "${angle}");
+}
+
+TEST(Transform, RefactorAsksEachResolverInItsOwnMode)
+{
+    NRipVariables variables("Variables", nullptr);
+    TValues values;
+    values.values["angle"] = "30";
+    auto xml = Xml("<Checked angle=\"${angle}\" note=\"${nothing}\"/>");
+
+    // The job's variables last make a name nobody knows empty.
+    NRipBasePtrArray variablesLast;
+    variablesLast.PushDirect(&values);
+    variablesLast.PushDirect(&variables);
+    TCheckedTestTransform emptied;
+    ASSERT_EQ(emptied.SetData(xml.get()), 0);
+    {
+        TCapturedErrors errors;
+        EXPECT_EQ(emptied.Refactor(0, &variablesLast), 0) << (errors.texts.empty() ? "" : errors.texts.front());
+        EXPECT_TRUE(errors.texts.empty());
+    }
+    EXPECT_EQ(Attribute(emptied, "angle", 1), "30");
+    EXPECT_EQ(Attribute(emptied, "note", 1), "");
+
+    // Before the last they leave it to the next, which here fails it.
+    NRipBasePtrArray variablesFirst;
+    variablesFirst.PushDirect(&variables);
+    variablesFirst.PushDirect(&values);
+    TCheckedTestTransform failed;
+    ASSERT_EQ(failed.SetData(xml.get()), 0);
+    TCapturedErrors errors;
+    EXPECT_EQ(failed.Refactor(0, &variablesFirst), -1);
+    ASSERT_FALSE(errors.texts.empty());
+    EXPECT_NE(errors.texts.front().find("nothing"), std::string::npos) << errors.texts.front();
 }
 
 TEST(Transform, SendMessageAnswersOnlyInsideATransformablesManager)
