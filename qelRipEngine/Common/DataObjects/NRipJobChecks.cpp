@@ -37,7 +37,6 @@ std::atomic<uint64_t> gNextColourSetUp{1};
 std::atomic<uint64_t> gInstalledColourSetUp{0};
 
 constexpr int32_t kUTF8 = NString::kEncodingUTF8;
-constexpr int32_t kRefactored = NRipBaseObject::kRefactored;
 
 // A new transform of class T given `data`; null without data or when the
 // transform refuses it.

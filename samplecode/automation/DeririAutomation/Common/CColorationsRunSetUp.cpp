@@ -405,11 +405,13 @@ void CColorationsRun::SetUpWorkingProfiles()
 {
     raise(*this, PSGetColorSettings(sPSActionControl.get(), sPSActionDescriptor.get(), sASZString.get(),
                                     mRGBWorkingProfile, mCMYKWorkingProfile));
-    // A working profile the machine does not have is replaced, once, by the
-    // one the engine installs in its place: every later look-up of the run
-    // (the colorations, the preview) then finds it without a complaint.
+    // A working profile the machine does not have (not in the profile list
+    // the run looks its profiles up in) is replaced, once, by the one the
+    // engine installs in its place: every later look-up of the run (the
+    // colorations, the preview) then finds it without a complaint.
     for (const auto& [name, cmyk] : {std::pair{&mRGBWorkingProfile, false}, std::pair{&mCMYKWorkingProfile, true}}) {
-        if (name->empty())
+        TProfileDesc listed;
+        if (name->empty() || CStProfileList::GetProfileItemByName(*name, listed, false, ~uint64_t(0)))
             continue;
         const std::string installed = QelVips::WorkingProfileName(*name, cmyk);
         if (installed != *name) {
