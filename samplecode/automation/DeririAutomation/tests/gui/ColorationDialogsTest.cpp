@@ -624,12 +624,14 @@ TEST_F(ColorationDialogs, TheDevicesButtonMeasuresAndMovesToTheNextChannel)
 // and unchanged, and the dialog goes on.
 TEST_F(ColorationDialogs, AFailedMeasurementOnTheTimerStopsIt)
 {
-    const DialogAction timerRuns{0, DialogAction::Wait, "", 0,
-                                 [](wxDialog& d) { return !qeladm::DialogTimers(&d).empty(); }};
+    // The dialog starts its polling as it is made, before it is shown, and a
+    // loaded machine can run the first poll before the driver's first tick:
+    // the test waits only for the polling to end, which it never does when
+    // a failed measurement leaves the timer running.
     const DialogAction timerStopped{0, DialogAction::Wait, "", 0,
                                     [](wxDialog& d) { return qeladm::DialogTimers(&d).empty(); }};
     const Reply r = run(Desc().i("Dlog", kChannelOptions).b("Spec", true).i("Keys", 1).b("MErr", true),
-                        {channelOptions({timerRuns, timerStopped}, 1)});
+                        {channelOptions({timerStopped}, 1)});
     EXPECT_EQ(r.result, 1);
     EXPECT_EQ(r.events, "spectro-start measure spectro-end");
     EXPECT_EQ(r.current, 1);
