@@ -9,6 +9,7 @@
 #include <tiffio.h>
 
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -39,9 +40,21 @@ template <typename F> F bind(void* lib, const char* name)
 
 int main(int argc, char** argv)
 {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: %s <file.pdf> <out.tif> [dpi]\n", argv[0]);
+    const auto usage = [&] {
+        std::fprintf(stderr, "usage: %s <file.pdf|ps|eps> <out.tif> [dpi]\n", argv[0]);
         return 2;
+    };
+    if (argc < 3 || argc > 4)
+        return usage();
+    // The resolution, when given, is a positive number and nothing else.
+    double dpi = 150;
+    if (argc == 4) {
+        char* end = nullptr;
+        dpi = std::strtod(argv[3], &end);
+        if (end == argv[3] || *end != '\0' || !(dpi > 0) || !std::isfinite(dpi)) {
+            std::fprintf(stderr, "%s: not a resolution in dots per inch\n", argv[3]);
+            return usage();
+        }
     }
     const std::string framework = programFolder() + "/../qelPDF.framework/Contents/MacOS/qelPDF";
     void* lib = ::dlopen(framework.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -74,7 +87,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s: not a PDF or PostScript file\n", argv[1]);
         return 1;
     }
-    const double dpi = argc > 3 ? std::atof(argv[3]) : 150;
     const std::string settings =
         "<RenderPdfSettings><Dpi>" + std::to_string(dpi) + "</Dpi></RenderPdfSettings>";
     void* renderer = createRenderer(argv[1], settings.c_str(), 0);

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -89,4 +90,32 @@ TEST(QelPdfPage, APageBeyondTheLargestSideIsRefusedWithItsSize)
                   ": a page of 1e+30 x 100 points at 72 dpi is larger than 10000000 pixels a side\n" + eps +
                   ": no page to render\n");
     EXPECT_FALSE(std::filesystem::exists(dir / "huge.tif"));
+}
+
+TEST(QelPdfPage, AWrongCommandLineIsAUsageErrorAndWritesNothing)
+{
+    qeltest::TempDir dir;
+    const std::string sample = std::string(QEL_SAMPLES_DIR) + "/page.pdf";
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const std::string out = dir / "none.tif";
+    for (const Case& c : {Case{{sample, out, "abc"}, "abc: not a resolution in dots per inch\n"},
+                          Case{{sample, out, "150dpi"}, "150dpi: not a resolution in dots per inch\n"},
+                          Case{{sample, out, "0"}, "0: not a resolution in dots per inch\n"},
+                          Case{{sample, out, "-72"}, "-72: not a resolution in dots per inch\n"},
+                          Case{{sample, out, "inf"}, "inf: not a resolution in dots per inch\n"},
+                          Case{{sample, out, "150", "extra"}, ""},
+                          Case{{sample}, ""}}) {
+        std::vector<std::string> command{QEL_PDFPAGE_PROGRAM};
+        command.insert(command.end(), c.args.begin(), c.args.end());
+        const qeltest::ProgramRun run = qeltest::RunProgram(command);
+        SCOPED_TRACE(c.args.back());
+        EXPECT_TRUE(run.started);
+        EXPECT_EQ(run.exitStatus, 2);
+        EXPECT_EQ(run.err.substr(0, c.message.size()), c.message);
+        EXPECT_NE(run.err.find("usage: "), std::string::npos) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(out));
+    }
 }
