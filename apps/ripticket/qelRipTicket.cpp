@@ -26,12 +26,41 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 
 #include <cstdio>
+#include <sys/stat.h>
 
 namespace {
+
+// What tells one file at a path from another: a file the job replaced or
+// wrote anew differs from the one there before in its inode or its time.
+struct FileLook {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    timespec modified{};
+
+    static FileLook Of(const QString& path)
+    {
+        FileLook look;
+        struct stat st {};
+        if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
+            look.exists = true;
+            look.device = st.st_dev;
+            look.inode = st.st_ino;
+            look.modified = st.st_mtim;
+        }
+        return look;
+    }
+    bool SameFileAs(const FileLook& other) const
+    {
+        return exists && other.exists && device == other.device && inode == other.inode &&
+               modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
+    }
+};
 
 void Say(FILE* to, const QString& text)
 {
@@ -105,6 +134,7 @@ int main(int argc, char* argv[])
 
     // The monitor's worker, run to its end here: its reports arrive on its
     // own thread and are read once it has finished.
+    const FileLook before = FileLook::Of(output);
     QRipMonitorWorker worker;
     worker.SetJobFileName(ticket);
     worker.SetRipSettingsFileName(settings);
@@ -128,9 +158,12 @@ int main(int argc, char* argv[])
         return Finish(1);
     }
     // A job of several pages or split plates names its files after the
-    // output instead ("<name>_p<page>_c<copy>", "<name>_<channel>").
-    if (!QFileInfo::exists(output)) {
-        Say(stderr, "qelRipTicket: " + ticket + ": the engine wrote no file " + output);
+    // output instead ("<name>_p<page>_c<copy>", "<name>_<n>"); a file of the
+    // output's name left from an earlier run is not this job's output.
+    const FileLook after = FileLook::Of(output);
+    if (!after.exists || after.SameFileAs(before)) {
+        Say(stderr, "qelRipTicket: " + ticket + ": the engine wrote no file " + output +
+                        (after.exists ? " (the file there is from before this job)" : ""));
         return Finish(1);
     }
     Say(stdout, output);

@@ -153,4 +153,53 @@ TEST_F(RipTicket, AJobThatFailsExitsOneWithTheEnginesReport)
     EXPECT_EQ(RunTicket({ticket, "-o"}, Root()).exitStatus, 2);
 }
 
+// The sample ticket with its output's folder and the pages changed.
+std::string SampleTicketWith(const std::string& outputPath, int pages)
+{
+    std::string pageElements;
+    for (int p = 1; p <= pages; ++p)
+        pageElements += "<Page Id=\"" + std::to_string(p) +
+                        "\" width=\"260\" height=\"200\"><Objects><Object Id=\"1\" SourceID=\"1\" "
+                        "left=\"10\" top=\"10\"/></Objects></Page>";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Job><Sources><Source Id=\"1\" URL=\"design.tif\"/>"
+           "</Sources><Output><ResolutionX>72</ResolutionX><ResolutionY>72</ResolutionY>"
+           "<ResolutionUnits>dpi</ResolutionUnits><Space>RGB</Space><BitsPerComponent>8</BitsPerComponent>" +
+           (outputPath.empty() ? std::string() : "<OutputPath>" + outputPath + "</OutputPath>") +
+           "<OutputFileName>sample-job</OutputFileName><OutputFormat>tif</OutputFormat></Output>"
+           "<Layout ResolutionX=\"72\" ResolutionY=\"72\">" +
+           pageElements + "</Layout></Job>\n";
+}
+
+TEST_F(RipTicket, ARelativeOutputFolderIsTheTicketsNotTheWorkingFolders)
+{
+    fs::create_directories(dir.path() / "tickets" / "out");
+    fs::create_directories(dir.path() / "elsewhere" / "out");
+    fs::copy_file(fs::path(QEL_SAMPLES_DIR) / "design.tif", dir.path() / "tickets" / "design.tif");
+    const std::string ticket = dir.write("tickets/job.xml", SampleTicketWith("out", 1));
+    const std::string command = "cd '" + (dir.path() / "elsewhere").string() + "' && exec '" +
+                                QEL_RIPTICKET_PROGRAM + "' '" + ticket + "'";
+    const qeltest::ProgramRun run =
+        qeltest::RunProgram({"sh", "-c", command}, {}, {{{"QEL_PLATFORM_ROOT", Root().string()}}, {}});
+    ASSERT_TRUE(run.ok()) << run.err;
+    const fs::path output = dir.path() / "tickets" / "out" / "sample-job.tif";
+    EXPECT_EQ(run.out.substr(0, run.out.find('\n')), output.string());
+    EXPECT_TRUE(fs::is_regular_file(output));
+    EXPECT_TRUE(fs::is_empty(dir.path() / "elsewhere" / "out"));
+}
+
+TEST_F(RipTicket, AFileOfTheOutputsNameLeftFromBeforeIsNotTakenForTheJobsOutput)
+{
+    fs::copy_file(fs::path(QEL_SAMPLES_DIR) / "design.tif", dir.path() / "design.tif");
+    const std::string ticket = dir.write("two-pages.xml", SampleTicketWith("", 2));
+    // An earlier one-page run left its output; this job writes a file a page.
+    const std::string stale = dir.write("sample-job.tif", "an earlier run's output\n");
+    const qeltest::ProgramRun run = RunTicket({ticket, "-o", stale}, Root());
+    EXPECT_EQ(run.exitStatus, 1) << run.out << run.err;
+    EXPECT_NE(run.err.find("wrote no file " + stale), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("from before this job"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(qeltest::TempDir::read(stale), "an earlier run's output\n");
+    EXPECT_FALSE(fs::exists(dir.path() / "sample-job_128x128.jpg"));
+}
+
 } // namespace
