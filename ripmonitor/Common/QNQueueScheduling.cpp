@@ -191,7 +191,11 @@ int QNQueue::GetOutputFileName(const QString& jobFile, const QString& ripSetting
     TOutputParts parts;
     if (DeriveOutputParts(jobFile, ripSettingsFile, parts) != 0)
         return -1;
-    const QString folder = parts.folder.isEmpty() ? QFileInfo(jobFile).absolutePath() : parts.folder;
+    // A relative output folder is read from the ticket's folder, as its
+    // sources are, never from wherever the program happens to run.
+    const QDir ticketFolder = QFileInfo(jobFile).absoluteDir();
+    const QString folder = parts.folder.isEmpty() ? ticketFolder.absolutePath()
+                                                  : ticketFolder.absoluteFilePath(parts.folder);
     outputFile = QDir::toNativeSeparators(QDir(folder).absoluteFilePath(parts.base + "." + parts.extension));
     return 0;
 }
