@@ -12,6 +12,7 @@
 #include "RipBinding.h"
 #include "qelRipMonitorMainWindow.h"
 
+#include <QDir>
 #include <QMessageBox>
 
 namespace {
@@ -25,7 +26,7 @@ int main(int argc, char* argv[])
     QtSingleApplication application(qelripmonitor::kApplicationName, argc, argv);
     application.setApplicationName(qelripmonitor::kApplicationName);
 
-    const QString message = qelripmonitor::JoinMonitorArguments(application.arguments().mid(1));
+    const QString message = qelripmonitor::JoinMonitorArguments(application.arguments().mid(1), QDir::current());
     if (!application.Peer().HasPrivateFolder()) {
         // Without a folder only this user can use, another user could hold
         // the lock or take the messages: the monitor does not start.
@@ -37,8 +38,10 @@ int main(int argc, char* argv[])
         return 1;
     }
     if (application.isRunning()) {
-        if (!application.sendMessage(message, kSendTimeoutMilliseconds))
-            qWarning("qelRipMonitor: the running monitor did not take the message");
+        if (!application.sendMessage(message, kSendTimeoutMilliseconds)) {
+            qCritical("qelRipMonitor: the running monitor did not take the message");
+            return 1;
+        }
         return 0;
     }
 

@@ -9,9 +9,20 @@ const QChar kPartSeparator('|');
 
 } // namespace
 
-QString JoinMonitorArguments(const QStringList& arguments)
+QString JoinMonitorArguments(const QStringList& arguments, const QDir& from)
 {
-    return arguments.join(kPartSeparator);
+    QStringList parts = arguments;
+    const auto absolute = [&](QString& path) {
+        if (!path.isEmpty())
+            path = from.absoluteFilePath(path);
+    };
+    // A first part that is an option is no job file (a start with no ticket).
+    if (!parts.isEmpty() && !parts[0].startsWith('-'))
+        absolute(parts[0]);
+    for (int k = 1; k + 1 < parts.size(); ++k)
+        if (parts[k] == QLatin1String("-p") || parts[k] == QLatin1String("-o"))
+            absolute(parts[++k]);
+    return parts.join(kPartSeparator);
 }
 
 bool ParseMonitorMessage(const QString& text, TMonitorMessage& message)

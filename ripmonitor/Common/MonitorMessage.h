@@ -9,6 +9,7 @@
 // option wins. A message led by "/print " (in any letter case) is parsed but
 // queues nothing.
 
+#include <QDir>
 #include <QString>
 #include <QStringList>
 
@@ -27,7 +28,10 @@ struct TMonitorMessage {
 };
 
 // The message of a command line's arguments (without the program's path).
-QString JoinMonitorArguments(const QStringList& arguments);
+// The files it names (the job file, the values of "-p" and "-o") are made
+// absolute from `from`, the starting program's working folder, so that a
+// running monitor in another folder reads the same files.
+QString JoinMonitorArguments(const QStringList& arguments, const QDir& from);
 
 // false for an empty plain message, which means nothing; otherwise the
 // parts taken into `message`.

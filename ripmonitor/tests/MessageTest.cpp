@@ -48,9 +48,17 @@ TEST(MonitorMessage, Parts)
 
 TEST(MonitorMessage, ArgumentsAndThreadCount)
 {
-    EXPECT_EQ(qelripmonitor::JoinMonitorArguments({"job.xjb", "-o", "out.tif", "-f", "d"}),
-              "job.xjb|-o|out.tif|-f|d");
-    EXPECT_EQ(qelripmonitor::JoinMonitorArguments({}), "");
+    // The files are named from the starting program's folder; absolute
+    // names, flags and thread counts pass as they are.
+    const QDir from("/work/tickets");
+    EXPECT_EQ(qelripmonitor::JoinMonitorArguments({"job.xjb", "-o", "out.tif", "-f", "d"}, from),
+              "/work/tickets/job.xjb|-o|/work/tickets/out.tif|-f|d");
+    EXPECT_EQ(qelripmonitor::JoinMonitorArguments({"../a/job.xml", "-p", "rip.xml", "-cpu", "4"}, from),
+              "/work/tickets/../a/job.xml|-p|/work/tickets/rip.xml|-cpu|4");
+    EXPECT_EQ(qelripmonitor::JoinMonitorArguments({"/srv/job.xml", "-o", "/srv/out.tif", "-o"}, from),
+              "/srv/job.xml|-o|/srv/out.tif|-o");
+    EXPECT_EQ(qelripmonitor::JoinMonitorArguments({"-cpu", "6"}, from), "-cpu|6");
+    EXPECT_EQ(qelripmonitor::JoinMonitorArguments({}, from), "");
     struct TCase {
         const char* text;
         int threads;
