@@ -4,70 +4,34 @@
 // spent, the total meets the limit. A point operation: each output pixel
 // depends on its input pixel only.
 
+#include "QelInkLimitKernel.h"
 #include "QelInkOperations.h"
 #include "QelOperation.h"
 #include "QelPipeline.h"
 
 #include <cstdint>
-#include <cstring>
 
 namespace {
 
-struct InkLimitRecord {
-    int limit;    // in sample units: percent x M / 100
-    int excluded; // a band of the image, or -1
-    int full;     // M
-};
+using qelink::InkLimitRecord;
 
-template <class T> void limitLine(const InkLimitRecord& rec, const T* in, T* out, int width, int bands)
-{
-    const int64_t M = rec.full;
-    const int e = rec.excluded;
-    // The inks of a pixel are summed as the sum of its samples taken from
-    // bands x M, in 32 bits where no sum of the line's format can overflow.
-    const int64_t allFull = M * bands;
-    const bool narrow = allFull <= INT32_MAX;
-    for (int x = 0; x < width; ++x, in += bands, out += bands) {
-        int64_t sum;
-        if (narrow) {
-            int32_t samples = 0;
-            for (int k = 0; k < bands; ++k)
-                samples += in[k];
-            sum = allFull - samples;
-        } else {
-            sum = 0;
-            for (int k = 0; k < bands; ++k)
-                sum += M - in[k];
-        }
-        if (rec.limit >= sum) {
-            std::memcpy(out, in, sizeof(T) * size_t(bands));
-            continue;
-        }
-        const int64_t spent = e >= 0 ? M - in[e] : 0;
-        double d = sum == spent ? 0.0 : double(rec.limit - spent) / double(sum - spent);
-        if (d < 0.0)
-            d = 0.0;
-        for (int k = 0; k < bands; ++k)
-            out[k] = k == e ? in[k] : T(M - int64_t(double(M - in[k]) * d));
-    }
-}
+// What a call works out once: the record and the kernel for the image's
+// format and bands.
+struct InkLimitCall {
+    InkLimitRecord record;
+    qelink::InkLimitKernel kernel;
+};
 
 int inkLimitGenerate(VipsRegion* out, void* sequence, void*, void* b, gboolean*)
 {
     auto* ir = static_cast<VipsRegion*>(sequence);
-    const auto& rec = *static_cast<const InkLimitRecord*>(b);
+    const auto& call = *static_cast<const InkLimitCall*>(b);
     const VipsRect& r = out->valid;
     if (vips_region_prepare(ir, &r))
         return -1;
-    const int bands = ir->im->Bands;
-    for (int y = 0; y < r.height; ++y) {
-        VipsPel* p = VIPS_REGION_ADDR(ir, r.left, r.top + y);
-        VipsPel* q = VIPS_REGION_ADDR(out, r.left, r.top + y);
-        if (ir->im->BandFmt == VIPS_FORMAT_UCHAR)
-            limitLine(rec, p, q, r.width, bands);
-        else
-            limitLine(rec, reinterpret_cast<const uint16_t*>(p), reinterpret_cast<uint16_t*>(q), r.width, bands);
-    }
+    call.kernel(call.record, VIPS_REGION_ADDR(ir, r.left, r.top), size_t(VIPS_REGION_LSKIP(ir)),
+                VIPS_REGION_ADDR(out, r.left, r.top), size_t(VIPS_REGION_LSKIP(out)), r.width, r.height,
+                ir->im->Bands);
     return 0;
 }
 
@@ -117,14 +81,16 @@ int qel_inklimit_op_build(VipsObject* object)
     // Copies the input's description to the output too.
     if (qelvips_demand_hint(op->out, VIPS_DEMAND_STYLE_SMALLTILE, in, nullptr))
         return -1;
-    auto* rec = static_cast<InkLimitRecord*>(vips_malloc(VIPS_OBJECT(op->out), sizeof(InkLimitRecord)));
-    if (!rec)
+    auto* call = static_cast<InkLimitCall*>(vips_malloc(VIPS_OBJECT(op->out), sizeof(InkLimitCall)));
+    if (!call)
         return -1;
+    InkLimitRecord* rec = &call->record;
     rec->full = in->BandFmt == VIPS_FORMAT_UCHAR ? 255 : 65535;
     rec->limit = int(int64_t(op->percent) * rec->full / 100 > INT32_MAX ? INT32_MAX
                                                                        : int64_t(op->percent) * rec->full / 100);
     rec->excluded = op->excluded >= 0 && op->excluded < in->Bands ? op->excluded : -1;
-    return vips_image_generate(op->out, vips_start_one, inkLimitGenerate, vips_stop_one, in, rec);
+    call->kernel = qelink::ChooseInkLimitKernel(in->BandFmt == VIPS_FORMAT_USHORT, in->Bands);
+    return vips_image_generate(op->out, vips_start_one, inkLimitGenerate, vips_stop_one, in, call);
 }
 
 void qel_inklimit_op_class_init(QelInkLimitClass* klass)
