@@ -1,6 +1,9 @@
 // Throughput of qelCMM_ConvertColors on rows of random pixels, against a
 // plain Little CMS transform between the same profiles measured in the same
-// run; and one qelCMM transform shared by one and by eight threads.
+// run; and one qelCMM transform shared by one and by eight threads. CMYK to
+// sRGB runs on one and on eight threads, each with a transform of its own;
+// every case prints the process's resident high-water mark (peak_MB).
+#include "PeakMemory.h"
 #include "qelCMM.h"
 
 #include <benchmark/benchmark.h>
@@ -86,6 +89,7 @@ void countPixels(benchmark::State& state)
 {
     state.counters["Mpx"] = benchmark::Counter(static_cast<double>(state.iterations()) * kWidth / 1e6,
                                                benchmark::Counter::kIsRate);
+    state.counters["peak_MB"] = benchmark::Counter(qelbench::PeakSinceResetMB(), benchmark::Counter::kAvgThreads);
 }
 
 qelCMM_Transform makeTransform(const TCase& c)
@@ -215,8 +219,9 @@ BENCHMARK_CAPTURE(viaQelCmm, SrgbToCmyk8, kSrgbToCmyk8);
 BENCHMARK_CAPTURE(viaLittleCms, SrgbToCmyk8, kSrgbToCmyk8);
 BENCHMARK_CAPTURE(viaQelCmm, SrgbToLab8, kSrgbToLab8);
 BENCHMARK_CAPTURE(viaLittleCms, SrgbToLab8, kSrgbToLab8);
-BENCHMARK_CAPTURE(viaQelCmm, CmykToSrgb8, kCmykToSrgb8);
-BENCHMARK_CAPTURE(viaLittleCms, CmykToSrgb8, kCmykToSrgb8);
+// Each thread with a transform of its own, on 1 and 8 threads.
+BENCHMARK_CAPTURE(viaQelCmm, CmykToSrgb8, kCmykToSrgb8)->Threads(1)->Threads(8)->UseRealTime();
+BENCHMARK_CAPTURE(viaLittleCms, CmykToSrgb8, kCmykToSrgb8)->Threads(1)->Threads(8)->UseRealTime();
 BENCHMARK_CAPTURE(viaQelCmm, SrgbToCmyk16, kSrgbToCmyk16);
 BENCHMARK_CAPTURE(viaLittleCms, SrgbToCmyk16, kSrgbToCmyk16);
 BENCHMARK_CAPTURE(viaQelCmm, SrgbToCmykFloat, kSrgbToCmykFloat);

@@ -4,8 +4,8 @@
 // sorting network without branches. Three- and four-channel outputs are
 // interpolated and written with SSE2 (part of every x86-64 processor);
 // other widths, and other processors, take the plain loops, which compute
-// the same integers. On processors with AVX2, three-input grids read from
-// 8- and 16-bit pixels find the cells of eight pixels at once (the same
+// the same integers. On processors with AVX2, three- and four-input grids
+// read from 8- and 16-bit pixels find the cells of eight pixels at once (the same
 // integers again), and write 8-bit pixels with nothing between them eight
 // at a time; the choice is made once per call.
 #include "CmmFormats.h"
@@ -318,21 +318,22 @@ void kernel(const TCmmGrid& g, const uint8_t* src, size_t inStep, uint8_t* dst, 
 }
 
 #if defined(QEL_GRID_WIDE)
-// Three inputs from 8- or 16-bit samples, eight pixels at a time: their
-// positions, tetrahedra and weights are worked out side by side in the
-// lanes of AVX2 registers, exactly as Position and tetrahedron work them
-// out for one pixel, and then each pixel is interpolated as in the plain
+// Three or four inputs from 8- or 16-bit samples, eight pixels at a time:
+// their positions, tetrahedra and weights (for four inputs the tetrahedron
+// of the last three axes split between two slices of the first) are worked
+// out side by side in the lanes of AVX2 registers, exactly as Position and
+// cellOf work them out for one pixel, and then each pixel is interpolated as in the plain
 // loop (8-bit pixels with nothing between them two to a register, written
 // eight at a time: bytesWide). Pixels are read eight at a time before any of them is written,
 // which keeps a conversion in place safe. The last pixels of a call (fewer
 // than eight) go through the plain loop.
 template <class Sample> struct TWideSample;
 template <> struct TWideSample<uint8_t> {
-    using Reader = TRead8<3>;
+    template <int Inputs> using Reader = TRead8<Inputs>;
     static int Value(const uint8_t* p, int a) { return p[a]; }
 };
 template <> struct TWideSample<uint16_t> {
-    using Reader = TRead16<3>;
+    template <int Inputs> using Reader = TRead16<Inputs>;
     static int Value(const uint8_t* p, int a)
     {
         uint16_t v;
@@ -351,27 +352,27 @@ __attribute__((target("avx2"))) inline void orderWide(__m256i& first, __m256i& s
 
 // The cells of eight pixels: corner offsets, and their weights in pairs
 // (the first and second corner's in one word, the third and fourth's in
-// another), as addPair takes them.
-struct alignas(32) TWideCells {
-    uint32_t corner[4][8];
-    uint32_t pairs[2][8];
+// the next, and so on), as addPair takes them.
+template <int Corners> struct alignas(32) TWideCells {
+    uint32_t corner[Corners][8];
+    uint32_t pairs[Corners / 2][8];
 };
 
 // What kernelWide needs of the grid, in registers for the whole call.
 struct TWideGrid {
-    __m256i high, low, stride[3];
+    __m256i high, low, stride[4];
 };
 
 // The cells of the eight pixels from src on, as Position and tetrahedron
 // work them out for one pixel.
-template <class Sample>
+template <class Sample, int Inputs>
 __attribute__((target("avx2"))) inline void cellsWide(const TWideGrid& g, const uint8_t* src, size_t inStep,
-                                                      TWideCells& cells)
+                                                      TWideCells<kCorners<Inputs>>& cells)
 {
     const __m256i half = _mm256_set1_epi32(0x8000), fraction = _mm256_set1_epi32(0xFFFF);
     const __m256i strideMask = _mm256_set1_epi32((1 << TCmmGrid::kKeyShift) - 1);
-    __m256i offset[3], key[3];
-    for (int a = 0; a < 3; ++a) {
+    __m256i offset[4], key[4];
+    for (int a = 0; a < Inputs; ++a) {
         // Put together in registers: eight stores and a wide load of
         // them would wait for the stores to finish.
         using S = TWideSample<Sample>;
@@ -391,38 +392,55 @@ __attribute__((target("avx2"))) inline void cellsWide(const TWideGrid& g, const 
         const __m256i weight = _mm256_srli_epi32(_mm256_and_si256(fixed, fraction), 2);
         key[a] = _mm256_or_si256(_mm256_slli_epi32(weight, TCmmGrid::kKeyShift), g.stride[a]);
     }
-    // The sorting network of tetrahedron, lane by lane.
-    orderWide(key[0], key[1]);
-    orderWide(key[1], key[2]);
-    orderWide(key[0], key[1]);
-    __m256i c = _mm256_add_epi32(_mm256_add_epi32(offset[0], offset[1]), offset[2]);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(cells.corner[0]), c);
-    __m256i w[4];
+    // The sorting network of tetrahedron, lane by lane, on the last three
+    // axes.
+    constexpr int t = Inputs - 3;
+    orderWide(key[t], key[t + 1]);
+    orderWide(key[t + 1], key[t + 2]);
+    orderWide(key[t], key[t + 1]);
+    __m256i corner[8], w[8];
+    corner[0] = _mm256_add_epi32(_mm256_add_epi32(offset[t], offset[t + 1]), offset[t + 2]);
     __m256i previous = _mm256_set1_epi32(static_cast<int>(kOne));
     for (int k = 0; k < 3; ++k) {
-        c = _mm256_add_epi32(c, _mm256_and_si256(key[k], strideMask));
-        _mm256_store_si256(reinterpret_cast<__m256i*>(cells.corner[k + 1]), c);
-        const __m256i weight = _mm256_srli_epi32(key[k], TCmmGrid::kKeyShift);
+        corner[k + 1] = _mm256_add_epi32(corner[k], _mm256_and_si256(key[t + k], strideMask));
+        const __m256i weight = _mm256_srli_epi32(key[t + k], TCmmGrid::kKeyShift);
         w[k] = _mm256_sub_epi32(previous, weight);
         previous = weight;
     }
     w[3] = previous;
-    _mm256_store_si256(reinterpret_cast<__m256i*>(cells.pairs[0]),
-                       _mm256_or_si256(w[0], _mm256_slli_epi32(w[1], 16)));
-    _mm256_store_si256(reinterpret_cast<__m256i*>(cells.pairs[1]),
-                       _mm256_or_si256(w[2], _mm256_slli_epi32(w[3], 16)));
+    if constexpr (Inputs == 4) {
+        // Each corner's weight split between the two slices of the first
+        // axis, rounded as cellOf rounds it (weights and their products
+        // stay within 32 bits).
+        const __m256i slice = _mm256_srli_epi32(key[0], TCmmGrid::kKeyShift);
+        for (int k = 0; k < 4; ++k) {
+            corner[k] = _mm256_add_epi32(corner[k], offset[0]);
+            corner[k + 4] = _mm256_add_epi32(corner[k], g.stride[0]);
+            const __m256i upper = _mm256_srli_epi32(
+                _mm256_add_epi32(_mm256_mullo_epi32(w[k], slice), _mm256_set1_epi32(kOne / 2)), 14);
+            w[k + 4] = upper;
+            w[k] = _mm256_sub_epi32(w[k], upper);
+        }
+    }
+    for (int k = 0; k < kCorners<Inputs>; ++k)
+        _mm256_store_si256(reinterpret_cast<__m256i*>(cells.corner[k]), corner[k]);
+    for (int k = 0; k < kCorners<Inputs> / 2; ++k)
+        _mm256_store_si256(reinterpret_cast<__m256i*>(cells.pairs[k]),
+                           _mm256_or_si256(w[2 * k], _mm256_slli_epi32(w[2 * k + 1], 16)));
 }
 
 // Eight pixels' 8-bit three- or four-channel results, interpolated two
 // pixels to a register and rounded together, stored as one run of bytes:
 // the same integers as addPair, wordsOf and TWrite8 give one pixel at a
 // time. Writes exactly 8 * Outputs bytes from dst.
-template <int Outputs>
-__attribute__((target("avx2"))) inline void bytesWide(const int16_t* nodes, const TWideCells& cells,
+template <int Outputs, int Corners>
+__attribute__((target("avx2"))) inline void bytesWide(const int16_t* nodes, const TWideCells<Corners>& cells,
                                                       uint8_t* dst)
 {
-    const __m256i first = _mm256_load_si256(reinterpret_cast<const __m256i*>(cells.pairs[0]));
-    const __m256i second = _mm256_load_si256(reinterpret_cast<const __m256i*>(cells.pairs[1]));
+    constexpr int kPairs = Corners / 2;
+    __m256i pairs[kPairs];
+    for (int k = 0; k < kPairs; ++k)
+        pairs[k] = _mm256_load_si256(reinterpret_cast<const __m256i*>(cells.pairs[k]));
     const auto corner = [&](int k, int i) {
         return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(nodes + cells.corner[k][i]));
     };
@@ -431,14 +449,13 @@ __attribute__((target("avx2"))) inline void bytesWide(const int16_t* nodes, cons
         const int i = 2 * pair;
         // Pixel i in the low half, pixel i + 1 in the high half.
         const __m256i pick = _mm256_setr_epi32(i, i, i, i, i + 1, i + 1, i + 1, i + 1);
-        const __m256i ab = _mm256_set_m128i(_mm_unpacklo_epi16(corner(0, i + 1), corner(1, i + 1)),
-                                            _mm_unpacklo_epi16(corner(0, i), corner(1, i)));
-        const __m256i cd = _mm256_set_m128i(_mm_unpacklo_epi16(corner(2, i + 1), corner(3, i + 1)),
-                                            _mm_unpacklo_epi16(corner(2, i), corner(3, i)));
-        __m256i total = _mm256_add_epi32(
-            _mm256_set1_epi32(static_cast<int>(kBias)),
-            _mm256_add_epi32(_mm256_madd_epi16(ab, _mm256_permutevar8x32_epi32(first, pick)),
-                             _mm256_madd_epi16(cd, _mm256_permutevar8x32_epi32(second, pick))));
+        __m256i total = _mm256_set1_epi32(static_cast<int>(kBias));
+        for (int k = 0; k < kPairs; ++k) {
+            const __m256i ab =
+                _mm256_set_m128i(_mm_unpacklo_epi16(corner(2 * k, i + 1), corner(2 * k + 1, i + 1)),
+                                 _mm_unpacklo_epi16(corner(2 * k, i), corner(2 * k + 1, i)));
+            total = _mm256_add_epi32(total, _mm256_madd_epi16(ab, _mm256_permutevar8x32_epi32(pairs[k], pick)));
+        }
         total = _mm256_srli_epi32(_mm256_add_epi32(total, _mm256_set1_epi32(kOne / 2)), 14);
         words[pair] = _mm256_sub_epi32(total, _mm256_set1_epi32(0x8000));
     }
@@ -470,7 +487,7 @@ __attribute__((target("avx2"))) inline void bytesWide(const int16_t* nodes, cons
     }
 }
 
-template <class Sample, int Outputs, class Writer, bool Packed>
+template <class Sample, int Inputs, int Outputs, class Writer, bool Packed>
 __attribute__((target("avx2"))) void loopWide(const TCmmGrid& g, const uint8_t* src, size_t inStep,
                                               uint8_t* dst, size_t outStep, size_t batches,
                                               const TGridOutputScale& scale)
@@ -480,20 +497,21 @@ __attribute__((target("avx2"))) void loopWide(const TCmmGrid& g, const uint8_t* 
     TWideGrid wide;
     wide.high = _mm256_set1_epi32(static_cast<int>(g.Scale16() >> 16));
     wide.low = _mm256_set1_epi32(static_cast<int>(g.Scale16() & 0xFFFF));
-    for (int a = 0; a < 3; ++a)
+    for (int a = 0; a < Inputs; ++a)
         wide.stride[a] = _mm256_set1_epi32(static_cast<int>(g.Stride(a)));
-    TWideCells cells;
+    TWideCells<kCorners<Inputs>> cells;
     uint32_t sum[TCmmGrid::kMaxOutputs + 1];
     for (size_t b = 0; b < batches; ++b, src += kLanes * inStep) {
-        cellsWide<Sample>(wide, src, inStep, cells);
+        cellsWide<Sample, Inputs>(wide, src, inStep, cells);
         if constexpr (Packed) {
             bytesWide<Outputs>(nodes, cells, dst);
             dst += kLanes * Outputs;
         } else {
             for (size_t i = 0; i < kLanes; ++i, dst += outStep) {
                 __m128i total = _mm_set1_epi32(static_cast<int>(kBias));
-                total = addPair(total, nodes, cells.corner[0][i], cells.corner[1][i], cells.pairs[0][i]);
-                total = addPair(total, nodes, cells.corner[2][i], cells.corner[3][i], cells.pairs[1][i]);
+                for (int k = 0; k < kCorners<Inputs> / 2; ++k)
+                    total = addPair(total, nodes, cells.corner[2 * k][i], cells.corner[2 * k + 1][i],
+                                    cells.pairs[k][i]);
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(sum), total);
                 Writer::template Put<Outputs>(sum, Outputs, dst, scale);
             }
@@ -501,7 +519,7 @@ __attribute__((target("avx2"))) void loopWide(const TCmmGrid& g, const uint8_t* 
     }
 }
 
-template <class Sample, int Outputs, class Writer>
+template <class Sample, int Inputs, int Outputs, class Writer>
 __attribute__((target("avx2"))) void kernelWide(const TCmmGrid& g, const uint8_t* src, size_t inStep,
                                                 uint8_t* dst, size_t outStep, size_t count,
                                                 const TGridOutputScale& scale)
@@ -511,12 +529,12 @@ __attribute__((target("avx2"))) void kernelWide(const TCmmGrid& g, const uint8_t
     // 8-bit pixels with nothing between them are written eight at a time.
     constexpr bool kBytes = std::is_same_v<Writer, TWrite8>;
     if (kBytes && outStep == Outputs)
-        loopWide<Sample, Outputs, Writer, kBytes>(g, src, inStep, dst, outStep, batches, scale);
+        loopWide<Sample, Inputs, Outputs, Writer, kBytes>(g, src, inStep, dst, outStep, batches, scale);
     else
-        loopWide<Sample, Outputs, Writer, false>(g, src, inStep, dst, outStep, batches, scale);
+        loopWide<Sample, Inputs, Outputs, Writer, false>(g, src, inStep, dst, outStep, batches, scale);
     const size_t done = batches * kLanes;
     if (done < count)
-        kernel<typename TWideSample<Sample>::Reader, Outputs, Writer>(
+        kernel<typename TWideSample<Sample>::template Reader<Inputs>, Outputs, Writer>(
             g, src + done * inStep, inStep, dst + done * outStep, outStep, count - done, scale);
 }
 
@@ -532,18 +550,22 @@ bool hasAvx2()
 
 std::atomic<bool> sWideAllowed{true};
 
-// The wide loop for three inputs from 8- or 16-bit samples into three or
-// four outputs, where the processor has it; null otherwise.
+// The wide loop for three or four inputs from 8- or 16-bit samples into
+// three or four outputs, where the processor has it; null otherwise.
 template <class Writer> TGridKernel wideKernel(int inputs, int outputs, EGridInput in)
 {
 #if defined(QEL_GRID_WIDE)
-    if (inputs != 3 || (outputs != 3 && outputs != 4) || !hasAvx2() ||
+    if ((inputs != 3 && inputs != 4) || (outputs != 3 && outputs != 4) || !hasAvx2() ||
         !sWideAllowed.load(std::memory_order_relaxed))
         return nullptr;
+    if (in == EGridInput::U8 && inputs == 3)
+        return outputs == 3 ? kernelWide<uint8_t, 3, 3, Writer> : kernelWide<uint8_t, 3, 4, Writer>;
     if (in == EGridInput::U8)
-        return outputs == 3 ? kernelWide<uint8_t, 3, Writer> : kernelWide<uint8_t, 4, Writer>;
+        return outputs == 3 ? kernelWide<uint8_t, 4, 3, Writer> : kernelWide<uint8_t, 4, 4, Writer>;
+    if (in == EGridInput::U16 && inputs == 3)
+        return outputs == 3 ? kernelWide<uint16_t, 3, 3, Writer> : kernelWide<uint16_t, 3, 4, Writer>;
     if (in == EGridInput::U16)
-        return outputs == 3 ? kernelWide<uint16_t, 3, Writer> : kernelWide<uint16_t, 4, Writer>;
+        return outputs == 3 ? kernelWide<uint16_t, 4, 3, Writer> : kernelWide<uint16_t, 4, 4, Writer>;
 #else
     (void)inputs, (void)outputs, (void)in;
 #endif

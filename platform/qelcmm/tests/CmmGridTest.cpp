@@ -537,7 +537,9 @@ TEST(GridKernels, WideLoopsMatchThePlainOnes)
     Transform toCmyk(pair(srgb.get(), cmyk.get(), qelCMM_IntentPerceptual));
     Transform toLab(pair(srgb.get(), lab.get(), qelCMM_IntentRelative));
     Transform fromLab(pair(lab.get(), srgb.get(), qelCMM_IntentRelative));
-    ASSERT_TRUE(toCmyk && toLab && fromLab);
+    Transform fromCmyk(pair(cmyk.get(), srgb.get(), qelCMM_IntentPerceptual));
+    Transform cmykToLab(pair(cmyk.get(), lab.get(), qelCMM_IntentRelative));
+    ASSERT_TRUE(toCmyk && toLab && fromLab && fromCmyk && cmykToLab);
     struct TCase {
         qelCMM_Transform t;
         int in, out;
@@ -552,7 +554,13 @@ TEST(GridKernels, WideLoopsMatchThePlainOnes)
                  {toLab.get(), qelCMM_RGB16, qelCMM_Lab16, 0, 0, 6, 6},
                  {toLab.get(), qelCMM_RGB8, qelCMM_LabQ, 0, 0, 3, 4},
                  {fromLab.get(), qelCMM_Lab16, qelCMM_RGB16, 4, 3, 8, 6},
-                 {fromLab.get(), qelCMM_LabPS, qelCMM_RGB8, 0, 0, 3, 3}};
+                 {fromLab.get(), qelCMM_LabPS, qelCMM_RGB8, 0, 0, 3, 3},
+                 {fromCmyk.get(), qelCMM_CMYK8, qelCMM_RGB8, 0, 0, 4, 3},
+                 {fromCmyk.get(), qelCMM_CMYK16, qelCMM_RGB16, 0, 0, 8, 6},
+                 {fromCmyk.get(), qelCMM_CMYK16, qelCMM_RGB8, 0, 0, 8, 3},
+                 {fromCmyk.get(), qelCMM_CMYK8, qelCMM_RGB8, 5, 4, 5, 4},
+                 {cmykToLab.get(), qelCMM_CMYK8, qelCMM_LabQ, 0, 0, 4, 4},
+                 {cmykToLab.get(), qelCMM_CMYK8, qelCMM_Lab16, 0, 0, 4, 6}};
     for (const TCase& c : cases)
         for (const size_t count : {size_t(1), size_t(8), size_t(15), size_t(4099)}) {
             const std::vector<uint8_t> source = randomBytes(c.inBytes * count, 21);
