@@ -14,7 +14,13 @@
 #include "NColorationFilter.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define QEL_COLORATION_WIDE 1
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -336,6 +342,171 @@ void ChannelOverRun(const TPlan& plan, const TPlan::TItem& a, const uint8_t* s, 
 
 using TChannelRunFn = TPlan::TChannelRunFn;
 
+#if defined(QEL_COLORATION_WIDE)
+#define QEL_COLORATION_TARGET __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi")))
+
+// A table of 256 bytes in four registers, and each of 64 bytes looked up in
+// it at once.
+struct TByteTable {
+    __m512i part[4];
+};
+
+QEL_COLORATION_TARGET inline TByteTable LoadTable(const uint8_t* table)
+{
+    TByteTable t;
+    for (int k = 0; k < 4; ++k)
+        t.part[k] = _mm512_loadu_si512(table + 64 * k);
+    return t;
+}
+
+QEL_COLORATION_TARGET inline __m512i LookUp(const TByteTable& t, __m512i index)
+{
+    const __m512i low = _mm512_permutex2var_epi8(t.part[0], index, t.part[1]);
+    const __m512i high = _mm512_permutex2var_epi8(t.part[2], index, t.part[3]);
+    return _mm512_mask_blend_epi8(_mm512_movepi8_mask(index), low, high);
+}
+
+// The ink limit of MaxInk8Flat over 16 pixels from share bytes: their ink
+// values, with the coverage (P) and the ink used (Q) updated in the run.
+QEL_COLORATION_TARGET inline __m128i LimitSixteen(__m128i shareBytes, __m512i mi, __mmask16 lanes, uint32_t* P,
+                                                  uint32_t* Q)
+{
+    const __m512i full = _mm512_set1_epi32(255);
+    const __m512i q = _mm512_maskz_loadu_epi32(lanes, Q);
+    const __m512i p = _mm512_maskz_loadu_epi32(lanes, P);
+    const __m512i e = _mm512_min_epu32(_mm512_sub_epi32(mi, q), _mm512_cvtepu8_epi32(shareBytes));
+    _mm512_mask_storeu_epi32(
+        P, lanes,
+        _mm512_sub_epi32(_mm512_add_epi32(e, p),
+                         _mm512_srli_epi32(_mm512_add_epi32(_mm512_mullo_epi32(e, p), full), 8)));
+    _mm512_mask_storeu_epi32(Q, lanes, _mm512_add_epi32(q, e));
+    return _mm512_cvtepi32_epi8(_mm512_sub_epi32(full, e));
+}
+
+// ChannelOverRun for the ink limit's grey function and the blends with
+// tables, 64 pixels at a time in the lanes of AVX-512 registers: the same
+// integers (the ink shares and the gradient colours looked up as bytes, the
+// coverage in 32 bits, the blends in 16), the pixels without ink keeping
+// their colour as the plain loop keeps it. Taken only where every share
+// fits a byte.
+template <TPlan::TBlend BK>
+QEL_COLORATION_TARGET void ChannelOverRunWide(const TPlan& plan, const TPlan::TItem& a, const uint8_t* s,
+                                              uint32_t colBytes, uint32_t count, TRun& run)
+{
+    alignas(64) uint8_t samples[kRun];
+    const uint8_t* sample = s + a.offset;
+    if (colBytes != 1) {
+        for (uint32_t x = 0; x < count; ++x)
+            samples[x] = s[static_cast<size_t>(x) * colBytes + a.offset];
+        sample = samples;
+    }
+    const TByteTable shares = LoadTable(a.shareBytes);
+    TByteTable colour[3];
+    if constexpr (BK != TPlan::TBlend::kPigmentRGB8)
+        for (int k = 0; k < 3; ++k)
+            colour[k] = LoadTable(a.colourBytes + 256 * k);
+    const __m512i mi = _mm512_set1_epi32(static_cast<int>(plan.maxInk));
+    const __m512i full16 = _mm512_set1_epi16(255), byte = _mm512_set1_epi32(0xFF);
+    const __m512i noInk = _mm512_set1_epi8(-1);
+    const auto* pigment = reinterpret_cast<const int*>(a.pigment);
+    uint8_t* d[3] = {run.d[0], run.d[1], run.d[2]};
+    for (uint32_t x = 0; x < count; x += 64) {
+        const uint32_t left = count - x;
+        const __mmask64 lanes = left >= 64 ? ~__mmask64(0) : (__mmask64(1) << left) - 1;
+        alignas(64) uint8_t shareBytes[64], inkBytes[64];
+        _mm512_store_si512(shareBytes, LookUp(shares, _mm512_maskz_loadu_epi8(lanes, sample + x)));
+        for (uint32_t part = 0; part < 4; ++part) {
+            const auto quarter = static_cast<__mmask16>(lanes >> (16 * part));
+            const __m128i v =
+                LimitSixteen(_mm_load_si128(reinterpret_cast<const __m128i*>(shareBytes + 16 * part)), mi,
+                             quarter, run.P + x + 16 * part, run.Q + x + 16 * part);
+            _mm_store_si128(reinterpret_cast<__m128i*>(inkBytes + 16 * part), v);
+        }
+        const __m512i v = _mm512_load_si512(inkBytes);
+        if constexpr (BK == TPlan::TBlend::kPigmentRGB8) {
+            // The table holds d itself for the no-ink value.
+            for (int k = 0; k < 3; ++k) {
+                alignas(64) uint8_t out[64];
+                for (uint32_t part = 0; part < 4; ++part) {
+                    const auto quarter = static_cast<__mmask16>(lanes >> (16 * part));
+                    const __m512i c = _mm512_cvtepu8_epi32(_mm_maskz_loadu_epi8(quarter, d[k] + x + 16 * part));
+                    const __m512i row = _mm512_slli_epi32(
+                        _mm512_cvtepu8_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(inkBytes + 16 * part))),
+                        8);
+                    const __m512i at = _mm512_add_epi32(_mm512_add_epi32(row, c), _mm512_set1_epi32(65536 * k));
+                    const __m512i r = _mm512_and_si512(
+                        _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), quarter, at, pigment, 1), byte);
+                    _mm_store_si128(reinterpret_cast<__m128i*>(out + 16 * part), _mm512_cvtepi32_epi8(r));
+                }
+                _mm512_mask_storeu_epi8(d[k] + x, lanes, _mm512_load_si512(out));
+            }
+        } else {
+            const __mmask64 ink = _mm512_cmpneq_epi8_mask(v, noInk) & lanes;
+            for (int k = 0; k < 3; ++k) {
+                const __m512i t = LookUp(colour[k], v);
+                const __m512i c = _mm512_maskz_loadu_epi8(lanes, d[k] + x);
+                __m512i r = t;
+                if constexpr (BK != TPlan::TBlend::kCorrosionRGB8) {
+                    __m256i halves[2];
+                    for (int h = 0; h < 2; ++h) {
+                        const __m512i t16 = _mm512_cvtepu8_epi16(h ? _mm512_extracti64x4_epi64(t, 1)
+                                                                   : _mm512_castsi512_si256(t));
+                        const __m512i c16 = _mm512_cvtepu8_epi16(h ? _mm512_extracti64x4_epi64(c, 1)
+                                                                   : _mm512_castsi512_si256(c));
+                        __m512i blended;
+                        if constexpr (BK == TPlan::TBlend::kMultiplyRGB8)
+                            blended = _mm512_srli_epi16(_mm512_add_epi16(_mm512_mullo_epi16(t16, c16), full16), 8);
+                        else
+                            // 255 - ((255 - c) + (255 - t)) where that is positive.
+                            blended = _mm512_max_epi16(_mm512_sub_epi16(_mm512_add_epi16(c16, t16), full16),
+                                                       _mm512_setzero_si512());
+                        halves[h] = _mm512_cvtepi16_epi8(blended);
+                    }
+                    r = _mm512_inserti64x4(_mm512_castsi256_si512(halves[0]), halves[1], 1);
+                }
+                _mm512_mask_storeu_epi8(d[k] + x, ink, r);
+            }
+        }
+    }
+}
+
+bool HasWide()
+{
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+               __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi");
+    }();
+    return has;
+}
+#endif
+
+std::atomic<bool> sWideAllowed{true};
+
+// The wide run of a channel where the processor has it; null otherwise.
+TChannelRunFn WideChannelRun(const TPlan::TItem& a)
+{
+#if defined(QEL_COLORATION_WIDE)
+    if (a.grayKind != TPlan::TGray::kMaxInk8 || !HasWide() || !sWideAllowed.load(std::memory_order_relaxed))
+        return nullptr;
+    switch (a.blendKind) {
+    case TPlan::TBlend::kMultiplyRGB8:
+        return ChannelOverRunWide<TPlan::TBlend::kMultiplyRGB8>;
+    case TPlan::TBlend::kAddRGB8:
+        return ChannelOverRunWide<TPlan::TBlend::kAddRGB8>;
+    case TPlan::TBlend::kPigmentRGB8:
+        return ChannelOverRunWide<TPlan::TBlend::kPigmentRGB8>;
+    case TPlan::TBlend::kCorrosionRGB8:
+        return ChannelOverRunWide<TPlan::TBlend::kCorrosionRGB8>;
+    default:
+        return nullptr;
+    }
+#else
+    (void)a;
+    return nullptr;
+#endif
+}
+
 template <TPlan::TGray GK> constexpr TChannelRunFn ChannelRunOf(TPlan::TBlend blend)
 {
     switch (blend) {
@@ -354,8 +525,9 @@ template <TPlan::TGray GK> constexpr TChannelRunFn ChannelRunOf(TPlan::TBlend bl
     }
 }
 
-// The run function of a channel; null where the channel cannot run in runs.
-TChannelRunFn ChannelRun(const TPlan::TItem& a)
+// The plain run function of a channel; null where the channel cannot run in
+// runs.
+TChannelRunFn PlainChannelRun(const TPlan::TItem& a)
 {
     switch (a.grayKind) {
     case TPlan::TGray::kZero:
@@ -369,6 +541,13 @@ TChannelRunFn ChannelRun(const TPlan::TItem& a)
     default:
         return nullptr;
     }
+}
+
+// The run function of a channel, the wide one where the processor has it.
+TChannelRunFn ChannelRun(const TPlan::TItem& a)
+{
+    const TChannelRunFn wide = WideChannelRun(a);
+    return wide ? wide : PlainChannelRun(a);
 }
 
 // One row of an RGB 8-bit source in runs of kRun pixels.
@@ -480,8 +659,11 @@ void ComposeRect(const TPlan& plan, const qelColor_IMAGERECT* src, const qelColo
                 ComposePixel<T>(plan, s, d, dpb, S, G, px, py);
             }
         }
+        // Where the wide runs serve, one window's results are kept for later
+        // calls and the runs compose the rest: they cost no more than the
+        // lookups, hits or not.
         if (caching && lookups >= kWindow) {
-            if ((cache->Misses() - missesBefore) * 4 > lookups * 3)
+            if ((runs && plan.wideRuns) || (cache->Misses() - missesBefore) * 4 > lookups * 3)
                 caching = false;
             lookups = 0;
             missesBefore = cache->Misses();
@@ -612,6 +794,7 @@ void NColorationFilter::_planComposition(const qelColor_IMAGERECT* S)
     // lightness then unread), every channel inline, back functions that read
     // only the coverage.
     plan.runs.clear();
+    plan.wideRuns = false;
     plan.rows = slot == 0 && ownGray && plainRgb8 && _compComponents == 3 && plan.simulationNone &&
                 plan.baseKind != TPlan::TBase::kCall &&
                 (_back == UCompositionPixel::_atomicFilter_Background_ANY_FN ||
@@ -627,6 +810,9 @@ void NColorationFilter::_planComposition(const qelColor_IMAGERECT* S)
     }
     if (plan.rows)
         _planRuns();
+    plan.wideRuns = plan.rows && !plan.items.empty();
+    for (size_t i = 0; plan.wideRuns && i < plan.items.size(); ++i)
+        plan.wideRuns = WideChannelRun(plan.items[i]) != nullptr && plan.runs[i] == WideChannelRun(plan.items[i]);
 
     // The cache key: every plane the pixel's result reads, each once.
     plan.keyOffsets.clear();
@@ -671,6 +857,8 @@ void NColorationFilter::_planRuns()
 {
     TPlan& plan = *_plan;
     plan.shares.resize(plan.items.size() * 256);
+    plan.shareBytes.assign(plan.items.size() * 256, 0);
+    plan.colourBytes.assign(plan.items.size() * 3 * 256, 0);
     for (size_t i = 0; i < plan.items.size(); ++i) {
         TPlan::TItem& item = plan.items[i];
         uint32_t* share = plan.shares.data() + i * 256;
@@ -679,6 +867,26 @@ void NColorationFilter::_planRuns()
             share[s] = ((((t * item.maximum + 255) >> 8) * plan.supportDensity) + 255) >> 8;
         }
         item.inkShare = share;
+        // The wide runs read shares as bytes: where one does not fit, the
+        // channel takes the plain run.
+        uint8_t* shareBytes = plan.shareBytes.data() + i * 256;
+        bool bytes = true;
+        for (uint32_t s = 0; s < 256; ++s) {
+            bytes = bytes && share[s] <= 255;
+            shareBytes[s] = static_cast<uint8_t>(share[s]);
+        }
+        item.shareBytes = shareBytes;
+        if (!bytes)
+            plan.runs[i] = PlainChannelRun(item);
+        if (item.blendKind == TPlan::TBlend::kMultiplyRGB8 || item.blendKind == TPlan::TBlend::kAddRGB8 ||
+            item.blendKind == TPlan::TBlend::kCorrosionRGB8) {
+            uint8_t* colour = plan.colourBytes.data() + i * 3 * 256;
+            const uint8_t* table = static_cast<const uint8_t*>(item.data);
+            for (uint32_t v = 0; v < 256; ++v)
+                for (uint32_t c = 0; c < 3; ++c)
+                    colour[c * 256 + v] = table[static_cast<size_t>(item.components) * v + c];
+            item.colourBytes = colour;
+        }
         if (item.blendKind != TPlan::TBlend::kPigmentRGB8)
             continue;
         const uint8_t* t0 = static_cast<const uint8_t*>(item.data);
@@ -696,7 +904,7 @@ void NColorationFilter::_planRuns()
             pigment->t0[1] = t0[1];
             pigment->t0[2] = t0[2];
             pigment->opacity = opacity;
-            pigment->table.resize(3 * 65536);
+            pigment->table.resize(3 * 65536 + 4);
             // Each entry is what the Pigment function writes for the
             // component, d and ink value; d itself where there is no ink.
             uint8_t pixel[3];

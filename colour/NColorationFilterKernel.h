@@ -34,6 +34,11 @@ struct NColorationKernelPlan {
         // Pigment the blended component by (component, ink value, d).
         const uint32_t* inkShare = nullptr;
         const uint8_t* pigment = nullptr;
+        // Runs: the shares as bytes where every one fits, and the gradient
+        // colour by ink value, one table of 256 bytes a component, for the
+        // blends that read it.
+        const uint8_t* shareBytes = nullptr;
+        const uint8_t* colourBytes = nullptr;
         UChannelPixel::TMapFn map = nullptr;
         UChannelPixel::TGrayFn gray = nullptr;
         UChannelPixel::TColorFn color = nullptr;
@@ -67,9 +72,15 @@ struct NColorationKernelPlan {
     using TChannelRunFn = void (*)(const NColorationKernelPlan&, const TItem&, const uint8_t* source,
                                    uint32_t colBytes, uint32_t count, TRun& run);
     std::vector<TChannelRunFn> runs; // per item
+    // Every channel's run takes the wide loops: a run then costs about what
+    // looking its colours up in the cache costs.
+    bool wideRuns = false;
     std::vector<uint32_t> shares;    // 256 entries per item
+    std::vector<uint8_t> shareBytes;  // 256 entries per item
+    std::vector<uint8_t> colourBytes; // 3 x 256 entries per item
     // Pigment blends by gradient colour and opacity, kept from call to call
-    // (3 x 256 x 256 bytes each, at most kPigmentTables of them).
+    // (3 x 256 x 256 bytes each and four of room after them for wide
+    // reads, at most kPigmentTables of them).
     static constexpr size_t kPigmentTables = 16;
     struct TPigment {
         uint32_t t0[3];
