@@ -8,10 +8,12 @@
 // samples without the cache, 4 random samples with the cache, 5 a design of
 // 48 repeating colours with the cache, 6 the same without it. Every case
 // prints its peer, a copy of the same bytes timed in the same run
-// (copy_ms), and the ratio of the two (x_copy).
+// (copy_ms), the ratio of the two (x_copy) and the process's resident
+// high-water mark (peak_MB).
 #include "NColoration.h"
 #include "NColorationFilter.h"
 #include "NXML.h"
+#include "PeakMemory.h"
 
 #include <benchmark/benchmark.h>
 
@@ -155,6 +157,7 @@ void BM_ColorationFilterRGB8(benchmark::State& state)
     state.counters["Mpx/s"] = benchmark::Counter(
         static_cast<double>(state.iterations()) * kSide * kSide / 1e6, benchmark::Counter::kIsRate);
     state.counters["copy_ms"] = copy;
+    state.counters["peak_MB"] = qelbench::PeakSinceResetMB();
     state.counters["x_copy"] =
         state.iterations() ? total / static_cast<double>(state.iterations()) / copy : 0;
 }
