@@ -2,7 +2,8 @@
 // 1024 x 1024 tile filling 16384 x 16384) transforms run by a job object's
 // transform manager, each beside libvips' own call for the same work made
 // directly (vips_rotate, vips_resize, vips_replicate) in the same run; both
-// pipelines are computed into a sink that discards the pixels.
+// pipelines are computed into a sink that discards the pixels. The repeat's
+// object names no source, so the tile it is given is its source.
 #include "RipBenchJob.h"
 #include "NRipJob.h"
 #include "NRipObject.h"
@@ -50,16 +51,16 @@ QelVImage& Tile()
 
 // A job at 72 dpi with one object holding the one-transform list.
 struct TJob : qelbench::TRipBenchJob {
-    TJob(const std::string& list, const std::string& object)
-        : TRipBenchJob(list, "<Output ResolutionX=\"72\" ResolutionY=\"72\"/>", object)
+    TJob(const std::string& list, const std::string& object, const std::string& sourceId)
+        : TRipBenchJob(list, "<Output ResolutionX=\"72\" ResolutionY=\"72\"/>", object, sourceId)
     {
     }
 };
 
 void RunTransform(benchmark::State& state, const std::string& list, const std::string& object,
-                  QelVImage& source, double pixels)
+                  QelVImage& source, double pixels, const std::string& sourceId = "5")
 {
-    TJob job(list, object);
+    TJob job(list, object, sourceId);
     if (!job.ok) {
         state.SkipWithError("the transform did not load");
         return;
@@ -116,8 +117,9 @@ void BM_ScaleLibvips(benchmark::State& state)
 
 void BM_RepeatTransform(benchmark::State& state)
 {
+    // No source: the repeat takes the tile it is given.
     RunTransform(state, "<Rapport direction=\"H\"/>", "width=\"16384\" height=\"16384\"", Tile(),
-                 16384.0 * 16384.0);
+                 16384.0 * 16384.0, "");
 }
 
 void BM_RepeatLibvips(benchmark::State& state)

@@ -30,7 +30,10 @@ template <class Make> bool SinkEachIteration(benchmark::State& state, Make make)
     for (auto _ : state) {
         VipsImage* out = make();
         if (!out || vips_sink_disc(out, DiscardPixels, nullptr)) {
-            state.SkipWithError(vips_error_buffer());
+            // A failure reported through the error handler leaves libvips'
+            // buffer empty; its text is then on the error output.
+            const char* text = vips_error_buffer();
+            state.SkipWithError(text && *text ? text : "the pipeline failed; its error is on the error output");
             if (out)
                 g_object_unref(out);
             return false;

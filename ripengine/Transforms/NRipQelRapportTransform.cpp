@@ -158,10 +158,13 @@ TRipRapportArguments NRipQelRapportTransform::Arguments(const QelVImage& input)
     QelVImage source = input;
     const NString sourceId = object->GetSourceId();
     if (!sourceId.Data(NString::kEncodingUTF8).empty()) {
-        auto* resource = dynamic_cast<NRImage*>(manager->GetSourceObjectByID(sourceId));
+        NBaseObject* named = manager->GetSourceObjectByID(sourceId);
+        auto* resource = dynamic_cast<NRImage*>(named);
         QelVImage* image = resource ? resource->GetImage(nullptr) : nullptr;
+        // A ticket naming a source the job lacks is the user's to mend: say
+        // which one, rather than ending with an empty image and no word.
         if (!image)
-            throw -1;
+            throw QelNotValidIDException(SourceFailureText(sourceId.Data(NString::kEncodingUTF8), named));
         source = *image;
     }
 

@@ -169,14 +169,23 @@ TEST(RepeatTransform, SizesAndGapsThatCannotBeRepeatedFailWithTheirMessage)
     }
 }
 
-TEST(RepeatTransform, WithoutAnObjectOrAnImageSourceTheResultIsEmptyWithoutAMessage)
+TEST(RepeatTransform, ASourceTheJobLacksFailsNamingIt)
 {
     const QelVImage tile = Rgb(10, 10, 0, k72dpi);
-    // The object names a source the job does not have.
     TJobFixture missing("<Rapport direction=\"H\"/>", "SourceID=\"nowhere\" width=\"20\" height=\"10\"");
     ASSERT_EQ(missing.Load(), 0);
     TCapturedErrors errors;
-    EXPECT_FALSE(Applied(missing, tile).isValid());
+    QelVImage output;
+    EXPECT_EQ(missing.manager->Apply(tile, output, nullptr), -1);
+    EXPECT_FALSE(output.isValid());
+    ASSERT_EQ(errors.texts.size(), 1u);
+    EXPECT_EQ(errors.texts.front(), "ID not valid: nowhere");
+}
+
+TEST(RepeatTransform, WithoutAnObjectTheResultIsEmptyWithoutAMessage)
+{
+    const QelVImage tile = Rgb(10, 10, 0, k72dpi);
+    TCapturedErrors errors;
     // Not under an object's manager.
     NRipQelRapportTransform orphan;
     auto xml = Xml("<Rapport direction=\"H\"/>");
