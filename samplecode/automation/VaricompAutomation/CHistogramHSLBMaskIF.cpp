@@ -72,6 +72,23 @@ bool CHistogramHSLBMaskIF::InsideRange(int64_t value, int64_t from, int64_t to)
     return value < to || value > from;
 }
 
+namespace {
+
+// Whether every sum of the record is a whole number below 2^63: then adding
+// a bin's whole total once gives the very long double that adding its
+// pixels' weights one by one gives (a long double holds such integers
+// exactly), and the pixels can be counted in integers.
+bool WholeSums(const THistogramHSLB& r)
+{
+    for (const long double* bins : {r.hue, r.saturation, r.lightness, r.brightness})
+        for (int i = 0; i < 256; ++i)
+            if (!(bins[i] >= 0 && bins[i] < 0x1p63L) || bins[i] != static_cast<long double>(uint64_t(bins[i])))
+                return false;
+    return true;
+}
+
+} // namespace
+
 int16_t CHistogramHSLBMaskIF::FilterByte(TImageRect* src, TImageRect*, VRect* srcRect, VRect*)
 {
     if (!src || !srcRect || !src->data)
@@ -79,21 +96,46 @@ int16_t CHistogramHSLBMaskIF::FilterByte(TImageRect* src, TImageRect*, VRect* sr
     if (int(src->hiPlane) - src->loPlane + 1 < 4)
         return kParamErr;
     const int64_t step = src->planeBytes;
+    // A pixel counts by its saturation alone and its lightness alone: the
+    // cuts and windows are decided once for each of the 256 values.
+    uint8_t saturationCounts[256], lightnessCounts[256];
+    for (int v = 0; v < 256; ++v) {
+        saturationCounts[v] = v > _greyCut && InsideRange(v, _satFrom, _satTo);
+        lightnessCounts[v] =
+            !InsideRange(v, _lightCut, 255) && !InsideRange(v, 0, _darkCut) && InsideRange(v, _lightFrom, _lightTo);
+    }
+    const bool whole = WholeSums(_record);
+    uint64_t pixels = 0, hue[256] = {}, saturation[256] = {}, lightness[256] = {}, brightness[256] = {};
     for (int64_t y = srcRect->top; y < srcRect->bottom; ++y) {
         const uint8_t* p = static_cast<const uint8_t*>(src->data) + y * src->rowBytes +
                            int64_t(srcRect->left) * src->colBytes;
         for (int64_t x = srcRect->left; x < srcRect->right; ++x, p += src->colBytes) {
             const int h = p[0], s = p[step], l = p[2 * step], b = p[3 * step];
-            if (InsideRange(l, _lightCut, 255) || InsideRange(l, 0, _darkCut) || s <= _greyCut)
+            if (!(saturationCounts[s] & lightnessCounts[l]))
                 continue;
-            if (!InsideRange(s, _satFrom, _satTo) || !InsideRange(l, _lightFrom, _lightTo))
-                continue;
-            const long double w = _weights[h];
-            ++_record.count;
-            _record.hue[h] += w;
-            _record.saturation[s] += w;
-            _record.lightness[l] += w;
-            _record.brightness[b] += w;
+            const uint8_t w = _weights[h];
+            if (whole) {
+                ++pixels;
+                ++hue[h];
+                saturation[s] += w;
+                lightness[l] += w;
+                brightness[b] += w;
+            } else {
+                ++_record.count;
+                _record.hue[h] += w;
+                _record.saturation[s] += w;
+                _record.lightness[l] += w;
+                _record.brightness[b] += w;
+            }
+        }
+    }
+    if (whole) {
+        _record.count += pixels;
+        for (int i = 0; i < 256; ++i) {
+            _record.hue[i] += static_cast<long double>(hue[i] * _weights[i]);
+            _record.saturation[i] += static_cast<long double>(saturation[i]);
+            _record.lightness[i] += static_cast<long double>(lightness[i]);
+            _record.brightness[i] += static_cast<long double>(brightness[i]);
         }
     }
     return 0;

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstring>
 #include <numeric>
+#include <random>
 #include <vector>
 
 namespace {
@@ -151,6 +153,84 @@ TEST(MaskedHistogram, CountsInsideTheWindowsWeightedByHue)
     ASSERT_EQ(m.Filter(&src, nullptr, &rect, &rect), 0);
     EXPECT_EQ(r.count, 3u) << "lightness 128 of three pixels; the grey cut still holds";
     EXPECT_EQ(sum(r.lightness), 0);
+}
+
+// The masked histogram pixel by pixel, as the filter counted before it
+// decided its windows once per value: the filter must give the same record
+// to the last bit.
+struct TMaskParams {
+    uint8_t satFrom, satTo, lightFrom, lightTo, darkCut, lightCut;
+    int16_t greyCut;
+};
+
+bool Inside(int64_t value, int64_t from, int64_t to)
+{
+    return to >= from ? from <= value && value <= to : value < to || value > from;
+}
+
+void PixelByPixel(THistogramHSLB& r, const uint8_t* weights, const TMaskParams& m, const std::vector<uint8_t>& px,
+                  const VRect& rect, int width)
+{
+    for (int64_t y = rect.top; y < rect.bottom; ++y)
+        for (int64_t x = rect.left; x < rect.right; ++x) {
+            const uint8_t* p = &px[size_t((y * width + x) * 4)];
+            const int h = p[0], s = p[1], l = p[2], b = p[3];
+            if (Inside(l, m.lightCut, 255) || Inside(l, 0, m.darkCut) || s <= m.greyCut)
+                continue;
+            if (!Inside(s, m.satFrom, m.satTo) || !Inside(l, m.lightFrom, m.lightTo))
+                continue;
+            const long double w = weights[h];
+            ++r.count;
+            r.hue[h] += w;
+            r.saturation[s] += w;
+            r.lightness[l] += w;
+            r.brightness[b] += w;
+        }
+}
+
+TEST(MaskedHistogram, GivesTheRecordOfThePixelByPixelCount)
+{
+    constexpr int kWidth = 96, kHeight = 80;
+    std::mt19937 random(168);
+    std::vector<uint8_t> px(size_t(kWidth) * kHeight * 4);
+    for (uint8_t& v : px)
+        v = uint8_t(random());
+    uint8_t weights[256];
+    for (uint8_t& w : weights)
+        w = uint8_t(random());
+    auto src = PlaneBlock(px.data(), 4, kWidth, kHeight);
+    const TMaskParams rows[] = {
+        {0, 255, 0, 255, 0, 255, CHistogramHSLBMaskIF::kNoGreyCut}, // everything but the cuts' ends
+        {200, 20, 0, 255, 10, 240, 5},                               // wrapped saturation
+        {30, 180, 220, 40, 0, 250, 0},                               // wrapped lightness
+        {0, 255, 100, 100, 99, 101, 255},                            // the grey cut leaves nothing
+        {50, 50, 0, 255, 255, 0, -1},                                // cuts that cover everything
+    };
+    for (const TMaskParams& m : rows) {
+        SCOPED_TRACE(testing::Message() << int(m.satFrom) << ".." << int(m.satTo) << " " << int(m.lightFrom)
+                                        << ".." << int(m.lightTo) << " cuts " << int(m.darkCut) << "/"
+                                        << int(m.lightCut) << "/" << m.greyCut);
+        // Two rectangles into one record, as bands of one call would be.
+        const VRect first{0, 0, 37, kWidth}, second{37, 5, kHeight, 91};
+        for (bool seeded : {false, true}) {
+            CHistogramHSLBMaskIF filter;
+            filter.ParamFilter(weights, m.satFrom, m.satTo, m.lightFrom, m.lightTo, m.darkCut, m.lightCut,
+                               m.greyCut);
+            THistogramHSLB expected = filter.Histogram();
+            if (seeded) {
+                // Sums that are no whole numbers cannot be gathered in integers.
+                expected.hue[7] = 0.25L;
+                expected.lightness[200] = 1e30L;
+                std::memcpy(filter.GetFilterDataAddr(), &expected, sizeof expected);
+            }
+            for (VRect rect : {first, second}) {
+                ASSERT_EQ(filter.Filter(&src, nullptr, &rect, &rect), 0);
+                PixelByPixel(expected, weights, m, px, rect, kWidth);
+            }
+            EXPECT_EQ(std::memcmp(&filter.Histogram(), &expected, sizeof expected), 0) << "seeded " << seeded;
+            EXPECT_EQ(filter.Histogram().count, expected.count);
+        }
+    }
 }
 
 } // namespace
