@@ -86,20 +86,62 @@ ColorDistanceFormulaBase::~ColorDistanceFormulaBase()
         qelCMM_CloseProfile(&_profile);
 }
 
-template <typename T> bool ColorDistanceFormulaBase::difference(const T* components, double& out)
+const std::pair<bool, NColor>* ColorDistanceConversions::Find(const std::string& key) const
+{
+    const auto found = _colors.find(key);
+    return found == _colors.end() ? nullptr : &found->second;
+}
+
+const std::pair<bool, NColor>& ColorDistanceConversions::Keep(std::string key, bool comparable, NColor lab)
+{
+    return _colors.insert_or_assign(std::move(key), std::pair<bool, NColor>(comparable, std::move(lab)))
+        .first->second;
+}
+
+template <typename T> bool ColorDistanceFormulaBase::toLab(const T* components, NColor& color)
 {
     // HSB has no native space of its own in the host numbering; the colour
     // model's HSB stands in for it.
     const unsigned native = _space == 1 ? NColor::kSpaceHSB : NColor::SpacePS2Native(_space);
-    NColor color(native);
+    color = NColor(native);
     if (_profile && color.Assign(_profile) != 0)
         return false;
     color.SetValue(std::min(color.Components(), 4u), components);
     if (_space == 2)
         color.InvertComponents();
-    if (_space != 3 && color.Convert(NColor::kSpaceLab) != 0)
+    return !(_space != 3 && color.Convert(NColor::kSpaceLab) != 0);
+}
+
+template <typename T> bool ColorDistanceFormulaBase::difference(const T* components, double& out)
+{
+    if (!_conversions) {
+        NColor color;
+        if (!toLab(components, color))
+            return false;
+        out = static_cast<double>(_reference.dEPow(&color, _method));
+        return true;
+    }
+    std::string key(reinterpret_cast<const char*>(&_space), sizeof _space);
+    key += _profileName.DataBOM(NString::kEncodingUTF8);
+    key.push_back('\0');
+    key.append(reinterpret_cast<const char*>(components), 4 * sizeof(T));
+    const std::pair<bool, NColor>* kept = _conversions->Find(key);
+    if (!kept) {
+        NColor color;
+        const bool comparable = toLab(components, color);
+        // A comparison reads only the Lab values of a colour in Lab: those
+        // alone are kept, free of the profile this formula closes. Another
+        // outcome is converted again at each use, as without sharing.
+        if (comparable && color.Space() != NColor::kSpaceLab) {
+            out = static_cast<double>(_reference.dEPow(&color, _method));
+            return true;
+        }
+        kept = &_conversions->Keep(std::move(key), comparable,
+                                   comparable ? NColor(NColor::kSpaceLab, 3, color.ValueAddr()) : NColor());
+    }
+    if (!kept->first)
         return false;
-    out = static_cast<double>(_reference.dEPow(&color, _method));
+    out = static_cast<double>(_reference.dEPow(&kept->second, _method));
     return true;
 }
 

@@ -26,9 +26,33 @@
 #include "qelCMM.h"
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+// Record colours in Lab, converted once for every pass over one library
+// that shares it (a synchronisation runs two passes an item, each over every
+// record): a stored colour is converted on its first pass only. A colour
+// that cannot be compared is kept as such. Keys are the formula's space and
+// profile with the stored components, so formulas of other libraries may
+// share one too. Not for several threads.
+class ColorDistanceConversions {
+public:
+    // The Lab colour kept for a key; null when the key is new. The flag
+    // says whether the colour can be compared.
+    const std::pair<bool, NColor>* Find(const std::string& key) const;
+    const std::pair<bool, NColor>& Keep(std::string key, bool comparable, NColor lab);
+
+private:
+    std::unordered_map<std::string, std::pair<bool, NColor>> _colors;
+};
 
 class ColorDistanceFormulaBase : public fbl::FBL_ConstFormula {
 public:
+    // Converted colours to read and fill, kept by the caller while the
+    // formula runs; null converts every candidate.
+    void ShareConversions(ColorDistanceConversions* conversions) { _conversions = conversions; }
+
     ColorDistanceFormulaBase() = default;
     ~ColorDistanceFormulaBase() override;
     ColorDistanceFormulaBase(const ColorDistanceFormulaBase&) = delete;
@@ -59,6 +83,12 @@ protected:
     uint32_t _stepCount = 0;
     unsigned char _steps[256] = {};
     fbl::smart_ptr<fbl::I_Field> _markField;
+    ColorDistanceConversions* _conversions = nullptr;
+
+private:
+    // The candidate brought into Lab as a comparison sees it; false when it
+    // cannot be compared. `lab` is left as the conversion gave it.
+    template <typename T> bool toLab(const T* components, NColor& lab);
 };
 
 // The minimum pass of one depth: `distance` falls to every strictly smaller

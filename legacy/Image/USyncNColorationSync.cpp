@@ -66,13 +66,16 @@ int visibleItems(const NColoration& coloration)
     return coloration.Size(NColoration::kSizeVisible);
 }
 
-// One pass of a distance formula over every record, the formula deleted.
+// One pass of a distance formula over every record, the formula deleted;
+// the records' colours converted once for all the passes sharing
+// `conversions`.
 double runFormula(fbl::smart_ptr<fbl::I_Field> field, ColorDistanceFormulaBase* formula,
-                  UVDBTable_v3::TablePtr table)
+                  UVDBTable_v3::TablePtr table, ColorDistanceConversions& conversions)
 {
     std::unique_ptr<ColorDistanceFormulaBase> owned(formula);
     if (!owned)
         return 0;
+    owned->ShareConversions(&conversions);
     UVDBFormula_v3::MakeUseFormula(field, owned.get(), allRecords(table));
     return owned->distance;
 }
@@ -154,6 +157,9 @@ int16_t USyncNColoration::SyncronizeColorationByColor(CMemoryController* memory,
     const fbl::smart_ptr<fbl::I_Field> field = UVDBTable_v3::GetField(table, colourField);
     const fbl::smart_ptr<fbl::I_Field> status = UVDBTable_v3::GetStatusField(table);
 
+    // The records' colours do not change during the run (only their marks
+    // do): each is converted for the first item's passes only.
+    ColorDistanceConversions conversions;
     int16_t result = 0;
     for (int i = 0, n = visibleItems(*coloration); i < n && result == 0; ++i) {
         NColorationItem* item = coloration->GetAt(unsigned(i));
@@ -172,11 +178,11 @@ int16_t USyncNColoration::SyncronizeColorationByColor(CMemoryController* memory,
         const double nearest = runFormula(
             field,
             CreateCVDFCalcMinColorDistance(type, profile, &lab, method, field, depth, 0, nullptr, limit),
-            table);
+            table, conversions);
         runFormula(field,
                    CreateCVDFSelEqualColorDistance(type, profile, &lab, method, nearest, field, status, depth,
                                                    0, nullptr),
-                   table);
+                   table, conversions);
 
         // The records the marks pass set, in record order: found through the
         // status field rather than by making every record current.

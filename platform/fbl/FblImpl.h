@@ -259,6 +259,11 @@ private:
     std::vector<smart_ptr<Field>> _fields;
     std::vector<std::unique_ptr<Value>> _buffer;
     REC_ID _current = 0;
+    // The record update, prepared once for the table's columns: a pass that
+    // writes every record costs one preparation, not one a record. Dropped
+    // when the table leaves its database and remade when the columns change.
+    std::unique_ptr<Stmt> _update;
+    std::string _updateSql;
 };
 
 class Database final : public I_Database, public I_ForeignPlugin {

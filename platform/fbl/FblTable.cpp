@@ -217,6 +217,8 @@ void Table::Detach()
 {
     for (auto& f : _fields)
         f->Detach();
+    _update.reset();
+    _updateSql.clear();
     _db = nullptr;
 }
 
@@ -415,11 +417,29 @@ void Table::UpdateRecord(REC_ID id)
     for (size_t i = 0; i < _fields.size(); ++i)
         sql += (i ? ", " : "") + _fields[i]->Column() + " = ?" + std::to_string(i + 1);
     sql += " WHERE id = ?" + std::to_string(_fields.size() + 1);
-    Stmt s(d.Handle(), sql);
-    for (size_t i = 0; i < _buffer.size(); ++i)
-        _buffer[i]->Bind(s.get(), static_cast<int>(i) + 1);
-    s.BindInt(static_cast<int>(_fields.size()) + 1, id);
-    s.Step();
+    if (!_update || sql != _updateSql) {
+        _update.reset();
+        _updateSql.clear();
+        _update = std::make_unique<Stmt>(d.Handle(), sql);
+        _updateSql = sql;
+    }
+    Stmt& s = *_update;
+    {
+        // Reset whether the step succeeds or throws, so that the kept
+        // statement never holds the write open between updates.
+        struct TReset {
+            sqlite3_stmt* statement;
+            ~TReset()
+            {
+                sqlite3_reset(statement);
+                sqlite3_clear_bindings(statement);
+            }
+        } reset{s.get()};
+        for (size_t i = 0; i < _buffer.size(); ++i)
+            _buffer[i]->Bind(s.get(), static_cast<int>(i) + 1);
+        s.BindInt(static_cast<int>(_fields.size()) + 1, id);
+        s.Step();
+    }
     if (sqlite3_changes(d.Handle()) == 0)
         Throw(kErrNoRecord, "no record " + std::to_string(id));
 }

@@ -5,8 +5,10 @@
 #include "UVDBTable_v3.h"
 #include "qelTypes.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace {
@@ -171,5 +173,54 @@ TEST_F(ColorDistanceTest, RecordsOfAnotherDepthHaveNoCandidates)
     EXPECT_DOUBLE_EQ(minimum(lab(50, 0, 0), 16, 9.0), 9.0);
     EXPECT_LT(minimum(lab(50, 0, 0), 8), 2139062400.0);
 }
+
+// Colours converted once and shared by every pass give the passes' results
+// to the last bit: the minimum of each reference and the marks it sets,
+// under every method, for 8-bit records of one space, one in three
+// repeating an earlier colour (those a shared conversion answers).
+class SharedConversionsTest : public ColorDistanceTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SharedConversionsTest, GiveTheSameDistancesAndMarks)
+{
+    makeLibrary(static_cast<unsigned char>(GetParam()));
+    std::mt19937 random(static_cast<unsigned>(GetParam()));
+    std::vector<uint32_t> values;
+    std::vector<fbl::REC_ID> ids;
+    for (int i = 0; i < 120; ++i) {
+        values.push_back(i % 3 == 2 ? values[random() % values.size()] : uint32_t(random()));
+        ids.push_back(addColor(&values.back(), 4));
+    }
+    ColorDistanceConversions shared;
+    for (int method = 0; method <= 4; ++method)
+        for (int r = 0; r < 3; ++r) {
+            const NColor reference = lab(double(random() % 100), double(int(random() % 200) - 100),
+                                         double(int(random() % 200) - 100));
+            double found[2] = {};
+            std::vector<bool> marks[2];
+            for (int pass = 0; pass < 2; ++pass) {
+                ColorDistanceConversions* conversions = pass == 1 ? &shared : nullptr;
+                NColor ref(reference);
+                std::unique_ptr<ColorDistanceFormulaBase> least(CreateCVDFCalcMinColorDistance(
+                    type, nullptr, &ref, method, field(), 8, 0, nullptr, 16581375.0));
+                least->ShareConversions(conversions);
+                UVDBFormula_v3::MakeUseFormula(field(), least.get(), all());
+                found[pass] = least->distance;
+                std::unique_ptr<ColorDistanceFormulaBase> equal(
+                    CreateCVDFSelEqualColorDistance(type, nullptr, &ref, method, found[pass], field(),
+                                                    UVDBTable_v3::GetStatusField(table), 8, 0, nullptr));
+                equal->ShareConversions(conversions);
+                UVDBFormula_v3::MakeUseFormula(field(), equal.get(), all());
+                for (const fbl::REC_ID id : ids)
+                    marks[pass].push_back(mark(id));
+            }
+            EXPECT_EQ(std::memcmp(&found[0], &found[1], sizeof found[0]), 0)
+                << "method " << method << ": " << found[0] << " against " << found[1];
+            EXPECT_EQ(marks[0], marks[1]) << "method " << method;
+            EXPECT_NE(std::count(marks[0].begin(), marks[0].end(), true), 0) << "method " << method;
+        }
+}
+
+// RGB, HSB, CMYK (stored inverted) and Lab colour codes of 8 bits.
+INSTANTIATE_TEST_SUITE_P(EightBitSpaces, SharedConversionsTest, ::testing::Values(100, 101, 102, 103));
 
 } // namespace
