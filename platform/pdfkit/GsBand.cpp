@@ -1,4 +1,5 @@
 #include "GsBand.h"
+#include "PlaneInterleave.h"
 
 #include <ghostscript/gdevdsp.h>
 #include <ghostscript/iapi.h>
@@ -158,27 +159,15 @@ int64_t rowRaster(const TGsBand& b, int bytes)
 void interleave(TCall& c)
 {
     const TGsBand& b = *c.band;
-    const int planes = planeCount(b), x1 = std::min(b.x1, b.pageWidth);
-    const int64_t planeSize = c.raster * c.stripRows;
-    for (int r = 0; r < c.stripRows; r++) {
-        uint8_t* row = b.buffer + int64_t(c.stripY + r - b.y0) * b.rowBytes;
-        for (int x = b.x0; x < x1; x++) {
-            uint8_t* px = row + int64_t(x - b.x0) * (b.channels + 1) * c.bytes;
-            for (int ch = 0; ch <= b.channels; ch++) {
-                uint16_t v = 0;
-                if (ch == b.channels)
-                    v = c.bytes == 2 ? 0xFFFF : 0xFF;
-                else if (ch < planes) {
-                    const uint8_t* s = c.planes.data() + ch * planeSize + r * c.raster + int64_t(x) * c.bytes;
-                    v = c.bytes == 2 ? uint16_t(s[0] << 8 | s[1]) : s[0];
-                }
-                if (c.bytes == 2)
-                    std::memcpy(px + ch * 2, &v, 2);
-                else
-                    px[ch] = uint8_t(v);
-            }
-        }
-    }
+    TPlaneStrip strip;
+    strip.planes = c.planes.data();
+    strip.planeCount = planeCount(b);
+    strip.raster = c.raster;
+    strip.planeSize = c.raster * c.stripRows;
+    strip.rows = c.stripRows;
+    strip.bytes = c.bytes;
+    InterleavePlanes(strip, b.channels, b.x0, std::min(b.x1, b.pageWidth),
+                     b.buffer + int64_t(c.stripY - b.y0) * b.rowBytes, b.rowBytes);
 }
 
 // Strips of a request when Ghostscript never told its band height.
