@@ -1,13 +1,18 @@
 // qelPdfPage <file.pdf|ps|eps> <out.tif> [dpi]: renders the first page of a
 // PDF or PostScript file through the PDF framework, bound at run time by
 // name from qelPDF.framework beside the program as its callers bind it, and
-// saves it as an RGB TIFF (alpha dropped) in 16-row requests. What the
+// saves it as an RGB TIFF (alpha dropped) in LZW strips of 64 rows, asking
+// for the page in 16-row requests. The renderer keeps bands of 2 megabytes,
+// so the program's memory stays flat whatever the resolution; the strips
+// are encoded on worker threads while the next rows are rendered. What the
 // document itself prints while it is interpreted appears on standard output
 // as it stands.
 #include "QelSafeSave.h"
+#include "StripWriter.h"
 
 #include <tiffio.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -16,10 +21,15 @@
 #include <dlfcn.h>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
 namespace {
+
+constexpr int kStripRows = 64;
+// The renderer's band, in megabytes: a few of Ghostscript's own bands.
+constexpr int kBandMegabytes = 2;
 
 std::string programFolder()
 {
@@ -88,7 +98,8 @@ int main(int argc, char** argv)
         return 1;
     }
     const std::string settings =
-        "<RenderPdfSettings><Dpi>" + std::to_string(dpi) + "</Dpi></RenderPdfSettings>";
+        "<RenderPdfSettings><Dpi>" + std::to_string(dpi) + "</Dpi><MaxBandMemory>" +
+                                 std::to_string(kBandMegabytes) + "</MaxBandMemory></RenderPdfSettings>";
     void* renderer = createRenderer(argv[1], settings.c_str(), 0);
     if (!renderer) {
         std::fprintf(stderr, "%s: no page to render\n", argv[1]);
@@ -114,22 +125,23 @@ int main(int argc, char** argv)
     TIFFSetField(tif, TIFFTAG_XRESOLUTION, float(dpi));
     TIFFSetField(tif, TIFFTAG_YRESOLUTION, float(dpi));
     TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
-    std::vector<uint8_t> strip(size_t(width) * 16 * components), row(size_t(width) * 3);
-    bool ok = true;
-    for (int32_t y = 0; ok && y < height; y += 16) {
-        const int32_t rows = std::min<int32_t>(16, height - y);
-        if (getRect(renderer, 0, y, width, rows, strip.data()) != 0) {
-            std::fprintf(stderr, "%s: rows from %d could not be rendered\n", argv[1], y);
-            ok = false;
-            break;
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, uint32_t(kStripRows));
+    std::vector<uint8_t> strip(size_t(width) * 16 * components);
+    auto produce = [&](uint32_t top, uint32_t rows, uint8_t* into) {
+        for (uint32_t y = top; y < top + rows; y += 16) {
+            const int32_t n = int32_t(std::min<uint32_t>(16, top + rows - y));
+            if (getRect(renderer, 0, int32_t(y), width, n, strip.data()) != 0) {
+                std::fprintf(stderr, "%s: rows from %u could not be rendered\n", argv[1], y);
+                return false;
+            }
+            uint8_t* q = into + size_t(y - top) * size_t(width) * 3;
+            const uint8_t* p = strip.data();
+            for (size_t i = 0, pixels = size_t(width) * size_t(n); i < pixels; i++, q += 3, p += components)
+                q[0] = p[0], q[1] = p[1], q[2] = p[2];
         }
-        for (int32_t r = 0; ok && r < rows; r++) {
-            for (int32_t x = 0; x < width; x++)
-                for (int c = 0; c < 3; c++)
-                    row[size_t(x * 3 + c)] = strip[size_t((r * width + x) * components + c)];
-            ok = TIFFWriteScanline(tif, row.data(), uint32_t(y + r), 0) == 1;
-        }
-    }
+        return true;
+    };
+    const bool ok = WriteStrips(tif, produce, std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
     closeRenderer(&renderer);
     TIFFClose(tif);
     if (!ok || save.Commit() != 0) {
