@@ -292,14 +292,23 @@ void chooseConverter(TiffWriteState& s)
         s.convert = copy_line;
 }
 
+// Lines are converted into the strip buffer and each strip is handed to
+// libtiff whole, once its last line is in: its codec then works on the
+// strip at once (deflate through libdeflate where libtiff has it) instead
+// of a line at a time.
 int writeStripArea(VipsRegion* region, VipsRect* area, void* a)
 {
     TiffWriteState& s = *static_cast<TiffWriteState*>(a);
+    const int height = s.im->Ysize;
     for (int y = area->top; y < VIPS_RECT_BOTTOM(area); ++y) {
+        const int row = y % kStripRows;
         const uint8_t* p = reinterpret_cast<const uint8_t*>(VIPS_REGION_ADDR(region, 0, y));
-        s.convert(s.tbuf.data(), p, s.im->Xsize, s.client);
-        if (TIFFWriteScanline(s.tif, s.tbuf.data(), uint32_t(y), 0) < 0)
-            return -1;
+        s.convert(s.tbuf.data() + size_t(row) * s.stripLine, p, s.im->Xsize, s.client);
+        if (row == kStripRows - 1 || y == height - 1) {
+            const tmsize_t bytes = tmsize_t(size_t(row + 1) * s.stripLine);
+            if (TIFFWriteEncodedStrip(s.tif, uint32_t(y / kStripRows), s.tbuf.data(), bytes) < 0)
+                return -1;
+        }
     }
     return 0;
 }
@@ -342,7 +351,8 @@ int writeImage(TiffWriteState& s)
         if (s.tile) {
             s.tbuf.assign(size_t(TIFFTileSize64(s.tif)) + slack, 0);
         } else {
-            s.tbuf.assign(size_t(TIFFScanlineSize64(s.tif)) + slack, 0);
+            s.stripLine = size_t(TIFFScanlineSize64(s.tif));
+            s.tbuf.assign(s.stripLine * kStripRows + slack, 0);
         }
         s.levels.assign(size_t(std::max(im->Xsize, s.tilew)), 0);
     } catch (const std::bad_alloc&) {

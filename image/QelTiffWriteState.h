@@ -36,7 +36,8 @@ struct TiffWriteState {
     int photometric = 1;
     std::string description;
 
-    size_t tls = 0; // bytes of one tile line
+    size_t tls = 0;       // bytes of one tile line
+    size_t stripLine = 0; // bytes of one line of a strip
     libHT_Encoder* packer = nullptr;
     WriteLineConverter convert = nullptr;
     WriteLineClient client{};
