@@ -7,7 +7,8 @@
 // and by libvips' loader: the reader's figure for one-row strips should stay
 // within twice its figure for 64-row strips. Last, a file-to-file conversion
 // of CMYK deflate files of 2048 to 16384 pixels a side (the engine's reader
-// and writer against libvips' tiffload and tiffsave), with the resident
+// and writer against libvips' tiffload and tiffsave, both reading for one
+// pass from top to bottom), with the resident
 // high-water mark of each case (peak_MB) and its rise over the resident
 // memory when the case starts (rise_MB); the reads print both too. The peak
 // is the process's: memory a case before kept from the system shows in it,
@@ -302,7 +303,8 @@ void convertCase(benchmark::State& state, bool engine)
         int failed = 0;
         if (engine) {
             in = vips_image_new();
-            failed = qelvips__tiff_read(input.c_str(), in, 0) ||
+            // Read once from top to bottom, as libvips' loader is told below.
+            failed = qelvips::TiffReadSequential(input.c_str(), in, 0) ||
                      qelvips__tiff_write(in, output.c_str(), 2, 75, 2, 0, 72, 72, 128, 128, 0, 0, 1, 0, 0,
                                          nullptr, -1);
         } else {

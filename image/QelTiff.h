@@ -60,6 +60,18 @@ QEL_VIPS_API void SplitFilePath(const char* path, char* drive, char* folder, cha
 
 } // extern "C"
 
+namespace qelvips {
+
+// The directory's pixels as qelvips__tiff_read gives them, for a consumer
+// that reads them once from top to bottom (a file conversion): a strip
+// directory's cache keeps only the tiles the threads in flight need,
+// recycling the topmost first, instead of up to 700 MiB of strips kept for
+// reading again. Tile directories are read as qelvips__tiff_read reads them.
+// 0 or -1.
+QEL_VIPS_API int TiffReadSequential(const char* filename, VipsImage* out, int page);
+
+} // namespace qelvips
+
 namespace qeltiff {
 
 constexpr int kRepeatRecordSize = 520;

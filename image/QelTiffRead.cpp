@@ -1202,7 +1202,19 @@ int qelvips__tiff_read_header(const char* filename, VipsImage* out, int page)
     return openState(filename, out, page) ? 0 : -1;
 }
 
-int qelvips__tiff_read(const char* filename, VipsImage* out, int page)
+} // extern "C"
+
+namespace {
+
+// The cache tiles a sequential read keeps: those holding the rows of two of
+// the disc sink's buffers (16-row strips, one a thread) and the next one.
+int sequentialCacheTiles(int tileHeight)
+{
+    const int rows = 2 * 16 * std::max(1, vips_concurrency_get());
+    return 1 + (rows + tileHeight - 1) / std::max(1, tileHeight);
+}
+
+int readPixels(const char* filename, VipsImage* out, int page, bool sequential)
 {
     VipsImage* raw = vips_image_new();
     TiffReadState* s = openState(filename, raw, page);
@@ -1234,7 +1246,10 @@ int qelvips__tiff_read(const char* filename, VipsImage* out, int page)
             return -1;
         }
         stripCacheSize(*s, &tileHeight, &maxTiles);
+        if (sequential)
+            maxTiles = std::min(maxTiles, sequentialCacheTiles(tileHeight));
     }
+    const VipsAccess access = sequential && !s->tiled ? VIPS_ACCESS_SEQUENTIAL : VIPS_ACCESS_RANDOM;
     // The header's handle is the first reader; its descriptor serves them all.
     s->fd = TIFFFileno(s->tiff);
     try {
@@ -1248,7 +1263,7 @@ int qelvips__tiff_read(const char* filename, VipsImage* out, int page)
     // the caller releases the image. Threaded: tiles are computed at once,
     // each reader serving one thread.
     VipsImage* cached = nullptr;
-    if (qelvips::UncachedTileCache(raw, &cached, tileWidth, tileHeight, maxTiles, VIPS_ACCESS_RANDOM, true)) {
+    if (qelvips::UncachedTileCache(raw, &cached, tileWidth, tileHeight, maxTiles, access, true)) {
         g_object_unref(raw);
         return -1;
     }
@@ -1256,6 +1271,20 @@ int qelvips__tiff_read(const char* filename, VipsImage* out, int page)
     const int result = qelvips::WriteGuarded(cached, out, &s->failure);
     g_object_unref(cached);
     return result;
+}
+
+} // namespace
+
+int qelvips::TiffReadSequential(const char* filename, VipsImage* out, int page)
+{
+    return readPixels(filename, out, page, true);
+}
+
+extern "C" {
+
+int qelvips__tiff_read(const char* filename, VipsImage* out, int page)
+{
+    return readPixels(filename, out, page, false);
 }
 
 int qelvips__istiff(const char* filename)
