@@ -151,8 +151,10 @@ bool WriteStrips(TIFF* tif, const TRowProducer& produce, unsigned threads)
         return false;
     if (l.height == 0)
         return true;
-    threads = std::clamp(threads, 1u, 64u);
     const uint64_t stripBytes = uint64_t(l.rowsPerStrip) * l.rowBytes;
+    // No more workers than strips the batch's bytes hold, so that wide
+    // pages keep batches of the same bytes.
+    threads = unsigned(std::clamp<uint64_t>(std::min<uint64_t>(threads, kBatchBytes / stripBytes), 1, 64));
     const uint32_t groupStrips = uint32_t(std::max<uint64_t>(1, kBatchBytes / threads / stripBytes));
     const uint32_t groupRows = groupStrips * l.rowsPerStrip;
     const uint32_t batchRows = groupRows * threads;

@@ -8,8 +8,8 @@
 // with libtiff's raw strip writes. Each strip is encoded on its own (the
 // codecs start afresh at every strip), so the file is byte for byte what
 // libtiff's scanline writes give. Memory: two batches of rows (about 4
-// megabytes each, or a strip a worker where strips are larger) and their
-// encoded strips, whatever the page's height.
+// megabytes each, at least one strip) and their encoded strips, whatever
+// the page's size.
 
 #include <tiffio.h>
 
