@@ -1,11 +1,11 @@
 // The program qelPdfPage rendering an A4 page (96 rectangles in RGB, CMYK
 // and a separation colour) to a TIFF at 300 and 600 dpi, beside
 // Ghostscript's own program writing the page with its tiff32nc device in the
-// same run, with 1 and 8 rendering threads (-dNumRenderingThreads; our
-// program always encodes on up to 8 workers). Each case runs the program as
-// a process of its own: the time is the wall time of the process, peak_MB
-// the process's resident high-water mark (wait4's ru_maxrss), the largest
-// over the repetitions. Under CI=true a missing Ghostscript fails the run.
+// same run, Ghostscript with 1 and 8 rendering threads
+// (-dNumRenderingThreads; our program always encodes on up to 8 workers).
+// Each run is a process of its own: its time is the wall time of the
+// process, its peak the process's resident high-water mark (wait4's
+// ru_maxrss). Under CI=true a missing Ghostscript fails the run.
 
 #include "PdfFixtures.h"
 #include "PeerProgram.h"
@@ -88,29 +88,19 @@ Run runProcess(const std::vector<std::string>& arguments)
     return run;
 }
 
-void measure(benchmark::State& state, const std::vector<std::string>& arguments)
+double median(std::vector<double> v)
 {
-    double peak = 0;
-    for (auto _ : state) {
-        const Run run = runProcess(arguments);
-        if (!run.ok) {
-            state.SkipWithError((arguments[0] + " failed").c_str());
-            return;
-        }
-        state.SetIterationTime(run.seconds);
-        peak = std::max(peak, run.peakMB);
-    }
-    state.counters["peak_MB"] = peak;
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// Arguments: dpi, and Ghostscript's rendering threads.
-void BM_QelPdfPage(benchmark::State& state)
-{
-    const std::string dpi = std::to_string(state.range(0));
-    measure(state, {QEL_PDFPAGE_PROGRAM, folder().page, (folder().path / "ours.tif").string(), dpi});
-}
+constexpr int kRuns = 7;
 
-void BM_GhostscriptTiff32nc(benchmark::State& state)
+// Arguments: dpi, and Ghostscript's rendering threads. Our program and the
+// peer run in turns, so that a busy machine slows both alike; the time is
+// our median, beside it the peer's median (peer_ms), their ratio and each
+// one's largest peak.
+void BM_QelPdfPageAgainstGhostscript(benchmark::State& state)
 {
     const std::string gs = qeltest::FindProgram("gs");
     if (gs.empty()) {
@@ -121,20 +111,49 @@ void BM_GhostscriptTiff32nc(benchmark::State& state)
         state.SkipWithError("Ghostscript (gs) is missing");
         return;
     }
-    measure(state, {gs, "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=tiff32nc",
-                    "-r" + std::to_string(state.range(0)),
-                    "-dNumRenderingThreads=" + std::to_string(state.range(1)),
-                    "-sOutputFile=" + (folder().path / "peer.tif").string(), folder().page});
+    const std::string dpi = std::to_string(state.range(0));
+    const std::vector<std::string> ours = {QEL_PDFPAGE_PROGRAM, folder().page,
+                                           (folder().path / "ours.tif").string(), dpi};
+    const std::vector<std::string> peer = {gs,
+                                           "-q",
+                                           "-dSAFER",
+                                           "-dBATCH",
+                                           "-dNOPAUSE",
+                                           "-sDEVICE=tiff32nc",
+                                           "-r" + dpi,
+                                           "-dNumRenderingThreads=" + std::to_string(state.range(1)),
+                                           "-sOutputFile=" + (folder().path / "peer.tif").string(),
+                                           folder().page};
+    std::vector<double> ourTimes, peerTimes;
+    double ourPeak = 0, peerPeak = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < kRuns; i++) {
+            const Run a = runProcess(ours), b = runProcess(peer);
+            if (!a.ok || !b.ok) {
+                state.SkipWithError(!a.ok ? "qelPdfPage failed" : "Ghostscript failed");
+                return;
+            }
+            ourTimes.push_back(a.seconds);
+            peerTimes.push_back(b.seconds);
+            ourPeak = std::max(ourPeak, a.peakMB);
+            peerPeak = std::max(peerPeak, b.peakMB);
+        }
+        state.SetIterationTime(median(ourTimes));
+    }
+    state.counters["peer_ms"] = median(peerTimes) * 1000;
+    state.counters["ratio"] = median(ourTimes) / median(peerTimes);
+    state.counters["peak_MB"] = ourPeak;
+    state.counters["peer_peak_MB"] = peerPeak;
+    state.counters["peak_ratio"] = ourPeak / std::max(1e-9, peerPeak);
 }
 
 } // namespace
 
-BENCHMARK(BM_QelPdfPage)->Args({300, 8})->Args({600, 8})->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(5);
-BENCHMARK(BM_GhostscriptTiff32nc)
+BENCHMARK(BM_QelPdfPageAgainstGhostscript)
     ->Args({300, 1})
     ->Args({300, 8})
     ->Args({600, 1})
     ->Args({600, 8})
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Repetitions(5);
+    ->UseManualTime();
