@@ -1048,8 +1048,9 @@ bool prepareStrips(TiffReadState& s, VipsImage* raw)
 }
 
 // Cache tile height and count for strips (700 MiB less one strip): each tile
-// holds whole strips, enough of them to be decoded at once on the pool.
-void stripCacheSize(const TiffReadState& s, int* tileHeight, int* maxTiles)
+// holds whole strips, enough of them (at most `poolStrips`) to be decoded at
+// once on the pool.
+void stripCacheSize(const TiffReadState& s, uint64_t poolStrips, int* tileHeight, int* maxTiles)
 {
     const double budget = std::max(0.0, kCacheBudget - double(s.stripSize));
     const double lineBytes = double(s.pixelBytes) * s.width;
@@ -1060,7 +1061,7 @@ void stripCacheSize(const TiffReadState& s, int* tileHeight, int* maxTiles)
     const uint64_t forPool =
         s.lineWise
             ? 1
-            : std::clamp<uint64_t>(uint64_t(double(kMaxParallelBytes) / stripBytes), 1, kParallelStrips);
+            : std::clamp<uint64_t>(uint64_t(double(kMaxParallelBytes) / stripBytes), 1, poolStrips);
     uint64_t height = std::max(std::min(forRows, forBytes), forPool) * rows;
     double tiles = std::trunc(budget / (lineBytes * double(height)));
     if (tiles < 1) {
@@ -1245,7 +1246,13 @@ int readPixels(const char* filename, VipsImage* out, int page, bool sequential)
             g_object_unref(raw);
             return -1;
         }
-        stripCacheSize(*s, &tileHeight, &maxTiles);
+        // A sequential read decodes the strips of a tile on half the threads
+        // it may use, while the others convert the tile before: tiles of
+        // that many strips, only a few of them kept.
+        const uint64_t poolStrips =
+            sequential ? std::clamp<uint64_t>(uint64_t(vips_concurrency_get()) / 2, 1, kParallelStrips)
+                       : kParallelStrips;
+        stripCacheSize(*s, poolStrips, &tileHeight, &maxTiles);
         if (sequential)
             maxTiles = std::min(maxTiles, sequentialCacheTiles(tileHeight));
     }
