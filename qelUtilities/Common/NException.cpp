@@ -1,4 +1,5 @@
 #include "NException.h"
+#include "NExceptionImpl.h"
 
 #include <typeinfo>
 #include <utility>
@@ -99,36 +100,6 @@ void NException::overwrite(std::string msg)
 {
     _msg = std::move(msg);
 }
-
-// The body every subclass shares; only its name text differs.
-#define QEL_IMPLEMENT_EXCEPTION(CLS, BASE, NAME)                                                             \
-    CLS::CLS(int code) : BASE(code) {}                                                                       \
-    CLS::CLS(const std::string& msg, int code) : BASE(msg, code) {}                                          \
-    CLS::CLS(const std::string& msg, const std::string& arg, int code) : BASE(msg, arg, code) {}             \
-    CLS::CLS(const std::string& msg, const NException& nested, int code) : BASE(msg, nested, code) {}        \
-    CLS::CLS(const CLS& exc) : BASE(exc) {}                                                                  \
-    CLS::~CLS() noexcept = default;                                                                          \
-    CLS& CLS::operator=(const CLS& exc)                                                                      \
-    {                                                                                                        \
-        BASE::operator=(exc);                                                                                \
-        return *this;                                                                                        \
-    }                                                                                                        \
-    const char* CLS::name() const noexcept                                                                   \
-    {                                                                                                        \
-        return NAME;                                                                                         \
-    }                                                                                                        \
-    const char* CLS::className() const noexcept                                                              \
-    {                                                                                                        \
-        return typeid(*this).name();                                                                         \
-    }                                                                                                        \
-    CLS* CLS::clone() const                                                                                  \
-    {                                                                                                        \
-        return new CLS(*this);                                                                               \
-    }                                                                                                        \
-    void CLS::rethrow() const                                                                                \
-    {                                                                                                        \
-        throw *this;                                                                                         \
-    }
 
 QEL_IMPLEMENT_EXCEPTION(QelLogicException, NException, "Logic exception")
 QEL_IMPLEMENT_EXCEPTION(QelAssertionViolationException, QelLogicException, "Assertion violation")
