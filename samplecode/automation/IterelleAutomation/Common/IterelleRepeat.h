@@ -256,7 +256,6 @@ private:
     NPath _previewPath;
     std::string _rgbProfile, _cmykProfile, _labProfile = "Generic Lab Profile";
     TProfileDesc _profile;
-    std::vector<unsigned char> _profileBytes;
     bool _hasProfile = false;
     int32_t _rulerUnit = 0;
     std::unique_ptr<NColorations> _colorations;

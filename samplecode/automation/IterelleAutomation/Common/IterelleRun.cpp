@@ -27,6 +27,7 @@
 #include "QelVips.h"
 #include "RapportDialog.h"
 #include "RapportTexts.h"
+#include "RepeatDocumentProfile.h"
 #include "TargetHistoryStep.h"
 #include "UPSColoration.h"
 
@@ -242,44 +243,11 @@ int32 IterelleRepeat::_execute()
 void IterelleRepeat::_readEmbeddedProfile()
 {
     _hasProfile = false;
-    _profileBytes.clear();
-    switch (_documentInfo.mode) {
-    case K("GryX"):
-    case K("Gryc"):
-    case K("Grys"):
-    case K("Btmp"):
-    case K("HSBl"):
-    case K("HSLC"):
-    case K("Indl"):
-    case K("Mlth"):
-        return;
-    default:
-        break;
+    try {
+        _hasProfile = rapportcommon::ReadEmbeddedProfile(*this, _documentInfo.mode, _profile);
+    } catch (int32_t code) {
+        _check(code);
     }
-    Handle icc = nullptr;
-    const int16 code = CallRdWrICC(K("RdIC"), &icc, true);
-    const PSHandleSuite2* handles = sPSHandle.get();
-    if (icc && handles) {
-        // The handle is the run's whatever happens next.
-        struct TDispose {
-            const PSHandleSuite2* suite;
-            Handle handle;
-            ~TDispose() { suite->Dispose(handle); }
-        } dispose{handles, icc};
-        const uint32_t size = uint32_t(handles->GetSize(icc));
-        const Ptr bytes = handles->Lock(icc, false);
-        TProfileDesc described;
-        if (bytes && CStProfileList::OpenProfileFromMem(bytes, size, &described)) {
-            _profileBytes.assign(reinterpret_cast<const unsigned char*>(bytes),
-                                 reinterpret_cast<const unsigned char*>(bytes) + size);
-            described.TakeCopyOf(_profileBytes.data(), size);
-            _profile = described;
-            CStProfileList::AddProfileDescriptor(_profile, false);
-            _hasProfile = true;
-        }
-        handles->Unlock(icc);
-    }
-    _check(code);
 }
 
 void IterelleRepeat::_interactive()

@@ -24,6 +24,7 @@
 #include "RapportDialog.h"
 #include "RapportReportXML.h"
 #include "RapportTexts.h"
+#include "RepeatDocumentProfile.h"
 #include "UPSColoration.h"
 
 #include "qelsdk/PIUSuites.h"
@@ -334,41 +335,11 @@ void TessoloRapport::_readEmbeddedProfile()
 {
     _profile = TProfileDesc();
     _hasProfile = false;
-    switch (_documentInfo.mode) {
-    case K("GryX"):
-    case K("Gryc"):
-    case K("Grys"):
-    case K("Btmp"):
-    case K("HSBl"):
-    case K("HSLC"):
-    case K("Indl"):
-    case K("Mlth"):
-        return;
-    default:
-        break;
+    try {
+        _hasProfile = rapportcommon::ReadEmbeddedProfile(*this, _documentInfo.mode, _profile);
+    } catch (int32_t code) {
+        _check(code);
     }
-    Handle icc = nullptr;
-    const int16 code = CallRdWrICC(K("RdIC"), &icc, true);
-    const PSHandleSuite2* handles = sPSHandle.get();
-    if (icc && handles) {
-        // The handle is the run's whatever happens next.
-        struct TDispose {
-            const PSHandleSuite2* suite;
-            Handle handle;
-            ~TDispose() { suite->Dispose(handle); }
-        } dispose{handles, icc};
-        const uint32_t size = uint32_t(handles->GetSize(icc));
-        const Ptr bytes = handles->Lock(icc, false);
-        TProfileDesc described;
-        if (bytes && CStProfileList::OpenProfileFromMem(bytes, size, &described)) {
-            described.TakeCopyOf(bytes, size);
-            _profile = described;
-            CStProfileList::AddProfileDescriptor(_profile, false);
-            _hasProfile = true;
-        }
-        handles->Unlock(icc);
-    }
-    _check(code);
 }
 
 void TessoloRapport::_scripted()
