@@ -9,10 +9,8 @@
 #include "CStPrefFileXML.h"
 #include "CustomSuiteTable.h"
 #include "ProfileListFile.h"
-#include "ProgressDialog.h"
 #include "RepeatReloadObjects.h"
 #include "UGlobalADMSuites.h"
-#include "qelADMBasic.h"
 
 #include <qelsdk/PIColorSpace.h>
 #include <qelsdk/PIUSuites.h>
@@ -56,7 +54,7 @@ __attribute__((visibility("default"))) AutomationWXPlugin* AllocatePlugin(SPPlug
     return new IterellePlugin(plugin);
 }
 
-IterellePlugin::IterellePlugin(SPPluginRef plugin) : AutomationWXPlugin(plugin) {}
+IterellePlugin::IterellePlugin(SPPluginRef plugin) : AutomationWXPlugin(plugin), _windows("Repeat") {}
 
 IterellePlugin::~IterellePlugin() = default;
 
@@ -129,28 +127,17 @@ int32 IterellePlugin::DoIt(PSActionsPlugInMessage* message)
 
 std::string IterellePlugin::Text(int32 id)
 {
-    char buffer[256] = {};
-    qelADMBasicSuite4::GetIndexString(fPluginRef, id, 1, buffer, sizeof buffer);
-    return IterelleUnmarked(buffer);
+    return RepeatPluginWindows::Text(fPluginRef, id);
 }
 
 int32 IterellePlugin::AskQuestion(int32, const std::string& text)
 {
-    qelADMBasicSuite4 basic;
-    const std::string title = "\xEF\xBB\xBF" + DisplayName();
-    basic.SetAlertTitle(title.c_str());
-    basic.SetAlertButtonText(nullptr, nullptr, "");
-    const std::string marked = "\xEF\xBB\xBF" + text;
-    return basic.QuestionAlert(marked.c_str(), basic.GetActiveWindow()) == 1 ? 1 : 0;
+    return RepeatPluginWindows::AskQuestion(DisplayName(), text, true);
 }
 
 void IterellePlugin::ShowMessage(int32, const std::string& text)
 {
-    qelADMBasicSuite4 basic;
-    const std::string title = "\xEF\xBB\xBF" + DisplayName();
-    basic.SetAlertTitle(title.c_str());
-    const std::string marked = "\xEF\xBB\xBF" + text;
-    basic.MessageAlert(marked.c_str(), basic.GetActiveWindow());
+    RepeatPluginWindows::ShowMessage(DisplayName(), text);
 }
 
 int32 IterellePlugin::RunRepeatDialog(TDialogRecords& records)
@@ -160,28 +147,15 @@ int32 IterellePlugin::RunRepeatDialog(TDialogRecords& records)
 
 CStProgress* IterellePlugin::BeginProgress()
 {
-    _progressDialog = std::make_unique<ProgressDialog>(_dialogs, _items, false);
-    if (wxDialog* dialog = _progressDialog->Create(fPluginRef, nullptr, 19102)) {
-        _dialogs.Show(dialog, true);
-    } else {
-        std::fprintf(stderr, "Repeat: the progress window could not be made\n");
-        _progressDialog.reset();
-    }
-    CStProgress* progress = _progressDialog.get();
-    if (progress)
-        CStProgress::SetTemporaryProgress(progress);
-    return progress;
+    return _windows.BeginProgress(fPluginRef, false);
 }
 
 void IterellePlugin::EndProgress(CStProgress* progress)
 {
-    if (progress && CStProgress::GetProgress() == progress)
-        CStProgress::RestoreTemporaryProgress();
-    _progressDialog.reset();
+    _windows.EndProgress(progress);
 }
 
 void IterellePlugin::SetProgressPrompt(CStProgress* progress, const std::string& prompt)
 {
-    if (progress && progress == _progressDialog.get())
-        _progressDialog->SetPrompt(("\xEF\xBB\xBF" + prompt).c_str());
+    _windows.SetProgressPrompt(progress, prompt);
 }

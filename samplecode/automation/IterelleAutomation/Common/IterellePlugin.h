@@ -12,13 +12,13 @@
 
 #include "AutomationWXPlugin.h"
 #include "IterelleRepeat.h"
+#include "RepeatPluginWindows.h"
 #include "qelADMDialog.h"
 #include "qelADMItem.h"
 
 #include <memory>
 #include <string>
 
-class ProgressDialog;
 class TRepeatReloadObjects;
 
 class IterellePlugin : public AutomationWXPlugin, public IterelleRepeat {
@@ -41,8 +41,8 @@ public:
 
     // What the repeat dialog works with.
     SPPluginRef PluginRef() const { return fPluginRef; }
-    qelADMDialogSuite5& DialogSuite() { return _dialogs; }
-    qelADMItemSuite& ItemSuite() { return _items; }
+    qelADMDialogSuite5& DialogSuite() { return _windows.Dialogs(); }
+    qelADMItemSuite& ItemSuite() { return _windows.Items(); }
     // A question of the plug-in's string: 1 for the first button.
     int32 Ask(int32 id) { return AskQuestion(id, Text(id)); }
     // The plug-in's text of a string id.
@@ -58,9 +58,7 @@ protected:
     void SetProgressPrompt(CStProgress* progress, const std::string& prompt) override;
 
 private:
-    qelADMDialogSuite5 _dialogs;
-    qelADMItemSuite _items{&_dialogs};
-    std::unique_ptr<ProgressDialog> _progressDialog;
+    RepeatPluginWindows _windows;
 };
 
 // The repeat dialog over the run's records: the item that closed it, 1 OK,

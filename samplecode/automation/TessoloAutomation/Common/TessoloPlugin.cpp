@@ -10,11 +10,8 @@
 #include "NPath.h"
 #include "PlugInIdentity.h"
 #include "ProductSettings.h"
-#include "ProgressDialog.h"
-#include "ProgressDisplay2Dialog.h"
 #include "RepeatReloadObjects.h"
 #include "UGlobalADMSuites.h"
-#include "qelADMBasic.h"
 #include "qelCMM.h"
 
 #include <qelsdk/PIColorSpace.h>
@@ -77,7 +74,7 @@ __attribute__((visibility("default"))) AutomationWXPlugin* AllocatePlugin(SPPlug
     return new TessoloPlugin(plugin);
 }
 
-TessoloPlugin::TessoloPlugin(SPPluginRef plugin) : AutomationWXPlugin(plugin) {}
+TessoloPlugin::TessoloPlugin(SPPluginRef plugin) : AutomationWXPlugin(plugin), _windows("Rapport") {}
 
 TessoloPlugin::~TessoloPlugin() = default;
 
@@ -166,28 +163,17 @@ int32 TessoloPlugin::DoIt(PSActionsPlugInMessage* message)
 
 std::string TessoloPlugin::Text(int32 id)
 {
-    char buffer[256] = {};
-    qelADMBasicSuite4::GetIndexString(fPluginRef, id, 1, buffer, sizeof buffer);
-    return unmarked(buffer);
+    return RepeatPluginWindows::Text(fPluginRef, id);
 }
 
 int32 TessoloPlugin::AskQuestion(int32, const std::string& text, bool thirdButtonEmpty)
 {
-    qelADMBasicSuite4 basic;
-    const std::string title = "\xEF\xBB\xBF" + DisplayName();
-    basic.SetAlertTitle(title.c_str());
-    basic.SetAlertButtonText(nullptr, nullptr, thirdButtonEmpty ? "" : nullptr);
-    const std::string marked = "\xEF\xBB\xBF" + text;
-    return basic.QuestionAlert(marked.c_str(), basic.GetActiveWindow()) == 1 ? 1 : 0;
+    return RepeatPluginWindows::AskQuestion(DisplayName(), text, thirdButtonEmpty);
 }
 
 void TessoloPlugin::ShowMessage(int32, const std::string& text)
 {
-    qelADMBasicSuite4 basic;
-    const std::string title = "\xEF\xBB\xBF" + DisplayName();
-    basic.SetAlertTitle(title.c_str());
-    const std::string marked = "\xEF\xBB\xBF" + text;
-    basic.MessageAlert(marked.c_str(), basic.GetActiveWindow());
+    RepeatPluginWindows::ShowMessage(DisplayName(), text);
 }
 
 int32 TessoloPlugin::RunRapportDialog()
@@ -212,39 +198,17 @@ std::string TessoloPlugin::DisplayName() const
 
 CStProgress* TessoloPlugin::BeginProgress(bool coverDisplay)
 {
-    _progressDialog = std::make_unique<ProgressDialog>(_dialogs, _items, coverDisplay);
-    if (wxDialog* dialog = _progressDialog->Create(fPluginRef, nullptr, 19102)) {
-        _dialogs.Show(dialog, true);
-    } else {
-        std::fprintf(stderr, "Rapport: the progress window could not be made\n");
-        _progressDialog.reset();
-    }
-    if (coverDisplay) {
-        _coverDialog = std::make_unique<ProgressDisplay2Dialog>(_dialogs, _items);
-        _coverDialog->SetFillDisplay(true);
-        if (wxDialog* dialog = _coverDialog->Create(fPluginRef, nullptr, ProgressDisplay2Dialog::kDialogID))
-            _dialogs.Show(dialog, true);
-        else
-            _coverDialog.reset();
-    }
-    CStProgress* progress = _progressDialog.get();
-    if (progress)
-        CStProgress::SetTemporaryProgress(progress);
-    return progress;
+    return _windows.BeginProgress(fPluginRef, coverDisplay);
 }
 
 void TessoloPlugin::EndProgress(CStProgress* progress)
 {
-    if (progress && CStProgress::GetProgress() == progress)
-        CStProgress::RestoreTemporaryProgress();
-    _coverDialog.reset();
-    _progressDialog.reset();
+    _windows.EndProgress(progress);
 }
 
 void TessoloPlugin::SetProgressPrompt(CStProgress* progress, const std::string& prompt)
 {
-    if (progress && progress == _progressDialog.get())
-        _progressDialog->SetPrompt(("\xEF\xBB\xBF" + prompt).c_str());
+    _windows.SetProgressPrompt(progress, prompt);
 }
 
 // --- Identity ----------------------------------------------------------------------------------

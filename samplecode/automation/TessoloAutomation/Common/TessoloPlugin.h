@@ -10,6 +10,7 @@
 // plug-in's name; the rapport dialog comes through RunTessoloDialog.
 
 #include "AutomationWXPlugin.h"
+#include "RepeatPluginWindows.h"
 #include "TessoloRapport.h"
 #include "qelADMDialog.h"
 #include "qelADMItem.h"
@@ -17,8 +18,6 @@
 #include <memory>
 #include <string>
 
-class ProgressDialog;
-class ProgressDisplay2Dialog;
 class TRepeatReloadObjects;
 
 class TessoloPlugin : public AutomationWXPlugin, public TessoloRapport {
@@ -38,8 +37,8 @@ public:
 
     // What the rapport dialog works with.
     SPPluginRef PluginRef() const { return fPluginRef; }
-    qelADMDialogSuite5& DialogSuite() { return _dialogs; }
-    qelADMItemSuite& ItemSuite() { return _items; }
+    qelADMDialogSuite5& DialogSuite() { return _windows.Dialogs(); }
+    qelADMItemSuite& ItemSuite() { return _windows.Items(); }
     // A question of the plug-in's string: 1 for the first button.
     int32 Ask(int32 id) { return AskQuestion(id, Text(id), false); }
     std::string String(int32 id) { return Text(id); }
@@ -59,10 +58,7 @@ protected:
     void SetProgressPrompt(CStProgress* progress, const std::string& prompt) override;
 
 private:
-    qelADMDialogSuite5 _dialogs;
-    qelADMItemSuite _items{&_dialogs};
-    std::unique_ptr<ProgressDialog> _progressDialog;
-    std::unique_ptr<ProgressDisplay2Dialog> _coverDialog;
+    RepeatPluginWindows _windows;
 };
 
 // The rapport dialog over the run's records (TessoloRapport::DialogRecords):

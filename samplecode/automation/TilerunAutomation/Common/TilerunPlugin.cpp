@@ -7,9 +7,7 @@
 #include "CStPrefFileXML.h"
 #include "CustomSuiteTable.h"
 #include "ProfileListFile.h"
-#include "ProgressDialog.h"
 #include "UGlobalADMSuites.h"
-#include "qelADMBasic.h"
 
 #include <qelsdk/PIColorSpace.h>
 #include <qelsdk/PIUSuites.h>
@@ -53,7 +51,7 @@ __attribute__((visibility("default"))) AutomationWXPlugin* AllocatePlugin(SPPlug
     return new TilerunPlugin(plugin);
 }
 
-TilerunPlugin::TilerunPlugin(SPPluginRef plugin) : AutomationWXPlugin(plugin) {}
+TilerunPlugin::TilerunPlugin(SPPluginRef plugin) : AutomationWXPlugin(plugin), _windows("Repeat View") {}
 
 TilerunPlugin::~TilerunPlugin() = default;
 
@@ -111,28 +109,17 @@ int32 TilerunPlugin::DoIt(PSActionsPlugInMessage* message)
 
 std::string TilerunPlugin::Text(int32 id)
 {
-    char buffer[256] = {};
-    qelADMBasicSuite4::GetIndexString(fPluginRef, id, 1, buffer, sizeof buffer);
-    return TilerunUnmarked(buffer);
+    return RepeatPluginWindows::Text(fPluginRef, id);
 }
 
 int32 TilerunPlugin::AskQuestion(int32, const std::string& text)
 {
-    qelADMBasicSuite4 basic;
-    const std::string title = "\xEF\xBB\xBF" + displayName();
-    basic.SetAlertTitle(title.c_str());
-    basic.SetAlertButtonText(nullptr, nullptr, "");
-    const std::string marked = "\xEF\xBB\xBF" + text;
-    return basic.QuestionAlert(marked.c_str(), basic.GetActiveWindow()) == 1 ? 1 : 0;
+    return RepeatPluginWindows::AskQuestion(displayName(), text, true);
 }
 
 void TilerunPlugin::ShowMessage(int32, const std::string& text)
 {
-    qelADMBasicSuite4 basic;
-    const std::string title = "\xEF\xBB\xBF" + displayName();
-    basic.SetAlertTitle(title.c_str());
-    const std::string marked = "\xEF\xBB\xBF" + text;
-    basic.MessageAlert(marked.c_str(), basic.GetActiveWindow());
+    RepeatPluginWindows::ShowMessage(displayName(), text);
 }
 
 int32 TilerunPlugin::RunTilerunDialog(TTilerunDialogRecords& records)
@@ -142,28 +129,15 @@ int32 TilerunPlugin::RunTilerunDialog(TTilerunDialogRecords& records)
 
 CStProgress* TilerunPlugin::BeginProgress()
 {
-    _progressDialog = std::make_unique<ProgressDialog>(_dialogs, _items, false);
-    if (wxDialog* dialog = _progressDialog->Create(fPluginRef, nullptr, 19102)) {
-        _dialogs.Show(dialog, true);
-    } else {
-        std::fprintf(stderr, "Repeat View: the progress window could not be made\n");
-        _progressDialog.reset();
-    }
-    CStProgress* progress = _progressDialog.get();
-    if (progress)
-        CStProgress::SetTemporaryProgress(progress);
-    return progress;
+    return _windows.BeginProgress(fPluginRef, false);
 }
 
 void TilerunPlugin::EndProgress(CStProgress* progress)
 {
-    if (progress && CStProgress::GetProgress() == progress)
-        CStProgress::RestoreTemporaryProgress();
-    _progressDialog.reset();
+    _windows.EndProgress(progress);
 }
 
 void TilerunPlugin::SetProgressPrompt(CStProgress* progress, const std::string& prompt)
 {
-    if (progress && progress == _progressDialog.get())
-        _progressDialog->SetPrompt(("\xEF\xBB\xBF" + prompt).c_str());
+    _windows.SetProgressPrompt(progress, prompt);
 }

@@ -11,14 +11,13 @@
 // RunTilerunSettings.
 
 #include "AutomationWXPlugin.h"
+#include "RepeatPluginWindows.h"
 #include "TilerunPreview.h"
 #include "qelADMDialog.h"
 #include "qelADMItem.h"
 
 #include <memory>
 #include <string>
-
-class ProgressDialog;
 
 class TilerunPlugin : public AutomationWXPlugin, public TilerunPreview {
 public:
@@ -34,8 +33,8 @@ public:
     static void ReleaseCustomSuites();
 
     SPPluginRef PluginRef() const { return fPluginRef; }
-    qelADMDialogSuite5& DialogSuite() { return _dialogs; }
-    qelADMItemSuite& ItemSuite() { return _items; }
+    qelADMDialogSuite5& DialogSuite() { return _windows.Dialogs(); }
+    qelADMItemSuite& ItemSuite() { return _windows.Items(); }
 
 protected:
     std::string Text(int32 id) override;
@@ -47,9 +46,7 @@ protected:
     void SetProgressPrompt(CStProgress* progress, const std::string& prompt) override;
 
 private:
-    qelADMDialogSuite5 _dialogs;
-    qelADMItemSuite _items{&_dialogs};
-    std::unique_ptr<ProgressDialog> _progressDialog;
+    RepeatPluginWindows _windows;
 };
 
 // The settings dialog over the run's copies: the item that closed it, 1 OK, 2 Cancel.
