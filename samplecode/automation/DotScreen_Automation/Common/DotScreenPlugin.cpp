@@ -7,7 +7,7 @@
 
 #include "AutomationBundleState.h"
 #include "AutomationRunGuard.h"
-#include "AutomationWXPlugin.h"
+#include "BundleAutomationPlugin.h"
 #include "DotScreenDialog.h"
 #include "DotScreenRun.h"
 #include "DotScreenScript.h"
@@ -22,32 +22,9 @@
 
 namespace {
 
-const void* gColorSpaceSuite = nullptr;
-const void* gPluginsSuite = nullptr;
-TCustomSuiteRow gSuites[] = {{kPSColorSpaceSuite, kPSColorSpaceSuiteVersion1, &gColorSpaceSuite},
-                             {kSPPluginsSuite, kSPPluginsSuiteVersion, &gPluginsSuite},
-                             {nullptr, 0, nullptr}};
-
-class DotScreenPlugin : public AutomationWXPlugin, public DotScreenRun {
+class DotScreenPlugin : public BundleAutomationPlugin, public DotScreenRun {
 public:
-    explicit DotScreenPlugin(SPPluginRef plugin) : AutomationWXPlugin(plugin) {}
-
-    int32 ReloadPlugin(SPInterfaceMessage* message) override
-    {
-        int32 result = AutomationWXPlugin::ReloadPlugin(message);
-        automationbundle::Reload(gSuites, automationbundle::Identity(&VendorGetPlugInName),
-                                 automationbundle::Identity(&VendorGetPlugInVendor), "DotScreen");
-        if (result == 0)
-            result = ReloadPluginResources("DotScreenUI", "xrc", 16000);
-        return result;
-    }
-
-    int32 UnloadPlugin(SPInterfaceMessage* message) override
-    {
-        automationbundle::Unload(gSuites);
-        UnloadPluginResources();
-        return AutomationWXPlugin::UnloadPlugin(message);
-    }
+    explicit DotScreenPlugin(SPPluginRef plugin) : BundleAutomationPlugin(plugin, "DotScreen") {}
 
     int32 DoIt(PSActionsPlugInMessage* message) override
     {

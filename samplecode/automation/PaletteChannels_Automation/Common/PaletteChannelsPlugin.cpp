@@ -7,7 +7,7 @@
 
 #include "AutomationBundleState.h"
 #include "AutomationRunGuard.h"
-#include "AutomationWXPlugin.h"
+#include "BundleAutomationPlugin.h"
 #include "PaletteChannelsRun.h"
 #include "PlugInIdentity.h"
 #include "ProductSettings.h"
@@ -19,32 +19,9 @@ namespace {
 
 constexpr int32 kParm = 0x5061726D; // 'Parm'
 
-const void* gColorSpaceSuite = nullptr;
-const void* gPluginsSuite = nullptr;
-TCustomSuiteRow gSuites[] = {{kPSColorSpaceSuite, kPSColorSpaceSuiteVersion1, &gColorSpaceSuite},
-                             {kSPPluginsSuite, kSPPluginsSuiteVersion, &gPluginsSuite},
-                             {nullptr, 0, nullptr}};
-
-class PaletteChannelsPlugin : public AutomationWXPlugin, public PaletteChannelsRun {
+class PaletteChannelsPlugin : public BundleAutomationPlugin, public PaletteChannelsRun {
 public:
-    explicit PaletteChannelsPlugin(SPPluginRef plugin) : AutomationWXPlugin(plugin) {}
-
-    int32 ReloadPlugin(SPInterfaceMessage* message) override
-    {
-        int32 result = AutomationWXPlugin::ReloadPlugin(message);
-        automationbundle::Reload(gSuites, automationbundle::Identity(&VendorGetPlugInName),
-                                 automationbundle::Identity(&VendorGetPlugInVendor), "PaletteChannels");
-        if (result == 0)
-            result = ReloadPluginResources("PaletteChannelsUI", "xrc", 16000);
-        return result;
-    }
-
-    int32 UnloadPlugin(SPInterfaceMessage* message) override
-    {
-        automationbundle::Unload(gSuites);
-        UnloadPluginResources();
-        return AutomationWXPlugin::UnloadPlugin(message);
-    }
+    explicit PaletteChannelsPlugin(SPPluginRef plugin) : BundleAutomationPlugin(plugin, "PaletteChannels") {}
 
     int32 DoIt(PSActionsPlugInMessage* message) override
     {
