@@ -4,6 +4,7 @@
 #include "I1Sim.h"
 
 #include "SimColorimetry.h"
+#include "SimControls.h"
 #include "SimFailures.h"
 #include "SimScenario.h"
 
@@ -168,17 +169,16 @@ TI1Sim& sim()
     return s;
 }
 
+// The scenario controls over the one simulator.
+TSimControls<TI1Sim> controls()
+{
+    return TSimControls<TI1Sim>(sim(), "i1", "i1Pro", acceptFailure);
+}
+
 // The simulator's lock, taken with the scenario read at first use.
 std::unique_lock<std::mutex> enter()
 {
-    TI1Sim& s = sim();
-    std::unique_lock<std::mutex> guard(s.lock);
-    if (!s.loaded) {
-        TScenario scenario;
-        EnvironmentScenario("i1", "i1Pro", acceptFailure, scenario);
-        s.start(std::move(scenario));
-    }
-    return guard;
+    return controls().Enter();
 }
 
 int16_t copyOut(TI1Sim& s, const std::string& value, char* buffer, int32_t* size)
@@ -469,41 +469,22 @@ int32_t I1_GetNumberOfAvailableSamples(I1_DeviceHandle device)
 
 int qelSimI1_Reset(void)
 {
-    TScenario scenario;
-    const int result = EnvironmentScenario("i1", "i1Pro", acceptFailure, scenario);
-    TI1Sim& s = sim();
-    std::lock_guard<std::mutex> guard(s.lock);
-    s.start(std::move(scenario));
-    return result;
+    return controls().Reset();
 }
 
 int qelSimI1_Load(const char* text)
 {
-    TScenario scenario;
-    if (const int failed = LoadedScenario(text, "i1", acceptFailure, scenario))
-        return failed;
-    TI1Sim& s = sim();
-    std::lock_guard<std::mutex> guard(s.lock);
-    s.start(std::move(scenario));
-    return 0;
+    return controls().Load(text);
 }
 
 int qelSimI1_PushSpot(const qelSimReading* reading)
 {
-    if (!reading || !ValidReading(*reading, false))
-        return -1;
-    auto guard = enter();
-    sim().scenario.spots.push_back(*reading);
-    return 0;
+    return controls().PushSpot(reading);
 }
 
 int qelSimI1_PushStrip(const qelSimReading* patches, int32_t count)
 {
-    if (!ValidStrip(patches, count))
-        return -1;
-    auto guard = enter();
-    sim().scenario.strips.emplace_back(patches, patches + count);
-    return 0;
+    return controls().PushStrip(patches, count);
 }
 
 int qelSimI1_PressButton(void)

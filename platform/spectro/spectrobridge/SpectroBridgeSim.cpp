@@ -5,6 +5,7 @@
 #include "SpectroBridgeSim.h"
 
 #include "SimColorimetry.h"
+#include "SimControls.h"
 #include "SimFailures.h"
 #include "SimScenario.h"
 
@@ -163,16 +164,16 @@ TSpectroSim& sim()
     return s;
 }
 
+// The scenario controls over the one simulator.
+TSimControls<TSpectroSim> controls()
+{
+    return TSimControls<TSpectroSim>(sim(), "spectrobridge", "SpectroBridge", acceptFailure);
+}
+
+// The simulator's lock, taken with the scenario read at first use.
 std::unique_lock<std::recursive_mutex> enter()
 {
-    TSpectroSim& s = sim();
-    std::unique_lock<std::recursive_mutex> guard(s.lock);
-    if (!s.loaded) {
-        TScenario scenario;
-        EnvironmentScenario("spectrobridge", "SpectroBridge", acceptFailure, scenario);
-        s.start(std::move(scenario));
-    }
-    return guard;
+    return controls().Enter();
 }
 
 // Hands a failure's text to the error handler, with the lock released.
@@ -522,41 +523,22 @@ void Spectro_Close(void)
 
 int qelSimSpectro_Reset(void)
 {
-    TScenario scenario;
-    const int result = EnvironmentScenario("spectrobridge", "SpectroBridge", acceptFailure, scenario);
-    TSpectroSim& s = sim();
-    std::lock_guard<std::recursive_mutex> guard(s.lock);
-    s.start(std::move(scenario));
-    return result;
+    return controls().Reset();
 }
 
 int qelSimSpectro_Load(const char* text)
 {
-    TScenario scenario;
-    if (const int failed = LoadedScenario(text, "spectrobridge", acceptFailure, scenario))
-        return failed;
-    TSpectroSim& s = sim();
-    std::lock_guard<std::recursive_mutex> guard(s.lock);
-    s.start(std::move(scenario));
-    return 0;
+    return controls().Load(text);
 }
 
 int qelSimSpectro_PushSpot(const qelSimReading* reading)
 {
-    if (!reading || !ValidReading(*reading, false))
-        return -1;
-    auto guard = enter();
-    sim().scenario.spots.push_back(*reading);
-    return 0;
+    return controls().PushSpot(reading);
 }
 
 int qelSimSpectro_PushStrip(const qelSimReading* patches, int32_t count)
 {
-    if (!ValidStrip(patches, count))
-        return -1;
-    auto guard = enter();
-    sim().scenario.strips.emplace_back(patches, patches + count);
-    return 0;
+    return controls().PushStrip(patches, count);
 }
 
 int qelSimSpectro_PressButton(void)
