@@ -5,7 +5,8 @@
 // separator, its key label or the plug-in string whose text is the label,
 // and the label's modifiers) and reading an entry's enabling back; and the
 // four moves of the selected rows of a marked list; the name of a
-// duplicated row.
+// duplicated row; the selection a right click leaves; the list commands
+// both separation lists run.
 
 #include "CContainerMarked.h"
 #include "StdContextualPopup.h"
@@ -16,6 +17,8 @@
 
 #include <wx/dialog.h>
 
+#include <climits>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -163,6 +166,72 @@ void AddCommandEntries(StdContextualPopup& popup, const Entry* entries, int coun
         popup.AddStrResItemPopup(entry.string, -1, key.empty() ? nullptr : key.c_str(), entry.modifiers);
         if (!enabled(index))
             popup.Disable(index);
+    }
+}
+
+// What a right click does to a list's selection before its contextual menu
+// shows: a click beside every row (`row` < 0) clears the selection, a click
+// on an unselected row selects only that row, a click on a selected row
+// keeps the selection. `changed(row)` is called (row -1 for none) when the
+// selection changed, to tell and redraw.
+template <class SelectOnly, class Changed>
+void SelectForRightClick(CContainerMarked& marked, int row, uint64_t bit, SelectOnly selectOnly,
+                         Changed changed)
+{
+    if (row < 0) {
+        if (marked.CountItemsBit(bit) > 0) {
+            marked.UnmarkItemBit(INT32_MAX, bit);
+            changed(-1);
+        }
+    } else if (!marked.TestItemBit(row, bit)) {
+        selectOnly(row);
+        changed(row);
+    }
+}
+
+// What the list commands both separation lists share do, each given by
+// the list that runs them.
+struct TListCommands {
+    std::function<void()> add, duplicate, remove, undo, redo, open, save;
+    std::function<void(int)> move;
+};
+
+// Runs command `index` of the command menu and button (16111) through
+// `commands`: new 0, duplicate 1, delete 2, undo 4, redo 5, the four moves
+// 7 to 10 (the index passed on), open 12 and save 13. False for any other
+// index, which the list runs itself.
+inline bool RunListCommand(int index, const TListCommands& commands)
+{
+    switch (index) {
+    case 0:
+        commands.add();
+        return true;
+    case 1:
+        commands.duplicate();
+        return true;
+    case 2:
+        commands.remove();
+        return true;
+    case 4:
+        commands.undo();
+        return true;
+    case 5:
+        commands.redo();
+        return true;
+    case 7:
+    case 8:
+    case 9:
+    case 10:
+        commands.move(index);
+        return true;
+    case 12:
+        commands.open();
+        return true;
+    case 13:
+        commands.save();
+        return true;
+    default:
+        return false;
     }
 }
 

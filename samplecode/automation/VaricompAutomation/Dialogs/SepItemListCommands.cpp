@@ -258,30 +258,17 @@ void SepItemViewListPane::NotifyRightClickMessage(TViewItemInfo* info)
 {
     if (!info || !sDialogSuite || !FillDataItemInfo(info))
         return;
-    if (info->dataIndex < 0) {
-        if (_item && _filters.CountItemsBit(kSelectedBit) > 0) {
-            _filters.UnmarkItemBit(INT32_MAX, kSelectedBit);
-            NotifySelectMessage(-1);
-            _redraw();
-        }
-    } else if (_item && !_filters.TestItemBit(info->dataIndex, kSelectedBit)) {
-        _selectOnly(info->dataIndex);
-        NotifySelectMessage(info->dataIndex);
-        _redraw();
-    }
+    if (_item)
+        commandmenu::SelectForRightClick(
+            _filters, info->dataIndex, kSelectedBit, [this](int row) { _selectOnly(row); },
+            [this](int row) {
+                NotifySelectMessage(row);
+                _redraw();
+            });
     StdContextualPopup popup(*sDialogSuite, _dialog());
-    for (int index = 0; index < kCommandCount; ++index) {
-        const sepitemmenu::TEntry& entry = kEntries[index];
-        if (entry.string == 0) {
-            popup.AddSeparatorPopup(-1);
-            continue;
-        }
-        const std::string key =
-            entry.keyString ? PluginString(entry.keyString) : std::string(entry.key ? entry.key : "");
-        popup.AddStrResItemPopup(entry.string, -1, key.empty() ? nullptr : key.c_str(), entry.modifiers);
-        if (!CommandEnabled(index))
-            popup.Disable(index);
-    }
+    commandmenu::AddCommandEntries(
+        popup, kEntries, kCommandCount, [this](int index) { return CommandEnabled(index); },
+        [this](long id) { return PluginString(id); });
     const int chosen = ShowContextMenu(popup, ADMPoint{info->clickPoint.v, info->clickPoint.h});
     if (chosen >= 0 && chosen < kCommandCount) {
         int32_t command = chosen;

@@ -103,45 +103,22 @@ void SeparationViewListPane::_command(int index)
 {
     if (!_marked || !Separation())
         return;
-    switch (index) {
-    case kNew:
-        _new();
-        break;
-    case kDuplicate:
-        _duplicate();
-        break;
-    case kDelete:
-        _delete();
-        break;
-    case kUndo:
-        _endEdit();
-        DoUndo();
-        break;
-    case kRedo:
-        _endEdit();
-        DoRedo();
-        break;
-    case kMoveTop:
-    case kMoveUp:
-    case kMoveDown:
-    case kMoveBottom:
-        _move(index);
-        break;
-    case kOpen:
-        _open();
-        break;
-    case kSave:
-        _save();
-        break;
-    case kAutomatic:
+    if (index == kAutomatic)
         _automaticCommand();
-        break;
-    case kManual:
+    else if (index == kManual)
         _manual();
-        break;
-    default:
-        break;
-    }
+    else
+        commandmenu::RunListCommand(
+            index, {[this] { _new(); }, [this] { _duplicate(); }, [this] { _delete(); },
+                    [this] {
+                        _endEdit();
+                        DoUndo();
+                    },
+                    [this] {
+                        _endEdit();
+                        DoRedo();
+                    },
+                    [this] { _open(); }, [this] { _save(); }, [this](int move) { _move(move); }});
 }
 
 void SeparationViewListPane::_new()
@@ -479,17 +456,12 @@ void SeparationViewListPane::NotifyRightClickMessage(TViewItemInfo* info)
 {
     if (!info || !_marked || !sDialogSuite || !FillDataItemInfo(info))
         return;
-    if (info->dataIndex < 0) {
-        if (_marked->CountItemsBit(kSelectedBit) > 0) {
-            _marked->UnmarkItemBit(INT32_MAX, kSelectedBit);
-            NotifySelectMessage(-1);
+    commandmenu::SelectForRightClick(
+        *_marked, info->dataIndex, kSelectedBit, [this](int row) { _selectOnly(row); },
+        [this](int row) {
+            NotifySelectMessage(row);
             _redraw();
-        }
-    } else if (!_marked->TestItemBit(info->dataIndex, kSelectedBit)) {
-        _selectOnly(info->dataIndex);
-        NotifySelectMessage(info->dataIndex);
-        _redraw();
-    }
+        });
     StdContextualPopup popup(*sDialogSuite, _dialog());
     commandmenu::AddCommandEntries(
         popup, kEntries, kCommandCount, [this](int index) { return CommandEnabled(index); },
