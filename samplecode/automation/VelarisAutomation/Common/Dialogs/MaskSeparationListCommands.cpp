@@ -82,17 +82,39 @@ void MaskSeparationViewListPane::_command(int index)
 {
     if (!Separation())
         return;
-    commandmenu::RunListCommand(index, {[this] { _new(); }, [this] { _duplicate(); }, [this] { _delete(); },
-                                        [this] {
-                                            _endEdit();
-                                            DoUndo();
-                                        },
-                                        [this] {
-                                            _endEdit();
-                                            DoRedo();
-                                        },
-                                        [this] { _open(); }, [this] { _save(); },
-                                        [this](int move) { _move(move); }});
+    switch (index) {
+    case kNew:
+        _new();
+        break;
+    case kDuplicate:
+        _duplicate();
+        break;
+    case kDelete:
+        _delete();
+        break;
+    case kUndo:
+        _endEdit();
+        DoUndo();
+        break;
+    case kRedo:
+        _endEdit();
+        DoRedo();
+        break;
+    case kMoveTop:
+    case kMoveUp:
+    case kMoveDown:
+    case kMoveBottom:
+        _move(index);
+        break;
+    case kOpen:
+        _open();
+        break;
+    case kSave:
+        _save();
+        break;
+    default:
+        break;
+    }
 }
 
 void MaskSeparationViewListPane::_new()
@@ -302,12 +324,17 @@ void MaskSeparationViewListPane::NotifyRightClickMessage(TViewItemInfo* info)
 {
     if (!info || !_marked || !sDialogSuite || !FillDataItemInfo(info))
         return;
-    commandmenu::SelectForRightClick(
-        *_marked, info->dataIndex, kSelectedBit, [this](int row) { _selectOnly(row); },
-        [this](int row) {
-            NotifySelectMessage(row);
+    if (info->dataIndex < 0) {
+        if (_marked->CountItemsBit(kSelectedBit) > 0) {
+            _marked->UnmarkItemBit(NMSeparationMarked::kAllItems, kSelectedBit);
+            NotifySelectMessage(-1);
             _redraw();
-        });
+        }
+    } else if (!_marked->TestItemBit(info->dataIndex, kSelectedBit)) {
+        _selectOnly(info->dataIndex);
+        NotifySelectMessage(info->dataIndex);
+        _redraw();
+    }
     StdContextualPopup popup(*sDialogSuite, _dialog());
     commandmenu::AddCommandEntries(
         popup, kEntries, kCommandCount, [this](int index) { return CommandEnabled(index); },
