@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 #include <wx/dialog.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -302,6 +303,81 @@ TEST_F(SeparationPlugin, ThePreviewsBottomRowsFitTheWindowsInside)
     ASSERT_TRUE(seen.inspected);
     EXPECT_FALSE(seen.screenshot.empty());
     EXPECT_EQ(below, std::vector<std::string>{});
+}
+
+// Once the dialog has grown to the display, the separation list (20, its
+// scroll bar 21 and its new, contrast and preferences buttons 23, 24, 119)
+// and the item list (26, its scroll bar 27 and its new-item button 29)
+// still stand apart: the column grows both lists, so they lie side by
+// side, their buttons under them, nothing over another. The rows are drawn
+// inside their list (the separations' swatches, red and blue, appear in
+// the column only within list 20), the dialog fits the screen and every
+// label and button of the column is drawn. The screenshot is kept.
+TEST_F(SeparationPlugin, TheListsTheirRowsAndTheirCommandsStandApartInsideTheWindow)
+{
+    design({"Red", "Blue"}, {true, true});
+    qelhost::testing::DialogInspection seen;
+    std::vector<std::string> overlaps, outside;
+    wxRect list, column;
+    qelhost::DialogScript main;
+    main.expectId = 16000;
+    main.actions.push_back(qelhost::testing::InspectWhenDrawn("separation-main-dialog-lists", seen));
+    main.actions.push_back({0, qelhost::DialogAction::Wait, "", 0, [&](wxDialog& d) {
+                                const std::vector<int> ids = {20, 21, 23, 24, 119, 26, 27, 29};
+                                const wxRect inside(wxPoint(0, 0), d.GetClientSize());
+                                for (size_t a = 0; a < ids.size(); ++a) {
+                                    wxWindow* first = d.FindWindow(ids[a]);
+                                    if (!first) {
+                                        outside.push_back("item " + std::to_string(ids[a]) + " is missing");
+                                        continue;
+                                    }
+                                    if (!inside.Contains(first->GetRect()))
+                                        outside.push_back("item " + std::to_string(ids[a]));
+                                    for (size_t b = a + 1; b < ids.size(); ++b)
+                                        if (wxWindow* second = d.FindWindow(ids[b]);
+                                            second && first->GetRect().Intersects(second->GetRect()))
+                                            overlaps.push_back(std::to_string(ids[a]) + " and " +
+                                                               std::to_string(ids[b]));
+                                }
+                                if (wxWindow* separations = d.FindWindow(20))
+                                    list = separations->GetScreenRect();
+                                if (wxWindow* frame = d.FindWindow(141))
+                                    column = frame->GetScreenRect();
+                                return true;
+                            }});
+    main.press = 2;
+    EXPECT_EQ(run({main}), -128);
+    ASSERT_TRUE(seen.inspected);
+    EXPECT_EQ(seen.report(), "");
+    EXPECT_EQ(overlaps, std::vector<std::string>{});
+    EXPECT_EQ(outside, std::vector<std::string>{});
+    ASSERT_FALSE(seen.screenshot.empty());
+    ASSERT_FALSE(list.IsEmpty());
+    ASSERT_FALSE(column.IsEmpty());
+
+    // The swatches' pixels in the column, and those of them outside list 20.
+    cairo_surface_t* shot = cairo_image_surface_create_from_png(seen.screenshot.c_str());
+    ASSERT_EQ(cairo_surface_status(shot), CAIRO_STATUS_SUCCESS);
+    const int width = cairo_image_surface_get_width(shot), height = cairo_image_surface_get_height(shot);
+    const int stride = cairo_image_surface_get_stride(shot);
+    const unsigned char* data = cairo_image_surface_get_data(shot);
+    int red = 0, blue = 0, astray = 0;
+    for (int y = std::max(0, column.GetTop()); y <= std::min(height - 1, column.GetBottom()); ++y)
+        for (int x = std::max(0, column.GetLeft()); x <= std::min(width - 1, column.GetRight()); ++x) {
+            const uint32_t pixel =
+                *reinterpret_cast<const uint32_t*>(data + size_t(y) * stride + size_t(x) * 4);
+            const int r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
+            const bool isRed = r > 180 && g < 80 && b<80, isBlue = b> 180 && r < 80 && g < 80;
+            if (!isRed && !isBlue)
+                continue;
+            (isRed ? red : blue)++;
+            if (!list.Contains(x, y))
+                ++astray;
+        }
+    cairo_surface_destroy(shot);
+    EXPECT_GT(red, 20) << "the Red row's swatch is drawn";
+    EXPECT_GT(blue, 20) << "the Blue row's swatch is drawn";
+    EXPECT_EQ(astray, 0) << "no row is drawn outside its list";
 }
 
 } // namespace
