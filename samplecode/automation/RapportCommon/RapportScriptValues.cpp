@@ -6,6 +6,7 @@
 
 #include "qelsdk/PIUSuites.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <strings.h>
 
@@ -93,6 +94,26 @@ std::vector<TProperty> Properties(const std::string& text)
 bool Same(const std::string& a, const char* b)
 {
     return strcasecmp(a.c_str(), b) == 0;
+}
+
+int32_t ToPixels(double value, int32_t unit, double resolution, double side, int32_t keep)
+{
+    switch (unit) {
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+    case 6:
+    case 7:
+        return int32_t(std::trunc(NUnitConvert::unit2unit(value, resolution, unit, NUnitConvert::kPixel)));
+    case NUnitConvert::kPixel:
+    case -1:
+        return int32_t(std::trunc(value));
+    case NUnitConvert::kRepeat:
+        return int32_t(std::trunc(value * side));
+    default:
+        return keep;
+    }
 }
 
 } // namespace rapportscript

@@ -31,6 +31,13 @@ void ValueWithUnit(const std::string& text, double& value, int32_t& unit);
 // written as repeats.
 std::string PlainText(double value, int32_t unit);
 
+// A script value with its unit as whole pixels of a document of that
+// resolution whose side along the value's axis is `side` pixels: the
+// lengths (units 0 to 3, 6 and 7) converted at the resolution, pixels (and
+// -1, no unit) as they are, repeats as multiples of the side, each
+// truncated; `keep` for any other unit.
+int32_t ToPixels(double value, int32_t unit, double resolution, double side, int32_t keep);
+
 // The final size of a recorded action into a script record with the
 // repeat plug-ins' final-size fields: 'MnRp' the minimum-repeat flag, then,
 // unless it is set, 'ROrH', 'ROrV', 'RWdt' and 'RHgt' as values with units;

@@ -6,7 +6,6 @@
 #include "IterelleRepeat.h"
 
 #include "NString.h"
-#include "NUnitConvert.h"
 #include "RapportDialog.h"
 #include "RapportScriptValues.h"
 
@@ -298,23 +297,8 @@ int32 IterelleRepeat::DoWriteScriptParams(void* message)
 
 int32_t IterelleRepeat::ToPixels(double value, int32_t unit, bool horizontal, int32_t keep) const
 {
-    switch (unit) {
-    case 0:
-    case 1:
-    case 2:
-    case 3:
-    case 6:
-    case 7:
-        return int32_t(
-            std::trunc(NUnitConvert::unit2unit(value, _documentInfo.resolution, unit, NUnitConvert::kPixel)));
-    case NUnitConvert::kPixel:
-    case -1:
-        return int32_t(std::trunc(value));
-    case NUnitConvert::kRepeat:
-        return int32_t(std::trunc(value * (horizontal ? _documentInfo.width : _documentInfo.height)));
-    default:
-        return keep;
-    }
+    return rapportscript::ToPixels(value, unit, _documentInfo.resolution,
+                                   horizontal ? _documentInfo.width : _documentInfo.height, keep);
 }
 
 void IterelleRepeat::RapportDropScriptData()

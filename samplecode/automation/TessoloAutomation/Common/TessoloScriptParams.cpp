@@ -7,7 +7,6 @@
 #include "TessoloExports.h"
 
 #include "NString.h"
-#include "NUnitConvert.h"
 #include "NXML.h"
 #include "RapportDialog.h"
 #include "RapportScriptValues.h"
@@ -18,13 +17,6 @@
 #include <cstdlib>
 #include <strings.h>
 #include <vector>
-
-namespace {
-
-constexpr int32_t kPixels = NUnitConvert::kPixel;
-constexpr int32_t kRepeats = NUnitConvert::kRepeat;
-
-} // namespace
 
 using namespace rapportscript;
 
@@ -252,22 +244,8 @@ void TessoloRapport::_sendReport()
 
 int32_t TessoloRapport::ToPixels(double value, int32_t unit, bool horizontal, int32_t keep) const
 {
-    switch (unit) {
-    case 0:
-    case 1:
-    case 2:
-    case 3:
-    case 6:
-    case 7:
-        return int32_t(std::trunc(NUnitConvert::unit2unit(value, _documentInfo.resolution, unit, kPixels)));
-    case kPixels:
-    case -1:
-        return int32_t(std::trunc(value));
-    case kRepeats:
-        return int32_t(std::trunc(value * (horizontal ? _documentInfo.width : _documentInfo.height)));
-    default:
-        return keep;
-    }
+    return rapportscript::ToPixels(value, unit, _documentInfo.resolution,
+                                   horizontal ? _documentInfo.width : _documentInfo.height, keep);
 }
 
 void TessoloRapport::RapportDropScriptData()
