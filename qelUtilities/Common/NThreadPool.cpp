@@ -23,13 +23,11 @@ inline void spinPause()
 
 } // namespace
 
-struct NThreadPool::Batch {
-    Call call;
-    void* data;
-    unsigned count;
-    unsigned next = 0;                 // under the pool's lock
-    std::atomic<unsigned> finished{0}; // written under the pool's lock
-};
+NThreadPool::Job::~Job()
+{
+    if (_pool)
+        _pool->Wait(*this);
+}
 
 NThreadPool::NThreadPool(unsigned workers)
 {
@@ -74,13 +72,13 @@ uint64_t NThreadPool::ThreadsStarted()
     return gThreadsStarted.load();
 }
 
-bool NThreadPool::take(Batch*& batch, unsigned& index)
+bool NThreadPool::take(Job*& batch, unsigned& index)
 {
     if (_batches.empty())
         return false;
     batch = _batches.front();
-    index = batch->next++;
-    if (batch->next == batch->count) {
+    index = batch->_next++;
+    if (batch->_next == batch->_count) {
         _batches.pop_front();
         --_waiting;
     }
@@ -92,15 +90,15 @@ void NThreadPool::work()
     tPool = this;
     std::unique_lock<std::mutex> lock(_mutex);
     for (;;) {
-        Batch* batch = nullptr;
+        Job* batch = nullptr;
         unsigned index = 0;
         if (take(batch, index)) {
             lock.unlock();
-            batch->call(batch->data, index);
+            batch->_call(batch->_data, index);
             lock.lock();
             // The caller leaves only after seeing the last count under the
             // lock, so the batch is not touched after this.
-            if (++batch->finished == batch->count)
+            if (++batch->_finished == batch->_count)
                 _finished.notify_all();
             continue;
         }
@@ -116,6 +114,13 @@ void NThreadPool::work()
 
 void NThreadPool::Run(unsigned count, Call call, void* data)
 {
+    Job job;
+    Start(job, count, call, data);
+    Wait(job);
+}
+
+void NThreadPool::Start(Job& job, unsigned count, Call call, void* data)
+{
     if (count == 0)
         return;
     if (tPool == this) {
@@ -123,15 +128,28 @@ void NThreadPool::Run(unsigned count, Call call, void* data)
             call(data, i);
         return;
     }
-    Batch batch{call, data, count};
+    job._call = call;
+    job._data = data;
+    job._count = count;
+    job._next = 0;
+    job._finished.store(0, std::memory_order_relaxed);
     {
         std::lock_guard<std::mutex> lock(_mutex);
-        _batches.push_back(&batch);
+        _batches.push_back(&job);
         ++_waiting;
+        job._pool = this;
     }
     _work.notify_all();
-    for (int i = 0; i < kSpins && batch.finished.load(std::memory_order_acquire) != count; ++i)
+}
+
+void NThreadPool::Wait(Job& job)
+{
+    if (!job._pool)
+        return;
+    const unsigned count = job._count;
+    for (int i = 0; i < kSpins && job._finished.load(std::memory_order_acquire) != count; ++i)
         spinPause();
     std::unique_lock<std::mutex> lock(_mutex);
-    _finished.wait(lock, [&] { return batch.finished.load() == count; });
+    _finished.wait(lock, [&] { return job._finished.load() == count; });
+    job._pool = nullptr;
 }

@@ -16,6 +16,9 @@
 //   order, so that a nested batch never waits for workers that wait for it.
 // - A call must not throw: the callers catch inside their calls (an escaping
 //   exception ends the process).
+// - A batch may also be started and joined apart (Start, Wait), so that the
+//   caller works beside it; its Job must outlive the batch, and Wait (or the
+//   Job's destructor) joins it.
 // - Workers wait briefly for the next batch before they sleep, so that a
 //   caller running many small batches in a row does not pay a wake-up each.
 // - Constructing throws std::system_error when a thread cannot be made
@@ -33,6 +36,26 @@ class NThreadPool {
 public:
     using Call = void (*)(void* data, unsigned index);
 
+    // A batch started by Start: owned by the caller, joined by Wait. The
+    // destructor joins a batch still running.
+    class Job {
+    public:
+        Job() = default;
+        Job(const Job&) = delete;
+        Job& operator=(const Job&) = delete;
+        ~Job();
+        bool Running() const { return _pool != nullptr; }
+
+    private:
+        friend class NThreadPool;
+        NThreadPool* _pool = nullptr;
+        Call _call = nullptr;
+        void* _data = nullptr;
+        unsigned _count = 0;
+        unsigned _next = 0;                 // under the pool's lock
+        std::atomic<unsigned> _finished{0}; // written under the pool's lock
+    };
+
     explicit NThreadPool(unsigned workers);
     ~NThreadPool();
     NThreadPool(const NThreadPool&) = delete;
@@ -46,6 +69,13 @@ public:
     unsigned Workers() const { return unsigned(_threads.size()); }
 
     void Run(unsigned count, Call call, void* data);
+    // Starts the batch on the workers and returns at once (from a worker of
+    // this pool the calls run before it returns). The job must not be
+    // running.
+    void Start(Job& job, unsigned count, Call call, void* data);
+    // Returns when every call of the job's batch has returned; at once for a
+    // job that is not running.
+    void Wait(Job& job);
     // body(index) for every index below count.
     template <class Body> void Run(unsigned count, Body& body)
     {
@@ -54,16 +84,14 @@ public:
     }
 
 private:
-    struct Batch;
-
     void work();
     // Takes the next call of the first waiting batch; false when none waits.
-    bool take(Batch*& batch, unsigned& index);
+    bool take(Job*& batch, unsigned& index);
 
     std::mutex _mutex;
     std::condition_variable _work;
     std::condition_variable _finished;
-    std::deque<Batch*> _batches;
+    std::deque<Job*> _batches;
     // Batches with calls not yet taken, read without the lock while waiting.
     std::atomic<unsigned> _waiting{0};
     bool _stop = false;

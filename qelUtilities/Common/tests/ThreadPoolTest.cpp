@@ -77,4 +77,36 @@ TEST(ThreadPool, SeveralCallersShareThePool)
     EXPECT_EQ(total.load(), 4 * 50 * 28);
 }
 
+TEST(ThreadPool, AStartedBatchRunsBesideTheCallerUntilItsWait)
+{
+    NThreadPool pool(3);
+    std::atomic<bool> release{false};
+    std::atomic<int> done{0};
+    auto body = [&](unsigned) {
+        while (!release.load())
+            std::this_thread::yield();
+        ++done;
+    };
+    using Body = decltype(body);
+    auto call = [](void* data, unsigned i) { (*static_cast<Body*>(data))(i); };
+    NThreadPool::Job first, second;
+    // Two batches in flight at once, both held until the caller lets them go.
+    pool.Start(first, 4, call, &body);
+    pool.Start(second, 2, call, &body);
+    EXPECT_TRUE(first.Running());
+    EXPECT_EQ(done.load(), 0) << "Start does not wait for the calls";
+    release = true;
+    pool.Wait(first);
+    pool.Wait(second);
+    EXPECT_FALSE(first.Running());
+    EXPECT_EQ(done.load(), 6);
+    pool.Wait(first);
+    {
+        // A job left running is joined when it ends.
+        NThreadPool::Job last;
+        pool.Start(last, 3, call, &body);
+    }
+    EXPECT_EQ(done.load(), 9);
+}
+
 } // namespace
