@@ -1,5 +1,6 @@
 #include "LayerProcsSupport.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace layerprocs {
@@ -72,6 +73,29 @@ void TLayerTile::MoveTo(int32_t h, int32_t v)
 {
     const int32_t width = Width(), height = Height();
     rect.bounds = VRect{v, h, v + height, h + width};
+}
+
+void TTileRole::Acquire(int32_t count, CMemoryController* controller, const VRect& bounds, int32_t depth,
+                        int32_t channels, bool interlaced, int32_t transparency)
+{
+    _first.Acquire(controller, bounds, depth, channels, interlaced, transparency);
+    while (int32_t(_spares.size()) + 1 < count) {
+        _spares.push_back(std::make_unique<TSpareTile>());
+        _spares.back()->tile.Acquire(controller, bounds, depth, channels, interlaced, transparency);
+    }
+}
+
+int32_t TilesPerStep(int64_t bytes)
+{
+    constexpr int64_t kStepBytes = int64_t(4) << 20;
+    if (bytes <= 0)
+        return 1;
+    return int32_t(std::clamp<int64_t>(kStepBytes / bytes, 1, kMaxTilesPerStep));
+}
+
+int64_t TileBytes(const TChannels& grid, const TChannels& ch)
+{
+    return int64_t(grid.size.h) * grid.size.v * ch.count * std::max<int64_t>(ch.depth, 8) / 8;
 }
 
 PixelMemoryDesc Memory(void* data, int64_t rowBytes, int64_t colBits, int32_t depth)

@@ -10,7 +10,10 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <new>
+#include <utility>
+#include <vector>
 
 namespace layerprocs {
 
@@ -136,6 +139,74 @@ inline bool IsEmpty(const VRect& r)
 // Calls `body(tile)` for every tile of the area on the grid, row by row.
 template <class Body> void WalkTiles(const VRect& area, const VPoint& origin, const VPoint& size, Body body);
 
+// A tile buffer of one procedure beside the role's slot (the further
+// buffers of an overlapped walk): from the pool, or, without one, from a
+// slot of its own that it deletes when it ends.
+class TSpareTile {
+public:
+    TSpareTile() : tile(&_slot) {}
+    TSpareTile(const TSpareTile&) = delete;
+    TSpareTile& operator=(const TSpareTile&) = delete;
+    ~TSpareTile()
+    {
+        tile.Release();
+        delete _slot;
+    }
+
+private:
+    CTileBufferPlus* _slot = nullptr;
+
+public:
+    TLayerTile tile;
+};
+
+// The tile buffers of one role in an overlapped walk: buffer 0 is the
+// role's own (its slot or the pool), the others spares.
+class TTileRole {
+public:
+    explicit TTileRole(CTileBufferPlus** slot) : _first(slot) {}
+    void Acquire(int32_t count, CMemoryController* controller, const VRect& bounds, int32_t depth,
+                 int32_t channels, bool interlaced, int32_t transparency);
+    TLayerTile& operator[](int32_t i) { return i == 0 ? _first : _spares[size_t(i - 1)]->tile; }
+    TLayerTile& First() { return _first; }
+
+private:
+    TLayerTile _first;
+    std::vector<std::unique_ptr<TSpareTile>> _spares;
+};
+
+inline bool Intersects(const VRect& a, const VRect& b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+constexpr int32_t kMaxTilesPerStep = UPSLayerProcs::TBandGroup::kMaxGroup;
+
+// How many tiles an overlapped walk takes in one step: the bands of a
+// step's tiles are started together, so that the workers are woken once a
+// step and not once a tile, within about 4 MB of buffers a step (`bytes`:
+// the buffers of one tile, every role).
+int32_t TilesPerStep(int64_t bytes);
+// The bytes of a buffer of the grid's tile with the channels of `ch`.
+int64_t TileBytes(const TChannels& grid, const TChannels& ch);
+
+// The walk of WalkTiles in steps of up to `perStep` tiles, with the bands of
+// one step overlapping the calling thread's host transfers of its
+// neighbours: while the tiles of step n are in their bands, those of step
+// n-1 are written and those of step n+1 read, into the other of two buffer
+// sets (set 0 or 1; buffer set × perStep + j holds tile j of a step).
+// `read(buffer, tile)` and `write(buffer, tile)` answer a code and run on
+// the calling thread; `start(buffer, tile, job)` starts the tile's run.
+// `clash(tile, later)` is true when what is written for a tile overlaps what
+// is read for a later one: the later tile then starts a step of its own,
+// read only after the tile is written. The tiles run in the order of the
+// plain walk, and the pixels written, also when a read, a run or a write
+// fails, are the plain walk's; only the reads and runs of tiles after a
+// failing write may happen in addition.
+template <class Read, class Start, class Write, class Clash>
+void WalkTilesOverlapped(const VRect& area, const VPoint& origin, const VPoint& size, int32_t perStep, Read read,
+                         Start start, Write write, Clash clash);
+
 // The code of whatever a procedure caught.
 int16_t CodeOfCurrentException();
 
@@ -155,4 +226,121 @@ void layerprocs::WalkTiles(const VRect& area, const VPoint& origin, const VPoint
     do {
         body(tile);
     } while (UImageIterator::NextVRect(area, tile, size.h, size.v, origin.h, origin.v, true));
+}
+
+template <class Read, class Start, class Write, class Clash>
+void layerprocs::WalkTilesOverlapped(const VRect& area, const VPoint& origin, const VPoint& size, int32_t perStep,
+                                     Read read, Start start, Write write, Clash clash)
+{
+    if (IsEmpty(area))
+        return;
+    if (size.h <= 0 || size.v <= 0)
+        Fail(-108);
+    if (perStep < 1 || perStep > kMaxTilesPerStep)
+        Fail(-108);
+    // The tiles of a step and of the one after it; `more` while the walk
+    // has tiles after `ahead`.
+    struct TStep {
+        VRect tiles[kMaxTilesPerStep];
+        int32_t count = 0;
+        int set = 0;
+    };
+    TStep steps[2];
+    VRect ahead{};
+    UImageIterator::InitialVRect(area, ahead, size.h, size.v, origin.h, origin.v);
+    bool more = true;
+    // Collects the next step's tiles, ending it before a tile that clashes
+    // with one of `written` (count of them) or of the step itself.
+    auto collect = [&](TStep& step, const TStep* written) {
+        step.count = 0;
+        while (more && step.count < perStep) {
+            const VRect& t = ahead;
+            bool clashes = false;
+            for (int32_t i = 0; written && i < written->count && !clashes; ++i)
+                clashes = clash(written->tiles[i], t);
+            for (int32_t i = 0; i < step.count && !clashes; ++i)
+                clashes = clash(step.tiles[i], t);
+            if (clashes)
+                break;
+            step.tiles[step.count++] = t;
+            more = UImageIterator::NextVRect(area, ahead, size.h, size.v, origin.h, origin.v, true);
+        }
+    };
+    // Reads a step's tiles; a failure cuts the step before the failing tile
+    // and is answered after that step has run and been written.
+    auto readStep = [&](TStep& step) -> int16_t {
+        for (int32_t j = 0; j < step.count; ++j)
+            if (int16_t err = read(step.set * perStep + j, step.tiles[j])) {
+                step.count = j;
+                more = false;
+                return err;
+            }
+        return 0;
+    };
+    auto writeStep = [&](const TStep& step, int32_t count) {
+        for (int32_t j = 0; j < count; ++j)
+            Check(write(step.set * perStep + j, step.tiles[j]));
+    };
+    TStep* cur = &steps[0];
+    TStep* next = &steps[1];
+    cur->set = 0;
+    next->set = 1;
+    collect(*cur, nullptr);
+    int16_t pending = readStep(*cur);
+    const TStep* written = nullptr;
+    for (;;) {
+        UPSLayerProcs::TBandGroup group;
+        UPSLayerProcs::TBandJob jobs[kMaxTilesPerStep];
+        for (int32_t j = 0; j < cur->count; ++j) {
+            jobs[j].JoinGroup(&group);
+            start(cur->set * perStep + j, cur->tiles[j], jobs[j]);
+        }
+        group.Start();
+        // Joins every job of the step, also when a write fails first.
+        struct TJoin {
+            UPSLayerProcs::TBandJob* jobs;
+            int32_t count;
+            ~TJoin()
+            {
+                for (int32_t j = 0; j < count; ++j)
+                    jobs[j].Finish();
+            }
+        } join{jobs, cur->count};
+        if (written)
+            writeStep(*written, written->count);
+        // The step ahead is read now unless the pending failure ends the
+        // walk after this step, or its first tile clashes with this step.
+        next->count = 0;
+        int16_t nextPending = 0;
+        if (!pending && more) {
+            collect(*next, cur);
+            nextPending = readStep(*next);
+        }
+        for (int32_t j = 0; j < cur->count; ++j)
+            if (int16_t err = jobs[j].Finish()) {
+                writeStep(*cur, j);
+                Fail(err);
+            }
+        if (next->count == 0 && (pending || nextPending || !more)) {
+            writeStep(*cur, cur->count);
+            Check(pending);
+            Check(nextPending);
+            return;
+        }
+        if (next->count == 0) {
+            // The next tile clashes with this step: written first, then read.
+            writeStep(*cur, cur->count);
+            written = nullptr;
+            collect(*next, nullptr);
+            nextPending = readStep(*next);
+            if (next->count == 0) {
+                Check(nextPending);
+                return;
+            }
+        } else {
+            written = cur;
+        }
+        pending = nextPending;
+        std::swap(cur, next);
+    }
 }

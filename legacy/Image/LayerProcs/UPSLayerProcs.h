@@ -27,6 +27,8 @@
 #include "qelRapport.h"
 #include "qelTypes.h"
 
+#include "NThreadPool.h"
+
 #include "qelsdk/PIChannelPorts.h"
 
 #include <cstdint>
@@ -63,6 +65,85 @@ public:
                                          TImageRect* dst, VRect* src1Rect, VRect* src2Rect, VRect* dstRect);
     static int16_t _callFilterHandler(FilterHandler handler, TImageRect* src, TImageRect* dst, VRect* srcRect,
                                       VRect* dstRect, void* data);
+    // How many bands a runnable that may run in parallel gets for tile
+    // rectangles at the origin: below 2 means it runs serially.
+    static unsigned _bandCountAtOrigin();
+
+    // One hand-over of a tile started and joined apart, so that the calling
+    // thread moves other tiles while the bands work: Start decides as the
+    // runners above and, for a serial run, calls the runnable at once on
+    // the calling thread; Finish joins every band and answers what the
+    // runner would have answered. The destructor joins a run still going.
+    // The descriptors and rectangles handed to Start must stay unchanged
+    // until Finish.
+    class TBandGroup;
+    class TBandJob {
+    public:
+        TBandJob() = default;
+        TBandJob(const TBandJob&) = delete;
+        TBandJob& operator=(const TBandJob&) = delete;
+        ~TBandJob() { Finish(); }
+
+        void StartFilter(CImageFilter* filter, TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect);
+        void StartHandler(FilterHandler handler, TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect,
+                          void* data, bool parallel);
+        void StartComposition(CImageComposition* composition, TImageRect* src1, TImageRect* src2, TImageRect* dst,
+                              VRect* src1Rect, VRect* src2Rect, VRect* dstRect);
+        int16_t Finish();
+        // Before a Start: its bands wait for the group's Start, to run in
+        // the group's one batch of workers' calls.
+        void JoinGroup(TBandGroup* group) { _group = group; }
+
+    private:
+        friend class TBandGroup;
+        using Body = int16_t (*)(TBandJob& job, unsigned band);
+        TBandGroup* _group = nullptr;
+        void runBand(unsigned index);
+        void start(unsigned count, Body body, std::initializer_list<VRect*> rects);
+        static void band(void* job, unsigned index);
+
+        CImageFilter* _filter = nullptr;
+        CImageComposition* _composition = nullptr;
+        FilterHandler _handler = nullptr;
+        void* _data = nullptr;
+        TImageRect* _images[3] = {};
+        // Band i of rectangle k, or null where the rectangle is not given.
+        VRect _rects[3][kMaxBands] = {};
+        bool _given[3] = {};
+        Body _body = nullptr;
+        unsigned _count = 0;
+        int16_t _results[kMaxBands] = {};
+        int16_t _serial = 0;
+        bool _started = false;
+        NThreadPool::Job _job;
+        VRect* rect(unsigned k, unsigned i) { return _given[k] ? &_rects[k][i] : nullptr; }
+    };
+
+    // The split runs of up to kMaxGroup tiles started as one batch: worker
+    // call i runs band i of every run in the order they joined, so the
+    // workers are woken once for all of them. Declare it before its jobs.
+    class TBandGroup {
+    public:
+        static constexpr int32_t kMaxGroup = 32;
+        TBandGroup() = default;
+        TBandGroup(const TBandGroup&) = delete;
+        TBandGroup& operator=(const TBandGroup&) = delete;
+        ~TBandGroup() { Join(); }
+        // Starts the batch of the runs that joined; when the workers cannot
+        // be had, each of them answers -1.
+        void Start();
+        void Join();
+
+    private:
+        friend class TBandJob;
+        void add(TBandJob* job);
+        static void band(void* group, unsigned index);
+        TBandJob* _jobs[kMaxGroup] = {};
+        int32_t _count = 0;
+        unsigned _bands = 0;
+        NThreadPool::Job _job;
+    };
+
     // `count` bands of equal height (the last takes the remainder); one band
     // when count is below 2.
     static void _splitVRect(const VRect* rect, VRect* bands, unsigned count);

@@ -8,6 +8,8 @@
 #include "UVRapport.h"
 
 #include <algorithm>
+#include <array>
+#include <vector>
 
 
 namespace layerprocs {
@@ -42,6 +44,16 @@ void walkRepeat(const VRect& area, const TChannels& grid, const qelTypes::TVRapp
             Check(first);
         });
     });
+}
+
+// A composition that cannot answer is left to the runner, tile by tile.
+bool parallelComposition(CImageComposition* composition)
+{
+    try {
+        return composition->IsParallelFilter();
+    } catch (...) {
+        return false;
+    }
 }
 
 VRect moved(const VRect& r, const qelTypes::TVRapportInfo& repeat)
@@ -146,9 +158,43 @@ int16_t UPSLayerProcs::PSCompositionPixels(PSChannelPortsSuite1* suite, CMemoryC
     if (!composition)
         return -109;
     TProcScope scope;
-    TLayerTile s1(&sSrcTile), s2(&sSrcTile2), d(&sDstTile);
+    TTileRole first(&sSrcTile), second(&sSrcTile2), dest(&sDstTile);
+    TLayerTile &s1 = first.First(), &s2 = second.First(), &d = dest.First();
     try {
         const TChannels c1(src1Port, src1Map), c2(src2Port, src2Map), cd(dstPort, dstMap);
+        if (_bandCountAtOrigin() >= 2 && parallelComposition(composition)) {
+            const int32_t perStep = TilesPerStep(TileBytes(c1, c1) + TileBytes(c1, c2) + TileBytes(c1, cd));
+            first.Acquire(2 * perStep, controller, tileBounds(c1), c1.depth, c1.count, false, c1.transparency);
+            second.Acquire(2 * perStep, controller, tileBounds(c1), c2.depth, c2.count, false, c2.transparency);
+            dest.Acquire(2 * perStep, controller, tileBounds(c1), cd.depth, cd.count, false, cd.transparency);
+            std::vector<std::array<VRect, 3>> rects(size_t(2 * perStep));
+            auto secondAt = [&](const VRect& t) { return Offset(t, h2 - area.left, v2 - area.top); };
+            auto placeAt = [&](const VRect& t) { return Offset(t, hd - area.left, vd - area.top); };
+            WalkTilesOverlapped(
+                area, c1.origin, c1.size, perStep,
+                [&](int32_t k, const VRect& t) {
+                    if (int16_t err = ReadPlanes(suite, c1, c1.count, first[k], t))
+                        return err;
+                    if (int16_t err = ReadPlanes(suite, c2, c2.count, second[k], secondAt(t)))
+                        return err;
+                    return ReadPlanes(suite, cd, cd.count, dest[k], placeAt(t));
+                },
+                [&](int32_t k, const VRect& t, TBandJob& job) {
+                    std::array<VRect, 3>& r = rects[size_t(k)];
+                    r.fill(Relative(t));
+                    job.StartComposition(composition, &first[k].rect, &second[k].rect, &dest[k].rect, &r[0], &r[1],
+                                         &r[2]);
+                },
+                [&](int32_t k, const VRect& t) { return WritePlanes(suite, cd, cd.count, dest[k], placeAt(t)); },
+                // The ports may share planes: a tile written where a later
+                // one is read goes first.
+                [&](const VRect& t, const VRect& later) {
+                    const VRect written = placeAt(t);
+                    return Intersects(written, later) || Intersects(written, secondAt(later)) ||
+                           Intersects(written, placeAt(later));
+                });
+            return 0;
+        }
         s1.Acquire(controller, tileBounds(c1), c1.depth, c1.count, false, c1.transparency);
         s2.Acquire(controller, tileBounds(c1), c2.depth, c2.count, false, c2.transparency);
         d.Acquire(controller, tileBounds(c1), cd.depth, cd.count, false, cd.transparency);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <type_traits>
 
 
 CTileBufferPlus* UPSLayerProcs::sSrcTile = nullptr;
@@ -63,6 +64,27 @@ struct TRunner {
             return UPSLayerProcs::_asyncImageFilter(filter, src, dst, srcRect, dstRect);
         return UPSLayerProcs::_asyncFilterHandler(handler, src, dst, srcRect, dstRect, data, parallel);
     }
+    void Start(UPSLayerProcs::TBandJob& job, TImageRect* src, TImageRect* dst, VRect* srcRect,
+               VRect* dstRect) const
+    {
+        if (filter)
+            job.StartFilter(filter, src, dst, srcRect, dstRect);
+        else
+            job.StartHandler(handler, src, dst, srcRect, dstRect, data, parallel);
+    }
+    // Whether tiles go to bands: then the walk overlaps them with the host
+    // transfers (a serial run stays on the calling thread, tile after tile).
+    bool Banded() const
+    {
+        if (UPSLayerProcs::_bandCountAtOrigin() < 2)
+            return false;
+        // A filter that cannot answer is left to the runner, tile by tile.
+        try {
+            return filter ? filter->IsParallelFilter() : parallel;
+        } catch (...) {
+            return false;
+        }
+    }
     // A failed preparation ends the procedure before any tile is read.
     void Prepare() const
     {
@@ -75,10 +97,27 @@ int16_t inPlace(PSChannelPortsSuite1* suite, CMemoryController* controller, CPIL
                 const TChannelMap& map, const VRect& area, bool interlaced, const TRunner& run)
 {
     TProcScope scope;
-    TLayerTile tile(&UPSLayerProcs::sDstTile);
+    TTileRole tiles(&UPSLayerProcs::sDstTile);
+    TLayerTile& tile = tiles.First();
     try {
         const TChannels ch(port, map);
         run.Prepare();
+        if (run.Banded()) {
+            const int32_t perStep = TilesPerStep(TileBytes(ch, ch));
+            tiles.Acquire(2 * perStep, controller, tileBounds(ch), ch.depth, ch.count, interlaced, ch.transparency);
+            std::vector<VRect> rel(size_t(2 * perStep));
+            WalkTilesOverlapped(
+                area, ch.origin, ch.size, perStep,
+                [&](int32_t k, const VRect& t) { return ReadPlanes(suite, ch, ch.count, tiles[k], t); },
+                [&](int32_t k, const VRect& t, UPSLayerProcs::TBandJob& job) {
+                    tiles[k].MoveTo(t.left, t.top);
+                    rel[size_t(k)] = Relative(t);
+                    run.Start(job, nullptr, &tiles[k].rect, nullptr, &rel[size_t(k)]);
+                },
+                [&](int32_t k, const VRect& t) { return WritePlanes(suite, ch, ch.count, tiles[k], t); },
+                [](const VRect&, const VRect&) { return false; });
+            return 0;
+        }
         tile.Acquire(controller, tileBounds(ch), ch.depth, ch.count, interlaced, ch.transparency);
         WalkTiles(area, ch.origin, ch.size, [&](const VRect& t) {
             Check(ReadPlanes(suite, ch, ch.count, tile, t));
@@ -93,6 +132,10 @@ int16_t inPlace(PSChannelPortsSuite1* suite, CMemoryController* controller, CPIL
     }
 }
 
+struct TNoViews {
+    void operator()(TLayerTile&) const {}
+};
+
 // Port to port; `views` (may be null) fills the alpha views after the reads.
 template <class Views>
 int16_t portToPort(PSChannelPortsSuite1* suite, CMemoryController* controller, CPILayerPort* srcPort,
@@ -100,10 +143,44 @@ int16_t portToPort(PSChannelPortsSuite1* suite, CMemoryController* controller, C
                    int32_t h, int32_t v, bool srcInterlaced, bool dstInterlaced, const TRunner& run, Views views)
 {
     TProcScope scope;
-    TLayerTile src(&UPSLayerProcs::sSrcTile), dst(&UPSLayerProcs::sDstTile);
+    TTileRole srcs(&UPSLayerProcs::sSrcTile), dsts(&UPSLayerProcs::sDstTile);
+    TLayerTile &src = srcs.First(), &dst = dsts.First();
     try {
         const TChannels sch(srcPort, srcMap), dch(dstPort, dstMap);
         run.Prepare();
+        // The alpha views point into the one source buffer the filter reads,
+        // so they keep the plain walk.
+        if (std::is_same_v<Views, TNoViews> && run.Banded()) {
+            const int32_t perStep = TilesPerStep(TileBytes(sch, sch) + TileBytes(sch, dch));
+            srcs.Acquire(2 * perStep, controller, tileBounds(sch), sch.depth, sch.count, srcInterlaced,
+                         sch.transparency);
+            dsts.Acquire(2 * perStep, controller, tileBounds(sch), dch.depth, dch.count, dstInterlaced,
+                         dch.transparency);
+            std::vector<VRect> srcRel(size_t(2 * perStep)), dstRel(size_t(2 * perStep));
+            auto place = [&](const VRect& t) { return Offset(t, h - area.left, v - area.top); };
+            WalkTilesOverlapped(
+                area, sch.origin, sch.size, perStep,
+                [&](int32_t k, const VRect& t) {
+                    if (int16_t err = ReadPlanes(suite, sch, sch.count, srcs[k], t))
+                        return err;
+                    return ReadPlanes(suite, dch, dch.count, dsts[k], place(t));
+                },
+                [&](int32_t k, const VRect& t, UPSLayerProcs::TBandJob& job) {
+                    srcs[k].MoveTo(t.left, t.top);
+                    dsts[k].MoveTo(t.left, t.top);
+                    srcRel[size_t(k)] = Relative(t);
+                    dstRel[size_t(k)] = Relative(t);
+                    run.Start(job, &srcs[k].rect, &dsts[k].rect, &srcRel[size_t(k)], &dstRel[size_t(k)]);
+                },
+                [&](int32_t k, const VRect& t) { return WritePlanes(suite, dch, dch.count, dsts[k], place(t)); },
+                // The two ports may share planes: a tile written where a
+                // later one is read goes first.
+                [&](const VRect& t, const VRect& later) {
+                    const VRect written = place(t);
+                    return Intersects(written, later) || Intersects(written, place(later));
+                });
+            return 0;
+        }
         src.Acquire(controller, tileBounds(sch), sch.depth, sch.count, srcInterlaced, sch.transparency);
         dst.Acquire(controller, tileBounds(sch), dch.depth, dch.count, dstInterlaced, dch.transparency);
         WalkTiles(area, sch.origin, sch.size, [&](const VRect& t) {
@@ -165,10 +242,6 @@ int16_t byTiles(PSChannelPortsSuite1* suite, CMemoryController* controller, CPIL
         return CodeOfCurrentException();
     }
 }
-
-struct TNoViews {
-    void operator()(TLayerTile&) const {}
-};
 
 } // namespace
 } // namespace layerprocs
