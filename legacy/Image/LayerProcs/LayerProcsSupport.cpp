@@ -87,7 +87,7 @@ void TTileRole::Acquire(int32_t count, CMemoryController* controller, const VRec
 
 int32_t TilesPerStep(int64_t bytes)
 {
-    constexpr int64_t kStepBytes = int64_t(4) << 20;
+    constexpr int64_t kStepBytes = int64_t(2) << 20;
     if (bytes <= 0)
         return 1;
     return int32_t(std::clamp<int64_t>(kStepBytes / bytes, 1, kMaxTilesPerStep));

@@ -182,27 +182,31 @@ inline bool Intersects(const VRect& a, const VRect& b)
 
 constexpr int32_t kMaxTilesPerStep = UPSLayerProcs::TBandGroup::kMaxGroup;
 
+// How many steps an overlapped walk keeps in flight (read and in their
+// bands, not yet written): the workers go from one step's bands to the
+// next without waiting for the calling thread.
+constexpr int32_t kStepsInFlight = 4;
+
 // How many tiles an overlapped walk takes in one step: the bands of a
-// step's tiles are started together, so that the workers are woken once a
-// step and not once a tile, within about 4 MB of buffers a step (`bytes`:
-// the buffers of one tile, every role).
+// step's tiles are started together, so that the workers are handed work
+// once a step and not once a tile, within about 2 MB of buffers a step
+// (`bytes`: the buffers of one tile, every role).
 int32_t TilesPerStep(int64_t bytes);
 // The bytes of a buffer of the grid's tile with the channels of `ch`.
 int64_t TileBytes(const TChannels& grid, const TChannels& ch);
 
 // The walk of WalkTiles in steps of up to `perStep` tiles, with the bands of
-// one step overlapping the calling thread's host transfers of its
-// neighbours: while the tiles of step n are in their bands, those of step
-// n-1 are written and those of step n+1 read, into the other of two buffer
-// sets (set 0 or 1; buffer set × perStep + j holds tile j of a step).
+// the steps in flight overlapping the calling thread's host transfers: while
+// the bands work on the next steps, the calling thread writes the oldest
+// step and reads a new one into its buffers (kStepsInFlight sets of
+// `perStep` buffers; buffer set × perStep + j holds tile j of a step).
 // `read(buffer, tile)` and `write(buffer, tile)` answer a code and run on
 // the calling thread; `start(buffer, tile, job)` starts the tile's run.
 // `clash(tile, later)` is true when what is written for a tile overlaps what
-// is read for a later one: the later tile then starts a step of its own,
-// read only after the tile is written. The tiles run in the order of the
-// plain walk, and the pixels written, also when a read, a run or a write
-// fails, are the plain walk's; only the reads and runs of tiles after a
-// failing write may happen in addition.
+// is read for a later one: the later tile is then read only after the tile
+// is written. The tiles run in the order of the plain walk, and the pixels
+// written, also when a read, a run or a write fails, are the plain walk's;
+// only reads and runs of tiles after a failure may happen in addition.
 template <class Read, class Start, class Write, class Clash>
 void WalkTilesOverlapped(const VRect& area, const VPoint& origin, const VPoint& size, int32_t perStep, Read read,
                          Start start, Write write, Clash clash);
@@ -238,109 +242,81 @@ void layerprocs::WalkTilesOverlapped(const VRect& area, const VPoint& origin, co
         Fail(-108);
     if (perStep < 1 || perStep > kMaxTilesPerStep)
         Fail(-108);
-    // The tiles of a step and of the one after it; `more` while the walk
-    // has tiles after `ahead`.
+    // A step: its tiles, its buffer set and its runs. The group outlives
+    // its jobs (declared first), and both join whatever still runs.
     struct TStep {
         VRect tiles[kMaxTilesPerStep];
         int32_t count = 0;
-        int set = 0;
+        int32_t set = 0;
+        UPSLayerProcs::TBandGroup group;
+        UPSLayerProcs::TBandJob jobs[kMaxTilesPerStep];
     };
-    TStep steps[2];
+    std::vector<std::unique_ptr<TStep>> ring;
+    for (int32_t k = 0; k < kStepsInFlight; ++k) {
+        ring.push_back(std::make_unique<TStep>());
+        ring.back()->set = k;
+    }
+    int32_t oldest = 0, inFlight = 0;
+    auto stepAt = [&](int32_t n) -> TStep& { return *ring[size_t((oldest + n) % kStepsInFlight)]; };
     VRect ahead{};
     UImageIterator::InitialVRect(area, ahead, size.h, size.v, origin.h, origin.v);
     bool more = true;
-    // Collects the next step's tiles, ending it before a tile that clashes
-    // with one of `written` (count of them) or of the step itself.
-    auto collect = [&](TStep& step, const TStep* written) {
-        step.count = 0;
-        while (more && step.count < perStep) {
-            const VRect& t = ahead;
-            bool clashes = false;
-            for (int32_t i = 0; written && i < written->count && !clashes; ++i)
-                clashes = clash(written->tiles[i], t);
-            for (int32_t i = 0; i < step.count && !clashes; ++i)
-                clashes = clash(step.tiles[i], t);
-            if (clashes)
-                break;
-            step.tiles[step.count++] = t;
-            more = UImageIterator::NextVRect(area, ahead, size.h, size.v, origin.h, origin.v, true);
-        }
-    };
-    // Reads a step's tiles; a failure cuts the step before the failing tile
-    // and is answered after that step has run and been written.
-    auto readStep = [&](TStep& step) -> int16_t {
-        for (int32_t j = 0; j < step.count; ++j)
-            if (int16_t err = read(step.set * perStep + j, step.tiles[j])) {
-                step.count = j;
-                more = false;
-                return err;
-            }
-        return 0;
-    };
-    auto writeStep = [&](const TStep& step, int32_t count) {
-        for (int32_t j = 0; j < count; ++j)
-            Check(write(step.set * perStep + j, step.tiles[j]));
-    };
-    TStep* cur = &steps[0];
-    TStep* next = &steps[1];
-    cur->set = 0;
-    next->set = 1;
-    collect(*cur, nullptr);
-    int16_t pending = readStep(*cur);
-    const TStep* written = nullptr;
+    int16_t pending = 0; // a read's failure, answered once the steps before it are written
     for (;;) {
-        UPSLayerProcs::TBandGroup group;
-        UPSLayerProcs::TBandJob jobs[kMaxTilesPerStep];
-        for (int32_t j = 0; j < cur->count; ++j) {
-            jobs[j].JoinGroup(&group);
-            start(cur->set * perStep + j, cur->tiles[j], jobs[j]);
-        }
-        group.Start();
-        // Joins every job of the step, also when a write fails first.
-        struct TJoin {
-            UPSLayerProcs::TBandJob* jobs;
-            int32_t count;
-            ~TJoin()
-            {
-                for (int32_t j = 0; j < count; ++j)
-                    jobs[j].Finish();
+        // Read and start new steps while a buffer set is free; a tile that
+        // clashes with one not yet written waits for that write.
+        while (inFlight < kStepsInFlight && more) {
+            TStep& step = stepAt(inFlight);
+            step.group.Reset();
+            step.count = 0;
+            while (more && step.count < perStep) {
+                bool clashes = false;
+                for (int32_t n = 0; n <= inFlight && !clashes; ++n) {
+                    const TStep& earlier = stepAt(n);
+                    const int32_t count = n == inFlight ? step.count : earlier.count;
+                    for (int32_t i = 0; i < count && !clashes; ++i)
+                        clashes = clash(earlier.tiles[i], ahead);
+                }
+                if (clashes)
+                    break;
+                const int32_t buffer = step.set * perStep + step.count;
+                if (int16_t err = read(buffer, ahead)) {
+                    pending = err;
+                    more = false;
+                    break;
+                }
+                step.tiles[step.count] = ahead;
+                step.jobs[step.count].JoinGroup(&step.group);
+                start(buffer, ahead, step.jobs[step.count]);
+                ++step.count;
+                more = UImageIterator::NextVRect(area, ahead, size.h, size.v, origin.h, origin.v, true);
             }
-        } join{jobs, cur->count};
-        if (written)
-            writeStep(*written, written->count);
-        // The step ahead is read now unless the pending failure ends the
-        // walk after this step, or its first tile clashes with this step.
-        next->count = 0;
-        int16_t nextPending = 0;
-        if (!pending && more) {
-            collect(*next, cur);
-            nextPending = readStep(*next);
+            if (step.count == 0)
+                break;
+            step.group.Start();
+            ++inFlight;
+            if (step.count < perStep && more)
+                break; // the next tile clashes: it waits for a write
         }
-        for (int32_t j = 0; j < cur->count; ++j)
-            if (int16_t err = jobs[j].Finish()) {
-                writeStep(*cur, j);
-                Fail(err);
-            }
-        if (next->count == 0 && (pending || nextPending || !more)) {
-            writeStep(*cur, cur->count);
+        if (inFlight == 0) {
             Check(pending);
-            Check(nextPending);
-            return;
-        }
-        if (next->count == 0) {
-            // The next tile clashes with this step: written first, then read.
-            writeStep(*cur, cur->count);
-            written = nullptr;
-            collect(*next, nullptr);
-            nextPending = readStep(*next);
-            if (next->count == 0) {
-                Check(nextPending);
+            if (!more)
                 return;
-            }
-        } else {
-            written = cur;
+            Fail(-108); // a tile clashing with nothing written: cannot happen
         }
-        pending = nextPending;
-        std::swap(cur, next);
+        // The oldest step: joined, then written up to its first failed run.
+        TStep& step = stepAt(0);
+        int32_t ran = step.count;
+        int16_t failed = 0;
+        for (int32_t j = 0; j < step.count && !failed; ++j)
+            if (int16_t err = step.jobs[j].Finish()) {
+                failed = err;
+                ran = j;
+            }
+        for (int32_t j = 0; j < ran; ++j)
+            Check(write(step.set * perStep + j, step.tiles[j]));
+        Check(failed);
+        oldest = (oldest + 1) % kStepsInFlight;
+        --inFlight;
     }
 }

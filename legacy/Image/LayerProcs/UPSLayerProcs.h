@@ -133,6 +133,13 @@ public:
         // be had, each of them answers -1.
         void Start();
         void Join();
+        // Joins, then takes new runs.
+        void Reset()
+        {
+            Join();
+            _count = 0;
+            _bands = 0;
+        }
 
     private:
         friend class TBandJob;

@@ -164,10 +164,13 @@ int16_t UPSLayerProcs::PSCompositionPixels(PSChannelPortsSuite1* suite, CMemoryC
         const TChannels c1(src1Port, src1Map), c2(src2Port, src2Map), cd(dstPort, dstMap);
         if (_bandCountAtOrigin() >= 2 && parallelComposition(composition)) {
             const int32_t perStep = TilesPerStep(TileBytes(c1, c1) + TileBytes(c1, c2) + TileBytes(c1, cd));
-            first.Acquire(2 * perStep, controller, tileBounds(c1), c1.depth, c1.count, false, c1.transparency);
-            second.Acquire(2 * perStep, controller, tileBounds(c1), c2.depth, c2.count, false, c2.transparency);
-            dest.Acquire(2 * perStep, controller, tileBounds(c1), cd.depth, cd.count, false, cd.transparency);
-            std::vector<std::array<VRect, 3>> rects(size_t(2 * perStep));
+            first.Acquire(kStepsInFlight * perStep, controller, tileBounds(c1), c1.depth, c1.count, false,
+                          c1.transparency);
+            second.Acquire(kStepsInFlight * perStep, controller, tileBounds(c1), c2.depth, c2.count, false,
+                           c2.transparency);
+            dest.Acquire(kStepsInFlight * perStep, controller, tileBounds(c1), cd.depth, cd.count, false,
+                         cd.transparency);
+            std::vector<std::array<VRect, 3>> rects(size_t(kStepsInFlight * perStep));
             auto secondAt = [&](const VRect& t) { return Offset(t, h2 - area.left, v2 - area.top); };
             auto placeAt = [&](const VRect& t) { return Offset(t, hd - area.left, vd - area.top); };
             WalkTilesOverlapped(

@@ -104,8 +104,9 @@ int16_t inPlace(PSChannelPortsSuite1* suite, CMemoryController* controller, CPIL
         run.Prepare();
         if (run.Banded()) {
             const int32_t perStep = TilesPerStep(TileBytes(ch, ch));
-            tiles.Acquire(2 * perStep, controller, tileBounds(ch), ch.depth, ch.count, interlaced, ch.transparency);
-            std::vector<VRect> rel(size_t(2 * perStep));
+            tiles.Acquire(kStepsInFlight * perStep, controller, tileBounds(ch), ch.depth, ch.count, interlaced,
+                          ch.transparency);
+            std::vector<VRect> rel(size_t(kStepsInFlight * perStep));
             WalkTilesOverlapped(
                 area, ch.origin, ch.size, perStep,
                 [&](int32_t k, const VRect& t) { return ReadPlanes(suite, ch, ch.count, tiles[k], t); },
@@ -152,11 +153,11 @@ int16_t portToPort(PSChannelPortsSuite1* suite, CMemoryController* controller, C
         // so they keep the plain walk.
         if (std::is_same_v<Views, TNoViews> && run.Banded()) {
             const int32_t perStep = TilesPerStep(TileBytes(sch, sch) + TileBytes(sch, dch));
-            srcs.Acquire(2 * perStep, controller, tileBounds(sch), sch.depth, sch.count, srcInterlaced,
+            srcs.Acquire(kStepsInFlight * perStep, controller, tileBounds(sch), sch.depth, sch.count, srcInterlaced,
                          sch.transparency);
-            dsts.Acquire(2 * perStep, controller, tileBounds(sch), dch.depth, dch.count, dstInterlaced,
+            dsts.Acquire(kStepsInFlight * perStep, controller, tileBounds(sch), dch.depth, dch.count, dstInterlaced,
                          dch.transparency);
-            std::vector<VRect> srcRel(size_t(2 * perStep)), dstRel(size_t(2 * perStep));
+            std::vector<VRect> srcRel(size_t(kStepsInFlight * perStep)), dstRel(size_t(kStepsInFlight * perStep));
             auto place = [&](const VRect& t) { return Offset(t, h - area.left, v - area.top); };
             WalkTilesOverlapped(
                 area, sch.origin, sch.size, perStep,

@@ -52,6 +52,9 @@ const Case kCases[] = {
     {"cut by the grid", 32, {0, 0, 150, 140}, {5, 3, 141, 139}, false},
     {"interlaced", 64, {0, 0, 150, 140}, {1, 0, 150, 133}, true},
     {"one tile", 64, {0, 0, 64, 64}, {10, 10, 30, 40}, false},
+    // Tiles so large that a step holds one or two: writes meet the reads of
+    // later steps.
+    {"large tiles", 512, {0, 0, 520, 1100}, {0, 0, 520, 1100}, false},
 };
 
 class RandomLayers : public OverlappedWalk {
