@@ -85,12 +85,25 @@ void TTileRole::Acquire(int32_t count, CMemoryController* controller, const VRec
     }
 }
 
-int32_t TilesPerStep(int64_t bytes)
+TStepPlan PlanSteps(const VRect& area, const VPoint& origin, const VPoint& size, int64_t tileBytes)
 {
     constexpr int64_t kStepBytes = int64_t(2) << 20;
-    if (bytes <= 0)
-        return 1;
-    return int32_t(std::clamp<int64_t>(kStepBytes / bytes, 1, kMaxTilesPerStep));
+    const int32_t perStep =
+        tileBytes > 0 ? int32_t(std::clamp<int64_t>(kStepBytes / tileBytes, 1, kMaxTilesPerStep)) : 1;
+    // The area's tiles, counted up to what the buffers could hold.
+    int32_t tiles = 0;
+    if (!IsEmpty(area) && size.h > 0 && size.v > 0) {
+        const int32_t enough = kStepsInFlight * perStep;
+        VRect tile{};
+        UImageIterator::InitialVRect(area, tile, size.h, size.v, origin.h, origin.v);
+        do
+            ++tiles;
+        while (tiles < enough && UImageIterator::NextVRect(area, tile, size.h, size.v, origin.h, origin.v, true));
+    }
+    TStepPlan plan;
+    plan.sets = std::clamp(tiles, 1, kStepsInFlight);
+    plan.perStep = std::clamp(tiles / plan.sets, 1, perStep);
+    return plan;
 }
 
 int64_t TileBytes(const TChannels& grid, const TChannels& ch)

@@ -182,24 +182,31 @@ inline bool Intersects(const VRect& a, const VRect& b)
 
 constexpr int32_t kMaxTilesPerStep = UPSLayerProcs::TBandGroup::kMaxGroup;
 
-// How many steps an overlapped walk keeps in flight (read and in their
-// bands, not yet written): the workers go from one step's bands to the
-// next without waiting for the calling thread.
+// At most how many steps an overlapped walk keeps in flight (read and in
+// their bands, not yet written): the workers go from one step's bands to
+// the next without waiting for the calling thread.
 constexpr int32_t kStepsInFlight = 4;
 
-// How many tiles an overlapped walk takes in one step: the bands of a
-// step's tiles are started together, so that the workers are handed work
-// once a step and not once a tile, within about 2 MB of buffers a step
-// (`bytes`: the buffers of one tile, every role).
-int32_t TilesPerStep(int64_t bytes);
+// The steps of an overlapped walk: how many are in flight at most (sets
+// of buffers) and how many tiles a step takes. The bands of a step's tiles
+// are started together, so that the workers are handed work once a step
+// and not once a tile, within about 2 MB of buffers a step; an area of few
+// tiles gets no more buffers than it has tiles.
+struct TStepPlan {
+    int32_t sets = 1;
+    int32_t perStep = 1;
+    int32_t Buffers() const { return sets * perStep; }
+};
+// `tileBytes`: the buffers of one tile, every role.
+TStepPlan PlanSteps(const VRect& area, const VPoint& origin, const VPoint& size, int64_t tileBytes);
 // The bytes of a buffer of the grid's tile with the channels of `ch`.
 int64_t TileBytes(const TChannels& grid, const TChannels& ch);
 
-// The walk of WalkTiles in steps of up to `perStep` tiles, with the bands of
-// the steps in flight overlapping the calling thread's host transfers: while
-// the bands work on the next steps, the calling thread writes the oldest
-// step and reads a new one into its buffers (kStepsInFlight sets of
-// `perStep` buffers; buffer set × perStep + j holds tile j of a step).
+// The walk of WalkTiles in steps of up to `plan.perStep` tiles, with the
+// bands of the steps in flight overlapping the calling thread's host
+// transfers: while the bands work on the next steps, the calling thread
+// writes the oldest step and reads a new one into its buffers (buffer
+// set × perStep + j holds tile j of a step, below plan.Buffers()).
 // `read(buffer, tile)` and `write(buffer, tile)` answer a code and run on
 // the calling thread; `start(buffer, tile, job)` starts the tile's run.
 // `clash(tile, later)` is true when what is written for a tile overlaps what
@@ -208,8 +215,8 @@ int64_t TileBytes(const TChannels& grid, const TChannels& ch);
 // written, also when a read, a run or a write fails, are the plain walk's;
 // only reads and runs of tiles after a failure may happen in addition.
 template <class Read, class Start, class Write, class Clash>
-void WalkTilesOverlapped(const VRect& area, const VPoint& origin, const VPoint& size, int32_t perStep, Read read,
-                         Start start, Write write, Clash clash);
+void WalkTilesOverlapped(const VRect& area, const VPoint& origin, const VPoint& size, const TStepPlan& plan,
+                         Read read, Start start, Write write, Clash clash);
 
 // The code of whatever a procedure caught.
 int16_t CodeOfCurrentException();
@@ -233,14 +240,15 @@ void layerprocs::WalkTiles(const VRect& area, const VPoint& origin, const VPoint
 }
 
 template <class Read, class Start, class Write, class Clash>
-void layerprocs::WalkTilesOverlapped(const VRect& area, const VPoint& origin, const VPoint& size, int32_t perStep,
-                                     Read read, Start start, Write write, Clash clash)
+void layerprocs::WalkTilesOverlapped(const VRect& area, const VPoint& origin, const VPoint& size,
+                                     const TStepPlan& plan, Read read, Start start, Write write, Clash clash)
 {
     if (IsEmpty(area))
         return;
     if (size.h <= 0 || size.v <= 0)
         Fail(-108);
-    if (perStep < 1 || perStep > kMaxTilesPerStep)
+    const int32_t perStep = plan.perStep, sets = plan.sets;
+    if (perStep < 1 || perStep > kMaxTilesPerStep || sets < 1 || sets > kStepsInFlight)
         Fail(-108);
     // A step: its tiles, its buffer set and its runs. The group outlives
     // its jobs (declared first), and both join whatever still runs.
@@ -252,12 +260,12 @@ void layerprocs::WalkTilesOverlapped(const VRect& area, const VPoint& origin, co
         UPSLayerProcs::TBandJob jobs[kMaxTilesPerStep];
     };
     std::vector<std::unique_ptr<TStep>> ring;
-    for (int32_t k = 0; k < kStepsInFlight; ++k) {
+    for (int32_t k = 0; k < sets; ++k) {
         ring.push_back(std::make_unique<TStep>());
         ring.back()->set = k;
     }
     int32_t oldest = 0, inFlight = 0;
-    auto stepAt = [&](int32_t n) -> TStep& { return *ring[size_t((oldest + n) % kStepsInFlight)]; };
+    auto stepAt = [&](int32_t n) -> TStep& { return *ring[size_t((oldest + n) % sets)]; };
     VRect ahead{};
     UImageIterator::InitialVRect(area, ahead, size.h, size.v, origin.h, origin.v);
     bool more = true;
@@ -265,7 +273,7 @@ void layerprocs::WalkTilesOverlapped(const VRect& area, const VPoint& origin, co
     for (;;) {
         // Read and start new steps while a buffer set is free; a tile that
         // clashes with one not yet written waits for that write.
-        while (inFlight < kStepsInFlight && more) {
+        while (inFlight < sets && more) {
             TStep& step = stepAt(inFlight);
             step.group.Reset();
             step.count = 0;
@@ -316,7 +324,7 @@ void layerprocs::WalkTilesOverlapped(const VRect& area, const VPoint& origin, co
         for (int32_t j = 0; j < ran; ++j)
             Check(write(step.set * perStep + j, step.tiles[j]));
         Check(failed);
-        oldest = (oldest + 1) % kStepsInFlight;
+        oldest = (oldest + 1) % sets;
         --inFlight;
     }
 }

@@ -163,18 +163,19 @@ int16_t UPSLayerProcs::PSCompositionPixels(PSChannelPortsSuite1* suite, CMemoryC
     try {
         const TChannels c1(src1Port, src1Map), c2(src2Port, src2Map), cd(dstPort, dstMap);
         if (_bandCountAtOrigin() >= 2 && parallelComposition(composition)) {
-            const int32_t perStep = TilesPerStep(TileBytes(c1, c1) + TileBytes(c1, c2) + TileBytes(c1, cd));
-            first.Acquire(kStepsInFlight * perStep, controller, tileBounds(c1), c1.depth, c1.count, false,
+            const TStepPlan plan =
+                PlanSteps(area, c1.origin, c1.size, TileBytes(c1, c1) + TileBytes(c1, c2) + TileBytes(c1, cd));
+            first.Acquire(plan.Buffers(), controller, tileBounds(c1), c1.depth, c1.count, false,
                           c1.transparency);
-            second.Acquire(kStepsInFlight * perStep, controller, tileBounds(c1), c2.depth, c2.count, false,
+            second.Acquire(plan.Buffers(), controller, tileBounds(c1), c2.depth, c2.count, false,
                            c2.transparency);
-            dest.Acquire(kStepsInFlight * perStep, controller, tileBounds(c1), cd.depth, cd.count, false,
+            dest.Acquire(plan.Buffers(), controller, tileBounds(c1), cd.depth, cd.count, false,
                          cd.transparency);
-            std::vector<std::array<VRect, 3>> rects(size_t(kStepsInFlight * perStep));
+            std::vector<std::array<VRect, 3>> rects(size_t(plan.Buffers()));
             auto secondAt = [&](const VRect& t) { return Offset(t, h2 - area.left, v2 - area.top); };
             auto placeAt = [&](const VRect& t) { return Offset(t, hd - area.left, vd - area.top); };
             WalkTilesOverlapped(
-                area, c1.origin, c1.size, perStep,
+                area, c1.origin, c1.size, plan,
                 [&](int32_t k, const VRect& t) {
                     if (int16_t err = ReadPlanes(suite, c1, c1.count, first[k], t))
                         return err;

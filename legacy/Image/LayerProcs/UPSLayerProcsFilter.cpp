@@ -103,12 +103,12 @@ int16_t inPlace(PSChannelPortsSuite1* suite, CMemoryController* controller, CPIL
         const TChannels ch(port, map);
         run.Prepare();
         if (run.Banded()) {
-            const int32_t perStep = TilesPerStep(TileBytes(ch, ch));
-            tiles.Acquire(kStepsInFlight * perStep, controller, tileBounds(ch), ch.depth, ch.count, interlaced,
+            const TStepPlan plan = PlanSteps(area, ch.origin, ch.size, TileBytes(ch, ch));
+            tiles.Acquire(plan.Buffers(), controller, tileBounds(ch), ch.depth, ch.count, interlaced,
                           ch.transparency);
-            std::vector<VRect> rel(size_t(kStepsInFlight * perStep));
+            std::vector<VRect> rel(size_t(plan.Buffers()));
             WalkTilesOverlapped(
-                area, ch.origin, ch.size, perStep,
+                area, ch.origin, ch.size, plan,
                 [&](int32_t k, const VRect& t) { return ReadPlanes(suite, ch, ch.count, tiles[k], t); },
                 [&](int32_t k, const VRect& t, UPSLayerProcs::TBandJob& job) {
                     tiles[k].MoveTo(t.left, t.top);
@@ -152,15 +152,15 @@ int16_t portToPort(PSChannelPortsSuite1* suite, CMemoryController* controller, C
         // The alpha views point into the one source buffer the filter reads,
         // so they keep the plain walk.
         if (std::is_same_v<Views, TNoViews> && run.Banded()) {
-            const int32_t perStep = TilesPerStep(TileBytes(sch, sch) + TileBytes(sch, dch));
-            srcs.Acquire(kStepsInFlight * perStep, controller, tileBounds(sch), sch.depth, sch.count, srcInterlaced,
+            const TStepPlan plan = PlanSteps(area, sch.origin, sch.size, TileBytes(sch, sch) + TileBytes(sch, dch));
+            srcs.Acquire(plan.Buffers(), controller, tileBounds(sch), sch.depth, sch.count, srcInterlaced,
                          sch.transparency);
-            dsts.Acquire(kStepsInFlight * perStep, controller, tileBounds(sch), dch.depth, dch.count, dstInterlaced,
+            dsts.Acquire(plan.Buffers(), controller, tileBounds(sch), dch.depth, dch.count, dstInterlaced,
                          dch.transparency);
-            std::vector<VRect> srcRel(size_t(kStepsInFlight * perStep)), dstRel(size_t(kStepsInFlight * perStep));
+            std::vector<VRect> srcRel(size_t(plan.Buffers())), dstRel(size_t(plan.Buffers()));
             auto place = [&](const VRect& t) { return Offset(t, h - area.left, v - area.top); };
             WalkTilesOverlapped(
-                area, sch.origin, sch.size, perStep,
+                area, sch.origin, sch.size, plan,
                 [&](int32_t k, const VRect& t) {
                     if (int16_t err = ReadPlanes(suite, sch, sch.count, srcs[k], t))
                         return err;
