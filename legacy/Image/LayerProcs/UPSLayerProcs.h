@@ -6,10 +6,12 @@
 // composition on each tile (split into parallel row bands when allowed) and
 // write the results back.
 //
-// Everything runs on the calling (host) thread except the band work of one
+// Everything runs on the calling (host) thread except the band work of a
 // tile, which the band runner joins before the tile is written; the band
 // work never calls the host, whose suites are used from its own thread
-// only. Rectangles
+// only. When the tiles go to bands, the calling thread reads the next tiles
+// and writes the finished ones while the bands work, each tile in buffers
+// of its own, with the bytes of a walk tile after tile. Rectangles
 // are in document coordinates; (h, v) is the place, at the other port, of
 // the area's top-left corner. Results are host-style 16-bit codes: 0, a
 // host or filter code passed on, the memory controller's code when a buffer
@@ -17,7 +19,8 @@
 // a request that would reach outside a buffer.
 //
 // Tile buffers come from the registered CPSLayerProcs pool, or, without one,
-// from the slots below, which hold buffers only during one procedure.
+// from the slots below (and, for the further tiles in flight, from slots of
+// the procedure's own), which hold buffers only during one procedure.
 
 #include "CImageComposition.h"
 #include "CImageFilter.h"
