@@ -3,10 +3,76 @@
 #include "SepFilterParts.h"
 #include "UCopyBits.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <utility>
 #include <vector>
+
+namespace {
+
+// The k-th smallest sample of every window of one row of windows, k being
+// (side x side - 1) / 2, the rank the selection answers. A running histogram
+// of the window's 256 values moves one column a step: the leaving column's
+// samples are taken out, the entering column's put in, and the answer moves
+// from the previous one by the counts it passes. `below` counts the window's
+// samples under the answer, so that below <= k < below + counts[answer].
+template <bool UnitStep>
+void histogramMedians(const uint8_t* origin, int64_t rowBytes, int64_t colBytes, int64_t side, int64_t rows,
+                      int64_t cols, uint8_t* firstOut, int64_t outRowBytes, int64_t outColBytes)
+{
+    const int64_t step = UnitStep ? 1 : colBytes;
+    const int32_t rank = int32_t((side * side - 1) / 2);
+    int32_t counts[256];
+    for (int64_t y = 0; y < rows; ++y) {
+        const uint8_t* top = origin + y * rowBytes;
+        std::fill(std::begin(counts), std::end(counts), 0);
+        for (int64_t i = 0; i < side; ++i) {
+            const uint8_t* p = top + i * rowBytes;
+            for (int64_t j = 0; j < side; ++j)
+                ++counts[p[j * step]];
+        }
+        int answer = 0;
+        int32_t below = 0;
+        while (below + counts[answer] <= rank)
+            below += counts[answer++];
+        uint8_t* out = firstOut + y * outRowBytes;
+        *out = uint8_t(answer);
+        for (int64_t x = 1; x < cols; ++x) {
+            const uint8_t* leaving = top + (x - 1) * step;
+            const uint8_t* entering = leaving + side * step;
+            for (int64_t i = 0; i < side; ++i, leaving += rowBytes, entering += rowBytes) {
+                const int a = *leaving, b = *entering;
+                --counts[a];
+                below -= a < answer;
+                ++counts[b];
+                below += b < answer;
+            }
+            while (below > rank)
+                below -= counts[--answer];
+            while (below + counts[answer] <= rank)
+                below += counts[answer++];
+            out[x * outColBytes] = uint8_t(answer);
+        }
+    }
+}
+
+// The lowest and highest byte a rectangle of samples of a block touches,
+// whatever the signs of its steps.
+struct TSpan {
+    intptr_t low, high;
+    bool Meets(const TSpan& other) const { return low <= other.high && other.low <= high; }
+};
+
+TSpan spanOf(const void* base, int64_t firstRow, int64_t lastRow, int64_t rowBytes, int64_t firstCol, int64_t lastCol,
+             int64_t colBytes)
+{
+    const int64_t a = firstRow * rowBytes, b = lastRow * rowBytes, c = firstCol * colBytes, d = lastCol * colBytes;
+    const intptr_t at = reinterpret_cast<intptr_t>(base);
+    return TSpan{at + intptr_t(std::min(a, b) + std::min(c, d)), at + intptr_t(std::max(a, b) + std::max(c, d))};
+}
+
+} // namespace
 
 void CMedianIF::SetFilterData(char* data)
 {
@@ -103,8 +169,10 @@ int16_t CMedianIF::quicksort(int* values, int count)
     return qsort(values, 0, count - 1);
 }
 
-int16_t CMedianIF::FilterByte(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect)
+int16_t CMedianIF::CheckPass(const TImageRect* src, const TImageRect* dst, const VRect* srcRect, const VRect* dstRect,
+                             TPass& pass) const
 {
+    pass = TPass{};
     if (!src || !dst || !srcRect || !dstRect || !src->data || !dst->data)
         return kParamErr;
     const int64_t plane = _record.separation;
@@ -125,20 +193,77 @@ int16_t CMedianIF::FilterByte(TImageRect* src, TImageRect* dst, VRect* srcRect, 
     if (srcRect->top < 0 || srcRect->left < 0 || srcRect->top + rows - 1 + side > height ||
         srcRect->left + cols - 1 + side > width)
         return kParamErr;
-
     const int64_t planes = int64_t(src->hiPlane) - src->loPlane + 1;
     if (planes * n > kMaxScratchBytes)
         return kMemFullErr;
+    pass = TPass{plane, side, n, planes, rows, cols, true};
+    return 0;
+}
+
+bool CMedianIF::HistogramServes(const TImageRect& src, const TImageRect& dst, const VRect& srcRect,
+                                const VRect& dstRect, const TPass& pass)
+{
+    // The window copy moves 8-bit samples slot for slot only when the
+    // source's planes lie in natural order; any other block takes the copy's
+    // own answer through the selection.
+    if (src.Depth() != 8 || src.loPlane < 0 || src.hiPlane >= qelTypes::kMaxPlanes)
+        return false;
+    for (int p = src.loPlane; p <= src.hiPlane; ++p)
+        if (src.planeMap[p] != p)
+            return false;
+    // A destination inside the samples read would feed written medians to
+    // later windows: only the pixel-by-pixel order gives those bytes.
+    const int64_t planeOffset = (pass.plane - src.loPlane) * src.planeBytes;
+    const TSpan read = spanOf(static_cast<const uint8_t*>(src.data) + planeOffset, srcRect.top,
+                              srcRect.top + pass.rows - 1 + pass.side - 1, src.rowBytes, srcRect.left,
+                              srcRect.left + pass.cols - 1 + pass.side - 1, src.colBytes);
+    const TSpan written = spanOf(dst.data, dstRect.top, dstRect.top + pass.rows - 1, dst.rowBytes, dstRect.left,
+                                 dstRect.left + pass.cols - 1, dst.colBytes);
+    return !read.Meets(written);
+}
+
+int16_t CMedianIF::FilterByte(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect)
+{
+    TPass pass;
+    if (const int16_t result = CheckPass(src, dst, srcRect, dstRect, pass); result || !pass.run)
+        return result;
+    if (!HistogramServes(*src, *dst, *srcRect, *dstRect, pass))
+        return SelectionPass(*src, *dst, *srcRect, *dstRect, pass);
+    const uint8_t* origin = static_cast<const uint8_t*>(src->data) + srcRect->top * src->rowBytes +
+                            srcRect->left * src->colBytes + (pass.plane - src->loPlane) * src->planeBytes;
+    uint8_t* out = static_cast<uint8_t*>(dst->data) + dstRect->top * dst->rowBytes + dstRect->left * dst->colBytes;
+    if (src->colBytes == 1)
+        histogramMedians<true>(origin, src->rowBytes, 1, pass.side, pass.rows, pass.cols, out, dst->rowBytes,
+                               dst->colBytes);
+    else
+        histogramMedians<false>(origin, src->rowBytes, src->colBytes, pass.side, pass.rows, pass.cols, out,
+                                dst->rowBytes, dst->colBytes);
+    // The window copies it stands for all succeed.
+    return 0;
+}
+
+int16_t CMedianIF::FilterByteBySelection(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect)
+{
+    TPass pass;
+    if (const int16_t result = CheckPass(src, dst, srcRect, dstRect, pass); result || !pass.run)
+        return result;
+    return SelectionPass(*src, *dst, *srcRect, *dstRect, pass);
+}
+
+int16_t CMedianIF::SelectionPass(const TImageRect& src, const TImageRect& dst, const VRect& srcRect,
+                                 const VRect& dstRect, const TPass& pass)
+{
+    const int64_t side = pass.side, n = pass.n;
     std::vector<uint8_t> window, values;
     try {
-        window.resize(size_t(planes * n));
+        window.resize(size_t(pass.planes * n));
         values.resize(size_t(n));
     } catch (const std::bad_alloc&) {
         return kMemFullErr;
     }
     // The window as a planar block of its own: one byte a pixel, planes n
     // bytes apart.
-    TImageRect block = *src;
+    TImageRect block = src;
     block.bounds = VRect{0, 0, int32_t(side), int32_t(side)};
     block.colBytes = 1;
     block.rowBytes = side;
@@ -147,16 +272,16 @@ int16_t CMedianIF::FilterByte(TImageRect* src, TImageRect* dst, VRect* srcRect, 
     block.data = window.data();
     block.masks = nullptr;
     const VRect whole{0, 0, int32_t(side), int32_t(side)};
-    const uint8_t* samples = window.data() + (plane - src->loPlane) * n;
+    const uint8_t* samples = window.data() + (pass.plane - src.loPlane) * n;
 
     int16_t result = 0;
-    for (int64_t y = 0; y < rows; ++y) {
-        uint8_t* out = static_cast<uint8_t*>(dst->data) + (dstRect->top + y) * dst->rowBytes +
-                       dstRect->left * dst->colBytes;
-        for (int64_t x = 0; x < cols; ++x, out += dst->colBytes) {
-            const int32_t top = int32_t(srcRect->top + y), left = int32_t(srcRect->left + x);
+    for (int64_t y = 0; y < pass.rows; ++y) {
+        uint8_t* out = static_cast<uint8_t*>(dst.data) + (dstRect.top + y) * dst.rowBytes +
+                       dstRect.left * dst.colBytes;
+        for (int64_t x = 0; x < pass.cols; ++x, out += dst.colBytes) {
+            const int32_t top = int32_t(srcRect.top + y), left = int32_t(srcRect.left + x);
             const VRect from{top, left, int32_t(top + side), int32_t(left + side)};
-            result = UCopyBits::Fill(*src, block, from, whole);
+            result = UCopyBits::Fill(src, block, from, whole);
             std::memcpy(values.data(), samples, size_t(n));
             *out = quick_select(values.data(), n);
         }

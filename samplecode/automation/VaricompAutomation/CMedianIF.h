@@ -8,14 +8,23 @@
 // and spot flag do not act. A plane outside the source or radius 0 leaves
 // the destination as it is.
 //
-// Each window is copied (all source planes) into scratch memory of the
-// running call, so bands filtered at once share nothing but the read-only
-// record and source. A band's windows start at its source rectangle's
-// corner, so a runner that splits the call into bands must give each band
-// the source rows of its destination rows grown by the radius. Window sizes are computed in 64 bits; a radius
-// outside 0..64 (a record from elsewhere) is refused with -50, scratch memory beyond kMaxScratchBytes or that
-// cannot be had with -108, and windows that would reach outside the source block with -50, nothing written.
-// Otherwise the result is that of the last window copy.
+// The answer is the byte a window copy and a selection over its n samples
+// give (the sample at rank (n - 1) / 2). Two kernels give it, chosen once a
+// call: for 8-bit sources with planes in natural order whose read samples
+// the destination does not overlap, a running 256-bin histogram of the
+// window, moved one column a step along each row (no window copies, nothing
+// allocated); for any other block, every window copied (all source planes)
+// into scratch memory of the running call and selected by quick_select,
+// which also answers the copy's own result for blocks it refuses. Bands
+// filtered at once share nothing but the read-only record and source. A
+// band's windows start at its source rectangle's corner, so a runner that
+// splits the call into bands must give each band the source rows of its
+// destination rows grown by the radius. Window sizes are computed in 64
+// bits; a radius outside 0..64 (a record from elsewhere) is refused with
+// -50, windows of all the source's planes beyond kMaxScratchBytes or scratch
+// memory that cannot be had with -108, and windows that would reach outside
+// the source block with -50, nothing written. Otherwise the result is that
+// of the last window copy.
 
 #include "CSeparationIF.h"
 
@@ -52,8 +61,23 @@ public:
     virtual uint8_t quick_select(uint8_t* values, int64_t count);
     virtual int16_t qsort(int* values, int left, int right);
 
+    // The pass by window copies and selection alone, whatever the block:
+    // the reference the histogram kernel answers to.
+    int16_t FilterByteBySelection(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect);
+
     const TRecord& Record() const { return _record; }
 
 private:
+    // A validated pass: `run` false when it leaves the destination as it is.
+    struct TPass {
+        int64_t plane, side, n, planes, rows, cols;
+        bool run;
+    };
+    int16_t CheckPass(const TImageRect* src, const TImageRect* dst, const VRect* srcRect, const VRect* dstRect,
+                      TPass& pass) const;
+    static bool HistogramServes(const TImageRect& src, const TImageRect& dst, const VRect& srcRect,
+                                const VRect& dstRect, const TPass& pass);
+    int16_t SelectionPass(const TImageRect& src, const TImageRect& dst, const VRect& srcRect, const VRect& dstRect,
+                          const TPass& pass);
     TRecord _record{};
 };
