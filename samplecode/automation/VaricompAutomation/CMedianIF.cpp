@@ -17,11 +17,13 @@ namespace {
 // samples are taken out, the entering column's put in, and the answer moves
 // from the previous one by the counts it passes. `below` counts the window's
 // samples under the answer, so that below <= k < below + counts[answer].
-template <bool UnitStep>
-void histogramMedians(const uint8_t* origin, int64_t rowBytes, int64_t colBytes, int64_t side, int64_t rows,
+// A fixed side (`Side` > 0) lets the column loops unroll; 0 reads `side`.
+template <bool UnitStep, int Side>
+void histogramMedians(const uint8_t* origin, int64_t rowBytes, int64_t colBytes, int64_t anySide, int64_t rows,
                       int64_t cols, uint8_t* firstOut, int64_t outRowBytes, int64_t outColBytes)
 {
     const int64_t step = UnitStep ? 1 : colBytes;
+    const int64_t side = Side > 0 ? Side : anySide;
     const int32_t rank = int32_t((side * side - 1) / 2);
     int32_t counts[256];
     for (int64_t y = 0; y < rows; ++y) {
@@ -232,12 +234,13 @@ int16_t CMedianIF::FilterByte(TImageRect* src, TImageRect* dst, VRect* srcRect, 
     const uint8_t* origin = static_cast<const uint8_t*>(src->data) + srcRect->top * src->rowBytes +
                             srcRect->left * src->colBytes + (pass.plane - src->loPlane) * src->planeBytes;
     uint8_t* out = static_cast<uint8_t*>(dst->data) + dstRect->top * dst->rowBytes + dstRect->left * dst->colBytes;
+    auto kernel = &histogramMedians<false, 0>;
     if (src->colBytes == 1)
-        histogramMedians<true>(origin, src->rowBytes, 1, pass.side, pass.rows, pass.cols, out, dst->rowBytes,
-                               dst->colBytes);
-    else
-        histogramMedians<false>(origin, src->rowBytes, src->colBytes, pass.side, pass.rows, pass.cols, out,
-                                dst->rowBytes, dst->colBytes);
+        kernel = pass.side == 3 ? &histogramMedians<true, 3>
+                 : pass.side == 5 ? &histogramMedians<true, 5>
+                 : pass.side == 7 ? &histogramMedians<true, 7>
+                                  : &histogramMedians<true, 0>;
+    kernel(origin, src->rowBytes, src->colBytes, pass.side, pass.rows, pass.cols, out, dst->rowBytes, dst->colBytes);
     // The window copies it stands for all succeed.
     return 0;
 }
