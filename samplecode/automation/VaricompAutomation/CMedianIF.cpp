@@ -19,8 +19,8 @@ namespace {
 // samples under the answer, so that below <= k < below + counts[answer].
 // A fixed side (`Side` > 0) lets the column loops unroll; 0 reads `side`.
 template <bool UnitStep, int Side>
-void histogramMedians(const uint8_t* origin, int64_t rowBytes, int64_t colBytes, int64_t anySide, int64_t rows,
-                      int64_t cols, uint8_t* firstOut, int64_t outRowBytes, int64_t outColBytes)
+void histogramMedians(const uint8_t* origin, int64_t rowBytes, int64_t colBytes, int64_t anySide,
+                      int64_t rows, int64_t cols, uint8_t* firstOut, int64_t outRowBytes, int64_t outColBytes)
 {
     const int64_t step = UnitStep ? 1 : colBytes;
     const int64_t side = Side > 0 ? Side : anySide;
@@ -59,6 +59,50 @@ void histogramMedians(const uint8_t* origin, int64_t rowBytes, int64_t colBytes,
     }
 }
 
+uint8_t median3(uint8_t a, uint8_t b, uint8_t c)
+{
+    return std::max(std::min(a, b), std::min(std::max(a, b), c));
+}
+
+// The median of every 3 x 3 window of a row of windows, from its columns
+// sorted: the middle of the largest column minimum, the median of the
+// column middles and the smallest column maximum. Each column is sorted
+// once for the three windows holding it; runs of pixels go through one
+// chunk at a time, in loops the compiler turns into vector operations.
+void networkMedians3(const uint8_t* origin, int64_t rowBytes, int64_t rows, int64_t cols, uint8_t* firstOut,
+                     int64_t outRowBytes, int64_t outColBytes)
+{
+    constexpr int64_t kChunk = 256;
+    uint8_t low[kChunk + 2], middle[kChunk + 2], high[kChunk + 2], medians[kChunk];
+    for (int64_t y = 0; y < rows; ++y) {
+        const uint8_t* r0 = origin + y * rowBytes;
+        const uint8_t* r1 = r0 + rowBytes;
+        const uint8_t* r2 = r1 + rowBytes;
+        uint8_t* out = firstOut + y * outRowBytes;
+        for (int64_t x0 = 0; x0 < cols; x0 += kChunk) {
+            const int64_t count = std::min(kChunk, cols - x0);
+            for (int64_t j = 0; j < count + 2; ++j) {
+                const uint8_t a = r0[x0 + j], b = r1[x0 + j], c = r2[x0 + j];
+                const uint8_t lo = std::min(a, b), hi = std::max(a, b);
+                low[j] = std::min(lo, c);
+                high[j] = std::max(hi, c);
+                middle[j] = std::max(lo, std::min(hi, c));
+            }
+            for (int64_t j = 0; j < count; ++j) {
+                const uint8_t lows = std::max(std::max(low[j], low[j + 1]), low[j + 2]);
+                const uint8_t highs = std::min(std::min(high[j], high[j + 1]), high[j + 2]);
+                medians[j] = median3(lows, median3(middle[j], middle[j + 1], middle[j + 2]), highs);
+            }
+            uint8_t* to = out + x0 * outColBytes;
+            if (outColBytes == 1)
+                std::memcpy(to, medians, size_t(count));
+            else
+                for (int64_t j = 0; j < count; ++j)
+                    to[j * outColBytes] = medians[j];
+        }
+    }
+}
+
 // The lowest and highest byte a rectangle of samples of a block touches,
 // whatever the signs of its steps.
 struct TSpan {
@@ -66,12 +110,14 @@ struct TSpan {
     bool Meets(const TSpan& other) const { return low <= other.high && other.low <= high; }
 };
 
-TSpan spanOf(const void* base, int64_t firstRow, int64_t lastRow, int64_t rowBytes, int64_t firstCol, int64_t lastCol,
-             int64_t colBytes)
+TSpan spanOf(const void* base, int64_t firstRow, int64_t lastRow, int64_t rowBytes, int64_t firstCol,
+             int64_t lastCol, int64_t colBytes)
 {
-    const int64_t a = firstRow * rowBytes, b = lastRow * rowBytes, c = firstCol * colBytes, d = lastCol * colBytes;
+    const int64_t a = firstRow * rowBytes, b = lastRow * rowBytes, c = firstCol * colBytes,
+                  d = lastCol * colBytes;
     const intptr_t at = reinterpret_cast<intptr_t>(base);
-    return TSpan{at + intptr_t(std::min(a, b) + std::min(c, d)), at + intptr_t(std::max(a, b) + std::max(c, d))};
+    return TSpan{at + intptr_t(std::min(a, b) + std::min(c, d)),
+                 at + intptr_t(std::max(a, b) + std::max(c, d))};
 }
 
 } // namespace
@@ -171,8 +217,8 @@ int16_t CMedianIF::quicksort(int* values, int count)
     return qsort(values, 0, count - 1);
 }
 
-int16_t CMedianIF::CheckPass(const TImageRect* src, const TImageRect* dst, const VRect* srcRect, const VRect* dstRect,
-                             TPass& pass) const
+int16_t CMedianIF::CheckPass(const TImageRect* src, const TImageRect* dst, const VRect* srcRect,
+                             const VRect* dstRect, TPass& pass) const
 {
     pass = TPass{};
     if (!src || !dst || !srcRect || !dstRect || !src->data || !dst->data)
@@ -202,8 +248,8 @@ int16_t CMedianIF::CheckPass(const TImageRect* src, const TImageRect* dst, const
     return 0;
 }
 
-bool CMedianIF::HistogramServes(const TImageRect& src, const TImageRect& dst, const VRect& srcRect,
-                                const VRect& dstRect, const TPass& pass)
+bool CMedianIF::SkipsWindowCopies(const TImageRect& src, const TImageRect& dst, const VRect& srcRect,
+                                  const VRect& dstRect, const TPass& pass)
 {
     // The window copy moves 8-bit samples slot for slot only when the
     // source's planes lie in natural order; any other block takes the copy's
@@ -219,8 +265,8 @@ bool CMedianIF::HistogramServes(const TImageRect& src, const TImageRect& dst, co
     const TSpan read = spanOf(static_cast<const uint8_t*>(src.data) + planeOffset, srcRect.top,
                               srcRect.top + pass.rows - 1 + pass.side - 1, src.rowBytes, srcRect.left,
                               srcRect.left + pass.cols - 1 + pass.side - 1, src.colBytes);
-    const TSpan written = spanOf(dst.data, dstRect.top, dstRect.top + pass.rows - 1, dst.rowBytes, dstRect.left,
-                                 dstRect.left + pass.cols - 1, dst.colBytes);
+    const TSpan written = spanOf(dst.data, dstRect.top, dstRect.top + pass.rows - 1, dst.rowBytes,
+                                 dstRect.left, dstRect.left + pass.cols - 1, dst.colBytes);
     return !read.Meets(written);
 }
 
@@ -229,19 +275,24 @@ int16_t CMedianIF::FilterByte(TImageRect* src, TImageRect* dst, VRect* srcRect, 
     TPass pass;
     if (const int16_t result = CheckPass(src, dst, srcRect, dstRect, pass); result || !pass.run)
         return result;
-    if (!HistogramServes(*src, *dst, *srcRect, *dstRect, pass))
+    if (!SkipsWindowCopies(*src, *dst, *srcRect, *dstRect, pass))
         return SelectionPass(*src, *dst, *srcRect, *dstRect, pass);
     const uint8_t* origin = static_cast<const uint8_t*>(src->data) + srcRect->top * src->rowBytes +
                             srcRect->left * src->colBytes + (pass.plane - src->loPlane) * src->planeBytes;
-    uint8_t* out = static_cast<uint8_t*>(dst->data) + dstRect->top * dst->rowBytes + dstRect->left * dst->colBytes;
+    uint8_t* out =
+        static_cast<uint8_t*>(dst->data) + dstRect->top * dst->rowBytes + dstRect->left * dst->colBytes;
+    // The window copies these kernels stand for would all succeed: 0.
+    if (src->colBytes == 1 && pass.side == 3) {
+        networkMedians3(origin, src->rowBytes, pass.rows, pass.cols, out, dst->rowBytes, dst->colBytes);
+        return 0;
+    }
     auto kernel = &histogramMedians<false, 0>;
     if (src->colBytes == 1)
-        kernel = pass.side == 3 ? &histogramMedians<true, 3>
-                 : pass.side == 5 ? &histogramMedians<true, 5>
+        kernel = pass.side == 5   ? &histogramMedians<true, 5>
                  : pass.side == 7 ? &histogramMedians<true, 7>
                                   : &histogramMedians<true, 0>;
-    kernel(origin, src->rowBytes, src->colBytes, pass.side, pass.rows, pass.cols, out, dst->rowBytes, dst->colBytes);
-    // The window copies it stands for all succeed.
+    kernel(origin, src->rowBytes, src->colBytes, pass.side, pass.rows, pass.cols, out, dst->rowBytes,
+           dst->colBytes);
     return 0;
 }
 
@@ -279,8 +330,8 @@ int16_t CMedianIF::SelectionPass(const TImageRect& src, const TImageRect& dst, c
 
     int16_t result = 0;
     for (int64_t y = 0; y < pass.rows; ++y) {
-        uint8_t* out = static_cast<uint8_t*>(dst.data) + (dstRect.top + y) * dst.rowBytes +
-                       dstRect.left * dst.colBytes;
+        uint8_t* out =
+            static_cast<uint8_t*>(dst.data) + (dstRect.top + y) * dst.rowBytes + dstRect.left * dst.colBytes;
         for (int64_t x = 0; x < pass.cols; ++x, out += dst.colBytes) {
             const int32_t top = int32_t(srcRect.top + y), left = int32_t(srcRect.left + x);
             const VRect from{top, left, int32_t(top + side), int32_t(left + side)};

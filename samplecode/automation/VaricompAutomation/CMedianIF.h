@@ -9,22 +9,24 @@
 // the destination as it is.
 //
 // The answer is the byte a window copy and a selection over its n samples
-// give (the sample at rank (n - 1) / 2). Two kernels give it, chosen once a
-// call: for 8-bit sources with planes in natural order whose read samples
-// the destination does not overlap, a running 256-bin histogram of the
-// window, moved one column a step along each row (no window copies, nothing
-// allocated); for any other block, every window copied (all source planes)
-// into scratch memory of the running call and selected by quick_select,
-// which also answers the copy's own result for blocks it refuses. Bands
-// filtered at once share nothing but the read-only record and source. A
-// band's windows start at its source rectangle's corner, so a runner that
-// splits the call into bands must give each band the source rows of its
-// destination rows grown by the radius. Window sizes are computed in 64
-// bits; a radius outside 0..64 (a record from elsewhere) is refused with
-// -50, windows of all the source's planes beyond kMaxScratchBytes or scratch
-// memory that cannot be had with -108, and windows that would reach outside
-// the source block with -50, nothing written. Otherwise the result is that
-// of the last window copy.
+// give (the sample at rank (n - 1) / 2). The kernel is chosen once a call:
+// for 8-bit sources with planes in natural order whose read samples the
+// destination does not overlap, no window is copied and nothing allocated:
+// 3 x 3 windows of a source one byte a pixel go through a selection network
+// over sorted columns, vectorised along the row; every other window size and
+// step through a running 256-bin histogram of the window, moved one column a
+// step along each row. For any other block, every window is copied (all
+// source planes) into scratch memory of the running call and selected by
+// quick_select, which also answers the copy's own result for blocks it
+// refuses. Bands filtered at once share nothing but the read-only record
+// and source. A band's windows start at its source rectangle's corner, so a
+// runner that splits the call into bands must give each band the source
+// rows of its destination rows grown by the radius. Window sizes are
+// computed in 64 bits; a radius outside 0..64 (a record from elsewhere) is
+// refused with -50, windows of all the source's planes beyond
+// kMaxScratchBytes or scratch memory that cannot be had with -108, and
+// windows that would reach outside the source block with -50, nothing
+// written. Otherwise the result is that of the last window copy.
 
 #include "CSeparationIF.h"
 
@@ -73,11 +75,11 @@ private:
         int64_t plane, side, n, planes, rows, cols;
         bool run;
     };
-    int16_t CheckPass(const TImageRect* src, const TImageRect* dst, const VRect* srcRect, const VRect* dstRect,
-                      TPass& pass) const;
-    static bool HistogramServes(const TImageRect& src, const TImageRect& dst, const VRect& srcRect,
-                                const VRect& dstRect, const TPass& pass);
-    int16_t SelectionPass(const TImageRect& src, const TImageRect& dst, const VRect& srcRect, const VRect& dstRect,
-                          const TPass& pass);
+    int16_t CheckPass(const TImageRect* src, const TImageRect* dst, const VRect* srcRect,
+                      const VRect* dstRect, TPass& pass) const;
+    static bool SkipsWindowCopies(const TImageRect& src, const TImageRect& dst, const VRect& srcRect,
+                                  const VRect& dstRect, const TPass& pass);
+    int16_t SelectionPass(const TImageRect& src, const TImageRect& dst, const VRect& srcRect,
+                          const VRect& dstRect, const TPass& pass);
     TRecord _record{};
 };

@@ -1,8 +1,7 @@
-// The median pixel filter's histogram kernel held to the window-copy and
-// selection pass byte for byte: random channels of many sizes (destinations
-// narrower and lower than the window included), every radius the filter
-// takes, interleaved and planar sources, rectangles inside larger blocks,
-// and the blocks the histogram leaves to the selection.
+// The median pixel filter's fast kernels (3 x 3 network, running
+// histogram) held to the window-copy and selection pass byte for byte: random channels of many sizes
+// (destinations narrower and lower than the window included), every radius the filter takes, interleaved and
+// planar sources, rectangles inside larger blocks, and the blocks the histogram leaves to the selection.
 #include "CMedianIF.h"
 #include "PlaneBlock.h"
 #include "UPSLayerProcs.h"
@@ -116,13 +115,20 @@ TEST(MedianKernel, EveryRadiusOnSmallAndNarrowChannels)
         const int side = 2 * r + 1;
         const int longest = std::min(side - 1, 40);
         const std::vector<std::pair<int, int>> sizes = {{1, 1}, {2, 3}, {longest, 1}, {1, longest}};
+        // Large windows take one spread each, by turns, to keep the
+        // selection's share of the run short.
+        std::vector<Spread> spreads = {Spread::Uniform, Spread::FewLevels};
+        if (r > 8)
+            spreads = {r % 2 ? Spread::Uniform : Spread::FewLevels};
         for (const auto& [w, h] : sizes)
-            for (Spread spread : {Spread::Uniform, Spread::FewLevels}) {
-                TCase c{w, h, r};
-                c.spread = spread;
-                c.seed = unsigned(r * 100 + w * 10 + h);
-                expectSame(c);
-            }
+            for (Spread spread : spreads)
+                for (bool planar : {false, true}) {
+                    TCase c{w, h, r};
+                    c.spread = spread;
+                    c.planar = planar;
+                    c.seed = unsigned(r * 100 + w * 10 + h);
+                    expectSame(c);
+                }
     }
 }
 
@@ -150,14 +156,16 @@ TEST(MedianKernel, LargerChannelsLayoutsAndSpreads)
 
 TEST(MedianKernel, BandsAtOnceMatchTheSelection)
 {
-    for (int r : {1, 3}) {
-        TCase c{61, 83, r};
-        c.seed = unsigned(40 + r);
-        expectSame(c, 8);
-    }
+    for (int r : {1, 3})
+        for (bool planar : {false, true}) {
+            TCase c{61, 83, r};
+            c.planar = planar;
+            c.seed = unsigned(40 + r);
+            expectSame(c, 8);
+        }
 }
 
-TEST(MedianKernel, BlocksTheHistogramLeavesToTheSelection)
+TEST(MedianKernel, BlocksTheFastKernelsLeaveToTheSelection)
 {
     // Planes out of natural order: the window copy refuses them, and the
     // pass answers its refusal with what the selection makes of that.
