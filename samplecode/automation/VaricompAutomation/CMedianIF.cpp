@@ -229,6 +229,9 @@ int16_t CMedianIF::CheckPass(const TImageRect* src, const TImageRect* dst, const
         return 0;
     if (radius < 0 || radius > kMaxRadius)
         return kParamErr;
+    // The windows hold one byte a sample: wider samples would overrun them.
+    if (src->Depth() != 8)
+        return kParamErr;
     const int64_t rows = int64_t(dstRect->bottom) - dstRect->top;
     const int64_t cols = int64_t(dstRect->right) - dstRect->left;
     if (rows <= 0 || cols <= 0)
@@ -251,10 +254,10 @@ int16_t CMedianIF::CheckPass(const TImageRect* src, const TImageRect* dst, const
 bool CMedianIF::SkipsWindowCopies(const TImageRect& src, const TImageRect& dst, const VRect& srcRect,
                                   const VRect& dstRect, const TPass& pass)
 {
-    // The window copy moves 8-bit samples slot for slot only when the
-    // source's planes lie in natural order; any other block takes the copy's
+    // The window copy moves samples slot for slot only when the source's
+    // planes lie in natural order; any other block takes the copy's
     // own answer through the selection.
-    if (src.Depth() != 8 || src.loPlane < 0 || src.hiPlane >= qelTypes::kMaxPlanes)
+    if (src.loPlane < 0 || src.hiPlane >= qelTypes::kMaxPlanes)
         return false;
     for (int p = src.loPlane; p <= src.hiPlane; ++p)
         if (src.planeMap[p] != p)

@@ -10,7 +10,7 @@
 //
 // The answer is the byte a window copy and a selection over its n samples
 // give (the sample at rank (n - 1) / 2). The kernel is chosen once a call:
-// for 8-bit sources with planes in natural order whose read samples the
+// for sources with planes in natural order whose read samples the
 // destination does not overlap, no window is copied and nothing allocated:
 // 3 x 3 windows of a source one byte a pixel go through a selection network
 // over sorted columns, vectorised along the row; every other window size and
@@ -23,10 +23,11 @@
 // runner that splits the call into bands must give each band the source
 // rows of its destination rows grown by the radius. Window sizes are
 // computed in 64 bits; a radius outside 0..64 (a record from elsewhere) is
-// refused with -50, windows of all the source's planes beyond
-// kMaxScratchBytes or scratch memory that cannot be had with -108, and
-// windows that would reach outside the source block with -50, nothing
-// written. Otherwise the result is that of the last window copy.
+// refused with -50, a source of other than 8-bit samples with -50, windows
+// of all the source's planes beyond kMaxScratchBytes or scratch memory that
+// cannot be had with -108, and windows that would reach outside the source
+// block with -50, nothing written. Otherwise the result is that of the last
+// window copy.
 
 #include "CSeparationIF.h"
 

@@ -209,6 +209,21 @@ TEST(MedianFilter, RefusesWindowsItCannotHoldOrReach)
     TImageRect dst = TTile::block(one.data(), 1, 1, 1);
     EXPECT_EQ(pixel.Filter(&wide, &dst, &srcRect, &dstRect), CImageFilter::kMemFullErr);
     EXPECT_EQ(pixel.Filter(nullptr, &dst, &srcRect, &dstRect), CImageFilter::kParamErr);
+
+    // 16-bit samples: the byte windows cannot hold them (two bytes a sample
+    // written one byte apart ran past the scratch memory). Refused, nothing
+    // written, by either kernel.
+    record.radius = 1;
+    record.separation = 0;
+    pixel.SetFilterData(reinterpret_cast<char*>(&record));
+    // Two interleaved byte planes read as one plane of 16-bit samples.
+    TWindowed deep(3, 2, 1, 2, [](int, int y, int x) { return uint8_t(y + x); });
+    deep.src.depth = 16;
+    deep.src.hiPlane = 0;
+    EXPECT_EQ(pixel.Filter(&deep.src, &deep.dst, &deep.srcRect, &deep.dstRect), CImageFilter::kParamErr);
+    EXPECT_EQ(pixel.FilterByteBySelection(&deep.src, &deep.dst, &deep.srcRect, &deep.dstRect),
+              CImageFilter::kParamErr);
+    EXPECT_EQ(deep.channel, std::vector<uint8_t>(6, 77));
 }
 
 TEST(MedianFilter, SelectionAndSorting)
