@@ -1,7 +1,9 @@
 // The mask list over a fixture dialog bound to a mask separation: the
 // commands with their undo steps and the model's limit, Open replacing the
 // items, files that cannot be read or written, the eyedropper picks, the
-// keys, the contextual menu's groups. Alerts and the delete question answer
+// keys, the contextual menu's groups, and drops onto a row (the mask
+// container combines nothing, so only the undo step, the selection, the
+// target's check mark and a dragged row's removal tell). Alerts and the delete question answer
 // through the dialog manager's responders; file panels, the colour change
 // and the menu through the list's own steps.
 #include "MaskSeparationViewListPane.h"
@@ -17,6 +19,7 @@
 #include "StdContextualPopup.h"
 #include "VelarisPreferencesDialog.h"
 
+#include "CDataContainer.h"
 #include "CLayout.h"
 #include "CListener.h"
 #include "GuiItemSupport.h"
@@ -513,6 +516,105 @@ TEST_F(MaskList, ADoubleClickOnTheSwatchChangesTheColourInOneStepOrNone)
     std::strcpy(info.value.text, "Renamed");
     list->ListenToMessage(16121, &info);
     EXPECT_EQ(name(1), "Renamed");
+}
+
+} // namespace
+
+namespace {
+
+// A drag of a row as the list makes it: a container of flavours with the
+// dragged row's index.
+class MaskDrop : public MaskList {
+protected:
+    void drag(int index)
+    {
+        list->DragAndDropEmptyContainer(&drop);
+        CDataContainer* object = list->DragAndDropAddContainer(&drop);
+        ASSERT_NE(object, nullptr);
+        TViewItemInfo info{};
+        info.Clear();
+        info.dataIndex = index;
+        ASSERT_EQ(list->AddFlavors(object, 0, Point{0, 0}, 0, &info, nullptr), 0);
+    }
+    void TearDown() override
+    {
+        if (list)
+            list->DragAndDropEmptyContainer(&drop);
+        MaskList::TearDown();
+    }
+    std::vector<int> marked_(uint64_t bit)
+    {
+        std::vector<int> rows;
+        for (int i = 0; i < int(separation.Size()); ++i)
+            if (marked.TestItemBit(i, bit))
+                rows.push_back(i);
+        return rows;
+    }
+    static constexpr uint16_t kShift = MaskSeparationViewListPane::kShift,
+                              kCommand = MaskSeparationViewListPane::kCommand;
+    CDataContainer drop{ItemPane::MemoryController()};
+};
+
+TEST_F(MaskDrop, WithoutShiftADropSavesAStepClearsTheSelectionAndIsNotTaken)
+{
+    select({1});
+    drag(0);
+    ear.heard.clear();
+    EXPECT_FALSE(list->DropOnRow(nullptr, &drop, 0, 2));
+    EXPECT_EQ(names(), (std::vector<std::string>{"A", "B", "C"})) << "nothing combined";
+    EXPECT_EQ(marked_(MaskSeparationViewListPane::kSelectedBit), std::vector<int>{});
+    EXPECT_EQ(undoStates(), 1u);
+    EXPECT_FALSE(heard(16120));
+    EXPECT_FALSE(heard(16116));
+}
+
+TEST_F(MaskDrop, WithShiftTheTargetIsSelectedAndCheckedAndTheDropTaken)
+{
+    marked.UnmarkItemBit(2, MaskSeparationViewListPane::kCheckedBit);
+    select({0});
+    drag(1);
+    ear.heard.clear();
+    EXPECT_TRUE(list->DropOnRow(nullptr, &drop, kShift, 2));
+    EXPECT_EQ(names(), (std::vector<std::string>{"A", "B", "C"})) << "nothing combined, nothing removed";
+    EXPECT_EQ(marked_(MaskSeparationViewListPane::kSelectedBit), std::vector<int>{2});
+    EXPECT_TRUE(marked.TestItemBit(2, MaskSeparationViewListPane::kCheckedBit));
+    EXPECT_TRUE(visible(2)) << "the check mark shows the item";
+    ASSERT_FALSE(ear.heard.empty());
+    EXPECT_EQ(ear.heard.back(), 16120);
+    EXPECT_FALSE(heard(16116));
+    EXPECT_EQ(undoStates(), 1u);
+}
+
+TEST_F(MaskDrop, ShiftCommandWithinTheListRemovesTheDraggedRowInOneStep)
+{
+    NMSeparationItem* target = separation.GetAt(2);
+    drag(0);
+    ear.heard.clear();
+    EXPECT_TRUE(list->DropOnRow(list.get(), &drop, kShift | kCommand, 2));
+    EXPECT_EQ(names(), (std::vector<std::string>{"B", "C"}));
+    EXPECT_EQ(separation.GetAt(1), target);
+    EXPECT_EQ(marked_(MaskSeparationViewListPane::kSelectedBit), std::vector<int>{1})
+        << "the target, found again by its item";
+    EXPECT_TRUE(heard(16116));
+    ASSERT_FALSE(ear.heard.empty());
+    EXPECT_EQ(ear.heard.back(), 16120);
+    EXPECT_EQ(undoStates(), 1u);
+
+    // Shift and Command from another pane remove nothing.
+    drag(0);
+    EXPECT_TRUE(list->DropOnRow(nullptr, &drop, kShift | kCommand, 1));
+    EXPECT_EQ(names(), (std::vector<std::string>{"B", "C"}));
+}
+
+TEST_F(MaskDrop, ADropWithoutATargetOrDataIsRefusedBeforeAnyStep)
+{
+    drag(0);
+    EXPECT_FALSE(list->DropOnRow(list.get(), &drop, kShift, -1));
+    EXPECT_FALSE(list->DropOnRow(list.get(), &drop, kShift, 7));
+    CDataContainer empty(ItemPane::MemoryController());
+    EXPECT_FALSE(list->DropOnRow(list.get(), &empty, kShift, 1));
+    EXPECT_EQ(undoStates(), 0u);
+    EXPECT_EQ(names(), (std::vector<std::string>{"A", "B", "C"}));
 }
 
 } // namespace
