@@ -166,6 +166,12 @@ int LumetraDialog::Init()
     Suite().GetBoundsRect(GetDialogRef(), &now);
     _bounds = ToRect(now);
     OrganizeGroups(_main, _second, _previewScreen == 0);
+    // The inside the layout was made for: the main display's size on one
+    // display, its height across two.
+    _laidOutWidth = haveMain ? _main.right - _main.left : 0;
+    _laidOutHeight = haveMain ? _main.bottom - _main.top : 0;
+    if (_second.top != _second.bottom || _second.left != _second.right)
+        _laidOutWidth = _bounds.right - _bounds.left;
     _startTexturePosition();
     sTimerRun = &_run;
     _timer = Suite().CreateTimer(GetDialogRef(), kAutorestoreMilliseconds, 0, LumetraAutorestoreTimerProc,
@@ -455,6 +461,41 @@ int32_t LumetraDialog::AskUnsaved()
     return basic.QuestionAlert(text.c_str(), GetDialogRef());
 }
 
+// The layout covers the displays with the window's outer bounds; the frame
+// the window system adds afterwards (a title bar) takes its share of them.
+// Once the window is framed, what the inside lacks of the size the layout
+// was made for is taken from the edit column and the previews (the
+// splitter on one display, the two previews on two), so their bottom rows
+// stay inside the window. The kept bounds follow, so the resize broadcast
+// does not grow the previews a second time.
+void LumetraDialog::_followInside()
+{
+    wxDialog* dialog = GetDialogRef();
+    if (!dialog || _laidOutWidth == 0)
+        return;
+    const wxSize inside = dialog->GetClientSize();
+    if (inside.GetWidth() <= 0 || inside.GetHeight() <= 0)
+        return;
+    const int dh = inside.GetWidth() - _laidOutWidth, dv = inside.GetHeight() - _laidOutHeight;
+    _laidOutWidth = inside.GetWidth();
+    _laidOutHeight = inside.GetHeight();
+    if (dh != 0 || dv != 0) {
+        if (_editGroup && dv != 0)
+            _editGroup->DoInflate(0, dv);
+        if (_splitter && _splitter->Visible()) {
+            _splitter->DoInflate(dh, dv);
+        } else if (dv != 0) {
+            for (ItemPane* preview :
+                 std::initializer_list<ItemPane*>{_simulationPreview.get(), _texturePreview.get()})
+                if (preview)
+                    preview->DoInflate(0, dv);
+        }
+    }
+    ADMRect now{};
+    Suite().GetBoundsRect(dialog, &now);
+    _bounds = ToRect(now);
+}
+
 void LumetraDialog::_tellResize()
 {
     ADMRect now{};
@@ -470,6 +511,11 @@ void LumetraDialog::_tellResize()
 
 void LumetraDialog::Notify(qelADMNotifier* notifier)
 {
+    if (notifier && notifier->type && !notifier->control &&
+        std::strcmp(notifier->type, "ADM Bounds Changed Notifier") == 0) {
+        _followInside();
+        return;
+    }
     if (!notifier || !notifier->type || std::strcmp(notifier->type, "ADM User Changed Notifier") != 0)
         return;
     if (notifier->control) {

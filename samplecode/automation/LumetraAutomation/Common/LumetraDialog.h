@@ -103,11 +103,15 @@ private:
     void _wire();
     void _startTexturePosition();
     void _tellResize();
+    void _followInside();
 
     LumetraRun& _run;
     SPPluginRef _plugin;
     CStDraw* _draw;
     Rect _bounds{}, _main{}, _second{};
+    // The window's inside the column and the previews were last laid out
+    // for (0 before the first layout over a display).
+    int _laidOutWidth = 0, _laidOutHeight = 0;
     int32_t _previewScreen = 0;
     qelTypes::TChannelMap _simulationMap{}, _textureMap{};
     std::unique_ptr<Ask> _ask;

@@ -65,9 +65,9 @@ protected:
     };
     // Runs `menu LumetraAutomation` on the design with the fixture model,
     // the host's first popup answer 0 and the dialog scripts given; the
-    // run must end with 0 and every dialog open as queued. Squares of 10
-    // pixels keep the texture preview's drawing short: a dialog opened
-    // over a preview waits for its drawing.
+    // run must end with 0 and every dialog open as queued. The texture
+    // preview's checker has its real size, squares of 10 cm: its drawing
+    // is bounded by what the preview shows.
     Menu menu(const std::string& dialogs)
     {
         const fs::path stored = dir().path() / "stored.xml";
@@ -84,12 +84,7 @@ protected:
             << "resource get ' MLX' " << stored.string() << "\n"
             << "journal  " << journal.string() << "\n";
         const fs::path root = dir().path() / "root";
-        const fs::path settings = root / "home" / ".config" / "Quorvex Software";
-        fs::create_directories(settings);
-        std::ofstream(settings / "Qz Lumetra.xprf")
-            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Content><Simulation>"
-               "<Square><Size><Value>10</Value><Units>pix</Units></Size></Square>"
-               "</Simulation></Content>\n";
+        fs::create_directories(root);
         qeltest::ScopedEnv platformRoot("QEL_PLATFORM_ROOT", root.string());
         const auto ran = qeltest::RunProgram({QEL_HOST_PROGRAM, (dir().path() / "menu.qhs").string()});
         Menu out;
