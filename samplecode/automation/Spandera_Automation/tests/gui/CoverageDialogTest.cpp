@@ -4,7 +4,8 @@
 // without 'Cmd ' that shows the dialog, the XML report chosen in the popup
 // and written where the save question answered, a cancelled save question
 // that keeps the dialog open and writes nothing, the dialog grown
-// taller, and the rows' channel thumbnails read back from the list.
+// taller, the rows' channel thumbnails and readings read back from the
+// list as it draws them.
 #include "DialogDriver.h"
 #include "DialogInspection.h"
 #include "HostFixture.h"
@@ -17,10 +18,12 @@
 #include <wx/dialog.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -68,6 +71,67 @@ protected:
     std::unique_ptr<qeltest::TempDir> _root;
     std::unique_ptr<qeltest::ScopedEnv> _env;
 };
+
+// The readings as the list draws them: the grey and coverage cells of the
+// two rows the list shows whole (red and green: 100 and 50 %), each as its
+// pixels in the list's picture. Before the measurement every cell shows the
+// same "---"; once it has run each row its own readings.
+struct TReadingCells {
+    bool drawn = false;
+    std::vector<std::vector<uint32_t>> cells; // red grey, red coverage, green grey, green coverage
+};
+
+TReadingCells readingCells(wxWindow& list)
+{
+    TReadingCells seen;
+    cairo_surface_t* picture = qelmacui::SnapshotView(&list);
+    if (!picture)
+        return seen;
+    cairo_surface_flush(picture);
+    const int width = cairo_image_surface_get_width(picture), height = cairo_image_surface_get_height(picture);
+    const auto pixel = [&](int x, int y) {
+        const auto* row = cairo_image_surface_get_data(picture) + y * cairo_image_surface_get_stride(picture);
+        return reinterpret_cast<const uint32_t*>(row)[x] & 0xFFFFFFu;
+    };
+    // The row layout's reading fields: 10 points high from 90, the grey's
+    // ending at 245 and the coverage's at 315 (one point a pixel).
+    for (int row = 0; row < 2; ++row)
+        for (int right : {245, 315}) {
+            std::vector<uint32_t> cell;
+            for (int y = row * 105 + 88; y < row * 105 + 102 && y < height; ++y)
+                for (int x = right - 50; x < right + 2 && x < width; ++x)
+                    cell.push_back(pixel(x, y));
+            seen.cells.push_back(cell);
+        }
+    cairo_surface_destroy(picture);
+    seen.drawn = true;
+    return seen;
+}
+
+bool inked(const std::vector<uint32_t>& cell)
+{
+    return std::any_of(cell.begin(), cell.end(), [&](uint32_t p) { return p != cell.front(); });
+}
+
+// What keeps the list from showing each row's readings: "" once every
+// reading cell of the two rows is drawn and the rows' cells of each column
+// differ.
+std::string readingsMissing(wxDialog& dialog)
+{
+    wxWindow* list = wxWindow::FindWindowByName("9", &dialog);
+    if (!list)
+        return "no list";
+    const TReadingCells cells = readingCells(*list);
+    if (!cells.drawn || cells.cells.size() != 4)
+        return "no picture of the list";
+    for (const auto& cell : cells.cells)
+        if (cell.empty() || !inked(cell))
+            return "a reading cell is blank";
+    for (int column = 0; column < 2; ++column)
+        if (cells.cells[size_t(column)] == cells.cells[size_t(2 + column)])
+            return "the red and the green row show the same reading";
+    return "";
+}
 
 TEST_F(CoveragePlugin, ExecAnswersTheReportAndOtherCommandsUnkn)
 {
@@ -135,7 +199,8 @@ TEST_F(CoveragePlugin, TheXmlReportChosenInThePopupIsWrittenWhereTheUserSaid)
     qelhost::DialogScript script;
     script.expectId = 16000;
     // The readings are there once the timer has measured.
-    script.actions.push_back({0, qelhost::DialogAction::Wait, "", 0, [](wxDialog&) { return true; }});
+    script.actions.push_back(
+        {0, qelhost::DialogAction::Wait, "", 0, [](wxDialog& dialog) { return readingsMissing(dialog).empty(); }});
     script.actions.push_back({11, qelhost::DialogAction::Press, "", 1});
     script.press = 1;
     driver.drive(script);
@@ -263,6 +328,29 @@ TEST_F(CoveragePlugin, TheRowsShowTheirChannelsThumbnails)
     EXPECT_EQ(play(kEvent, qelhost::Descriptor(), 1), -128);
     EXPECT_EQ(driver.failure(), "");
     EXPECT_EQ(seen, "");
+}
+
+// The readings replace "---" once the dialog's timer has measured, without
+// anything the user does: the red and the green row show their own
+// readings, and no reading cell is left blank.
+TEST_F(CoveragePlugin, TheReadingsReplaceTheDashesOnceTheTimerHasMeasured)
+{
+    qelhost::DialogDriver driver(host());
+    qelhost::DialogScript script;
+    script.expectId = 16000;
+    std::string missing = "the dialog was not seen";
+    // Asked on the driver's ticks until the readings are drawn; the
+    // driver's watchdog bounds the wait.
+    script.actions.push_back({0, qelhost::DialogAction::Wait, "", 0, [&](wxDialog& dialog) {
+                                  missing = readingsMissing(dialog);
+                                  return missing.empty();
+                              }});
+    script.press = 2;
+    driver.drive(script);
+    EXPECT_EQ(play(kEvent, qelhost::Descriptor(), 1), -128);
+    EXPECT_EQ(driver.failure(), "");
+    EXPECT_FALSE(driver.timedOut());
+    EXPECT_EQ(missing, "");
 }
 
 // The dialog as a user first sees it: on the display, every item inside
