@@ -178,7 +178,7 @@ void CColorationsPreviewStage::_buildChains()
                                        double(_run.mDocumentHeight), _run.mDocumentResolution);
     };
 
-    filters = new CPILayerFilterCTNR(ports(), memory, &_run.mChannelMap, nullptr);
+    filters = new CPILayerFilterCTNR(ports(), memory, &_run.mChannelMap, &_run.mLayerSource);
     reader = makeReader();
     filters->AddFilter(reader);
     reader->Enable(1);
@@ -214,7 +214,7 @@ void CColorationsPreviewStage::_buildChains()
     layoutLayer = new CPILayerLayout(ports(), memory);
     layoutLayer->Enable(0);
 
-    filters2 = new CPILayerFilterCTNR(ports(), memory, &_run.mChannelMap, nullptr);
+    filters2 = new CPILayerFilterCTNR(ports(), memory, &_run.mChannelMap, &_run.mLayerSource);
     reader2 = makeReader();
     filters2->AddFilter(reader2);
     reader2->Enable(1);

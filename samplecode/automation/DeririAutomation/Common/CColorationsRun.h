@@ -40,6 +40,7 @@
 #include "NProfile.h"
 #include "TChannelInfo.h"
 #include "TLayerInfo.h"
+#include "TLayerSrcDesc.h"
 #include "TExportColorationConfig.h"
 #include "TProfileDesc.h"
 #include "TvexPRLCaller.h"
@@ -254,6 +255,9 @@ public:
     uint32_t mImageLimit = 30000;
     double mDocumentResolution = 72.0;
     uint32_t mDocumentMode = 0;
+    // The document's geometry as the layer chains read it (the previews'
+    // chains, the dialogs' previews and the verification's).
+    TLayerSrcDesc mLayerSource{};
     qelTypes::TVRapportInfo mRapport{};
     qelTypes::TRepeatInfo mRepeat{};
     std::string mRGBWorkingProfile;

@@ -139,7 +139,7 @@ void CColorationsRun::AssembleColorations()
     }
 
     VerifyColorationsWorkingProfiles(mPlugin, mLocal, mRGBWorkingProfile.c_str(), mCMYKWorkingProfile.c_str(),
-                                     &mDocumentInfo, &mChannelMap, nullptr, &mRapport, &mRepeat,
+                                     &mDocumentInfo, &mChannelMap, &mLayerSource, &mRapport, &mRepeat,
                                      mDocumentProfileHandle, !mBinaryColorations, nullptr);
     mRemote->PropagateWorkingProfiles();
 

@@ -397,6 +397,8 @@ void CColorationsRun::DescribeDocument()
     mDocumentMode = mDocumentInfo.mode;
     mDocumentDepth = mDocumentInfo.depth;
     mChannelCount = mDocumentInfo.channelCount;
+    mLayerSource = MakeLayerSrcDesc(mDocumentInfo.width, mDocumentInfo.height, mDocumentInfo.resolution,
+                                    mChannelMap.mode, mDocumentInfo.depth, mDocumentInfo.channelCount);
 
     mProgress = ShowProgressDialogs();
 }

@@ -315,6 +315,7 @@ void ColorationsDialog::_buildViewGroup()
     data.channelMap = &mRun.mChannelMap;
     data.channels = &mRun.mChannels;
     data.layers = &mRun.mLayers;
+    data.layerSource = &mRun.mLayerSource;
     data.repeatTile = &mRun.mRapport;
     data.repeat = &mRun.mRepeat;
     data.workingRGB = mRun.mRGBWorkingProfile;

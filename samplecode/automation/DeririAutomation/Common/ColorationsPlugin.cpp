@@ -461,15 +461,15 @@ int32_t ColorationsPlugin::PreviewAndMainDialog()
         working.SetWorkingProfileBySpace(mSavedRGBProfile, 1);
         working.SetWorkingProfileBySpace(mSavedCMYKProfile, 4);
         VerifyColorationsWorkingProfiles(mPlugin, &working, mRGBWorkingProfile.c_str(), mCMYKWorkingProfile.c_str(),
-                                         &mDocumentInfo, &mChannelMap, nullptr, &mRapport, &mRepeat,
+                                         &mDocumentInfo, &mChannelMap, &mLayerSource, &mRapport, &mRepeat,
                                          mDocumentProfileHandle, !mBinaryColorations, nullptr);
     };
     in.verifyColorations = [this](NColorations& working) {
-        VerifyColorationsProfiles(mPlugin, &working, &mDocumentInfo, &mChannelMap, nullptr, &mRapport, &mRepeat,
+        VerifyColorationsProfiles(mPlugin, &working, &mDocumentInfo, &mChannelMap, &mLayerSource, &mRapport, &mRepeat,
                                   mDocumentProfileHandle, !mBinaryColorations, nullptr);
-        VerifyColorationsChannelsProfiles(mPlugin, &working, &mDocumentInfo, &mChannelMap, &mChannels, nullptr,
+        VerifyColorationsChannelsProfiles(mPlugin, &working, &mDocumentInfo, &mChannelMap, &mChannels, &mLayerSource,
                                           &mRapport, &mRepeat, mDocumentProfileHandle, nullptr);
-        VerifyColorationsInkset(mPlugin, &working, &mDocumentInfo, &mChannelMap, nullptr, &mRapport, &mRepeat,
+        VerifyColorationsInkset(mPlugin, &working, &mDocumentInfo, &mChannelMap, &mLayerSource, &mRapport, &mRepeat,
                                 mDocumentProfileHandle, !mBinaryColorations, nullptr);
     };
     mPreviewStage = std::make_unique<CColorationsPreviewStage>(*this, std::move(in));

@@ -19,6 +19,7 @@ int ColorationsPlugin::AskDuplicate(NColoration* existing, NColoration* incoming
     ColorationsDuplicateDialog dialog(mDialogs, mItems);
     dialog.documentInfo = &mDocumentInfo;
     dialog.channelMap = &mChannelMap;
+    dialog.layerSource = &mLayerSource;
     dialog.rapport = &mRapport;
     dialog.repeat = &mRepeat;
     dialog.existing = existing;

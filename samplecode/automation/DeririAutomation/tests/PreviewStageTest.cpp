@@ -27,6 +27,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <cstring>
 #include <iterator>
 #include <memory>
 
@@ -152,6 +153,32 @@ TEST_F(PreviewStage, TheChainsComponentsAndRecordsOfAnRGBDocument)
     EXPECT_EQ(loaded, (std::vector<std::string>{"PadlockClose_darkGray", "Folder_darkGray", "World_darkGray",
                                                 "Version8.0_darkGray"}));
     EXPECT_EQ(released, 4);
+}
+
+// Both chains read the document the run describes: its width, height and
+// resolution, the channel map's mode, depth and channel count.
+TEST_F(PreviewStage, BothChainsCarryTheDocumentsSourceDescription)
+{
+    rgbDocument(40, 30, 150, "Design.psd");
+    StageRun run;
+    runStage(
+        run,
+        [&](CColorationsPreviewStage& s) {
+            for (CPILayerFilterCTNR* chain : {s.filters, s.filters2}) {
+                ASSERT_NE(chain, nullptr);
+                const TLayerSrcDesc* desc = chain->GetSrcDescription();
+                ASSERT_NE(desc, nullptr);
+                EXPECT_DOUBLE_EQ(desc->width, 40);
+                EXPECT_DOUBLE_EQ(desc->height, 30);
+                EXPECT_DOUBLE_EQ(desc->resolution, 150);
+                EXPECT_EQ(desc->mapMode, 3) << "RGB";
+                EXPECT_EQ(desc->depth, 8);
+                EXPECT_EQ(desc->channelCount, 3);
+            }
+            EXPECT_EQ(std::memcmp(s.filters->GetSrcDescription(), &run.mLayerSource, sizeof(TLayerSrcDesc)), 0)
+                << "the run's description, whole";
+        },
+        inputs());
 }
 
 TEST_F(PreviewStage, AGreyDocumentHasNoPreProfileLayerAndTheLightSkinItsPictures)

@@ -319,7 +319,8 @@ int32 SpanderaPlugin::Execute()
         mChannelMap = {};
         if (const int32 code = CallInfoChannelPixels(K("Info"), &mChannelMap))
             return code;
-        mSrcDesc = {};
+        mSrcDesc = MakeLayerSrcDesc(mDocInfo.width, mDocInfo.height, mDocInfo.resolution, mChannelMap.mode,
+                                    mDocInfo.depth, mDocInfo.channelCount);
 
         int mode = 0;
         mExportMode = CStPrefFileXML::GetInt("Interface.ExportMode", &mode) ? mode : 0;
