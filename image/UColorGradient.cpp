@@ -31,17 +31,16 @@ double signedPow(double x, double gamma)
     return x < 0 ? -std::pow(-x, gamma) : std::pow(x, gamma);
 }
 
-bool convert(unsigned char* c, short from, short to)
+// The detours between spaces: the default profiles, the rendering intent
+// and black-point compensation of the colour preferences (-1 each), no
+// proofing.
+constexpr short kDefaultIntent = -1;
+constexpr char kDefaultSetting = -1;
+
+template <typename T> bool convert(T* c, short from, short to)
 {
-    return CStConvertColor::ConvertColor(c, from, to, nullptr, nullptr, 0, 0, nullptr, 0, 0, false, 0, nullptr);
-}
-bool convert(unsigned short* c, short from, short to)
-{
-    return CStConvertColor::ConvertColor(c, from, to, nullptr, nullptr, 0, 0, nullptr, 0, 0, false, 0, nullptr);
-}
-bool convert(float* c, short from, short to)
-{
-    return CStConvertColor::ConvertColor(c, from, to, nullptr, nullptr, 0, 0, nullptr, 0, 0, false, 0, nullptr);
+    return CStConvertColor::ConvertColor(c, from, to, nullptr, nullptr, kDefaultIntent, kDefaultSetting, nullptr,
+                                         kDefaultSetting, kDefaultSetting, false, kDefaultSetting, nullptr);
 }
 
 // Squared distance of an 8-bit colour from the white of its space; a space

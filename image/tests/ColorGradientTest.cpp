@@ -246,6 +246,72 @@ TEST_F(ColorGradient, SmallerOperations)
     EXPECT_EQ(rgb[2].red, 127); // 255 - round(127.5)
 }
 
+// The converter the interpolation's detours reach, recording what they ask.
+class AskedConverter : public CStConvertColor {
+public:
+    struct TAsked {
+        short intent;
+        char blackPoint;
+        bool proofing;
+    };
+    std::vector<TAsked> asked;
+
+protected:
+    bool CustomConvertColor(unsigned char* colour, short from, short to, const char* sp, const char* dp, short intent,
+                            char blackPoint, const char* pp, char paper, char ink, bool proofing, char gamut,
+                            const unsigned char* gamutColour) override
+    {
+        asked.push_back({intent, blackPoint, proofing});
+        return CStConvertColor::CustomConvertColor(colour, from, to, sp, dp, intent, blackPoint, pp, paper, ink,
+                                                   proofing, gamut, gamutColour);
+    }
+    bool CustomConvertColor(unsigned short* colour, short from, short to, const char* sp, const char* dp, short intent,
+                            char blackPoint, const char* pp, char paper, char ink, bool proofing, char gamut,
+                            const unsigned char* gamutColour) override
+    {
+        asked.push_back({intent, blackPoint, proofing});
+        return CStConvertColor::CustomConvertColor(colour, from, to, sp, dp, intent, blackPoint, pp, paper, ink,
+                                                   proofing, gamut, gamutColour);
+    }
+    bool CustomConvertColor(float* colour, short from, short to, const char* sp, const char* dp, short intent,
+                            char blackPoint, const char* pp, char paper, char ink, bool proofing, char gamut,
+                            const unsigned char* gamutColour) override
+    {
+        asked.push_back({intent, blackPoint, proofing});
+        return CStConvertColor::CustomConvertColor(colour, from, to, sp, dp, intent, blackPoint, pp, paper, ink,
+                                                   proofing, gamut, gamutColour);
+    }
+};
+
+// The detours of the interpolation (through HSB or Lab) leave the
+// rendering intent and the black-point compensation to the colour
+// preferences (-1 each) and proof nothing, at every depth.
+TEST_F(ColorGradient, TheDetoursConvertWithTheDefaultIntentAndBlackPoint)
+{
+    for (int16_t method : {2, 3}) {
+        SCOPED_TRACE(method);
+        UColorGradient::sMethod = method;
+        AskedConverter recording;
+        Table cmyk;
+        cmyk.stop(0, {0, 255, 255, 255});
+        cmyk.stop(255, {255, 255, 0, 255});
+        UColorGradient::UpdateGradient(cmyk.bytes.data(), cmyk.flags.data(), kSteps, kCMYK);
+        std::vector<uint16_t> wide(4 * 3, 0);
+        wide[0] = 65535;
+        wide[8 + 2] = 65535;
+        const uint8_t flags[3] = {255, 0, 255};
+        UColorGradient::UpdateGradient(wide.data(), flags, 3, kCMYK);
+        float floats[12] = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0};
+        UColorGradient::UpdateGradient(floats, flags, 3, kCMYK);
+        ASSERT_FALSE(recording.asked.empty());
+        for (const AskedConverter::TAsked& a : recording.asked) {
+            EXPECT_EQ(a.intent, -1);
+            EXPECT_EQ(a.blackPoint, -1);
+            EXPECT_FALSE(a.proofing);
+        }
+    }
+}
+
 TEST_F(ColorGradient, GrayAndLabUnderTheHuePreservingMethod)
 {
     UColorGradient::sMethod = 4;
