@@ -1,6 +1,9 @@
 // The colour picker with a simulated i1Pro: the read button shown and
-// polled while an instrument is ready, and a reading taken through the
-// measuring dialog that switches the returned colour to Lab.
+// polled while an instrument is ready, a reading taken through the
+// measuring dialog that switches the returned colour to Lab, and a reading
+// on the poll that fails: a failed measurement leaves the colour as it was,
+// one that throws stops the polling and lets the instrument go while the
+// dialog stays open.
 #include "ColorDialogScript.h"
 #include "ColorPickerDialog.h"
 #include "ColorPickerResource.h"
@@ -15,7 +18,12 @@
 #include "UPSColorSpectrometerDialog.h"
 #include "qelCustomCtrl.h"
 
+#include <wx/app.h>
 #include <wx/xrc/xmlres.h>
+
+#include <chrono>
+#include <functional>
+#include <stdexcept>
 
 namespace {
 
@@ -68,6 +76,98 @@ TEST(PickerReading, AReadingSwitchesTheOutputToLab)
         EXPECT_EQ(result, 1);
         EXPECT_EQ(dialog.OutputSpace(), 3);
         EXPECT_FALSE(dialog.ReadTimerRunning());
+    }
+    prefs.reset();
+    wxXmlResource::Get()->Unload(picker);
+    wxXmlResource::Get()->Unload(spot);
+}
+
+// An i1 whose measurements throw once armed, counting the ends of its use.
+class ThrowingI1 : public Ci1 {
+public:
+    using Ci1::Ci1;
+    bool armed = false;
+    int measures = 0, ends = 0;
+
+protected:
+    int16_t CustomMeasure(int16_t mode, int16_t wantedSpace, float* result, int16_t* deviceSpace,
+                          void* data) override
+    {
+        ++measures;
+        if (armed)
+            throw std::runtime_error("the instrument stopped answering");
+        return Ci1::CustomMeasure(mode, wantedSpace, result, deviceSpace, data);
+    }
+    void CustomEnd() override { ++ends; }
+};
+
+// Turns the event loop until the condition holds; the watchdog is the only
+// bound, so a loaded machine only takes longer.
+bool turnUntil(const std::function<bool()>& done)
+{
+    const auto watchdog = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > watchdog)
+            return false;
+        wxTheApp->Yield(true);
+    }
+    return true;
+}
+
+TEST(PickerReading, AFailedReadingOnThePollKeepsTheColourAndOneThatThrowsStopsThePolling)
+{
+    wxXmlResource::Get()->InitAllHandlers();
+    wxXmlResource::Get()->AddHandler(new qelCustomCtrlXmlHandler);
+    qeltest::TempDir dir;
+    const std::string picker = dir.write("picker.xrc", colortest::pickerXrc());
+    const std::string spot = dir.write("spot.xrc", spectrotest::kSpectroXrc);
+    ASSERT_TRUE(wxXmlResource::Get()->Load(picker));
+    ASSERT_TRUE(wxXmlResource::Get()->Load(spot));
+    auto prefs = std::make_unique<CStPrefFileXML>(NPath((dir.path() / "prefs.xml").string()));
+    colortest::RGBDraw painter;
+    CStConvertColor converter;
+    ASSERT_EQ(qelSimI1_Reset(), 0);
+    ASSERT_EQ(qelSimI1_Load("[i1]\nspot = lab 50 10 -20\n"), 0);
+    {
+        ThrowingI1 i1(true);
+        CStSpectrometer::sMode = 2;
+        ASSERT_EQ(CStSpectrometer::Calibrate(2, 1), 0);
+        float colour[4] = {1, 0, 0, 0};
+        short space = 0;
+        D dialog(colour, &space, nullptr, nullptr, nullptr, nullptr, false);
+        long result = 0;
+        bool failedKept = false, stopped = false, stillOpen = false;
+        float labBefore[3] = {}, labAfterFailure[3] = {};
+        {
+            colortest::Script script(
+                D::DialogSuite(),
+                {{17060, [&](wxDialog& d) {
+                      ASSERT_TRUE(dialog.ReadTimerRunning());
+                      std::copy(dialog.Lab(), dialog.Lab() + 3, labBefore);
+                      // A measurement the device refuses: the poll reads, finds
+                      // nothing and goes on.
+                      ASSERT_EQ(qelSimI1_InjectFailure("I1_TriggerMeasurement", 5), 0);
+                      ASSERT_EQ(qelSimI1_PressButton(), 1);
+                      failedKept = turnUntil([&] { return i1.measures == 1; });
+                      std::copy(dialog.Lab(), dialog.Lab() + 3, labAfterFailure);
+                      failedKept = failedKept && dialog.ReadTimerRunning();
+                      // A measurement that throws stops the polling.
+                      i1.armed = true;
+                      ASSERT_EQ(qelSimI1_PressButton(), 1);
+                      stopped = turnUntil([&] { return !dialog.ReadTimerRunning(); });
+                      stillOpen = d.IsShown();
+                      press(D::DialogSuite(), d, 2);
+                  }}});
+            result = dialog.Run(reinterpret_cast<SPPluginRef>(uintptr_t(0x90)));
+        }
+        EXPECT_TRUE(failedKept) << "the polling goes on after a refused measurement";
+        for (int k = 0; k < 3; ++k)
+            EXPECT_FLOAT_EQ(labAfterFailure[k], labBefore[k]) << k;
+        EXPECT_TRUE(stopped);
+        EXPECT_TRUE(stillOpen);
+        EXPECT_EQ(i1.ends, 1) << "the instrument let go once, by the stopped polling";
+        EXPECT_EQ(result, 2);
+        EXPECT_EQ(space, 0) << "Cancel keeps the colour";
     }
     prefs.reset();
     wxXmlResource::Get()->Unload(picker);
