@@ -289,17 +289,20 @@ TEST_F(ColorationsWithDialogs, ThePlayButtonsSheetIsExportedOverTheMainDialogsFi
     ASSERT_EQ(gold.size(), 3u) << own;
     ASSERT_EQ(teal.size(), 3u) << own;
     EXPECT_NE(gold, teal);
-    // Each process ink is that ink alone through the CMYK profile (plain
-    // Little CMS's figures from Ghostscript's), clipped to sRGB.
-    const std::pair<const char*, std::vector<int>> inks[] = {{"Cyan", {0, 175, 239}},
-                                                             {"Magenta", {236, 20, 141}},
+    // Each process ink is that ink alone through the CMYK profile, clipped
+    // to sRGB: Little CMS's figures from Ghostscript's profile to its own
+    // sRGB with the framework's default settings for the pair, relative
+    // colorimetric with black-point compensation (which takes magenta's
+    // green to -4.6, clipped to 0, and black to 35, 31, 32).
+    const std::pair<const char*, std::vector<int>> inks[] = {{"Cyan", {0, 174, 239}},
+                                                             {"Magenta", {236, 0, 140}},
                                                              {"Yellow", {255, 242, 0}},
-                                                             {"Black", {44, 41, 42}}};
+                                                             {"Black", {35, 31, 32}}};
     for (const auto& [name, rgb] : inks) {
         const std::vector<uint32_t> ink = firstStop(rampOf(own, name));
         ASSERT_EQ(ink.size(), 3u) << name;
         for (size_t i = 0; i < 3; ++i)
-            EXPECT_NEAR(int(ink[i]), rgb[i], 21) << name << " " << i;
+            EXPECT_NEAR(int(ink[i]), rgb[i], 1) << name << " " << i;
     }
     ASSERT_EQ(sheet.mode, qelhost::ImageMode::RGB);
     ASSERT_EQ(sheet.width, 64);
