@@ -390,7 +390,9 @@ TEST_F(ColorationsWithDialogs, ALibraryColourMadeInThePanelIsAppliedToAChannelAn
 // its place and the error output says nothing of a profile not found (it
 // said it twice, once for the run and once for the preview). The main
 // dialog's screenshot, once laid out over the display, is kept; its OK and
-// Cancel stand clear of the colorations list.
+// Cancel stand clear of the colorations list, and its buttons (the
+// show-library, page set-up and layout buttons among them) are drawn from
+// their pictures.
 TEST_F(ColorationsWithDialogs, AWorkingProfileNotOnTheMachineIsReplacedWithoutAComplaintAndOkStandsClearOfTheList)
 {
     qelhost::Document* design = nullptr;
@@ -416,6 +418,9 @@ TEST_F(ColorationsWithDialogs, AWorkingProfileNotOnTheMachineIsReplacedWithoutAC
     const std::string errors = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(result, 0);
     EXPECT_FALSE(seen.screenshot.empty());
+    // Every button shows its picture: none is a plain block.
+    for (const std::string& fault : seen.faults)
+        EXPECT_EQ(fault.find("plain block"), std::string::npos) << fault;
     EXPECT_EQ(errors.find("not found"), std::string::npos) << errors;
     // OK and Cancel keep their place by the banner as the colorations list
     // grows down the display: they never lie over the list.
