@@ -199,14 +199,27 @@ void qelADMDialogSuite5::DestroyItem(wxDialog*, wxControl* item)
         item->Destroy();
 }
 
-wxControl* qelADMDialogSuite5::GetNextItem(wxDialog*, wxControl* item)
+// The dialog's items in their order: its child controls, other windows
+// (panels) passed over. Without an item the walk starts at the first (the
+// last going back), as a dialog's styling loop walks them.
+wxControl* qelADMDialogSuite5::GetNextItem(wxDialog* dialog, wxControl* item)
 {
-    return item ? dynamic_cast<wxControl*>(item->GetNextSibling()) : nullptr;
+    wxWindow* next = item ? item->GetNextSibling()
+                          : dialog && !dialog->GetChildren().empty() ? dialog->GetChildren().GetFirst()->GetData()
+                                                                     : nullptr;
+    while (next && !dynamic_cast<wxControl*>(next))
+        next = next->GetNextSibling();
+    return static_cast<wxControl*>(next);
 }
 
-wxControl* qelADMDialogSuite5::GetPreviousItem(wxDialog*, wxControl* item)
+wxControl* qelADMDialogSuite5::GetPreviousItem(wxDialog* dialog, wxControl* item)
 {
-    return item ? dynamic_cast<wxControl*>(item->GetPrevSibling()) : nullptr;
+    wxWindow* previous = item ? item->GetPrevSibling()
+                              : dialog && !dialog->GetChildren().empty() ? dialog->GetChildren().GetLast()->GetData()
+                                                                         : nullptr;
+    while (previous && !dynamic_cast<wxControl*>(previous))
+        previous = previous->GetPrevSibling();
+    return static_cast<wxControl*>(previous);
 }
 
 bool qelADMDialogSuite5::SetDefaultItemID(wxDialog* dialog, long itemID)

@@ -16,6 +16,8 @@
 #include <wx/uiaction.h>
 #include <wx/xrc/xmlres.h>
 
+#include <vector>
+
 namespace {
 
 const char* kXrc = R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -158,6 +160,23 @@ TEST_F(Dialogs, ItemsByNumericIdAndTheCustomControls)
     EXPECT_EQ(text->GetLabel(), "");
     text->SetLabel("label");
     EXPECT_EQ(text->LabelX(), text->GetClientSize().x - text->GetTextExtent("label").x - 1);
+    suite.Destroy(d);
+}
+
+// A walk of the items starts at the first without an item, passes over
+// windows that are no items (the panel) and ends after the last; back the
+// same way.
+TEST_F(Dialogs, TheItemWalkStartsAtTheFirstAndPassesOverWindowsThatAreNoItems)
+{
+    wxDialog* d = suite.Create(plugin, nullptr, 16001, 0, nullptr, nullptr, nullptr, 0);
+    ASSERT_NE(d, nullptr);
+    std::vector<long> forward, back;
+    for (wxControl* item = suite.GetNextItem(d, nullptr); item; item = suite.GetNextItem(d, item))
+        forward.push_back(item->GetId());
+    for (wxControl* item = suite.GetPreviousItem(d, nullptr); item; item = suite.GetPreviousItem(d, item))
+        back.push_back(item->GetId());
+    EXPECT_EQ(forward, (std::vector<long>{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(back, (std::vector<long>{8, 7, 6, 5, 4, 3, 2, 1}));
     suite.Destroy(d);
 }
 

@@ -390,9 +390,10 @@ TEST_F(ColorationsWithDialogs, ALibraryColourMadeInThePanelIsAppliedToAChannelAn
 // its place and the error output says nothing of a profile not found (it
 // said it twice, once for the run and once for the preview). The main
 // dialog's screenshot, once laid out over the display, is kept; its OK and
-// Cancel stand clear of the colorations list, and its buttons (the
+// Cancel stand clear of the colorations list, its buttons (the
 // show-library, page set-up and layout buttons among them) are drawn from
-// their pictures.
+// their pictures, and its texts (the document's title, the preview's
+// profile) are drawn.
 TEST_F(ColorationsWithDialogs, AWorkingProfileNotOnTheMachineIsReplacedWithoutAComplaintAndOkStandsClearOfTheList)
 {
     qelhost::Document* design = nullptr;
@@ -418,9 +419,12 @@ TEST_F(ColorationsWithDialogs, AWorkingProfileNotOnTheMachineIsReplacedWithoutAC
     const std::string errors = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(result, 0);
     EXPECT_FALSE(seen.screenshot.empty());
-    // Every button shows its picture: none is a plain block.
-    for (const std::string& fault : seen.faults)
+    // Every button shows its picture (none is a plain block) and every text
+    // is drawn in the skin's text colour over its background.
+    for (const std::string& fault : seen.faults) {
         EXPECT_EQ(fault.find("plain block"), std::string::npos) << fault;
+        EXPECT_EQ(fault.find("text is not drawn"), std::string::npos) << fault;
+    }
     EXPECT_EQ(errors.find("not found"), std::string::npos) << errors;
     // OK and Cancel keep their place by the banner as the colorations list
     // grows down the display: they never lie over the list.
