@@ -36,12 +36,36 @@ PlanePtr resample(const Plane& p, int32_t width, int32_t height)
 PlanePtr recanvas(const Plane& p, int32_t width, int32_t height, int32_t dx, int32_t dy, uint32_t fill)
 {
     auto out = std::make_shared<Plane>(width, height, p.depth, 0);
-    for (int32_t y = 0; y < height; ++y)
-        for (int32_t x = 0; x < width; ++x) {
-            const int32_t sx = x - dx, sy = y - dy;
-            const bool inside = sx >= 0 && sy >= 0 && sx < p.width && sy < p.height;
-            out->setSample(x, y, inside ? p.sample(sx, sy) : fill);
-        }
+    if (width <= 0 || height <= 0)
+        return out;
+    if (p.depth % 8 != 0) {
+        // Bitmaps: samples share bytes, so they go one at a time.
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width; ++x) {
+                const int32_t sx = x - dx, sy = y - dy;
+                const bool inside = sx >= 0 && sy >= 0 && sx < p.width && sy < p.height;
+                out->setSample(x, y, inside ? p.sample(sx, sy) : fill);
+            }
+        return out;
+    }
+    // Whole samples: a row is the fill with the source's part of the row
+    // copied over it.
+    const size_t sampleBytes = size_t(p.depth / 8), rowBytes = out->rowBytes();
+    for (int32_t x = 0; x < width; ++x)
+        out->setSample(x, 0, fill);
+    const std::vector<uint8_t> fillRow(out->bytes.begin(), out->bytes.begin() + long(rowBytes));
+    const int32_t left = std::max(0, dx), right = std::min(width, p.width + dx);
+    for (int32_t y = 0; y < height; ++y) {
+        uint8_t* row = out->bytes.data() + size_t(y) * rowBytes;
+        if (y > 0)
+            std::copy(fillRow.begin(), fillRow.end(), row);
+        const int32_t sy = y - dy;
+        if (sy < 0 || sy >= p.height || left >= right)
+            continue;
+        const uint8_t* from = p.bytes.data() + size_t(sy) * p.rowBytes() + size_t(left - dx) * sampleBytes;
+        std::copy(from, from + size_t(right - left) * sampleBytes, row + size_t(left) * sampleBytes);
+    }
+    out->touch();
     return out;
 }
 
