@@ -4,6 +4,7 @@
 #include "qelsdk/SPTypes.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cstring>
 
 namespace qelhost {
@@ -307,12 +308,32 @@ Layer& Document::addBackground(uint8_t fill)
 bool Plane::coverage(int32_t& top, int32_t& left, int32_t& bottom, int32_t& right) const
 {
     int32_t t = height, l = width, b = 0, r = 0;
-    for (int32_t y = 0; y < height; ++y)
-        for (int32_t x = 0; x < width; ++x)
-            if (sample(x, y)) {
-                t = std::min(t, y), l = std::min(l, x);
-                b = std::max(b, y + 1), r = std::max(r, x + 1);
-            }
+    if (depth % 8 == 0) {
+        // A whole sample is not zero where one of its bytes is not: each row
+        // is searched for its first and last such byte.
+        const size_t sampleBytes = size_t(depth / 8), n = rowBytes();
+        const auto nonzero = [](uint8_t v) { return v != 0; };
+        for (int32_t y = 0; y < height; ++y) {
+            const uint8_t* row = bytes.data() + size_t(y) * n;
+            const uint8_t* first = std::find_if(row, row + n, nonzero);
+            if (first == row + n)
+                continue;
+            const uint8_t* last = std::find_if(std::make_reverse_iterator(row + n),
+                                               std::make_reverse_iterator(first), nonzero)
+                                      .base() -
+                                  1;
+            t = std::min(t, y), b = std::max(b, y + 1);
+            l = std::min(l, int32_t(size_t(first - row) / sampleBytes));
+            r = std::max(r, int32_t(size_t(last - row) / sampleBytes) + 1);
+        }
+    } else {
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width; ++x)
+                if (sample(x, y)) {
+                    t = std::min(t, y), l = std::min(l, x);
+                    b = std::max(b, y + 1), r = std::max(r, x + 1);
+                }
+    }
     if (b <= t)
         return false;
     top = t, left = l, bottom = b, right = r;
@@ -549,6 +570,16 @@ std::vector<PlanePtr> Document::composite(PlanePtr* transparency) const
         if (shown[li] && l.section == LayerSection::Content && l.planes.size() == size_t(modes))
             composited.push_back(&l);
     }
+    // A layer with neither transparency nor an enabled mask covers every
+    // pixel fully: what lies below it gives v * 1 + below * 0, so compositing
+    // starts at the topmost such layer with the same doubles.
+    for (size_t k = composited.size(); k-- > 1;) {
+        const Layer& l = *composited[k];
+        if (!l.transparency && !(l.userMask && l.userMaskEnabled)) {
+            composited.erase(composited.begin(), composited.begin() + long(k));
+            break;
+        }
+    }
     // Each composited layer's samples as fractions of their full value.
     struct Fractions {
         std::vector<Quotients> planes;
@@ -572,6 +603,28 @@ std::vector<PlanePtr> Document::composite(PlanePtr* transparency) const
             std::any_of(layers.begin(), layers.end(), [](const Layer& l) { return l.background; });
         if (!layers.empty() && !hasBackground)
             coverage = std::make_shared<Plane>(width, height, depth == 16 ? 16 : 8, 0);
+    }
+    // One layer covering every pixel, of the document's depth: each sample
+    // becomes s / max * max + 0.5 truncated, which gives s back for every
+    // value that passes the check below, so its planes are the result.
+    if (composited.size() == 1 && (depth == 8 || depth == 16)) {
+        const Layer& l = *composited.front();
+        bool identity = !l.transparency && !(l.userMask && l.userMaskEnabled);
+        for (const PlanePtr& p : l.planes)
+            identity = identity && p->depth == depth && p->width == width && p->height == height;
+        const Quotients& q = fractions.front().planes.front();
+        for (uint32_t v = 0; identity && v <= uint32_t(maxv); ++v)
+            identity = uint32_t(q(v) * maxv + 0.5) == v;
+        if (identity) {
+            for (int32_t c = 0; c < modes; ++c)
+                out[size_t(c)] = std::make_shared<Plane>(*l.planes[size_t(c)]);
+            if (coverage) {
+                std::fill(coverage->bytes.begin(), coverage->bytes.end(), uint8_t(0xFF));
+                coverage->touch();
+                *transparency = std::move(coverage);
+            }
+            return out;
+        }
     }
     // Pixels do not depend on each other: the layers are composited a row
     // at a time, so the work rows stay the width of the image.
