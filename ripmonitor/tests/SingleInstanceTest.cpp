@@ -94,10 +94,11 @@ TEST_F(SingleInstanceTest, ASecondStartHandsItsMessageToTheFirst)
     ASSERT_TRUE(monitortest::WaitFor([&] { return Queued(second); }));
     EXPECT_TRUE(QueueFileText().contains(Path("out/second.tif").toUtf8()));
 
-    // A message longer than the bound is dropped; the next one still arrives.
+    // A message longer than the bound is dropped, and the start that sent it
+    // says so with its exit status; the next one still arrives.
     const QString third = Ticket("third.xml");
     const QString longOutput(qelripmonitor::kMaxMessageBytes, QChar('o'));
-    EXPECT_EQ(StartAndWait({third, "-o", longOutput}), 0);
+    EXPECT_EQ(StartAndWait({third, "-o", longOutput}), 1);
     const QString fourth = Ticket("fourth.xml");
     EXPECT_EQ(StartAndWait({fourth}), 0);
     ASSERT_TRUE(monitortest::WaitFor([&] { return Queued(fourth); }));
