@@ -256,18 +256,6 @@ namespace {
 
 using TRun = NColorationKernelPlan::TRun;
 
-// The grey function of MaxInk at 8 bits without its early return: for no
-// ink (t = 0) the formulas give e = 0 and leave v, P and Q as they are, so
-// the results are the same and the loop has no branch on the data.
-inline void MaxInk8Flat(uint32_t& v, uint32_t a, uint32_t b, uint32_t c, uint32_t& P, uint32_t& Q)
-{
-    const uint32_t t = 255 - v;
-    const uint32_t e = std::min(c - Q, ((((t * a + 255) >> 8) * b) + 255) >> 8);
-    v = 255 - e;
-    P = e + P - ((e * P + 255) >> 8);
-    Q += e;
-}
-
 // One channel over a run. The blends are worked out for every pixel and kept
 // where the ink value is not the no-ink maximum (the table has an entry for
 // it, so the reading is safe), which is what skipping those pixels gives.
@@ -298,7 +286,10 @@ void ChannelOverRun(const TPlan& plan, const TPlan::TItem& a, const uint8_t* s, 
         else if constexpr (GK == TPlan::TGray::kFull8)
             v = 255;
         else if constexpr (GK == TPlan::TGray::kMaxInk8) {
-            // MaxInk8Flat with the share of the sample from the plan.
+            // The grey function of MaxInk at 8 bits without its early return:
+            // for no ink the formulas leave v, P and Q as they are, so the
+            // loop has no branch on the data. The ink share of the sample
+            // comes from the plan.
             const uint32_t q = Q[x], p = P[x];
             const uint32_t e = std::min(mi - q, a.inkShare[sample]);
             v = 255 - e;
@@ -366,7 +357,7 @@ QEL_COLORATION_TARGET inline __m512i LookUp(const TByteTable& t, __m512i index)
     return _mm512_mask_blend_epi8(_mm512_movepi8_mask(index), low, high);
 }
 
-// The ink limit of MaxInk8Flat over 16 pixels from share bytes: their ink
+// The ink limit of MaxInk at 8 bits (as in ChannelOverRun) over 16 pixels from share bytes: their ink
 // values, with the coverage (P) and the ink used (Q) updated in the run.
 QEL_COLORATION_TARGET inline __m128i LimitSixteen(__m128i shareBytes, __m512i mi, __mmask16 lanes, uint32_t* P,
                                                   uint32_t* Q)

@@ -14,7 +14,6 @@ int CCMMWorld::sConversionMode = 0;
 
 namespace {
 
-constexpr int kLab = 2;   // framework Lab
 constexpr int kCMYK = 4;  // framework CMYK
 constexpr uint32_t kGamutCheck = 0x100;
 

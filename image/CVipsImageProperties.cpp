@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int32_t kUtf8 = 4;
 constexpr uint32_t kVRap = 0x56526170; // 'VRap'
 constexpr uint32_t kRapp = 0x52617070; // 'Rapp'
 constexpr uint32_t kIDuD = 0x49447544; // 'IDuD'

@@ -49,7 +49,8 @@ private:
     double _spotAt(int x, int y) const;
     void _buildTable();
 
-    double _minPct, _maxPct;
+    [[maybe_unused]] double _minPct;
+    double _maxPct;
     int32_t _minTone, _maxTone;
     bool _clip;
     int _gap;

@@ -71,7 +71,7 @@ private:
     double _yres;
     bool _polarity;
     bool _normalize;
-    int32_t _reserved = 0;
+    [[maybe_unused]] int32_t _reserved = 0;
     std::unique_ptr<qelht::TDither> _screen;
 };
 

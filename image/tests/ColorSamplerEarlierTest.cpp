@@ -22,7 +22,7 @@ using Bytes = std::vector<uint8_t>;
 using samplertest::Routine;
 
 constexpr int kDisable = 1, kAdd = 2, kMultiply = 3, kPigment = 4, kCorrosion = 5;
-constexpr int kRGB = 0, kCMYK = 2, kLab = 3;
+constexpr int kRGB = 0, kCMYK = 2;
 
 // Entry j is (j, 255 - j, 0, 0).
 Table Ramp()

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr uint64_t kRGB = 1, kCMYK = 2, kGray = 4, kLab = 8;
+constexpr uint64_t kRGB = 1, kCMYK = 2, kGray = 4;
 
 std::vector<uint8_t> grayProfileBytes(double gamma)
 {

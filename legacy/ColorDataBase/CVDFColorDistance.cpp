@@ -13,17 +13,14 @@ template <int Depth> struct DepthOf;
 template <> struct DepthOf<8> {
     using T = unsigned char;
     using Record = qelTypes::TGradientType8;
-    static constexpr int kFirstColor = 100;
 };
 template <> struct DepthOf<16> {
     using T = unsigned short;
     using Record = qelTypes::TGradientType16;
-    static constexpr int kFirstColor = 114;
 };
 template <> struct DepthOf<32> {
     using T = float;
     using Record = qelTypes::TGradientType32;
-    static constexpr int kFirstColor = 128;
 };
 
 short spaceOf(int depth, unsigned char type)

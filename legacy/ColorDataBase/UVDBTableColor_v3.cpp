@@ -95,15 +95,12 @@ qelCMM_Profile targetProfile(const UVDBTable_v3::TablePtr& table, int space)
 
 template <typename T> struct Depth;
 template <> struct Depth<unsigned char> {
-    static constexpr int kBits = 8;
     using Record = qelTypes::TGradientType8;
 };
 template <> struct Depth<unsigned short> {
-    static constexpr int kBits = 16;
     using Record = qelTypes::TGradientType16;
 };
 template <> struct Depth<float> {
-    static constexpr int kBits = 32;
     using Record = qelTypes::TGradientType32;
 };
 template <typename Record> struct ComponentOf;

@@ -15,7 +15,6 @@ namespace {
 
 constexpr uint32_t kPointSize = sizeof(TCB2Point);
 constexpr int kPointBlock = 100;
-constexpr int16_t kBadStream = -19;
 constexpr int16_t kShortStream = -39;
 
 // A segment is sampled at most this many steps: curves span a few hundred

@@ -73,6 +73,7 @@ public:
     ItemPane* Clone() override;
 
     virtual void NotifyPushMessage();
+    using ItemADMPane::Copy;
     virtual void Copy(ColorPane* other);
     virtual void SetColor(unsigned char* colour, short space, char* profile, CProfileInfo* profileInfo,
                           CProofingInfo* proofingInfo);

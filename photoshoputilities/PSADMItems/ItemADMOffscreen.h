@@ -11,7 +11,7 @@ class NOffscreen;
 class ItemADMOffscreen {
 public:
     ItemADMOffscreen() = default;
-    ~ItemADMOffscreen();
+    virtual ~ItemADMOffscreen();
     ItemADMOffscreen(const ItemADMOffscreen&) = delete;
     ItemADMOffscreen& operator=(const ItemADMOffscreen&) = delete;
 

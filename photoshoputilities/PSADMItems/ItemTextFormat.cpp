@@ -15,7 +15,6 @@ constexpr int kRepeatsWord = 17006;
 constexpr int kResolutionWord = 17010;
 constexpr int kTrueWord = 17045;
 constexpr int kFalseWord = 17046;
-constexpr const char* kEllipsis = "...";
 
 std::string withBOM(const std::string& text)
 {

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int32_t kMsgOffset = 18101;
-constexpr int32_t kMsgInflate = 18102;
 
 int width(const Rect& r)
 {

@@ -38,6 +38,7 @@ public:
     ~StaticTextPane() override;
 
     ItemPane* Clone() override;
+    using ItemADMPane::Copy;
     virtual void Copy(StaticTextPane* other);
     virtual void ChangeMessage(int oldID, int newID);
     void ListenToMessage(int32_t message, void* data) override;
@@ -75,6 +76,7 @@ public:
     ~StaticTextColorValuePane() override;
 
     ItemPane* Clone() override;
+    using ItemADMPane::Copy;
     virtual void Copy(StaticTextColorValuePane* other);
     // -1 to 6; any other space is not taken.
     virtual void SetColorSpace(short space);

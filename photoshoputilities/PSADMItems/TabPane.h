@@ -36,6 +36,7 @@ public:
     ~TabPane() override;
 
     ItemPane* Clone() override;
+    using ItemADMPane::Copy;
     virtual void Copy(TabPane* other);
     // Takes over the tabs; an index at or past the end selects the last
     // tab. A negative index changes nothing.

@@ -20,7 +20,7 @@
 namespace {
 
 constexpr short kParameterError = -50;
-constexpr short kRGB = 0, kHSB = 1, kCMYK = 2, kLab = 3, kGray = 4;
+constexpr short kRGB = 0, kCMYK = 2, kLab = 3, kGray = 4;
 constexpr int kMaxInks = 32;
 
 // The host's colour records keep a three-component colour in their last

@@ -20,5 +20,5 @@ public:
     }
 
 private:
-    long _options;
+    [[maybe_unused]] long _options;
 };

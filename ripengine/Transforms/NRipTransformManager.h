@@ -55,6 +55,7 @@ public:
 
     virtual NRipTransformManager& operator=(const NRipTransformManager& other);
     // Appends copies of the other's transforms to the same lists.
+    using NBaseObject::Clone;
     virtual void Clone(const NRipTransformManager& other);
     virtual int32_t SetData(NDataContainer* container);
     // "Transformations" holding the loaded copies of the main list; null on

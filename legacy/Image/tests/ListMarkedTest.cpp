@@ -10,7 +10,7 @@
 
 namespace {
 
-struct Marked : CMarker {};
+struct Marked final : CMarker {};
 
 struct Fixture {
     CNewDataController controller;

@@ -28,6 +28,7 @@ public:
     ~NRObject() override;
 
     virtual NRObject& operator=(const NRObject& other);
+    using NBaseObject::Clone;
     virtual void Clone(const NRObject& other);
     virtual void SetParent(NBaseObject* parent);
     virtual NBaseObject* GetParent() const;

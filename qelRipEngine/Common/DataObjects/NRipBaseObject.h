@@ -100,6 +100,7 @@ public:
     // --- Copies -------------------------------------------------------------
     virtual std::string MainKey() const;
     // As _copy; a failure goes to the error handler and leaves what was copied.
+    using NBaseObject::Clone;
     virtual void Clone(NRipBaseObject& other);
     // -1 for a null container; 0 after both copies were replaced by a loaded
     // clone of it.

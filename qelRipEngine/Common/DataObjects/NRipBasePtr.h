@@ -20,6 +20,7 @@ public:
     // The element pointed to; null in the base.
     virtual NBaseObject* Ptr() const;
     // Makes this pointer point where `other` points; nothing in the base.
+    using NBaseObject::Clone;
     virtual void Clone(NRipBasePtr* other);
 };
 

@@ -161,6 +161,7 @@ public:
     // `storedPreviews` a page's stored preview is copied as its preview; a
     // caller whose job changed since those were made passes false, and every
     // preview is rendered from the job as it is.
+    using NRipBaseObject::Export;
     int Export(const char* destination, const char* name, unsigned long flags, bool storedPreviews);
 
     // --- Settings (NRipEngineSettings.cpp) ------------------------------------------------
@@ -196,6 +197,7 @@ public:
     // The key "Page@1.Object@0.Transformation@2.name" walks from the job to
     // the element and hands it the rest; the element's answer, 0 when nothing
     // was addressed, -1 on failure (reported, logged).
+    using NRipBaseObject::SendMessage;
     int SendMessage(const char* message, const char* key, const char* value);
     static int _sendMessageByKey(NRipBaseObject* element, const char* message, const char* key,
                                  const char* value);

@@ -57,6 +57,7 @@ public:
                            void* data) override;
 
     // The first failing validator's result, 0 when all pass.
+    using NRipTransformable::Validate;
     virtual int32_t Validate(int32_t index);
     // Once until Unrefactor: the members are refactored in order with the
     // page's providers (the first non-zero answer is the page's), then

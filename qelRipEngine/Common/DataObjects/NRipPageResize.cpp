@@ -26,8 +26,6 @@
 namespace {
 
 constexpr int32_t kUTF8 = NString::kEncodingUTF8;
-constexpr int32_t kLoaded = NRipBaseObject::kLoaded;
-constexpr int32_t kRefactored = NRipBaseObject::kRefactored;
 
 enum : uint32_t { kTop = 1, kLeft = 2, kBottom = 4, kRight = 8, kWidth = 16, kHeight = 32 };
 

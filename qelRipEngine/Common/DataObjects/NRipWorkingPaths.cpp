@@ -19,8 +19,6 @@ NIMPLEMENT_DYNAMIC(NRipWorkingPaths, NRipBaseObject)
 namespace {
 
 constexpr int32_t kUTF8 = NString::kEncodingUTF8;
-constexpr int32_t kLoaded = NRipBaseObject::kLoaded;
-constexpr int32_t kRefactored = NRipBaseObject::kRefactored;
 
 std::string attribute(NRipBaseObject& element, const char* name, int32_t index)
 {

@@ -95,7 +95,8 @@ TEST(RipEngineExceptions, CloneAndRethrowKeepTheDynamicClass)
         SCOPED_TRACE(m.name);
         std::unique_ptr<NException> original(m.make("inner"));
         std::unique_ptr<NException> copy(original->clone());
-        EXPECT_EQ(typeid(*copy), m.type);
+        const NException& copied = *copy;
+        EXPECT_EQ(typeid(copied), m.type);
         EXPECT_STREQ(copy->name(), m.name);
         EXPECT_EQ(copy->message(), "inner");
         EXPECT_EQ(copy->code(), m.code);
@@ -144,7 +145,8 @@ TEST(RipEngineExceptions, ConstructorFormsAndDeepCopies)
     assigned = outer;
     for (const QelInvalidJobException* e : {&outer, &copy, &assigned}) {
         ASSERT_NE(e->nested(), nullptr);
-        EXPECT_EQ(typeid(*e->nested()), typeid(QelXMLParseErrorException));
+        const auto& nested = *e->nested();
+        EXPECT_EQ(typeid(nested), typeid(QelXMLParseErrorException));
         EXPECT_EQ(e->nested()->message(), "/x.xml");
         EXPECT_EQ(e->code(), 101);
     }

@@ -155,8 +155,6 @@ protected:
     void Prompt(const std::string& text) override { RunProgress().Prompt(text.c_str()); }
     void StartProgress() override { RunProgress().Start(); }
     void StopProgress() override { RunProgress().Stop(); }
-    // Replaces the run's own where it asks for the bundle's file.
-    std::string PluginFile() const { return BundleFile(); }
     std::string PluginName() const override { return BundleName(); }
 };
 

@@ -163,7 +163,7 @@ public:
 
 private:
     TRect _rect;
-    int32_t _depth;
+    [[maybe_unused]] int32_t _depth;
     std::vector<uint8_t> _bytes;
     PixelMemoryDesc _desc{};
 };

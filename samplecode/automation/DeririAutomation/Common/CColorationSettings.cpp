@@ -22,7 +22,6 @@ constexpr uint32_t Tag(const char (&code)[5])
     return qelfolders::FourCC(code[0], code[1], code[2], code[3]);
 }
 
-constexpr int kReservedBytes = 955;
 
 bool validUTF8(const char* text, size_t length)
 {

@@ -33,7 +33,6 @@ bool CLayoutFillFromVDB::sLayoutGradientHSL2LCH = false;
 namespace {
 
 constexpr uint32_t kFieldItem = 0x4C494620;    // 'LIF '
-constexpr uint32_t kColourItem = 0x4C494320;   // 'LIC '
 constexpr uint32_t kGradientItem = 0x4C494720; // 'LIG '
 constexpr int kLongProfileName = 257;
 

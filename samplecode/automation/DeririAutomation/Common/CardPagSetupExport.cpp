@@ -60,7 +60,7 @@ namespace Modes = UPagSetupExportModes;
 namespace ModePopup = UPagSetupExportModePopup;
 using namespace UPagSetupExportSteps;
 
-constexpr long kGenerateItem = 3, kExportNameItem = 12, kExportModeItem = 30, kProgressItem = 35;
+constexpr long kExportNameItem = 12, kExportModeItem = 30, kProgressItem = 35;
 const char* const kHistoryName = "Coloration";
 const char* const kFolderPathKey = "Coloration.FolderPath";
 

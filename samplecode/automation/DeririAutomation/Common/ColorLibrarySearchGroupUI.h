@@ -79,7 +79,7 @@ private:
     void _toViews(int32_t message, void* data);
     CVDBMarked* _libraryOf(ItemPane* view);
 
-    SPPluginRef _plugin;
+    [[maybe_unused]] SPPluginRef _plugin;
     SearchPanel* _panel;
     ItemPane* _active = nullptr;
     unsigned char _searchAll = 0;

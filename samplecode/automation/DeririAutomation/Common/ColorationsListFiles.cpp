@@ -41,7 +41,6 @@ using colorationslist::attribute;
 namespace {
 
 constexpr int32_t kUTF8 = NString::kEncodingUTF8;
-constexpr int kSelectedBit = 1;
 
 // Profile paths the user was asked for in this import: the path chosen, or
 // empty when the question was cancelled (not asked again).

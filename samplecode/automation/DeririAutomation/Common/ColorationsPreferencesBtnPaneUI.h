@@ -48,7 +48,7 @@ public:
     void SetDialogStep(DialogStep step) { _step = std::move(step); }
 
 private:
-    NColorations* _colorations = nullptr;
+    [[maybe_unused]] NColorations* _colorations = nullptr;
     NColorationSettingsFolder* _folder = nullptr;
     int32_t _folderFlags = 0;
     DialogStep _step;

@@ -42,7 +42,6 @@ constexpr long kOK = 1, kCancel = 2, kComposite = 6, kAutoSave = 10, kSpace = 14
                kHideBackground = 52;
 constexpr long kPopupItems[] = {kSpace, kProfile, kDelta, kDevice, kMode, kReadCount, kMainScreen,
                                 kTilerun, kPicker, kLocation, kFormat, kEngine, kDepth, kGradients};
-constexpr long kBoxItems[] = {kComposite, kAutoSave, kHostEngine, kAutoUpdate, kEmbedded, kInstall, kHideBackground};
 
 std::string plain(const NString& text) { return NString::RemoveBOMEncoding(text.Data(NString::kEncodingUTF8)); }
 NString marked(const std::string& text) { return NString(text.c_str(), NString::kEncodingUTF8); }

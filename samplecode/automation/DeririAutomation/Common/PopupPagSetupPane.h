@@ -47,6 +47,7 @@ public:
     ~PopupPagSetupPane() override;
 
     ItemPane* Clone() override;
+    using PopupPane::FillMenu;
     virtual void FillMenu(const TPagSetupDefault* presets, long count);
     // Selects the entry whose record has the size (or the custom entry); the index.
     virtual long SearchPreset(const TPagSetupDefault* size);

@@ -132,7 +132,8 @@ TEST(ServerActions, CopiesEqualTheirSource)
     copy = source;
     EXPECT_TRUE(copy == source);
     EXPECT_EQ(copy.CountServerCommands(), 2);
-    copy = copy;
+    CServerActions& itself = copy;
+    copy = itself;
     EXPECT_TRUE(copy == source);
 
     CServerActions changed(nullptr);

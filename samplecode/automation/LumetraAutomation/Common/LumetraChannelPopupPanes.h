@@ -36,6 +36,7 @@ public:
 
     void NotifyMenuMessage(int position) override;
     void ListenToMessage(int32_t message, void* data) override;
+    using PopupPane::FillMenu;
     virtual void FillMenu(const std::vector<TChannelInfo>& channels) = 0;
 
     CLumetraPanel* GetPanel() const { return _panel; }

@@ -79,7 +79,7 @@ private:
     CPIFileSharedList* _files;
     CPIImageRectSharedList* _rects;
     int32_t _channels;
-    double _resolution;
+    [[maybe_unused]] double _resolution;
     TChannelMap _documentMap{};
     const std::vector<TChannelInfo>* _channelInfos;
     CLumetraPanel* _current = nullptr;

@@ -81,7 +81,7 @@ public:
 private:
     CPILayerFilterItem* _activeLayer();
 
-    CPIFileSharedList* _files;
+    [[maybe_unused]] CPIFileSharedList* _files;
     std::unique_ptr<CPILayerSquare> _square;
     std::unique_ptr<CPILayerFileSharedReader> _reader;
     int16_t _visibleMode = 1;

@@ -65,8 +65,8 @@ public:
     // rectangle).
     void Dirty(unsigned char dirty, const TChannelMap* map, const VRect* rect) override;
     using CPILayerFilterItem::Dirty;
-    virtual void* GetUserData() { return _trapping; }
-    virtual void SetUserData(void* settings);
+    void* GetUserData() override { return _trapping; }
+    void SetUserData(void* settings) override;
     virtual void SetRapportInfo(const qelTypes::TVRapportInfo* repeat);
     virtual bool IsPreviewMode() const { return _previewMode != 0; }
     virtual void SetPreviewMode(bool preview) { _previewMode = preview ? 1 : 0; }

@@ -24,6 +24,7 @@ public:
     CChnlViewItem() = default;
     ~CChnlViewItem() override;
 
+    using NBaseObject::Clone;
     void Clone(CChnlViewItem& source);
 
     virtual uint32_t GetClassID() const { return kClassID; }

@@ -13,7 +13,6 @@
 namespace {
 
 constexpr const char* kIntermediateChanged = "ADM Intermediate Changed Notifier";
-constexpr int32_t kMsgSetValue = 18030;
 
 bool isIntermediate(IADMNotifier notifier)
 {

@@ -41,6 +41,6 @@ protected:
     SPPluginRef Plugin() const { return _plugin; }
 
 private:
-    CMemoryController* _controller;
+    [[maybe_unused]] CMemoryController* _controller;
     SPPluginRef _plugin;
 };

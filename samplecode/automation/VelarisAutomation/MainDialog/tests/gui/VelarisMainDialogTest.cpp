@@ -40,12 +40,6 @@ namespace {
 using colortest::change;
 using colortest::Step;
 
-constexpr uint32_t K(const char (&s)[5])
-{
-    return uint32_t(uint8_t(s[0])) << 24 | uint32_t(uint8_t(s[1])) << 16 | uint32_t(uint8_t(s[2])) << 8 |
-           uint32_t(uint8_t(s[3]));
-}
-
 class AnsweredDialog : public VelarisDialog {
 public:
     using VelarisDialog::VelarisDialog;
