@@ -271,11 +271,16 @@ std::optional<Descriptor> Host::execute(uint32_t event, const Descriptor& d, uin
 {
     if (failEvent.event != 0 && failEvent.event == event)
         throw HostError(failEvent.code, "the play was failed on purpose");
-    if (Bundle* b = bundleForEvent(event))
-        return runBundle(*b, &d, option);
+    registerShippedPlugins();
     auto service = _services.find(event);
-    if (service != _services.end() && service->second.handler && (!service->second.builtIn || _config.fakeServices))
+    if (service != _services.end() && !service->second.builtIn) {
+        if (service->second.handler)
+            return service->second.handler(*this, d, option);
+    } else if (Bundle* b = bundleForEvent(event)) {
+        return runBundle(*b, &d, option);
+    } else if (service != _services.end() && service->second.handler) {
         return service->second.handler(*this, d, option);
+    }
     if (event == FourCC("Impr"))
         return runImportCommand(*this, d, option);
     return runCommand(*this, event, d, option);
@@ -300,7 +305,7 @@ void Host::unregisterService(const std::string& eventString)
 bool Host::hasService(uint32_t event) const
 {
     auto it = _services.find(event);
-    return it != _services.end() && it->second.handler && (!it->second.builtIn || _config.fakeServices);
+    return it != _services.end() && it->second.handler;
 }
 
 int16_t Host::play(uint32_t event, const Descriptor& d, uint32_t option, std::optional<Descriptor>* reply)

@@ -140,6 +140,12 @@ public:
     // bundles; addBundle registers one folder. HostError -50 for a bad
     // manifest or library, -30900 for a name registered twice.
     void loadPlugins();
+    // Registers the bundles of the configured shipped-plug-ins folder
+    // (HostConfig::shippedPlugins) once: loadPlugins does so after the
+    // plug-in folders, the first play otherwise. A bundle of the same name
+    // registered before stays the one that answers. HostError -43 when the
+    // folder is missing.
+    void registerShippedPlugins();
     Bundle& addBundle(const std::string& folder);
     Bundle* bundle(const std::string& name);
     const std::vector<std::unique_ptr<Bundle>>& bundles() const { return _bundles; }
@@ -181,14 +187,14 @@ public:
     };
 
     // Services answered in process for event strings (see services/Services.h).
-    // A bundle of the same event string comes first; the built-in ones are
-    // answered while the configuration's fakeServices is on. A registered
-    // empty handler removes the event's service (its plays fail as for a
-    // missing plug-in); unregistering brings back the built-in stand-in.
+    // A registered service is the test's seam in front of the bundles: it
+    // answers its event before any bundle of the same event string, and a
+    // registered empty handler makes the event's plays fail as for a missing
+    // plug-in. Unregistering gives the event back to its bundle, or to the
+    // built-in stand-in of an event no bundle serves.
     void registerService(const std::string& eventString, ServiceHandler handler);
     void unregisterService(const std::string& eventString);
     bool hasService(uint32_t event) const;
-    PixelBufferAccess pixelBuffers;   // a test's own pixel buffers; empty: the layer ports' registered access
     RepeatWatchState repeatWatch;     // the repeat watcher stand-in's records
 
     // Called before every message to an automation bundle (caller and
@@ -268,6 +274,7 @@ private:
         bool builtIn = false;
     };
     std::map<uint32_t, Service> _services;
+    bool _shippedRegistered = false;
     uint32_t _nextDocumentId = 1;
     uint32_t _targetId = 0;
     int32_t _playDepth = 0;

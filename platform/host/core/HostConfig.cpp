@@ -40,6 +40,15 @@ uint32_t code(const std::string& key, const std::string& v)
 
 } // namespace
 
+std::string HostConfig::defaultShippedPlugins()
+{
+#ifdef QEL_HOST_SHIPPED_PLUGINS
+    return QEL_HOST_SHIPPED_PLUGINS;
+#else
+    return {};
+#endif
+}
+
 void HostConfig::set(const std::string& rawKey, const std::string& rawValue)
 {
     const std::string key = trim(rawKey), v = trim(rawValue);
@@ -83,8 +92,8 @@ void HostConfig::set(const std::string& rawKey, const std::string& rawValue)
         exclusiveToolkit = flag(key, v);
     } else if (key == "formatDialogs") {
         formatDialogs = flag(key, v);
-    } else if (key == "fakeServices") {
-        fakeServices = flag(key, v);
+    } else if (key == "shippedPlugins") {
+        shippedPlugins = v;
     } else if (key == "pathUnit") {
         if (v != "#Pxl" && v != "#Prc" && v != "#Rlt")
             throw HostError(kErrParam, "setting pathUnit: #Pxl, #Prc or #Rlt: " + v);

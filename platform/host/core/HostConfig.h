@@ -27,16 +27,22 @@ struct HostConfig {
     bool nestedNotification = false;
     bool filterRefusal = true;
     bool formatFallbackQhd = false;
-    bool fakeServices = true;
-    bool exclusiveToolkit = true;  // one wx bundle started at a time      // the built-in stand-ins of the helper services
+    bool exclusiveToolkit = true;  // one wx bundle started at a time
     // A save through a format asks for the format's dialog (play option
     // "display"); otherwise the save is scripted and shows none.
     bool formatDialogs = false;
     std::vector<std::string> pluginFolders;
+    // The plug-ins the host ships (its hidden filters), registered before
+    // the first play as the image editor registers the plug-ins of its own
+    // installation; empty: none ("shippedPlugins=").
+    std::string shippedPlugins = defaultShippedPlugins();
     uint32_t modeReportOverride = 0; // answered for 'Md  ' when not 0 ('RGBF', 'GryX', ...)
     // The unit path anchors are answered in: '#Pxl' pixels, '#Prc' percent of
     // the document's width or height, '#Rlt' points ("pathUnit=#Prc").
     uint32_t pathUnit = FourCC("#Pxl");
+
+    // The folder of the installation's own plug-ins, as built.
+    static std::string defaultShippedPlugins();
 
     // Applies one `key=value` setting; throws HostError -50 for an unknown
     // key or a bad value.

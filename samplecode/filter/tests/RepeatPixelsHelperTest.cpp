@@ -1,7 +1,8 @@
-// The repeat pixels service: one table of plays, run against the host's
-// in-process stand-in and then, on the same fresh documents, against the
-// RepeatPixelsHelper bundle; replies, every plane and the ruler origin must
-// come out alike, and a few anchors check that both are right.
+// The repeat pixels service: one table of plays, run on fresh documents
+// against the shipped RepeatPixelsHelper bundle; a few anchors check the
+// moves, and a digest of each play's reply, planes and ruler origin pins
+// every other pixel to the outcome recorded when the host's former
+// in-process copy of the service and the bundle were compared play by play.
 
 #include "HiddenFilterTesting.h"
 
@@ -39,6 +40,25 @@ struct Outcome {
     int32_t rulerH = 0, rulerV = 0;
     bool operator==(const Outcome&) const = default;
 };
+
+// FNV-1a over the reply, the ruler origin and every plane with its size.
+uint64_t digestOf(const Outcome& o)
+{
+    uint64_t h = 1469598103934665603ull;
+    auto add = [&](const void* data, size_t n) {
+        for (size_t i = 0; i < n; ++i)
+            h = (h ^ static_cast<const uint8_t*>(data)[i]) * 1099511628211ull;
+    };
+    add(o.reply.data(), o.reply.size());
+    add(&o.rulerH, sizeof o.rulerH);
+    add(&o.rulerV, sizeof o.rulerV);
+    for (const std::vector<uint8_t>& p : o.planes) {
+        const uint64_t n = p.size();
+        add(&n, sizeof n);
+        add(p.data(), p.size());
+    }
+    return h;
+}
 
 class RepeatPixelsHelper : public HostFixture {
 protected:
@@ -120,7 +140,7 @@ Desc masked(Desc d, uint64_t composite, uint64_t transparency, uint64_t alpha)
         .i64("CMSl", 0);
 }
 
-TEST_F(RepeatPixelsHelper, TheBundleMovesTheTileContentAsTheStandInDoes)
+TEST_F(RepeatPixelsHelper, TheBundleMovesTheTileContentByTheOffsetAcrossTheRepeat)
 {
     const TileRecord straight(4, 8, false, 0, 1, 0, 0), drop(8, 12, false, 1, 2, 0, 0),
         brick(8, 12, true, 1, 3, 0, 0);
@@ -169,17 +189,17 @@ TEST_F(RepeatPixelsHelper, TheBundleMovesTheTileContentAsTheStandInDoes)
          true,
          {true}},
     };
-    std::vector<Outcome> standIn;
+    std::vector<Outcome> outcomes;
     for (const Play& p : plays) {
         Document& doc = design(p.depth, p.layer);
         host().abortScript = p.aborts;
         const std::string reply = replyOf(p.request());
-        standIn.push_back(outcome(reply, doc));
+        outcomes.push_back(outcome(reply, doc));
     }
     // Anchors: the straight repeat moves each pixel of the 4 x 8 tile by the offset, round its edges.
     {
         const Plane& mask = *design().alphas[0].plane;
-        const std::vector<uint8_t>& after = standIn[0].planes.back();
+        const std::vector<uint8_t>& after = outcomes[0].planes.back();
         for (int32_t y = 0; y < 4; ++y)
             for (int32_t x = 0; x < 8; ++x)
                 EXPECT_EQ(after[size_t(((y + 10) % 4) * mask.width + (x + 5) % 8)], mask.sample(x, y));
@@ -188,11 +208,11 @@ TEST_F(RepeatPixelsHelper, TheBundleMovesTheTileContentAsTheStandInDoes)
     // ends the first channel only, the others move as without it.
     const Outcome untouched = outcome("OK  ", design());
     for (size_t p = 0; p < untouched.planes.size(); ++p)
-        EXPECT_EQ(standIn[5].planes[p] == untouched.planes[p], p + 1 < untouched.planes.size()) << p;
-    EXPECT_NE(standIn[6].planes[0], standIn[1].planes[0]);
-    EXPECT_NE(standIn[6].planes[0], untouched.planes[0]);
+        EXPECT_EQ(outcomes[5].planes[p] == untouched.planes[p], p + 1 < untouched.planes.size()) << p;
+    EXPECT_NE(outcomes[6].planes[0], outcomes[1].planes[0]);
+    EXPECT_NE(outcomes[6].planes[0], untouched.planes[0]);
     for (size_t p = 1; p < untouched.planes.size(); ++p)
-        EXPECT_EQ(standIn[6].planes[p], standIn[1].planes[p]) << p;
+        EXPECT_EQ(outcomes[6].planes[p], outcomes[1].planes[p]) << p;
     // The same for 'RpYO': the abort test is asked after every piece with a
     // source, so an abort answered after the first channel's first or second
     // piece leaves that channel part moved (one piece, two), and every other
@@ -203,51 +223,35 @@ TEST_F(RepeatPixelsHelper, TheBundleMovesTheTileContentAsTheStandInDoes)
         SCOPED_TRACE(plays[i].name);
         size_t differ = 0, first = SIZE_MAX;
         for (size_t p = 0; p < untouchedLayer.planes.size(); ++p)
-            if (standIn[i].planes[p] != standIn[4].planes[p]) {
+            if (outcomes[i].planes[p] != outcomes[4].planes[p]) {
                 ++differ;
                 first = std::min(first, p);
             }
         ASSERT_EQ(differ, 1u);
-        EXPECT_NE(standIn[i].planes[first], untouchedLayer.planes[first]);
+        EXPECT_NE(outcomes[i].planes[first], untouchedLayer.planes[first]);
         EXPECT_TRUE(aborted == SIZE_MAX || aborted == first);
         aborted = first;
     }
-    EXPECT_NE(standIn[14].planes[aborted], standIn[15].planes[aborted]);
-    EXPECT_EQ(standIn[4].rulerH, -(30 - 5) * 65536);
-    EXPECT_EQ(standIn[4].rulerV, -(20 - 10) * 65536);
+    EXPECT_NE(outcomes[14].planes[aborted], outcomes[15].planes[aborted]);
+    EXPECT_EQ(outcomes[4].rulerH, -(30 - 5) * 65536);
+    EXPECT_EQ(outcomes[4].rulerV, -(20 - 10) * 65536);
     // A record that was not lent names no record: 'NoRp', as a missing one.
     const std::vector<std::string> replies = {"OK  ", "OK  ", "OK  ", "OK  ", "OK  ", "OK  ", "OK  ",
                                               "NoCd", "Unkn", "NoRp", "NoRp", "NoTo", "NoCT", "NoRp",
                                               "OK  ", "OK  "};
     for (size_t i = 0; i < plays.size(); ++i)
-        EXPECT_EQ(standIn[i].reply, replies[i]) << plays[i].name;
+        EXPECT_EQ(outcomes[i].reply, replies[i]) << plays[i].name;
 
-    for (const auto& entry : std::filesystem::directory_iterator(QEL_HIDDEN_FILTERS))
-        if (entry.path().extension() == ".plugin")
-            host().addBundle(entry.path().string());
-    ASSERT_TRUE(host().bundle("RepeatPixelsHelper"));
-    for (size_t i = 0; i < plays.size(); ++i) {
-        SCOPED_TRACE(plays[i].name);
-        Document& doc = design(plays[i].depth, plays[i].layer);
-        host().abortScript = plays[i].aborts;
-        const std::string reply = replyOf(plays[i].request());
-        const Outcome bundle = outcome(reply, doc);
-        EXPECT_EQ(bundle.reply, standIn[i].reply);
-        EXPECT_EQ(bundle.rulerH, standIn[i].rulerH);
-        EXPECT_EQ(bundle.rulerV, standIn[i].rulerV);
-        ASSERT_EQ(bundle.planes.size(), standIn[i].planes.size());
-        for (size_t p = 0; p < bundle.planes.size(); ++p) {
-            size_t diff = 0, first = SIZE_MAX;
-            for (size_t b = 0; b < bundle.planes[p].size(); ++b)
-                if (bundle.planes[p][b] != standIn[i].planes[p][b]) {
-                    ++diff;
-                    first = std::min(first, b);
-                }
-            EXPECT_EQ(diff, 0u) << "plane " << p << " first " << first << " bundle "
-                                << int(bundle.planes[p][0]) << "," << int(bundle.planes[p][1]) << " stand-in "
-                                << int(standIn[i].planes[p][0]) << "," << int(standIn[i].planes[p][1]);
-        }
-    }
+    // One digest a play, in the table's order.
+    const std::vector<uint64_t> digests = {
+        0x0c9f1010f2680ca5ull, 0xe2fc9d59713b1825ull, 0xd0fc32aaeb023be5ull, 0xde677af54c539ad5ull,
+        0x2ead53e1072a6a70ull, 0x3b6cfd26ad48bee5ull, 0x2af99359047a14ddull, 0xb9e4274d552e0fefull,
+        0xfbd1bd6ccb90a809ull, 0xd6775701a626e16aull, 0xd6775701a626e16aull, 0xbb033aec28a44a61ull,
+        0xb66f99933014305full, 0xd6775701a626e16aull, 0x298929941e707095ull, 0xf548d121e6a6d875ull,
+    };
+    ASSERT_EQ(digests.size(), plays.size());
+    for (size_t i = 0; i < plays.size(); ++i)
+        EXPECT_EQ(digestOf(outcomes[i]), digests[i]) << plays[i].name;
 }
 
 } // namespace

@@ -1,6 +1,6 @@
-// The resources service, played as the callers play it, once against the
-// host's in-process stand-in and once against the ResourcesHelper bundle:
-// one table of plays, the same replies and the same document afterwards.
+// The resources service, played as the callers play it against the
+// shipped ResourcesHelper bundle: one table of plays, their replies and the
+// document afterwards.
 
 #include "HiddenFilterTesting.h"
 
@@ -13,7 +13,6 @@
 
 using namespace qelhost;
 using namespace qelhost::testing;
-using hiddentest::Mode;
 
 namespace {
 
@@ -74,7 +73,7 @@ public:
     std::vector<std::string> stored(const Document& doc) { return resourcesOf(doc, uint32_t(kType)); }
 };
 
-TEST_P(ResourcesHelper, EveryPlayAnswersAndLeavesTheDocumentAlike)
+TEST_F(ResourcesHelper, EveryPlayAnswersAndLeavesTheDocumentAlike)
 {
     using Strings = std::vector<std::string>;
     const Strings all{"one", "two", "three"};
@@ -189,7 +188,7 @@ TEST_P(ResourcesHelper, EveryPlayAnswersAndLeavesTheDocumentAlike)
     }
 }
 
-TEST_P(ResourcesHelper, ARefusedAddAnswersNothing)
+TEST_F(ResourcesHelper, ARefusedAddAnswersNothing)
 {
     Document& doc = design();
     Lent lent;
@@ -203,7 +202,7 @@ TEST_P(ResourcesHelper, ARefusedAddAnswersNothing)
     handles()->Dispose(lent.slot);
 }
 
-TEST_P(ResourcesHelper, AnyFailingSuiteCallLeavesNoReply)
+TEST_F(ResourcesHelper, AnyFailingSuiteCallLeavesNoReply)
 {
     design();
     Lent lent;
@@ -234,29 +233,24 @@ TEST_P(ResourcesHelper, AnyFailingSuiteCallLeavesNoReply)
     handles()->Dispose(lent.slot);
 }
 
-TEST_P(ResourcesHelper, AMissingResourceSuiteFailsTheBundlesPlay)
+TEST_F(ResourcesHelper, AMissingResourceSuiteFailsTheBundlesPlay)
 {
     design();
     Lent lent;
     host().refuseSuite = kPSResourceSuite;
-    // The stand-in needs no suite of its own.
-    EXPECT_EQ(replyOf(kEvent, variable("Cont", lent, 0)), GetParam() == Mode::Bundle ? "failed" : "OK  ");
+    EXPECT_EQ(replyOf(kEvent, variable("Cont", lent, 0)), "failed");
     host().refuseSuite.reset();
 }
 
-TEST_P(ResourcesHelper, AProfileSizeBeyondItsHandleIsRefused)
+TEST_F(ResourcesHelper, AProfileSizeBeyondItsHandleIsRefused)
 {
     design();
     Lent lent;
-    // The in-process stand-in takes the profile itself, not a filter record's size.
     host().profileSizeSkew = 1;
-    EXPECT_EQ(replyOf(kEvent, request("RdIC").ptr("Pntr", &lent.slot)),
-              GetParam() == hiddentest::Mode::Bundle ? "failed" : "OK  ");
+    EXPECT_EQ(replyOf(kEvent, request("RdIC").ptr("Pntr", &lent.slot)), "failed");
     host().profileSizeSkew = 0;
     if (lent.slot)
         handles()->Dispose(lent.slot);
 }
-
-INSTANTIATE_TEST_SUITE_P(Twice, ResourcesHelper, hiddentest::kModes, hiddentest::ModeName);
 
 } // namespace

@@ -80,6 +80,37 @@ Bundle& Host::addBundle(const std::string& folder)
     return *_bundles.back();
 }
 
+void Host::registerShippedPlugins()
+{
+    std::lock_guard<std::recursive_mutex> lock(_mutex);
+    if (_shippedRegistered)
+        return;
+    const std::string& folder = _config.shippedPlugins;
+    if (folder.empty()) {
+        _shippedRegistered = true;
+        return;
+    }
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec))
+        throw HostError(kErrFileNotFound, "the host's own plug-ins are missing: no such folder: " + folder);
+    std::vector<fs::path> found;
+    for (const auto& e : fs::directory_iterator(folder, ec))
+        if (e.is_directory() && e.path().extension() == ".plugin")
+            found.push_back(e.path());
+    std::sort(found.begin(), found.end());
+    // A bundle of the same name registered before (a test's or a script's
+    // own copy) is the one that answers.
+    std::vector<fs::path> missing;
+    for (const fs::path& p : found) {
+        const Manifest m = parseManifest(readText(p / "Contents" / "plugin.props"));
+        if (!bundle(m.name))
+            missing.push_back(p);
+    }
+    _shippedRegistered = true;
+    for (const fs::path& p : missing)
+        addBundle(p.string());
+}
+
 void Host::loadPlugins()
 {
     std::lock_guard<std::recursive_mutex> lock(_mutex);
@@ -100,6 +131,7 @@ void Host::loadPlugins()
                 added.push_back(&addBundle(p.string()));
         }
     }
+    registerShippedPlugins();
     for (Bundle* b : added)
         if (b->manifest.startup && b->autoMain) {
             ensureReloaded(*this, *b);
