@@ -1,8 +1,7 @@
 #pragma once
 
-// The host's answer to an abort test, the plug-ins' (the UI hooks' test)
-// and the in-process services' alike: the answers a script or test set in
-// turn, then no abort.
+// The host's answer to a plug-in's abort test (the UI hooks' test): the
+// answers a script or test set in turn, then no abort.
 
 namespace qelhost {
 

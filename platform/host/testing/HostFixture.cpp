@@ -152,6 +152,15 @@ int16_t HostFixture::play(const std::string& event, const Descriptor& d, uint32_
     return result;
 }
 
+std::string HostFixture::replyCode(const std::string& event, const Descriptor& d)
+{
+    std::optional<Descriptor> reply;
+    const int16_t r = play(event, d, 2, &reply);
+    if (r != 0)
+        return "error " + std::to_string(r);
+    return reply ? enumValue(*reply, "Rslt") : "none";
+}
+
 Descriptor HostFixture::get(const Reference& r, int16_t* result)
 {
     PIActionReference in = make(r);

@@ -64,6 +64,9 @@ protected:
     // result. An event of other than four characters is an event string.
     int16_t play(const std::string& event, const Descriptor& d, uint32_t option = 2,
                  std::optional<Descriptor>* reply = nullptr);
+    // A silent play's answer as a service's caller reads it: the reply's
+    // 'Rslt' code, "none" without a reply, "error N" for a play that fails.
+    std::string replyCode(const std::string& event, const Descriptor& d);
     // Gets through the control suite; the reply's value.
     Descriptor get(const Reference& r, int16_t* result = nullptr);
 

@@ -9,17 +9,7 @@ constexpr const char* kRelay = "TvexPanelRelay_UniqueString";
 constexpr const char* kWatch = "Tvex Qz Rapport Monitor";
 constexpr const char* kResources = "TvexRdWrResources_UniqueString";
 
-class Services : public HostFixture {
-protected:
-    std::string replyCode(const char* event, const Descriptor& d)
-    {
-        std::optional<Descriptor> reply;
-        const int16_t r = play(event, d, 2, &reply);
-        if (r != 0)
-            return "error " + std::to_string(r);
-        return reply ? enumValue(*reply, "Rslt") : "none";
-    }
-};
+class Services : public HostFixture {};
 
 TEST_F(Services, ServicesAreAnsweredByEventStringAndATestsServiceComesBeforeTheBundle)
 {

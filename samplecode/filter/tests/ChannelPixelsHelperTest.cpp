@@ -32,27 +32,14 @@ struct Outcome {
     bool operator==(const Outcome&) const = default;
 };
 
-// FNV-1a over every field of an outcome, each plane with its size.
+// The digest of every field of an outcome.
 uint64_t digestOf(const Outcome& o)
 {
-    uint64_t h = 1469598103934665603ull;
-    auto add = [&](const void* data, size_t n) {
-        for (size_t i = 0; i < n; ++i)
-            h = (h ^ static_cast<const uint8_t*>(data)[i]) * 1099511628211ull;
-    };
-    add(o.reply.data(), o.reply.size());
-    for (const std::vector<uint8_t>& p : o.planes) {
-        const uint64_t n = p.size();
-        add(&n, sizeof n);
-        add(p.data(), p.size());
-    }
-    const uint64_t n = o.map.size();
-    add(&n, sizeof n);
-    add(o.map.data(), o.map.size());
-    add(&o.rulerH, sizeof o.rulerH);
-    add(&o.rulerV, sizeof o.rulerV);
-    add(&o.bufferMode, sizeof o.bufferMode);
-    return h;
+    hiddentest::Digest d;
+    d.text(o.reply);
+    for (const std::vector<uint8_t>& p : o.planes)
+        d.bytes(p);
+    return d.bytes(o.map).value(o.rulerH).value(o.rulerV).value(o.bufferMode).get();
 }
 
 // A lent repeat record and repeat settings.
@@ -650,9 +637,9 @@ TEST_F(ChannelPixelsHelper, TheBundleAnswersEveryPlayWithItsRecordedOutcome)
         EXPECT_EQ(digestOf(outcomes[i]), digests[i]) << plays[i].name;
 }
 
-class ChannelPixelsTwice : public hiddentest::HiddenFilterTest {};
+class ChannelPixelsCalls : public hiddentest::HiddenFilterTest {};
 
-TEST_F(ChannelPixelsTwice, AlphaChannelsBeyondTheBuffersFiftySixAreNeitherReadNorCounted)
+TEST_F(ChannelPixelsCalls, AlphaChannelsBeyondTheBuffersFiftySixAreNeitherReadNorCounted)
 {
     Document& doc = rgbDocument(4, 3);
     for (int a = 0; a < 58; ++a) {
@@ -686,7 +673,7 @@ TEST_F(ChannelPixelsTwice, AlphaChannelsBeyondTheBuffersFiftySixAreNeitherReadNo
     EXPECT_EQ(got, std::vector<uint8_t>(12, 55));
 }
 
-TEST_F(ChannelPixelsTwice, AnyFailingSuiteCallLeavesNoReplyAndTheDocumentWhole)
+TEST_F(ChannelPixelsCalls, AnyFailingSuiteCallLeavesNoReplyAndTheDocumentWhole)
 {
     Document& doc = rgbDocument(12, 8);
     const std::vector<uint8_t> before = doc.layers[0].planes[0]->bytes;
@@ -735,7 +722,7 @@ std::vector<uint8_t> samplesOf(const PSChannelPortsSuite1* suite, CPIChannelPort
     return got;
 }
 
-TEST_F(ChannelPixelsTwice, AChannelThatFailsEndsTheCallWithItsErrorOnceTheOthersAreDone)
+TEST_F(ChannelPixelsCalls, AChannelThatFailsEndsTheCallWithItsErrorOnceTheOthersAreDone)
 {
     Document& doc = rgbDocument(4, 3);
     for (int c = 0; c < 3; ++c)
@@ -781,7 +768,7 @@ TEST_F(ChannelPixelsTwice, AChannelThatFailsEndsTheCallWithItsErrorOnceTheOthers
     failPortRead(host(), green->GetPIChannelPort(), 0, 0);
 }
 
-TEST_F(ChannelPixelsTwice, AMaskWiderThanTheDocumentDoesTheChannelsItHas)
+TEST_F(ChannelPixelsCalls, AMaskWiderThanTheDocumentDoesTheChannelsItHas)
 {
     // Three composite channels, two alpha channels, a selection, no layer.
     // The callers send masks of their mode whatever the document holds (a

@@ -5,9 +5,31 @@
 
 #include "HostFixture.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace hiddentest {
+
+// FNV-1a over what a play left: tables of plays pin their outcomes by it.
+class Digest {
+public:
+    Digest& add(const void* data, size_t n)
+    {
+        for (size_t i = 0; i < n; ++i)
+            _h = (_h ^ static_cast<const uint8_t*>(data)[i]) * 1099511628211ull;
+        return *this;
+    }
+    template <class T> Digest& value(const T& v) { return add(&v, sizeof v); }
+    // The bytes with their count first.
+    Digest& bytes(const std::vector<uint8_t>& b) { return value(uint64_t(b.size())).add(b.data(), b.size()); }
+    Digest& text(const std::string& s) { return add(s.data(), s.size()); }
+    uint64_t get() const { return _h; }
+
+private:
+    uint64_t _h = 1469598103934665603ull;
+};
 
 class HiddenFilterTest : public qelhost::testing::HostFixture {
 protected:

@@ -41,23 +41,14 @@ struct Outcome {
     bool operator==(const Outcome&) const = default;
 };
 
-// FNV-1a over the reply, the ruler origin and every plane with its size.
+// The digest of the reply, the ruler origin and every plane.
 uint64_t digestOf(const Outcome& o)
 {
-    uint64_t h = 1469598103934665603ull;
-    auto add = [&](const void* data, size_t n) {
-        for (size_t i = 0; i < n; ++i)
-            h = (h ^ static_cast<const uint8_t*>(data)[i]) * 1099511628211ull;
-    };
-    add(o.reply.data(), o.reply.size());
-    add(&o.rulerH, sizeof o.rulerH);
-    add(&o.rulerV, sizeof o.rulerV);
-    for (const std::vector<uint8_t>& p : o.planes) {
-        const uint64_t n = p.size();
-        add(&n, sizeof n);
-        add(p.data(), p.size());
-    }
-    return h;
+    hiddentest::Digest d;
+    d.text(o.reply).value(o.rulerH).value(o.rulerV);
+    for (const std::vector<uint8_t>& p : o.planes)
+        d.bytes(p);
+    return d.get();
 }
 
 class RepeatPixelsHelper : public HostFixture {

@@ -94,14 +94,6 @@ protected:
             .i64("CMAC", 0)
             .i64("CMSl", 0);
     }
-    std::string replyCode(const char* event, const Descriptor& d)
-    {
-        std::optional<Descriptor> reply;
-        const int16_t r = play(event, d, 2, &reply);
-        if (r != 0)
-            return "error " + std::to_string(r);
-        return reply ? enumValue(*reply, "Rslt") : "none";
-    }
     Plane& plane(PIChannelPort p) { return *host().store().get<PortObject>(p, ObjectKind::Port, "test")->plane(); }
 };
 
