@@ -13,7 +13,8 @@ TEST(HostSettings, ReadFromKeyValueText)
             "monitorRGB = yes\n"
             "rulerId = rulerMm   # a unit known only by its string identifier\n"
             "modeReport = RGBF   # a mode the host reports for 32-bit documents\n"
-            "plugins = /a\nplugins = /b\n");
+            "plugins = /a\nplugins = /b\n"
+            "shippedPlugins = /opt/host/Plug-ins\n");
     EXPECT_EQ(c.version, 0x0E0201u);
     EXPECT_EQ(c.tileSize, 64);
     EXPECT_EQ(c.applicationName, "Other Host");
@@ -21,6 +22,8 @@ TEST(HostSettings, ReadFromKeyValueText)
     EXPECT_EQ(c.rulerUnitId, "rulerMm");
     EXPECT_EQ(c.modeReportOverride, FourCC("RGBF"));
     EXPECT_EQ(c.pluginFolders, (std::vector<std::string>{"/a", "/b"}));
+    EXPECT_EQ(c.shippedPlugins, "/opt/host/Plug-ins");
+    EXPECT_EQ(HostConfig().shippedPlugins, HostConfig::defaultShippedPlugins());
     for (const char* bad : {"version = 21", "version = 21.0.300", "tile = 0", "tile = 12x", "strict = maybe",
                             "nothing here", "unknownKey = 1", "ruler = RrP", "rulerId =", "formatFallback = tiff"})
         EXPECT_THROW(HostConfig().parse(bad), HostError) << bad;

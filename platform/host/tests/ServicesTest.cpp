@@ -1,4 +1,5 @@
 #include "HostFixture.h"
+#include "services/PassToBundle.h"
 #include "suites/Objects.h"
 
 namespace qelhost::testing {
@@ -48,6 +49,20 @@ TEST_F(Services, ServicesAreAnsweredByEventStringAndATestsServiceComesBeforeTheB
     }
     EXPECT_EQ(play(kRelay, Desc().e("Cmd ", "TCmd", "Stop")), 0);
     EXPECT_EQ(replyCode(kChannelPixels, Desc().e("Cmd ", "TCmd", "Stop")), "Unkn");
+
+    // A service that watches the plays passes them on to the bundle.
+    std::vector<uint32_t> seen;
+    for (const char* event : {kChannelPixels, kRelay})
+        host().registerService(event, [&seen, event](Host& h, const Descriptor& d, uint32_t option) {
+            seen.push_back(d.enumerated(code("Cmd "))->value);
+            return passToBundle(h, h.strings().id(event), d, option);
+        });
+    EXPECT_EQ(replyCode(kChannelPixels, Desc().e("Cmd ", "TCmd", "Frob")), "Unkn");
+    // No bundle serves the relay here: its stand-in is not a bundle.
+    EXPECT_EQ(replyCode(kRelay, Desc().e("Cmd ", "TCmd", "Stop")), "error " + std::to_string(kErrNotAvailable));
+    EXPECT_EQ(seen, (std::vector<uint32_t>{code("Frob"), code("Stop")}));
+    host().unregisterService(kChannelPixels);
+    host().unregisterService(kRelay);
 }
 
 TEST_F(Services, TheHostRegistersTheHiddenFiltersItShipsBeforeTheFirstPlay)

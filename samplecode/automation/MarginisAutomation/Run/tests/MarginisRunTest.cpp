@@ -18,6 +18,7 @@
 #include "CStProperties.h"
 #include "CTrapping.h"
 #include "HostFixture.h"
+#include "services/PassToBundle.h"
 #include "NColoration.h"
 #include "NColorationCommonMarked.h"
 #include "NColorationItem.h"
@@ -225,7 +226,7 @@ TEST_F(TrappingRun, TheChannelsBecomeTheTargetChannelsBeforeTheWrite)
             const auto cmd = desc.enumerated(FourCC("Cmd "));
             if (cmd && cmd->value == FourCC("Writ"))
                 targetsAtWrite.push_back(h.requireTarget().targetedChannels());
-            return channelPixelsService(h, desc, option);
+            return passToBundle(h, h.strings().id(kService), desc, option);
         });
         host().failEvent = {c.refusal ? FourCC("slct") : 0u, c.refusal};
         failures.clear();
