@@ -8,7 +8,7 @@
 // Layout: <Name>.plugin/Contents/{plugin.props, Linux/<library>.so, Resources/}.
 // plugin.props is a `key = value` text: kind (automation, filter, import,
 // format), name, identifier, library, event, importClass, startup, toolkit
-// (wx or none), modes, extensions, transpose.
+// (wx or none), modes, enable, extensions, transpose.
 
 #include <cstdint>
 #include <string>
@@ -31,6 +31,12 @@ struct Manifest {
     bool startup = false;
     std::string toolkit = "none";
     std::vector<std::string> modes;      // document classes a filter accepts; empty: all
+    // "enable = always": a filter the host runs on any target document, of
+    // any mode and whatever layers are selected (a hidden filter that lends
+    // the document rather than filtering a layer, as a property list whose
+    // enabling condition is always true); it is handed the target layer's
+    // pixels only when that layer has them.
+    bool alwaysEnabled = false;
     std::vector<std::string> extensions; // file name extensions a format reads and writes
     bool transpose = false;
 };

@@ -95,15 +95,24 @@ std::optional<Descriptor> runFilter(Host& host, Bundle& b, const Descriptor& d, 
     if (!doc)
         throw HostError(kErrNotAvailable, "a filter needs a target document");
     const auto& modes = b.manifest.modes;
-    if (!modes.empty() && std::find(modes.begin(), modes.end(), modeName(doc->mode)) == modes.end())
-        throw HostError(kErrNotAvailable, b.manifest.name + " does not run on " + modeName(doc->mode) + " documents");
     Layer* layer = doc->targetLayer();
-    // A group marker has no pixels to lend, whatever the refusal setting.
-    if (layer && (layer->section != LayerSection::Content || layer->planes.size() != size_t(doc->modeChannelCount())))
-        throw HostError(kErrNotAvailable, b.manifest.name + " cannot filter a layer group or a layer without pixels");
-    if (!doc->layers.empty() && host.config().filterRefusal &&
-        (!layer || doc->targetLayers.size() > 1 || layer->kind != 1))
-        throw HostError(kErrNotAvailable, b.manifest.name + " needs one pixel layer as the target");
+    const bool pixels =
+        layer && layer->section == LayerSection::Content && layer->planes.size() == size_t(doc->modeChannelCount());
+    if (b.manifest.alwaysEnabled) {
+        // Lent the document only: a target without pixels lends none.
+        if (!pixels)
+            layer = nullptr;
+    } else {
+        if (!modes.empty() && std::find(modes.begin(), modes.end(), modeName(doc->mode)) == modes.end())
+            throw HostError(kErrNotAvailable,
+                            b.manifest.name + " does not run on " + modeName(doc->mode) + " documents");
+        // A group marker has no pixels to lend, whatever the refusal setting.
+        if (layer && !pixels)
+            throw HostError(kErrNotAvailable, b.manifest.name + " cannot filter a layer group or a layer without pixels");
+        if (!doc->layers.empty() && host.config().filterRefusal &&
+            (!layer || doc->targetLayers.size() > 1 || layer->kind != 1))
+            throw HostError(kErrNotAvailable, b.manifest.name + " needs one pixel layer as the target");
+    }
 
     DocumentDescription info(host);
     ReadImageDocumentDesc& desc = info.desc;

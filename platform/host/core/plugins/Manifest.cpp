@@ -85,6 +85,11 @@ Manifest parseManifest(const std::string& text)
             m.toolkit = v;
         } else if (key == "modes")
             m.modes = words(v);
+        else if (key == "enable") {
+            if (v != "always" && v != "layer")
+                throw HostError(kErrParam, "manifest: enable is always or layer: " + v);
+            m.alwaysEnabled = v == "always";
+        }
         else if (key == "extensions")
             m.extensions = words(v);
         else if (key == "transpose")

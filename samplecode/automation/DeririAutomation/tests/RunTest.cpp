@@ -465,7 +465,8 @@ TEST_F(ColorationsRun, TheHostsRefusalsBecomeTheResult)
             EXPECT_GT(call, 10u);
             break;
         }
-        ASSERT_LT(call, 400u);
+        // The hidden filters the run plays make suite calls of their own.
+        ASSERT_LT(call, 4000u);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "CPILayerView.h"
 #include "ExecuteRapportDetection.h"
 
+#include <cstring>
 #include <new>
 #include <regex>
 #include <string>
@@ -144,8 +145,13 @@ TEST_F(RapportDetection, AOnePixelWideDocumentStillDetects)
 TEST_F(RapportDetection, EveryHostFailureIsOutOfMemoryWithAllReleased)
 {
     halfDropDocument();
+    qelTypes::TVRapportInfo clean{};
+    double cleanScore = -1;
+    ASSERT_EQ(ExecuteRapportDetection(&clean, &cleanScore, kWidth, kHeight, 1000, documentMap(), 3, 8, suite(),
+                                      &memory),
+              0);
     bool sawFailure = false;
-    for (uint64_t n = 1; n < 400; ++n) {
+    for (uint64_t n = 1; n < 4000; ++n) {
         SCOPED_TRACE(n);
         host().failCall = {n, -25, false};
         qelTypes::TVRapportInfo r{};
@@ -159,8 +165,14 @@ TEST_F(RapportDetection, EveryHostFailureIsOutOfMemoryWithAllReleased)
             break;
         }
         sawFailure = true;
-        EXPECT_EQ(result, -108);
-
+        // The channel-pixels plug-in does without what a host may lack (its
+        // version, say): such a refusal inside it leaves the detection whole.
+        if (result == 0) {
+            EXPECT_EQ(std::memcmp(&r, &clean, sizeof r), 0);
+            EXPECT_EQ(score, cleanScore);
+        } else {
+            EXPECT_EQ(result, -108);
+        }
     }
     EXPECT_TRUE(sawFailure);
 }
