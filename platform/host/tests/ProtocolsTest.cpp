@@ -70,7 +70,10 @@ TEST_F(Protocols, ManifestsAreReadStrictly)
     EXPECT_EQ(m.library, "F.so");
     EXPECT_EQ(m.extensions, (std::vector<std::string>{"pub", "grt"}));
     EXPECT_TRUE(m.transpose);
-    for (const char* bad : {"name = A\nflavour = x\n", "kind = shader\nname = A\n", "kind = filter\n",
+    EXPECT_FALSE(m.alwaysEnabled);
+    EXPECT_TRUE(parseManifest("kind = filter\nname = H\nenable = always\n").alwaysEnabled);
+    EXPECT_FALSE(parseManifest("kind = filter\nname = H\nenable = layer\n").alwaysEnabled);
+    for (const char* bad : {"name = A\nflavour = x\n", "kind = filter\nname = A\nenable = sometimes\n", "kind = shader\nname = A\n", "kind = filter\n",
                             "name = A\nlibrary = ../../evil.so\n", "name = A\nstartup = perhaps\n",
                             "kind = import\nname = A\nimportClass = 3I\n", "name A\n"}) {
         try {

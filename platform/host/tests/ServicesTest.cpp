@@ -1,6 +1,11 @@
 #include "HostFixture.h"
 #include "services/PassToBundle.h"
 #include "suites/Objects.h"
+#include "ResourceBlocks.h"
+
+#include "ULiveObjects.h"
+
+#include <functional>
 
 namespace qelhost::testing {
 namespace {
@@ -72,6 +77,40 @@ TEST_F(Services, TheHostRegistersTheHiddenFiltersItShipsBeforeTheFirstPlay)
         EXPECT_TRUE(host().bundle(name)) << name;
     EXPECT_EQ(host().config().shippedPlugins, HostConfig::defaultShippedPlugins());
     EXPECT_FALSE(host().config().shippedPlugins.empty());
+}
+
+TEST_F(Services, TheShippedFiltersRunWhateverTheLayersSelectedWhereAFilterOfALayerIsRefused)
+{
+    struct Case {
+        const char* what;
+        std::function<void(Document&)> select;
+    };
+    const Case cases[] = {
+        {"two target layers",
+         [](Document& d) { d.targetLayers = {addLayer(d, "A"), addLayer(d, "B")}; }},
+        {"a text layer",
+         [](Document& d) {
+             const uint32_t id = addLayer(d, "Words");
+             d.layerById(id)->kind = 3;
+             d.targetLayers = {id};
+         }},
+        {"no target layer", [](Document& d) { d.targetLayers.clear(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host().documents().clear();
+        Document& doc = rgbDocument(4, 4);
+        addResource(host(), doc, FourCC("Tst1"), "one");
+        c.select(doc);
+        uint64_t count = 0;
+        const TLiveObject lent(ULiveObjects::kVariable64, &count, sizeof count);
+        EXPECT_EQ(replyCode(kResources,
+                            Desc().e("Cmd ", "TCmd", "Cont").ptr("Pntr", &count).i("RsTp", int32_t(FourCC("Tst1")))),
+                  "OK  ");
+        EXPECT_EQ(count, 1u);
+        EXPECT_EQ(replyCode("QelProbeFilter_UniqueString", Desc().e("Cmd ", "TCmd", "Info")),
+                  "error " + std::to_string(kErrNotAvailable));
+    }
 }
 
 TEST(ShippedPlugins, AHostWithoutItsShippedPluginsSaysSoAtItsFirstPlay)
