@@ -28,19 +28,14 @@ public:
     CPILayerVirtualTexture(CPIFileSharedList* files, PSChannelPortsSuite1* suite, CMemoryController* controller);
     ~CPILayerVirtualTexture() override;
 
+    // Made, kept and freed in the square and the reader alike, so that
+    // either can take over: views, channels, enabling and the tile size. A
+    // view is there, and enabled, when both have it; the first error of the
+    // two is the answer.
     int CreateView(CListener* listener, int view) override;
     void DisposeView(int view) override;
     bool ExistView(int view) override;
     void FreeView(int view) override;
-    void InvalidateView(int view, unsigned char dirty) override;
-
-    void Dirty(unsigned char dirty, const VRect* rect) override;
-    void Dirty(unsigned char dirty, int view, const VRect* rect) override;
-    bool IsDirty(int view, const VRect* rect) override;
-    void Dirty(unsigned char dirty, unsigned column, unsigned row) override;
-    void Dirty(unsigned char dirty, unsigned column, unsigned row, int view) override;
-    bool IsDirty(unsigned column, unsigned row, int view) override;
-
     int16_t CreateChannels(const TChannelMap* map) override;
     int16_t DisposeChannels(const TChannelMap* map) override;
     void Enable(unsigned char enable) override;
@@ -48,8 +43,18 @@ public:
     bool IsEnable() override { return _enabled != 0; }
     bool IsEnable(int view) override;
     void SetTileSize(VPoint size) override;
+
+    // The active one's alone: dirt, the port and the tile status.
+    void InvalidateView(int view, unsigned char dirty) override;
+    void Dirty(unsigned char dirty, const VRect* rect) override;
+    void Dirty(unsigned char dirty, int view, const VRect* rect) override;
+    bool IsDirty(int view, const VRect* rect) override;
+    void Dirty(unsigned char dirty, unsigned column, unsigned row) override;
+    void Dirty(unsigned char dirty, unsigned column, unsigned row, int view) override;
+    bool IsDirty(unsigned column, unsigned row, int view) override;
     CPILayerPort* GetLayerPort(int view) override;
     CBitMap2D* GetLayerStatus(int view) override;
+
     int16_t GetColorSpace() override { return _colorSpace; }
     // Copies the name when it fits (else an empty string) and answers true;
     // true without copying for a null buffer.
