@@ -12,6 +12,7 @@
 #include "DialogInspection.h"
 #include "DialogManagerAlerts.h"
 #include "HostFixture.h"
+#include "PictureItemSeen.h"
 #include "TempDir.h"
 #include "UDialogBanner.h"
 #include "plugins/Bundle.h"
@@ -257,20 +258,27 @@ TEST_F(SeparationPlugin, ADoubleClickOfTheEyedropperOnTheDesignMakesASeparation)
     EXPECT_EQ(host().documents()[1]->alphas.size(), 1u);
 }
 
-// The lists' command buttons (the new-separation and new-item buttons, 23 and 29) are drawn from
-// the bundle's pictures: a button without its picture is a plain block on
-// the screen. The screenshot of the dialog is kept.
-TEST_F(SeparationPlugin, TheListCommandButtonsShowTheirPictures)
+// The banner (3) and the lists' command buttons (the new-separation and
+// new-item buttons, 23 and 29) are drawn from the bundle's pictures: a
+// banner without its picture is a blank strip, a button without its
+// picture a plain block on the screen. The screenshot of the dialog is kept.
+TEST_F(SeparationPlugin, TheBannerAndTheListCommandButtonsShowTheirPictures)
 {
     design({"Red", "Blue"}, {true, true});
     qelhost::testing::DialogInspection seen;
+    std::vector<std::string> banner{"not looked at"};
     qelhost::DialogScript main;
     main.expectId = 16000;
     main.actions.push_back(qelhost::testing::InspectWhenDrawn("separation-main-dialog", seen));
+    main.actions.push_back({0, qelhost::DialogAction::Wait, "", 0, [&](wxDialog& d) {
+                                banner = qelbundle::testing::PictureItemFaults(d, 3, seen);
+                                return true;
+                            }});
     main.press = 2;
     EXPECT_EQ(run({main}), -128);
     ASSERT_TRUE(seen.inspected);
     EXPECT_FALSE(seen.screenshot.empty());
+    EXPECT_EQ(banner, std::vector<std::string>{});
     for (const char* button : {"item 23 ", "item 29 "})
         for (const std::string& fault : seen.faults)
             EXPECT_FALSE(fault.rfind(button, 0) == 0 && fault.find("plain block") != std::string::npos) << fault;

@@ -11,6 +11,7 @@
 #include "HostFixture.h"
 #include "NMSeparation.h"
 #include "NMSeparationItem.h"
+#include "PictureItemSeen.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -217,20 +218,27 @@ TEST_F(MaskPlugin, CancelOfAnUnchangedSeparationStoresNothing)
     EXPECT_EQ(host().documents().size(), 1u);
 }
 
-// The lists' command buttons (the new-separation and preferences buttons, 23 and 24) are drawn from
-// the bundle's pictures: a button without its picture is a plain block on
-// the screen. The screenshot of the dialog is kept.
-TEST_F(MaskPlugin, TheListCommandButtonsShowTheirPictures)
+// The banner (3) and the lists' command buttons (the new-separation and
+// preferences buttons, 23 and 24) are drawn from the bundle's pictures: a
+// banner without its picture is a blank strip, a button without its
+// picture a plain block on the screen. The screenshot of the dialog is kept.
+TEST_F(MaskPlugin, TheBannerAndTheListCommandButtonsShowTheirPictures)
 {
     design();
     qelhost::testing::DialogInspection seen;
+    std::vector<std::string> banner{"not looked at"};
     qelhost::DialogScript main;
     main.expectId = 16000;
     main.actions.push_back(qelhost::testing::InspectWhenDrawn("mask-separation-main-dialog", seen));
+    main.actions.push_back({0, qelhost::DialogAction::Wait, "", 0, [&](wxDialog& d) {
+                                banner = qelbundle::testing::PictureItemFaults(d, 3, seen);
+                                return true;
+                            }});
     main.press = 2;
     EXPECT_EQ(run({main}), -128);
     ASSERT_TRUE(seen.inspected);
     EXPECT_FALSE(seen.screenshot.empty());
+    EXPECT_EQ(banner, std::vector<std::string>{});
     for (const char* button : {"item 23 ", "item 24 "})
         for (const std::string& fault : seen.faults)
             EXPECT_FALSE(fault.rfind(button, 0) == 0 && fault.find("plain block") != std::string::npos) << fault;

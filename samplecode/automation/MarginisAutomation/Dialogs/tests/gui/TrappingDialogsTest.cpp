@@ -17,6 +17,7 @@
 #include "HostFixture.h"
 #include "MenuChoice.h"
 #include "NPath.h"
+#include "PictureItemSeen.h"
 #include "SettingsResources.h"
 #include "SettingsResourcesHostCaller.h"
 #include "qelADMDialog.h"
@@ -438,22 +439,26 @@ bool windowOpen(const char* resource)
 
 // The run shows its progress window and the second display's picture
 // before the dialog, from the bundle's own resources; the dialog opens
-// on the display, its items inside it, every text drawn.
-TEST_F(TrappingDialogs, TheMainDialogFitsTheScreenAndShowsItsTextOverTheRunsProgressWindows)
+// on the display, its items inside it, every text drawn, its banner (3)
+// drawn from the bundle's picture rather than left a blank strip.
+TEST_F(TrappingDialogs, TheMainDialogFitsTheScreenAndShowsItsTextAndBannerOverTheRunsProgressWindows)
 {
     document(2);
     qelhost::testing::DialogInspection seen;
     bool progress = false, display2 = false;
+    std::vector<std::string> banner{"not looked at"};
     runWith({main({qelhost::testing::InspectWhenDrawn("trapping-main-dialog", seen),
                    {0, DialogAction::Wait, "", 0,
-                    [&](wxDialog&) {
+                    [&](wxDialog& d) {
                         progress = windowOpen("19102");
                         display2 = windowOpen("19150");
+                        banner = qelbundle::testing::PictureItemFaults(d, 3, seen);
                         return true;
                     }}},
                   2)});
     ASSERT_TRUE(seen.inspected);
     EXPECT_TRUE(seen.faults.empty()) << seen.report();
+    EXPECT_EQ(banner, std::vector<std::string>{});
     EXPECT_FALSE(seen.screenshot.empty());
     EXPECT_TRUE(progress) << "the progress window (19102)";
     EXPECT_TRUE(display2) << "the second display's picture (19150)";
