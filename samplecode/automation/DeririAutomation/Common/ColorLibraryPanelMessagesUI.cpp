@@ -166,6 +166,14 @@ void ColorLibrarySuperViewGroup::ListenToMessage(int32_t message, void* data)
                     }
         }
         return;
+    case ItemPane::kMsgOffset:
+    case ItemPane::kMsgInflate:
+        // The dialog's move or resize: the panel lays its grid and its
+        // search bar out again over its new rectangle. Handed to the views
+        // one by one, each would grow by the whole change and the search
+        // bar, which is no view, would stay where it was.
+        ItemPane::ListenToMessage(message, data);
+        return;
     case msg::kMsgLibraryViewGrid:
         if (data) {
             const int32_t value = *static_cast<const int32_t*>(data);

@@ -218,6 +218,8 @@ void ColorationsDialog::_place()
     IASRect resource{};
     Suite().GetBoundsRect(dialog, &resource);
     mBounds = resource;
+    mInsideWidth = resource.right - resource.left;
+    mInsideHeight = resource.bottom - resource.top;
     mMainRect = resource;
     mSecondRect = {};
     ADMRect main{}, second{};
@@ -236,6 +238,8 @@ void ColorationsDialog::_place()
     // The dialog manager may give the window its own last pixel; the
     // bounds the groups are arranged in are those it really has.
     Suite().GetBoundsRect(dialog, &mBounds);
+    mInsideWidth = mBounds.right - mBounds.left;
+    mInsideHeight = mBounds.bottom - mBounds.top;
 }
 
 void ColorationsDialog::_buildPreviewGroup()
@@ -546,13 +550,21 @@ void ColorationsDialog::Notify(qelADMNotifier* notifier)
         else if (id == 1)
             Suite().EndModal(dialog, 1, 0);
     } else if (type == kBoundsChanged) {
+        // The groups follow the window's inside: the frame the window
+        // system adds once the window is shown (a title bar) takes its
+        // share of the bounds the groups were laid out over, as a resize
+        // by the user does.
         IASRect now{};
         Suite().GetBoundsRect(dialog, &now);
-        if (const auto delta =
-                maindialog::BoundsChange(mBounds.bottom - mBounds.top, mBounds.right - mBounds.left,
-                                         now.bottom - now.top, now.right - now.left)) {
-            int16_t change[2] = {delta->height, delta->width};
-            BroadcastMessage(maindialog::kMsgBoundsChanged, change);
+        const wxSize inside = dialog->GetClientSize();
+        if (inside.GetWidth() > 0 && inside.GetHeight() > 0) {
+            if (const auto delta = maindialog::BoundsChange(mInsideHeight, mInsideWidth, inside.GetHeight(),
+                                                            inside.GetWidth())) {
+                int16_t change[2] = {delta->height, delta->width};
+                BroadcastMessage(maindialog::kMsgBoundsChanged, change);
+            }
+            mInsideWidth = inside.GetWidth();
+            mInsideHeight = inside.GetHeight();
         }
         mBounds = now;
     } else if (type == kShowWindow) {

@@ -392,8 +392,9 @@ TEST_F(ColorationsWithDialogs, ALibraryColourMadeInThePanelIsAppliedToAChannelAn
 // dialog's screenshot, once laid out over the display, is kept; its OK and
 // Cancel stand clear of the colorations list, its buttons (the
 // show-library, page set-up and layout buttons among them) are drawn from
-// their pictures, and its texts (the document's title, the preview's
-// profile) are drawn.
+// their pictures, its texts (the document's title, the preview's
+// profile) are drawn, and the library column's search bar lies inside the
+// framed window.
 TEST_F(ColorationsWithDialogs, AWorkingProfileNotOnTheMachineIsReplacedWithoutAComplaintAndOkStandsClearOfTheList)
 {
     qelhost::Document* design = nullptr;
@@ -404,6 +405,7 @@ TEST_F(ColorationsWithDialogs, AWorkingProfileNotOnTheMachineIsReplacedWithoutAC
     const auto laidOut = [](wxDialog& d) { return d.GetSize() == wxDisplay(0u).GetClientArea().GetSize(); };
     ::testing::internal::CaptureStderr();
     wxRect ok, cancel, list;
+    std::vector<std::string> below;
     const int16_t result = run({script(16000, {{0, qelhost::DialogAction::Wait, "", 0, laidOut},
                                                qelhost::testing::InspectWhenDrawn("colorations-main-dialog", seen),
                                                {0, qelhost::DialogAction::Wait, "", 0, [&](wxDialog& d) {
@@ -414,6 +416,16 @@ TEST_F(ColorationsWithDialogs, AWorkingProfileNotOnTheMachineIsReplacedWithoutAC
                                                     ok = at(1);
                                                     cancel = at(2);
                                                     list = at(5);
+                                                    // The library column's search bar (find text 63,
+                                                    // its menu 64, the clear and find-by-colour
+                                                    // buttons 67 and 69) at the foot of the window's
+                                                    // inside.
+                                                    const int inside = d.GetClientSize().GetHeight();
+                                                    for (int id : {63, 64, 67, 69})
+                                                        if (at(id).IsEmpty() || at(id).GetBottom() >= inside)
+                                                            below.push_back("item " + std::to_string(id) + " ends at " +
+                                                                            std::to_string(at(id).GetBottom()) +
+                                                                            " of " + std::to_string(inside));
                                                     return true;
                                                 }}})});
     const std::string errors = ::testing::internal::GetCapturedStderr();
@@ -431,6 +443,13 @@ TEST_F(ColorationsWithDialogs, AWorkingProfileNotOnTheMachineIsReplacedWithoutAC
     ASSERT_FALSE(list.IsEmpty());
     EXPECT_FALSE(ok.Intersects(list));
     EXPECT_FALSE(cancel.Intersects(list));
+    // Once the window system has framed the window, the library column
+    // gives back the height its title bar takes: its search bar stays
+    // inside the window rather than below its bottom edge.
+    EXPECT_EQ(below, std::vector<std::string>{});
+    for (const std::string& fault : seen.faults)
+        for (const char* item : {"item 63 ", "item 64 ", "item 67 ", "item 69 "})
+            EXPECT_FALSE(fault.rfind(item, 0) == 0 && fault.find("cut off") != std::string::npos) << fault;
 }
 
 } // namespace
