@@ -17,6 +17,12 @@
 #include <atomic>
 #include <cstring>
 
+#if defined(__GNUC__) && !defined(__clang__)
+// GCC 12's AVX-512 headers begin some results from a vector they leave
+// undefined on purpose (`__m512i __Y = __Y;`), and its uninitialized-use
+// check then reports that vector wherever such an intrinsic is inlined here.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #if defined(__x86_64__) && defined(__GNUC__)
 #define QEL_COLORATION_WIDE 1
 #include <immintrin.h>

@@ -354,8 +354,9 @@ TEST(ColorationFilterKernel, AbstractCompositionsWithToneCurvesPrepareAndMatchTh
                     // The coloration's curve reaches the channels without one.
                     if (planes == 4 && !shared)
                         withoutShared = expected;
-                    if (planes == 4 && shared)
+                    if (planes == 4 && shared) {
                         EXPECT_NE(expected, withoutShared);
+                    }
                 }
             }
         }

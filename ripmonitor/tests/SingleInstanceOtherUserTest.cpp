@@ -212,8 +212,9 @@ TEST_F(SingleInstanceOtherUserTest, TheListenerTakesNoMessageFromAnotherUsersPro
         if (child == 0)
             SendAsChild(row.who, listener.socketName().toStdString(), Frame(message));
         EXPECT_EQ(ChildExit(), row.exit);
-        if (row.taken)
+        if (row.taken) {
             ASSERT_TRUE(monitortest::WaitFor([&] { return !received.isEmpty(); }));
+        }
         // The stranger's connection has been seen to its end: the listener
         // answered the child nothing, so nothing can still arrive.
         EXPECT_EQ(received.join('|').toStdString(), row.taken ? message.toStdString() : std::string());

@@ -83,8 +83,9 @@ TEST(PlaneCopies, CoverageBoundsTheNonZeroSamplesAtEveryDepth)
             int32_t top = -1, left = -1, bottom = -1, right = -1;
             const bool any = p.coverage(top, left, bottom, right);
             EXPECT_EQ(any, b > t);
-            if (any)
+            if (any) {
                 EXPECT_EQ(std::make_tuple(top, left, bottom, right), std::make_tuple(t, l, b, r));
+            }
         }
 }
 

@@ -186,7 +186,8 @@ TEST(SampledFunctions, OrderThreeIsTheCubicSplineAsGhostscriptDrawsIt)
             if (!c.straight.empty())
                 bend = std::max(bend, std::fabs(c.expected[k] - c.straight[k]) * 255);
         }
-        if (!c.straight.empty())
+        if (!c.straight.empty()) {
             EXPECT_GT(bend, 3) << "the case does not tell the cubic from the straight line";
+        }
     }
 }

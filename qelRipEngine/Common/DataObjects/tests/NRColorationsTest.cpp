@@ -209,7 +209,8 @@ TEST(NRipResourceText, AnswersAreReadUpToTheirStatedSizeAndTheirFirstNulOnly)
         std::string text = "unchanged";
         const bool ok = NRipResourceText::Read(
             [&](char* buffer, uint64_t* size) {
-                std::memcpy(buffer, c.written.data(), std::min<uint64_t>(c.written.size(), *size));
+                if (buffer)
+                    std::memcpy(buffer, c.written.data(), std::min<uint64_t>(c.written.size(), *size));
                 *size = c.stated;
                 return 0;
             },

@@ -296,7 +296,9 @@ int ChannelOptionsDialog::Init()
         char label[256] = {0};
         if (wxControl* title = Item(pages[i].first))
             items.GetText(title, label, sizeof label);
-        std::strncpy(tabs.titles[i], label, sizeof tabs.titles[i] - 1);
+        const size_t length = strnlen(label, sizeof tabs.titles[i] - 1);
+        std::memcpy(tabs.titles[i], label, length);
+        tabs.titles[i][length] = '\0';
         tabs.pages[i] = pages[i].second;
     }
     _tabs = std::make_unique<TabPane>(items, Item(59), false);

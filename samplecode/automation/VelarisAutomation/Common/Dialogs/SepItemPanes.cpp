@@ -127,8 +127,11 @@ void SepItemColorProfilePane::NotifyPushMessage()
     record.depth = 32;
     for (int i = 0; i < 4; ++i)
         record.channels[i] = uint8_t(i + 1); // the normal plane map
-    if (std::strlen(profile) < 257)
-        std::strncpy(record.profile, profile, sizeof record.profile - 1);
+    if (std::strlen(profile) < 257) {
+        const size_t length = strnlen(profile, sizeof record.profile - 1);
+        std::memcpy(record.profile, profile, length);
+        record.profile[length] = '\0';
+    }
     Announce(kMsgColor, &record);
 }
 
