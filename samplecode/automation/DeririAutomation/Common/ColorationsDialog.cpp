@@ -218,7 +218,6 @@ void ColorationsDialog::_place()
     IASRect resource{};
     Suite().GetBoundsRect(dialog, &resource);
     mBounds = resource;
-    mInsideWidth = resource.right - resource.left;
     mInsideHeight = resource.bottom - resource.top;
     mMainRect = resource;
     mSecondRect = {};
@@ -238,7 +237,6 @@ void ColorationsDialog::_place()
     // The dialog manager may give the window its own last pixel; the
     // bounds the groups are arranged in are those it really has.
     Suite().GetBoundsRect(dialog, &mBounds);
-    mInsideWidth = mBounds.right - mBounds.left;
     mInsideHeight = mBounds.bottom - mBounds.top;
 }
 
@@ -550,22 +548,21 @@ void ColorationsDialog::Notify(qelADMNotifier* notifier)
         else if (id == 1)
             Suite().EndModal(dialog, 1, 0);
     } else if (type == kBoundsChanged) {
-        // The groups follow the window's inside: the frame the window
-        // system adds once the window is shown (a title bar) takes its
-        // share of the bounds the groups were laid out over, as a resize
-        // by the user does.
+        // The groups follow the window's inside in height: the title bar the
+        // window system adds once the window is shown takes its share of the
+        // bounds the groups were laid out over, as a resize by the user
+        // does. Across, the groups follow the bounds: the columns and the
+        // preview's bars are laid out to them, edge to edge.
         IASRect now{};
         Suite().GetBoundsRect(dialog, &now);
         const wxSize inside = dialog->GetClientSize();
-        if (inside.GetWidth() > 0 && inside.GetHeight() > 0) {
-            if (const auto delta = maindialog::BoundsChange(mInsideHeight, mInsideWidth, inside.GetHeight(),
-                                                            inside.GetWidth())) {
-                int16_t change[2] = {delta->height, delta->width};
-                BroadcastMessage(maindialog::kMsgBoundsChanged, change);
-            }
-            mInsideWidth = inside.GetWidth();
-            mInsideHeight = inside.GetHeight();
+        const int32_t insideHeight = inside.GetHeight() > 0 ? inside.GetHeight() : mInsideHeight;
+        if (const auto delta = maindialog::BoundsChange(mInsideHeight, mBounds.right - mBounds.left, insideHeight,
+                                                        now.right - now.left)) {
+            int16_t change[2] = {delta->height, delta->width};
+            BroadcastMessage(maindialog::kMsgBoundsChanged, change);
         }
+        mInsideHeight = insideHeight;
         mBounds = now;
     } else if (type == kShowWindow) {
         if (mViewGroup)

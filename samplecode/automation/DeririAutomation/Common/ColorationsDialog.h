@@ -140,8 +140,8 @@ private:
     qelADMItemSuite& mItems;
 
     IASRect mBounds{};
-    // The window's inside the groups were last laid out for.
-    int32_t mInsideWidth = 0, mInsideHeight = 0;
+    // The height of the window's inside the groups were last laid out for.
+    int32_t mInsideHeight = 0;
     IASRect mMainRect{};
     IASRect mSecondRect{};
     bool mCollapsed = true;
