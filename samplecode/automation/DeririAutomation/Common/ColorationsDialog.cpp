@@ -263,7 +263,7 @@ void ColorationsDialog::_buildPreviewGroup()
         at(35), at(36), at(37), at(39), at(40),
         TDisclosureParams{at(42), mCollapsed ? 3 : 0, {1, 0, 0, 1}, nullptr}, previewRect, &mLayerMap, 3,
         mProfileName, double(mRun.mDocumentWidth), double(mRun.mDocumentHeight), mRun.mDocumentResolution,
-        &mRun.mChannelMap, &mRun.mChannels, nullptr, int16_t(mRun.mMeasureUnits), mStage.filters,
+        &mRun.mChannelMap, &mRun.mChannels, mContext.previewDraw, int16_t(mRun.mMeasureUnits), mStage.filters,
         mStage.components, sColorationSettingsFolder);
 
     bool drawTile = false;

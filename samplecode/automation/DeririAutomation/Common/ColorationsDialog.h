@@ -51,6 +51,7 @@ class ColorationsDialogGroups;
 class ColorationsEditGroup;
 class ColorationsTextColorValuePane;
 class ColorationsViewGroup;
+class CStDraw;
 class NColoration;
 class PushButtonPane;
 class SlashVPane;
@@ -74,6 +75,10 @@ public:
         qelADMItemSuite* items = nullptr;
         SPPluginRef plugin = nullptr;
         void* hostRef = nullptr;
+        // The plug-in's preview drawer: the preview pane puts the design's
+        // pixels on screen through it (without one it shows only its
+        // background and the guides).
+        CStDraw* previewDraw = nullptr;
         // The plug-in's own file (the banner follows its name).
         std::string pluginFile;
         // The texts of the plug-in's string table (marked UTF-8 or plain).

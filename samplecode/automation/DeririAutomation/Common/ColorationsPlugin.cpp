@@ -479,6 +479,7 @@ int32_t ColorationsPlugin::PreviewAndMainDialog()
     context.items = &mItems;
     context.plugin = fPluginRef;
     context.hostRef = fPluginRef;
+    context.previewDraw = ColorationsPreviewDraw();
     context.pluginFile = sPluginPath;
     context.string = [this](int id) { return pluginString(fPluginRef, id); };
     context.askCancel = [](const std::string& text) {
