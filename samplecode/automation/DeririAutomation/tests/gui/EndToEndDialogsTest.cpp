@@ -24,11 +24,13 @@
 #include <gtest/gtest.h>
 #include <wx/dialog.h>
 #include <wx/display.h>
+#include <wx/image.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include <qelsdk/SPMessages.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -100,6 +102,39 @@ protected:
     std::unique_ptr<qeltest::ScopedEnv> _env;
     qelhost::Bundle* _bundle = nullptr;
 };
+
+// The pixels of a screenshot inside an area of the screen that show the
+// design's two spot colours as the preview draws them (the paper is a dark
+// grey, the guides a full cyan: neither comes near either colour).
+struct DesignPixels {
+    int gold = 0;
+    int teal = 0;
+};
+
+DesignPixels designPixelsIn(const std::string& screenshot, const wxRect& area)
+{
+    DesignPixels found;
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    wxImage screen;
+    if (screenshot.empty() || !screen.LoadFile(screenshot, wxBITMAP_TYPE_PNG))
+        return found;
+    const wxRect inside = area.Intersect(wxRect(0, 0, screen.GetWidth(), screen.GetHeight()));
+    const auto near = [](const unsigned char* p, int r, int g, int b) {
+        return std::abs(p[0] - r) <= 40 && std::abs(p[1] - g) <= 40 && std::abs(p[2] - b) <= 40;
+    };
+    for (int y = inside.GetTop(); y <= inside.GetBottom(); ++y)
+        for (int x = inside.GetLeft(); x <= inside.GetRight(); ++x) {
+            const unsigned char* p = screen.GetData() + (size_t(y) * screen.GetWidth() + x) * 3;
+            found.gold += near(p, 230, 178, 58) ? 1 : 0;
+            found.teal += near(p, 0, 182, 189) ? 1 : 0;
+        }
+    return found;
+}
+
+// Each spot colour covers half of the 64 x 48 pixel design: at any zoom the
+// preview opens with, a drawn half shows far more pixels than this.
+constexpr int kDrawnHalf = 300;
 
 size_t count(const std::string& text, const std::string& what)
 {
@@ -404,7 +439,7 @@ TEST_F(ColorationsWithDialogs, AWorkingProfileNotOnTheMachineIsReplacedWithoutAC
     qelhost::testing::DialogInspection seen;
     const auto laidOut = [](wxDialog& d) { return d.GetSize() == wxDisplay(0u).GetClientArea().GetSize(); };
     ::testing::internal::CaptureStderr();
-    wxRect ok, cancel, list;
+    wxRect ok, cancel, list, preview;
     std::vector<std::string> below;
     const int16_t result = run({script(16000, {{0, qelhost::DialogAction::Wait, "", 0, laidOut},
                                                qelhost::testing::InspectWhenDrawn("colorations-main-dialog", seen),
@@ -416,6 +451,8 @@ TEST_F(ColorationsWithDialogs, AWorkingProfileNotOnTheMachineIsReplacedWithoutAC
                                                     ok = at(1);
                                                     cancel = at(2);
                                                     list = at(5);
+                                                    if (wxWindow* item = d.FindWindow(31))
+                                                        preview = item->GetScreenRect();
                                                     // The library column's search bar (find text 63,
                                                     // its menu 64, the clear and find-by-colour
                                                     // buttons 67 and 69) at the foot of the window's
@@ -450,6 +487,12 @@ TEST_F(ColorationsWithDialogs, AWorkingProfileNotOnTheMachineIsReplacedWithoutAC
     for (const std::string& fault : seen.faults)
         for (const char* item : {"item 63 ", "item 64 ", "item 67 ", "item 69 "})
             EXPECT_FALSE(fault.rfind(item, 0) == 0 && fault.find("cut off") != std::string::npos) << fault;
+    // The preview shows the design itself in its gold and teal, not only
+    // the paper and the export rectangle's guides around where it goes.
+    ASSERT_FALSE(preview.IsEmpty());
+    const DesignPixels drawn = designPixelsIn(seen.screenshot, preview);
+    EXPECT_GE(drawn.gold, kDrawnHalf) << "gold pixels in the preview at " << preview.x << ", " << preview.y;
+    EXPECT_GE(drawn.teal, kDrawnHalf) << "teal pixels in the preview at " << preview.x << ", " << preview.y;
 }
 
 } // namespace
