@@ -6,6 +6,8 @@
 
 #include <glib.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -70,6 +72,82 @@ int cellsTouched(const VipsRect& rect, int tileWidth, int tileHeight)
     const int columns = (rect.left + rect.width - 1) / tileWidth - rect.left / tileWidth + 1;
     const int rows = (rect.top + rect.height - 1) / tileHeight - rect.top / tileHeight + 1;
     return columns * rows > 0 ? columns * rows : 1;
+}
+
+// The source as the read's background renders see it: a copy of the
+// source's pixels into each tile, counted while it runs, so that a read
+// that ends (stopped by its caller or complete) waits for the renders still
+// reading the source. The caller may free the source's memory as soon as
+// the read returns; a render the screen sink starts later finds the gate
+// closed and reads nothing. Lives as long as the gate's image.
+struct TSourceGate {
+    // Held, as renders may start their sequences on it until the gate's
+    // image closes; only its pixels are gated.
+    VipsImage* source = nullptr;
+    std::atomic<int> running{0};
+    std::atomic<bool> closed{false};
+    std::mutex mutex;
+    std::condition_variable idle;
+
+    static void* Start(VipsImage*, void* in, void*)
+    {
+        return vips_region_new(static_cast<VipsImage*>(in));
+    }
+    static int Generate(VipsRegion* out, void* sequence, void*, void* gate, gboolean*)
+    {
+        auto& g = *static_cast<TSourceGate*>(gate);
+        g.running.fetch_add(1);
+        int result = -1;
+        if (!g.closed.load()) {
+            auto* in = static_cast<VipsRegion*>(sequence);
+            result = vips_region_prepare(in, &out->valid) == 0 ? 0 : -1;
+            if (result == 0)
+                vips_region_copy(in, out, &out->valid, out->valid.left, out->valid.top);
+        }
+        if (g.running.fetch_sub(1) == 1) {
+            std::lock_guard<std::mutex> lock(g.mutex);
+            g.idle.notify_all();
+        }
+        return result;
+    }
+    static int Stop(void* sequence, void*, void*)
+    {
+        g_object_unref(static_cast<VipsRegion*>(sequence));
+        return 0;
+    }
+    // Closes the gate and waits for the renders inside it.
+    void Close()
+    {
+        closed.store(true);
+        std::unique_lock<std::mutex> lock(mutex);
+        idle.wait(lock, [&] { return running.load() == 0; });
+    }
+};
+
+void freeGate(VipsImage*, TSourceGate* gate)
+{
+    g_object_unref(gate->source);
+    delete gate;
+}
+
+// The gated image over the source; null after a library error.
+VipsImage* gatedSource(VipsImage* source, TSourceGate*& gate)
+{
+    VipsImage* gated = vips_image_new();
+    if (vips_image_pipelinev(gated, VIPS_DEMAND_STYLE_SMALLTILE, source, nullptr) != 0) {
+        g_object_unref(gated);
+        return nullptr;
+    }
+    gate = new TSourceGate;
+    gate->source = source;
+    g_object_ref(source);
+    g_signal_connect(gated, "close", G_CALLBACK(freeGate), gate);
+    if (vips_image_generate(gated, &TSourceGate::Start, &TSourceGate::Generate, &TSourceGate::Stop, source,
+                            gate) != 0) {
+        g_object_unref(gated);
+        return nullptr;
+    }
+    return gated;
 }
 
 } // namespace
@@ -202,15 +280,27 @@ void NVImageArea::Expose(VipsRect* rect)
         std::lock_guard<std::mutex> lock(gReadsMutex);
         generation = ++gGeneration;
     }
+    TSourceGate* gate = nullptr;
+    VipsImage* gated = gatedSource(source, gate);
+    if (!gated) {
+        const std::string text = vips_error_buffer();
+        vips_error_clear();
+        throw QelVipsException(text, QelVipsException::eCode);
+    }
     VipsImage* display = vips_image_new();
     read->display = display;
     {
         std::lock_guard<std::mutex> lock(gReadsMutex);
         gReads[generation] = read;
     }
+    // At the end, however the read ends: no tile is handed over any more,
+    // the display goes (its tiles still to render with it), and the renders
+    // still reading the source are waited for.
     struct TEnd {
         uint64_t generation;
         VipsImage* display;
+        VipsImage* gated;
+        TSourceGate* gate;
         ~TEnd()
         {
             {
@@ -218,9 +308,11 @@ void NVImageArea::Expose(VipsRect* rect)
                 gReads.erase(generation);
             }
             g_object_unref(display);
+            gate->Close();
+            g_object_unref(gated);
         }
-    } end{generation, display};
-    if (vips_sink_screen(source, display, nullptr, _tileWidth, _tileHeight, -1, 1, &NVImageArea::render_notify,
+    } end{generation, display, gated, gate};
+    if (vips_sink_screen(gated, display, nullptr, _tileWidth, _tileHeight, -1, 1, &NVImageArea::render_notify,
                          reinterpret_cast<void*>(uintptr_t(generation))) != 0) {
         const std::string text = vips_error_buffer();
         vips_error_clear();
