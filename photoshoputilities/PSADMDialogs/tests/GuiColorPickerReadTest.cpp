@@ -23,6 +23,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -35,20 +36,43 @@ void press(qelADMDialogSuite5& dialogs, wxDialog& d, long id)
     dialogs.GetNotifyProc (&d)(&d, &notifier);
 }
 
-TEST(PickerReading, AReadingSwitchesTheOutputToLab)
-{
-    wxXmlResource::Get()->InitAllHandlers();
-    wxXmlResource::Get()->AddHandler(new qelCustomCtrlXmlHandler);
+// The picker's and the spot dialog's resources, the preferences, a painter
+// and a converter for each test, and the simulated i1 reading a spot of Lab
+// 50 10 -20.
+class PickerReading : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        wxXmlResource::Get()->InitAllHandlers();
+        wxXmlResource::Get()->AddHandler(new qelCustomCtrlXmlHandler);
+        picker = dir.write("picker.xrc", colortest::pickerXrc());
+        spot = dir.write("spot.xrc", spectrotest::kSpectroXrc);
+        ASSERT_TRUE(wxXmlResource::Get()->Load(picker));
+        ASSERT_TRUE(wxXmlResource::Get()->Load(spot));
+        prefs = std::make_unique<CStPrefFileXML>(NPath((dir.path() / "prefs.xml").string()));
+        painter = std::make_unique<colortest::RGBDraw>();
+        converter = std::make_unique<CStConvertColor>();
+        ASSERT_EQ(qelSimI1_Reset(), 0);
+        ASSERT_EQ(qelSimI1_Load("[i1]\nspot = lab 50 10 -20\n"), 0);
+    }
+    void TearDown() override
+    {
+        prefs.reset();
+        wxXmlResource::Get()->Unload(picker);
+        wxXmlResource::Get()->Unload(spot);
+        converter.reset();
+        painter.reset();
+    }
+
     qeltest::TempDir dir;
-    const std::string picker = dir.write("picker.xrc", colortest::pickerXrc());
-    const std::string spot = dir.write("spot.xrc", spectrotest::kSpectroXrc);
-    ASSERT_TRUE(wxXmlResource::Get()->Load(picker));
-    ASSERT_TRUE(wxXmlResource::Get()->Load(spot));
-    auto prefs = std::make_unique<CStPrefFileXML>(NPath((dir.path() / "prefs.xml").string()));
-    colortest::RGBDraw painter;
-    CStConvertColor converter;
-    ASSERT_EQ(qelSimI1_Reset(), 0);
-    ASSERT_EQ(qelSimI1_Load("[i1]\nspot = lab 50 10 -20\n"), 0);
+    std::string picker, spot;
+    std::unique_ptr<CStPrefFileXML> prefs;
+    std::unique_ptr<colortest::RGBDraw> painter;
+    std::unique_ptr<CStConvertColor> converter;
+};
+
+TEST_F(PickerReading, AReadingSwitchesTheOutputToLab)
+{
     {
         Ci1 i1(true);
         CStSpectrometer::sMode = 2;
@@ -77,9 +101,6 @@ TEST(PickerReading, AReadingSwitchesTheOutputToLab)
         EXPECT_EQ(dialog.OutputSpace(), 3);
         EXPECT_FALSE(dialog.ReadTimerRunning());
     }
-    prefs.reset();
-    wxXmlResource::Get()->Unload(picker);
-    wxXmlResource::Get()->Unload(spot);
 }
 
 // An i1 whose measurements throw once armed, counting the ends of its use.
@@ -114,20 +135,8 @@ bool turnUntil(const std::function<bool()>& done)
     return true;
 }
 
-TEST(PickerReading, AFailedReadingOnThePollKeepsTheColourAndOneThatThrowsStopsThePolling)
+TEST_F(PickerReading, AFailedReadingOnThePollKeepsTheColourAndOneThatThrowsStopsThePolling)
 {
-    wxXmlResource::Get()->InitAllHandlers();
-    wxXmlResource::Get()->AddHandler(new qelCustomCtrlXmlHandler);
-    qeltest::TempDir dir;
-    const std::string picker = dir.write("picker.xrc", colortest::pickerXrc());
-    const std::string spot = dir.write("spot.xrc", spectrotest::kSpectroXrc);
-    ASSERT_TRUE(wxXmlResource::Get()->Load(picker));
-    ASSERT_TRUE(wxXmlResource::Get()->Load(spot));
-    auto prefs = std::make_unique<CStPrefFileXML>(NPath((dir.path() / "prefs.xml").string()));
-    colortest::RGBDraw painter;
-    CStConvertColor converter;
-    ASSERT_EQ(qelSimI1_Reset(), 0);
-    ASSERT_EQ(qelSimI1_Load("[i1]\nspot = lab 50 10 -20\n"), 0);
     {
         ThrowingI1 i1(true);
         CStSpectrometer::sMode = 2;
@@ -169,9 +178,6 @@ TEST(PickerReading, AFailedReadingOnThePollKeepsTheColourAndOneThatThrowsStopsTh
         EXPECT_EQ(result, 2);
         EXPECT_EQ(space, 0) << "Cancel keeps the colour";
     }
-    prefs.reset();
-    wxXmlResource::Get()->Unload(picker);
-    wxXmlResource::Get()->Unload(spot);
 }
 
 } // namespace
