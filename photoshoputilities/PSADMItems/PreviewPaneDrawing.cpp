@@ -241,13 +241,18 @@ unsigned char PreviewPane::OffscreenFilterTileProc(wxControl* item, wxTimer*)
         VRect source{}, destination{};
         unsigned char done = 0;
         const int16_t err = pane->_drawer->UpdateOffscreenNext(&source, &destination, &done, &record);
-        if (done) {
+        // A piece that fails would fail again at every tick, and a timer
+        // that never ends keeps the toolkit's event loop from ever running
+        // dry: the walk ends with the failure logged, the picture as far as
+        // it got, and the next request starts a walk of its own.
+        if (err != 0)
+            logFailure(("drawing a piece answered " + std::to_string(err)).c_str());
+        if (done || err != 0) {
             pane->_timer = nullptr;
             pane->_busy = false;
             return 0;
         }
-        if (err == 0)
-            pane->_drawNow();
+        pane->_drawNow();
     } catch (const std::exception& e) {
         logFailure(e.what());
     } catch (int16_t code) {

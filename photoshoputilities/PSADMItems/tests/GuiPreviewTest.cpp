@@ -88,6 +88,14 @@ protected:
         p.EndBaseAddressAccess();
         return v;
     }
+    // A pixel of the document drawn at half size: the mean of the 2 x 2
+    // document pixels it covers.
+    static int HalfSample(int c, int x, int y)
+    {
+        const int sum = DocSample(c, 2 * x, 2 * y) + DocSample(c, 2 * x + 1, 2 * y) + DocSample(c, 2 * x, 2 * y + 1) +
+                        DocSample(c, 2 * x + 1, 2 * y + 1);
+        return (sum + 2) / 4;
+    }
     // Fires the update timer until it ends (or many ticks passed); the ticks run.
     static int finish(PreviewPane& pane)
     {
@@ -396,8 +404,8 @@ TEST_F(Preview, UpdatesByTilesRenderTheLayerPieceByPieceOnTheTimer)
     auto p = drawn(*pane);
     for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {57, 31}, {198, 98}}) {
         const Pixel v = at(*p, 1 + x, 51 + y);
-        EXPECT_NEAR(v.r, DocSample(0, 2 * x, 2 * y), 3) << x << "," << y;
-        EXPECT_NEAR(v.g, DocSample(1, 2 * x, 2 * y), 3) << x << "," << y;
+        EXPECT_NEAR(v.r, HalfSample(0, x, y), 3) << x << "," << y;
+        EXPECT_NEAR(v.g, HalfSample(1, x, y), 3) << x << "," << y;
     }
     // The background in skin part 17, the frame in part 14, the outline in part 11.
     EXPECT_EQ(at(*p, 100, 20).r, GlobalsADMItem::ColorPart(17)->red >> 8);
@@ -416,7 +424,7 @@ TEST_F(Preview, WithoutTilesAChangeRendersInsideTheCallThatMadeIt)
     EXPECT_GT(draw.pieces, before);
     EXPECT_FALSE(pane->RequestPending());
     auto p = drawn(*pane);
-    EXPECT_NEAR(at(*p, 1 + 10, 51 + 10).b, DocSample(2, 20, 20), 3);
+    EXPECT_NEAR(at(*p, 1 + 10, 51 + 10).b, HalfSample(2, 10, 10), 3);
     // A zoom renders at once too.
     const int zoomed = draw.pieces;
     pane->DoZoom(100, 100, 1.0, false);
@@ -446,6 +454,27 @@ TEST_F(Preview, AFailedPreparationClearsBusyKeepsTheRequestAndRetries)
     EXPECT_FALSE(pane->Busy());
     finish(*pane);
     EXPECT_EQ(pane->LastRendered().rate, 1.0);
+}
+
+// A piece that fails ends the walk at once: retried at every tick it would
+// fail for ever and keep the event loop from running dry (a dialog whose
+// preview failed so never let a yield return).
+TEST_F(Preview, APieceThatFailsEndsTheWalkAndTheNextRequestDrawsAgain)
+{
+    auto pane = make(400, 200);
+    pane->Init();
+    chain->pieceFailures = -1;
+    EXPECT_TRUE(pane->UpdateLayerPreview());
+    ASSERT_NE(pane->UpdateTimer(), nullptr);
+    EXPECT_EQ(PreviewPane::OffscreenFilterTileProc(pane->GetItemRef(), pane->UpdateTimer()), 0);
+    EXPECT_EQ(pane->UpdateTimer(), nullptr);
+    EXPECT_FALSE(pane->Busy());
+    const int before = draw.pieces;
+    chain->pieceFailures = 0;
+    pane->DoZoom(100, 100, 1.0, false);
+    finish(*pane);
+    EXPECT_EQ(pane->UpdateTimer(), nullptr);
+    EXPECT_GT(draw.pieces, before);
 }
 
 TEST_F(Preview, AnEmptyLayerStartsNoTimerAndTheRequestStaysPending)

@@ -121,7 +121,7 @@ public:
     std::vector<Heard> heard;
 };
 
-// A chain whose preparation can be told to fail a number of times.
+// A chain whose preparation and pieces can be told to fail.
 class Chain : public CPILayerFilterCTNR {
 public:
     Chain(PSChannelPortsSuite1* suite, CMemoryController* controller, const TChannelMap* map)
@@ -139,8 +139,20 @@ public:
         return CPILayerFilterCTNR::DoPrepare(filterRect, dstRect, dstMap, mode, rate, srcMap, depth, changed,
                                              view);
     }
+    // Pieces fail with -50 while `pieceFailures` is not 0 (a negative count:
+    // every piece).
+    int16_t DoProcessNextRect(const VRect* area, VRect* tile, const TChannelMap* layerMap, int view) override
+    {
+        if (pieceFailures != 0) {
+            if (pieceFailures > 0)
+                --pieceFailures;
+            return -50;
+        }
+        return CPILayerFilterCTNR::DoProcessNextRect(area, tile, layerMap, view);
+    }
     int prepares = 0;
     int failures = 0;
+    int pieceFailures = 0;
 };
 
 class PreviewFixture : public qelhost::testing::HostFixture {

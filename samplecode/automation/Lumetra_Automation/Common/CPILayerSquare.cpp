@@ -148,6 +148,12 @@ int16_t CPILayerSquare::DoFilter(CPILayerPort*, const VRect* dstRect, const TCha
                 {VRect{0, h, h, t}, _colour2},
                 {VRect{h, 0, t, h}, _colour2},
             };
+            // A square's colour holds four components: of a view that asks
+            // for every composite channel (bits 0 to 56, as the texture
+            // preview does) the first four are painted, so the fill never
+            // gets more planes than its colour can give.
+            TChannelMap paint = run.map;
+            paint.composite &= 0xF;
             // Each square is painted where it meets the rectangle asked
             // for only: squares of real sizes are far larger than a view,
             // and what lies beyond the view's port is no pixel of it.
@@ -158,7 +164,7 @@ int16_t CPILayerSquare::DoFilter(CPILayerPort*, const VRect* dstRect, const TCha
                     continue;
                 std::memcpy(_fill->GetFilterDataAddr(), p.colour, 4);
                 if (const int16_t code = UPSLayerProcs::PSFilterPixels(GetChannelPortsSuite(), GetMemoryController(),
-                                                                       run.port, run.map, r, IsDstInterlaced(),
+                                                                       run.port, paint, r, IsDstInterlaced(),
                                                                        _fill.get());
                     code != kNoErr)
                     return code;
