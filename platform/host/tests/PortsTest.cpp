@@ -71,33 +71,110 @@ TEST_P(Ports, DocumentTilesReadAndWriteWithClipping)
 
 INSTANTIATE_TEST_SUITE_P(TileSizes, Ports, ::testing::Values(64, 100, 128));
 
-TEST_F(Ports, ScaledReadsAreNearestNeighbour)
+// A reduced read averages the pixels each destination pixel covers, as the
+// image editor's downsampled levels do: stripes of one pixel halve to their
+// mean instead of to one of their two colours (the jagged previews of a
+// nearest-pixel read).
+TEST_F(Ports, ScaledReadsAverageWhatTheyReduce)
 {
-    Document& doc = pattern(100, 50);
+    Document& doc = rgbDocument(100, 50);
+    PlanePtr red = doc.channelPlane(1);
+    for (int32_t y = 0; y < 50; ++y)
+        for (int32_t x = 0; x < 100; ++x)
+            red->setSample(x, y, x % 2 ? 200u : 0u);
     PIChannelPort p = host().documentPort(doc, 1, false);
     const PSScaling half{{0, 0, 50, 100}, {0, 0, 25, 50}};
     VRect r{0, 0, 25, 50};
     std::vector<uint8_t> out(25 * 50);
     PixelMemoryDesc m = memory(out, 50);
     ASSERT_EQ(ports()->ReadScaledPixels(p, &r, &half, &m), 0);
-    for (int32_t y = 0; y < 25; ++y)
-        for (int32_t x = 0; x < 50; ++x)
-            ASSERT_EQ(out[size_t(y * 50 + x)], uint8_t((2 * x + 1 + 3 * (2 * y + 1)) & 0xFF)) << y << "," << x;
-    // Twice the size: each source pixel twice; a request past the destination is clipped.
-    const PSScaling twice{{0, 0, 2, 2}, {0, 0, 4, 4}};
-    VRect big{0, 0, 6, 6};
-    std::vector<uint8_t> up(36, 0xEE);
-    PixelMemoryDesc mu = memory(up, 6);
-    ASSERT_EQ(ports()->ReadScaledPixels(p, &big, &twice, &mu), 0);
-    EXPECT_EQ(big.bottom, 4);
-    EXPECT_EQ(up[0], 0);
-    EXPECT_EQ(up[1], 0);
-    EXPECT_EQ(up[2], 1);
-    EXPECT_EQ(up[6 * 2], 3);
-    EXPECT_EQ(up[5], 0xEE);
-    const PSScaling empty{{0, 0, 0, 0}, {0, 0, 4, 4}};
-    EXPECT_EQ(ports()->ReadScaledPixels(p, &big, &empty, &mu), -50);
+    for (size_t i = 0; i < out.size(); ++i)
+        ASSERT_EQ(out[i], 100) << i;
     ports()->Dispose(p);
+}
+
+TEST_F(Ports, ScaledReadsOfEveryRatio)
+{
+    Document& doc = pattern(100, 50);
+    PIChannelPort p = host().documentPort(doc, 1, false);
+    struct Case {
+        const char* what;
+        PSScaling scaling;
+        VRect read;
+        std::vector<std::pair<VPoint, int>> expect; // (v, h) of the read -> value, -1 left as it was
+    };
+    const std::vector<Case> cases = {
+        // (x + 3y) over 2 x 2 pixels: 2x + 6y + 2 exactly (no wrap below 256).
+        {"half", {{0, 0, 20, 40}, {0, 0, 10, 20}}, {0, 0, 10, 20},
+         {{{0, 0}, 2}, {{0, 1}, 4}, {{1, 0}, 8}, {{9, 19}, 94}}},
+        // Three source columns to two: runs of one and two columns, means
+        // rounded half up (row 0: 0, (1 + 2) / 2, 3, (4 + 5) / 2).
+        {"three to two", {{0, 0, 1, 30}, {0, 0, 1, 20}}, {0, 0, 1, 20},
+         {{{0, 0}, 0}, {{0, 1}, 2}, {{0, 2}, 3}, {{0, 3}, 5}}},
+        // Reduced across, enlarged down: each row's run of four columns,
+        // rows repeated.
+        {"across and down", {{0, 0, 2, 8}, {0, 0, 4, 2}}, {0, 0, 4, 2},
+         {{{0, 0}, 2}, {{1, 0}, 2}, {{2, 0}, 5}, {{3, 1}, 9}}},
+        // A source past the port's right edge: the runs inside are averaged
+        // over what they hold, the ones outside leave the memory as it was.
+        {"past the edge", {{0, 96, 1, 106}, {0, 0, 1, 5}}, {0, 0, 1, 5},
+         {{{0, 0}, 97}, {{0, 1}, 99}, {{0, 2}, -1}, {{0, 4}, -1}}},
+        // Enlarged: each source pixel twice; a request past the destination
+        // is clipped.
+        {"twice", {{0, 0, 2, 2}, {0, 0, 4, 4}}, {0, 0, 6, 6},
+         {{{0, 0}, 0}, {{0, 1}, 0}, {{0, 2}, 1}, {{2, 0}, 3}, {{0, 5}, -1}}},
+    };
+    for (const Case& c : cases) {
+        const int32_t w = c.read.right - c.read.left, h = c.read.bottom - c.read.top;
+        std::vector<uint8_t> mem(size_t(w * h), 0xEE);
+        PixelMemoryDesc m = memory(mem, w);
+        VRect r = c.read;
+        ASSERT_EQ(ports()->ReadScaledPixels(p, &r, &c.scaling, &m), 0) << c.what;
+        EXPECT_LE(r.bottom, c.scaling.destinationRect.bottom) << c.what;
+        for (const auto& [at, value] : c.expect)
+            EXPECT_EQ(int(mem[size_t(at.v * w + at.h)]), value < 0 ? 0xEE : value) << c.what << " " << at.v << "," << at.h;
+    }
+    VRect big{0, 0, 6, 6};
+    std::vector<uint8_t> mem(36);
+    PixelMemoryDesc m = memory(mem, 6);
+    const PSScaling empty{{0, 0, 0, 0}, {0, 0, 4, 4}};
+    EXPECT_EQ(ports()->ReadScaledPixels(p, &big, &empty, &m), -50);
+    ports()->Dispose(p);
+}
+
+TEST_F(Ports, ScaledReadsAverageSixteenBitAndFloatSamples)
+{
+    const VRect bounds{0, 0, 1, 2};
+    {
+        PIChannelPort p = nullptr;
+        ASSERT_EQ(ports()->New(&p, &bounds, 16, 0), 0);
+        uint16_t two[2] = {1000, 2001};
+        PixelMemoryDesc in{two, 32, 16, 0, 16};
+        VRect all = bounds;
+        ASSERT_EQ(ports()->WritePixelsToBaseLevel(p, &all, &in), 0);
+        uint16_t one = 0;
+        PixelMemoryDesc out{&one, 16, 16, 0, 16};
+        const PSScaling s{bounds, {0, 0, 1, 1}};
+        VRect r{0, 0, 1, 1};
+        ASSERT_EQ(ports()->ReadScaledPixels(p, &r, &s, &out), 0);
+        EXPECT_EQ(one, 1501);
+        ports()->Dispose(p);
+    }
+    {
+        PIChannelPort p = nullptr;
+        ASSERT_EQ(ports()->New(&p, &bounds, 32, 0), 0);
+        float two[2] = {0.25f, 0.5f};
+        PixelMemoryDesc in{two, 64, 32, 0, 32};
+        VRect all = bounds;
+        ASSERT_EQ(ports()->WritePixelsToBaseLevel(p, &all, &in), 0);
+        float one = 0;
+        PixelMemoryDesc out{&one, 32, 32, 0, 32};
+        const PSScaling s{bounds, {0, 0, 1, 1}};
+        VRect r{0, 0, 1, 1};
+        ASSERT_EQ(ports()->ReadScaledPixels(p, &r, &s, &out), 0);
+        EXPECT_EQ(one, 0.375f);
+        ports()->Dispose(p);
+    }
 }
 
 TEST_F(Ports, ANewPortReadsZerosTheSameBeforeAndAfterItIsFirstWritten)

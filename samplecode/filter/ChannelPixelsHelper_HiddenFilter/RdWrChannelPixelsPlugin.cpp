@@ -352,41 +352,30 @@ VRect Proportional(const VRect& r, const VRect& from, const VRect& to)
             map(r.right, from.left, Width(from), to.left, Width(to))};
 }
 
-// Copies rectangle `s` of a document plane onto rectangle `d` of a buffer
-// plane whose top-left lies at `bounds` (document coordinates), scaling by
-// nearest samples; what falls outside either plane is left.
-void ScaledCopy(const TPlane& src, const VRect& s, TPlane& dst, const VRect& bounds, const VRect& d)
+// Reads rectangle `s` of a document port (in the coordinates of the
+// document's plane, whose top-left is `document`'s) onto rectangle `d` of a
+// buffer plane whose top-left lies at `bounds`, through the host's scaled
+// read, so that a reduced read averages the pixels as the host's own
+// downsampled views do; what falls outside either plane is left.
+void ScaledRead(PIChannelPort from, const VRect& document, const VRect& s, TPlane& dst, const VRect& bounds,
+                const VRect& d)
 {
-    const int64_t sh = Height(s), sw = Width(s), dh = Height(d), dw = Width(d);
-    if (sh <= 0 || sw <= 0 || dh <= 0 || dw <= 0)
+    if (Height(s) <= 0 || Width(s) <= 0 || Height(d) <= 0 || Width(d) <= 0)
         return;
-    if (sh == dh && sw == dw && src.depth == 8) {
-        const int64_t top = std::max<int64_t>({d.top, bounds.top, int64_t(d.top) - s.top});
-        const int64_t bottom = std::min<int64_t>(
-            {d.bottom, int64_t(bounds.top) + dst.height, int64_t(d.top) - s.top + src.height});
-        const int64_t left = std::max<int64_t>({d.left, bounds.left, int64_t(d.left) - s.left});
-        const int64_t right = std::min<int64_t>(
-            {d.right, int64_t(bounds.left) + dst.width, int64_t(d.left) - s.left + src.width});
-        if (bottom <= top || right <= left)
-            return;
-        for (int64_t y = top; y < bottom; ++y)
-            std::memcpy(dst.bytes.data() + size_t(y - bounds.top) * dst.rowBytes() +
-                            size_t(left - bounds.left),
-                        src.bytes.data() + size_t(s.top + (y - d.top)) * src.rowBytes() +
-                            size_t(s.left + (left - d.left)),
-                        size_t(right - left));
+    const VRect inside{std::max(d.top, bounds.top), std::max(d.left, bounds.left),
+                       std::min(d.bottom, bounds.top + dst.height), std::min(d.right, bounds.left + dst.width)};
+    if (Height(inside) <= 0 || Width(inside) <= 0)
         return;
-    }
-    for (int32_t y = d.top; y < d.bottom; ++y) {
-        const int32_t py = y - bounds.top, sy = int32_t(s.top + (y - d.top) * sh / dh);
-        if (py < 0 || py >= dst.height || sy < 0 || sy >= src.height)
-            continue;
-        for (int32_t x = d.left; x < d.right; ++x) {
-            const int32_t px = x - bounds.left, sx = int32_t(s.left + (x - d.left) * sw / dw);
-            if (px >= 0 && px < dst.width && sx >= 0 && sx < src.width)
-                dst.setSample(px, py, src.sample(sx, sy));
-        }
-    }
+    const PSScaling scaling{{s.top + document.top, s.left + document.left, s.bottom + document.top,
+                             s.right + document.left},
+                            {d.top, d.left, d.bottom, d.right}};
+    ::VRect r{inside.top, inside.left, inside.bottom, inside.right};
+    // The memory starts at the read's first row; its first pixel lies at a
+    // bit offset within that row.
+    PixelMemoryDesc m = dst.Memory();
+    m.data = dst.bytes.data() + size_t(inside.top - bounds.top) * dst.rowBytes();
+    m.bitOffset = int32((inside.left - bounds.left) * dst.depth);
+    Check(ports().ReadScaledPixels(from, &r, &scaling, &m));
 }
 
 enum class TBlend { Copy, Normal, NormalKey, Multiply, MultiplyKey, Max };
@@ -674,11 +663,8 @@ private:
                 return; // a channel of another depth is not read
             const bool direct = Width(_from) == Width(_to) && Height(_from) == Height(_to) && depth >= 8;
             std::optional<TPortPlane> dst;
-            std::unique_ptr<TPlane> src;
-            if (!direct) {
+            if (!direct)
                 dst = TPortPlane::Of(into);
-                src = DocumentPlane(e);
-            }
             qelTypes::TVRapportInfo record = _tile;
             record.rapportRect = {0, 0, srcHeight, srcWidth};
             CRepeater repeater;
@@ -690,7 +676,7 @@ private:
             auto copy = [&](const VRect& s, const VRect& fromPart) {
                 const VRect d = Moved(Proportional(fromPart, _from, _to), _offV, _offH);
                 if (!direct)
-                    return ScaledCopy(*src, s, *dst->plane, dst->bounds, d);
+                    return ScaledRead(e.desc->port, document, s, *dst->plane, dst->bounds, d);
                 if (Height(s) <= 0 || Width(s) <= 0 || Height(s) != Height(d) || Width(s) != Width(d))
                     return;
                 // The part inside the buffer and the document.

@@ -618,12 +618,13 @@ TEST_F(ChannelPixelsHelper, TheBundleAnswersEveryPlayWithItsRecordedOutcome)
         for (size_t p = 0; p < 6; ++p)
             EXPECT_EQ(outcomes[i].planes[p], untouched.planes[p]) << plays[i].name;
 
-    // One digest a play, in the table's order.
+    // One digest a play, in the table's order (reduced reads hold the means
+    // the host's scaled read gives).
     const std::vector<uint64_t> digests = {
         0x99f38b6eba0090ffull, 0x4be6e190fc79476eull, 0x6d1a3d63cb5e47ddull, 0x32408ba897a43f30ull,
-        0xc0b33712b46c7c5bull, 0x00210c43ed2b1915ull, 0xfe3021be09ceea79ull, 0x930198b5a486d579ull,
-        0x9c6474d2fdc6f638ull, 0x0148c512e6764e39ull, 0xa389bb732d9fd178ull, 0xbd4c1c82fc5b5d66ull,
-        0xb9ee2e49a04d472eull, 0xe0963337138a4fb5ull, 0x7738d452a3e08f19ull, 0xd987a8263883c596ull,
+        0xc0b33712b46c7c5bull, 0x00210c43ed2b1915ull, 0xfe3021be09ceea79ull, 0x2c7fa46ccb010cf9ull,
+        0x9c6474d2fdc6f638ull, 0x5b9e2e6c76d2c239ull, 0xa389bb732d9fd178ull, 0xbd4c1c82fc5b5d66ull,
+        0xb9ee2e49a04d472eull, 0x924bd7a342259a75ull, 0xcaf848ead642d3f9ull, 0xd987a8263883c596ull,
         0x536d74bc58195ca9ull, 0x009f10ba28d4a499ull, 0x62fa63724bb19794ull, 0xace07c03dd917437ull,
         0x038ce13b935bc0faull, 0x8287669d63ba306aull, 0xb931215bcf78d885ull, 0xdae8170aff83a465ull,
         0x58555291d0158a9eull, 0x070e94a742515207ull, 0x9da94c44eb8357f5ull, 0x534b3161d447a554ull,

@@ -192,10 +192,11 @@ TEST_F(ServiceRequests, ReadCopiesAndRepeatsTheDocumentIntoTheBuffer)
     const Plane& red = plane(b.channel(1, 0));
     EXPECT_EQ(red.sample(2, 1), 21u);
     EXPECT_EQ(red.sample(6, 1), 21u);
-    // Scaled into a destination of another size.
+    // Scaled into a destination of another size: the two rows averaged into
+    // one (rounded half up), each column twice.
     ASSERT_EQ(replyCode(kChannelPixels, pixels("Read", b.port(), rect(0, 0, 2, 4), rect(0, 0, 1, 8), 1)), "OK  ");
-    EXPECT_EQ(red.sample(1, 0), 0u);
-    EXPECT_EQ(red.sample(7, 0), 30u);
+    EXPECT_EQ(red.sample(1, 0), 1u);
+    EXPECT_EQ(red.sample(7, 0), 31u);
 }
 
 TEST_F(ServiceRequests, WriteRepeatsTheBufferOverTheDestination)

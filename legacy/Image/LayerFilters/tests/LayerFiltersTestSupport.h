@@ -180,13 +180,20 @@ protected:
         return out;
     }
 
-    // The expected samples: the document at (x / rate, y / rate) plus step.
+    // The expected samples: the mean of the scale x scale document pixels a
+    // sample covers (rounded half up, as a reduced read averages), plus step.
     static std::vector<uint32_t> expected(int c, const VRect& r, int step = 0, int scale = 1)
     {
         std::vector<uint32_t> out;
+        const uint32_t n = uint32_t(scale * scale);
         for (int y = r.top; y < r.bottom; ++y)
-            for (int x = r.left; x < r.right; ++x)
-                out.push_back((DocSample(c, x * scale, y * scale) + uint32_t(step)) & 0xFF);
+            for (int x = r.left; x < r.right; ++x) {
+                uint32_t sum = 0;
+                for (int dy = 0; dy < scale; ++dy)
+                    for (int dx = 0; dx < scale; ++dx)
+                        sum += DocSample(c, x * scale + dx, y * scale + dy);
+                out.push_back(((sum + n / 2) / n + uint32_t(step)) & 0xFF);
+            }
         return out;
     }
 

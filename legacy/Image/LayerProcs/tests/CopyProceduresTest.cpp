@@ -41,10 +41,15 @@ TEST_F(CopyProcedures, ScaledCopyReducesTileByTileAndRefusesToEnlarge)
     ASSERT_EQ(UPSLayerProcs::PSCopyPixels(suite(), &controller, &src, Map(1), &dst, Map(1), big, small), 0);
     PIChannelPort s = channel(src, Map(1), 0), d = channel(dst, Map(1), 0);
     EXPECT_EQ(traffic(s).reads, 4) << "one scaled read per source tile";
+    // Each destination pixel is the mean of the 2 x 2 source pixels it
+    // covers, rounded half up.
     const auto pixels = read(d, small);
     for (int y = 0; y < 128; y += 7)
-        for (int x = 0; x < 128; x += 5)
-            EXPECT_EQ(pixels[size_t(y) * 128 + x], Pattern(0, 2 * x + 1, 2 * y + 1));
+        for (int x = 0; x < 128; x += 5) {
+            const uint32_t sum = Pattern(0, 2 * x, 2 * y) + Pattern(0, 2 * x + 1, 2 * y) +
+                                 Pattern(0, 2 * x, 2 * y + 1) + Pattern(0, 2 * x + 1, 2 * y + 1);
+            EXPECT_EQ(pixels[size_t(y) * 128 + x], (sum + 2) / 4) << x << "," << y;
+        }
     // Enlarging would overrun the one-tile buffer.
     EXPECT_EQ(UPSLayerProcs::PSCopyPixels(suite(), &controller, &dst, Map(1), &src, Map(1), small, big), -50);
     EXPECT_EQ(traffic(d).reads, 1) << "only the test's own read";

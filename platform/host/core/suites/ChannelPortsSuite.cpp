@@ -2,7 +2,9 @@
 // only; depths 1 (any bit offset), 8, 16 and 32 (float samples moved as
 // their bits); rectangles clipped to the
 // bounds with the clipped one answered; a depth other than the port's -50.
-// Reads and writes move a row at a time (Plane::readRect, writeRect).
+// Reads and writes move a row at a time (Plane::readRect, writeRect). A
+// scaled read that reduces averages the source pixels each destination
+// pixel covers; one that enlarges takes the pixel under its centre.
 
 #include "ChannelPortTraffic.h"
 #include "Objects.h"
@@ -202,6 +204,74 @@ SPErr WritePixelsToBaseLevel(PIChannelPort port, VRect* rect, const PixelMemoryD
                            bitAt(*m, c.top - rect->top, c.left - rect->left), m->rowBits, m->colBits);
           *rect = c);
 }
+// The source samples behind each destination pixel along one axis of a
+// scaled read, in the plane's coordinates: where the source is longer than
+// the destination, the run of source pixels the destination pixel covers
+// (the runs of neighbouring pixels meet and never overlap), so a reduction
+// averages its pixels as the image editor's downsampled levels do; where it
+// is as long or shorter, the one pixel under the destination pixel's centre.
+// A run is cut to the port's bounds; none of it inside gives count 0.
+struct Span {
+    int32_t first = 0;
+    int32_t count = 0;
+};
+
+std::vector<Span> spans(int64_t sFirst, int64_t sLen, int64_t dFirst, int64_t dLen, int32_t from, int32_t to,
+                        int32_t boundFirst, int32_t boundEnd)
+{
+    std::vector<Span> out;
+    out.reserve(size_t(std::max(0, to - from)));
+    for (int32_t i = from; i < to; ++i) {
+        const int64_t k = i - dFirst;
+        int64_t a, b;
+        if (sLen > dLen) {
+            a = sFirst + (k * sLen) / dLen;
+            b = sFirst + ((k + 1) * sLen) / dLen;
+        } else {
+            a = sFirst + ((2 * k + 1) * sLen) / (2 * dLen);
+            b = a + 1;
+        }
+        a = std::max<int64_t>(a, boundFirst);
+        b = std::min<int64_t>(b, boundEnd);
+        out.push_back(b > a ? Span{int32_t(a - boundFirst), int32_t(b - a)} : Span{});
+    }
+    return out;
+}
+
+// The mean of the samples of a run of rows and columns, rounded to the
+// nearest (float samples at depth 32).
+uint32_t mean(const Plane& plane, const Span& row, const Span& col)
+{
+    if (plane.depth == 32) {
+        double sum = 0;
+        for (int32_t y = row.first; y < row.first + row.count; ++y)
+            for (int32_t x = col.first; x < col.first + col.count; ++x) {
+                const uint32_t bits = plane.sample(x, y);
+                float f;
+                std::memcpy(&f, &bits, 4);
+                sum += f;
+            }
+        const float f = float(sum / (double(row.count) * col.count));
+        uint32_t bits;
+        std::memcpy(&bits, &f, 4);
+        return bits;
+    }
+    uint64_t sum = 0;
+    if (plane.depth == 8) {
+        for (int32_t y = row.first; y < row.first + row.count; ++y) {
+            const uint8_t* p = plane.bytes.data() + size_t(y) * plane.rowBytes() + col.first;
+            for (int32_t x = 0; x < col.count; ++x)
+                sum += p[x];
+        }
+    } else {
+        for (int32_t y = row.first; y < row.first + row.count; ++y)
+            for (int32_t x = col.first; x < col.first + col.count; ++x)
+                sum += plane.sample(x, y);
+    }
+    const uint64_t n = uint64_t(row.count) * uint64_t(col.count);
+    return uint32_t((sum + n / 2) / n);
+}
+
 SPErr ReadScaledPixels(PIChannelPort port, VRect* rect, const PSScaling* scaling, const PixelMemoryDesc* m)
 {
     ENTRY(requireOut(rect); requireOut(scaling); PortObject& o = P(h, port, "ChannelPorts.ReadScaledPixels"); countRead(o);
@@ -210,33 +280,29 @@ SPErr ReadScaledPixels(PIChannelPort port, VRect* rect, const PSScaling* scaling
           const int64_t sh = s.bottom - s.top, sw = s.right - s.left, dh = d.bottom - d.top, dw = d.right - d.left;
           if (!validRect(*rect) || sh <= 0 || sw <= 0 || dh <= 0 || dw <= 0) throw HostError(kErrParam, "bad scaling");
           const VRect c = clip(*rect, d);
-          // Nearest neighbour: the source pixel under the destination pixel's
-          // centre. The source column of each destination column is found
-          // once (-1 outside the port), not again on every row.
-          std::vector<int32_t> columns;
-          columns.reserve(size_t(std::max(0, c.right - c.left)));
-          for (int32_t x = c.left; x < c.right; ++x) {
-              const int64_t sx = s.left + ((2 * int64_t(x - d.left) + 1) * sw) / (2 * dw);
-              columns.push_back(sx < o.bounds.left || sx >= o.bounds.right ? -1 : int32_t(sx - o.bounds.left));
-          }
+          // Each destination column's and row's source run is found once,
+          // not again for every pixel.
+          const std::vector<Span> columns = spans(s.left, sw, d.left, dw, c.left, c.right, o.bounds.left, o.bounds.right);
+          const std::vector<Span> rows = spans(s.top, sh, d.top, dh, c.top, c.bottom, o.bounds.top, o.bounds.bottom);
+          const bool nearest = sw <= dw && sh <= dh;
           const bool bytes = plane->depth == 8; // whole bytes both sides (checkMemory)
-          for (int32_t y = c.top; y < c.bottom; ++y) {
-              const int64_t sy = s.top + ((2 * int64_t(y - d.top) + 1) * sh) / (2 * dh);
-              if (sy < o.bounds.top || sy >= o.bounds.bottom) continue;
-              const int32_t row = int32_t(sy - o.bounds.top);
-              const int64_t first = bitAt(*m, y - rect->top, c.left - rect->left);
-              if (bytes) {
-                  const uint8_t* from = plane->bytes.data() + size_t(row) * plane->rowBytes();
+          for (size_t j = 0; j < rows.size(); ++j) {
+              const Span& row = rows[j];
+              if (row.count == 0) continue;
+              const int64_t first = bitAt(*m, c.top + int32_t(j) - rect->top, c.left - rect->left);
+              if (nearest && bytes) {
+                  const uint8_t* from = plane->bytes.data() + size_t(row.first) * plane->rowBytes();
                   uint8_t* to = static_cast<uint8_t*>(m->data) + (first >> 3);
                   const int64_t step = m->colBits >> 3;
                   for (size_t i = 0; i < columns.size(); ++i)
-                      if (columns[i] >= 0)
-                          to[int64_t(i) * step] = from[columns[i]];
+                      if (columns[i].count)
+                          to[int64_t(i) * step] = from[columns[i].first];
                   continue;
               }
               for (size_t i = 0; i < columns.size(); ++i)
-                  if (columns[i] >= 0)
-                      store(*m, first + int64_t(i) * m->colBits, plane->sample(columns[i], row));
+                  if (columns[i].count)
+                      store(*m, first + int64_t(i) * m->colBits,
+                            nearest ? plane->sample(columns[i].first, row.first) : mean(*plane, row, columns[i]));
           }
           *rect = c);
 }

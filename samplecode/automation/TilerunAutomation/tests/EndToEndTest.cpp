@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <vips/vips.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -45,8 +46,10 @@ protected:
         HostFixture::TearDown();
         endEngine();
     }
-    // The design, rose: (70 x 46), and its tile record; false when a peer is missing.
-    bool makeDesign()
+    // The design, rose: (70 x 46), and its tile record, with the preview
+    // at the given resolution (the design's own is 72); false when a peer
+    // is missing.
+    bool makeDesign(int32_t previewResolution = 72)
     {
         const std::string convert = qeltest::FindProgram("convert");
         if (convert.empty())
@@ -61,12 +64,14 @@ protected:
         tile.finalRect = {0, 0, 3 * 46, 2 * 70};
         const std::string stored = psrapport::VRapportToStored(tile);
         std::ofstream(record(), std::ios::binary).write(stored.data(), std::streamsize(stored.size()));
-        // Output and preview at the design's own resolution.
+        // Output at the design's own resolution.
         qelTypes::TRepeatInfo repeat{};
         repeat.version = 16;
         repeat.blendMode = 0x4E726D6C; // 'Nrml'
-        repeat.firstResolution = repeat.secondResolution = 72;
-        repeat.firstPercentage = repeat.secondPercentage = 100;
+        repeat.firstResolution = 72;
+        repeat.secondResolution = previewResolution;
+        repeat.firstPercentage = 100;
+        repeat.secondPercentage = previewResolution * 100 / 72;
         const std::string spacing = psrapport::RepeatToStored(repeat);
         std::ofstream(repeatRecord(), std::ios::binary).write(spacing.data(), std::streamsize(spacing.size()));
         return made.ok();
@@ -98,32 +103,45 @@ protected:
     }
     // The saved preview is libvips' replicate of the tile, cut to the final
     // rectangle (the tile's drop of 1/1 and no gaps).
-    void expectTheTileReplicated(const fs::path& saved)
+    // At a reduced preview resolution the tile is first shrunk by that
+    // factor (libvips' box shrink, which rounds each of its two passes, so
+    // a sample may be one off), and then replicated. The largest difference
+    // of a sample is answered.
+    int expectTheTileReplicated(const fs::path& saved, int shrink = 1)
     {
-        ASSERT_TRUE(fs::exists(saved));
-        ASSERT_EQ(VIPS_INIT("preview"), 0);
-        VipsImage* tile = vips_image_new_from_file(design().c_str(), nullptr);
-        VipsImage* made = vips_image_new_from_file(saved.c_str(), nullptr);
-        ASSERT_NE(tile, nullptr) << vips_error_buffer();
-        ASSERT_NE(made, nullptr) << vips_error_buffer();
-        VipsImage* replicated = nullptr;
-        VipsImage* expected = nullptr;
-        ASSERT_EQ(vips_replicate(tile, &replicated, 3, 4, nullptr), 0);
-        ASSERT_EQ(vips_crop(replicated, &expected, 0, 0, 140, 138, nullptr), 0);
-        ASSERT_EQ(vips_image_get_width(made), 140);
-        ASSERT_EQ(vips_image_get_height(made), 138);
-        ASSERT_GE(vips_image_get_bands(made), 3);
-        size_t madeSize = 0, expectedSize = 0;
-        VipsImage* madeColour = nullptr;
-        ASSERT_EQ(vips_extract_band(made, &madeColour, 0, "n", 3, nullptr), 0);
-        void* madeBytes = vips_image_write_to_memory(madeColour, &madeSize);
-        void* expectedBytes = vips_image_write_to_memory(expected, &expectedSize);
-        ASSERT_EQ(madeSize, expectedSize);
-        EXPECT_EQ(std::memcmp(madeBytes, expectedBytes, madeSize), 0);
-        g_free(madeBytes);
-        g_free(expectedBytes);
-        for (VipsImage* image : {tile, made, replicated, expected, madeColour})
-            g_object_unref(image);
+        int largest = 256;
+        [&] {
+            ASSERT_TRUE(fs::exists(saved));
+            ASSERT_EQ(VIPS_INIT("preview"), 0);
+            VipsImage* source = vips_image_new_from_file(design().c_str(), nullptr);
+            VipsImage* made = vips_image_new_from_file(saved.c_str(), nullptr);
+            ASSERT_NE(source, nullptr) << vips_error_buffer();
+            ASSERT_NE(made, nullptr) << vips_error_buffer();
+            VipsImage* tile = nullptr;
+            ASSERT_EQ(vips_shrink(source, &tile, double(shrink), double(shrink), nullptr), 0);
+            VipsImage* replicated = nullptr;
+            VipsImage* expected = nullptr;
+            const int w = 140 / shrink, h = 138 / shrink;
+            ASSERT_EQ(vips_replicate(tile, &replicated, 3, 4, nullptr), 0);
+            ASSERT_EQ(vips_crop(replicated, &expected, 0, 0, w, h, nullptr), 0);
+            ASSERT_EQ(vips_image_get_width(made), w);
+            ASSERT_EQ(vips_image_get_height(made), h);
+            ASSERT_GE(vips_image_get_bands(made), 3);
+            size_t madeSize = 0, expectedSize = 0;
+            VipsImage* madeColour = nullptr;
+            ASSERT_EQ(vips_extract_band(made, &madeColour, 0, "n", 3, nullptr), 0);
+            auto* madeBytes = static_cast<uint8_t*>(vips_image_write_to_memory(madeColour, &madeSize));
+            auto* expectedBytes = static_cast<uint8_t*>(vips_image_write_to_memory(expected, &expectedSize));
+            ASSERT_EQ(madeSize, expectedSize);
+            largest = 0;
+            for (size_t i = 0; i < madeSize; ++i)
+                largest = std::max(largest, std::abs(int(madeBytes[i]) - int(expectedBytes[i])));
+            g_free(madeBytes);
+            g_free(expectedBytes);
+            for (VipsImage* image : {source, tile, made, replicated, expected, madeColour})
+                g_object_unref(image);
+        }();
+        return largest;
     }
 };
 
@@ -134,7 +152,20 @@ TEST_F(PreviewEndToEnd, ASilentPlayMakesThePreviewDocument)
     run("play     'slct' silent {'null': ref[index('Dcmn',2)]}\n"
         "save     " +
         saved.string() + "\n");
-    expectTheTileReplicated(saved);
+    EXPECT_EQ(expectTheTileReplicated(saved), 0);
+}
+
+// At half the design's resolution each preview pixel is the mean of the
+// four design pixels it covers, not one of them: a nearest-pixel preview
+// of the rose differs from the shrunk design by up to 92 levels.
+TEST_F(PreviewEndToEnd, APreviewAtHalfTheResolutionAveragesTheDesign)
+{
+    QEL_REQUIRE_PEER(makeDesign(36), "ImageMagick's convert");
+    const fs::path saved = dir().path() / "preview.tif";
+    run("play     'slct' silent {'null': ref[index('Dcmn',2)]}\n"
+        "save     " +
+        saved.string() + "\n");
+    EXPECT_LE(expectTheTileReplicated(saved, 2), 1);
 }
 
 TEST_F(PreviewEndToEnd, TheMenusDialogDrivenByAScriptedUserMakesThePreviewDocument)
@@ -153,7 +184,7 @@ TEST_F(PreviewEndToEnd, TheMenusDialogDrivenByAScriptedUserMakesThePreviewDocume
                                     "dialog   16300 press 1\n"
                                     "menu     TilerunAutomation\n");
     EXPECT_NE(journal.find("Qz Repeat View"), std::string::npos) << journal;
-    expectTheTileReplicated(saved);
+    EXPECT_EQ(expectTheTileReplicated(saved), 0);
 }
 
 } // namespace
