@@ -2,13 +2,16 @@
 // the engine bundle starts it when the monitor binds it (the engine's world
 // with its default 64 MiB cache): the status line, the current job's label,
 // the queue's column titles and the menus are measured through Qt in a font
-// that Qt's font database found, and the status line draws ink.
+// that Qt's font database found, and the status line draws ink; the window
+// lies inside its screen, and a picture of it is kept in the test's
+// screenshots folder.
 
 #include "MonitorTestSupport.h"
 #include "QelVips.h"
 #include "Ui_qelRipMonitorMainWindowClass.h"
 #include "qelRipMonitorMainWindow.h"
 
+#include <QDir>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -16,6 +19,9 @@
 #include <QImage>
 #include <QMenu>
 #include <QPixmap>
+#include <QScreen>
+
+#include <cstdio>
 
 namespace {
 
@@ -73,6 +79,16 @@ TEST_F(LabelFontsGuiTest, TheWindowsTextIsDrawnInAFontFoundAfterTheEngineStarted
         for (int x = 0; x < shot.width(); ++x)
             ink += shot.pixel(x, y) != background;
     EXPECT_GT(ink, 0) << "the status line is blank";
+
+    // The whole window on its screen, and as the user sees it.
+    ASSERT_NE(window->screen(), nullptr);
+    const QRect screen = window->screen()->geometry();
+    EXPECT_TRUE(screen.contains(window->frameGeometry()))
+        << "the window's frame is not inside the screen " << screen.width() << " x " << screen.height();
+    ASSERT_TRUE(QDir().mkpath("screenshots"));
+    const QString file = QDir("screenshots").absoluteFilePath("queue-monitor-main-window.png");
+    ASSERT_TRUE(window->grab().save(file, "PNG")) << file.toStdString();
+    std::printf("screenshot of queue-monitor-main-window: %s\n", file.toUtf8().constData());
 }
 
 } // namespace
