@@ -144,37 +144,28 @@ TEST_F(Ports, ScaledReadsOfEveryRatio)
 
 TEST_F(Ports, ScaledReadsAverageSixteenBitAndFloatSamples)
 {
-    const VRect bounds{0, 0, 1, 2};
-    {
+    // Two samples of a port of its own depth read into one.
+    const auto halve = [&](int32_t depth, const void* two, void* one) {
+        const VRect bounds{0, 0, 1, 2};
         PIChannelPort p = nullptr;
-        ASSERT_EQ(ports()->New(&p, &bounds, 16, 0), 0);
-        uint16_t two[2] = {1000, 2001};
-        PixelMemoryDesc in{two, 32, 16, 0, 16};
+        ASSERT_EQ(ports()->New(&p, &bounds, depth, 0), 0);
+        PixelMemoryDesc in{const_cast<void*>(two), 2 * depth, depth, 0, depth};
         VRect all = bounds;
         ASSERT_EQ(ports()->WritePixelsToBaseLevel(p, &all, &in), 0);
-        uint16_t one = 0;
-        PixelMemoryDesc out{&one, 16, 16, 0, 16};
+        PixelMemoryDesc out{one, depth, depth, 0, depth};
         const PSScaling s{bounds, {0, 0, 1, 1}};
         VRect r{0, 0, 1, 1};
         ASSERT_EQ(ports()->ReadScaledPixels(p, &r, &s, &out), 0);
-        EXPECT_EQ(one, 1501);
         ports()->Dispose(p);
-    }
-    {
-        PIChannelPort p = nullptr;
-        ASSERT_EQ(ports()->New(&p, &bounds, 32, 0), 0);
-        float two[2] = {0.25f, 0.5f};
-        PixelMemoryDesc in{two, 64, 32, 0, 32};
-        VRect all = bounds;
-        ASSERT_EQ(ports()->WritePixelsToBaseLevel(p, &all, &in), 0);
-        float one = 0;
-        PixelMemoryDesc out{&one, 32, 32, 0, 32};
-        const PSScaling s{bounds, {0, 0, 1, 1}};
-        VRect r{0, 0, 1, 1};
-        ASSERT_EQ(ports()->ReadScaledPixels(p, &r, &s, &out), 0);
-        EXPECT_EQ(one, 0.375f);
-        ports()->Dispose(p);
-    }
+    };
+    const uint16_t shorts[2] = {1000, 2001};
+    uint16_t halfShort = 0;
+    halve(16, shorts, &halfShort);
+    EXPECT_EQ(halfShort, 1501);
+    const float floats[2] = {0.25f, 0.5f};
+    float halfFloat = 0;
+    halve(32, floats, &halfFloat);
+    EXPECT_EQ(halfFloat, 0.375f);
 }
 
 TEST_F(Ports, ANewPortReadsZerosTheSameBeforeAndAfterItIsFirstWritten)
