@@ -103,6 +103,14 @@ public:
         TBandGroup* _group = nullptr;
         void runBand(unsigned index);
         void start(unsigned count, Body body, std::initializer_list<VRect*> rects);
+        // The job ran on the calling thread (one band, or a start that
+        // failed) and answers `result`.
+        void ranSerially(int16_t result)
+        {
+            _started = true;
+            _count = 0;
+            _serial = result;
+        }
         static void band(void* job, unsigned index);
 
         CImageFilter* _filter = nullptr;

@@ -219,9 +219,7 @@ void UPSLayerProcs::TBandJob::StartFilter(CImageFilter* filter, TImageRect* src,
         _images[1] = dst;
         const unsigned count = filter->IsParallelFilter() ? bandCount({srcRect}, dstRect) : 0;
         if (count < 2) {
-            _started = true;
-            _count = 0;
-            _serial = _callImageFilter(filter, src, dst, srcRect, dstRect);
+            ranSerially(_callImageFilter(filter, src, dst, srcRect, dstRect));
             return;
         }
         start(
@@ -232,9 +230,7 @@ void UPSLayerProcs::TBandJob::StartFilter(CImageFilter* filter, TImageRect* src,
             {srcRect, dstRect});
     } catch (...) {
         Finish();
-        _started = true;
-        _count = 0;
-        _serial = -1;
+        ranSerially(-1);
     }
 }
 
@@ -249,9 +245,7 @@ void UPSLayerProcs::TBandJob::StartHandler(FilterHandler handler, TImageRect* sr
         _images[1] = dst;
         const unsigned count = parallel ? bandCount({srcRect}, dstRect) : 0;
         if (count < 2) {
-            _started = true;
-            _count = 0;
-            _serial = _callFilterHandler(handler, src, dst, srcRect, dstRect, data);
+            ranSerially(_callFilterHandler(handler, src, dst, srcRect, dstRect, data));
             return;
         }
         start(
@@ -263,9 +257,7 @@ void UPSLayerProcs::TBandJob::StartHandler(FilterHandler handler, TImageRect* sr
             {srcRect, dstRect});
     } catch (...) {
         Finish();
-        _started = true;
-        _count = 0;
-        _serial = -1;
+        ranSerially(-1);
     }
 }
 
@@ -280,9 +272,7 @@ void UPSLayerProcs::TBandJob::StartComposition(CImageComposition* composition, T
         _images[2] = dst;
         const unsigned count = composition->IsParallelFilter() ? bandCount({src1Rect, src2Rect}, dstRect) : 0;
         if (count < 2) {
-            _started = true;
-            _count = 0;
-            _serial = _callImageComposition(composition, src1, src2, dst, src1Rect, src2Rect, dstRect);
+            ranSerially(_callImageComposition(composition, src1, src2, dst, src1Rect, src2Rect, dstRect));
             return;
         }
         start(
@@ -294,9 +284,7 @@ void UPSLayerProcs::TBandJob::StartComposition(CImageComposition* composition, T
             {src1Rect, src2Rect, dstRect});
     } catch (...) {
         Finish();
-        _started = true;
-        _count = 0;
-        _serial = -1;
+        ranSerially(-1);
     }
 }
 
