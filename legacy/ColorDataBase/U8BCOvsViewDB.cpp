@@ -361,8 +361,10 @@ short U8BCOvsViewDB::ImportFromBytes(TablePtr table, const unsigned char* bytes,
                           !writeNumber(table, statusIndex, 0, 1);
             bool stored = true;
             if (!failed) {
+                // The converters write the space's components only: the rest
+                // of the stored colour is zero, never what the stack held.
                 if (fieldDepth == 8) {
-                    uint8_t c[4];
+                    uint8_t c[4] = {};
                     stored = to8Bits(c16, c, colourSpace) &&
                              storeColour<uint8_t, qelTypes::TGradientType8>(table, field, type, c,
                                                                             colourSpace, fieldSpace, failed);
@@ -370,7 +372,7 @@ short U8BCOvsViewDB::ImportFromBytes(TablePtr table, const unsigned char* bytes,
                     stored = storeColour<uint16_t, qelTypes::TGradientType16>(
                         table, field, type, c16, colourSpace, fieldSpace, failed);
                 } else {
-                    float c[4];
+                    float c[4] = {};
                     stored = CStConvertColor::ConvertColor16to32(c16, c, short(colourSpace)) &&
                              storeColour<float, qelTypes::TGradientType32>(table, field, type, c, colourSpace,
                                                                            fieldSpace, failed);
