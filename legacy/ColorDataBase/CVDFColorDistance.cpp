@@ -60,8 +60,8 @@ ColorDistanceFormulaBase::ColorDistanceFormulaBase(int depth, unsigned char type
                                                    fbl::smart_ptr<fbl::I_Field> field, unsigned int stepCount,
                                                    const unsigned char* steps, double initial,
                                                    fbl::smart_ptr<fbl::I_Field> markField)
-    : distance(initial), _type(type), _field(field), _space(spaceOf(depth, type)), _depth(depth), _method(method),
-      _markField(markField)
+    : distance(initial), _type(type), _field(field), _space(spaceOf(depth, type)), _depth(depth),
+      _method(method), _markField(markField)
 {
     if (profileName && *profileName) {
         _profileName = NString(profileName);
@@ -147,7 +147,8 @@ template <typename T> bool ColorDistanceFormulaBase::difference(const T* compone
             out = static_cast<double>(_reference.dEPow(&color, _method));
             return true;
         }
-        kept = &_conversions->Keep(std::move(key), comparable, comparable ? this->comparable(color) : NColor());
+        kept =
+            &_conversions->Keep(std::move(key), comparable, comparable ? this->comparable(color) : NColor());
     }
     if (!kept->first)
         return false;
@@ -198,7 +199,8 @@ void ColorDistanceFormulaBase::stored(const void* value, bool isNull, Visit visi
         each(static_cast<float*>(nullptr), static_cast<qelTypes::TGradientType32*>(nullptr));
 }
 
-template <typename Visit> void ColorDistanceFormulaBase::candidates(const void* value, bool isNull, Visit visit)
+template <typename Visit>
+void ColorDistanceFormulaBase::candidates(const void* value, bool isNull, Visit visit)
 {
     stored(value, isNull, [&](const auto* components) {
         double d = 0;
@@ -213,7 +215,9 @@ template <typename Visit> void ColorDistanceFormulaBase::candidates(const void* 
 // first conversion.
 class ColorDistanceRecords::Collector : public fbl::FBL_ConstFormula {
 public:
-    Collector(const ColorDistanceFormulaBase& reader, ColorDistanceRecords& out) : _reader(reader), _out(out) {}
+    Collector(const ColorDistanceFormulaBase& reader, ColorDistanceRecords& out) : _reader(reader), _out(out)
+    {
+    }
 
     bool DoFormula(fbl::REC_ID id, const void* value, bool isNull) override
     {
@@ -246,9 +250,8 @@ private:
 namespace {
 
 // What decides how a formula reads a record's candidates.
-std::string readingOf(unsigned char type, int depth, short space,
-                      const NString& profileName, const void* field, uint32_t stepCount,
-                      const unsigned char* steps)
+std::string readingOf(unsigned char type, int depth, short space, const NString& profileName,
+                      const void* field, uint32_t stepCount, const unsigned char* steps)
 {
     std::string key;
     auto add = [&key](const void* bytes, size_t size) { key.append(static_cast<const char*>(bytes), size); };
@@ -293,8 +296,8 @@ bool ColorDistanceRecords::Read(const ColorDistanceFormulaBase& reader, fbl::sma
         *this = ColorDistanceRecords();
         return false;
     }
-    _reading = readingOf(reader._type, reader._depth, reader._space, reader._profileName,
-                         reader._field.get(), reader._stepCount, reader._steps);
+    _reading = readingOf(reader._type, reader._depth, reader._space, reader._profileName, reader._field.get(),
+                         reader._stepCount, reader._steps);
     _read = true;
     return true;
 }

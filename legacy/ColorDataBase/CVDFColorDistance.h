@@ -69,8 +69,9 @@ public:
     // same reference and method. False, the formula untouched, when the
     // records were not read as it reads them.
     bool Minimum(ColorDistanceFormulaBase& least);
-    // The marks that equal passes reading these records wrote since the
-    // last call, in walk order: record id and mark.
+    // The marks that equal passes sharing these records wrote since the
+    // last call (the record updates that succeeded), in walk order: record
+    // id and mark.
     std::vector<std::pair<fbl::REC_ID, bool>> TakeWrittenMarks();
 
 private:
@@ -144,7 +145,6 @@ protected:
     bool measured(fbl::REC_ID id, bool& any, bool& found);
     // A mark written to the record, noted in the shared records.
     void wrote(fbl::REC_ID id, bool mark);
-
 
     unsigned char _type = 0;
     fbl::smart_ptr<fbl::I_Field> _field;

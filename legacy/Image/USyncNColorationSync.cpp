@@ -86,11 +86,10 @@ double runFormula(fbl::smart_ptr<fbl::I_Field> field, ColorDistanceFormulaBase* 
 
 // The smallest difference of the minimum formula, the formula deleted:
 // over the records read once when they are, else in a pass of its own.
-double nearestOf(fbl::smart_ptr<fbl::I_Field> field, ColorDistanceFormulaBase* formula,
+double nearestOf(fbl::smart_ptr<fbl::I_Field> field, std::unique_ptr<ColorDistanceFormulaBase> owned,
                  UVDBTable_v3::TablePtr table, ColorDistanceConversions& conversions,
                  ColorDistanceRecords& records)
 {
-    std::unique_ptr<ColorDistanceFormulaBase> owned(formula);
     if (!owned)
         return 0;
     if (records.Minimum(*owned))
@@ -238,13 +237,13 @@ int16_t USyncNColoration::SyncronizeColorationByColor(CMemoryController* memory,
         const unsigned char type = UVDBTable_v3::GetFieldType(table, colourField);
         const auto depth = static_cast<unsigned short>(UVDBTable_v3::GetColorDepth(table));
 
-        ColorDistanceFormulaBase* least =
-            CreateCVDFCalcMinColorDistance(type, profile, &lab, method, field, depth, 0, nullptr, limit);
+        std::unique_ptr<ColorDistanceFormulaBase> least(
+            CreateCVDFCalcMinColorDistance(type, profile, &lab, method, field, depth, 0, nullptr, limit));
         if (!recordsTried && least) {
             recordsTried = true;
             records.Read(*least, allRecords(table));
         }
-        const double nearest = nearestOf(field, least, table, conversions, records);
+        const double nearest = nearestOf(field, std::move(least), table, conversions, records);
         runFormula(field,
                    CreateCVDFSelEqualColorDistance(type, profile, &lab, method, nearest, field, status, depth,
                                                    0, nullptr),

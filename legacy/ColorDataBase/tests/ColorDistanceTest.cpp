@@ -236,8 +236,9 @@ protected:
         const int depth = code < 114 ? 8 : code < 128 ? 16 : 32;
         const bool gradient = (code - 100) % 14 >= 7;
         if (gradient)
-            return depth == 8 ? sizeof(qelTypes::TGradientType8)
-                              : depth == 16 ? sizeof(qelTypes::TGradientType16) : sizeof(qelTypes::TGradientType32);
+            return depth == 8    ? sizeof(qelTypes::TGradientType8)
+                   : depth == 16 ? sizeof(qelTypes::TGradientType16)
+                                 : sizeof(qelTypes::TGradientType32);
         return depth == 8 ? 4 : depth == 16 ? 8 : 16;
     }
     static std::vector<unsigned char> value(int code, std::mt19937& random)
@@ -284,8 +285,8 @@ TEST_P(SharedRecordsTest, GiveTheSamePassesAsTheWalks)
         for (int method = 0; method <= 4; ++method) {
             // Ties come from the repeated values.
             for (int r = 0; r < 2; ++r) {
-                const NColor reference =
-                    lab(double(random() % 100), double(int(random() % 200) - 100), double(int(random() % 200) - 100));
+                const NColor reference = lab(double(random() % 100), double(int(random() % 200) - 100),
+                                             double(int(random() % 200) - 100));
                 Pass passes[2];
                 for (int shared = 0; shared < 2; ++shared) {
                     Pass& out = passes[shared];
@@ -303,8 +304,9 @@ TEST_P(SharedRecordsTest, GiveTheSamePassesAsTheWalks)
                     }
                     out.distance = least->distance;
                     std::unique_ptr<ColorDistanceFormulaBase> equal(CreateCVDFSelEqualColorDistance(
-                        type, nullptr, &ref, method, out.distance, field(), UVDBTable_v3::GetStatusField(table),
-                        static_cast<unsigned short>(depth), stepCount, steps));
+                        type, nullptr, &ref, method, out.distance, field(),
+                        UVDBTable_v3::GetStatusField(table), static_cast<unsigned short>(depth), stepCount,
+                        steps));
                     if (shared)
                         equal->ShareRecords(&records);
                     fbl::testing::SetUpdateFailure([&out](fbl::REC_ID id) {
@@ -317,7 +319,8 @@ TEST_P(SharedRecordsTest, GiveTheSamePassesAsTheWalks)
                     for (const fbl::REC_ID id : ids)
                         out.marks.push_back(mark(id));
                 }
-                const std::string what = "method " + std::to_string(method) + ", steps " + std::to_string(stepCount);
+                const std::string what =
+                    "method " + std::to_string(method) + ", steps " + std::to_string(stepCount);
                 EXPECT_EQ(std::memcmp(&passes[0].distance, &passes[1].distance, sizeof(double)), 0)
                     << what << ": " << passes[0].distance << " against " << passes[1].distance;
                 EXPECT_EQ(passes[0].marks, passes[1].marks) << what;
@@ -326,7 +329,8 @@ TEST_P(SharedRecordsTest, GiveTheSamePassesAsTheWalks)
                 ASSERT_EQ(passes[1].written.size(), passes[1].updates.size()) << what;
                 for (size_t i = 0; i < passes[1].written.size(); ++i) {
                     EXPECT_EQ(passes[1].written[i].first, passes[1].updates[i]) << what;
-                    const size_t at = size_t(std::find(ids.begin(), ids.end(), passes[1].updates[i]) - ids.begin());
+                    const size_t at =
+                        size_t(std::find(ids.begin(), ids.end(), passes[1].updates[i]) - ids.begin());
                     EXPECT_EQ(passes[1].written[i].second, bool(passes[1].marks[at])) << what;
                 }
             }

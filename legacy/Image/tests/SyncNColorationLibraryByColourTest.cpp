@@ -69,7 +69,8 @@ int16_t referenceSync(CMemoryController* memory, UVDBTable_v3::TablePtr table, N
             if (!table->put_RecID(id))
                 continue;
             CDataContainer data(memory, "");
-            result = USyncNColoration::RegisterToDataContainer(table, unsigned(id), 0, nullptr, &data, nullptr);
+            result =
+                USyncNColoration::RegisterToDataContainer(table, unsigned(id), 0, nullptr, &data, nullptr);
             if (result == 0)
                 USyncNColoration::DataContainerToColorationItem(&data, item);
             applied = true;
@@ -139,7 +140,8 @@ struct Twin {
         ASSERT_TRUE(UVDBTable_v3::AddPrivateFields(table));
         nameIndex = UVDBTable_v3::AddField(table, "Name", 19, 0, 63);
         gradient = c.gradient;
-        colourIndex = UVDBTable_v3::AddField(table, gradient ? "Gradient" : "Color", gradient ? 107 : 100, 0, 0);
+        colourIndex =
+            UVDBTable_v3::AddField(table, gradient ? "Gradient" : "Color", gradient ? 107 : 100, 0, 0);
         ASSERT_GT(colourIndex, 0);
     }
     fbl::REC_ID add(const std::string& name, const unsigned char* rgb)
