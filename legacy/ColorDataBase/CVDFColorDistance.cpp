@@ -1,11 +1,13 @@
 #include "CVDFColorDistance.h"
 
+#include "UVDBFormula_v3.h"
 #include "UVDBTable_v3.h"
 #include "qelTypes.h"
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -58,8 +60,8 @@ ColorDistanceFormulaBase::ColorDistanceFormulaBase(int depth, unsigned char type
                                                    fbl::smart_ptr<fbl::I_Field> field, unsigned int stepCount,
                                                    const unsigned char* steps, double initial,
                                                    fbl::smart_ptr<fbl::I_Field> markField)
-    : distance(initial), _type(type), _field(field), _space(spaceOf(depth, type)), _method(method),
-      _markField(markField)
+    : distance(initial), _type(type), _field(field), _space(spaceOf(depth, type)), _depth(depth),
+      _method(method), _markField(markField)
 {
     if (profileName && *profileName) {
         _profileName = NString(profileName);
@@ -95,7 +97,7 @@ const std::pair<bool, NColor>& ColorDistanceConversions::Keep(std::string key, b
         .first->second;
 }
 
-template <typename T> bool ColorDistanceFormulaBase::toLab(const T* components, NColor& color)
+template <typename T> bool ColorDistanceFormulaBase::toLab(const T* components, NColor& color) const
 {
     // HSB has no native space of its own in the host numbering; the colour
     // model's HSB stands in for it.
@@ -109,6 +111,21 @@ template <typename T> bool ColorDistanceFormulaBase::toLab(const T* components, 
     return !(_space != 3 && color.Convert(NColor::kSpaceLab) != 0);
 }
 
+NColor ColorDistanceFormulaBase::comparable(const NColor& converted)
+{
+    return converted.Space() == NColor::kSpaceLab ? NColor(NColor::kSpaceLab, 3, converted.ValueAddr())
+                                                  : converted;
+}
+
+template <typename T> std::string ColorDistanceFormulaBase::conversionKey(const T* components) const
+{
+    std::string key(reinterpret_cast<const char*>(&_space), sizeof _space);
+    key += _profileName.DataBOM(NString::kEncodingUTF8);
+    key.push_back('\0');
+    key.append(reinterpret_cast<const char*>(components), 4 * sizeof(T));
+    return key;
+}
+
 template <typename T> bool ColorDistanceFormulaBase::difference(const T* components, double& out)
 {
     if (!_conversions) {
@@ -118,10 +135,7 @@ template <typename T> bool ColorDistanceFormulaBase::difference(const T* compone
         out = static_cast<double>(_reference.dEPow(&color, _method));
         return true;
     }
-    std::string key(reinterpret_cast<const char*>(&_space), sizeof _space);
-    key += _profileName.DataBOM(NString::kEncodingUTF8);
-    key.push_back('\0');
-    key.append(reinterpret_cast<const char*>(components), 4 * sizeof(T));
+    std::string key = conversionKey(components);
     const std::pair<bool, NColor>* kept = _conversions->Find(key);
     if (!kept) {
         NColor color;
@@ -133,8 +147,8 @@ template <typename T> bool ColorDistanceFormulaBase::difference(const T* compone
             out = static_cast<double>(_reference.dEPow(&color, _method));
             return true;
         }
-        kept = &_conversions->Keep(std::move(key), comparable,
-                                   comparable ? NColor(NColor::kSpaceLab, 3, color.ValueAddr()) : NColor());
+        kept =
+            &_conversions->Keep(std::move(key), comparable, comparable ? this->comparable(color) : NColor());
     }
     if (!kept->first)
         return false;
@@ -143,29 +157,27 @@ template <typename T> bool ColorDistanceFormulaBase::difference(const T* compone
 }
 
 template <typename Visit>
-void ColorDistanceFormulaBase::candidates(int depth, const void* value, bool isNull, Visit visit)
+void ColorDistanceFormulaBase::stored(const void* value, bool isNull, Visit visit) const
 {
     if (isNull)
         return;
-    const int first = depth == 8 ? 100 : depth == 16 ? 114 : 128;
+    const int first = _depth == 8 ? 100 : _depth == 16 ? 114 : 128;
     const int offset = _type - first;
     if (offset < 0 || offset >= 14)
         return;
     auto each = [&]<typename T, typename Record>(T*, Record*) {
-        double d = 0;
         if (offset < 7) {
             if (!value)
                 return;
             T color[4];
             storedColor(value, color);
-            if (difference(color, d))
-                visit(d);
+            visit(static_cast<const T*>(color));
             return;
         }
         auto record = std::make_unique<Record>();
         const size_t size = sizeof(Record);
         size_t got = 0;
-        if (depth == 8) {
+        if (_depth == 8) {
             auto* blob = dynamic_cast<fbl::I_FldBlob*>(_field.get());
             if (!blob)
                 return;
@@ -176,15 +188,174 @@ void ColorDistanceFormulaBase::candidates(int depth, const void* value, bool isN
         if (got != size)
             return;
         for (uint32_t i = 0; i < _stepCount; ++i)
-            if (difference(record->colors[_steps[i]], d) && !visit(d))
+            if (!visit(static_cast<const T*>(record->colors[_steps[i]])))
                 return;
     };
-    if (depth == 8)
+    if (_depth == 8)
         each(static_cast<unsigned char*>(nullptr), static_cast<qelTypes::TGradientType8*>(nullptr));
-    else if (depth == 16)
+    else if (_depth == 16)
         each(static_cast<unsigned short*>(nullptr), static_cast<qelTypes::TGradientType16*>(nullptr));
     else
         each(static_cast<float*>(nullptr), static_cast<qelTypes::TGradientType32*>(nullptr));
+}
+
+template <typename Visit>
+void ColorDistanceFormulaBase::candidates(const void* value, bool isNull, Visit visit)
+{
+    stored(value, isNull, [&](const auto* components) {
+        double d = 0;
+        return !difference(components, d) || visit(d);
+    });
+}
+
+// --- Records read once ---------------------------------------------------------------
+
+// The walk that reads the records: each candidate of each record brought
+// into Lab by the reading formula, a candidate met before taken from the
+// first conversion.
+class ColorDistanceRecords::Collector : public fbl::FBL_ConstFormula {
+public:
+    Collector(const ColorDistanceFormulaBase& reader, ColorDistanceRecords& out) : _reader(reader), _out(out)
+    {
+    }
+
+    bool DoFormula(fbl::REC_ID id, const void* value, bool isNull) override
+    {
+        TRecord record{id, uint32_t(_out._candidates.size()), 0};
+        _reader.stored(value, isNull, [&](const auto* components) {
+            auto [at, added] = _index.try_emplace(_reader.conversionKey(components), kNone);
+            if (added) {
+                NColor color;
+                if (_reader.toLab(components, color)) {
+                    at->second = uint32_t(_out._colors.size());
+                    _out._colors.push_back(ColorDistanceFormulaBase::comparable(color));
+                }
+            }
+            if (at->second != kNone)
+                _out._candidates.push_back(at->second);
+            return true;
+        });
+        record.end = uint32_t(_out._candidates.size());
+        _out._records.push_back(record);
+        return true;
+    }
+
+private:
+    static constexpr uint32_t kNone = UINT32_MAX;
+    const ColorDistanceFormulaBase& _reader;
+    ColorDistanceRecords& _out;
+    std::unordered_map<std::string, uint32_t> _index;
+};
+
+namespace {
+
+// What decides how a formula reads a record's candidates.
+std::string readingOf(unsigned char type, int depth, short space, const NString& profileName,
+                      const void* field, uint32_t stepCount, const unsigned char* steps)
+{
+    std::string key;
+    auto add = [&key](const void* bytes, size_t size) { key.append(static_cast<const char*>(bytes), size); };
+    add(&type, sizeof type);
+    add(&depth, sizeof depth);
+    add(&space, sizeof space);
+    add(&field, sizeof field);
+    add(&stepCount, sizeof stepCount);
+    add(steps, stepCount);
+    key += profileName.DataBOM(NString::kEncodingUTF8);
+    return key;
+}
+
+bool sameColour(const NColor& a, const NColor& b)
+{
+    return a.Space() == b.Space() && a.Components() == b.Components() && a.Depth() == b.Depth() &&
+           a.ProfileAddr(false) == b.ProfileAddr(false) &&
+           std::memcmp(a.ValueAddr(), b.ValueAddr(), NColor::kMaxComponents * sizeof(double)) == 0;
+}
+
+} // namespace
+
+bool ColorDistanceRecords::readsAs(const ColorDistanceFormulaBase& f) const
+{
+    return _read && _reading == readingOf(f._type, f._depth, f._space, f._profileName, f._field.get(),
+                                          f._stepCount, f._steps);
+}
+
+bool ColorDistanceRecords::measuredFor(const ColorDistanceFormulaBase& f) const
+{
+    return _measured && _measuredMethod == f._method && sameColour(_measuredReference, f._reference);
+}
+
+bool ColorDistanceRecords::Read(const ColorDistanceFormulaBase& reader, fbl::smart_ptr<fbl::BitSet> set)
+{
+    *this = ColorDistanceRecords();
+    if (!set || !reader._field)
+        return false;
+    Collector collector(reader, *this);
+    UVDBFormula_v3::MakeUseFormula(reader._field, &collector, set);
+    if (_records.size() != set->get_Count()) {
+        *this = ColorDistanceRecords();
+        return false;
+    }
+    _reading = readingOf(reader._type, reader._depth, reader._space, reader._profileName, reader._field.get(),
+                         reader._stepCount, reader._steps);
+    _read = true;
+    return true;
+}
+
+bool ColorDistanceRecords::Minimum(ColorDistanceFormulaBase& least)
+{
+    if (!readsAs(least))
+        return false;
+    _differences.resize(_colors.size());
+    for (size_t c = 0; c < _colors.size(); ++c)
+        _differences[c] = static_cast<double>(least._reference.dEPow(&_colors[c], least._method));
+    _measuredReference = least._reference;
+    _measuredMethod = least._method;
+    _measured = true;
+    for (const TRecord& record : _records)
+        for (uint32_t i = record.first; i < record.end; ++i)
+            if (least.distance > _differences[_candidates[i]])
+                least.distance = _differences[_candidates[i]];
+    return true;
+}
+
+bool ColorDistanceFormulaBase::measured(fbl::REC_ID id, bool& any, bool& found)
+{
+    if (_sharing < 0)
+        _sharing = _records && _records->readsAs(*this) && _records->measuredFor(*this) ? 1 : 0;
+    const ColorDistanceRecords::TRecord* known = _sharing ? _records->find(id) : nullptr;
+    if (!known)
+        return false;
+    any = known->first != known->end;
+    found = false;
+    for (uint32_t i = known->first; i < known->end && !found; ++i)
+        found = _records->_differences[_records->_candidates[i]] == distance;
+    return true;
+}
+
+void ColorDistanceFormulaBase::wrote(fbl::REC_ID id, bool mark)
+{
+    if (_records)
+        _records->_written.emplace_back(id, mark);
+}
+
+std::vector<std::pair<fbl::REC_ID, bool>> ColorDistanceRecords::TakeWrittenMarks()
+{
+    return std::exchange(_written, {});
+}
+
+const ColorDistanceRecords::TRecord* ColorDistanceRecords::find(fbl::REC_ID id)
+{
+    // The walks visit the records in the order they were read: the next
+    // one is nearly always the one asked.
+    if (_cursor < _records.size() && _records[_cursor].id == id)
+        return &_records[_cursor++];
+    const auto at = std::lower_bound(_records.begin(), _records.end(), id,
+                                     [](const TRecord& r, fbl::REC_ID v) { return r.id < v; });
+    if (at == _records.end() || at->id != id)
+        return nullptr;
+    _cursor = size_t(at - _records.begin()) + 1;
+    return &*at;
 }
 
 template <int Depth>
@@ -201,7 +372,7 @@ CVDFCalcMinColorDistanceOf<Depth>::CVDFCalcMinColorDistanceOf(unsigned char type
 template <int Depth>
 bool CVDFCalcMinColorDistanceOf<Depth>::DoFormula(fbl::REC_ID, const void* value, bool isNull)
 {
-    candidates(Depth, value, isNull, [this](double d) {
+    candidates(value, isNull, [this](double d) {
         if (distance > d)
             distance = d;
         return true;
@@ -220,18 +391,21 @@ CVDFSelEqualColorDistanceOf<Depth>::CVDFSelEqualColorDistanceOf(
 }
 
 template <int Depth>
-bool CVDFSelEqualColorDistanceOf<Depth>::DoFormula(fbl::REC_ID, const void* value, bool isNull)
+bool CVDFSelEqualColorDistanceOf<Depth>::DoFormula(fbl::REC_ID id, const void* value, bool isNull)
 {
     bool any = false, found = false;
-    candidates(Depth, value, isNull, [&](double d) {
-        any = true;
-        found = d == distance;
-        return !found;
-    });
+    if (!measured(id, any, found)) {
+        candidates(value, isNull, [&](double d) {
+            any = true;
+            found = d == distance;
+            return !found;
+        });
+    }
     if (!any || !_markField)
         return true;
     _markField->get_Value(fbl::forUpdate)->put_Boolean(found);
     _markField->get_Table()->UpdateRecord(0);
+    wrote(id, found);
     return true;
 }
 

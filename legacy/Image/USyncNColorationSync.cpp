@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,16 +69,32 @@ int visibleItems(const NColoration& coloration)
 
 // One pass of a distance formula over every record, the formula deleted;
 // the records' colours converted once for all the passes sharing
-// `conversions`.
+// `conversions`, and taken from `records` when those were read.
 double runFormula(fbl::smart_ptr<fbl::I_Field> field, ColorDistanceFormulaBase* formula,
-                  UVDBTable_v3::TablePtr table, ColorDistanceConversions& conversions)
+                  UVDBTable_v3::TablePtr table, ColorDistanceConversions& conversions,
+                  ColorDistanceRecords& records)
 {
     std::unique_ptr<ColorDistanceFormulaBase> owned(formula);
     if (!owned)
         return 0;
     owned->ShareConversions(&conversions);
+    if (records.IsRead())
+        owned->ShareRecords(&records);
     UVDBFormula_v3::MakeUseFormula(field, owned.get(), allRecords(table));
     return owned->distance;
+}
+
+// The smallest difference of the minimum formula, the formula deleted:
+// over the records read once when they are, else in a pass of its own.
+double nearestOf(fbl::smart_ptr<fbl::I_Field> field, std::unique_ptr<ColorDistanceFormulaBase> owned,
+                 UVDBTable_v3::TablePtr table, ColorDistanceConversions& conversions,
+                 ColorDistanceRecords& records)
+{
+    if (!owned)
+        return 0;
+    if (records.Minimum(*owned))
+        return owned->distance;
+    return runFormula(field, owned.release(), table, conversions, records);
 }
 
 bool makeCurrent(UVDBTable_v3::TablePtr table, fbl::REC_ID id)
@@ -91,20 +108,59 @@ bool makeCurrent(UVDBTable_v3::TablePtr table, fbl::REC_ID id)
 }
 
 // The ids of the records whose status is set, ascending; none without a
-// status field or after a database failure, which is logged.
-std::vector<fbl::REC_ID> markedRecords(fbl::smart_ptr<fbl::I_Field> status)
+// status field or after a database failure, which is logged (and then no
+// answer).
+std::optional<std::vector<fbl::REC_ID>> readMarks(fbl::smart_ptr<fbl::I_Field> status)
 {
     if (!status)
-        return {};
+        return std::vector<fbl::REC_ID>();
     try {
         const std::unique_ptr<fbl::I_Value> marked = status->get_Value(fbl::forReading)->Copy();
         marked->put_Boolean(true);
         return status->FindValue(*marked).Ids();
     } catch (const fbl::xException& error) {
         ULogFailure("marked library records", error);
-        return {};
+        return std::nullopt;
     }
 }
+
+// The records whose status is set, known without reading the status field
+// again once it was read: the marks the passes sharing the records wrote
+// since are what changed it.
+class TMarkedRecords {
+public:
+    TMarkedRecords(fbl::smart_ptr<fbl::I_Field> status, ColorDistanceRecords& records)
+        : _status(status), _records(records)
+    {
+    }
+
+    // After an equal pass: the marked records, ascending.
+    const std::vector<fbl::REC_ID>& After()
+    {
+        const std::vector<std::pair<fbl::REC_ID, bool>> written = _records.TakeWrittenMarks();
+        if (!_known || !_records.IsRead()) {
+            std::optional<std::vector<fbl::REC_ID>> read = readMarks(_status);
+            _known = read.has_value();
+            _marked = read ? std::move(*read) : std::vector<fbl::REC_ID>();
+            return _marked;
+        }
+        for (const auto& [id, mark] : written) {
+            const auto at = std::lower_bound(_marked.begin(), _marked.end(), id);
+            const bool held = at != _marked.end() && *at == id;
+            if (mark && !held)
+                _marked.insert(at, id);
+            else if (!mark && held)
+                _marked.erase(at);
+        }
+        return _marked;
+    }
+
+private:
+    fbl::smart_ptr<fbl::I_Field> _status;
+    ColorDistanceRecords& _records;
+    bool _known = false;
+    std::vector<fbl::REC_ID> _marked;
+};
 
 } // namespace
 
@@ -158,8 +214,14 @@ int16_t USyncNColoration::SyncronizeColorationByColor(CMemoryController* memory,
     const fbl::smart_ptr<fbl::I_Field> status = UVDBTable_v3::GetStatusField(table);
 
     // The records' colours do not change during the run (only their marks
-    // do): each is converted for the first item's passes only.
+    // do): they are read and converted once, at the first item's passes,
+    // and each item's smallest difference is found among them in memory;
+    // the marks pass still visits and writes every record, as the marks
+    // are the library's.
     ColorDistanceConversions conversions;
+    ColorDistanceRecords records;
+    bool recordsTried = false;
+    TMarkedRecords marks(status, records);
     int16_t result = 0;
     for (int i = 0, n = visibleItems(*coloration); i < n && result == 0; ++i) {
         NColorationItem* item = coloration->GetAt(unsigned(i));
@@ -175,19 +237,22 @@ int16_t USyncNColoration::SyncronizeColorationByColor(CMemoryController* memory,
         const unsigned char type = UVDBTable_v3::GetFieldType(table, colourField);
         const auto depth = static_cast<unsigned short>(UVDBTable_v3::GetColorDepth(table));
 
-        const double nearest = runFormula(
-            field,
-            CreateCVDFCalcMinColorDistance(type, profile, &lab, method, field, depth, 0, nullptr, limit),
-            table, conversions);
+        std::unique_ptr<ColorDistanceFormulaBase> least(
+            CreateCVDFCalcMinColorDistance(type, profile, &lab, method, field, depth, 0, nullptr, limit));
+        if (!recordsTried && least) {
+            recordsTried = true;
+            records.Read(*least, allRecords(table));
+        }
+        const double nearest = nearestOf(field, std::move(least), table, conversions, records);
         runFormula(field,
                    CreateCVDFSelEqualColorDistance(type, profile, &lab, method, nearest, field, status, depth,
                                                    0, nullptr),
-                   table, conversions);
+                   table, conversions, records);
 
-        // The records the marks pass set, in record order: found through the
+        // The records the marks pass set, in record order: known from the
         // status field rather than by making every record current.
         bool applied = false;
-        for (const fbl::REC_ID id : markedRecords(status)) {
+        for (const fbl::REC_ID id : std::vector<fbl::REC_ID>(marks.After())) {
             if (!makeCurrent(table, id))
                 continue;
             result = apply(memory, table, id, item);

@@ -261,9 +261,9 @@ private:
     REC_ID _current = 0;
     // The record update, prepared once for the table's columns: a pass that
     // writes every record costs one preparation, not one a record. Dropped
-    // when the table leaves its database and remade when the columns change.
+    // when the table leaves its database or its columns change, and made
+    // again at the next update.
     std::unique_ptr<Stmt> _update;
-    std::string _updateSql;
 };
 
 class Database final : public I_Database, public I_ForeignPlugin {

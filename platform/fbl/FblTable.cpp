@@ -218,7 +218,6 @@ void Table::Detach()
     for (auto& f : _fields)
         f->Detach();
     _update.reset();
-    _updateSql.clear();
     _db = nullptr;
 }
 
@@ -280,6 +279,7 @@ void Table::LoadField(smart_ptr<Field> field)
 {
     _buffer.push_back(std::make_unique<Value>(field->get_Type(), field->get_MaxLength(), db().Forms()));
     _fields.push_back(std::move(field));
+    _update.reset();
 }
 
 smart_ptr<I_Field> Table::AddField(const std::string& name, VALUE_TYPE kind, uint16_t flags,
@@ -330,6 +330,7 @@ void Table::DropField(I_Field* field)
     f->Detach();
     _fields.erase(_fields.begin() + static_cast<long>(index));
     _buffer.erase(_buffer.begin() + static_cast<long>(index));
+    _update.reset();
 }
 
 uint32_t Table::get_RecordCount() const
@@ -413,15 +414,12 @@ void Table::UpdateRecord(REC_ID id)
     d.BeginWrite();
     if (_fields.empty())
         return;
-    std::string sql = "UPDATE " + Sql() + " SET ";
-    for (size_t i = 0; i < _fields.size(); ++i)
-        sql += (i ? ", " : "") + _fields[i]->Column() + " = ?" + std::to_string(i + 1);
-    sql += " WHERE id = ?" + std::to_string(_fields.size() + 1);
-    if (!_update || sql != _updateSql) {
-        _update.reset();
-        _updateSql.clear();
+    if (!_update) {
+        std::string sql = "UPDATE " + Sql() + " SET ";
+        for (size_t i = 0; i < _fields.size(); ++i)
+            sql += (i ? ", " : "") + _fields[i]->Column() + " = ?" + std::to_string(i + 1);
+        sql += " WHERE id = ?" + std::to_string(_fields.size() + 1);
         _update = std::make_unique<Stmt>(d.Handle(), sql);
-        _updateSql = sql;
     }
     Stmt& s = *_update;
     {
@@ -543,30 +541,39 @@ template <typename Visit> void Table::Walk(const BitSet* set, Visit visit)
     const REC_ID last = members.Ids().back();
     REC_ID after = members.Ids().front() - 1;
     using Row = std::pair<REC_ID, std::vector<std::unique_ptr<Value>>>;
+    // The rows' values are made once for the walk and loaded again for each
+    // chunk: a value swapped into the buffer leaves the buffer's own in the
+    // row, of the same field.
+    const size_t fieldCount = _fields.size();
     std::vector<Row> rows;
+    size_t count = 0;
+    Stmt s(db().Handle(), sql);
     while (after < last) {
-        rows.clear();
+        count = 0;
         {
             // The chunk is read whole before any record is visited, so that
             // the formulas' writes never meet an open reading statement.
-            Stmt s(db().Handle(), sql);
             s.BindInt(1, after);
             s.BindInt(2, last);
             while (s.Step()) {
-                Row row;
-                row.first = static_cast<REC_ID>(sqlite3_column_int64(s.get(), 0));
-                for (size_t i = 0; i < _fields.size(); ++i) {
-                    auto v = std::make_unique<Value>(_fields[i]->get_Type(), _fields[i]->get_MaxLength(),
-                                                     db().Forms());
-                    v->Load(s.get(), static_cast<int>(i) + 1);
-                    row.second.push_back(std::move(v));
+                if (count == rows.size()) {
+                    Row row;
+                    for (size_t i = 0; i < fieldCount; ++i)
+                        row.second.push_back(std::make_unique<Value>(
+                            _fields[i]->get_Type(), _fields[i]->get_MaxLength(), db().Forms()));
+                    rows.push_back(std::move(row));
                 }
-                rows.push_back(std::move(row));
+                Row& row = rows[count++];
+                row.first = static_cast<REC_ID>(sqlite3_column_int64(s.get(), 0));
+                for (size_t i = 0; i < fieldCount; ++i)
+                    row.second[i]->Load(s.get(), static_cast<int>(i) + 1);
             }
+            sqlite3_reset(s.get());
         }
-        if (rows.empty())
+        if (count == 0)
             break;
-        for (Row& row : rows) {
+        for (size_t r = 0; r < count; ++r) {
+            Row& row = rows[r];
             if (!members.IsMember(row.first))
                 continue;
             if (row.second.size() != _buffer.size())
@@ -576,7 +583,7 @@ template <typename Visit> void Table::Walk(const BitSet* set, Visit visit)
             _current = row.first;
             visit(row.first);
         }
-        after = rows.back().first;
+        after = rows[count - 1].first;
     }
 }
 

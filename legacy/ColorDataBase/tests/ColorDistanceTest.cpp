@@ -223,4 +223,124 @@ TEST_P(SharedConversionsTest, GiveTheSameDistancesAndMarks)
 // RGB, HSB, CMYK (stored inverted) and Lab colour codes of 8 bits.
 INSTANTIATE_TEST_SUITE_P(EightBitSpaces, SharedConversionsTest, ::testing::Values(100, 101, 102, 103));
 
+// Records read once and measured in memory give the separate passes'
+// results to the last bit: each reference's minimum, the marks, and the
+// records the equal pass writes, in order, under every method; for colours
+// and gradients of every depth, one record in three repeating an earlier
+// value and one in seven without a value.
+class SharedRecordsTest : public ColorDistanceTest, public ::testing::WithParamInterface<int> {
+protected:
+    // The stored size of the code's values.
+    static size_t sizeOf(int code)
+    {
+        const int depth = code < 114 ? 8 : code < 128 ? 16 : 32;
+        const bool gradient = (code - 100) % 14 >= 7;
+        if (gradient)
+            return depth == 8    ? sizeof(qelTypes::TGradientType8)
+                   : depth == 16 ? sizeof(qelTypes::TGradientType16)
+                                 : sizeof(qelTypes::TGradientType32);
+        return depth == 8 ? 4 : depth == 16 ? 8 : 16;
+    }
+    static std::vector<unsigned char> value(int code, std::mt19937& random)
+    {
+        std::vector<unsigned char> bytes(sizeOf(code));
+        if (code >= 128) {
+            std::vector<float> floats(bytes.size() / sizeof(float));
+            for (float& f : floats)
+                f = float(random() % 1000) / 999.0f;
+            std::memcpy(bytes.data(), floats.data(), bytes.size());
+        } else {
+            for (unsigned char& b : bytes)
+                b = static_cast<unsigned char>(random());
+        }
+        return bytes;
+    }
+    struct Pass {
+        double distance = 0;
+        std::vector<bool> marks;
+        std::vector<fbl::REC_ID> updates;
+        std::vector<std::pair<fbl::REC_ID, bool>> written;
+    };
+};
+
+TEST_P(SharedRecordsTest, GiveTheSamePassesAsTheWalks)
+{
+    const int code = GetParam();
+    const int depth = code < 114 ? 8 : code < 128 ? 16 : 32;
+    makeLibrary(static_cast<unsigned char>(code));
+    std::mt19937 random(static_cast<unsigned>(code));
+    std::vector<std::vector<unsigned char>> values;
+    std::vector<fbl::REC_ID> ids;
+    for (int i = 1; i <= 60; ++i) {
+        if (i % 7 == 0) {
+            ids.push_back(addNull());
+            continue;
+        }
+        values.push_back(i % 3 == 0 ? values[random() % values.size()] : value(code, random));
+        ids.push_back(addColor(values.back().data(), int(values.back().size())));
+    }
+    unsigned char steps[5] = {0, 3, 128, 200, 255};
+    for (const unsigned stepCount : {0u, 5u}) {
+        ColorDistanceRecords records;
+        for (int method = 0; method <= 4; ++method) {
+            // Ties come from the repeated values.
+            for (int r = 0; r < 2; ++r) {
+                const NColor reference = lab(double(random() % 100), double(int(random() % 200) - 100),
+                                             double(int(random() % 200) - 100));
+                Pass passes[2];
+                for (int shared = 0; shared < 2; ++shared) {
+                    Pass& out = passes[shared];
+                    NColor ref(reference);
+                    std::unique_ptr<ColorDistanceFormulaBase> least(CreateCVDFCalcMinColorDistance(
+                        type, nullptr, &ref, method, field(), static_cast<unsigned short>(depth), stepCount,
+                        steps, 16581375.0));
+                    if (shared) {
+                        if (!records.IsRead()) {
+                            ASSERT_TRUE(records.Read(*least, all()));
+                        }
+                        ASSERT_TRUE(records.Minimum(*least));
+                    } else {
+                        UVDBFormula_v3::MakeUseFormula(field(), least.get(), all());
+                    }
+                    out.distance = least->distance;
+                    std::unique_ptr<ColorDistanceFormulaBase> equal(CreateCVDFSelEqualColorDistance(
+                        type, nullptr, &ref, method, out.distance, field(),
+                        UVDBTable_v3::GetStatusField(table), static_cast<unsigned short>(depth), stepCount,
+                        steps));
+                    if (shared)
+                        equal->ShareRecords(&records);
+                    fbl::testing::SetUpdateFailure([&out](fbl::REC_ID id) {
+                        out.updates.push_back(id);
+                        return false;
+                    });
+                    UVDBFormula_v3::MakeUseFormula(field(), equal.get(), all());
+                    fbl::testing::SetUpdateFailure(nullptr);
+                    out.written = records.TakeWrittenMarks();
+                    for (const fbl::REC_ID id : ids)
+                        out.marks.push_back(mark(id));
+                }
+                const std::string what =
+                    "method " + std::to_string(method) + ", steps " + std::to_string(stepCount);
+                EXPECT_EQ(std::memcmp(&passes[0].distance, &passes[1].distance, sizeof(double)), 0)
+                    << what << ": " << passes[0].distance << " against " << passes[1].distance;
+                EXPECT_EQ(passes[0].marks, passes[1].marks) << what;
+                EXPECT_EQ(passes[0].updates, passes[1].updates) << what;
+                EXPECT_NE(std::count(passes[0].marks.begin(), passes[0].marks.end(), true), 0) << what;
+                ASSERT_EQ(passes[1].written.size(), passes[1].updates.size()) << what;
+                for (size_t i = 0; i < passes[1].written.size(); ++i) {
+                    EXPECT_EQ(passes[1].written[i].first, passes[1].updates[i]) << what;
+                    const size_t at =
+                        size_t(std::find(ids.begin(), ids.end(), passes[1].updates[i]) - ids.begin());
+                    EXPECT_EQ(passes[1].written[i].second, bool(passes[1].marks[at])) << what;
+                }
+            }
+        }
+    }
+}
+
+// Colours and gradients at 8, 16 and 32 bits: RGB, CMYK (stored inverted)
+// and Lab.
+INSTANTIATE_TEST_SUITE_P(EveryDepth, SharedRecordsTest,
+                         ::testing::Values(100, 102, 107, 110, 114, 117, 121, 128, 131, 135, 138));
+
 } // namespace

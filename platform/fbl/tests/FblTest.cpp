@@ -826,6 +826,71 @@ struct BlobSeen : FBL_ConstFormula {
 };
 } // namespace
 
+namespace {
+// Every field's value of each visited record: null flag and bytes.
+struct Rows : FBL_ConstFormula {
+    I_Table* table = nullptr;
+    std::vector<std::pair<REC_ID, std::vector<std::string>>> rows;
+    bool DoFormula(REC_ID id, const void*, bool) override
+    {
+        rows.emplace_back(id, valuesOf(table));
+        return true;
+    }
+    static std::vector<std::string> valuesOf(I_Table* t)
+    {
+        std::vector<std::string> out;
+        for (uint32_t f = 1; f <= t->get_FieldCount(); ++f) {
+            I_Value* v = t->get_Field(f)->get_Value(forReading);
+            std::string bytes(v->get_ByteLength(), '\0');
+            v->get_Bytes(bytes.data(), bytes.size());
+            out.push_back((v->get_IsNull() ? "null:" : "value:") + bytes);
+        }
+        return out;
+    }
+};
+} // namespace
+
+// Values that change from record to record between null, long and short
+// (texts, fixed bytes, binary objects, numbers), over several chunks: the
+// walk hands each record over as making it current reads it.
+TEST_F(Fbl, TheRecordWalkGivesEachRecordAsMakingItCurrentDoes)
+{
+    auto db = create("rows.vdb");
+    auto t = db->CreateTable("T");
+    makeEveryKind(t.get());
+    constexpr int kRecords = 1100;
+    for (int i = 1; i <= kRecords; ++i) {
+        t->SetBlank();
+        for (uint32_t f = 1; f <= t->get_FieldCount(); ++f) {
+            I_Value* v = t->get_Field(f)->get_Value(forAdd);
+            if ((i + int(f)) % 3 == 0) {
+                v->SetNull();
+            } else if (v->get_Type() == kTypeString || v->get_Type() == kTypeBLOB ||
+                       v->get_Type() == kTypeFixedBinary) {
+                const std::string text((i * 7 + int(f)) % 9, char('a' + i % 26));
+                v->put_Bytes(text.data(), text.size());
+            } else {
+                const uint64_t bits = i % 2 ? uint64_t(i) * f : 0;
+                v->put_Bytes(&bits, sizeof bits);
+            }
+        }
+        t->AddRecord();
+    }
+    BitSet some;
+    for (REC_ID id = 1; id <= kRecords; id += (id % 5) + 1)
+        some.Append(id);
+    for (const BitSet* set : {static_cast<const BitSet*>(nullptr), static_cast<const BitSet*>(&some)}) {
+        Rows walked;
+        walked.table = t.get();
+        t->ForEach(t->get_Field(1).get(), walked, set);
+        ASSERT_EQ(walked.rows.size(), set ? set->get_Count() : size_t(kRecords));
+        for (const auto& [id, values] : walked.rows) {
+            ASSERT_TRUE(t->put_RecID(id));
+            EXPECT_EQ(values, Rows::valuesOf(t.get())) << "record " << id;
+        }
+    }
+}
+
 TEST_F(Fbl, TheRecordWalkReadsInChunksAndWritesModifiedValuesBack)
 {
     auto db = create("walk.vdb");
