@@ -22,6 +22,11 @@ double SamplePieces(double x0, double y0, double x1, double y1, unsigned char* d
     DRect pieces[4] = {};
     int32_t mask = 0;
     UDRapport::CalculateSrc4Rects(DRect{y0, x0, y1, x1}, info, pieces, &mask);
+    // One piece: its own mean is the answer. Weighting it again gives the
+    // same bytes (p x w / w rounds back to the integer p for any weight the
+    // sampler gives) and the same total.
+    if (mask == 1)
+        return sample(pieces[0], dst);
     // Only the components in use are cleared: this runs once an output pixel.
     double acc[UNCopyBits::kMaxComponents];
     std::fill_n(acc, count, 0.0);
