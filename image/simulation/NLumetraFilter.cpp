@@ -32,15 +32,64 @@ struct TXY {
     double x = 0, y = 0;
 };
 
+// hypot(d, +-0) is |d| exactly, and most distances of a cell with
+// axis-parallel sides are along one axis: the shortcut gives the same bits
+// without the library call.
 double Dist(const TXY& a, const TXY& b)
 {
-    return std::hypot(a.x - b.x, a.y - b.y);
+    const double dx = a.x - b.x, dy = a.y - b.y;
+    if (dy == 0)
+        return std::fabs(dx);
+    if (dx == 0)
+        return std::fabs(dy);
+    return std::hypot(dx, dy);
 }
 
 bool Cross(NLine& a, NLine& b, TXY* at)
 {
     return a.NLine::Intersect(&b, &at->x, &at->y) == 0;
 }
+
+// Where a pixel's line meets two opposite sides of the cell, and how far
+// apart the two crossings lie, kept with the coefficients of the line they
+// were worked out for. The crossings are a function of those coefficients
+// alone, so a later pixel whose line is bit for bit the same (the across
+// line along a row, the down line down a column, of a cell whose sides are
+// axis-parallel) takes them over instead of intersecting again. Valid for
+// one cell: Forget when the sides change.
+class TCrossings {
+public:
+    void Forget() { _known = false; }
+
+    // Whether the line meets both sides; the crossings and their distance.
+    bool For(NLine& line, NLine& first, NLine& second)
+    {
+        double key[5];
+        line.NLine::GetParameters(&key[0], &key[1], &key[2]);
+        key[3] = line.NLine::GetSlope();
+        key[4] = line.NLine::GetY0();
+        if (_known && std::memcmp(key, _key, sizeof key) == 0)
+            return _found;
+        std::memcpy(_key, key, sizeof key);
+        _known = true;
+        _found = Cross(line, first, &near) && Cross(line, second, &far);
+        if (_found)
+            length = Dist(near, far);
+        return _found;
+    }
+
+    TXY near, far;
+    double length = 0;
+
+private:
+    double _key[5] = {};
+    bool _known = false, _found = false;
+};
+
+// The down-line crossings are kept for this many columns of a cell from its
+// left edge (about 90 KB of stack); columns further right share one, kept
+// for the previous pixel. The pixels stay in their order, row by row.
+constexpr int64_t kKeptColumns = 1024;
 
 // The direction of a line of a slope, as NLine::InitAngle gives it, kept
 // for the next pixel: within a cell whose opposite sides are parallel the
@@ -71,6 +120,16 @@ struct TDirection {
         return TXY{from.x + cosine * distance, from.y + sine * distance};
     }
 };
+
+// base + (value - base) x alpha / 255 truncated, for bytes and an alpha of
+// 0 to 255, in integers. The sum lies between base and value, so it is not
+// negative and its truncation is the integer quotient; the same sum in
+// doubles truncates to the same byte, as its fraction is zero or a multiple
+// of 1/255, far wider than its rounding.
+unsigned char Blend(int base, int value, int alpha)
+{
+    return static_cast<unsigned char>((255 * base + (value - base) * alpha) / 255);
+}
 
 unsigned char* Byte(const TImageRect& b, int64_t x, int64_t y, int64_t plane)
 {
@@ -374,6 +433,7 @@ int NLumetraFilter::Filter(TImageRect* source, TImageRect* destination, VRect*, 
     const VRect& bounds = destination->bounds;
 
     TDirection acrossDirection, downDirection;
+    TCrossings across, down[kKeptColumns], fresh;
     int cellRows = 0, cellCols = 0;
     modelGrid.GetNumOfSectors(&cellRows, &cellCols);
     for (int c = 0; c < cellCols; ++c)
@@ -427,6 +487,10 @@ int NLumetraFilter::Filter(TImageRect* source, TImageRect* destination, VRect*, 
             const NPoint<double> quad[4] = {
                 {p[0].y, p[0].x}, {p[1].y, p[1].x}, {p[2].y, p[2].x}, {p[3].y, p[3].x}};
 
+            across.Forget();
+            fresh.Forget();
+            for (int64_t i = 0; i < std::min(x1 - x0, kKeptColumns); ++i)
+                down[i].Forget();
             for (int64_t y = y0; y < y1; ++y)
                 for (int64_t x = x0; x < x1; ++x) {
                     const int64_t lx = x - bounds.left, ly = y - bounds.top;
@@ -451,12 +515,12 @@ int NLumetraFilter::Filter(TImageRect* source, TImageRect* destination, VRect*, 
                         _down.RedefineBySlopAndPoint(_left.GetSlope(), centre.x, centre.y);
                     else
                         _down.RedefineByPoints(centre.x, centre.y, v1.x, v1.y);
-                    TXY a0, a1, b0, b1;
                     // Degenerate cells may give no crossing: no sample.
-                    if (!Cross(_across, _left, &a0) || !Cross(_across, _right, &a1) ||
-                        !Cross(_down, _top, &b0) || !Cross(_down, _bottom, &b1))
+                    TCrossings& column = x - x0 < kKeptColumns ? down[x - x0] : fresh;
+                    if (!across.For(_across, _left, _right) || !column.For(_down, _top, _bottom))
                         continue;
-                    const double M = Dist(a0, a1), Q = Dist(b0, b1);
+                    const TXY &a0 = across.near, &a1 = across.far, &b0 = column.near, &b1 = column.far;
+                    const double M = across.length, Q = column.length;
                     if (!(M > 0) || !(Q > 0))
                         continue;
                     acrossDirection.For(_across.GetSlope());
@@ -509,8 +573,7 @@ int NLumetraFilter::Filter(TImageRect* source, TImageRect* destination, VRect*, 
                                               : int(255 - (double(255 - P[k]) / 255) * double(510 - tone));
                         unsigned char* out = Byte(*destination, lx, ly, k);
                         const int base = d.blendOnDestination ? *out : S[k];
-                        *out =
-                            static_cast<unsigned char>(std::trunc(base + double(value - base) * alpha / 255));
+                        *out = Blend(base, value, alpha);
                     }
                 }
         }

@@ -2,7 +2,8 @@
 // lines, crossings and distances worked out afresh with the geometry
 // classes and std::hypot, the per-pixel functions chosen from the mode
 // table, on random panels (deformed and axis-parallel grids, rotations,
-// scales, repeats, odd block sizes and offsets, cells wider than a strip)
+// scales, repeats, odd block sizes and offsets, cells wider than the
+// columns whose crossings the filter keeps)
 // and every sample format the filter takes. The two must agree byte for
 // byte. The repeat sampler's one-piece answer and the split's arithmetic
 // are checked against their plain formulas.
@@ -262,8 +263,8 @@ std::vector<unsigned char> Noise(std::mt19937& rng, size_t n)
     return v;
 }
 
-// One random panel and its blocks; `wide` asks for one cell wider than the
-// filter's column strip.
+// One random panel and its blocks; `wide` asks for cells wider than the
+// 1024 columns whose crossings the filter keeps.
 struct TCase {
     std::mt19937 rng;
     NLumetraPanel panel;
@@ -332,7 +333,7 @@ struct TCase {
         }
 
         // The blocks, odd-sized and placed off the origin of the plane.
-        const int w = wide ? pick(300, 700) : pick(1, 41), h = wide ? pick(2, 9) : pick(1, 37);
+        const int w = wide ? pick(2060, 2600) : pick(1, 41), h = wide ? pick(2, 9) : pick(1, 37);
         const int top = pick(-6, 12), left = pick(-6, 12);
         const int planes = pick(0, 3) == 0 ? 4 : d.destinationChannels;
         const bool interleaved = pick(0, 2) != 0;
@@ -406,8 +407,8 @@ TEST(SimulationFilterReference, RandomPanelsMatchThePlainWalk)
     const TKind kinds[] = {
         {"axis-parallel", false, false, 400},
         {"deformed", true, false, 400},
-        {"wider than a strip", false, true, 30},
-        {"deformed, wider than a strip", true, true, 30},
+        {"wider than the kept columns", false, true, 20},
+        {"deformed, wider than the kept columns", true, true, 20},
     };
     for (const TKind& k : kinds)
         for (int i = 0; i < k.cases; ++i) {
