@@ -529,3 +529,130 @@ TEST(SimulationFilterReference, SplitArithmeticMatchesPlainDivision)
                 EXPECT_EQ(URapport::BandShift(info, size, 1000), want) << numerator << "/" << denominator;
             }
 }
+
+namespace {
+
+// The area-weighted mean of a fractional rectangle, walked pixel by pixel
+// with every weight accumulated and divided out: `read(x, y, c)` is
+// component c of source pixel (x, y).
+template <typename Read>
+double PlainDitherColor(double x0, double y0, double x1, double y1, unsigned char* dst, int count, Read read)
+{
+    if (!(x1 > x0) || !(y1 > y0) || count <= 0)
+        return 0;
+    double acc[8] = {}, total = 0;
+    auto add = [&](int64_t x, int64_t y, double w) {
+        for (int c = 0; c < count; ++c)
+            acc[c] += w * read(x, y, c);
+        total += w;
+    };
+    if (x1 - x0 > 10 || y1 - y0 > 10) {
+        auto start = [](double v) { return int64_t(v < 0 ? std::floor(v + 0.99999) : std::floor(v)); };
+        auto end = [](double v) {
+            v -= 0.0001;
+            return int64_t(v < 0 ? std::ceil(v - 0.99999) : std::ceil(v));
+        };
+        const int64_t xs = start(x0), ys = start(y0), W = end(x1) - xs, H = end(y1) - ys;
+        const int64_t stepX = std::max<int64_t>(1, W / 10), stepY = std::max<int64_t>(1, H / 10);
+        for (int64_t ky = 0; ky == 0 || ky < H; ky += stepY)
+            for (int64_t kx = 0; kx == 0 || kx < W; kx += stepX)
+                add(xs + kx, ys + ky, 1.0);
+    } else {
+        auto frac = [](double v) { return v - std::trunc(v); };
+        const double spanX = x1 - x0, spanY = y1 - y0;
+        const double firstX = x1 < x0 + (1 - frac(x0)) ? spanX : 1 - frac(x0);
+        double wy = y1 < y0 + (1 - frac(y0)) ? spanY : 1 - frac(y0), sumY = wy;
+        for (int64_t row = int64_t(std::trunc(y0));; ++row) {
+            double wx = firstX, sumX = firstX;
+            for (int64_t column = int64_t(std::trunc(x0));; ++column) {
+                add(column, row, wx * wy);
+                if (spanX - 0.0001 <= sumX)
+                    break;
+                wx = std::min(1.0, spanX - sumX);
+                sumX += wx;
+            }
+            if (spanY - 0.0001 <= sumY)
+                break;
+            wy = std::min(1.0, spanY - sumY);
+            sumY += wy;
+        }
+    }
+    if (!(total > 0))
+        return 0;
+    for (int c = 0; c < count; ++c)
+        dst[c] = static_cast<unsigned char>(std::clamp(acc[c] / total + 0.5, 0.0, 255.0));
+    return total;
+}
+
+} // namespace
+
+// The dither colour of every source layout against the plain walk: areas
+// inside one pixel (the magnifying case), across pixel edges, on them,
+// large enough to be subsampled, tiny enough that the weight is not a
+// normal number, and every component count up to eight.
+TEST(DitherColorReference, EveryLayoutMatchesThePlainWalk)
+{
+    std::mt19937 rng(2718);
+    auto real = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
+    const int W = 40, H = 30;
+    for (int i = 0; i < 12000; ++i) {
+        const int planes = int(rng() % 8) + 1;
+        std::vector<unsigned char> pixels = Noise(rng, size_t(W) * H * planes);
+        std::vector<unsigned char> tables = Noise(rng, 3 * 256);
+        const TImageRect b = simtest::Block(pixels, W, H, planes, (rng() & 1) != 0);
+        const auto* data = static_cast<const unsigned char*>(b.data);
+        double x0 = real(0, 25), y0 = real(0, 18), sx = 0, sy = 0;
+        switch (i % 6) {
+        case 0: // inside one pixel
+            x0 = std::floor(x0) + real(0, 0.7), y0 = std::floor(y0) + real(0, 0.7);
+            sx = real(0, 0.3), sy = real(0, 0.3);
+            break;
+        case 1: // quarters of a pixel, on its edges
+            x0 = std::floor(x0) + 0.25 * double(rng() % 4), y0 = std::floor(y0) + 0.25 * double(rng() % 4);
+            sx = sy = 0.25;
+            break;
+        case 2:
+            sx = real(0, 3), sy = real(0, 3);
+            break;
+        case 3: // subsampled
+            sx = real(9, 14), sy = real(0, 11);
+            break;
+        case 4: // weights below the normal range, or none
+            sx = std::ldexp(1.0, -int(rng() % 600)), sy = std::ldexp(1.0, -int(rng() % 600));
+            break;
+        default: // whole pixels
+            x0 = std::floor(x0), y0 = std::floor(y0), sx = double(rng() % 3), sy = double(rng() % 3);
+        }
+        const double x1 = x0 + sx, y1 = y0 + sy;
+        const int count = std::min(planes, int(rng() % 9));
+        auto at = [&](int64_t x, int64_t y) { return data + y * b.rowBytes + x * b.colBytes; };
+
+        unsigned char got[8] = {9, 9, 9, 9, 9, 9, 9, 9}, want[8] = {9, 9, 9, 9, 9, 9, 9, 9};
+        double gotWeight = UNCopyBits::CalculateDitherColor(x0, y0, x1, y1, data, b.rowBytes, 0, b.colBytes,
+                                                            b.planeBytes, got, count);
+        double wantWeight = PlainDitherColor(x0, y0, x1, y1, want, count, [&](int64_t x, int64_t y, int c) {
+            return at(x, y)[c * b.planeBytes];
+        });
+        ASSERT_EQ(gotWeight, wantWeight) << "planar " << i;
+        ASSERT_EQ(0, std::memcmp(got, want, sizeof got)) << "planar " << i;
+
+        if (b.planeBytes == 1) {
+            std::fill(std::begin(got), std::end(got), 9);
+            gotWeight =
+                UNCopyBits::CalculateDitherColor(x0, y0, x1, y1, data, b.rowBytes, b.colBytes, got, count);
+            ASSERT_EQ(gotWeight, wantWeight) << "interleaved " << i;
+            ASSERT_EQ(0, std::memcmp(got, want, sizeof got)) << "interleaved " << i;
+        }
+
+        std::fill(std::begin(got), std::end(got), 9);
+        std::fill(std::begin(want), std::end(want), 9);
+        gotWeight =
+            UNCopyBits::CalculateDitherColorLUT(x0, y0, x1, y1, data, b.rowBytes, b.colBytes, got,
+                                                tables.data(), tables.data() + 256, tables.data() + 512);
+        wantWeight = PlainDitherColor(x0, y0, x1, y1, want, 3, [&](int64_t x, int64_t y, int c) {
+            return tables[size_t(c * 256 + *at(x, y))];
+        });
+        ASSERT_EQ(gotWeight, wantWeight) << "indexed " << i;
+        ASSERT_EQ(0, std::memcmp(got, want, sizeof got)) << "indexed " << i;
+    }
+}
