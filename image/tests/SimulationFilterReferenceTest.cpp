@@ -656,3 +656,71 @@ TEST(DitherColorReference, EveryLayoutMatchesThePlainWalk)
         ASSERT_EQ(0, std::memcmp(got, want, sizeof got)) << "indexed " << i;
     }
 }
+
+namespace {
+
+// The point-in-polygon walk with the next vertex taken modulo the count.
+bool PlainPtInPolygon(const NPoint<double>* v, int count, double x, double y)
+{
+    auto inHalfOpen = [](double t, double first, double second) {
+        return second <= first ? (second < t && t <= first) : (first <= t && t < second);
+    };
+    constexpr double eps = 0.0001;
+    int crossings = 0;
+    double prevX = v[count - 1].h;
+    for (int i = 0; i < count; ++i) {
+        const double x1 = v[i].h, y1 = v[i].v, x2 = v[(i + 1) % count].h, y2 = v[(i + 1) % count].v;
+        if (x1 != x2) {
+            if (inHalfOpen(x, x1, x2)) {
+                if (y1 != y2) {
+                    const double yE = y1 + (x - x1) * (y1 - y2) / (x1 - x2);
+                    if (y <= yE) {
+                        if (yE == y)
+                            return true;
+                        if (yE < y1 - eps || yE > y1 + eps) {
+                            if (inHalfOpen(yE, y1, y2))
+                                crossings += 1;
+                        } else {
+                            crossings += ((prevX < x && x < x2) || (x2 < x && x < prevX)) ? 1 : 2;
+                        }
+                    }
+                } else {
+                    if (std::abs(y - y1) <= eps)
+                        return true;
+                    if (y <= y1)
+                        crossings += 1;
+                }
+            }
+        } else if (std::abs(x - x1) <= eps && inHalfOpen(y, y1, y2)) {
+            return true;
+        }
+        prevX = x1;
+    }
+    return crossings % 2 == 1;
+}
+
+} // namespace
+
+// Polygons of one to eight vertices on a coarse lattice (shared vertices,
+// axis-parallel edges) probed at lattice points, pixel centres and random
+// points: the same answers as the walk taking the next vertex modulo.
+TEST(PolygonReference, MatchesTheModuloWalk)
+{
+    std::mt19937 rng(31);
+    for (int i = 0; i < 4000; ++i) {
+        const int count = int(rng() % 8) + 1;
+        NPoint<double> v[8];
+        for (int k = 0; k < count; ++k)
+            v[k] = NPoint<double>{double(rng() % 9), double(rng() % 9)};
+        for (int j = 0; j < 20; ++j) {
+            const double x = j % 3 == 0   ? double(rng() % 10)
+                             : j % 3 == 1 ? (rng() % 10) + 0.5
+                                          : (rng() % 1000) / 100.0;
+            const double y = j % 3 == 0   ? double(rng() % 10)
+                             : j % 3 == 1 ? (rng() % 10) + 0.5
+                                          : (rng() % 1000) / 100.0;
+            ASSERT_EQ(NPolygon<double>::PtInPolygon(v, count, x, y), PlainPtInPolygon(v, count, x, y))
+                << i << " at " << x << "," << y;
+        }
+    }
+}
