@@ -61,13 +61,23 @@ class TCrossings {
 public:
     void Forget() { _known = false; }
 
-    // Whether the line meets both sides; the crossings and their distance.
-    bool For(NLine& line, NLine& first, NLine& second)
+    // Redefines `line` through the pixel centre, with a slope (`parallel`)
+    // or towards the vanishing point, and answers whether it meets both
+    // sides; the crossings and their distance. The line's coefficients, the
+    // key, are read from the same definition made on the line maths alone
+    // (inline), as NLine defines itself with them.
+    bool For(NLine& line, bool parallel, double slope, const TXY& centre, const TXY& vanishing, NLine& first,
+             NLine& second)
     {
-        double key[5];
-        line.NLine::GetParameters(&key[0], &key[1], &key[2]);
-        key[3] = line.NLine::GetSlope();
-        key[4] = line.NLine::GetY0();
+        qelline::TLine maths;
+        if (parallel) {
+            line.RedefineBySlopAndPoint(slope, centre.x, centre.y);
+            maths.SlopeAndPoint(slope, centre.x, centre.y);
+        } else {
+            line.RedefineByPoints(centre.x, centre.y, vanishing.x, vanishing.y);
+            maths.Points(centre.x, centre.y, vanishing.x, vanishing.y);
+        }
+        const double key[5] = {maths.a, maths.b, maths.c, maths.slope, maths.intercept};
         if (_known && std::memcmp(key, _key, sizeof key) == 0)
             return _found;
         std::memcpy(_key, key, sizeof key);
@@ -507,17 +517,11 @@ int NLumetraFilter::Filter(TImageRect* source, TImageRect* destination, VRect*, 
                     for (int k = 0; k < ps; ++k)
                         S[k] = *Byte(*source, lx, ly, k);
 
-                    if (_topBottomParallel)
-                        _across.RedefineBySlopAndPoint(_top.GetSlope(), centre.x, centre.y);
-                    else
-                        _across.RedefineByPoints(centre.x, centre.y, v2.x, v2.y);
-                    if (_leftRightParallel)
-                        _down.RedefineBySlopAndPoint(_left.GetSlope(), centre.x, centre.y);
-                    else
-                        _down.RedefineByPoints(centre.x, centre.y, v1.x, v1.y);
                     // Degenerate cells may give no crossing: no sample.
                     TCrossings& column = x - x0 < kKeptColumns ? down[x - x0] : fresh;
-                    if (!across.For(_across, _left, _right) || !column.For(_down, _top, _bottom))
+                    if (!across.For(_across, _topBottomParallel, _top.GetSlope(), centre, v2, _left,
+                                    _right) ||
+                        !column.For(_down, _leftRightParallel, _left.GetSlope(), centre, v1, _top, _bottom))
                         continue;
                     const TXY &a0 = across.near, &a1 = across.far, &b0 = column.near, &b1 = column.far;
                     const double M = across.length, Q = column.length;
