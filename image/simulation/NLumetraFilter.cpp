@@ -146,6 +146,29 @@ unsigned char* Byte(const TImageRect& b, int64_t x, int64_t y, int64_t plane)
     return static_cast<unsigned char*>(b.data) + y * b.rowBytes + x * b.colBytes + plane * b.planeBytes;
 }
 
+// The first `count` (at most four) planes of a pixel, `step` bytes apart,
+// one by one: the loop it replaces became a library copy of a variable
+// length, called once a pixel.
+void ReadPlanes(const unsigned char* p, int64_t step, int count, unsigned char* out)
+{
+    switch (count) {
+    case 4:
+        out[3] = p[3 * step];
+        [[fallthrough]];
+    case 3:
+        out[2] = p[2 * step];
+        [[fallthrough]];
+    case 2:
+        out[1] = p[step];
+        [[fallthrough]];
+    case 1:
+        out[0] = p[0];
+        break;
+    default:
+        break;
+    }
+}
+
 int TextureChannels(int16_t mode)
 {
     return mode == 4 ? 4 : mode == 3 ? 3 : 1;
@@ -514,8 +537,7 @@ int NLumetraFilter::Filter(TImageRect* source, TImageRect* destination, VRect*, 
                     if (!NPolygon<double>::PtInPolygon(quad, 4, centre.x, centre.y))
                         continue;
                     unsigned char S[4] = {};
-                    for (int k = 0; k < ps; ++k)
-                        S[k] = *Byte(*source, lx, ly, k);
+                    ReadPlanes(Byte(*source, lx, ly, 0), source->planeBytes, ps, S);
 
                     // Degenerate cells may give no crossing: no sample.
                     TCrossings& column = x - x0 < kKeptColumns ? down[x - x0] : fresh;
