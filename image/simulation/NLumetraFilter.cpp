@@ -96,9 +96,52 @@ private:
     bool _known = false, _found = false;
 };
 
-// The down-line crossings are kept for this many columns of a cell from its
-// left edge (about 90 KB of stack); columns further right share one, kept
-// for the previous pixel. The pixels stay in their order, row by row.
+// The ends of a pixel's sample along one direction, in texture pixels:
+// offset x size / length for the offsets of the pixel's two edge points,
+// kept with the offsets and the length. A function of those alone (the size
+// is the cell's), so a pixel whose three are bit for bit the same (along a
+// row for the down direction, down a column across, in a cell whose sides
+// are axis-parallel) takes them over instead of dividing again. Valid for
+// one cell: Forget when the size changes.
+class TSpan {
+public:
+    void Forget() { _known = false; }
+
+    void For(double offsetMinus, double offsetPlus, double length, double size, double* minus, double* plus)
+    {
+        const double key[3] = {offsetMinus, offsetPlus, length};
+        if (!_known || std::memcmp(key, _key, sizeof key) != 0) {
+            std::memcpy(_key, key, sizeof key);
+            _known = true;
+            _minus = offsetMinus * size / length;
+            _plus = offsetPlus * size / length;
+        }
+        *minus = _minus;
+        *plus = _plus;
+    }
+
+private:
+    double _key[3] = {};
+    double _minus = 0, _plus = 0;
+    bool _known = false;
+};
+
+// What a column of a cell keeps for the rows below: its down line's
+// crossings and its sample's span across.
+struct TColumn {
+    TCrossings down;
+    TSpan across;
+
+    void Forget()
+    {
+        down.Forget();
+        across.Forget();
+    }
+};
+
+// Columns are kept for this many columns of a cell from its left edge
+// (about 140 KB of stack); columns further right share one, kept for the
+// previous pixel. The pixels stay in their order, row by row.
 constexpr int64_t kKeptColumns = 1024;
 
 // The direction of a line of a slope, as NLine::InitAngle gives it, kept
@@ -466,7 +509,9 @@ int NLumetraFilter::Filter(TImageRect* source, TImageRect* destination, VRect*, 
     const VRect& bounds = destination->bounds;
 
     TDirection acrossDirection, downDirection;
-    TCrossings across, down[kKeptColumns], fresh;
+    TCrossings across;
+    TSpan downSpan;
+    TColumn columns[kKeptColumns], fresh;
     int cellRows = 0, cellCols = 0;
     modelGrid.GetNumOfSectors(&cellRows, &cellCols);
     for (int c = 0; c < cellCols; ++c)
@@ -521,9 +566,10 @@ int NLumetraFilter::Filter(TImageRect* source, TImageRect* destination, VRect*, 
                 {p[0].y, p[0].x}, {p[1].y, p[1].x}, {p[2].y, p[2].x}, {p[3].y, p[3].x}};
 
             across.Forget();
+            downSpan.Forget();
             fresh.Forget();
             for (int64_t i = 0; i < std::min(x1 - x0, kKeptColumns); ++i)
-                down[i].Forget();
+                columns[i].Forget();
             for (int64_t y = y0; y < y1; ++y)
                 for (int64_t x = x0; x < x1; ++x) {
                     const int64_t lx = x - bounds.left, ly = y - bounds.top;
@@ -540,13 +586,15 @@ int NLumetraFilter::Filter(TImageRect* source, TImageRect* destination, VRect*, 
                     ReadPlanes(Byte(*source, lx, ly, 0), source->planeBytes, ps, S);
 
                     // Degenerate cells may give no crossing: no sample.
-                    TCrossings& column = x - x0 < kKeptColumns ? down[x - x0] : fresh;
+                    TColumn& column = x - x0 < kKeptColumns ? columns[x - x0] : fresh;
                     if (!across.For(_across, _topBottomParallel, _top.GetSlope(), centre, v2, _left,
                                     _right) ||
-                        !column.For(_down, _leftRightParallel, _left.GetSlope(), centre, v1, _top, _bottom))
+                        !column.down.For(_down, _leftRightParallel, _left.GetSlope(), centre, v1, _top,
+                                         _bottom))
                         continue;
-                    const TXY &a0 = across.near, &a1 = across.far, &b0 = column.near, &b1 = column.far;
-                    const double M = across.length, Q = column.length;
+                    const TXY &a0 = across.near, &a1 = across.far, &b0 = column.down.near,
+                              &b1 = column.down.far;
+                    const double M = across.length, Q = column.down.length;
                     if (!(M > 0) || !(Q > 0))
                         continue;
                     acrossDirection.For(_across.GetSlope());
@@ -557,10 +605,9 @@ int NLumetraFilter::Filter(TImageRect* source, TImageRect* destination, VRect*, 
                         const double dNear = Dist(at, nearEnd);
                         return dNear < 1 ? length - Dist(at, farEnd) : dNear;
                     };
-                    double um = offset(am, a0, a1, M) * texWidth / M,
-                           up = offset(ap, a0, a1, M) * texWidth / M;
-                    double vm = offset(dm, b0, b1, Q) * texHeight / Q,
-                           vp = offset(dp, b0, b1, Q) * texHeight / Q;
+                    double um, up, vm, vp;
+                    column.across.For(offset(am, a0, a1, M), offset(ap, a0, a1, M), M, texWidth, &um, &up);
+                    downSpan.For(offset(dm, b0, b1, Q), offset(dp, b0, b1, Q), Q, texHeight, &vm, &vp);
                     if (um > up)
                         std::swap(um, up);
                     if (vm > vp)
