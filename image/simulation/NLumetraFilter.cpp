@@ -32,15 +32,117 @@ struct TXY {
     double x = 0, y = 0;
 };
 
+// hypot(d, +-0) is |d| exactly, and most distances of a cell with
+// axis-parallel sides are along one axis: the shortcut gives the same bits
+// without the library call.
 double Dist(const TXY& a, const TXY& b)
 {
-    return std::hypot(a.x - b.x, a.y - b.y);
+    const double dx = a.x - b.x, dy = a.y - b.y;
+    if (dy == 0)
+        return std::fabs(dx);
+    if (dx == 0)
+        return std::fabs(dy);
+    return std::hypot(dx, dy);
 }
 
 bool Cross(NLine& a, NLine& b, TXY* at)
 {
     return a.NLine::Intersect(&b, &at->x, &at->y) == 0;
 }
+
+// Where a pixel's line meets two opposite sides of the cell, and how far
+// apart the two crossings lie, kept with the coefficients of the line they
+// were worked out for. The crossings are a function of those coefficients
+// alone, so a later pixel whose line is bit for bit the same (the across
+// line along a row, the down line down a column, of a cell whose sides are
+// axis-parallel) takes them over instead of intersecting again. Valid for
+// one cell: Forget when the sides change.
+class TCrossings {
+public:
+    void Forget() { _known = false; }
+
+    // Redefines `line` through the pixel centre, with a slope (`parallel`)
+    // or towards the vanishing point, and answers whether it meets both
+    // sides; the crossings and their distance. The line's coefficients, the
+    // key, are read from the same definition made on the line maths alone
+    // (inline), as NLine defines itself with them.
+    bool For(NLine& line, bool parallel, double slope, const TXY& centre, const TXY& vanishing, NLine& first,
+             NLine& second)
+    {
+        qelline::TLine maths;
+        if (parallel) {
+            line.RedefineBySlopAndPoint(slope, centre.x, centre.y);
+            maths.SlopeAndPoint(slope, centre.x, centre.y);
+        } else {
+            line.RedefineByPoints(centre.x, centre.y, vanishing.x, vanishing.y);
+            maths.Points(centre.x, centre.y, vanishing.x, vanishing.y);
+        }
+        const double key[5] = {maths.a, maths.b, maths.c, maths.slope, maths.intercept};
+        if (_known && std::memcmp(key, _key, sizeof key) == 0)
+            return _found;
+        std::memcpy(_key, key, sizeof key);
+        _known = true;
+        _found = Cross(line, first, &near) && Cross(line, second, &far);
+        if (_found)
+            length = Dist(near, far);
+        return _found;
+    }
+
+    TXY near, far;
+    double length = 0;
+
+private:
+    double _key[5] = {};
+    bool _known = false, _found = false;
+};
+
+// The ends of a pixel's sample along one direction, in texture pixels:
+// offset x size / length for the offsets of the pixel's two edge points,
+// kept with the offsets and the length. A function of those alone (the size
+// is the cell's), so a pixel whose three are bit for bit the same (along a
+// row for the down direction, down a column across, in a cell whose sides
+// are axis-parallel) takes them over instead of dividing again. Valid for
+// one cell: Forget when the size changes.
+class TSpan {
+public:
+    void Forget() { _known = false; }
+
+    void For(double offsetMinus, double offsetPlus, double length, double size, double* minus, double* plus)
+    {
+        const double key[3] = {offsetMinus, offsetPlus, length};
+        if (!_known || std::memcmp(key, _key, sizeof key) != 0) {
+            std::memcpy(_key, key, sizeof key);
+            _known = true;
+            _minus = offsetMinus * size / length;
+            _plus = offsetPlus * size / length;
+        }
+        *minus = _minus;
+        *plus = _plus;
+    }
+
+private:
+    double _key[3] = {};
+    double _minus = 0, _plus = 0;
+    bool _known = false;
+};
+
+// What a column of a cell keeps for the rows below: its down line's
+// crossings and its sample's span across.
+struct TColumn {
+    TCrossings down;
+    TSpan across;
+
+    void Forget()
+    {
+        down.Forget();
+        across.Forget();
+    }
+};
+
+// Columns are kept for this many columns of a cell from its left edge
+// (about 140 KB of stack); columns further right share one, kept for the
+// previous pixel. The pixels stay in their order, row by row.
+constexpr int64_t kKeptColumns = 1024;
 
 // The direction of a line of a slope, as NLine::InitAngle gives it, kept
 // for the next pixel: within a cell whose opposite sides are parallel the
@@ -72,9 +174,42 @@ struct TDirection {
     }
 };
 
+// base + (value - base) x alpha / 255 truncated, for bytes and an alpha of
+// 0 to 255, in integers. The sum lies between base and value, so it is not
+// negative and its truncation is the integer quotient; the same sum in
+// doubles truncates to the same byte, as its fraction is zero or a multiple
+// of 1/255, far wider than its rounding.
+unsigned char Blend(int base, int value, int alpha)
+{
+    return static_cast<unsigned char>((255 * base + (value - base) * alpha) / 255);
+}
+
 unsigned char* Byte(const TImageRect& b, int64_t x, int64_t y, int64_t plane)
 {
     return static_cast<unsigned char*>(b.data) + y * b.rowBytes + x * b.colBytes + plane * b.planeBytes;
+}
+
+// The first `count` (at most four) planes of a pixel, `step` bytes apart,
+// one by one: the loop it replaces became a library copy of a variable
+// length, called once a pixel.
+void ReadPlanes(const unsigned char* p, int64_t step, int count, unsigned char* out)
+{
+    switch (count) {
+    case 4:
+        out[3] = p[3 * step];
+        [[fallthrough]];
+    case 3:
+        out[2] = p[2 * step];
+        [[fallthrough]];
+    case 2:
+        out[1] = p[step];
+        [[fallthrough]];
+    case 1:
+        out[0] = p[0];
+        break;
+    default:
+        break;
+    }
 }
 
 int TextureChannels(int16_t mode)
@@ -374,6 +509,9 @@ int NLumetraFilter::Filter(TImageRect* source, TImageRect* destination, VRect*, 
     const VRect& bounds = destination->bounds;
 
     TDirection acrossDirection, downDirection;
+    TCrossings across;
+    TSpan downSpan;
+    TColumn columns[kKeptColumns], fresh;
     int cellRows = 0, cellCols = 0;
     modelGrid.GetNumOfSectors(&cellRows, &cellCols);
     for (int c = 0; c < cellCols; ++c)
@@ -427,6 +565,11 @@ int NLumetraFilter::Filter(TImageRect* source, TImageRect* destination, VRect*, 
             const NPoint<double> quad[4] = {
                 {p[0].y, p[0].x}, {p[1].y, p[1].x}, {p[2].y, p[2].x}, {p[3].y, p[3].x}};
 
+            across.Forget();
+            downSpan.Forget();
+            fresh.Forget();
+            for (int64_t i = 0; i < std::min(x1 - x0, kKeptColumns); ++i)
+                columns[i].Forget();
             for (int64_t y = y0; y < y1; ++y)
                 for (int64_t x = x0; x < x1; ++x) {
                     const int64_t lx = x - bounds.left, ly = y - bounds.top;
@@ -440,23 +583,18 @@ int NLumetraFilter::Filter(TImageRect* source, TImageRect* destination, VRect*, 
                     if (!NPolygon<double>::PtInPolygon(quad, 4, centre.x, centre.y))
                         continue;
                     unsigned char S[4] = {};
-                    for (int k = 0; k < ps; ++k)
-                        S[k] = *Byte(*source, lx, ly, k);
+                    ReadPlanes(Byte(*source, lx, ly, 0), source->planeBytes, ps, S);
 
-                    if (_topBottomParallel)
-                        _across.RedefineBySlopAndPoint(_top.GetSlope(), centre.x, centre.y);
-                    else
-                        _across.RedefineByPoints(centre.x, centre.y, v2.x, v2.y);
-                    if (_leftRightParallel)
-                        _down.RedefineBySlopAndPoint(_left.GetSlope(), centre.x, centre.y);
-                    else
-                        _down.RedefineByPoints(centre.x, centre.y, v1.x, v1.y);
-                    TXY a0, a1, b0, b1;
                     // Degenerate cells may give no crossing: no sample.
-                    if (!Cross(_across, _left, &a0) || !Cross(_across, _right, &a1) ||
-                        !Cross(_down, _top, &b0) || !Cross(_down, _bottom, &b1))
+                    TColumn& column = x - x0 < kKeptColumns ? columns[x - x0] : fresh;
+                    if (!across.For(_across, _topBottomParallel, _top.GetSlope(), centre, v2, _left,
+                                    _right) ||
+                        !column.down.For(_down, _leftRightParallel, _left.GetSlope(), centre, v1, _top,
+                                         _bottom))
                         continue;
-                    const double M = Dist(a0, a1), Q = Dist(b0, b1);
+                    const TXY &a0 = across.near, &a1 = across.far, &b0 = column.down.near,
+                              &b1 = column.down.far;
+                    const double M = across.length, Q = column.down.length;
                     if (!(M > 0) || !(Q > 0))
                         continue;
                     acrossDirection.For(_across.GetSlope());
@@ -467,10 +605,9 @@ int NLumetraFilter::Filter(TImageRect* source, TImageRect* destination, VRect*, 
                         const double dNear = Dist(at, nearEnd);
                         return dNear < 1 ? length - Dist(at, farEnd) : dNear;
                     };
-                    double um = offset(am, a0, a1, M) * texWidth / M,
-                           up = offset(ap, a0, a1, M) * texWidth / M;
-                    double vm = offset(dm, b0, b1, Q) * texHeight / Q,
-                           vp = offset(dp, b0, b1, Q) * texHeight / Q;
+                    double um, up, vm, vp;
+                    column.across.For(offset(am, a0, a1, M), offset(ap, a0, a1, M), M, texWidth, &um, &up);
+                    downSpan.For(offset(dm, b0, b1, Q), offset(dp, b0, b1, Q), Q, texHeight, &vm, &vp);
                     if (um > up)
                         std::swap(um, up);
                     if (vm > vp)
@@ -509,8 +646,7 @@ int NLumetraFilter::Filter(TImageRect* source, TImageRect* destination, VRect*, 
                                               : int(255 - (double(255 - P[k]) / 255) * double(510 - tone));
                         unsigned char* out = Byte(*destination, lx, ly, k);
                         const int base = d.blendOnDestination ? *out : S[k];
-                        *out =
-                            static_cast<unsigned char>(std::trunc(base + double(value - base) * alpha / 255));
+                        *out = Blend(base, value, alpha);
                     }
                 }
         }

@@ -21,8 +21,11 @@ template <typename T> bool NPolygon<T>::PtInPolygon(const NPoint<T>* vertices, i
     int crossings = 0;
     T prevX = vertices[count - 1].h;
     for (int i = 0; i < count; ++i) {
+        // The next vertex, wrapping without a division: this runs for every
+        // pixel of a panel.
+        const int next = i + 1 == count ? 0 : i + 1;
         const T x1 = vertices[i].h, y1 = vertices[i].v;
-        const T x2 = vertices[(i + 1) % count].h, y2 = vertices[(i + 1) % count].v;
+        const T x2 = vertices[next].h, y2 = vertices[next].v;
         if (x1 != x2) {
             if (InHalfOpen(x, x1, x2)) {
                 if (y1 != y2) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -233,8 +234,11 @@ double Dither(double x0, double y0, double x1, double y1, unsigned char* dst, in
         return 0;
     count = std::min(count, UNCopyBits::kMaxComponents);
     // Only the components in use are cleared: this runs once an output pixel.
+    // The first four as four plain stores, not a string instruction.
     double acc[UNCopyBits::kMaxComponents];
-    std::fill_n(acc, std::max(count, 3), 0.0);
+    acc[0] = acc[1] = acc[2] = acc[3] = 0;
+    if (count > 4)
+        std::fill_n(acc + 4, count - 4, 0.0);
     double total = 0;
     if (x1 - x0 > 10 || y1 - y0 > 10) {
         auto start = [](double v) {
@@ -259,6 +263,18 @@ double Dither(double x0, double y0, double x1, double y1, unsigned char* dst, in
         double sumY = wy;
         int64_t row = static_cast<int64_t>(std::trunc(y0));
         const int64_t firstColumn = static_cast<int64_t>(std::trunc(x0));
+        // An area inside one source pixel, a magnifying sampler's usual case:
+        // the mean is that pixel, as p x w / w rounds back to the integer p
+        // for any normal weight w. It is read with weight 1 and not divided.
+        if (spanX - 0.0001 <= firstX && spanY - 0.0001 <= wy) {
+            const double w = firstX * wy;
+            if (w >= std::numeric_limits<double>::min()) {
+                sample(firstColumn, row, 1.0, acc);
+                for (int c = 0; c < count; ++c)
+                    dst[c] = static_cast<unsigned char>(std::clamp(acc[c] + 0.5, 0.0, 255.0));
+                return w;
+            }
+        }
         for (;;) {
             double wx = firstX, sumX = firstX;
             int64_t column = firstColumn;

@@ -19,9 +19,16 @@ template <typename Sample>
 double SamplePieces(double x0, double y0, double x1, double y1, unsigned char* dst, int count,
                     const TRapportInfo& info, Sample sample)
 {
-    DRect pieces[4] = {};
+    // Not cleared: the split writes every piece its mask names, and only
+    // those are read.
+    DRect pieces[4];
     int32_t mask = 0;
     UDRapport::CalculateSrc4Rects(DRect{y0, x0, y1, x1}, info, pieces, &mask);
+    // One piece: its own mean is the answer. Weighting it again gives the
+    // same bytes (p x w / w rounds back to the integer p for any weight the
+    // sampler gives) and the same total.
+    if (mask == 1)
+        return sample(pieces[0], dst);
     // Only the components in use are cleared: this runs once an output pixel.
     double acc[UNCopyBits::kMaxComponents];
     std::fill_n(acc, count, 0.0);

@@ -8,9 +8,11 @@ namespace {
 using qelTypes::DRect;
 using qelTypes::TRapportInfo;
 
-// A rectangle in the split's 64-bit arithmetic.
+// A rectangle in the split's 64-bit arithmetic. No default values: the
+// split runs once a sampled pixel and assigns every piece it hands out, and
+// clearing eight boxes a call cost more than the split itself.
 struct TBox {
-    int64_t top = 0, left = 0, bottom = 0, right = 0;
+    int64_t top, left, bottom, right;
 };
 
 int64_t FloorDiv(int64_t a, int64_t m)
@@ -229,19 +231,25 @@ void UDRapport::CalculateSrc4Rects(const DRect& query, const TRapportInfo& info,
 
 int64_t URapport::FloorDiv(int64_t a, int64_t m)
 {
+    // Most queries lie in the first band: no division for them (this runs
+    // several times an output pixel of the simulation).
+    if (a >= 0 && a < m)
+        return 0;
     const int64_t q = a / m;
     return (a % m != 0 && (a < 0) != (m < 0)) ? q - 1 : q;
 }
 
 int64_t URapport::PMod(int64_t a, int64_t m)
 {
+    if (a >= 0 && a < m)
+        return a;
     const int64_t r = a % m;
     return r < 0 ? r + m : r;
 }
 
 int64_t URapport::BandShift(const TRapportInfo& info, int64_t size, int64_t unit)
 {
-    if (size <= 0)
+    if (size <= 0 || info.dropNumerator == 0)
         return 0;
     if (info.dropDenominator != 0)
         return size * unit * info.dropNumerator / info.dropDenominator;
