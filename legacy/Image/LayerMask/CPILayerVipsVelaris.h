@@ -21,8 +21,9 @@
 // device-link file lies in the user's private temporary folder; a file or
 // link found there is removed before the run, and the file after it.
 //
-// Results: 0; -36 the operation failed; 4 it gave no profile; the base's
-// codes otherwise. The separation is not owned. Host thread only.
+// Results: 0; -36 the operation failed; 4 it gave no profile; -108 also
+// when the source asked for a tile is not that tile; the base's codes
+// otherwise. The separation is not owned. Host thread only.
 
 #include "CPILayerVipsFilter.h"
 #include "QelVlrs.h"

@@ -6,6 +6,7 @@
 
 #include "LayerFiltersTestSupport.h"
 
+#include "CBitMap2D.h"
 #include "CPILayerVipsVelaris.h"
 #include "NMSeparation.h"
 #include "PixelPalette.h"
@@ -108,18 +109,37 @@ protected:
         return out;
     }
 
-    // The channels after a whole run on one design, then a run of the tiles
-    // over `edit` after the design changed there, by the path asked for.
-    std::vector<std::vector<uint32_t>> runOnce(const Case& c, bool wholeArea)
-    {
-        host().config().tileSize = c.hostTile;
-        qelhost::Document& doc = rgbDocument(c.width, c.height);
-        const VRect whole{0, 0, c.height, c.width};
+    // A reader and the mask layer over a new document of the case, with a
+    // separation of random colours, prepared over the whole design.
+    struct TChain {
         qelTypes::TVRapportInfo rapport{};
-        rapport.rapportRect = whole;
-        rapport.finalRect = whole;
         TChannelMap docMap = RGBMap();
         NMSeparation separation;
+        std::unique_ptr<CPILayerReader> reader;
+        std::unique_ptr<TwoPathVelaris> mask;
+        std::unique_ptr<CPILayerFilterCTNR> chain;
+        int view = 0;
+        VRect whole{};
+
+        ~TChain()
+        {
+            // It holds the filters, not owns them.
+            chain.reset();
+        }
+        int16_t run()
+        {
+            unsigned char changed = 0;
+            return chain->DoFilter(nullptr, &whole, &docMap, &changed, nullptr, nullptr, view);
+        }
+    };
+    std::unique_ptr<TChain> makeChain(const Case& c, bool wholeArea, qelhost::Document*& doc)
+    {
+        host().config().tileSize = c.hostTile;
+        doc = &rgbDocument(c.width, c.height);
+        auto t = std::make_unique<TChain>();
+        t->whole = VRect{0, 0, c.height, c.width};
+        t->rapport.rapportRect = t->whole;
+        t->rapport.finalRect = t->whole;
         std::mt19937 random(unsigned(c.width * 131 + c.height));
         for (int k = 0; k < c.colours; ++k) {
             auto* item = new NMSeparationItem(nullptr);
@@ -127,38 +147,42 @@ protected:
                                   float(random() % 256) / 255.0f, 0};
             item->SetSeparationRGB(rgb);
             item->SetTolerance(double(40 + random() % 216));
-            separation.PushBack(item, false);
+            t->separation.PushBack(item, false);
         }
-        separation.UpdateIDs();
-        separation.SetExportDeltaE(c.deltaE);
-        separation.SetExportRGB(c.exportRGB);
-        separation.SetQuality(c.quality);
-
-        CPILayerReader reader(suite(), &controller);
-        reader.SetRapportInfo(&rapport);
-        TwoPathVelaris mask(suite(), &controller, &separation);
-        mask.wholeArea = wholeArea;
-        // Made last, so that it goes first: it holds the filters, not owns them.
-        CPILayerFilterCTNR chain(suite(), &controller, &docMap, nullptr);
-        chain.EnableFilter(1, chain.AddFilter(&reader));
-        chain.EnableFilter(1, chain.AddFilter(&mask));
-        const int view = chain.CreateView(nullptr, CPILayerViewCTNR::kAutomaticID);
-        chain.SetTileSize(VPoint{c.tile, c.tile});
+        t->separation.UpdateIDs();
+        t->separation.SetExportDeltaE(c.deltaE);
+        t->separation.SetExportRGB(c.exportRGB);
+        t->separation.SetQuality(c.quality);
+        t->reader = std::make_unique<CPILayerReader>(suite(), &controller);
+        t->reader->SetRapportInfo(&t->rapport);
+        t->mask = std::make_unique<TwoPathVelaris>(suite(), &controller, &t->separation);
+        t->mask->wholeArea = wholeArea;
+        t->chain = std::make_unique<CPILayerFilterCTNR>(suite(), &controller, &t->docMap, nullptr);
+        t->chain->EnableFilter(1, t->chain->AddFilter(t->reader.get()));
+        t->chain->EnableFilter(1, t->chain->AddFilter(t->mask.get()));
+        t->view = t->chain->CreateView(nullptr, CPILayerViewCTNR::kAutomaticID);
+        t->chain->SetTileSize(VPoint{c.tile, c.tile});
         UPSLayerProcs::sAsyncFilterCount = c.bands;
-
+        paint(*doc, c, 7);
         unsigned char changed = 0;
         const TChannelMap map = RGBMap();
-        paint(doc, c, 7);
-        EXPECT_EQ(chain.DoPrepare(whole, whole, &map, 3, 1.0, &docMap, 8, &changed, view), 0);
-        EXPECT_EQ(chain.DoFilter(nullptr, &whole, &docMap, &changed, nullptr, nullptr, view), 0);
-        EXPECT_EQ(changed, 1);
+        EXPECT_EQ(t->chain->DoPrepare(t->whole, t->whole, &map, 3, 1.0, &t->docMap, 8, &changed, t->view), 0);
+        return t;
+    }
 
-        paint(doc, c, 8);
+    // The channels after a whole run on one design, then a run of the tiles
+    // over `edit` after the design changed there, by the path asked for.
+    std::vector<std::vector<uint32_t>> runOnce(const Case& c, bool wholeArea)
+    {
+        qelhost::Document* doc = nullptr;
+        const auto t = makeChain(c, wholeArea, doc);
+        EXPECT_EQ(t->run(), 0);
+        paint(*doc, c, 8);
         const VRect edit{c.height / 3, c.width / 4, c.height / 3 + 2, c.width / 4 + 3};
-        reader.Dirty(1, &edit);
-        mask.Dirty(1, &edit);
-        EXPECT_EQ(chain.DoFilter(nullptr, &whole, &docMap, &changed, nullptr, nullptr, view), 0);
-        return written(mask, view, whole);
+        t->reader->Dirty(1, &edit);
+        t->mask->Dirty(1, &edit);
+        EXPECT_EQ(t->run(), 0);
+        return written(*t->mask, t->view, t->whole);
     }
 };
 
@@ -181,6 +205,45 @@ TEST_F(LayerVipsVelarisTiles, TilesGiveTheBytesOfTheWholeAreaRun)
         ASSERT_EQ(tiled.size(), reference.size());
         for (size_t k = 0; k < reference.size(); ++k)
             EXPECT_EQ(tiled[k], reference[k]) << "channel " << k;
+    }
+}
+
+// Every tile is reported in the walk's order; a stop ends the run with
+// -108 once the bands are joined, with the tiles written so far marked done
+// and the others still dirty, busy cleared and the status unlocked.
+TEST_F(LayerVipsVelarisTiles, ProgressAndStopFollowTheWrittenTiles)
+{
+    const Case c{"stop", 70, 40, 16, 16, 8, Design::Fields, 3, false, 0};
+    qelhost::Document* doc = nullptr;
+    const auto t = makeChain(c, false, doc);
+    ASSERT_EQ(t->run(), 0);
+    TwoPathVelaris& mask = *t->mask;
+    CPILayerPort* source = t->reader->GetLayerPort(t->view);
+    const int columns = 5, rows = 3;
+
+    unsigned char changed = 0;
+    double done = 0, total = 0;
+    mask.Dirty(1, t->view, nullptr);
+    ASSERT_EQ(mask.DoFilter(source, &t->whole, &t->docMap, &changed, &done, &total, t->view), 0);
+    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(done, double(c.width) * c.height);
+
+    for (int allowed : {0, 6, 9}) {
+        SCOPED_TRACE(allowed);
+        mask.Dirty(1, t->view, nullptr);
+        StopAfter stop(allowed);
+        CStTestAbort::SetTemporaryTestAbort(&stop);
+        EXPECT_EQ(mask.DoFilter(source, &t->whole, &t->docMap, &changed, nullptr, nullptr, t->view), -108);
+        CStTestAbort::RestoreTemporaryTestAbort();
+        EXPECT_FALSE(mask.IsBusy());
+        CBitMap2D* status = mask.GetLayerStatus(t->view);
+        ASSERT_NE(status, nullptr);
+        EXPECT_FALSE(status->IsLocked());
+        for (int row = 0; row < rows; ++row)
+            for (int column = 0; column < columns; ++column)
+                EXPECT_EQ(mask.IsDirty(unsigned(column), unsigned(row), t->view),
+                          row * columns + column > allowed)
+                    << "tile " << column << ", " << row;
     }
 }
 
