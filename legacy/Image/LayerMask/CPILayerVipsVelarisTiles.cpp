@@ -5,6 +5,12 @@
 // sources of the next batch of dirty tiles and writes the masks of the last
 // one while the bands of the batch between compute; the bands touch only
 // their tile's buffers and the engine.
+//
+// Asking once a colour gives the bytes of the whole-area run because the
+// operation (and the device-link conversion) answers a pixel from its colour
+// alone: the separation's options leave the engine's colour cache keyed by
+// the whole colour. What changes is only the engine's count of the pixels
+// met a colour, which it prints in its statistics of a delta-E run.
 
 #include "CPILayerVipsVelaris.h"
 
