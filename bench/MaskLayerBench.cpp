@@ -3,7 +3,10 @@
 // band and on eight, beside the mask operation run directly on the same
 // pixels in memory with the same options (the engine's own cost, without
 // the ports) and a plain copy of the bytes the layer writes (twelve mask
-// planes; the memory floor). Peak memory is each benchmark's own.
+// planes; the memory floor). Peak memory is each benchmark's own; the layer
+// also gives its rise over the resident size before the case
+// (case_peak_MB) beside the document's bytes in the host (document_MB: the
+// three source planes and the twelve mask planes).
 //
 // The design is twelve colour fields with a soft edge, so the operation's
 // colour search meets a few hundred distinct colours, as on a textile
@@ -111,12 +114,15 @@ struct TSetUp {
 void BM_MaskLayer(benchmark::State& state)
 {
     qelbench::ResetPeak();
+    const double base = qelbench::ResidentMB();
     TSetUp s;
     UPSLayerProcs::sAsyncFilterCount = int32_t(state.range(0));
     for (auto _ : state)
         if (s.run() != 0)
             state.SkipWithError("the mask layer failed");
     report(state);
+    state.counters["case_peak_MB"] = qelbench::PeakSinceResetMB() - base;
+    state.counters["document_MB"] = kPixels * (3 + kColours) / (1024.0 * 1024.0);
 }
 
 void BM_MaskOperationDirectly(benchmark::State& state)

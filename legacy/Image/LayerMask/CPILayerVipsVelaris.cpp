@@ -126,7 +126,7 @@ int16_t CPILayerVipsVelaris::DoFilter(CPILayerPort* srcPort, const VRect* dstRec
 {
     if (_options.colors.empty())
         return CPILayerFilterItem::DoFilter(srcPort, dstRect, layerMap, changed, done, total, view);
-    return CPILayerVipsFilter::DoFilter(srcPort, dstRect, layerMap, changed, done, total, view);
+    return _filterTiles(srcPort, dstRect, layerMap, changed, done, total, view);
 }
 
 int16_t CPILayerVipsVelaris::FilterVips(QelVImage* source, QelVImage* destination)

@@ -8,13 +8,22 @@
 // transparency when RGB export is on. Without colours it writes one alpha
 // channel of 255 through its own fill filter.
 //
+// The operation is built once a run, over an image of the run's area, but
+// its pixels are asked tile by tile: the calling thread reads the source of
+// each dirty tile into a tile buffer and writes the finished masks into the
+// view, while the bands of the tiles in flight compute them. A band asks the
+// operation once for each distinct colour of its rows and spreads the
+// answers over its pixels (the answers depend on the colour alone), so no
+// buffer of the area's size is made.
+//
 // The operation may answer with a device-link profile instead of masks
 // (status 4): the source is then converted through that profile. The
 // device-link file lies in the user's private temporary folder; a file or
 // link found there is removed before the run, and the file after it.
 //
-// Results: 0; -36 the operation failed; 4 it gave no profile; the base's
-// codes otherwise. The separation is not owned. Host thread only.
+// Results: 0; -36 the operation failed; 4 it gave no profile; -108 also
+// when the source asked for a tile is not that tile; the base's codes
+// otherwise. The separation is not owned. Host thread only.
 
 #include "CPILayerVipsFilter.h"
 #include "QelVlrs.h"
@@ -87,6 +96,9 @@ private:
     void _dirtyNext();
     // Runs the operation and, for a device link, the conversion.
     int16_t _runOperation(QelVImage* source, QelVImage* destination);
+    // The masks of the dirty tiles of the run, tile by tile (above).
+    int16_t _filterTiles(CPILayerPort* srcPort, const VRect* dstRect, const TChannelMap* layerMap,
+                         unsigned char* changed, double* done, double* total, int view);
 
     VLRSOptions _options;
     std::unique_ptr<CFillColorIF> _fill;
