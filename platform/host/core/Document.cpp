@@ -69,6 +69,32 @@ template <size_t Size> void gather(const uint8_t* from, int64_t step, uint8_t* t
         std::memcpy(to, from, Size);
 }
 
+// Rows of `bytes` bytes each from `from` to `to`, each side `fromStep` and
+// `toStep` bytes from one row to the next. The plane's rows lie a whole
+// plane row apart, too far for the processor to see where the next one is:
+// the rows a few ahead are asked for while a row moves, so that a tile's
+// rows arrive together instead of one miss after the other.
+void moveRows(const uint8_t* from, int64_t fromStep, uint8_t* to, int64_t toStep, size_t bytes, int32_t rows)
+{
+    constexpr int32_t kAhead = 8;
+    constexpr size_t kLine = 64;
+    auto ask = [&](int32_t j) {
+        const uint8_t* f = from + j * fromStep;
+        uint8_t* t = to + j * toStep;
+        for (size_t b = 0; b < bytes; b += kLine) {
+            __builtin_prefetch(f + b, 0);
+            __builtin_prefetch(t + b, 1);
+        }
+    };
+    for (int32_t j = 0; j < std::min(kAhead, rows); ++j)
+        ask(j);
+    for (int32_t j = 0; j < rows; ++j) {
+        if (j + kAhead < rows)
+            ask(j + kAhead);
+        std::memmove(to + j * toStep, from + j * fromStep, bytes);
+    }
+}
+
 } // namespace
 
 uint64_t Plane::stamp() const
@@ -97,9 +123,8 @@ void Plane::readRect(int32_t x, int32_t y, int32_t w, int32_t h, uint8_t* base, 
     const size_t size = size_t(depth) / 8;
     switch (rowMoveOf(depth, bit, rowStep, colStep)) {
     case RowMove::Whole:
-        for (int32_t j = 0; j < h; ++j)
-            std::memmove(base + ((bit + j * rowStep) >> 3),
-                         bytes.data() + size_t(y + j) * rowBytes() + size_t(x) * size, size_t(w) * size);
+        moveRows(bytes.data() + size_t(y) * rowBytes() + size_t(x) * size, int64_t(rowBytes()), base + (bit >> 3),
+                 rowStep >> 3, size_t(w) * size, h);
         return;
     case RowMove::Strided:
         for (int32_t j = 0; j < h; ++j) {
@@ -131,9 +156,8 @@ void Plane::writeRect(int32_t x, int32_t y, int32_t w, int32_t h, const uint8_t*
     const size_t size = size_t(depth) / 8;
     switch (rowMoveOf(depth, bit, rowStep, colStep)) {
     case RowMove::Whole:
-        for (int32_t j = 0; j < h; ++j)
-            std::memmove(bytes.data() + size_t(y + j) * rowBytes() + size_t(x) * size,
-                         base + ((bit + j * rowStep) >> 3), size_t(w) * size);
+        moveRows(base + (bit >> 3), rowStep >> 3, bytes.data() + size_t(y) * rowBytes() + size_t(x) * size,
+                 int64_t(rowBytes()), size_t(w) * size, h);
         return;
     case RowMove::Strided:
         for (int32_t j = 0; j < h; ++j) {
