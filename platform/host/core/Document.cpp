@@ -6,6 +6,11 @@
 #include <algorithm>
 #include <iterator>
 #include <cstring>
+#include <utility>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace qelhost {
 
@@ -74,7 +79,10 @@ template <size_t Size> void gather(const uint8_t* from, int64_t step, uint8_t* t
 // plane row apart, too far for the processor to see where the next one is:
 // the rows a few ahead are asked for while a row moves, so that a tile's
 // rows arrive together instead of one miss after the other.
-void moveRows(const uint8_t* from, int64_t fromStep, uint8_t* to, int64_t toStep, size_t bytes, int32_t rows)
+// Inlined into each mover, so that a wide mover's row copy is compiled wide.
+template <class Move>
+inline __attribute__((always_inline)) void moveRowsWith(const uint8_t* from, int64_t fromStep, uint8_t* to,
+                                                        int64_t toStep, size_t bytes, int32_t rows, Move move)
 {
     constexpr int32_t kAhead = 8;
     constexpr size_t kLine = 64;
@@ -91,8 +99,68 @@ void moveRows(const uint8_t* from, int64_t fromStep, uint8_t* to, int64_t toStep
     for (int32_t j = 0; j < rows; ++j) {
         if (j + kAhead < rows)
             ask(j + kAhead);
-        std::memmove(to + j * toStep, from + j * fromStep, bytes);
+        move(to + j * toStep, from + j * fromStep, bytes);
     }
+}
+
+void moveRowsPlain(const uint8_t* from, int64_t fromStep, uint8_t* to, int64_t toStep, size_t bytes, int32_t rows)
+{
+    moveRowsWith(from, fromStep, to, toStep, bytes, rows,
+                 [](uint8_t* t, const uint8_t* f, size_t n) { std::memmove(t, f, n); });
+}
+
+#if defined(__x86_64__)
+// A tile's rows are short (a tile wide): copied inline 32 bytes at a time,
+// the last 32 bytes of a row taken again where its length is not a whole
+// number of them, instead of a library call a row. Rows of 32 bytes or
+// more whose two sides do not overlap; from 256 bytes on the library's
+// copy is as fast, and it keeps them.
+__attribute__((target("avx2"))) void moveRowsWide(const uint8_t* from, int64_t fromStep, uint8_t* to,
+                                                  int64_t toStep, size_t bytes, int32_t rows)
+{
+    moveRowsWith(from, fromStep, to, toStep, bytes, rows,
+                 [](uint8_t* t, const uint8_t* f, size_t n) __attribute__((target("avx2"))) {
+        size_t b = 0;
+        for (; b + 32 <= n; b += 32)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(t + b),
+                                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(f + b)));
+        if (b < n)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(t + n - 32),
+                                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(f + n - 32)));
+    });
+}
+
+bool hasAvx2()
+{
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+}
+#endif
+
+// The first and one past the last byte `rows` rows of `bytes` touch.
+std::pair<uintptr_t, uintptr_t> spanOf(const uint8_t* first, int64_t step, size_t bytes, int32_t rows)
+{
+    const uintptr_t a = uintptr_t(first), b = uintptr_t(first + (rows - 1) * step);
+    return {std::min(a, b), std::max(a, b) + bytes};
+}
+
+// The row mover of one transfer, chosen once for it: the plain one (the
+// reference) unless the rows suit the wide one.
+void moveRows(const uint8_t* from, int64_t fromStep, uint8_t* to, int64_t toStep, size_t bytes, int32_t rows)
+{
+#if defined(__x86_64__)
+    if (bytes >= 32 && bytes < 256 && rows > 0 && hasAvx2()) {
+        const auto f = spanOf(from, fromStep, bytes, rows), t = spanOf(to, toStep, bytes, rows);
+        if (f.second <= t.first || t.second <= f.first) {
+            moveRowsWide(from, fromStep, to, toStep, bytes, rows);
+            return;
+        }
+    }
+#endif
+    moveRowsPlain(from, fromStep, to, toStep, bytes, rows);
 }
 
 } // namespace
