@@ -163,6 +163,67 @@ void moveRows(const uint8_t* from, int64_t fromStep, uint8_t* to, int64_t toStep
     moveRowsPlain(from, fromStep, to, toStep, bytes, rows);
 }
 
+// Samples `step` bytes apart in memory into a plane row side by side.
+using GatherRow = void (*)(const uint8_t* from, int64_t step, uint8_t* to, int32_t count);
+
+#if defined(__x86_64__)
+// Which byte of each of a block's `Step` 16-byte loads goes to which of its
+// 16 samples (0x80: none, the sample lies in another load).
+template <int Step> struct TPickMasks {
+    uint8_t at[Step][16] = {};
+    constexpr TPickMasks()
+    {
+        for (int m = 0; m < Step; ++m)
+            for (int i = 0; i < 16; ++i) {
+                const int b = i * Step - 16 * m;
+                at[m][i] = b >= 0 && b < 16 ? uint8_t(b) : uint8_t(0x80);
+            }
+    }
+};
+
+// One channel of an interlaced buffer of byte samples into a plane row, 16
+// samples a block: each load of the block gives the samples that lie in it.
+// A block is taken only where its last byte lies at or before the last
+// sample, so no byte after the memory's samples is read; the samples after
+// the last block go one at a time.
+template <int Step>
+__attribute__((target("avx2"))) void gatherBytesWide(const uint8_t* from, int64_t, uint8_t* to, int32_t count)
+{
+    static constexpr TPickMasks<Step> kPick{};
+    __m128i pick[Step];
+    for (int m = 0; m < Step; ++m)
+        pick[m] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kPick.at[m]));
+    int32_t i = 0;
+    for (; i + 17 <= count; i += 16) {
+        const uint8_t* f = from + int64_t(i) * Step;
+        __m128i r = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(f)), pick[0]);
+        for (int m = 1; m < Step; ++m)
+            r = _mm_or_si128(r, _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(f + 16 * m)),
+                                                 pick[m]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), r);
+    }
+    gather<1>(from + int64_t(i) * Step, Step, to + i, count - i);
+}
+#endif
+
+// The gather of one transfer, chosen once for it: the plain one (the
+// reference) unless the samples are bytes of a buffer of two to four
+// channels interlaced.
+GatherRow gatherFor(size_t size, int64_t step)
+{
+#if defined(__x86_64__)
+    if (size == 1 && hasAvx2()) {
+        if (step == 2)
+            return &gatherBytesWide<2>;
+        if (step == 3)
+            return &gatherBytesWide<3>;
+        if (step == 4)
+            return &gatherBytesWide<4>;
+    }
+#endif
+    return size == 1 ? &gather<1> : size == 2 ? &gather<2> : &gather<4>;
+}
+
 } // namespace
 
 uint64_t Plane::stamp() const
@@ -227,19 +288,14 @@ void Plane::writeRect(int32_t x, int32_t y, int32_t w, int32_t h, const uint8_t*
         moveRows(base + (bit >> 3), rowStep >> 3, bytes.data() + size_t(y) * rowBytes() + size_t(x) * size,
                  int64_t(rowBytes()), size_t(w) * size, h);
         return;
-    case RowMove::Strided:
-        for (int32_t j = 0; j < h; ++j) {
-            const uint8_t* from = base + ((bit + j * rowStep) >> 3);
-            uint8_t* to = bytes.data() + size_t(y + j) * rowBytes() + size_t(x) * size;
-            const int64_t step = colStep >> 3;
-            if (size == 1)
-                gather<1>(from, step, to, w);
-            else if (size == 2)
-                gather<2>(from, step, to, w);
-            else
-                gather<4>(from, step, to, w);
-        }
+    case RowMove::Strided: {
+        const int64_t step = colStep >> 3;
+        const GatherRow gatherRow = gatherFor(size, step);
+        for (int32_t j = 0; j < h; ++j)
+            gatherRow(base + ((bit + j * rowStep) >> 3),
+                      step, bytes.data() + size_t(y + j) * rowBytes() + size_t(x) * size, w);
         return;
+    }
     case RowMove::BySample:
         for (int32_t j = 0; j < h; ++j)
             for (int32_t i = 0; i < w; ++i)

@@ -153,6 +153,31 @@ TEST(PlaneRowLengths, WholeRowsOfEveryLengthMoveAsSampleBySample)
             }
 }
 
+// One channel of interlaced byte samples whose last sample is the last byte
+// of the memory: written into the plane as sample by sample, for rows that
+// end within, at and after a block of 16 samples (the sanitizer builds see
+// any byte read after the memory).
+TEST(PlaneRowLengths, InterlacedSamplesEndingAtTheMemorysEndMoveAsSampleBySample)
+{
+    std::mt19937 random(7001u);
+    for (const int32_t channels : {2, 3, 4})
+        for (const int32_t width : {15, 16, 17, 18, 32, 33, 34, 50}) {
+            // The last channel: its last sample is the memory's last byte.
+            const int32_t rows = 3, channel = channels - 1;
+            const int64_t rowBytes = int64_t(width) * channels;
+            std::vector<uint8_t> memory(size_t(rowBytes * rows));
+            for (auto& b : memory)
+                b = uint8_t(random());
+            Plane written(width + 2, rows, 8, 0), expected(width + 2, rows, 8, 0);
+            written.writeRect(1, 0, width, rows, memory.data(), int64_t(channel) * 8, rowBytes * 8,
+                              int64_t(channels) * 8);
+            for (int32_t j = 0; j < rows; ++j)
+                for (int32_t i = 0; i < width; ++i)
+                    expected.setSample(1 + i, j, memory[size_t(j * rowBytes + i * channels + channel)]);
+            EXPECT_EQ(written.bytes, expected.bytes) << channels << " channels, " << width << " wide";
+        }
+}
+
 // Memory that is the plane's own bytes, one sample to the right: each row
 // moves as a copy that allows its two sides to overlap.
 TEST(PlaneRowLengths, RowsMovedOntoThePlanesOwnBytesMoveAsOverlappingCopies)
