@@ -6,6 +6,11 @@
 #include <algorithm>
 #include <iterator>
 #include <cstring>
+#include <utility>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace qelhost {
 
@@ -69,6 +74,156 @@ template <size_t Size> void gather(const uint8_t* from, int64_t step, uint8_t* t
         std::memcpy(to, from, Size);
 }
 
+// Rows of `bytes` bytes each from `from` to `to`, each side `fromStep` and
+// `toStep` bytes from one row to the next. The plane's rows lie a whole
+// plane row apart, too far for the processor to see where the next one is:
+// the rows a few ahead are asked for while a row moves, so that a tile's
+// rows arrive together instead of one miss after the other.
+// Inlined into each mover, so that a wide mover's row copy is compiled wide.
+template <class Move>
+inline __attribute__((always_inline)) void moveRowsWith(const uint8_t* from, int64_t fromStep, uint8_t* to,
+                                                        int64_t toStep, size_t bytes, int32_t rows, Move move)
+{
+    constexpr int32_t kAhead = 8;
+    constexpr size_t kLine = 64;
+    auto ask = [&](int32_t j) {
+        const uint8_t* f = from + j * fromStep;
+        uint8_t* t = to + j * toStep;
+        for (size_t b = 0; b < bytes; b += kLine) {
+            __builtin_prefetch(f + b, 0);
+            __builtin_prefetch(t + b, 1);
+        }
+    };
+    for (int32_t j = 0; j < std::min(kAhead, rows); ++j)
+        ask(j);
+    for (int32_t j = 0; j < rows; ++j) {
+        if (j + kAhead < rows)
+            ask(j + kAhead);
+        move(to + j * toStep, from + j * fromStep, bytes);
+    }
+}
+
+void moveRowsPlain(const uint8_t* from, int64_t fromStep, uint8_t* to, int64_t toStep, size_t bytes, int32_t rows)
+{
+    moveRowsWith(from, fromStep, to, toStep, bytes, rows,
+                 [](uint8_t* t, const uint8_t* f, size_t n) { std::memmove(t, f, n); });
+}
+
+#if defined(__x86_64__)
+// A tile's rows are short (a tile wide): copied inline 32 bytes at a time,
+// the last 32 bytes of a row taken again where its length is not a whole
+// number of them, instead of a library call a row. Rows of 32 bytes or
+// more whose two sides do not overlap; from 256 bytes on the library's
+// copy is as fast, and it keeps them.
+__attribute__((target("avx2"))) void moveRowsWide(const uint8_t* from, int64_t fromStep, uint8_t* to,
+                                                  int64_t toStep, size_t bytes, int32_t rows)
+{
+    moveRowsWith(from, fromStep, to, toStep, bytes, rows,
+                 [](uint8_t* t, const uint8_t* f, size_t n) __attribute__((target("avx2"))) {
+        size_t b = 0;
+        for (; b + 32 <= n; b += 32)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(t + b),
+                                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(f + b)));
+        if (b < n)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(t + n - 32),
+                                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(f + n - 32)));
+    });
+}
+
+bool hasAvx2()
+{
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+}
+#endif
+
+// The first and one past the last byte `rows` rows of `bytes` touch.
+std::pair<uintptr_t, uintptr_t> spanOf(const uint8_t* first, int64_t step, size_t bytes, int32_t rows)
+{
+    const uintptr_t a = uintptr_t(first), b = uintptr_t(first + (rows - 1) * step);
+    return {std::min(a, b), std::max(a, b) + bytes};
+}
+
+// The row mover of one transfer, chosen once for it: the plain one (the
+// reference) unless the rows suit the wide one.
+void moveRows(const uint8_t* from, int64_t fromStep, uint8_t* to, int64_t toStep, size_t bytes, int32_t rows)
+{
+#if defined(__x86_64__)
+    if (bytes >= 32 && bytes < 256 && rows > 0 && hasAvx2()) {
+        const auto f = spanOf(from, fromStep, bytes, rows), t = spanOf(to, toStep, bytes, rows);
+        if (f.second <= t.first || t.second <= f.first) {
+            moveRowsWide(from, fromStep, to, toStep, bytes, rows);
+            return;
+        }
+    }
+#endif
+    moveRowsPlain(from, fromStep, to, toStep, bytes, rows);
+}
+
+// Samples `step` bytes apart in memory into a plane row side by side.
+using GatherRow = void (*)(const uint8_t* from, int64_t step, uint8_t* to, int32_t count);
+
+#if defined(__x86_64__)
+// Which byte of each of a block's `Step` 16-byte loads goes to which of its
+// 16 samples (0x80: none, the sample lies in another load).
+template <int Step> struct TPickMasks {
+    uint8_t at[Step][16] = {};
+    constexpr TPickMasks()
+    {
+        for (int m = 0; m < Step; ++m)
+            for (int i = 0; i < 16; ++i) {
+                const int b = i * Step - 16 * m;
+                at[m][i] = b >= 0 && b < 16 ? uint8_t(b) : uint8_t(0x80);
+            }
+    }
+};
+
+// One channel of an interlaced buffer of byte samples into a plane row, 16
+// samples a block: each load of the block gives the samples that lie in it.
+// A block is taken only where its last byte lies at or before the last
+// sample, so no byte after the memory's samples is read; the samples after
+// the last block go one at a time.
+template <int Step>
+__attribute__((target("avx2"))) void gatherBytesWide(const uint8_t* from, int64_t, uint8_t* to, int32_t count)
+{
+    static constexpr TPickMasks<Step> kPick{};
+    __m128i pick[Step];
+    for (int m = 0; m < Step; ++m)
+        pick[m] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kPick.at[m]));
+    int32_t i = 0;
+    for (; i + 17 <= count; i += 16) {
+        const uint8_t* f = from + int64_t(i) * Step;
+        __m128i r = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(f)), pick[0]);
+        for (int m = 1; m < Step; ++m)
+            r = _mm_or_si128(r, _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(f + 16 * m)),
+                                                 pick[m]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), r);
+    }
+    gather<1>(from + int64_t(i) * Step, Step, to + i, count - i);
+}
+#endif
+
+// The gather of one transfer, chosen once for it: the plain one (the
+// reference) unless the samples are bytes of a buffer of two to four
+// channels interlaced.
+GatherRow gatherFor(size_t size, int64_t step)
+{
+#if defined(__x86_64__)
+    if (size == 1 && hasAvx2()) {
+        if (step == 2)
+            return &gatherBytesWide<2>;
+        if (step == 3)
+            return &gatherBytesWide<3>;
+        if (step == 4)
+            return &gatherBytesWide<4>;
+    }
+#endif
+    return size == 1 ? &gather<1> : size == 2 ? &gather<2> : &gather<4>;
+}
+
 } // namespace
 
 uint64_t Plane::stamp() const
@@ -97,9 +252,8 @@ void Plane::readRect(int32_t x, int32_t y, int32_t w, int32_t h, uint8_t* base, 
     const size_t size = size_t(depth) / 8;
     switch (rowMoveOf(depth, bit, rowStep, colStep)) {
     case RowMove::Whole:
-        for (int32_t j = 0; j < h; ++j)
-            std::memmove(base + ((bit + j * rowStep) >> 3),
-                         bytes.data() + size_t(y + j) * rowBytes() + size_t(x) * size, size_t(w) * size);
+        moveRows(bytes.data() + size_t(y) * rowBytes() + size_t(x) * size, int64_t(rowBytes()), base + (bit >> 3),
+                 rowStep >> 3, size_t(w) * size, h);
         return;
     case RowMove::Strided:
         for (int32_t j = 0; j < h; ++j) {
@@ -131,23 +285,17 @@ void Plane::writeRect(int32_t x, int32_t y, int32_t w, int32_t h, const uint8_t*
     const size_t size = size_t(depth) / 8;
     switch (rowMoveOf(depth, bit, rowStep, colStep)) {
     case RowMove::Whole:
+        moveRows(base + (bit >> 3), rowStep >> 3, bytes.data() + size_t(y) * rowBytes() + size_t(x) * size,
+                 int64_t(rowBytes()), size_t(w) * size, h);
+        return;
+    case RowMove::Strided: {
+        const int64_t step = colStep >> 3;
+        const GatherRow gatherRow = gatherFor(size, step);
         for (int32_t j = 0; j < h; ++j)
-            std::memmove(bytes.data() + size_t(y + j) * rowBytes() + size_t(x) * size,
-                         base + ((bit + j * rowStep) >> 3), size_t(w) * size);
+            gatherRow(base + ((bit + j * rowStep) >> 3),
+                      step, bytes.data() + size_t(y + j) * rowBytes() + size_t(x) * size, w);
         return;
-    case RowMove::Strided:
-        for (int32_t j = 0; j < h; ++j) {
-            const uint8_t* from = base + ((bit + j * rowStep) >> 3);
-            uint8_t* to = bytes.data() + size_t(y + j) * rowBytes() + size_t(x) * size;
-            const int64_t step = colStep >> 3;
-            if (size == 1)
-                gather<1>(from, step, to, w);
-            else if (size == 2)
-                gather<2>(from, step, to, w);
-            else
-                gather<4>(from, step, to, w);
-        }
-        return;
+    }
     case RowMove::BySample:
         for (int32_t j = 0; j < h; ++j)
             for (int32_t i = 0; i < w; ++i)

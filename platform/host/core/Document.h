@@ -120,7 +120,9 @@ struct Plane {
     // The rectangle must lie inside the plane. The same bytes as `sample`
     // and `setSample` one at a time, in the same order; whole-byte layouts
     // move a row at a time (one copy where the memory's samples are side by
-    // side), other layouts and 1-bit planes sample by sample.
+    // side; a write from one channel of an interlaced buffer of two to four
+    // byte channels takes 16 samples at once, reading no byte after the
+    // last sample), other layouts and 1-bit planes sample by sample.
     void readRect(int32_t x, int32_t y, int32_t w, int32_t h, uint8_t* base, int64_t bit, int64_t rowStep,
                   int64_t colStep) const;
     void writeRect(int32_t x, int32_t y, int32_t w, int32_t h, const uint8_t* base, int64_t bit,

@@ -114,5 +114,86 @@ TEST_P(PlaneRows, RectanglesMoveTheBytesOfSampleBySampleTransfers)
 
 INSTANTIATE_TEST_SUITE_P(Depths, PlaneRows, ::testing::Values(1, 8, 16, 32));
 
+// Rows of samples side by side move whole: around the lengths where the
+// copy of a row changes its way (32 bytes, 256 bytes), rows top-down and
+// bottom-up, against the samples moved one at a time.
+TEST(PlaneRowLengths, WholeRowsOfEveryLengthMoveAsSampleBySample)
+{
+    std::mt19937 random(4099u);
+    for (const int32_t depth : {8, 16, 32})
+        for (const int32_t width : {1, 15, 16, 31, 32, 33, 64, 100, 127, 128, 129, 300, 600})
+            for (const bool bottomUp : {false, true}) {
+                const std::string what = std::to_string(depth) + " bits, " + std::to_string(width) +
+                                         (bottomUp ? " wide, bottom-up" : " wide");
+                const int32_t height = 11, x = 3, y = 2, w = width - (width > 8 ? 5 : 0), h = 7;
+                Plane plane(width + 4, height, depth, 0);
+                for (auto& b : plane.bytes)
+                    b = uint8_t(random());
+                const int64_t rowBits = (int64_t(w) * depth / 8 + 9) * 8;
+                const int64_t row = bottomUp ? -rowBits : rowBits;
+                const int64_t first = 16 + (bottomUp ? int64_t(h - 1) * rowBits : 0);
+                std::vector<uint8_t> memory(size_t((first + int64_t(h + 1) * rowBits) / 8 + 16));
+                for (auto& b : memory)
+                    b = uint8_t(random());
+
+                std::vector<uint8_t> fast = memory, slow = memory;
+                plane.readRect(x, y, w, h, fast.data(), first, row, depth);
+                for (int32_t j = 0; j < h; ++j)
+                    for (int32_t i = 0; i < w; ++i)
+                        storeAt(slow.data(), first + j * row + i * depth, depth, plane.sample(x + i, y + j));
+                ASSERT_EQ(fast, slow) << what;
+
+                Plane written = plane, expected = plane;
+                written.writeRect(x, y, w, h, memory.data(), first, row, depth);
+                for (int32_t j = 0; j < h; ++j)
+                    for (int32_t i = 0; i < w; ++i)
+                        expected.setSample(x + i, y + j,
+                                           loadAt(memory.data(), first + j * row + i * depth, depth));
+                ASSERT_EQ(written.bytes, expected.bytes) << what;
+            }
+}
+
+// One channel of interlaced byte samples whose last sample is the last byte
+// of the memory: written into the plane as sample by sample, for rows that
+// end within, at and after a block of 16 samples (the sanitizer builds see
+// any byte read after the memory).
+TEST(PlaneRowLengths, InterlacedSamplesEndingAtTheMemorysEndMoveAsSampleBySample)
+{
+    std::mt19937 random(7001u);
+    for (const int32_t channels : {2, 3, 4})
+        for (const int32_t width : {15, 16, 17, 18, 32, 33, 34, 50}) {
+            // The last channel: its last sample is the memory's last byte.
+            const int32_t rows = 3, channel = channels - 1;
+            const int64_t rowBytes = int64_t(width) * channels;
+            std::vector<uint8_t> memory(size_t(rowBytes * rows));
+            for (auto& b : memory)
+                b = uint8_t(random());
+            Plane written(width + 2, rows, 8, 0), expected(width + 2, rows, 8, 0);
+            written.writeRect(1, 0, width, rows, memory.data(), int64_t(channel) * 8, rowBytes * 8,
+                              int64_t(channels) * 8);
+            for (int32_t j = 0; j < rows; ++j)
+                for (int32_t i = 0; i < width; ++i)
+                    expected.setSample(1 + i, j, memory[size_t(j * rowBytes + i * channels + channel)]);
+            EXPECT_EQ(written.bytes, expected.bytes) << channels << " channels, " << width << " wide";
+        }
+}
+
+// Memory that is the plane's own bytes, one sample to the right: each row
+// moves as a copy that allows its two sides to overlap.
+TEST(PlaneRowLengths, RowsMovedOntoThePlanesOwnBytesMoveAsOverlappingCopies)
+{
+    for (const int32_t width : {8, 40, 100, 300}) {
+        Plane plane(width, 6, 8, 0);
+        for (size_t i = 0; i < plane.bytes.size(); ++i)
+            plane.bytes[i] = uint8_t(i * 7 + 1);
+        std::vector<uint8_t> expected = plane.bytes;
+        const size_t rowBytes = plane.rowBytes();
+        for (size_t j = 0; j < 4; ++j)
+            std::memmove(expected.data() + j * rowBytes + 1, expected.data() + j * rowBytes, rowBytes - 1);
+        plane.readRect(0, 0, width - 1, 4, plane.bytes.data(), 8, int64_t(rowBytes) * 8, 8);
+        EXPECT_EQ(plane.bytes, expected) << width << " wide";
+    }
+}
+
 } // namespace
 } // namespace qelhost
