@@ -29,9 +29,17 @@ InkLimitKernel ChooseInkLimitKernel(bool sixteenBits, int bands);
 // The plain loops, one pixel at a time: what every kernel is compared with.
 InkLimitKernel PlainInkLimitKernel(bool sixteenBits);
 
+// The widths of loop ChooseInkLimitKernel may take, narrowest first.
+enum class InkLimitWidth { Plain, Avx2, Avx512 };
+
+// Lets ChooseInkLimitKernel take loops no wider than widest (for tests,
+// which compare each width with the plain loop); answers whether this
+// processor has the loops of that width.
+bool CapInkLimitWidth(InkLimitWidth widest);
+
 // Whether ChooseInkLimitKernel may take the loops that need more than the
 // baseline processor (for tests, which compare them with the plain ones);
-// answers whether this processor has them.
+// answers whether this processor has any.
 bool AllowWideInkLimit(bool allow);
 
 } // namespace qelink

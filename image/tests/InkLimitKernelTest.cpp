@@ -15,6 +15,21 @@ struct WideAllowed {
     ~WideAllowed() { qelink::AllowWideInkLimit(true); }
 };
 
+// Samples as a separated picture has them: soft ramps of ink that differ
+// from band to band, cut by areas of paper and of solid ink.
+std::vector<uint8_t> PictureSamples(size_t stride, int width, int height, int bands)
+{
+    std::vector<uint8_t> s(stride * size_t(height), 0x5A);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            for (int b = 0; b < bands; ++b) {
+                const int zone = (x / (5 + b) + y / 3) % 4;
+                s[size_t(y) * stride + size_t(x * bands + b)] =
+                    zone == 0 ? 255 : zone == 1 ? 0 : uint8_t((x * 7 + y * 3 + b * 40) & 0xFF);
+            }
+    return s;
+}
+
 // Samples that favour the ends of the range, where pixels are all ink or
 // none and the factors meet their clamps, besides plain random ones.
 std::vector<uint8_t> RandomSamples(std::mt19937& random, size_t count)
@@ -56,6 +71,58 @@ TEST(InkLimitKernel, EightBitLoopsGiveThePlainLoopsSamples)
             ASSERT_EQ(inPlace, expected) << bands << " bands in place";
         }
     }
+}
+
+TEST(InkLimitKernel, EachWidthGivesThePlainLoopsSamples)
+{
+    WideAllowed restore;
+    std::mt19937 random(11);
+    const auto plain = qelink::PlainInkLimitKernel(false);
+    // Widths of single blocks of eight pixels and their remainders, of the
+    // last pixels a block may not read past, and of whole tiles and the
+    // pieces at an image's edge; heights below and past the lines fetched
+    // ahead.
+    const std::vector<int> widths = {1,  2,  3,  4,  5,  6,  7,  8,  9,   10,  11,  13,  15,
+                                     16, 17, 19, 23, 24, 25, 31, 63, 127, 128, 129, 200, 255};
+    const std::vector<int> heights = {1, 2, 7, 8, 9, 12};
+    bool ran = false;
+    for (const auto width : {qelink::InkLimitWidth::Avx2, qelink::InkLimitWidth::Avx512}) {
+        if (!qelink::CapInkLimitWidth(width))
+            continue;
+        ran = true;
+        for (int bands = 1; bands <= 12; ++bands) {
+            const auto chosen = qelink::ChooseInkLimitKernel(false, bands);
+            if (bands > 8) {
+                EXPECT_EQ(chosen, plain) << bands;
+                continue;
+            }
+            ASSERT_NE(chosen, plain) << bands;
+            // The limit at nothing, one sample unit, just below, at and above
+            // full ink in one band and in all, and as large as it goes.
+            const std::vector<int> limits = {0,   1,   254, 255, 256, 255 * bands - 1, 255 * bands, 255 * bands + 1,
+                                             510, 765, 2147483647};
+            for (int round = 0; round < 60; ++round) {
+                const int w = widths[size_t(round) % widths.size()];
+                const int h = heights[random() % heights.size()];
+                const size_t stride = size_t(w * bands) + random() % 9;
+                InkLimitRecord rec{};
+                rec.full = 255;
+                rec.limit = limits[random() % limits.size()];
+                rec.excluded = int(random() % unsigned(bands + 1)) - 1;
+                const std::vector<uint8_t> in =
+                    round % 3 == 0 ? PictureSamples(stride, w, h, bands) : RandomSamples(random, stride * size_t(h));
+                std::vector<uint8_t> expected(in), got(in), inPlace(in);
+                plain(rec, in.data(), stride, expected.data(), stride, w, h, bands);
+                chosen(rec, in.data(), stride, got.data(), stride, w, h, bands);
+                chosen(rec, inPlace.data(), stride, inPlace.data(), stride, w, h, bands);
+                ASSERT_EQ(got, expected) << int(width) << ": " << bands << " bands, " << w << " x " << h
+                                         << ", limit " << rec.limit << ", excluded " << rec.excluded;
+                ASSERT_EQ(inPlace, expected) << int(width) << ": " << bands << " bands in place";
+            }
+        }
+    }
+    if (!ran)
+        GTEST_SKIP() << "this processor has only the plain loop";
 }
 
 TEST(InkLimitKernel, TheWideLoopsMeetTheWorkedPixels)
