@@ -108,6 +108,17 @@ TEST(InkLimit, TheWideLoopsGiveThePlainLoopsPixels)
     vips_cache_set_max(cacheMax);
 }
 
+TEST(InkLimit, TheResultKeepsItsInput)
+{
+    const std::vector<uint8_t> s = {0, 0, 0, 0, 255, 255, 255, 255};
+    VipsImage* in = MakeImage(s, 2, 1, 4, VIPS_FORMAT_UCHAR, VIPS_INTERPRETATION_CMYK);
+    VipsImage* out = vips_image_new();
+    ASSERT_EQ(qel_inklimit(in, out, 300, 3), 0) << vips_error_buffer();
+    g_object_unref(in);
+    EXPECT_EQ(inktest::Compute(out), (std::vector<uint8_t>{85, 85, 85, 0, 255, 255, 255, 255}));
+    g_object_unref(out);
+}
+
 TEST(InkLimit, RefusesInputsInOrder)
 {
     std::vector<uint8_t> s(16, 0);
