@@ -37,6 +37,11 @@ template <class T> void limitLine(const InkLimitRecord& rec, const T* in, T* out
     // bands x M, in 32 bits where no sum of the line's format can overflow.
     const int64_t allFull = M * bands;
     const bool narrow = allFull <= INT32_MAX;
+    // Pixels within the limit come out as they went in: the line is copied
+    // whole, and only the pixels over the limit are written again, rather
+    // than one copy called for each pixel.
+    if (out != in)
+        std::memcpy(out, in, sizeof(T) * size_t(width) * size_t(bands));
     for (int x = 0; x < width; ++x, in += bands, out += bands) {
         int64_t sum;
         if (narrow) {
@@ -49,11 +54,8 @@ template <class T> void limitLine(const InkLimitRecord& rec, const T* in, T* out
             for (int k = 0; k < bands; ++k)
                 sum += M - in[k];
         }
-        if (rec.limit >= sum) {
-            if (out != in)
-                std::memmove(out, in, sizeof(T) * size_t(bands));
+        if (rec.limit >= sum)
             continue;
-        }
         const int64_t spent = e >= 0 ? M - in[e] : 0;
         double d = sum == spent ? 0.0 : double(rec.limit - spent) / double(sum - spent);
         if (d < 0.0)
@@ -306,7 +308,7 @@ template <int Bands> QEL_INK_AVX2 inline void limitBlock(const Avx2Setup& s, con
     const Avx2Sums high = sumsOf(s, _mm256_xor_si256(second, ones));
     if (_mm256_movemask_pd(_mm256_or_pd(low.over, high.over)) == 0) {
         if (out != in)
-            std::memmove(out, in, 8 * Bands);
+            std::memcpy(out, in, 8 * Bands);
         return;
     }
     alignas(32) double factors[8];

@@ -18,8 +18,9 @@ struct InkLimitRecord {
 };
 
 // Limits height lines of width pixels of bands samples each, from in to out
-// (lines inStride and outStride bytes apart; in and out may be the same
-// lines); samples are bytes or 16-bit words as the kernel was chosen.
+// (lines inStride and outStride bytes apart; in and out are the same lines
+// or do not overlap); samples are bytes or 16-bit words as the kernel was
+// chosen.
 using InkLimitKernel = void (*)(const InkLimitRecord& record, const uint8_t* in, size_t inStride, uint8_t* out,
                                 size_t outStride, int width, int height, int bands);
 

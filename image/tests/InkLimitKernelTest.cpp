@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -111,18 +112,86 @@ TEST(InkLimitKernel, EachWidthGivesThePlainLoopsSamples)
                 rec.excluded = int(random() % unsigned(bands + 1)) - 1;
                 const std::vector<uint8_t> in =
                     round % 3 == 0 ? PictureSamples(stride, w, h, bands) : RandomSamples(random, stride * size_t(h));
-                std::vector<uint8_t> expected(in), got(in), inPlace(in);
+                // Written over a filler, so that a sample the loop leaves out
+                // shows.
+                std::vector<uint8_t> expected(in.size(), 0x5A), got(expected), inPlace(in), expectedInPlace(in);
                 plain(rec, in.data(), stride, expected.data(), stride, w, h, bands);
+                plain(rec, in.data(), stride, expectedInPlace.data(), stride, w, h, bands);
                 chosen(rec, in.data(), stride, got.data(), stride, w, h, bands);
                 chosen(rec, inPlace.data(), stride, inPlace.data(), stride, w, h, bands);
                 ASSERT_EQ(got, expected) << int(width) << ": " << bands << " bands, " << w << " x " << h
                                          << ", limit " << rec.limit << ", excluded " << rec.excluded;
-                ASSERT_EQ(inPlace, expected) << int(width) << ": " << bands << " bands in place";
+                ASSERT_EQ(inPlace, expectedInPlace) << int(width) << ": " << bands << " bands in place";
             }
         }
     }
     if (!ran)
         GTEST_SKIP() << "this processor has only the plain loop";
+}
+
+// One pixel limited as the operation defines it: the sum of the inks, the
+// ink spent in the excluded band, the factor in double precision held at 0,
+// each other ink times it truncated.
+template <class T> void ReferencePixel(const InkLimitRecord& rec, const T* in, T* out, int bands)
+{
+    const int64_t M = rec.full;
+    int64_t sum = 0;
+    for (int k = 0; k < bands; ++k)
+        sum += M - in[k];
+    const int64_t spent = rec.excluded >= 0 ? M - in[rec.excluded] : 0;
+    double d = 1.0;
+    if (rec.limit < sum)
+        d = sum == spent ? 0.0 : std::max(0.0, double(rec.limit - spent) / double(sum - spent));
+    for (int k = 0; k < bands; ++k)
+        out[k] = d == 1.0 || k == rec.excluded ? in[k] : T(M - int64_t(double(M - in[k]) * d));
+}
+
+template <class T> void PlainLoopFollowsTheDefinition(std::mt19937& random, int full)
+{
+    const auto plain = qelink::PlainInkLimitKernel(sizeof(T) == 2);
+    for (int bands = 1; bands <= 12; ++bands) {
+        const std::vector<int64_t> limits = {0, 1, full - 1, full, int64_t(full) * bands - 1, int64_t(full) * bands,
+                                             int64_t(full) * 3, 2147483647};
+        for (int round = 0; round < 30; ++round) {
+            const int width = 1 + int(random() % 40), height = 1 + int(random() % 3);
+            const size_t stride = size_t(width * bands) + random() % 5; // in samples
+            InkLimitRecord rec{};
+            rec.full = full;
+            rec.limit = int(limits[random() % limits.size()]);
+            rec.excluded = int(random() % unsigned(bands + 2)) - 1; // also one past the last band
+            if (rec.excluded >= bands)
+                rec.excluded = -1;
+            std::vector<T> in(stride * size_t(height));
+            for (auto& v : in) {
+                const uint32_t r = random();
+                v = r % 4 == 0 ? 0 : r % 4 == 1 ? T(full) : T((r >> 8) % uint32_t(full + 1));
+            }
+            // Room between the lines keeps what it held; the lines' every
+            // sample is written.
+            std::vector<T> expected(in.size(), T(0x5A5A)), got(expected), inPlace(in), expectedInPlace(in);
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) {
+                    const size_t at = size_t(y) * stride + size_t(x * bands);
+                    ReferencePixel(rec, in.data() + at, expected.data() + at, bands);
+                    ReferencePixel(rec, in.data() + at, expectedInPlace.data() + at, bands);
+                }
+            const size_t bytes = stride * sizeof(T);
+            plain(rec, reinterpret_cast<const uint8_t*>(in.data()), bytes, reinterpret_cast<uint8_t*>(got.data()),
+                  bytes, width, height, bands);
+            plain(rec, reinterpret_cast<const uint8_t*>(inPlace.data()), bytes,
+                  reinterpret_cast<uint8_t*>(inPlace.data()), bytes, width, height, bands);
+            ASSERT_EQ(got, expected) << full << ": " << bands << " bands, limit " << rec.limit << ", excluded "
+                                     << rec.excluded;
+            ASSERT_EQ(inPlace, expectedInPlace) << full << ": " << bands << " bands in place";
+        }
+    }
+}
+
+TEST(InkLimitKernel, ThePlainLoopsFollowTheDefinition)
+{
+    std::mt19937 random(5);
+    PlainLoopFollowsTheDefinition<uint8_t>(random, 255);
+    PlainLoopFollowsTheDefinition<uint16_t>(random, 65535);
 }
 
 TEST(InkLimitKernel, TheWideLoopsMeetTheWorkedPixels)
