@@ -296,8 +296,18 @@ QEL_INK_AVX2 inline void scaleBlock(const Avx2Setup& s, const uint8_t* in, uint8
     }
 }
 
-// Eight pixels from in (kAvx2Reach bytes readable) to out (8 x Bands bytes).
-template <int Bands> QEL_INK_AVX2 inline void limitBlock(const Avx2Setup& s, const uint8_t* in, uint8_t* out)
+// What a block of eight pixels needs before its samples are scaled: the
+// factors of its pixels, pixel p's at factors[p] and in two registers of
+// four, and whether any pixel is over the limit.
+struct Avx2Block {
+    alignas(32) double factors[8];
+    __m256d low, high;
+    bool over;
+};
+
+// The sums and factors of the eight pixels from in (kAvx2Reach bytes
+// readable).
+template <int Bands> QEL_INK_AVX2 inline void prepareBlock(const Avx2Setup& s, const uint8_t* in, Avx2Block& block)
 {
     const auto pair = [](const uint8_t* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); };
     const __m256i ones = _mm256_set1_epi8(-1);
@@ -306,34 +316,50 @@ template <int Bands> QEL_INK_AVX2 inline void limitBlock(const Avx2Setup& s, con
         _mm256_inserti128_si256(_mm256_castsi128_si256(pair(in + 4 * Bands)), pair(in + 6 * Bands), 1);
     const Avx2Sums low = sumsOf(s, _mm256_xor_si256(first, ones));
     const Avx2Sums high = sumsOf(s, _mm256_xor_si256(second, ones));
-    if (_mm256_movemask_pd(_mm256_or_pd(low.over, high.over)) == 0) {
-        if (out != in)
-            std::memcpy(out, in, 8 * Bands);
+    block.over = _mm256_movemask_pd(_mm256_or_pd(low.over, high.over)) != 0;
+    if (!block.over)
         return;
-    }
-    alignas(32) double factors[8];
-    const __m256d lowFactors = factorsOf(s, low), highFactors = factorsOf(s, high);
-    _mm256_store_pd(factors, lowFactors);
-    _mm256_store_pd(factors + 4, highFactors);
-    scaleBlock<Bands>(s, in, out, factors, lowFactors, highFactors);
+    block.low = factorsOf(s, low);
+    block.high = factorsOf(s, high);
+    _mm256_store_pd(block.factors, block.low);
+    _mm256_store_pd(block.factors + 4, block.high);
 }
 
+// The eight pixels from in to out (8 x Bands bytes) as block has them.
 template <int Bands>
-QEL_INK_AVX2 void limitLineAvx2(const Avx2Setup& s, const uint8_t* in, uint8_t* out, int width)
+QEL_INK_AVX2 inline void finishBlock(const Avx2Setup& s, const Avx2Block& block, const uint8_t* in, uint8_t* out)
 {
+    if (block.over)
+        scaleBlock<Bands>(s, in, out, block.factors, block.low, block.high);
+    else if (out != in)
+        std::memcpy(out, in, 8 * Bands);
+}
+
+template <int Bands> QEL_INK_AVX2 void limitLineAvx2(const Avx2Setup& s, const uint8_t* in, uint8_t* out, int width)
+{
+    constexpr size_t step = 8 * Bands;
     const size_t lineBytes = size_t(width) * Bands;
-    size_t at = 0;
-    for (; at + kAvx2Reach<Bands> <= lineBytes; at += 8 * Bands)
-        limitBlock<Bands>(s, in + at, out + at);
+    // The blocks read in place; each one's factors are worked out while the
+    // block before it is scaled, so that its divisions do not hold up the
+    // samples that wait for them.
+    const size_t direct = lineBytes < kAvx2Reach<Bands> ? 0 : (lineBytes - kAvx2Reach<Bands>) / step + 1;
+    Avx2Block blocks[2];
+    if (direct > 0)
+        prepareBlock<Bands>(s, in, blocks[0]);
+    for (size_t i = 0; i < direct; ++i) {
+        if (i + 1 < direct)
+            prepareBlock<Bands>(s, in + (i + 1) * step, blocks[(i + 1) % 2]);
+        finishBlock<Bands>(s, blocks[i % 2], in + i * step, out + i * step);
+    }
     // The last pixels go through a copy, so that no read passes the line.
     alignas(32) uint8_t stage[kAvx2Reach<Bands>] = {};
-    alignas(32) uint8_t limited[8 * Bands];
-    while (at < lineBytes) {
-        const size_t bytes = lineBytes - at < 8 * Bands ? lineBytes - at : 8 * Bands;
+    alignas(32) uint8_t limited[step];
+    for (size_t at = direct * step; at < lineBytes; at += step) {
+        const size_t bytes = lineBytes - at < step ? lineBytes - at : step;
         std::memcpy(stage, in + at, bytes);
-        limitBlock<Bands>(s, stage, limited);
+        prepareBlock<Bands>(s, stage, blocks[0]);
+        finishBlock<Bands>(s, blocks[0], stage, limited);
         std::memcpy(out + at, limited, bytes);
-        at += bytes;
     }
 }
 
