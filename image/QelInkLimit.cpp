@@ -6,6 +6,7 @@
 
 #include "QelInkLimitKernel.h"
 #include "QelInkOperations.h"
+#include "QelOperation.h"
 #include "QelPipeline.h"
 
 #include <cstdint>
@@ -40,11 +41,27 @@ int fail(const char* message)
     return -1;
 }
 
-// Sets out up to be in limited: the checks in their order, the record and
-// the generator. Out holds a reference to in for as long as it lives, so
-// that the pixels it is computed from stay there.
-int limitInto(VipsImage* in, VipsImage* out, int percent, int excluded)
+struct QelInkLimit {
+    VipsOperation parent_instance;
+    VipsImage* in;
+    VipsImage* out;
+    int percent;
+    int excluded;
+};
+
+struct QelInkLimitClass {
+    VipsOperationClass parent_class;
+};
+
+G_DEFINE_TYPE(QelInkLimit, qel_inklimit_op, VIPS_TYPE_OPERATION)
+
+int qel_inklimit_op_build(VipsObject* object)
 {
+    auto* op = reinterpret_cast<QelInkLimit*>(object);
+    g_object_set(object, "out", vips_image_new(), nullptr);
+    if (VIPS_OBJECT_CLASS(qel_inklimit_op_parent_class)->build(object))
+        return -1;
+    VipsImage* in = op->in;
     if (vips_image_pio_input(in))
         return -1;
     if (in->Coding == VIPS_CODING_LABQ)
@@ -58,34 +75,55 @@ int limitInto(VipsImage* in, VipsImage* out, int percent, int excluded)
         return fail(" unsupported input format");
     // The percentage is at least 0; a negative one would make every inked
     // pixel exceed a limit below nothing.
-    if (percent < 0)
+    if (op->percent < 0)
         return fail("negative ink limit");
 
     // Copies the input's description to the output too.
-    if (qelvips_demand_hint(out, VIPS_DEMAND_STYLE_SMALLTILE, in, nullptr))
+    if (qelvips_demand_hint(op->out, VIPS_DEMAND_STYLE_SMALLTILE, in, nullptr))
         return -1;
-    auto* call = static_cast<InkLimitCall*>(vips_malloc(VIPS_OBJECT(out), sizeof(InkLimitCall)));
+    auto* call = static_cast<InkLimitCall*>(vips_malloc(VIPS_OBJECT(op->out), sizeof(InkLimitCall)));
     if (!call)
         return -1;
     InkLimitRecord* rec = &call->record;
     rec->full = in->BandFmt == VIPS_FORMAT_UCHAR ? 255 : 65535;
-    rec->limit = int(int64_t(percent) * rec->full / 100 > INT32_MAX ? INT32_MAX : int64_t(percent) * rec->full / 100);
-    rec->excluded = excluded >= 0 && excluded < in->Bands ? excluded : -1;
+    rec->limit = int(int64_t(op->percent) * rec->full / 100 > INT32_MAX ? INT32_MAX
+                                                                       : int64_t(op->percent) * rec->full / 100);
+    rec->excluded = op->excluded >= 0 && op->excluded < in->Bands ? op->excluded : -1;
     call->kernel = qelink::ChooseInkLimitKernel(in->BandFmt == VIPS_FORMAT_USHORT, in->Bands);
-    if (vips_image_generate(out, vips_start_one, inkLimitGenerate, vips_stop_one, in, call))
-        return -1;
-    g_object_ref(in);
-    vips_object_local(out, in);
-    return 0;
+    return vips_image_generate(op->out, vips_start_one, inkLimitGenerate, vips_stop_one, in, call);
 }
+
+void qel_inklimit_op_class_init(QelInkLimitClass* klass)
+{
+    GObjectClass* gobject_class = G_OBJECT_CLASS(klass);
+    VipsObjectClass* object_class = VIPS_OBJECT_CLASS(klass);
+    gobject_class->set_property = vips_object_set_property;
+    gobject_class->get_property = vips_object_get_property;
+    object_class->nickname = "qel_inklimit";
+    object_class->description = "cap the total ink of every pixel";
+    object_class->build = qel_inklimit_op_build;
+
+    VIPS_ARG_IMAGE(klass, "in", 1, "Input", "Input image", VIPS_ARGUMENT_REQUIRED_INPUT,
+                   G_STRUCT_OFFSET(QelInkLimit, in));
+    VIPS_ARG_IMAGE(klass, "out", 2, "Output", "Output image", VIPS_ARGUMENT_REQUIRED_OUTPUT,
+                   G_STRUCT_OFFSET(QelInkLimit, out));
+    VIPS_ARG_INT(klass, "percent", 3, "Percent", "Ink limit in per cent of one band's full ink",
+                 VIPS_ARGUMENT_REQUIRED_INPUT, G_STRUCT_OFFSET(QelInkLimit, percent), INT32_MIN, INT32_MAX, 300);
+    VIPS_ARG_INT(klass, "excluded", 4, "Excluded", "Band whose ink is kept, or -1",
+                 VIPS_ARGUMENT_REQUIRED_INPUT, G_STRUCT_OFFSET(QelInkLimit, excluded), INT32_MIN, INT32_MAX, -1);
+}
+
+void qel_inklimit_op_init(QelInkLimit*) {}
 
 } // namespace
 
-// The generator is set on the caller's image itself: a copy into it from an
-// image of its own would move every limited pixel once more.
 extern "C" int qel_inklimit(VipsImage* in, VipsImage* out, int percent, int excludedBand)
 {
+    qel_inklimit_op_get_type();
+    VipsImage* result = nullptr;
     if (!in || !out)
         return fail("no input or output image");
-    return limitInto(in, out, percent, excludedBand);
+    if (vips_call("qel_inklimit", in, &result, percent, excludedBand, nullptr))
+        return -1;
+    return qelvips::WriteResult(result, out);
 }
