@@ -18,8 +18,9 @@ struct InkLimitRecord {
 };
 
 // Limits height lines of width pixels of bands samples each, from in to out
-// (lines inStride and outStride bytes apart; in and out may be the same
-// lines); samples are bytes or 16-bit words as the kernel was chosen.
+// (lines inStride and outStride bytes apart; in and out are the same lines
+// or do not overlap); samples are bytes or 16-bit words as the kernel was
+// chosen.
 using InkLimitKernel = void (*)(const InkLimitRecord& record, const uint8_t* in, size_t inStride, uint8_t* out,
                                 size_t outStride, int width, int height, int bands);
 
@@ -29,9 +30,17 @@ InkLimitKernel ChooseInkLimitKernel(bool sixteenBits, int bands);
 // The plain loops, one pixel at a time: what every kernel is compared with.
 InkLimitKernel PlainInkLimitKernel(bool sixteenBits);
 
+// The widths of loop ChooseInkLimitKernel may take, narrowest first.
+enum class InkLimitWidth { Plain, Avx2, Avx512 };
+
+// Lets ChooseInkLimitKernel take loops no wider than widest (for tests,
+// which compare each width with the plain loop); answers whether this
+// processor has the loops of that width.
+bool CapInkLimitWidth(InkLimitWidth widest);
+
 // Whether ChooseInkLimitKernel may take the loops that need more than the
 // baseline processor (for tests, which compare them with the plain ones);
-// answers whether this processor has them.
+// answers whether this processor has any.
 bool AllowWideInkLimit(bool allow);
 
 } // namespace qelink

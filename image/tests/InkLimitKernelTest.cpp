@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -14,6 +15,21 @@ namespace {
 struct WideAllowed {
     ~WideAllowed() { qelink::AllowWideInkLimit(true); }
 };
+
+// Samples as a separated picture has them: soft ramps of ink that differ
+// from band to band, cut by areas of paper and of solid ink.
+std::vector<uint8_t> PictureSamples(size_t stride, int width, int height, int bands)
+{
+    std::vector<uint8_t> s(stride * size_t(height), 0x5A);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            for (int b = 0; b < bands; ++b) {
+                const int zone = (x / (5 + b) + y / 3) % 4;
+                s[size_t(y) * stride + size_t(x * bands + b)] =
+                    zone == 0 ? 255 : zone == 1 ? 0 : uint8_t((x * 7 + y * 3 + b * 40) & 0xFF);
+            }
+    return s;
+}
 
 // Samples that favour the ends of the range, where pixels are all ink or
 // none and the factors meet their clamps, besides plain random ones.
@@ -56,6 +72,126 @@ TEST(InkLimitKernel, EightBitLoopsGiveThePlainLoopsSamples)
             ASSERT_EQ(inPlace, expected) << bands << " bands in place";
         }
     }
+}
+
+TEST(InkLimitKernel, EachWidthGivesThePlainLoopsSamples)
+{
+    WideAllowed restore;
+    std::mt19937 random(11);
+    const auto plain = qelink::PlainInkLimitKernel(false);
+    // Widths of single blocks of eight pixels and their remainders, of the
+    // last pixels a block may not read past, and of whole tiles and the
+    // pieces at an image's edge; heights below and past the lines fetched
+    // ahead.
+    const std::vector<int> widths = {1,  2,  3,  4,  5,  6,  7,  8,  9,   10,  11,  13,  15,
+                                     16, 17, 19, 23, 24, 25, 31, 63, 127, 128, 129, 200, 255};
+    const std::vector<int> heights = {1, 2, 7, 8, 9, 12};
+    bool ran = false;
+    for (const auto width : {qelink::InkLimitWidth::Avx2, qelink::InkLimitWidth::Avx512}) {
+        if (!qelink::CapInkLimitWidth(width))
+            continue;
+        ran = true;
+        for (int bands = 1; bands <= 12; ++bands) {
+            const auto chosen = qelink::ChooseInkLimitKernel(false, bands);
+            if (bands > 8) {
+                EXPECT_EQ(chosen, plain) << bands;
+                continue;
+            }
+            ASSERT_NE(chosen, plain) << bands;
+            // The limit at nothing, one sample unit, just below, at and above
+            // full ink in one band and in all, and as large as it goes.
+            const std::vector<int> limits = {0,   1,   254, 255, 256, 255 * bands - 1, 255 * bands, 255 * bands + 1,
+                                             510, 765, 2147483647};
+            for (int round = 0; round < 60; ++round) {
+                const int w = widths[size_t(round) % widths.size()];
+                const int h = heights[random() % heights.size()];
+                const size_t stride = size_t(w * bands) + random() % 9;
+                InkLimitRecord rec{};
+                rec.full = 255;
+                rec.limit = limits[random() % limits.size()];
+                rec.excluded = int(random() % unsigned(bands + 1)) - 1;
+                const std::vector<uint8_t> in =
+                    round % 3 == 0 ? PictureSamples(stride, w, h, bands) : RandomSamples(random, stride * size_t(h));
+                // Written over a filler, so that a sample the loop leaves out
+                // shows.
+                std::vector<uint8_t> expected(in.size(), 0x5A), got(expected), inPlace(in), expectedInPlace(in);
+                plain(rec, in.data(), stride, expected.data(), stride, w, h, bands);
+                plain(rec, in.data(), stride, expectedInPlace.data(), stride, w, h, bands);
+                chosen(rec, in.data(), stride, got.data(), stride, w, h, bands);
+                chosen(rec, inPlace.data(), stride, inPlace.data(), stride, w, h, bands);
+                ASSERT_EQ(got, expected) << int(width) << ": " << bands << " bands, " << w << " x " << h
+                                         << ", limit " << rec.limit << ", excluded " << rec.excluded;
+                ASSERT_EQ(inPlace, expectedInPlace) << int(width) << ": " << bands << " bands in place";
+            }
+        }
+    }
+    if (!ran)
+        GTEST_SKIP() << "this processor has only the plain loop";
+}
+
+// One pixel limited as the operation defines it: the sum of the inks, the
+// ink spent in the excluded band, the factor in double precision held at 0,
+// each other ink times it truncated.
+template <class T> void ReferencePixel(const InkLimitRecord& rec, const T* in, T* out, int bands)
+{
+    const int64_t M = rec.full;
+    int64_t sum = 0;
+    for (int k = 0; k < bands; ++k)
+        sum += M - in[k];
+    const int64_t spent = rec.excluded >= 0 ? M - in[rec.excluded] : 0;
+    double d = 1.0;
+    if (rec.limit < sum)
+        d = sum == spent ? 0.0 : std::max(0.0, double(rec.limit - spent) / double(sum - spent));
+    for (int k = 0; k < bands; ++k)
+        out[k] = d == 1.0 || k == rec.excluded ? in[k] : T(M - int64_t(double(M - in[k]) * d));
+}
+
+template <class T> void PlainLoopFollowsTheDefinition(std::mt19937& random, int full)
+{
+    const auto plain = qelink::PlainInkLimitKernel(sizeof(T) == 2);
+    for (int bands = 1; bands <= 12; ++bands) {
+        const std::vector<int64_t> limits = {0, 1, full - 1, full, int64_t(full) * bands - 1, int64_t(full) * bands,
+                                             int64_t(full) * 3, 2147483647};
+        for (int round = 0; round < 30; ++round) {
+            const int width = 1 + int(random() % 40), height = 1 + int(random() % 3);
+            const size_t stride = size_t(width * bands) + random() % 5; // in samples
+            InkLimitRecord rec{};
+            rec.full = full;
+            rec.limit = int(limits[random() % limits.size()]);
+            rec.excluded = int(random() % unsigned(bands + 2)) - 1; // also one past the last band
+            if (rec.excluded >= bands)
+                rec.excluded = -1;
+            std::vector<T> in(stride * size_t(height));
+            for (auto& v : in) {
+                const uint32_t r = random();
+                v = r % 4 == 0 ? 0 : r % 4 == 1 ? T(full) : T((r >> 8) % uint32_t(full + 1));
+            }
+            // Room between the lines keeps what it held; the lines' every
+            // sample is written.
+            std::vector<T> expected(in.size(), T(0x5A5A)), got(expected), inPlace(in), expectedInPlace(in);
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) {
+                    const size_t at = size_t(y) * stride + size_t(x * bands);
+                    ReferencePixel(rec, in.data() + at, expected.data() + at, bands);
+                    ReferencePixel(rec, in.data() + at, expectedInPlace.data() + at, bands);
+                }
+            const size_t bytes = stride * sizeof(T);
+            plain(rec, reinterpret_cast<const uint8_t*>(in.data()), bytes, reinterpret_cast<uint8_t*>(got.data()),
+                  bytes, width, height, bands);
+            plain(rec, reinterpret_cast<const uint8_t*>(inPlace.data()), bytes,
+                  reinterpret_cast<uint8_t*>(inPlace.data()), bytes, width, height, bands);
+            ASSERT_EQ(got, expected) << full << ": " << bands << " bands, limit " << rec.limit << ", excluded "
+                                     << rec.excluded;
+            ASSERT_EQ(inPlace, expectedInPlace) << full << ": " << bands << " bands in place";
+        }
+    }
+}
+
+TEST(InkLimitKernel, ThePlainLoopsFollowTheDefinition)
+{
+    std::mt19937 random(5);
+    PlainLoopFollowsTheDefinition<uint8_t>(random, 255);
+    PlainLoopFollowsTheDefinition<uint16_t>(random, 65535);
 }
 
 TEST(InkLimitKernel, TheWideLoopsMeetTheWorkedPixels)

@@ -1,5 +1,6 @@
 #include "InkTestSupport.h"
 
+#include "QelInkLimitKernel.h"
 #include "QelInkOperations.h"
 
 #include <cstdint>
@@ -75,6 +76,47 @@ TEST(InkLimit, ResultsDoNotDependOnTilesOrThreads)
         EXPECT_EQ(out[size_t(p * bands + 2)], s[size_t(p * bands + 2)]);
     }
     g_object_unref(in);
+}
+
+TEST(InkLimit, TheWideLoopsGiveThePlainLoopsPixels)
+{
+    // A picture wider than two tiles and of odd size, so that whole tiles and
+    // narrow pieces at its right and bottom edges are limited; ramps of ink
+    // that differ from band to band, cut by paper and by solid ink.
+    const int w = 261, h = 37;
+    // A cached call would hand the second width the first one's result.
+    const int cacheMax = vips_cache_get_max();
+    vips_cache_set_max(0);
+    for (int bands : {1, 3, 4, 6, 7, 8}) {
+        std::vector<uint8_t> s(size_t(w * h * bands));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                for (int b = 0; b < bands; ++b) {
+                    const int zone = (x / (16 + b) + y / 9) % 3;
+                    s[size_t((y * w + x) * bands + b)] =
+                        zone == 0 ? 255 : zone == 1 ? uint8_t(x * 3 + b * 29) : uint8_t(y * 5 + x / 3);
+                }
+        VipsImage* in = MakeImage(s, w, h, bands, VIPS_FORMAT_UCHAR, VIPS_INTERPRETATION_MULTIBAND);
+        for (int percent : {0, 150, 300}) {
+            qelink::AllowWideInkLimit(false);
+            const std::vector<uint8_t> expected = RunAll<uint8_t>(in, Limit(percent, bands - 2));
+            qelink::AllowWideInkLimit(true);
+            EXPECT_EQ(RunAll<uint8_t>(in, Limit(percent, bands - 2)), expected) << bands << " bands, " << percent;
+        }
+        g_object_unref(in);
+    }
+    vips_cache_set_max(cacheMax);
+}
+
+TEST(InkLimit, TheResultKeepsItsInput)
+{
+    const std::vector<uint8_t> s = {0, 0, 0, 0, 255, 255, 255, 255};
+    VipsImage* in = MakeImage(s, 2, 1, 4, VIPS_FORMAT_UCHAR, VIPS_INTERPRETATION_CMYK);
+    VipsImage* out = vips_image_new();
+    ASSERT_EQ(qel_inklimit(in, out, 300, 3), 0) << vips_error_buffer();
+    g_object_unref(in);
+    EXPECT_EQ(inktest::Compute(out), (std::vector<uint8_t>{85, 85, 85, 0, 255, 255, 255, 255}));
+    g_object_unref(out);
 }
 
 TEST(InkLimit, RefusesInputsInOrder)
