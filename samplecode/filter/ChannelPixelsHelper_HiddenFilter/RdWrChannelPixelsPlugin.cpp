@@ -59,6 +59,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 using namespace hiddenfilter;
@@ -427,6 +428,53 @@ struct TTile {
     }
 };
 
+// The runs of a tile's present pixels, row by row, found once a tile: a
+// plain copy moves each run whole instead of asking pixel by pixel.
+struct TPresentRuns {
+    std::vector<size_t> rowStart;                   // row y's runs: [rowStart[y], rowStart[y + 1])
+    std::vector<std::pair<int32_t, int32_t>> spans; // [begin, end) in tile columns
+
+    explicit TPresentRuns(const TTile& t)
+    {
+        const int32_t w = t.pixels.width;
+        rowStart.reserve(size_t(t.pixels.height) + 1);
+        for (int32_t y = 0; y < t.pixels.height; ++y) {
+            rowStart.push_back(spans.size());
+            const uint8_t* row = t.present.data() + size_t(y) * size_t(w);
+            for (int32_t x = 0; x < w;) {
+                if (!row[x]) {
+                    ++x;
+                    continue;
+                }
+                const int32_t begin = x;
+                while (x < w && row[x])
+                    ++x;
+                spans.emplace_back(begin, x);
+            }
+        }
+        rowStart.push_back(spans.size());
+    }
+};
+
+// Copies the present pixels of tile rows [top, bottom) and columns
+// [left, right) onto the plane, moved by (dv, dh); the rectangle lies inside
+// the tile and, moved, inside the plane. Whole-byte samples of the plane's
+// depth on both sides.
+void CopyTileRows(const TTile& tile, const TPresentRuns& runs, TPlane& doc, int32_t top, int32_t bottom,
+                  int32_t left, int32_t right, int64_t dv, int64_t dh)
+{
+    const size_t sample = size_t(doc.depth / 8), tileRow = tile.pixels.rowBytes(), docRow = doc.rowBytes();
+    for (int32_t ty = top; ty < bottom; ++ty) {
+        const uint8_t* from = tile.pixels.bytes.data() + size_t(ty) * tileRow;
+        uint8_t* to = doc.bytes.data() + size_t(ty + dv) * docRow;
+        for (size_t k = runs.rowStart[size_t(ty)]; k < runs.rowStart[size_t(ty) + 1]; ++k) {
+            const int32_t a = std::max(runs.spans[k].first, left), b = std::min(runs.spans[k].second, right);
+            if (a < b)
+                std::memcpy(to + size_t(a + dh) * sample, from + size_t(a) * sample, size_t(b - a) * sample);
+        }
+    }
+}
+
 struct TWriteMode {
     TBlend blend = TBlend::Copy;
     int32_t key = 0;
@@ -789,8 +837,25 @@ private:
                 for (int32_t x = 0; x < std::min(Width(_to), doc.width); ++x)
                     doc.setSample(x, y, v);
         }
+        // A plain copy of whole-byte samples moves rows of the tile; blends
+        // and 1-bit samples go pixel by pixel.
+        std::optional<TPresentRuns> runs;
+        if (m.blend == TBlend::Copy && (doc.depth == 8 || doc.depth == 16))
+            runs.emplace(tile);
         ForEachPiece(repeater, _to, [&](const VRect& s, const VRect& d) {
             const int32_t dv = d.top - _to.top + _offV - s.top, dh = d.left - _to.left + _offH - s.left;
+            if (runs) {
+                const int64_t top = std::max<int64_t>({s.top, 0, -int64_t(dv)});
+                const int64_t bottom =
+                    std::min<int64_t>({s.bottom, tile.pixels.height, int64_t(doc.height) - dv});
+                const int64_t left = std::max<int64_t>({s.left, 0, -int64_t(dh)});
+                const int64_t right =
+                    std::min<int64_t>({s.right, tile.pixels.width, int64_t(doc.width) - dh});
+                if (top < bottom && left < right)
+                    CopyTileRows(tile, *runs, doc, int32_t(top), int32_t(bottom), int32_t(left),
+                                 int32_t(right), dv, dh);
+                return !Aborted();
+            }
             for (int32_t ty = std::max(s.top, 0); ty < std::min(s.bottom, tile.pixels.height); ++ty)
                 for (int32_t tx = std::max(s.left, 0); tx < std::min(s.right, tile.pixels.width); ++tx) {
                     const int32_t x = tx + dh, y = ty + dv;
