@@ -110,17 +110,23 @@ VRect Moved(const VRect& r, int32_t dv, int32_t dh)
 class TPlane {
 public:
     TPlane(int32_t width, int32_t height, int32_t depth, uint32_t fill = 0)
-        : width(width), height(height), depth(depth)
     {
-        // Sizes multiply in 64 bits; a row holds at most 2^31 bits.
-        const int64_t rowBits = int64_t(width) * depth;
-        if (width < 0 || height < 0 || rowBits > INT32_MAX)
-            throw THostFailure{kParamError};
-        bytes.assign(size_t((rowBits + 7) / 8) * size_t(height), 0);
+        Reshape(width, height, depth);
         if (fill)
             for (int32_t y = 0; y < height; ++y)
                 for (int32_t x = 0; x < width; ++x)
                     setSample(x, y, fill);
+    }
+    // Makes the plane a zeroed one of another size in the memory it has,
+    // so that planes of one size in turn take their pages only once.
+    void Reshape(int32_t w, int32_t h, int32_t d)
+    {
+        // Sizes multiply in 64 bits; a row holds at most 2^31 bits.
+        const int64_t rowBits = int64_t(w) * d;
+        if (w < 0 || h < 0 || rowBits > INT32_MAX)
+            throw THostFailure{kParamError};
+        width = w, height = h, depth = d;
+        bytes.assign(size_t((rowBits + 7) / 8) * size_t(h), 0);
     }
     size_t rowBytes() const { return (size_t(width) * size_t(depth) + 7) / 8; }
     uint32_t sample(int32_t x, int32_t y) const
@@ -150,17 +156,18 @@ public:
     }
     PixelMemoryDesc Memory() { return PixelMemoryDesc{bytes.data(), int32(rowBytes() * 8), depth, 0, depth}; }
 
-    int32_t width, height, depth;
+    int32_t width = 0, height = 0, depth = 0;
     std::vector<uint8_t> bytes;
 };
 
-// A host port's pixels over `bounds`, read whole, written back whole.
+// A host port's pixels over `bounds`, read whole, written back whole;
+// read into a plane given back by the one before when there is one.
 struct TPortPlane {
     PIChannelPort port = nullptr;
     VRect bounds{};
     std::unique_ptr<TPlane> plane;
 
-    static std::optional<TPortPlane> Of(PIChannelPort port)
+    static std::optional<TPortPlane> Of(PIChannelPort port, std::unique_ptr<TPlane> reuse = nullptr)
     {
         if (!port)
             return std::nullopt;
@@ -171,7 +178,12 @@ struct TPortPlane {
         Check(ports().GetDepth(port, 0, &depth));
         Check(ports().GetPixelBounds(port, 0, &b));
         p.bounds = {b.top, b.left, b.bottom, b.right};
-        p.plane = std::make_unique<TPlane>(Width(p.bounds), Height(p.bounds), depth);
+        if (reuse) {
+            reuse->Reshape(Width(p.bounds), Height(p.bounds), depth);
+            p.plane = std::move(reuse);
+        } else {
+            p.plane = std::make_unique<TPlane>(Width(p.bounds), Height(p.bounds), depth);
+        }
         if (!p.plane->bytes.empty()) {
             PixelMemoryDesc m = p.plane->Memory();
             Check(ports().ReadPixelsFromLevel(port, 0, &b, &m));
@@ -1027,6 +1039,8 @@ private:
             }
             return m;
         };
+        // The document plane of one channel is read into the memory of the one before.
+        std::unique_ptr<TPlane> spare;
         auto write = [&](const TEntry& e, PIChannelPort buffer, std::optional<TList> list) {
             if (!e.desc->writePort)
                 return;
@@ -1037,7 +1051,7 @@ private:
                     return WriteDirect(repeater, buffer, e);
                 const TTile* cover = coverageTile ? &*coverageTile : nullptr;
                 TPortPlane doc;
-                if (std::optional<TPortPlane> d = TPortPlane::Of(e.desc->port))
+                if (std::optional<TPortPlane> d = TPortPlane::Of(e.desc->port, std::move(spare)))
                     doc = std::move(*d);
                 else
                     return;
@@ -1051,6 +1065,7 @@ private:
                     return;
                 }
                 doc.WriteBack(e.desc->writePort);
+                spare = std::move(doc.plane);
             } catch (const THostFailure& e) {
                 // A host error ends this channel only; the next is still written.
                 NoteChannelError(e.code);
