@@ -440,6 +440,21 @@ struct TTile {
     }
 };
 
+// The part of a repeat piece's tile rectangle `s` that lies inside a tile
+// of th x tw pixels and, moved by (dv, dh), inside a plane of ph x pw
+// pixels, in tile coordinates; none when that part is empty.
+std::optional<VRect> PieceInside(const VRect& s, int32_t th, int32_t tw, int64_t dv, int64_t dh, int64_t ph,
+                                 int64_t pw)
+{
+    const int64_t top = std::max<int64_t>({s.top, 0, -dv}),
+                  bottom = std::min<int64_t>({s.bottom, th, ph - dv});
+    const int64_t left = std::max<int64_t>({s.left, 0, -dh}),
+                  right = std::min<int64_t>({s.right, tw, pw - dh});
+    if (top >= bottom || left >= right)
+        return std::nullopt;
+    return VRect{int32_t(top), int32_t(left), int32_t(bottom), int32_t(right)};
+}
+
 // The runs of a tile's present pixels, row by row, found once a tile: a
 // plain copy moves each run whole instead of asking pixel by pixel.
 struct TPresentRuns {
@@ -857,15 +872,9 @@ private:
         ForEachPiece(repeater, _to, [&](const VRect& s, const VRect& d) {
             const int32_t dv = d.top - _to.top + _offV - s.top, dh = d.left - _to.left + _offH - s.left;
             if (runs) {
-                const int64_t top = std::max<int64_t>({s.top, 0, -int64_t(dv)});
-                const int64_t bottom =
-                    std::min<int64_t>({s.bottom, tile.pixels.height, int64_t(doc.height) - dv});
-                const int64_t left = std::max<int64_t>({s.left, 0, -int64_t(dh)});
-                const int64_t right =
-                    std::min<int64_t>({s.right, tile.pixels.width, int64_t(doc.width) - dh});
-                if (top < bottom && left < right)
-                    CopyTileRows(tile, *runs, doc, int32_t(top), int32_t(bottom), int32_t(left),
-                                 int32_t(right), dv, dh);
+                if (const std::optional<VRect> r =
+                        PieceInside(s, tile.pixels.height, tile.pixels.width, dv, dh, doc.height, doc.width))
+                    CopyTileRows(tile, *runs, doc, r->top, r->bottom, r->left, r->right, dv, dh);
                 return !Aborted();
             }
             for (int32_t ty = std::max(s.top, 0); ty < std::min(s.bottom, tile.pixels.height); ++ty)
@@ -1046,9 +1055,14 @@ private:
                 return;
             try {
                 const TWriteMode m = modeOf(list, e.Type());
-                if (!fromDocument && m.blend == TBlend::Copy && !m.fill && record.offsetVertical == 0 &&
-                    record.offsetHorizontal == 0 && e.desc->depth >= 8)
+                const bool plain = m.blend == TBlend::Copy && !m.fill && record.offsetVertical == 0 &&
+                                   record.offsetHorizontal == 0;
+                if (plain && !fromDocument && e.desc->depth >= 8)
                     return WriteDirect(repeater, buffer, e);
+                const ::VRect& b = e.desc->bounds;
+                if (plain && fromDocument && e.desc->port && (e.desc->depth == 8 || e.desc->depth == 16) &&
+                    b.top == 0 && b.left == 0 && _from.bottom <= b.bottom && _from.right <= b.right)
+                    return RepeatDirect(repeater, e);
                 const TTile* cover = coverageTile ? &*coverageTile : nullptr;
                 TPortPlane doc;
                 if (std::optional<TPortPlane> d = TPortPlane::Of(e.desc->port, std::move(spare)))
@@ -1101,6 +1115,32 @@ private:
             SetProperty(propRulerOriginH, -int64_t(_to.left) * 65536);
             SetProperty(propRulerOriginV, -int64_t(_to.top) * 65536);
         }
+    }
+
+    // A plain repeat of whole-byte samples inside a channel whose plane
+    // starts at the document's origin and holds 'From': the tile is read
+    // once, and each piece moves from it straight into the write port.
+    void RepeatDirect(CRepeater& repeater, const TEntry& e)
+    {
+        const int32_t depth = e.desc->depth, th = Height(_from), tw = Width(_from);
+        TPlane tile(tw, th, depth);
+        ::VRect from{_from.top, _from.left, _from.bottom, _from.right};
+        PixelMemoryDesc read = tile.Memory();
+        Check(ports().ReadPixelsFromLevel(e.desc->port, 0, &from, &read));
+        const int64_t docHeight = e.desc->bounds.bottom, docWidth = e.desc->bounds.right;
+        const size_t sample = size_t(depth / 8);
+        ForEachPiece(repeater, _to, [&](const VRect& s, const VRect& d) {
+            const int64_t dv = int64_t(d.top) - _to.top + _offV - s.top;
+            const int64_t dh = int64_t(d.left) - _to.left + _offH - s.left;
+            if (const std::optional<VRect> r = PieceInside(s, th, tw, dv, dh, docHeight, docWidth)) {
+                ::VRect w{int32_t(r->top + dv), int32_t(r->left + dh), int32_t(r->bottom + dv),
+                          int32_t(r->right + dh)};
+                PixelMemoryDesc m = tile.Memory();
+                m.data = tile.bytes.data() + size_t(r->top) * tile.rowBytes() + size_t(r->left) * sample;
+                Check(ports().WritePixelsToBaseLevel(e.desc->writePort, &w, &m));
+            }
+            return !Aborted();
+        });
     }
 
     // A plain write of whole-byte samples: each piece of the buffer moves
