@@ -708,8 +708,6 @@ std::vector<PlanePtr> Document::composite(PlanePtr* transparency) const
 {
     const int32_t modes = modeChannelCount();
     std::vector<PlanePtr> out;
-    for (int32_t c = 0; c < modes; ++c)
-        out.push_back(std::make_shared<Plane>(width, height, depth, 0));
     const double maxv = depth == 16 ? 65535.0 : depth == 8 ? 255.0 : 1.0;
     const std::vector<bool> shown = effectiveVisibility();
     std::vector<const Layer*> composited;
@@ -765,7 +763,7 @@ std::vector<PlanePtr> Document::composite(PlanePtr* transparency) const
             identity = uint32_t(q(v) * maxv + 0.5) == v;
         if (identity) {
             for (int32_t c = 0; c < modes; ++c)
-                out[size_t(c)] = std::make_shared<Plane>(*l.planes[size_t(c)]);
+                out.push_back(std::make_shared<Plane>(*l.planes[size_t(c)]));
             if (coverage) {
                 std::fill(coverage->bytes.begin(), coverage->bytes.end(), uint8_t(0xFF));
                 coverage->touch();
@@ -774,6 +772,11 @@ std::vector<PlanePtr> Document::composite(PlanePtr* transparency) const
             return out;
         }
     }
+    // The result's planes are made only here: the single layer above gives
+    // its own copies, and an image-sized zeroed plane it threw away would
+    // cost its pages for nothing.
+    for (int32_t c = 0; c < modes; ++c)
+        out.push_back(std::make_shared<Plane>(width, height, depth, 0));
     // Pixels do not depend on each other: the layers are composited a row
     // at a time, so the work rows stay the width of the image.
     std::vector<double> alpha(static_cast<size_t>(width));

@@ -1,4 +1,5 @@
 #include "HostFixture.h"
+#include "commands/PlaneOps.h"
 #include "io/DocumentIO.h"
 
 #include <filesystem>
@@ -194,6 +195,38 @@ TEST_F(DocumentCommands, CanvasImageSizeAndCrop)
         EXPECT_NE(play("CnvS", b.d), 0) << b.what;
         EXPECT_EQ(doc.width, 1) << b.what;
     }
+}
+
+TEST_F(DocumentCommands, ACanvasOrCropThatChangesNothingKeepsEveryPlaneAndTheMergedImage)
+{
+    Document& doc = rgbDocument(5, 3, 72);
+    addLayer(doc, "Top");
+    doc.layers.back().transparency = std::make_shared<Plane>(5, 3, 8, 128);
+    for (int32_t c = 1; c <= 3; ++c)
+        fill(doc, c, uint32_t(40 * c));
+    doc.selection = std::make_shared<Plane>(5, 3, 8, 255);
+    std::vector<PlanePtr> before;
+    forEachPlane(doc, [&](PlanePtr& p) { before.push_back(p); });
+    const std::vector<PlanePtr> merged = doc.merged();
+    const PlanePtr target = doc.channelPlane(1);
+
+    // The same size at any anchor, and a crop to a selection of the whole canvas.
+    ASSERT_EQ(play("CnvS", Desc().u("Wdth", "#Pxl", 5).u("Hght", "#Pxl", 3).e("Hrzn", "HrzL", "Rght")), 0);
+    ASSERT_EQ(play("Crop", Desc()), 0);
+    std::vector<PlanePtr> after;
+    forEachPlane(doc, [&](PlanePtr& p) { after.push_back(p); });
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(doc.merged(), merged);
+
+    // A canvas that moves the planes gives each its own copy: the old planes
+    // keep their samples.
+    ASSERT_EQ(play("CnvS", Desc().u("Wdth", "#Pxl", 6).u("Hght", "#Pxl", 3).e("Hrzn", "HrzL", "Rght")), 0);
+    ASSERT_EQ(doc.width, 6);
+    EXPECT_EQ(doc.channelPlane(1)->sample(0, 0), 255u);
+    EXPECT_EQ(doc.channelPlane(1)->sample(1, 0), 40u);
+    EXPECT_EQ(target->width, 5);
+    EXPECT_EQ(target->sample(0, 0), 40u);
+    EXPECT_NE(doc.merged(), merged);
 }
 
 TEST_F(DocumentCommands, ModeAndDepthConversions)

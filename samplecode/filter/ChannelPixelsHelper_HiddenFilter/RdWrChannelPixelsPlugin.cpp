@@ -59,6 +59,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 using namespace hiddenfilter;
@@ -109,17 +110,23 @@ VRect Moved(const VRect& r, int32_t dv, int32_t dh)
 class TPlane {
 public:
     TPlane(int32_t width, int32_t height, int32_t depth, uint32_t fill = 0)
-        : width(width), height(height), depth(depth)
     {
-        // Sizes multiply in 64 bits; a row holds at most 2^31 bits.
-        const int64_t rowBits = int64_t(width) * depth;
-        if (width < 0 || height < 0 || rowBits > INT32_MAX)
-            throw THostFailure{kParamError};
-        bytes.assign(size_t((rowBits + 7) / 8) * size_t(height), 0);
+        Reshape(width, height, depth);
         if (fill)
             for (int32_t y = 0; y < height; ++y)
                 for (int32_t x = 0; x < width; ++x)
                     setSample(x, y, fill);
+    }
+    // Makes the plane a zeroed one of another size in the memory it has,
+    // so that planes of one size in turn take their pages only once.
+    void Reshape(int32_t w, int32_t h, int32_t d)
+    {
+        // Sizes multiply in 64 bits; a row holds at most 2^31 bits.
+        const int64_t rowBits = int64_t(w) * d;
+        if (w < 0 || h < 0 || rowBits > INT32_MAX)
+            throw THostFailure{kParamError};
+        width = w, height = h, depth = d;
+        bytes.assign(size_t((rowBits + 7) / 8) * size_t(h), 0);
     }
     size_t rowBytes() const { return (size_t(width) * size_t(depth) + 7) / 8; }
     uint32_t sample(int32_t x, int32_t y) const
@@ -149,17 +156,18 @@ public:
     }
     PixelMemoryDesc Memory() { return PixelMemoryDesc{bytes.data(), int32(rowBytes() * 8), depth, 0, depth}; }
 
-    int32_t width, height, depth;
+    int32_t width = 0, height = 0, depth = 0;
     std::vector<uint8_t> bytes;
 };
 
-// A host port's pixels over `bounds`, read whole, written back whole.
+// A host port's pixels over `bounds`, read whole, written back whole;
+// read into a plane given back by the one before when there is one.
 struct TPortPlane {
     PIChannelPort port = nullptr;
     VRect bounds{};
     std::unique_ptr<TPlane> plane;
 
-    static std::optional<TPortPlane> Of(PIChannelPort port)
+    static std::optional<TPortPlane> Of(PIChannelPort port, std::unique_ptr<TPlane> reuse = nullptr)
     {
         if (!port)
             return std::nullopt;
@@ -170,7 +178,12 @@ struct TPortPlane {
         Check(ports().GetDepth(port, 0, &depth));
         Check(ports().GetPixelBounds(port, 0, &b));
         p.bounds = {b.top, b.left, b.bottom, b.right};
-        p.plane = std::make_unique<TPlane>(Width(p.bounds), Height(p.bounds), depth);
+        if (reuse) {
+            reuse->Reshape(Width(p.bounds), Height(p.bounds), depth);
+            p.plane = std::move(reuse);
+        } else {
+            p.plane = std::make_unique<TPlane>(Width(p.bounds), Height(p.bounds), depth);
+        }
         if (!p.plane->bytes.empty()) {
             PixelMemoryDesc m = p.plane->Memory();
             Check(ports().ReadPixelsFromLevel(port, 0, &b, &m));
@@ -426,6 +439,68 @@ struct TTile {
         return present[size_t(y) * size_t(pixels.width) + size_t(x)] != 0;
     }
 };
+
+// The part of a repeat piece's tile rectangle `s` that lies inside a tile
+// of th x tw pixels and, moved by (dv, dh), inside a plane of ph x pw
+// pixels, in tile coordinates; none when that part is empty.
+std::optional<VRect> PieceInside(const VRect& s, int32_t th, int32_t tw, int64_t dv, int64_t dh, int64_t ph,
+                                 int64_t pw)
+{
+    const int64_t top = std::max<int64_t>({s.top, 0, -dv}),
+                  bottom = std::min<int64_t>({s.bottom, th, ph - dv});
+    const int64_t left = std::max<int64_t>({s.left, 0, -dh}),
+                  right = std::min<int64_t>({s.right, tw, pw - dh});
+    if (top >= bottom || left >= right)
+        return std::nullopt;
+    return VRect{int32_t(top), int32_t(left), int32_t(bottom), int32_t(right)};
+}
+
+// The runs of a tile's present pixels, row by row, found once a tile: a
+// plain copy moves each run whole instead of asking pixel by pixel.
+struct TPresentRuns {
+    std::vector<size_t> rowStart;                   // row y's runs: [rowStart[y], rowStart[y + 1])
+    std::vector<std::pair<int32_t, int32_t>> spans; // [begin, end) in tile columns
+
+    explicit TPresentRuns(const TTile& t)
+    {
+        const int32_t w = t.pixels.width;
+        rowStart.reserve(size_t(t.pixels.height) + 1);
+        for (int32_t y = 0; y < t.pixels.height; ++y) {
+            rowStart.push_back(spans.size());
+            const uint8_t* row = t.present.data() + size_t(y) * size_t(w);
+            for (int32_t x = 0; x < w;) {
+                if (!row[x]) {
+                    ++x;
+                    continue;
+                }
+                const int32_t begin = x;
+                while (x < w && row[x])
+                    ++x;
+                spans.emplace_back(begin, x);
+            }
+        }
+        rowStart.push_back(spans.size());
+    }
+};
+
+// Copies the present pixels of tile rows [top, bottom) and columns
+// [left, right) onto the plane, moved by (dv, dh); the rectangle lies inside
+// the tile and, moved, inside the plane. Whole-byte samples of the plane's
+// depth on both sides.
+void CopyTileRows(const TTile& tile, const TPresentRuns& runs, TPlane& doc, int32_t top, int32_t bottom,
+                  int32_t left, int32_t right, int64_t dv, int64_t dh)
+{
+    const size_t sample = size_t(doc.depth / 8), tileRow = tile.pixels.rowBytes(), docRow = doc.rowBytes();
+    for (int32_t ty = top; ty < bottom; ++ty) {
+        const uint8_t* from = tile.pixels.bytes.data() + size_t(ty) * tileRow;
+        uint8_t* to = doc.bytes.data() + size_t(ty + dv) * docRow;
+        for (size_t k = runs.rowStart[size_t(ty)]; k < runs.rowStart[size_t(ty) + 1]; ++k) {
+            const int32_t a = std::max(runs.spans[k].first, left), b = std::min(runs.spans[k].second, right);
+            if (a < b)
+                std::memcpy(to + size_t(a + dh) * sample, from + size_t(a) * sample, size_t(b - a) * sample);
+        }
+    }
+}
 
 struct TWriteMode {
     TBlend blend = TBlend::Copy;
@@ -789,8 +864,19 @@ private:
                 for (int32_t x = 0; x < std::min(Width(_to), doc.width); ++x)
                     doc.setSample(x, y, v);
         }
+        // A plain copy of whole-byte samples moves rows of the tile; blends
+        // and 1-bit samples go pixel by pixel.
+        std::optional<TPresentRuns> runs;
+        if (m.blend == TBlend::Copy && (doc.depth == 8 || doc.depth == 16))
+            runs.emplace(tile);
         ForEachPiece(repeater, _to, [&](const VRect& s, const VRect& d) {
             const int32_t dv = d.top - _to.top + _offV - s.top, dh = d.left - _to.left + _offH - s.left;
+            if (runs) {
+                if (const std::optional<VRect> r =
+                        PieceInside(s, tile.pixels.height, tile.pixels.width, dv, dh, doc.height, doc.width))
+                    CopyTileRows(tile, *runs, doc, r->top, r->bottom, r->left, r->right, dv, dh);
+                return !Aborted();
+            }
             for (int32_t ty = std::max(s.top, 0); ty < std::min(s.bottom, tile.pixels.height); ++ty)
                 for (int32_t tx = std::max(s.left, 0); tx < std::min(s.right, tile.pixels.width); ++tx) {
                     const int32_t x = tx + dh, y = ty + dv;
@@ -962,17 +1048,24 @@ private:
             }
             return m;
         };
+        // The document plane of one channel is read into the memory of the one before.
+        std::unique_ptr<TPlane> spare;
         auto write = [&](const TEntry& e, PIChannelPort buffer, std::optional<TList> list) {
             if (!e.desc->writePort)
                 return;
             try {
                 const TWriteMode m = modeOf(list, e.Type());
-                if (!fromDocument && m.blend == TBlend::Copy && !m.fill && record.offsetVertical == 0 &&
-                    record.offsetHorizontal == 0 && e.desc->depth >= 8)
+                const bool plain = m.blend == TBlend::Copy && !m.fill && record.offsetVertical == 0 &&
+                                   record.offsetHorizontal == 0;
+                if (plain && !fromDocument && e.desc->depth >= 8)
                     return WriteDirect(repeater, buffer, e);
+                const ::VRect& b = e.desc->bounds;
+                if (plain && fromDocument && e.desc->port && (e.desc->depth == 8 || e.desc->depth == 16) &&
+                    b.top == 0 && b.left == 0 && _from.bottom <= b.bottom && _from.right <= b.right)
+                    return RepeatDirect(repeater, e);
                 const TTile* cover = coverageTile ? &*coverageTile : nullptr;
                 TPortPlane doc;
-                if (std::optional<TPortPlane> d = TPortPlane::Of(e.desc->port))
+                if (std::optional<TPortPlane> d = TPortPlane::Of(e.desc->port, std::move(spare)))
                     doc = std::move(*d);
                 else
                     return;
@@ -986,6 +1079,7 @@ private:
                     return;
                 }
                 doc.WriteBack(e.desc->writePort);
+                spare = std::move(doc.plane);
             } catch (const THostFailure& e) {
                 // A host error ends this channel only; the next is still written.
                 NoteChannelError(e.code);
@@ -1021,6 +1115,32 @@ private:
             SetProperty(propRulerOriginH, -int64_t(_to.left) * 65536);
             SetProperty(propRulerOriginV, -int64_t(_to.top) * 65536);
         }
+    }
+
+    // A plain repeat of whole-byte samples inside a channel whose plane
+    // starts at the document's origin and holds 'From': the tile is read
+    // once, and each piece moves from it straight into the write port.
+    void RepeatDirect(CRepeater& repeater, const TEntry& e)
+    {
+        const int32_t depth = e.desc->depth, th = Height(_from), tw = Width(_from);
+        TPlane tile(tw, th, depth);
+        ::VRect from{_from.top, _from.left, _from.bottom, _from.right};
+        PixelMemoryDesc read = tile.Memory();
+        Check(ports().ReadPixelsFromLevel(e.desc->port, 0, &from, &read));
+        const int64_t docHeight = e.desc->bounds.bottom, docWidth = e.desc->bounds.right;
+        const size_t sample = size_t(depth / 8);
+        ForEachPiece(repeater, _to, [&](const VRect& s, const VRect& d) {
+            const int64_t dv = int64_t(d.top) - _to.top + _offV - s.top;
+            const int64_t dh = int64_t(d.left) - _to.left + _offH - s.left;
+            if (const std::optional<VRect> r = PieceInside(s, th, tw, dv, dh, docHeight, docWidth)) {
+                ::VRect w{int32_t(r->top + dv), int32_t(r->left + dh), int32_t(r->bottom + dv),
+                          int32_t(r->right + dh)};
+                PixelMemoryDesc m = tile.Memory();
+                m.data = tile.bytes.data() + size_t(r->top) * tile.rowBytes() + size_t(r->left) * sample;
+                Check(ports().WritePixelsToBaseLevel(e.desc->writePort, &w, &m));
+            }
+            return !Aborted();
+        });
     }
 
     // A plain write of whole-byte samples: each piece of the buffer moves

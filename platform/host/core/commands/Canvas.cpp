@@ -26,21 +26,28 @@ int32_t pixels(const Descriptor& d, uint32_t key)
 }
 
 // Every plane of the document moved into a canvas of w x h at (dx, dy).
+// A plane already of that size that does not move keeps its samples, so it
+// stays the same plane: no copy, and the merged image made from it holds.
+// Every other plane's copy is its own, as before.
 void moveCanvas(Document& doc, int32_t w, int32_t h, int32_t dx, int32_t dy)
 {
+    auto moved = [&](PlanePtr& p, uint32_t fill) {
+        if (dx != 0 || dy != 0 || p->width != w || p->height != h)
+            p = recanvas(*p, w, h, dx, dy, fill);
+    };
     for (Layer& l : doc.layers) {
         // Colour under new canvas is paper white; other layers get no coverage there.
         for (size_t c = 0; c < l.planes.size(); ++c)
-            l.planes[c] = recanvas(*l.planes[c], w, h, dx, dy, doc.whiteSample(int32_t(c)));
+            moved(l.planes[c], doc.whiteSample(int32_t(c)));
         if (l.transparency)
-            l.transparency = recanvas(*l.transparency, w, h, dx, dy, 0);
+            moved(l.transparency, 0);
         if (l.userMask)
-            l.userMask = recanvas(*l.userMask, w, h, dx, dy, 255);
+            moved(l.userMask, 255);
     }
     for (AlphaChannel& a : doc.alphas)
-        a.plane = recanvas(*a.plane, w, h, dx, dy, 255);
+        moved(a.plane, 255);
     if (doc.selection)
-        doc.selection = recanvas(*doc.selection, w, h, dx, dy, 0);
+        moved(doc.selection, 0);
     for (Guide& g : doc.guides)
         g.position += g.vertical ? dx : dy;
     doc.width = w, doc.height = h;
