@@ -126,6 +126,11 @@ int16_t CPILayerVipsVelaris::DoFilter(CPILayerPort* srcPort, const VRect* dstRec
 {
     if (_options.colors.empty())
         return CPILayerFilterItem::DoFilter(srcPort, dstRect, layerMap, changed, done, total, view);
+    // A delta-E run ends with the engine's statistics, which count every
+    // pixel that meets a colour: the tiles ask a colour once a band, so that
+    // run goes over the whole area, pixel by pixel.
+    if (_options.exportDeltaEChannel)
+        return CPILayerVipsFilter::DoFilter(srcPort, dstRect, layerMap, changed, done, total, view);
     return _filterTiles(srcPort, dstRect, layerMap, changed, done, total, view);
 }
 

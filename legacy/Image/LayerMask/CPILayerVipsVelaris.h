@@ -14,7 +14,9 @@
 // view, while the bands of the tiles in flight compute them. A band asks the
 // operation once for each distinct colour of its rows and spreads the
 // answers over its pixels (the answers depend on the colour alone), so no
-// buffer of the area's size is made.
+// buffer of the area's size is made. A run that exports the delta-E channel
+// goes over the whole area instead: the engine's statistics it ends with
+// count every pixel.
 //
 // The operation may answer with a device-link profile instead of masks
 // (status 4): the source is then converted through that profile. The

@@ -208,6 +208,25 @@ TEST_F(LayerVipsVelarisTiles, TilesGiveTheBytesOfTheWholeAreaRun)
     }
 }
 
+// A delta-E run prints the engine's statistics, whose occurrences count
+// the pixels of a colour: asked through the mask layer, they are those of
+// the whole-area run.
+TEST_F(LayerVipsVelarisTiles, ADeltaERunPrintsTheStatisticsOfEveryPixel)
+{
+    const Case c{"delta E", 64, 48, 16, 16, 8, Design::FewColours, 3, true, 0};
+    std::string printed[2];
+    for (const bool wholeArea : {true, false}) {
+        qelhost::Document* doc = nullptr;
+        const auto t = makeChain(c, wholeArea, doc);
+        ::testing::internal::CaptureStdout();
+        const int16_t result = t->run();
+        printed[wholeArea ? 0 : 1] = ::testing::internal::GetCapturedStdout();
+        ASSERT_EQ(result, 0);
+    }
+    EXPECT_NE(printed[0].find("<WorstColor"), std::string::npos) << printed[0];
+    EXPECT_EQ(printed[1], printed[0]);
+}
+
 // Every tile is reported in the walk's order; a stop ends the run with
 // -108 once the bands are joined, with the tiles written so far marked done
 // and the others still dirty, busy cleared and the status unlocked.
