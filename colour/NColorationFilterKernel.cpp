@@ -249,14 +249,16 @@ inline void ComposePixel(const TPlan& plan, const uint8_t* s, uint8_t* d, uint32
 
 constexpr uint32_t kRun = 256;
 
-// What a pixel costs, in rough nanoseconds as measured on an AVX2 processor
-// (the ratios are what matter): composed alone, through the runs with each
-// width of loops, and looked up in the result cache.
-constexpr uint32_t kComposeCost = 75;
-constexpr uint32_t kPlainRunCost = 26;
-constexpr uint32_t kAvx2RunCost = 16;
-constexpr uint32_t kAvx512RunCost = 9;
-constexpr uint32_t kLookupCost = 9;
+// What a pixel of an RGB 8-bit design costs, in nanoseconds as measured on
+// an AVX2 processor (the ratios are what matter): composed alone, through
+// the runs with each width of loops, and looked up in the result cache. The
+// AVX-512 runs are taken to cost what a lookup costs, so that beside them
+// the cache keeps its place only where nothing misses.
+constexpr uint32_t kComposeCost = 68;
+constexpr uint32_t kPlainRunCost = 23;
+constexpr uint32_t kAvx2RunCost = 9;
+constexpr uint32_t kLookupCost = 7;
+constexpr uint32_t kAvx512RunCost = kLookupCost;
 
 } // namespace
 
@@ -560,6 +562,9 @@ QEL_COLORATION_TARGET_AVX2 void ChannelOverRunAvx2(const TPlan& plan, const TPla
     const __m256i full = _mm256_set1_epi32(255);
     const __m256i full16 = _mm256_set1_epi16(255);
     const __m256i byte = _mm256_set1_epi32(0xFF);
+    const bool byFormula = a.shareByFormula;
+    const __m256i maximum = _mm256_set1_epi32(static_cast<int>(a.maximum));
+    const __m256i density = _mm256_set1_epi32(static_cast<int>(plan.supportDensity));
     // Gathered colour words of four pixels to a lane: component by
     // component within the lane, then the lanes' components side by side.
     const __m256i transpose =
@@ -569,20 +574,35 @@ QEL_COLORATION_TARGET_AVX2 void ChannelOverRunAvx2(const TPlan& plan, const TPla
     uint8_t* d[3] = {run.d[0], run.d[1], run.d[2]};
     uint32_t x = 0;
     for (; x + 16 <= count; x += 16) {
-        __m256i e[2], v[2];
+        __m256i e[2], v[2], q[2];
         for (int h = 0; h < 2; ++h) {
             const uint32_t at = x + 8 * h;
             const __m256i index =
                 _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(sample + at)));
-            const __m256i share = _mm256_i32gather_epi32(shares, index, 4);
-            const __m256i q = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(run.Q + at));
+            __m256i share;
+            if (byFormula) {
+                const __m256i t = _mm256_sub_epi32(full, index);
+                const __m256i u = _mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi32(t, maximum), full), 8);
+                share = _mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi32(u, density), full), 8);
+            } else {
+                share = _mm256_i32gather_epi32(shares, index, 4);
+            }
+            q[h] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(run.Q + at));
+            e[h] = _mm256_min_epu32(_mm256_sub_epi32(mi, q[h]), share);
+        }
+        // No ink in any of the 16 pixels (none in their samples, or the ink
+        // limit used up): the channel changes nothing of them.
+        const __m256i any = _mm256_or_si256(e[0], e[1]);
+        if (_mm256_testz_si256(any, any))
+            continue;
+        for (int h = 0; h < 2; ++h) {
+            const uint32_t at = x + 8 * h;
             const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(run.P + at));
-            e[h] = _mm256_min_epu32(_mm256_sub_epi32(mi, q), share);
             _mm256_storeu_si256(
                 reinterpret_cast<__m256i*>(run.P + at),
                 _mm256_sub_epi32(_mm256_add_epi32(e[h], p),
                                  _mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi32(e[h], p), full), 8)));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(run.Q + at), _mm256_add_epi32(q, e[h]));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(run.Q + at), _mm256_add_epi32(q[h], e[h]));
             v[h] = _mm256_sub_epi32(full, e[h]);
         }
         if constexpr (BK == TPlan::TBlend::kPigmentRGB8) {
@@ -1127,6 +1147,12 @@ void NColorationFilter::_planRuns()
             share[s] = ((((t * item.maximum + 255) >> 8) * plan.supportDensity) + 255) >> 8;
         }
         item.inkShare = share;
+        // Without a tone curve (or with one that leaves every share as it
+        // is) the wide loops work the shares out instead of reading them.
+        item.shareByFormula = true;
+        for (uint32_t s = 0; s < 256; ++s)
+            item.shareByFormula = item.shareByFormula &&
+                                  share[s] == ((((255 - s) * item.maximum + 255) >> 8) * plan.supportDensity + 255) >> 8;
         // The wide runs read shares as bytes: where one does not fit, the
         // channel takes the plain run.
         uint8_t* shareBytes = plan.shareBytes.data() + i * 256;

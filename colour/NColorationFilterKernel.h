@@ -38,6 +38,7 @@ struct NColorationKernelPlan {
         // 255) >> 8) b) + 255) >> 8 with t = 255 - the mapped value; and for
         // Pigment the blended component by (component, ink value, d).
         const uint32_t* inkShare = nullptr;
+        bool shareByFormula = false; // the shares are those of the unmapped sample
         const uint8_t* pigment = nullptr;
         // Runs: the shares as bytes where every one fits, and the gradient
         // colour by ink value, one table of 256 bytes a component, for the
