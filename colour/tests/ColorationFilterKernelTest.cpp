@@ -370,7 +370,8 @@ TEST(ColorationFilterKernel, AbstractCompositionsWithToneCurvesPrepareAndMatchTh
 // loops' groups of 16 and the runs' 256 pixels, sources of three and four
 // interleaved planes and planar ones, every blend the wide loops take under
 // free and tight ink limits, with the cache off and on (the cache then gives
-// way to the runs within a row).
+// way to the runs within a row), starting from white or from a copy of the
+// source.
 TEST(ColorationFilterKernel, EveryWidthOfRunLoopsWritesThePerPixelPathsBytes)
 {
     using TPath = NColorationFilter::TCompositionPath;
@@ -391,7 +392,8 @@ TEST(ColorationFilterKernel, EveryWidthOfRunLoopsWritesThePerPixelPathsBytes)
                               Item(1, "Multiply", rgb.full[3], "", "<Curve>0,0;100,160;255,255</Curve>") +
                               Item(2, "Pigment", rgb.full[1]);
     for (const char* settings : {"", "MaxInk=\"300\" SupportDensity=\"200\"",
-                                 "MaxInk=\"128\" SupportDensity=\"255\" DarkPredominance=\"40\""})
+                                 "MaxInk=\"128\" SupportDensity=\"255\" DarkPredominance=\"40\"",
+                                 "CopySource=\"Y\" UseSourceProfile=\"Y\""})
         for (bool background : {false, true}) {
             std::unique_ptr<NColoration> coloration =
                 Load(rgb, items + (background ? Item(-2, "Multiply", rgb.white) : ""), settings);
