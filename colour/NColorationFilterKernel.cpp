@@ -544,11 +544,12 @@ QEL_COLORATION_TARGET_AVX2 inline __m128i BytesOf(__m256i first, __m256i second)
 
 // ChannelOverRun for the ink limit's grey function and the blends with
 // tables, 16 pixels at a time in AVX2 registers: the same integers (the ink
-// shares and the coverage in 32 bits, the gradient colours gathered as one
-// word per ink value, the blends in 16 bits or bytes), the pixels without
-// ink keeping their colour as the plain loop keeps it. The pixels after the
-// last whole group of 16 take the plain loop. Taken only where every share
-// fits a byte, so that ink values stay within the tables.
+// shares, worked out where the samples are not mapped and gathered where they
+// are, and the coverage in 32 bits; the gradient colours gathered as one word
+// per ink value; the blends in 16 bits or bytes), the pixels without ink
+// keeping their colour as the plain loop keeps it. The pixels after the last
+// whole group of 16 take the plain loop. Taken only where every share fits a
+// byte, so that ink values stay within the tables.
 template <TPlan::TBlend BK>
 QEL_COLORATION_TARGET_AVX2 void ChannelOverRunAvx2(const TPlan& plan, const TPlan::TItem& a, const uint8_t* s,
                                                    uint32_t colBytes, uint32_t count, TRun& run)
