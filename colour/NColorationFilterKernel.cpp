@@ -575,7 +575,7 @@ QEL_COLORATION_TARGET_AVX2 void ChannelOverRunAvx2(const TPlan& plan, const TPla
     uint8_t* d[3] = {run.d[0], run.d[1], run.d[2]};
     uint32_t x = 0;
     for (; x + 16 <= count; x += 16) {
-        __m256i e[2], v[2], q[2];
+        __m256i e[2], v[2];
         for (int h = 0; h < 2; ++h) {
             const uint32_t at = x + 8 * h;
             const __m256i index =
@@ -588,22 +588,14 @@ QEL_COLORATION_TARGET_AVX2 void ChannelOverRunAvx2(const TPlan& plan, const TPla
             } else {
                 share = _mm256_i32gather_epi32(shares, index, 4);
             }
-            q[h] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(run.Q + at));
-            e[h] = _mm256_min_epu32(_mm256_sub_epi32(mi, q[h]), share);
-        }
-        // No ink in any of the 16 pixels (none in their samples, or the ink
-        // limit used up): the channel changes nothing of them.
-        const __m256i any = _mm256_or_si256(e[0], e[1]);
-        if (_mm256_testz_si256(any, any))
-            continue;
-        for (int h = 0; h < 2; ++h) {
-            const uint32_t at = x + 8 * h;
+            const __m256i q = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(run.Q + at));
             const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(run.P + at));
+            e[h] = _mm256_min_epu32(_mm256_sub_epi32(mi, q), share);
             _mm256_storeu_si256(
                 reinterpret_cast<__m256i*>(run.P + at),
                 _mm256_sub_epi32(_mm256_add_epi32(e[h], p),
                                  _mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi32(e[h], p), full), 8)));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(run.Q + at), _mm256_add_epi32(q[h], e[h]));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(run.Q + at), _mm256_add_epi32(q, e[h]));
             v[h] = _mm256_sub_epi32(full, e[h]);
         }
         if constexpr (BK == TPlan::TBlend::kPigmentRGB8) {
