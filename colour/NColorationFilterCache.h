@@ -19,6 +19,9 @@
 // - It holds a fixed number of slots (kSlots), one result of at most
 //   kMaxResultBytes bytes each, placed by a hash of the key; a newer result
 //   takes the slot of an older one. Its size never grows with the image.
+// - Within a rectangle the filter stops asking it once a window of lookups
+//   has cost more than composing those pixels without it would (colours
+//   that do not repeat), judged by its hits and misses alone.
 // - Every result belongs to one composition set-up, named by a signature
 //   (the functions, tables and limits of the call): a call with another
 //   signature, and every preparation, empties it first.

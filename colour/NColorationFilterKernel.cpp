@@ -249,6 +249,17 @@ inline void ComposePixel(const TPlan& plan, const uint8_t* s, uint8_t* d, uint32
 
 constexpr uint32_t kRun = 256;
 
+// What a pixel of an RGB 8-bit design costs, in nanoseconds as measured on
+// an AVX2 processor (the ratios are what matter): composed alone, through
+// the runs with each width of loops, and looked up in the result cache. The
+// AVX-512 runs are taken to cost what a lookup costs, so that beside them
+// the cache keeps its place only where nothing misses.
+constexpr uint32_t kComposeCost = 68;
+constexpr uint32_t kPlainRunCost = 23;
+constexpr uint32_t kAvx2RunCost = 9;
+constexpr uint32_t kLookupCost = 7;
+constexpr uint32_t kAvx512RunCost = kLookupCost;
+
 } // namespace
 
 struct NColorationKernelPlan::TRun {
@@ -262,12 +273,13 @@ namespace {
 
 using TRun = NColorationKernelPlan::TRun;
 
-// One channel over a run. The blends are worked out for every pixel and kept
-// where the ink value is not the no-ink maximum (the table has an entry for
-// it, so the reading is safe), which is what skipping those pixels gives.
+// One channel over the pixels [begin, end) of a run. The blends are worked
+// out for every pixel and kept where the ink value is not the no-ink maximum
+// (the table has an entry for it, so the reading is safe), which is what
+// skipping those pixels gives.
 template <TPlan::TGray GK, TPlan::TBlend BK>
-void ChannelOverRun(const TPlan& plan, const TPlan::TItem& a, const uint8_t* s, uint32_t colBytes,
-                    uint32_t count, TRun& run)
+void ChannelOverRange(const TPlan& plan, const TPlan::TItem& a, const uint8_t* s, uint32_t colBytes,
+                      uint32_t begin, uint32_t end, TRun& run)
 {
     const uint32_t sd = plan.supportDensity;
     const uint32_t mi = plan.maxInk;
@@ -281,10 +293,7 @@ void ChannelOverRun(const TPlan& plan, const TPlan::TItem& a, const uint8_t* s, 
     uint8_t* d2 = run.d[2];
     uint32_t* P = run.P;
     uint32_t* Q = run.Q;
-    if constexpr (BK == TPlan::TBlend::kBackground)
-        if (count)
-            run.back = a.data;
-    for (uint32_t x = 0; x < count; ++x) {
+    for (uint32_t x = begin; x < end; ++x) {
         const uint32_t sample = s[static_cast<size_t>(x) * colBytes + offset];
         uint32_t v = mapped[sample];
         if constexpr (GK == TPlan::TGray::kZero)
@@ -335,6 +344,17 @@ void ChannelOverRun(const TPlan& plan, const TPlan::TItem& a, const uint8_t* s, 
             d2[x] = static_cast<uint8_t>(ink ? r2 : c2);
         }
     }
+}
+
+// One channel over a whole run.
+template <TPlan::TGray GK, TPlan::TBlend BK>
+void ChannelOverRun(const TPlan& plan, const TPlan::TItem& a, const uint8_t* s, uint32_t colBytes,
+                    uint32_t count, TRun& run)
+{
+    if constexpr (BK == TPlan::TBlend::kBackground)
+        if (count)
+            run.back = a.data;
+    ChannelOverRange<GK, BK>(plan, a, s, colBytes, 0, count, run);
 }
 
 using TChannelRunFn = TPlan::TChannelRunFn;
@@ -476,30 +496,255 @@ bool HasWide()
     }();
     return has;
 }
+
+#define QEL_COLORATION_TARGET_AVX2 __attribute__((target("avx2")))
+
+// The samples of one plane over a run, at consecutive bytes: the source
+// itself where its pixels are one byte wide, else gathered into the buffer
+// (kRun bytes), 16 at a time by byte shuffles where a pixel holds two to four
+// bytes. The shuffles read only bytes between the run's first and last
+// sample.
+QEL_COLORATION_TARGET_AVX2 inline const uint8_t* RunSamples(const uint8_t* s, uint32_t colBytes, uint32_t offset,
+                                                            uint32_t count, uint8_t* buffer)
+{
+    if (colBytes == 1)
+        return s + offset;
+    uint32_t x = 0;
+    if (colBytes >= 2 && colBytes <= 4 && offset < colBytes && count >= 16) {
+        // Byte i of the result is byte colBytes i + offset of the 16 pixels:
+        // part j of the pixels' bytes gives those that fall in it.
+        alignas(16) uint8_t masks[4][16];
+        for (uint32_t j = 0; j < colBytes; ++j)
+            for (uint32_t i = 0; i < 16; ++i) {
+                const uint32_t at = colBytes * i + offset;
+                masks[j][i] = at >= 16 * j && at < 16 * (j + 1) ? static_cast<uint8_t>(at - 16 * j) : 0x80;
+            }
+        const uint32_t lastByte = (count - 1) * colBytes + offset;
+        for (; x * colBytes + 16 * colBytes - 1 <= lastByte; x += 16) {
+            const uint8_t* p = s + static_cast<size_t>(x) * colBytes;
+            __m128i r = _mm_setzero_si128();
+            for (uint32_t j = 0; j < colBytes; ++j)
+                r = _mm_or_si128(r, _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * j)),
+                                                     _mm_load_si128(reinterpret_cast<const __m128i*>(masks[j]))));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(buffer + x), r);
+        }
+    }
+    for (; x < count; ++x)
+        buffer[x] = s[static_cast<size_t>(x) * colBytes + offset];
+    return buffer;
+}
+
+// Sixteen values below 256, held in the 32-bit lanes of two registers, as
+// bytes in their order.
+QEL_COLORATION_TARGET_AVX2 inline __m128i BytesOf(__m256i first, __m256i second)
+{
+    const __m256i words = _mm256_permute4x64_epi64(_mm256_packus_epi32(first, second), 0xD8);
+    return _mm_packus_epi16(_mm256_castsi256_si128(words), _mm256_extracti128_si256(words, 1));
+}
+
+// ChannelOverRun for the ink limit's grey function and the blends with
+// tables, 16 pixels at a time in AVX2 registers: the same integers (the ink
+// shares, worked out where the samples are not mapped and gathered where they
+// are, and the coverage in 32 bits; the gradient colours gathered as one word
+// per ink value; the blends in 16 bits or bytes), the pixels without ink
+// keeping their colour as the plain loop keeps it. The pixels after the last
+// whole group of 16 take the plain loop. Taken only where every share fits a
+// byte, so that ink values stay within the tables.
+template <TPlan::TBlend BK>
+QEL_COLORATION_TARGET_AVX2 void ChannelOverRunAvx2(const TPlan& plan, const TPlan::TItem& a, const uint8_t* s,
+                                                   uint32_t colBytes, uint32_t count, TRun& run)
+{
+    alignas(32) uint8_t buffer[kRun];
+    const uint8_t* sample = RunSamples(s, colBytes, a.offset, count, buffer);
+    const auto* shares = reinterpret_cast<const int*>(a.inkShare);
+    const auto* colours = reinterpret_cast<const int*>(a.colourWords);
+    const auto* pigment = reinterpret_cast<const int*>(a.pigment);
+    const __m256i mi = _mm256_set1_epi32(static_cast<int>(plan.maxInk));
+    const __m256i full = _mm256_set1_epi32(255);
+    const __m256i full16 = _mm256_set1_epi16(255);
+    const __m256i byte = _mm256_set1_epi32(0xFF);
+    const bool byFormula = a.shareByFormula;
+    const __m256i maximum = _mm256_set1_epi32(static_cast<int>(a.maximum));
+    const __m256i density = _mm256_set1_epi32(static_cast<int>(plan.supportDensity));
+    // Gathered colour words of four pixels to a lane: component by
+    // component within the lane, then the lanes' components side by side.
+    const __m256i transpose =
+        _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10,
+                         14, 3, 7, 11, 15);
+    const __m256i sideBySide = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    uint8_t* d[3] = {run.d[0], run.d[1], run.d[2]};
+    uint32_t x = 0;
+    for (; x + 16 <= count; x += 16) {
+        __m256i e[2], v[2];
+        for (int h = 0; h < 2; ++h) {
+            const uint32_t at = x + 8 * h;
+            const __m256i index =
+                _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(sample + at)));
+            __m256i share;
+            if (byFormula) {
+                const __m256i t = _mm256_sub_epi32(full, index);
+                const __m256i u = _mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi32(t, maximum), full), 8);
+                share = _mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi32(u, density), full), 8);
+            } else {
+                share = _mm256_i32gather_epi32(shares, index, 4);
+            }
+            const __m256i q = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(run.Q + at));
+            const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(run.P + at));
+            e[h] = _mm256_min_epu32(_mm256_sub_epi32(mi, q), share);
+            _mm256_storeu_si256(
+                reinterpret_cast<__m256i*>(run.P + at),
+                _mm256_sub_epi32(_mm256_add_epi32(e[h], p),
+                                 _mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi32(e[h], p), full), 8)));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(run.Q + at), _mm256_add_epi32(q, e[h]));
+            v[h] = _mm256_sub_epi32(full, e[h]);
+        }
+        if constexpr (BK == TPlan::TBlend::kPigmentRGB8) {
+            // The table holds d itself for the no-ink value.
+            for (int k = 0; k < 3; ++k) {
+                __m256i r[2];
+                for (int h = 0; h < 2; ++h) {
+                    const __m256i c =
+                        _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(d[k] + x + 8 * h)));
+                    const __m256i at = _mm256_add_epi32(_mm256_add_epi32(_mm256_slli_epi32(v[h], 8), c),
+                                                        _mm256_set1_epi32(65536 * k));
+                    r[h] = _mm256_and_si256(_mm256_i32gather_epi32(pigment, at, 1), byte);
+                }
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d[k] + x), BytesOf(r[0], r[1]));
+            }
+        } else {
+            const __m128i noInk = _mm_cmpeq_epi8(BytesOf(e[0], e[1]), _mm_setzero_si128());
+            __m256i g[2];
+            for (int h = 0; h < 2; ++h)
+                g[h] = _mm256_permutevar8x32_epi32(
+                    _mm256_shuffle_epi8(_mm256_i32gather_epi32(colours, v[h], 4), transpose), sideBySide);
+            // Components 0 and 2 of the 16 pixels in the two lanes of one
+            // register, component 1 in the low lane of the other.
+            const __m256i t02 = _mm256_unpacklo_epi64(g[0], g[1]);
+            const __m256i t1 = _mm256_unpackhi_epi64(g[0], g[1]);
+            const __m128i t[3] = {_mm256_castsi256_si128(t02), _mm256_castsi256_si128(t1),
+                                  _mm256_extracti128_si256(t02, 1)};
+            for (int k = 0; k < 3; ++k) {
+                const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d[k] + x));
+                __m128i r = t[k];
+                if constexpr (BK == TPlan::TBlend::kMultiplyRGB8) {
+                    const __m256i product = _mm256_srli_epi16(
+                        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_cvtepu8_epi16(t[k]), _mm256_cvtepu8_epi16(c)),
+                                         full16),
+                        8);
+                    r = _mm_packus_epi16(_mm256_castsi256_si128(product), _mm256_extracti128_si256(product, 1));
+                } else if constexpr (BK == TPlan::TBlend::kAddRGB8) {
+                    // 255 - ((255 - c) + (255 - t)) where that is positive.
+                    r = _mm_subs_epu8(c, _mm_xor_si128(t[k], _mm_set1_epi8(-1)));
+                }
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d[k] + x), _mm_blendv_epi8(r, c, noInk));
+            }
+        }
+    }
+    ChannelOverRange<TPlan::TGray::kMaxInk8, BK>(plan, a, s, colBytes, x, count, run);
+}
+
+// A run's three components written out to pixels of colBytes bytes,
+// component c at c planeBytes from the pixel's start: 16 pixels at a time by
+// byte shuffles where the pixels are three packed bytes, the rest one by one.
+QEL_COLORATION_TARGET_AVX2 void PutRunAvx2(const TRun& run, uint32_t count, uint8_t* d, uint32_t colBytes,
+                                           uint32_t planeBytes)
+{
+    uint32_t x = 0;
+    if (colBytes == 3 && planeBytes == 1 && count >= 16) {
+        // Byte i of part j of the 16 pixels' 48 bytes is component (16 j +
+        // i) mod 3 of pixel (16 j + i) / 3.
+        alignas(16) uint8_t masks[3][3][16];
+        for (uint32_t j = 0; j < 3; ++j)
+            for (uint32_t k = 0; k < 3; ++k)
+                for (uint32_t i = 0; i < 16; ++i) {
+                    const uint32_t at = 16 * j + i;
+                    masks[j][k][i] = at % 3 == k ? static_cast<uint8_t>(at / 3) : 0x80;
+                }
+        for (; x + 16 <= count; x += 16) {
+            __m128i c[3];
+            for (uint32_t k = 0; k < 3; ++k)
+                c[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(run.d[k] + x));
+            for (uint32_t j = 0; j < 3; ++j) {
+                __m128i part = _mm_setzero_si128();
+                for (uint32_t k = 0; k < 3; ++k)
+                    part = _mm_or_si128(
+                        part, _mm_shuffle_epi8(c[k], _mm_load_si128(reinterpret_cast<const __m128i*>(masks[j][k]))));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 3 * static_cast<size_t>(x) + 16 * j), part);
+            }
+        }
+    }
+    for (; x < count; ++x) {
+        uint8_t* px = d + static_cast<size_t>(x) * colBytes;
+        px[0] = run.d[0][x];
+        px[planeBytes] = run.d[1][x];
+        px[2 * planeBytes] = run.d[2][x];
+    }
+}
+
+// A run's three components taken from the source pixels (the Copy base).
+QEL_COLORATION_TARGET_AVX2 void TakeRunAvx2(const uint8_t* s, uint32_t count, uint32_t colBytes,
+                                            uint32_t planeBytes, TRun& run)
+{
+    for (uint32_t c = 0; c < 3; ++c) {
+        const uint8_t* samples = RunSamples(s, colBytes, c * planeBytes, count, run.d[c]);
+        if (samples != run.d[c])
+            std::memcpy(run.d[c], samples, count);
+    }
+}
+
+bool HasAvx2()
+{
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2");
+    }();
+    return has;
+}
 #endif
 
-std::atomic<bool> sWideAllowed{true};
+// The widest loops the runs may take (tests narrow it to compare them).
+std::atomic<TColorationRunLoops> sWidest{TColorationRunLoops::kAvx512};
 
-// The wide run of a channel where the processor has it; null otherwise.
-TChannelRunFn WideChannelRun(const TPlan::TItem& a)
+// The loops the processor has, up to the widest allowed.
+TColorationRunLoops RunLoops()
+{
+    const TColorationRunLoops widest = sWidest.load(std::memory_order_relaxed);
+#if defined(QEL_COLORATION_WIDE)
+    if (widest >= TColorationRunLoops::kAvx512 && HasWide() && HasAvx2())
+        return TColorationRunLoops::kAvx512;
+    if (widest >= TColorationRunLoops::kAvx2 && HasAvx2())
+        return TColorationRunLoops::kAvx2;
+#else
+    (void)widest;
+#endif
+    return TColorationRunLoops::kPlain;
+}
+
+// The wide run of a channel where the processor has one; null otherwise.
+TChannelRunFn WideChannelRun(const TPlan::TItem& a, TColorationRunLoops loops)
 {
 #if defined(QEL_COLORATION_WIDE)
-    if (a.grayKind != TPlan::TGray::kMaxInk8 || !HasWide() || !sWideAllowed.load(std::memory_order_relaxed))
+    if (a.grayKind != TPlan::TGray::kMaxInk8 || loops == TColorationRunLoops::kPlain)
         return nullptr;
+    const bool avx512 = loops == TColorationRunLoops::kAvx512;
     switch (a.blendKind) {
     case TPlan::TBlend::kMultiplyRGB8:
-        return ChannelOverRunWide<TPlan::TBlend::kMultiplyRGB8>;
+        return avx512 ? ChannelOverRunWide<TPlan::TBlend::kMultiplyRGB8>
+                      : ChannelOverRunAvx2<TPlan::TBlend::kMultiplyRGB8>;
     case TPlan::TBlend::kAddRGB8:
-        return ChannelOverRunWide<TPlan::TBlend::kAddRGB8>;
+        return avx512 ? ChannelOverRunWide<TPlan::TBlend::kAddRGB8> : ChannelOverRunAvx2<TPlan::TBlend::kAddRGB8>;
     case TPlan::TBlend::kPigmentRGB8:
-        return ChannelOverRunWide<TPlan::TBlend::kPigmentRGB8>;
+        return avx512 ? ChannelOverRunWide<TPlan::TBlend::kPigmentRGB8>
+                      : ChannelOverRunAvx2<TPlan::TBlend::kPigmentRGB8>;
     case TPlan::TBlend::kCorrosionRGB8:
-        return ChannelOverRunWide<TPlan::TBlend::kCorrosionRGB8>;
+        return avx512 ? ChannelOverRunWide<TPlan::TBlend::kCorrosionRGB8>
+                      : ChannelOverRunAvx2<TPlan::TBlend::kCorrosionRGB8>;
     default:
         return nullptr;
     }
 #else
     (void)a;
+    (void)loops;
     return nullptr;
 #endif
 }
@@ -541,9 +786,9 @@ TChannelRunFn PlainChannelRun(const TPlan::TItem& a)
 }
 
 // The run function of a channel, the wide one where the processor has it.
-TChannelRunFn ChannelRun(const TPlan::TItem& a)
+TChannelRunFn ChannelRun(const TPlan::TItem& a, TColorationRunLoops loops)
 {
-    const TChannelRunFn wide = WideChannelRun(a);
+    const TChannelRunFn wide = WideChannelRun(a, loops);
     return wide ? wide : PlainChannelRun(a);
 }
 
@@ -559,6 +804,11 @@ void ComposeRowInRuns(const TPlan& plan, const uint8_t* sRow, uint32_t colBytes,
     for (uint32_t x0 = 0; x0 < width; x0 += kRun) {
         const uint32_t count = std::min(kRun, width - x0);
         const uint8_t* s = sRow + static_cast<size_t>(x0) * colBytes;
+#if defined(QEL_COLORATION_WIDE)
+        if (plan.baseKind == TPlan::TBase::kCopyRGB8 && plan.loops != TColorationRunLoops::kPlain) {
+            TakeRunAvx2(s, count, colBytes, spb, run);
+        } else
+#endif
         if (plan.baseKind == TPlan::TBase::kCopyRGB8) {
             for (uint32_t x = 0; x < count; ++x)
                 for (uint32_t c = 0; c < 3; ++c)
@@ -572,11 +822,18 @@ void ComposeRowInRuns(const TPlan& plan, const uint8_t* sRow, uint32_t colBytes,
         for (size_t i = 0; i < plan.items.size(); ++i)
             plan.runs[i](plan, plan.items[i], s, colBytes, count, run);
         uint8_t* d = dRow + static_cast<size_t>(x0) * dst->colBytes;
-        for (uint32_t x = 0; x < count; ++x) {
-            uint8_t* px = d + static_cast<size_t>(x) * dst->colBytes;
-            px[0] = run.d[0][x];
-            px[dpb] = run.d[1][x];
-            px[2 * dpb] = run.d[2][x];
+#if defined(QEL_COLORATION_WIDE)
+        if (plan.loops != TColorationRunLoops::kPlain) {
+            PutRunAvx2(run, count, d, dst->colBytes, dpb);
+        } else
+#endif
+        {
+            for (uint32_t x = 0; x < count; ++x) {
+                uint8_t* px = d + static_cast<size_t>(x) * dst->colBytes;
+                px[0] = run.d[0][x];
+                px[dpb] = run.d[1][x];
+                px[2 * dpb] = run.d[2][x];
+            }
         }
         // The back functions of RGB 8 bits read only the coverage.
         if (run.back)
@@ -603,13 +860,20 @@ void ComposeRect(const TPlan& plan, const qelColor_IMAGERECT* src, const qelColo
     alignas(8) uint8_t last[NColorationFilterCache::kMaxResultBytes] = {};
     uint64_t lastKey = 0;
     bool haveLast = false;
-    // After a window of lookups that mostly missed (colours that do not
-    // repeat here), the rest of the rectangle is composed without the cache.
-    constexpr uint32_t kWindow = 4096;
+    // The cache keeps its place while a window of lookups costs less than
+    // composing the same pixels without it (plan.pixelCost each): a lookup
+    // costs kLookupCost, and a miss composes its pixel alone on top of it.
+    // Past a window that did not pay (colours that do not repeat here), the
+    // rest of the rectangle is composed without the cache. The decision
+    // counts lookups and misses only, so the same rectangles take the same
+    // paths; either path writes the same bytes.
+    constexpr uint32_t kWindow = 1024;
     bool caching = Cached;
     uint64_t lookups = 0;
     uint64_t missesBefore = cache ? cache->Misses() : 0;
     const bool runs = plan.rows && sizeof(T) == 1;
+    const uint32_t width = src->width;
+    const uint32_t colBytes = src->colBytes;
 
     // Results hold the composition's components packed, as O samples.
     const auto put = [&](uint8_t* d, const uint8_t* result) {
@@ -625,45 +889,50 @@ void ComposeRect(const TPlan& plan, const qelColor_IMAGERECT* src, const qelColo
         const uint8_t* sRow = static_cast<const uint8_t*>(src->data) + static_cast<size_t>(y) * src->rowBytes;
         uint8_t* dRow = static_cast<uint8_t*>(dst->data) + static_cast<size_t>(y) * dst->rowBytes;
         const int32_t py = dst->top + static_cast<int32_t>(y);
-        if (!caching && runs) {
-            ComposeRowInRuns(plan, sRow, src->colBytes, dRow, dst, src->width);
-            continue;
-        }
-        for (uint32_t x = 0; x < src->width; ++x) {
-            const uint8_t* s = sRow + static_cast<size_t>(x) * src->colBytes;
-            uint8_t* d = dRow + static_cast<size_t>(x) * dst->colBytes;
-            const int32_t px = dst->left + static_cast<int32_t>(x);
-            if (caching) {
-                uint64_t key = 0;
-                for (size_t k = 0; k < keyCount; ++k)
-                    key = (key << (8 * sizeof(T))) | *reinterpret_cast<const T*>(s + keys[k]);
-                ++lookups;
-                if (haveLast && key == lastKey) {
-                    put(d, last);
-                    continue;
-                }
-                if (const uint8_t* found = cache->Find(key)) {
-                    put(d, found);
-                    take(d, last);
+        uint32_t x = 0;
+        while (x < width) {
+            if (!caching && runs) {
+                ComposeRowInRuns(plan, sRow + static_cast<size_t>(x) * colBytes, colBytes,
+                                 dRow + static_cast<size_t>(x) * dst->colBytes, dst, width - x);
+                break;
+            }
+            // Cached pixels go in steps of a run, so that the cache can give
+            // way to the runs within a row.
+            const uint32_t end = caching ? std::min(width, x + kRun) : width;
+            for (; x < end; ++x) {
+                const uint8_t* s = sRow + static_cast<size_t>(x) * colBytes;
+                uint8_t* d = dRow + static_cast<size_t>(x) * dst->colBytes;
+                const int32_t px = dst->left + static_cast<int32_t>(x);
+                if (caching) {
+                    uint64_t key = 0;
+                    for (size_t k = 0; k < keyCount; ++k)
+                        key = (key << (8 * sizeof(T))) | *reinterpret_cast<const T*>(s + keys[k]);
+                    ++lookups;
+                    if (haveLast && key == lastKey) {
+                        put(d, last);
+                        continue;
+                    }
+                    if (const uint8_t* found = cache->Find(key)) {
+                        put(d, found);
+                        take(d, last);
+                    } else {
+                        ComposePixel<T>(plan, s, d, dpb, S, G, px, py);
+                        take(d, last);
+                        cache->Store(key, last);
+                    }
+                    lastKey = key;
+                    haveLast = true;
                 } else {
                     ComposePixel<T>(plan, s, d, dpb, S, G, px, py);
-                    take(d, last);
-                    cache->Store(key, last);
                 }
-                lastKey = key;
-                haveLast = true;
-            } else {
-                ComposePixel<T>(plan, s, d, dpb, S, G, px, py);
             }
-        }
-        // Where the wide runs serve, one window's results are kept for later
-        // calls and the runs compose the rest: they cost no more than the
-        // lookups, hits or not.
-        if (caching && lookups >= kWindow) {
-            if ((runs && plan.wideRuns) || (cache->Misses() - missesBefore) * 4 > lookups * 3)
-                caching = false;
-            lookups = 0;
-            missesBefore = cache->Misses();
+            if (caching && lookups >= kWindow) {
+                const uint64_t misses = cache->Misses() - missesBefore;
+                if (lookups * kLookupCost + misses * kComposeCost > lookups * plan.pixelCost)
+                    caching = false;
+                lookups = 0;
+                missesBefore = cache->Misses();
+            }
         }
     }
 }
@@ -791,14 +1060,15 @@ void NColorationFilter::_planComposition(const qelColor_IMAGERECT* S)
     // lightness then unread), every channel inline, back functions that read
     // only the coverage.
     plan.runs.clear();
-    plan.wideRuns = false;
     plan.rows = slot == 0 && ownGray && plainRgb8 && _compComponents == 3 && plan.simulationNone &&
                 plan.baseKind != TPlan::TBase::kCall &&
                 (_back == UCompositionPixel::_atomicFilter_Background_ANY_FN ||
                  _back == UCompositionPixel::_atomicFilter_BackPigment_RGB8_FN ||
                  _back == UCompositionPixel::_atomicFilter_BackCorrosion_RGB8_FN);
+    const TColorationRunLoops loops = RunLoops();
+    plan.loops = loops;
     for (const TPlan::TItem& item : plan.items) {
-        const TPlan::TChannelRunFn run = ChannelRun(item);
+        const TPlan::TChannelRunFn run = ChannelRun(item, loops);
         if (plan.rows && std::any_of(item.mapped, item.mapped + 256, [](uint32_t v) { return v > 255; }))
             plan.rows = false;
         if (!run || (item.blendKind != TPlan::TBlend::kBackground && item.components != 3))
@@ -807,9 +1077,14 @@ void NColorationFilter::_planComposition(const qelColor_IMAGERECT* S)
     }
     if (plan.rows)
         _planRuns();
-    plan.wideRuns = plan.rows && !plan.items.empty();
-    for (size_t i = 0; plan.wideRuns && i < plan.items.size(); ++i)
-        plan.wideRuns = WideChannelRun(plan.items[i]) != nullptr && plan.runs[i] == WideChannelRun(plan.items[i]);
+    bool wideRuns = plan.rows && !plan.items.empty();
+    for (size_t i = 0; wideRuns && i < plan.items.size(); ++i)
+        wideRuns = WideChannelRun(plan.items[i], loops) != nullptr &&
+                   plan.runs[i] == WideChannelRun(plan.items[i], loops);
+    plan.pixelCost = !plan.rows                               ? kComposeCost
+                     : !wideRuns                              ? kPlainRunCost
+                     : loops == TColorationRunLoops::kAvx512 ? kAvx512RunCost
+                                                              : kAvx2RunCost;
 
     // The cache key: every plane the pixel's result reads, each once.
     plan.keyOffsets.clear();
@@ -856,6 +1131,7 @@ void NColorationFilter::_planRuns()
     plan.shares.resize(plan.items.size() * 256);
     plan.shareBytes.assign(plan.items.size() * 256, 0);
     plan.colourBytes.assign(plan.items.size() * 3 * 256, 0);
+    plan.colourWords.assign(plan.items.size() * 256, 0);
     for (size_t i = 0; i < plan.items.size(); ++i) {
         TPlan::TItem& item = plan.items[i];
         uint32_t* share = plan.shares.data() + i * 256;
@@ -864,6 +1140,12 @@ void NColorationFilter::_planRuns()
             share[s] = ((((t * item.maximum + 255) >> 8) * plan.supportDensity) + 255) >> 8;
         }
         item.inkShare = share;
+        // Without a tone curve (or with one that leaves every share as it
+        // is) the wide loops work the shares out instead of reading them.
+        item.shareByFormula = true;
+        for (uint32_t s = 0; s < 256; ++s)
+            item.shareByFormula = item.shareByFormula &&
+                                  share[s] == ((((255 - s) * item.maximum + 255) >> 8) * plan.supportDensity + 255) >> 8;
         // The wide runs read shares as bytes: where one does not fit, the
         // channel takes the plain run.
         uint8_t* shareBytes = plan.shareBytes.data() + i * 256;
@@ -879,10 +1161,17 @@ void NColorationFilter::_planRuns()
             item.blendKind == TPlan::TBlend::kCorrosionRGB8) {
             uint8_t* colour = plan.colourBytes.data() + i * 3 * 256;
             const uint8_t* table = static_cast<const uint8_t*>(item.data);
-            for (uint32_t v = 0; v < 256; ++v)
-                for (uint32_t c = 0; c < 3; ++c)
-                    colour[c * 256 + v] = table[static_cast<size_t>(item.components) * v + c];
+            uint32_t* words = plan.colourWords.data() + i * 256;
+            for (uint32_t v = 0; v < 256; ++v) {
+                words[v] = 0;
+                for (uint32_t c = 0; c < 3; ++c) {
+                    const uint8_t component = table[static_cast<size_t>(item.components) * v + c];
+                    colour[c * 256 + v] = component;
+                    words[v] |= static_cast<uint32_t>(component) << (8 * c);
+                }
+            }
             item.colourBytes = colour;
+            item.colourWords = words;
         }
         if (item.blendKind != TPlan::TBlend::kPigmentRGB8)
             continue;
@@ -942,4 +1231,10 @@ int32_t NColorationFilter::_composeKernel(NColorationFilter* f, qelColor_IMAGERE
                                        : ComposeRect<uint8_t, uint8_t, true>;
     kernel(plan, S, D, &f->_cache);
     return 0;
+}
+
+TColorationRunLoops SetWidestColorationRunLoops(TColorationRunLoops widest)
+{
+    sWidest.store(widest, std::memory_order_relaxed);
+    return RunLoops();
 }

@@ -7,6 +7,11 @@
 #include <memory>
 #include <vector>
 
+// The loops the runs of pixels take: the plain ones (the reference), or the
+// processor's AVX2 or AVX-512 ones, which give the same bytes. By default the
+// widest the processor has; tests narrow the choice to compare them.
+enum class TColorationRunLoops : uint8_t { kPlain, kAvx2, kAvx512 };
+
 // The composition of a coloration filter for one call, worked out before the
 // first pixel: what each active channel reads and which of its functions run
 // as code of the kernel itself (the common integer ones, written out with the
@@ -33,12 +38,15 @@ struct NColorationKernelPlan {
         // 255) >> 8) b) + 255) >> 8 with t = 255 - the mapped value; and for
         // Pigment the blended component by (component, ink value, d).
         const uint32_t* inkShare = nullptr;
+        bool shareByFormula = false; // the shares are those of the unmapped sample
         const uint8_t* pigment = nullptr;
         // Runs: the shares as bytes where every one fits, and the gradient
         // colour by ink value, one table of 256 bytes a component, for the
         // blends that read it.
         const uint8_t* shareBytes = nullptr;
         const uint8_t* colourBytes = nullptr;
+        // ... and as one word by ink value, component c in bits 8c to 8c + 7.
+        const uint32_t* colourWords = nullptr;
         UChannelPixel::TMapFn map = nullptr;
         UChannelPixel::TGrayFn gray = nullptr;
         UChannelPixel::TColorFn color = nullptr;
@@ -68,16 +76,19 @@ struct NColorationKernelPlan {
     // base that starts every pixel afresh): the kernel then composes a run of
     // pixels one channel at a time, each channel over the whole run.
     bool rows = false;
+    TColorationRunLoops loops = TColorationRunLoops::kPlain; // the widest the runs take
     struct TRun; // the samples and accumulators of one run
     using TChannelRunFn = void (*)(const NColorationKernelPlan&, const TItem&, const uint8_t* source,
                                    uint32_t colBytes, uint32_t count, TRun& run);
     std::vector<TChannelRunFn> runs; // per item
-    // Every channel's run takes the wide loops: a run then costs about what
-    // looking its colours up in the cache costs.
-    bool wideRuns = false;
+    // What composing a pixel costs without the result cache (the runs' or
+    // the composition's alone), in the units of the cache's own costs: the
+    // cache steps aside where its lookups cost more.
+    uint32_t pixelCost = 0;
     std::vector<uint32_t> shares;    // 256 entries per item
     std::vector<uint8_t> shareBytes;  // 256 entries per item
     std::vector<uint8_t> colourBytes; // 3 x 256 entries per item
+    std::vector<uint32_t> colourWords; // 256 entries per item
     // Pigment blends by gradient colour and opacity, kept from call to call
     // (3 x 256 x 256 bytes each and four of room after them for wide
     // reads, at most kPigmentTables of them).
@@ -98,3 +109,8 @@ struct NColorationKernelPlan {
     uint32_t resultBytes = 0;
     std::vector<uint64_t> signature;
 };
+
+// Sets the widest loops the runs of later calls may take, process-wide (only
+// while no filter composes), and answers the loops they take on this
+// processor.
+TColorationRunLoops SetWidestColorationRunLoops(TColorationRunLoops widest);

@@ -3,17 +3,20 @@
 // bytes for every blend method, background and unknown method, simulation
 // type, ink limit, tone curve, space, depth and source plane count, on
 // random and on repeating-colour images, with the result cache on and off;
-// and the cache must never hand back a result made under another set-up.
+// and the cache must never hand back a result made under another set-up,
+// nor keep its place where colours do not repeat.
 #include "ColorationImage.h"
 #include "ColourTestSupport.h"
 #include "NColorChannelFilter.h"
 #include "NColoration.h"
 #include "NColorationFilter.h"
+#include "NColorationFilterKernel.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -360,6 +363,115 @@ TEST(ColorationFilterKernel, AbstractCompositionsWithToneCurvesPrepareAndMatchTh
                 }
             }
         }
+}
+
+// The runs' loops of every width this processor has (the plain ones, AVX2,
+// AVX-512) write the per-pixel path's bytes: rows of widths around the wide
+// loops' groups of 16 and the runs' 256 pixels, sources of three and four
+// interleaved planes and planar ones, every blend the wide loops take under
+// free and tight ink limits, with the cache off and on (the cache then gives
+// way to the runs within a row), starting from white or from a copy of the
+// source.
+TEST(ColorationFilterKernel, EveryWidthOfRunLoopsWritesThePerPixelPathsBytes)
+{
+    using TPath = NColorationFilter::TCompositionPath;
+    struct TRestore {
+        ~TRestore() { SetWidestColorationRunLoops(TColorationRunLoops::kAvx512); }
+    } restore;
+    std::set<TColorationRunLoops> available;
+    for (TColorationRunLoops widest :
+         {TColorationRunLoops::kPlain, TColorationRunLoops::kAvx2, TColorationRunLoops::kAvx512})
+        available.insert(SetWidestColorationRunLoops(widest));
+    if (available.size() < 2)
+        GTEST_SKIP() << "the processor has no wide loops for the runs";
+
+    const TSpace& rgb = kSpaces[0];
+    const std::string items = Item(0, "Multiply", rgb.full[0]) + Item(1, "Add", rgb.full[1]) +
+                              Item(2, "Pigment", rgb.full[2], "Transparency=\"90\"") +
+                              Item(0, "Corrosion", rgb.full[3]) +
+                              Item(1, "Multiply", rgb.full[3], "", "<Curve>0,0;100,160;255,255</Curve>") +
+                              Item(2, "Pigment", rgb.full[1]);
+    for (const char* settings : {"", "MaxInk=\"300\" SupportDensity=\"200\"",
+                                 "MaxInk=\"128\" SupportDensity=\"255\" DarkPredominance=\"40\"",
+                                 "CopySource=\"Y\" UseSourceProfile=\"Y\""})
+        for (bool background : {false, true}) {
+            std::unique_ptr<NColoration> coloration =
+                Load(rgb, items + (background ? Item(-2, "Multiply", rgb.white) : ""), settings);
+            TRun reference(*coloration, 1, 8, TPath::kPerPixel, false);
+            ASSERT_EQ(reference.prepared, 0);
+            uint64_t seed = 40;
+            for (uint32_t width : {1u, 15u, 16u, 17u, 31u, 33u, 255u, 256u, 257u, 529u})
+                for (uint16_t planes : {3, 4})
+                    for (bool planar : {false, true})
+                        for (TFill fill : {TFill::kRandom, TFill::kRepeating}) {
+                            TImage source(width, 5, 8, planes, planar);
+                            Fill(source, fill, ++seed);
+                            int32_t r0 = -1;
+                            const std::vector<uint8_t> expected = reference.run(source, 3, r0);
+                            ASSERT_EQ(r0, 0);
+                            for (TColorationRunLoops loops : available)
+                                for (bool cache : {false, true}) {
+                                    SCOPED_TRACE(std::string("[") + settings + "]" +
+                                                 (background ? " background" : "") + " width " +
+                                                 std::to_string(width) + ", " + std::to_string(planes) +
+                                                 (planar ? " planar" : "") + " planes, loops " +
+                                                 std::to_string(static_cast<int>(loops)) +
+                                                 (cache ? ", cache" : ""));
+                                    ASSERT_EQ(SetWidestColorationRunLoops(loops), loops);
+                                    TRun kernel(*coloration, 1, 8, TPath::kKernel, cache);
+                                    ASSERT_EQ(kernel.prepared, 0);
+                                    int32_t r1 = -1;
+                                    EXPECT_EQ(kernel.run(source, 3, r1), expected);
+                                    EXPECT_EQ(r1, 0);
+                                }
+                        }
+        }
+}
+
+// The cache steps aside, within the first rows, where colours do not
+// repeat, and keeps serving where they do; the choice follows from what the
+// cache met alone (two filters on the same image look up the same pixels)
+// and the bytes stay the per-pixel path's either way.
+TEST(ColorationFilterKernel, TheCacheStepsAsideWhereColoursDoNotRepeat)
+{
+    using TPath = NColorationFilter::TCompositionPath;
+    const TSpace& rgb = kSpaces[0];
+    for (const char* settings : {"", "SimulationType=\"ProductionDarken\" DarkPredominance=\"180\""}) {
+        SCOPED_TRACE(settings);
+        std::unique_ptr<NColoration> coloration = Load(rgb, Items(rgb, true), settings);
+        TRun reference(*coloration, 1, 8, TPath::kPerPixel, false);
+        ASSERT_EQ(reference.prepared, 0);
+        constexpr uint32_t kWidth = 512, kHeight = 64;
+        for (TFill fill : {TFill::kRandom, TFill::kRepeating}) {
+            const bool random = fill == TFill::kRandom;
+            SCOPED_TRACE(random ? "random" : "repeating");
+            TImage source(kWidth, kHeight, 8, 3);
+            Fill(source, fill, 77);
+            int32_t r0 = -1;
+            const std::vector<uint8_t> expected = reference.run(source, 3, r0);
+            ASSERT_EQ(r0, 0);
+            uint64_t found[2] = {}, missed[2] = {};
+            for (int i = 0; i < 2; ++i) {
+                TRun cached(*coloration, 1, 8, TPath::kKernel, true);
+                int32_t r1 = -1;
+                EXPECT_EQ(cached.run(source, 3, r1), expected);
+                EXPECT_EQ(r1, 0);
+                found[i] = cached.filter->ResultCache().Hits();
+                missed[i] = cached.filter->ResultCache().Misses();
+            }
+            EXPECT_EQ(found[0], found[1]);
+            EXPECT_EQ(missed[0], missed[1]);
+            if (random) {
+                // At most a few windows of lookups out of 32768 pixels.
+                EXPECT_LE(found[0] + missed[0], 4096u);
+            } else {
+                // Seven colours in runs of three: every run of a colour is
+                // looked up in the cache, to the last row.
+                EXPECT_LE(missed[0], 7u);
+                EXPECT_GE(found[0] + missed[0], kWidth * kHeight / 3 - kHeight);
+            }
+        }
+    }
 }
 
 } // namespace
