@@ -478,7 +478,8 @@ TEST(SimulationFilterReference, RepeatSamplerMatchesWeightedPieces)
         info.rapportRect[3] = int16_t(tw);
         const double x0 = real(-30, 30), y0 = real(-30, 30);
         const double x1 = x0 + real(0, i % 3 == 0 ? 14 : 2), y1 = y0 + real(0, i % 3 == 1 ? 14 : 2);
-        const int count = int(rng() % 6);
+        // The components a source holds: the sampler reads one a plane.
+        const int count = int(rng() % unsigned(planes + 1));
 
         unsigned char got[8] = {1, 2, 3, 4, 5, 6, 7, 8}, want[8] = {1, 2, 3, 4, 5, 6, 7, 8};
         const double weight =
