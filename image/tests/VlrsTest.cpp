@@ -5,10 +5,17 @@
 #include "QelVlrsRecord.h"
 #include "TempDir.h"
 
+#include <algorithm>
+#include <array>
+#include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
+#include <map>
+#include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 using inktest::MakeImage;
@@ -505,6 +512,64 @@ TEST(Vlrs, ImageModeSeparatesThePixelsThroughTheirLab)
     for (int p = 2; p < 5; ++p)
         EXPECT_EQ(pixel(p), Diagnosed(in, o, p % 3, p / 3)) << p;
     g_object_unref(in);
+}
+
+// Six colours (one a gradient, two in groups) whose pairs and triples make
+// mixes of many sizes, filled on one worker and on eight.
+VLRSOptions ManyMixes()
+{
+    VLRSOptions o;
+    o.maxGradientSteps = 200;
+    o.max2ColorSteps = 48;
+    o.max3ColorSteps = 12;
+    o.colors = {Colour(230, 30, 40, 0, 1),   Colour(250, 150, 20, 1, 1), Colour(60, 170, 70, 2, -1),
+                Colour(40, 120, 200, 3, -1), Colour(130, 60, 160, 4, 2), Colour(30, 30, 30, 5, -1)};
+    o.colors[2].gradient = "0,255,0@0;255,255,255@100";
+    o.colors[3].gradientSteps = 7;
+    o.colors[5].enabledMixIDs[1] = 0; // never mixed with colour 1
+    return o;
+}
+
+TEST(Vlrs, MixesAreTheSameFilledOnOneWorkerOrOnMany)
+{
+    const int saved = vips_concurrency_get();
+    vips_concurrency_set(1);
+    std::unique_ptr<Record> one = NewRecord(ManyMixes());
+    vips_concurrency_set(8);
+    std::unique_ptr<Record> many = NewRecord(ManyMixes());
+    vips_concurrency_set(saved);
+    ASSERT_TRUE(one && many) << vips_error_buffer();
+    ASSERT_GT(one->mixes.size(), 30u);
+    EXPECT_EQ(MixesOf(*many), MixesOf(*one));
+    ASSERT_EQ(many->mixes.size(), one->mixes.size());
+    for (size_t m = 0; m < one->mixes.size(); ++m) {
+        const ColorMix &a = one->mixes[m], &b = many->mixes[m];
+        EXPECT_EQ(std::memcmp(a.colours, b.colours, sizeof a.colours), 0) << m;
+        EXPECT_EQ(a.colourCount, b.colourCount) << m;
+        EXPECT_EQ(std::memcmp(a.steps, b.steps, sizeof a.steps), 0) << m;
+        ASSERT_EQ(a.rgb.size(), size_t(a.combinations()) * 3) << m;
+        ASSERT_EQ(b.rgb.size(), a.rgb.size()) << m;
+        ASSERT_EQ(b.lab.size(), a.lab.size()) << m;
+        EXPECT_EQ(std::memcmp(a.rgb.data(), b.rgb.data(), a.rgb.size() * sizeof(double)), 0) << m;
+        EXPECT_EQ(std::memcmp(a.lab.data(), b.lab.data(), a.lab.size() * sizeof(double)), 0) << m;
+        // Each mix's Lab is the conversion of its own RGB, not another's.
+        const std::vector<float> rgb(b.rgb.begin(), b.rgb.end());
+        std::vector<float> lab(rgb.size());
+        ASSERT_EQ(qelCMM_ConvertColors(many->toLabTransform, rgb.data(), 7, lab.data(), 25, rgb.size() / 3, 0), 0);
+        EXPECT_EQ(std::vector<double>(lab.begin(), lab.end()), b.lab) << m;
+    }
+    EXPECT_EQ(many->searchCells, one->searchCells);
+}
+
+TEST(Vlrs, AMixThatCannotBeFilledStopsTheBuildWithItsMessage)
+{
+    VLRSOptions o = ManyMixes();
+    o.colors[4].gradientSteps = 300; // a step count that does not fit a byte
+    vips_error_clear();
+    EXPECT_EQ(NewRecord(o), nullptr);
+    // Its single is the first mix that fails, whichever worker filled it.
+    EXPECT_EQ(imagetest::TakeVipsError(),
+              "qel_vlrs: out of memory generating color variations, mix 1, color 4\n\n");
 }
 
 } // namespace
