@@ -572,4 +572,108 @@ TEST(Vlrs, AMixThatCannotBeFilledStopsTheBuildWithItsMessage)
               "qel_vlrs: out of memory generating color variations, mix 1, color 4\n\n");
 }
 
+// Threads released together that all ask for the one colour.
+std::vector<std::vector<uint8_t>> AskedAtOnce(Record& record, int threads, std::vector<int>& results)
+{
+    std::vector<std::vector<uint8_t>> out(size_t(threads), std::vector<uint8_t>(size_t(record.outBands)));
+    results.assign(size_t(threads), -1);
+    std::atomic<int> ready{0};
+    std::vector<std::thread> pool;
+    for (int t = 0; t < threads; ++t)
+        pool.emplace_back([&, t] {
+            SearchBuffer buffer;
+            PrepareSearchBuffer(record, buffer);
+            const uint8_t rgb[3] = {120, 90, 60};
+            const double lab[3] = {42, 10, 20};
+            ready.fetch_add(1);
+            while (ready.load() < threads) {
+            }
+            results[size_t(t)] = ProcessPixel(rgb, lab, out[size_t(t)].data(), record, record.outBands, 0, buffer);
+        });
+    for (std::thread& t : pool)
+        t.join();
+    return out;
+}
+
+TEST(Vlrs, ThreadsAskingForOneColourAtOnceAllGetTheOneAnswer)
+{
+    VLRSOptions o = ManyMixes();
+    o.deltaE = 5; // the slowest measure, so that the others find the slot claimed
+    std::unique_ptr<Record> reference = NewRecord(o);
+    ASSERT_TRUE(reference) << vips_error_buffer();
+    std::vector<int> results;
+    const std::vector<uint8_t> alone = AskedAtOnce(*reference, 1, results)[0];
+    ASSERT_EQ(results[0], 1);
+
+    std::unique_ptr<Record> record = NewRecord(o);
+    const std::vector<std::vector<uint8_t>> out = AskedAtOnce(*record, 16, results);
+    for (size_t t = 0; t < out.size(); ++t) {
+        EXPECT_EQ(results[t], 1) << t;
+        EXPECT_EQ(out[t], alone) << t;
+    }
+    EXPECT_EQ(record->cacheCount.load(), 1);
+    const uint8_t key[3] = {120, 90, 60};
+    EXPECT_EQ(Published(*record, CacheKey(*record, key))->occurrences.load(), 16);
+}
+
+TEST(Vlrs, ThreadsWaitingOnAClaimerThatFailsAllReturn)
+{
+    // Every claimer fails; each waiter then claims in its turn and fails too.
+    std::unique_ptr<Record> record = SyntheticRecord(-1, 0);
+    record->mixes[0].lab.resize(30);
+    std::vector<int> results;
+    AskedAtOnce(*record, 16, results);
+    for (size_t t = 0; t < results.size(); ++t)
+        EXPECT_EQ(results[t], 0) << t;
+    const uint8_t key[3] = {120, 90, 60};
+    EXPECT_EQ(record->colorCache[CacheKey(*record, key)].load(), nullptr);
+    EXPECT_EQ(record->cacheCount.load(), 0);
+}
+
+TEST(Vlrs, ImageModeOnManyThreadsMeetingTheSameNewColours)
+{
+    // Every row holds the same few colours in a random order, so the
+    // workers of the eight-thread pass meet each new colour together.
+    std::mt19937 random(7);
+    std::vector<std::array<uint8_t, 3>> palette(24);
+    for (auto& c : palette)
+        for (uint8_t& v : c)
+            v = uint8_t(random() & 255);
+    const int width = 61, height = 97; // odd sizes: tiles end inside the image
+    std::vector<uint8_t> s;
+    for (int y = 0; y < height; ++y) {
+        std::vector<size_t> order(palette.size());
+        for (size_t k = 0; k < order.size(); ++k)
+            order[k] = k;
+        std::shuffle(order.begin(), order.end(), random);
+        for (int x = 0; x < width; ++x) {
+            const auto& c = palette[order[size_t(x) % order.size()]];
+            s.insert(s.end(), c.begin(), c.end());
+        }
+    }
+    VipsImage* in = Rgb(s, width, height);
+    VLRSOptions o = ManyMixes();
+    o.exportRGB = 1;
+    o.substractSeparationsFromRGB = 1;
+    const int bands = 3 + int(o.colors.size()) + 1;
+    testing::internal::CaptureStdout(); // the statistics printed when the outputs close
+    const std::vector<uint8_t> out = inktest::RunAll<uint8_t>(in, [&](VipsImage* i, VipsImage* o2) {
+        VLRSOptions copy = o;
+        return qel_vlrs(i, o2, &copy).first == 1 ? 0 : -1;
+    });
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(out.size(), size_t(width) * size_t(height) * size_t(bands));
+    // One answer a colour, wherever it lies.
+    std::map<std::vector<uint8_t>, std::vector<uint8_t>> answers;
+    for (size_t p = 0; p < size_t(width) * size_t(height); ++p) {
+        const std::vector<uint8_t> key(s.begin() + std::ptrdiff_t(p * 3), s.begin() + std::ptrdiff_t(p * 3 + 3));
+        const std::vector<uint8_t> value(out.begin() + std::ptrdiff_t(p) * bands,
+                                         out.begin() + std::ptrdiff_t(p + 1) * bands);
+        auto [it, added] = answers.emplace(key, value);
+        EXPECT_EQ(it->second, value) << p;
+    }
+    EXPECT_EQ(answers.size(), palette.size());
+    g_object_unref(in);
+}
+
 } // namespace
