@@ -26,6 +26,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace qelvips::vlrs {
@@ -211,16 +212,23 @@ std::vector<Filling> fillAll(const Record& record, std::vector<ColorMix>& mixes)
     std::vector<Filling> results(mixes.size());
     if (mixes.empty())
         return results;
-    NThreadPool& pool = NThreadPool::Shared();
-    const unsigned runs = unsigned(std::min<size_t>(
-        {mixes.size(), size_t(std::max(1, vips_concurrency_get())), size_t(std::max(1U, pool.Workers()))}));
     // Mixes differ in size by hundreds of times: each run takes the next.
     std::atomic<size_t> next{0};
     auto run = [&](unsigned) {
         for (size_t m = next.fetch_add(1); m < mixes.size(); m = next.fetch_add(1))
             results[m] = fill(record, mixes[m]);
     };
-    pool.Run(runs, run);
+    NThreadPool* pool = nullptr;
+    try {
+        pool = &NThreadPool::Shared();
+    } catch (const std::system_error&) {
+        // No workers could be started: the caller fills every mix itself.
+        run(0);
+        return results;
+    }
+    const unsigned runs = unsigned(std::min<size_t>(
+        {mixes.size(), size_t(std::max(1, vips_concurrency_get())), size_t(std::max(1U, pool->Workers()))}));
+    pool->Run(runs, run);
     return results;
 }
 
