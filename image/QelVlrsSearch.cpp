@@ -3,18 +3,18 @@
 // grid followed by a flood over the cells that keep close), the best
 // candidates are ranked, and the pixel's mask values follow from the colours'
 // tolerances. Each cache key is searched by the one thread that claims its
-// slot; a claimer that fails frees the slot again. Threads that find a slot
-// claimed sleep on it until the claimer publishes or frees it, and every
-// way out of a claim wakes them.
+// slot; a claimer that fails frees the slot again.
 
 #include "QelVlrsRecord.h"
 
 #include <lcms2.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
+#include <thread>
 
 namespace qelvips::vlrs {
 
@@ -464,36 +464,6 @@ ColorDescriptionList* Published(const Record& record, size_t key)
     return list == kBusy ? nullptr : list;
 }
 
-namespace {
-
-// A claimed slot: ends with the published list, or frees the slot when the
-// claimer leaves without one (a failed search, or anything thrown), and
-// wakes the threads waiting on it either way.
-class Claim {
-public:
-    explicit Claim(std::atomic<ColorDescriptionList*>& slot) : _slot(slot) {}
-    Claim(const Claim&) = delete;
-    Claim& operator=(const Claim&) = delete;
-    ~Claim() { end(nullptr); }
-
-    void publish(std::unique_ptr<ColorDescriptionList> list) { end(list.release()); }
-
-private:
-    void end(ColorDescriptionList* value)
-    {
-        if (_ended)
-            return;
-        _ended = true;
-        _slot.store(value, std::memory_order_release);
-        _slot.notify_all();
-    }
-
-    std::atomic<ColorDescriptionList*>& _slot;
-    bool _ended = false;
-};
-
-} // namespace
-
 bool ProcessPixel(const uint8_t pixelRGB[3], const double pixelLab[3], uint8_t* outPixel, Record& record, int bands,
                   int offset, SearchBuffer& buffer)
 {
@@ -508,22 +478,19 @@ bool ProcessPixel(const uint8_t pixelRGB[3], const double pixelLab[3], uint8_t* 
         ColorDescriptionList* expected = nullptr;
         if (!list && slot.compare_exchange_strong(expected, kBusy, std::memory_order_acq_rel))
             break;
-        // Another thread searches this key: sleep until it publishes or
-        // frees the slot (a freed slot is claimed again here).
-        slot.wait(kBusy, std::memory_order_acquire);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    Claim claim(slot);
     std::unique_ptr<ColorDescriptionList> list;
     try {
         list = combinationsList(record, pixelRGB, pixelLab, buffer);
     } catch (...) {
-        // This pixel fails (a mix the search cannot read, or memory); the
-        // claim frees the slot for the next thread to try.
+        // The slot is freed again, so that no waiter polls it for ever.
+        slot.store(nullptr, std::memory_order_release);
         return false;
     }
     record.cacheCount.fetch_add(1);
     assignPixel(record, *list, pixelRGB, outPixel, bands, offset);
-    claim.publish(std::move(list));
+    slot.store(list.release(), std::memory_order_release);
     return true;
 }
 
