@@ -127,8 +127,7 @@ std::unique_ptr<Record> NewRecord(const VLRSOptions& options)
 {
     auto record = std::make_unique<Record>();
     record->options = options;
-    // Value-initialised: every slot starts null.
-    record->colorCache.reset(new std::atomic<ColorDescriptionList*>[size_t(1) << 24]());
+    record->colorCache.allocate(); // every slot starts null
     const VLRSOptions& o = record->options;
     record->outBands = (o.exportRGB ? 3 : 0) + int(o.colors.size()) + (o.exportDeltaEChannel ? 1 : 0);
     qelCMM_Profile profiles[2] = {qelCMM_GetWorkingProfile(0), qelCMM_GetWorkingProfile(2)};

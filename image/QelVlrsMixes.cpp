@@ -1,18 +1,33 @@
 // The candidate mixes of the mask separation: every colour alone, then the
 // pairs and triples that the groups and the mix identifiers allow, each with
 // the RGB and Lab of all its combinations of gradient steps.
+//
+// The mixes are listed in their order first, then filled at once on the
+// shared worker pool (each mix by one call, reading only the options and the
+// thread-safe transform, so its tables are the same whichever worker fills
+// it), and then taken in order on the caller's thread: the first that failed
+// reports its failure and ends the build, as if they had been filled one by
+// one, and the combination images are written there, in mix order.
 
 #include "QelVlrsRecord.h"
 
 #include "NColor.h"
 #include "NGradient.h"
 #include "NString.h"
+#include "NThreadPool.h"
 #include "qelTypes.h"
 #include "QelSaveToFile.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <exception>
+#include <memory>
+#include <new>
 #include <string>
+#include <system_error>
+#include <vector>
 
 namespace qelvips::vlrs {
 
@@ -68,11 +83,13 @@ float combine(int operation, int count, const float c[3])
     }
 }
 
-void writeImage(const std::string& name, const std::vector<float>& rgb, size_t offset, int width, int height)
+// The table holds the combined floats widened to doubles, so narrowing them
+// again gives back the floats exactly.
+void writeImage(const std::string& name, const std::vector<double>& rgb, size_t offset, int width, int height)
 {
     std::vector<uint8_t> bytes(size_t(width) * size_t(height) * 3);
     for (size_t i = 0; i < bytes.size(); ++i)
-        bytes[i] = uint8_t(std::min(255.f, rgb[offset + i] * 256.f));
+        bytes[i] = uint8_t(std::min(255.f, float(rgb[offset + i]) * 256.f));
     VipsImage* image = vips_image_new_from_memory(bytes.data(), bytes.size(), width, height, 3, VIPS_FORMAT_UCHAR);
     if (!image)
         return;
@@ -82,11 +99,12 @@ void writeImage(const std::string& name, const std::vector<float>& rgb, size_t o
     g_object_unref(image);
 }
 
-void exportImages(const Record& record, const ColorMix& mix, const std::vector<float>& rgb)
+void exportImages(const Record& record, const ColorMix& mix)
 {
     const std::string& prefix = record.options.exportCombinationImagesPathPrefix;
     if (prefix.empty())
         return;
+    const std::vector<double>& rgb = mix.rgb;
     char name[128];
     const int* s = mix.steps;
     if (mix.colourCount == 1) {
@@ -104,7 +122,16 @@ void exportImages(const Record& record, const ColorMix& mix, const std::vector<f
     }
 }
 
-// Fills the mix's tables; 0, -1 or -2 (Lab conversion).
+// What filling one mix came to: 0, -1 (steps, gradient or memory: the
+// caller reports it), -2 (Lab conversion; the RGB table is kept for the
+// images), or -3 with the reason in text.
+struct Filling {
+    int status = 0;
+    std::string text;
+};
+
+// Fills the mix's tables; 0, -1 or -2 (Lab conversion). Records no error
+// and writes no file, so that mixes can be filled at once.
 int generateMixing(const Record& record, ColorMix& mix)
 {
     const VLRSOptions& o = record.options;
@@ -143,7 +170,9 @@ int generateMixing(const Record& record, ColorMix& mix)
     const int n1 = used > 1 ? mix.steps[1] : 1;
     const int n2 = used > 2 ? mix.steps[2] : 1;
     const size_t total = size_t(n0) * size_t(n1) * size_t(n2);
-    std::vector<float> rgb(total * 3);
+    // Both float tables are written whole before they are read: left
+    // uninitialised.
+    const std::unique_ptr<float[]> rgb(new float[total * 3]);
     size_t index = 0;
     for (int i0 = 0; i0 < n0; ++i0)
         for (int i1 = 0; i1 < n1; ++i1)
@@ -154,17 +183,53 @@ int generateMixing(const Record& record, ColorMix& mix)
                                               used > 2 ? tones[2][size_t(i2) * 3 + size_t(c)] : 0.f};
                     rgb[index * 3 + size_t(c)] = combine(o.colorOperation, used, members);
                 }
-    exportImages(record, mix, rgb);
-    std::vector<float> lab(total * 3);
-    if (qelCMM_ConvertColors(record.toLabTransform, rgb.data(), 7, lab.data(), 25, total, 0) != 0) {
-        char text[512];
-        std::snprintf(text, sizeof text, "Error converting gradient from RGB to LAB, idColor %d\n", mix.colours[0]);
-        vips_error("qel_vlrs", "%s", text);
+    mix.rgb.assign(rgb.get(), rgb.get() + total * 3);
+    const std::unique_ptr<float[]> lab(new float[total * 3]);
+    if (qelCMM_ConvertColors(record.toLabTransform, rgb.get(), 7, lab.get(), 25, total, 0) != 0)
         return -2;
-    }
-    mix.rgb.assign(rgb.begin(), rgb.end());
-    mix.lab.assign(lab.begin(), lab.end());
+    mix.lab.assign(lab.get(), lab.get() + total * 3);
     return 0;
+}
+
+Filling fill(const Record& record, ColorMix& mix)
+{
+    Filling result;
+    try {
+        result.status = generateMixing(record, mix);
+    } catch (const std::bad_alloc&) {
+        result.status = -1;
+    } catch (const std::exception& e) {
+        result = {-3, e.what()};
+    } catch (...) {
+        result = {-3, "unexpected failure"};
+    }
+    return result;
+}
+
+// Fills every mix, on as many workers as libvips may use and the pool has.
+std::vector<Filling> fillAll(const Record& record, std::vector<ColorMix>& mixes)
+{
+    std::vector<Filling> results(mixes.size());
+    if (mixes.empty())
+        return results;
+    // Mixes differ in size by hundreds of times: each run takes the next.
+    std::atomic<size_t> next{0};
+    auto run = [&](unsigned) {
+        for (size_t m = next.fetch_add(1); m < mixes.size(); m = next.fetch_add(1))
+            results[m] = fill(record, mixes[m]);
+    };
+    NThreadPool* pool = nullptr;
+    try {
+        pool = &NThreadPool::Shared();
+    } catch (const std::system_error&) {
+        // No workers could be started: the caller fills every mix itself.
+        run(0);
+        return results;
+    }
+    const unsigned runs = unsigned(std::min<size_t>(
+        {mixes.size(), size_t(std::max(1, vips_concurrency_get())), size_t(std::max(1U, pool->Workers()))}));
+    pool->Run(runs, run);
+    return results;
 }
 
 bool groupsAllowPair(const ColorInput& a, const ColorInput& b)
@@ -192,35 +257,22 @@ int GenerateColorVariations(Record& record)
 {
     const VLRSOptions& o = record.options;
     const int n = int(o.colors.size());
+    std::vector<ColorMix> mixes;
     auto add = [&](uint8_t a, uint8_t b, uint8_t c) {
-        ColorMix mix;
+        ColorMix& mix = mixes.emplace_back();
         mix.colours[0] = a;
         mix.colours[1] = b;
         mix.colours[2] = c;
-        const int status = generateMixing(record, mix);
-        if (status == 0)
-            record.mixes.push_back(std::move(mix));
-        return status;
     };
-    for (int i = 0; i < n; ++i) {
-        if (const int status = add(uint8_t(i), 255, 255)) {
-            if (status == -1)
-                failMessage("out of memory generating color variations, mix %d, color %ld\n", 1, i);
-            return status;
-        }
-    }
+    for (int i = 0; i < n; ++i)
+        add(uint8_t(i), 255, 255);
     if (o.max2ColorSteps >= 1 && n >= 2) {
         for (int m = 0; m < n; ++m)
             for (int i = m + 1; i < n; ++i) {
                 const ColorInput& a = o.colors[size_t(m)];
                 const ColorInput& b = o.colors[size_t(i)];
-                if (!groupsAllowPair(a, b) || !enables(b, a) || !enables(a, b))
-                    continue;
-                if (const int status = add(uint8_t(m), uint8_t(i), 255)) {
-                    if (status == -1)
-                        failMessage("out of memory generating color variations, mix %d, color %ld,%ld\n", 2, m, i);
-                    return status;
-                }
+                if (groupsAllowPair(a, b) && enables(b, a) && enables(a, b))
+                    add(uint8_t(m), uint8_t(i), 255);
             }
     }
     if (o.max3ColorSteps >= 1 && n >= 3) {
@@ -230,16 +282,41 @@ int GenerateColorVariations(Record& record)
                     const ColorInput& A = o.colors[size_t(a)];
                     const ColorInput& C = o.colors[size_t(c)];
                     const ColorInput& G = o.colors[size_t(g)];
-                    if (!groupsAllowTriple(A, C, G) || !enables(A, C) || !enables(A, G) || !enables(C, A) ||
-                        !enables(C, G) || !enables(G, A) || !enables(G, C))
-                        continue;
-                    if (const int status = add(uint8_t(a), uint8_t(c), uint8_t(g))) {
-                        if (status == -1)
-                            failMessage("out of memory generating color variations, mix %d, color %ld,%ld,%ld\n", 3,
-                                        a, c, g);
-                        return status;
-                    }
+                    if (groupsAllowTriple(A, C, G) && enables(A, C) && enables(A, G) && enables(C, A) &&
+                        enables(C, G) && enables(G, A) && enables(G, C))
+                        add(uint8_t(a), uint8_t(c), uint8_t(g));
                 }
+    }
+    const std::vector<Filling> filled = fillAll(record, mixes);
+    record.mixes.reserve(mixes.size());
+    for (size_t k = 0; k < mixes.size(); ++k) {
+        ColorMix& mix = mixes[k];
+        const Filling& f = filled[k];
+        // A mix whose Lab conversion failed has its RGB table, and its
+        // images were written before the conversion was tried.
+        if (f.status == 0 || f.status == -2)
+            exportImages(record, mix);
+        if (f.status == 0) {
+            record.mixes.push_back(std::move(mix));
+            continue;
+        }
+        const long a = mix.colours[0], b = mix.colours[1], c = mix.colours[2];
+        if (f.status == -2) {
+            char text[512];
+            std::snprintf(text, sizeof text, "Error converting gradient from RGB to LAB, idColor %d\n",
+                          mix.colours[0]);
+            vips_error("qel_vlrs", "%s", text);
+            return -2;
+        }
+        if (f.status == -3)
+            vips_error("qel_vlrs", "%s", f.text.c_str());
+        else if (mix.colourCount == 1)
+            failMessage("out of memory generating color variations, mix %d, color %ld\n", 1, a);
+        else if (mix.colourCount == 2)
+            failMessage("out of memory generating color variations, mix %d, color %ld,%ld\n", 2, a, b);
+        else
+            failMessage("out of memory generating color variations, mix %d, color %ld,%ld,%ld\n", 3, a, b, c);
+        return -1;
     }
     // The colour cache starts empty: its slots are made null as it is
     // allocated (NewRecord), right before the variations are generated.

@@ -5,6 +5,7 @@
 // cache, and the per-pixel search.
 
 #include "QelVlrs.h"
+#include "QelVlrsCache.h"
 
 #include <array>
 #include <atomic>
@@ -71,8 +72,7 @@ struct SearchBuffer {
 struct Record {
     std::vector<ColorMix> mixes;
     VLRSOptions options;
-    // 2^24 slots: null, the busy mark, or a published list.
-    std::unique_ptr<std::atomic<ColorDescriptionList*>[]> colorCache;
+    ColorCache colorCache;
     std::atomic<int> cacheCount{0};
     std::array<std::atomic<int64_t>, 256> histogram{};
     std::atomic<int64_t> histogramPixelsCount{0};

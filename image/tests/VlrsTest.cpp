@@ -5,10 +5,17 @@
 #include "QelVlrsRecord.h"
 #include "TempDir.h"
 
+#include <algorithm>
+#include <array>
+#include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
+#include <map>
+#include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 using inktest::MakeImage;
@@ -504,6 +511,168 @@ TEST(Vlrs, ImageModeSeparatesThePixelsThroughTheirLab)
     // with the record's own transform instead of the image conversion.
     for (int p = 2; p < 5; ++p)
         EXPECT_EQ(pixel(p), Diagnosed(in, o, p % 3, p / 3)) << p;
+    g_object_unref(in);
+}
+
+// Six colours (one a gradient, two in groups) whose pairs and triples make
+// mixes of many sizes, filled on one worker and on eight.
+VLRSOptions ManyMixes()
+{
+    VLRSOptions o;
+    o.maxGradientSteps = 200;
+    o.max2ColorSteps = 48;
+    o.max3ColorSteps = 12;
+    o.colors = {Colour(230, 30, 40, 0, 1),   Colour(250, 150, 20, 1, 1), Colour(60, 170, 70, 2, -1),
+                Colour(40, 120, 200, 3, -1), Colour(130, 60, 160, 4, 2), Colour(30, 30, 30, 5, -1)};
+    o.colors[2].gradient = "0,255,0@0;255,255,255@100";
+    o.colors[3].gradientSteps = 7;
+    o.colors[5].enabledMixIDs[1] = 0; // never mixed with colour 1
+    return o;
+}
+
+TEST(Vlrs, MixesAreTheSameFilledOnOneWorkerOrOnMany)
+{
+    const int saved = vips_concurrency_get();
+    vips_concurrency_set(1);
+    std::unique_ptr<Record> one = NewRecord(ManyMixes());
+    vips_concurrency_set(8);
+    std::unique_ptr<Record> many = NewRecord(ManyMixes());
+    vips_concurrency_set(saved);
+    ASSERT_TRUE(one && many) << vips_error_buffer();
+    ASSERT_GT(one->mixes.size(), 30u);
+    EXPECT_EQ(MixesOf(*many), MixesOf(*one));
+    ASSERT_EQ(many->mixes.size(), one->mixes.size());
+    for (size_t m = 0; m < one->mixes.size(); ++m) {
+        const ColorMix &a = one->mixes[m], &b = many->mixes[m];
+        EXPECT_EQ(std::memcmp(a.colours, b.colours, sizeof a.colours), 0) << m;
+        EXPECT_EQ(a.colourCount, b.colourCount) << m;
+        EXPECT_EQ(std::memcmp(a.steps, b.steps, sizeof a.steps), 0) << m;
+        ASSERT_EQ(a.rgb.size(), size_t(a.combinations()) * 3) << m;
+        ASSERT_EQ(b.rgb.size(), a.rgb.size()) << m;
+        ASSERT_EQ(b.lab.size(), a.lab.size()) << m;
+        EXPECT_EQ(std::memcmp(a.rgb.data(), b.rgb.data(), a.rgb.size() * sizeof(double)), 0) << m;
+        EXPECT_EQ(std::memcmp(a.lab.data(), b.lab.data(), a.lab.size() * sizeof(double)), 0) << m;
+        // Each mix's Lab is the conversion of its own RGB, not another's.
+        const std::vector<float> rgb(b.rgb.begin(), b.rgb.end());
+        std::vector<float> lab(rgb.size());
+        ASSERT_EQ(qelCMM_ConvertColors(many->toLabTransform, rgb.data(), 7, lab.data(), 25, rgb.size() / 3, 0), 0);
+        EXPECT_EQ(std::vector<double>(lab.begin(), lab.end()), b.lab) << m;
+    }
+    EXPECT_EQ(many->searchCells, one->searchCells);
+}
+
+TEST(Vlrs, AMixThatCannotBeFilledStopsTheBuildWithItsMessage)
+{
+    VLRSOptions o = ManyMixes();
+    o.colors[4].gradientSteps = 300; // a step count that does not fit a byte
+    vips_error_clear();
+    EXPECT_EQ(NewRecord(o), nullptr);
+    // Its single is the first mix that fails, whichever worker filled it.
+    EXPECT_EQ(imagetest::TakeVipsError(),
+              "qel_vlrs: out of memory generating color variations, mix 1, color 4\n\n");
+}
+
+// Threads released together that all ask for the one colour.
+std::vector<std::vector<uint8_t>> AskedAtOnce(Record& record, int threads, std::vector<int>& results)
+{
+    std::vector<std::vector<uint8_t>> out(size_t(threads), std::vector<uint8_t>(size_t(record.outBands)));
+    results.assign(size_t(threads), -1);
+    std::atomic<int> ready{0};
+    std::vector<std::thread> pool;
+    for (int t = 0; t < threads; ++t)
+        pool.emplace_back([&, t] {
+            SearchBuffer buffer;
+            PrepareSearchBuffer(record, buffer);
+            const uint8_t rgb[3] = {120, 90, 60};
+            const double lab[3] = {42, 10, 20};
+            ready.fetch_add(1);
+            while (ready.load() < threads) {
+            }
+            results[size_t(t)] = ProcessPixel(rgb, lab, out[size_t(t)].data(), record, record.outBands, 0, buffer);
+        });
+    for (std::thread& t : pool)
+        t.join();
+    return out;
+}
+
+TEST(Vlrs, ThreadsAskingForOneColourAtOnceAllGetTheOneAnswer)
+{
+    VLRSOptions o = ManyMixes();
+    o.deltaE = 5; // the slowest measure, so that the others find the slot claimed
+    std::unique_ptr<Record> reference = NewRecord(o);
+    ASSERT_TRUE(reference) << vips_error_buffer();
+    std::vector<int> results;
+    const std::vector<uint8_t> alone = AskedAtOnce(*reference, 1, results)[0];
+    ASSERT_EQ(results[0], 1);
+
+    std::unique_ptr<Record> record = NewRecord(o);
+    const std::vector<std::vector<uint8_t>> out = AskedAtOnce(*record, 16, results);
+    for (size_t t = 0; t < out.size(); ++t) {
+        EXPECT_EQ(results[t], 1) << t;
+        EXPECT_EQ(out[t], alone) << t;
+    }
+    EXPECT_EQ(record->cacheCount.load(), 1);
+    const uint8_t key[3] = {120, 90, 60};
+    EXPECT_EQ(Published(*record, CacheKey(*record, key))->occurrences.load(), 16);
+}
+
+TEST(Vlrs, ThreadsWaitingOnAClaimerThatFailsAllReturn)
+{
+    // Every claimer fails; each waiter then claims in its turn and fails too.
+    std::unique_ptr<Record> record = SyntheticRecord(-1, 0);
+    record->mixes[0].lab.resize(30);
+    std::vector<int> results;
+    AskedAtOnce(*record, 16, results);
+    for (size_t t = 0; t < results.size(); ++t)
+        EXPECT_EQ(results[t], 0) << t;
+    const uint8_t key[3] = {120, 90, 60};
+    EXPECT_EQ(record->colorCache[CacheKey(*record, key)].load(), nullptr);
+    EXPECT_EQ(record->cacheCount.load(), 0);
+}
+
+TEST(Vlrs, ImageModeOnManyThreadsMeetingTheSameNewColours)
+{
+    // Every row holds the same few colours in a random order, so the
+    // workers of the eight-thread pass meet each new colour together.
+    std::mt19937 random(7);
+    std::vector<std::array<uint8_t, 3>> palette(24);
+    for (auto& c : palette)
+        for (uint8_t& v : c)
+            v = uint8_t(random() & 255);
+    const int width = 61, height = 97; // odd sizes: tiles end inside the image
+    std::vector<uint8_t> s;
+    for (int y = 0; y < height; ++y) {
+        std::vector<size_t> order(palette.size());
+        for (size_t k = 0; k < order.size(); ++k)
+            order[k] = k;
+        std::shuffle(order.begin(), order.end(), random);
+        for (int x = 0; x < width; ++x) {
+            const auto& c = palette[order[size_t(x) % order.size()]];
+            s.insert(s.end(), c.begin(), c.end());
+        }
+    }
+    VipsImage* in = Rgb(s, width, height);
+    VLRSOptions o = ManyMixes();
+    o.exportRGB = 1;
+    o.substractSeparationsFromRGB = 1;
+    const int bands = 3 + int(o.colors.size()) + 1;
+    testing::internal::CaptureStdout(); // the statistics printed when the outputs close
+    const std::vector<uint8_t> out = inktest::RunAll<uint8_t>(in, [&](VipsImage* i, VipsImage* o2) {
+        VLRSOptions copy = o;
+        return qel_vlrs(i, o2, &copy).first == 1 ? 0 : -1;
+    });
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(out.size(), size_t(width) * size_t(height) * size_t(bands));
+    // One answer a colour, wherever it lies.
+    std::map<std::vector<uint8_t>, std::vector<uint8_t>> answers;
+    for (size_t p = 0; p < size_t(width) * size_t(height); ++p) {
+        const std::vector<uint8_t> key(s.begin() + std::ptrdiff_t(p * 3), s.begin() + std::ptrdiff_t(p * 3 + 3));
+        const std::vector<uint8_t> value(out.begin() + std::ptrdiff_t(p) * bands,
+                                         out.begin() + std::ptrdiff_t(p + 1) * bands);
+        auto [it, added] = answers.emplace(key, value);
+        EXPECT_EQ(it->second, value) << p;
+    }
+    EXPECT_EQ(answers.size(), palette.size());
     g_object_unref(in);
 }
 
