@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 namespace {
 
@@ -226,9 +227,13 @@ template <typename CopyCell> void ForPatternCells(const VRect& pattern, const VR
 }
 
 // Accumulates sampled components: `sample(x, y, acc)` adds the pixel's
-// components times the weight into the accumulators.
+// components times the weight into the accumulators. The sampler is taken
+// by reference, so that its captures are not copied through memory on
+// every call (a copy read back wider than it was written stalls). Inlined,
+// so that a caller's fixed component count fixes the loops' lengths.
 template <typename Sample>
-double Dither(double x0, double y0, double x1, double y1, unsigned char* dst, int count, Sample sample)
+[[gnu::always_inline]] inline double Dither(double x0, double y0, double x1, double y1, unsigned char* dst,
+                                            int count, const Sample& sample)
 {
     if (!(x1 > x0) || !(y1 > y0) || count <= 0)
         return 0;
@@ -256,13 +261,20 @@ double Dither(double x0, double y0, double x1, double y1, unsigned char* dst, in
                 total += 1;
             }
     } else {
-        auto frac = [](double v) { return v - std::trunc(v); };
+        // Truncation toward zero by conversion (values of 2^52 or more are
+        // whole already): std::trunc is a long sequence on this target and
+        // runs four times an output pixel. Only the sign of a zero can
+        // differ, and a fraction is only used as 1 - fraction.
+        auto truncate = [](double v) {
+            return std::fabs(v) < 4503599627370496.0 ? double(static_cast<int64_t>(v)) : v;
+        };
+        auto frac = [&](double v) { return v - truncate(v); };
         const double spanX = x1 - x0, spanY = y1 - y0;
         const double firstX = x1 < x0 + (1 - frac(x0)) ? spanX : 1 - frac(x0);
         double wy = y1 < y0 + (1 - frac(y0)) ? spanY : 1 - frac(y0);
         double sumY = wy;
-        int64_t row = static_cast<int64_t>(std::trunc(y0));
-        const int64_t firstColumn = static_cast<int64_t>(std::trunc(x0));
+        int64_t row = static_cast<int64_t>(truncate(y0));
+        const int64_t firstColumn = static_cast<int64_t>(truncate(x0));
         // An area inside one source pixel, a magnifying sampler's usual case:
         // the mean is that pixel, as p x w / w rounds back to the integer p
         // for any normal weight w. It is read with weight 1 and not divided.
@@ -320,11 +332,30 @@ double UNCopyBits::CalculateDitherColor(double x0, double y0, double x1, double 
                                         unsigned char* dst, int64_t count)
 {
     const int n = static_cast<int>(std::clamp<int64_t>(count, 0, kMaxComponents));
-    return Dither(x0, y0, x1, y1, dst, n, [&](int64_t x, int64_t y, double w, double* acc) {
-        const unsigned char* p = src + y * rowBytes + x * colBytes;
-        for (int c = 0; c < n; ++c)
-            acc[c] += w * p[c * planeBytes];
-    });
+    // The texture sampler's counts (grey, RGB, CMYK, each with or without
+    // alpha) get loops of a fixed length; it runs once an output pixel.
+    auto run = [&](auto fixed) {
+        const int m = decltype(fixed)::value > 0 ? int(decltype(fixed)::value) : n;
+        return Dither(x0, y0, x1, y1, dst, m, [&](int64_t x, int64_t y, double w, double* acc) {
+            const unsigned char* p = src + y * rowBytes + x * colBytes;
+            for (int c = 0; c < m; ++c)
+                acc[c] += w * p[c * planeBytes];
+        });
+    };
+    switch (n) {
+    case 1:
+        return run(std::integral_constant<int, 1>{});
+    case 2:
+        return run(std::integral_constant<int, 2>{});
+    case 3:
+        return run(std::integral_constant<int, 3>{});
+    case 4:
+        return run(std::integral_constant<int, 4>{});
+    case 5:
+        return run(std::integral_constant<int, 5>{});
+    default:
+        return run(std::integral_constant<int, 0>{});
+    }
 }
 
 double UNCopyBits::CalculateDitherColorLUT(double x0, double y0, double x1, double y1,
