@@ -334,7 +334,7 @@ double UNCopyBits::CalculateDitherColor(double x0, double y0, double x1, double 
     const int n = static_cast<int>(std::clamp<int64_t>(count, 0, kMaxComponents));
     // The texture sampler's counts (grey, RGB, CMYK, each with or without
     // alpha) get loops of a fixed length; it runs once an output pixel.
-    auto run = [&](auto fixed) {
+    auto run = [&](auto fixed) __attribute__((always_inline)) {
         const int m = decltype(fixed)::value > 0 ? int(decltype(fixed)::value) : n;
         return Dither(x0, y0, x1, y1, dst, m, [&](int64_t x, int64_t y, double w, double* acc) {
             const unsigned char* p = src + y * rowBytes + x * colBytes;
