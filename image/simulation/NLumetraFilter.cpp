@@ -189,6 +189,23 @@ unsigned char* Byte(const TImageRect& b, int64_t x, int64_t y, int64_t plane)
     return static_cast<unsigned char*>(b.data) + y * b.rowBytes + x * b.colBytes + plane * b.planeBytes;
 }
 
+// Asks for the bytes of `planes` planes of the pixels lx0 to lx1 - 1 of
+// row ly of a block ahead of their use. A cell's next row starts in
+// another page, where the processor does not fetch ahead by itself; asked
+// for while the row above is drawn, its first reads do not wait on memory.
+void PrefetchRow(const TImageRect& b, int64_t lx0, int64_t lx1, int64_t ly, int planes)
+{
+    constexpr int64_t kLine = 64;
+    const int64_t span = (lx1 - lx0 - 1) * b.colBytes;
+    for (int k = 0; k < planes; ++k) {
+        const unsigned char* first = Byte(b, lx0, ly, k);
+        for (int64_t o = 0; o < span + kLine; o += kLine)
+            __builtin_prefetch(first + std::min(o, span));
+        if (b.planeBytes == 1)
+            break; // the pixel's planes lie in the same lines
+    }
+}
+
 // The first `count` (at most four) planes of a pixel, `step` bytes apart,
 // one by one: the loop it replaces became a library copy of a variable
 // length, called once a pixel.
@@ -570,7 +587,15 @@ int NLumetraFilter::Filter(TImageRect* source, TImageRect* destination, VRect*, 
             fresh.Forget();
             for (int64_t i = 0; i < std::min(x1 - x0, kKeptColumns); ++i)
                 columns[i].Forget();
-            for (int64_t y = y0; y < y1; ++y)
+            for (int64_t y = y0; y < y1; ++y) {
+                if (y + 1 < y1) {
+                    const int64_t lx0 = x0 - bounds.left, lx1 = x1 - bounds.left, ly = y + 1 - bounds.top;
+                    PrefetchRow(*source, lx0, lx1, ly, ps);
+                    if (destination->data != source->data)
+                        PrefetchRow(*destination, lx0, lx1, ly, pd);
+                    if (d.maskImage)
+                        PrefetchRow(*d.maskImage, lx0, lx1, ly, 1);
+                }
                 for (int64_t x = x0; x < x1; ++x) {
                     const int64_t lx = x - bounds.left, ly = y - bounds.top;
                     int coverage = 255;
@@ -649,6 +674,7 @@ int NLumetraFilter::Filter(TImageRect* source, TImageRect* destination, VRect*, 
                         *out = Blend(base, value, alpha);
                     }
                 }
+            }
         }
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 namespace {
 
@@ -225,10 +226,14 @@ template <typename CopyCell> void ForPatternCells(const VRect& pattern, const VR
     } while (UVRectIterator::NextVRect(area, &cell, w, h, 0, 0, 1));
 }
 
-// Accumulates sampled components: `sample(x, y, acc)` adds the pixel's
-// components times the weight into the accumulators.
-template <typename Sample>
-double Dither(double x0, double y0, double x1, double y1, unsigned char* dst, int count, Sample sample)
+// The area-weighted mean of components: `component(x, y, c)` is component
+// c of source pixel (x, y), 0 to 255. The reader is taken by reference, so
+// that its captures are not copied through memory on every call (a copy
+// read back wider than it was written stalls). Inlined, so that a caller's
+// fixed component count fixes the loops' lengths.
+template <typename Component>
+[[gnu::always_inline]] inline double Dither(double x0, double y0, double x1, double y1, unsigned char* dst,
+                                            int count, const Component& component)
 {
     if (!(x1 > x0) || !(y1 > y0) || count <= 0)
         return 0;
@@ -240,6 +245,10 @@ double Dither(double x0, double y0, double x1, double y1, unsigned char* dst, in
     if (count > 4)
         std::fill_n(acc + 4, count - 4, 0.0);
     double total = 0;
+    auto sample = [&](int64_t x, int64_t y, double w) {
+        for (int c = 0; c < count; ++c)
+            acc[c] += w * component(x, y, c);
+    };
     if (x1 - x0 > 10 || y1 - y0 > 10) {
         auto start = [](double v) {
             return static_cast<int64_t>(v < 0 ? std::floor(v + 0.99999) : std::floor(v));
@@ -252,26 +261,33 @@ double Dither(double x0, double y0, double x1, double y1, unsigned char* dst, in
         const int64_t stepX = std::max<int64_t>(1, W / 10), stepY = std::max<int64_t>(1, H / 10);
         for (int64_t ky = 0; ky == 0 || ky < H; ky += stepY)
             for (int64_t kx = 0; kx == 0 || kx < W; kx += stepX) {
-                sample(xs + kx, ys + ky, 1.0, acc);
+                sample(xs + kx, ys + ky, 1.0);
                 total += 1;
             }
     } else {
-        auto frac = [](double v) { return v - std::trunc(v); };
+        // Truncation toward zero by conversion (values of 2^52 or more are
+        // whole already): std::trunc is a long sequence on this target and
+        // runs four times an output pixel. Only the sign of a zero can
+        // differ, and a fraction is only used as 1 - fraction.
+        auto truncate = [](double v) {
+            return std::fabs(v) < 4503599627370496.0 ? double(static_cast<int64_t>(v)) : v;
+        };
+        auto frac = [&](double v) { return v - truncate(v); };
         const double spanX = x1 - x0, spanY = y1 - y0;
         const double firstX = x1 < x0 + (1 - frac(x0)) ? spanX : 1 - frac(x0);
         double wy = y1 < y0 + (1 - frac(y0)) ? spanY : 1 - frac(y0);
         double sumY = wy;
-        int64_t row = static_cast<int64_t>(std::trunc(y0));
-        const int64_t firstColumn = static_cast<int64_t>(std::trunc(x0));
+        int64_t row = static_cast<int64_t>(truncate(y0));
+        const int64_t firstColumn = static_cast<int64_t>(truncate(x0));
         // An area inside one source pixel, a magnifying sampler's usual case:
         // the mean is that pixel, as p x w / w rounds back to the integer p
-        // for any normal weight w. It is read with weight 1 and not divided.
+        // for any normal weight w. Its components are copied: weighted by 1
+        // they would round back to themselves.
         if (spanX - 0.0001 <= firstX && spanY - 0.0001 <= wy) {
             const double w = firstX * wy;
             if (w >= std::numeric_limits<double>::min()) {
-                sample(firstColumn, row, 1.0, acc);
                 for (int c = 0; c < count; ++c)
-                    dst[c] = static_cast<unsigned char>(std::clamp(acc[c] + 0.5, 0.0, 255.0));
+                    dst[c] = static_cast<unsigned char>(component(firstColumn, row, c));
                 return w;
             }
         }
@@ -279,7 +295,7 @@ double Dither(double x0, double y0, double x1, double y1, unsigned char* dst, in
             double wx = firstX, sumX = firstX;
             int64_t column = firstColumn;
             for (;;) {
-                sample(column, row, wx * wy, acc);
+                sample(column, row, wx * wy);
                 total += wx * wy;
                 if (spanX - 0.0001 <= sumX)
                     break;
@@ -308,11 +324,8 @@ double UNCopyBits::CalculateDitherColor(double x0, double y0, double x1, double 
                                         int64_t count)
 {
     const int n = static_cast<int>(std::clamp<int64_t>(count, 0, kMaxComponents));
-    return Dither(x0, y0, x1, y1, dst, n, [&](int64_t x, int64_t y, double w, double* acc) {
-        const unsigned char* p = src + y * rowBytes + x * pixelStep;
-        for (int c = 0; c < n; ++c)
-            acc[c] += w * p[c];
-    });
+    return Dither(x0, y0, x1, y1, dst, n,
+                  [&](int64_t x, int64_t y, int c) { return src[y * rowBytes + x * pixelStep + c]; });
 }
 
 double UNCopyBits::CalculateDitherColor(double x0, double y0, double x1, double y1, const unsigned char* src,
@@ -320,11 +333,29 @@ double UNCopyBits::CalculateDitherColor(double x0, double y0, double x1, double 
                                         unsigned char* dst, int64_t count)
 {
     const int n = static_cast<int>(std::clamp<int64_t>(count, 0, kMaxComponents));
-    return Dither(x0, y0, x1, y1, dst, n, [&](int64_t x, int64_t y, double w, double* acc) {
-        const unsigned char* p = src + y * rowBytes + x * colBytes;
-        for (int c = 0; c < n; ++c)
-            acc[c] += w * p[c * planeBytes];
-    });
+    // The texture sampler's counts (grey, RGB, CMYK, each with or without
+    // alpha) get loops of a fixed length; it runs once an output pixel.
+    auto run = [&](auto fixed) __attribute__((always_inline))
+    {
+        const int m = decltype(fixed)::value > 0 ? int(decltype(fixed)::value) : n;
+        return Dither(x0, y0, x1, y1, dst, m, [&](int64_t x, int64_t y, int c) {
+            return src[y * rowBytes + x * colBytes + c * planeBytes];
+        });
+    };
+    switch (n) {
+    case 1:
+        return run(std::integral_constant<int, 1>{});
+    case 2:
+        return run(std::integral_constant<int, 2>{});
+    case 3:
+        return run(std::integral_constant<int, 3>{});
+    case 4:
+        return run(std::integral_constant<int, 4>{});
+    case 5:
+        return run(std::integral_constant<int, 5>{});
+    default:
+        return run(std::integral_constant<int, 0>{});
+    }
 }
 
 double UNCopyBits::CalculateDitherColorLUT(double x0, double y0, double x1, double y1,
@@ -332,12 +363,9 @@ double UNCopyBits::CalculateDitherColorLUT(double x0, double y0, double x1, doub
                                            unsigned char* dst, const unsigned char* table1,
                                            const unsigned char* table2, const unsigned char* table3)
 {
-    return Dither(x0, y0, x1, y1, dst, 3, [&](int64_t x, int64_t y, double w, double* acc) {
-        const unsigned char i = src[y * rowBytes + x * colBytes];
-        acc[0] += w * table1[i];
-        acc[1] += w * table2[i];
-        acc[2] += w * table3[i];
-    });
+    const unsigned char* tables[3] = {table1, table2, table3};
+    return Dither(x0, y0, x1, y1, dst, 3,
+                  [&](int64_t x, int64_t y, int c) { return tables[c][src[y * rowBytes + x * colBytes]]; });
 }
 
 int32_t UNCopyBits::Copy(const TImageRect& src, const TImageRect& dst, const VRect& sr, const VRect& dr)

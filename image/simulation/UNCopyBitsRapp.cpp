@@ -14,10 +14,14 @@ using qelTypes::TRapportInfo;
 using qelTypes::VRect;
 
 // Weights the pieces of the area: `sample(piece, pixel)` averages one piece
-// into `pixel` and answers its weight.
+// into `pixel` and answers its weight. The sampler is taken by reference:
+// handed on by value through a call, its two captured addresses were
+// stored one by one and read back as one wide load, which stalls on every
+// output pixel. Inlined into the two samplers: one call less a pixel.
 template <typename Sample>
-double SamplePieces(double x0, double y0, double x1, double y1, unsigned char* dst, int count,
-                    const TRapportInfo& info, Sample sample)
+[[gnu::always_inline]] inline double SamplePieces(double x0, double y0, double x1, double y1,
+                                                  unsigned char* dst, int count, const TRapportInfo& info,
+                                                  const Sample& sample)
 {
     // Not cleared: the split writes every piece its mask names, and only
     // those are read.

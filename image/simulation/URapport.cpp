@@ -31,8 +31,12 @@ struct TSplit {
     int64_t W, H, S, tileBottom, tileRight;
     bool across;
 
-    // Returns the mask; src and dst receive the pieces it names.
-    int32_t Run(TBox q, TBox src[4], TBox dst[4]) const
+    // Returns the mask; src and dst receive the pieces it names. Inlined
+    // into its callers with the two walks below, so that the query stays in
+    // registers: built from four separate values and handed over in memory,
+    // it was read back with wide loads that waited on the narrow stores,
+    // once a sampled pixel.
+    [[gnu::always_inline]] int32_t Run(TBox q, TBox src[4], TBox dst[4]) const
     {
         if (W <= 0 || H <= 0)
             return 0;
@@ -45,8 +49,8 @@ struct TSplit {
 private:
     // Piece 0 from its source corner (top, left): cut to the query, landing
     // at the query's corner. True when it covers the whole query.
-    bool _first(const TBox& q, int64_t top, int64_t left, TBox src[4], TBox dst[4], int64_t* h0,
-                int64_t* w0) const
+    [[gnu::always_inline]] bool _first(const TBox& q, int64_t top, int64_t left, TBox src[4], TBox dst[4],
+                                       int64_t* h0, int64_t* w0) const
     {
         const int64_t qH = q.bottom - q.top, qW = q.right - q.left;
         TBox& s0 = src[0];
@@ -63,7 +67,7 @@ private:
         return *w0 == qW && *h0 == qH;
     }
 
-    int32_t _across(const TBox& q, TBox src[4], TBox dst[4]) const
+    [[gnu::always_inline]] int32_t _across(const TBox& q, TBox src[4], TBox dst[4]) const
     {
         const int64_t qH = q.bottom - q.top, qW = q.right - q.left;
         const int64_t k = FloorDiv(q.top, H);
@@ -104,7 +108,7 @@ private:
         return 15;
     }
 
-    int32_t _down(const TBox& q, TBox src[4], TBox dst[4]) const
+    [[gnu::always_inline]] int32_t _down(const TBox& q, TBox src[4], TBox dst[4]) const
     {
         const int64_t qH = q.bottom - q.top, qW = q.right - q.left;
         const int64_t k = FloorDiv(q.left, W);
@@ -170,15 +174,6 @@ DRect ToDRect(const TBox& b)
     return DRect{b.top / 1000.0, b.left / 1000.0, b.bottom / 1000.0, b.right / 1000.0};
 }
 
-// A query coordinate in thousandths, truncated toward zero into 32 bits.
-int64_t Thousandths(double v)
-{
-    const double t = std::trunc(v * 1000.0);
-    if (!(t > -2147483648.0))
-        return INT32_MIN;
-    return t >= 2147483647.0 ? INT32_MAX : static_cast<int64_t>(t);
-}
-
 template <typename R, typename Convert>
 void Store(int32_t mask, const TBox* src, const TBox* dst, R* srcOut, R* dstOut, Convert convert)
 {
@@ -227,6 +222,19 @@ void UDRapport::CalculateSrc4Rects(const DRect& query, const TRapportInfo& info,
                  Thousandths(query.right)};
     *pieceMask = SplitOf(info, 1000).Run(q, s, d);
     Store<DRect>(*pieceMask, s, d, src, nullptr, ToDRect);
+}
+
+int64_t UDRapport::Thousandths(double v)
+{
+    // The bounds are tested on the product itself: truncating toward zero
+    // keeps a value above -2^31 above it and one below 2^31 - 1 below it,
+    // so the answers are those of the truncated value, and the conversion
+    // inside the range truncates. No separate truncation (a long sequence
+    // on this target) for each of the four coordinates of a sampled pixel.
+    const double t = v * 1000.0;
+    if (!(t > -2147483648.0))
+        return INT32_MIN;
+    return t >= 2147483647.0 ? INT32_MAX : static_cast<int64_t>(t);
 }
 
 int64_t URapport::FloorDiv(int64_t a, int64_t m)

@@ -54,4 +54,8 @@ public:
                                          qelTypes::DRect src[4], qelTypes::DRect dst[4], int32_t* pieceMask);
     static void CalculateSrc4Rects(const qelTypes::DRect& query, const qelTypes::TRapportInfo& info,
                                    qelTypes::DRect src[4], int32_t* pieceMask);
+
+    // A query coordinate in thousandths of a pixel, truncated toward zero
+    // and held to the 32-bit range (INT32_MIN for not-a-number).
+    static int64_t Thousandths(double v);
 };

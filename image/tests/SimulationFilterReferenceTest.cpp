@@ -22,6 +22,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <numbers>
 #include <random>
 #include <vector>
@@ -724,4 +725,96 @@ TEST(PolygonReference, MatchesTheModuloWalk)
                 << i << " at " << x << "," << y;
         }
     }
+}
+
+// Areas on both sides of the origin (the walk truncates toward zero, so a
+// negative corner starts in the pixel nearer the origin), for the fixed
+// component counts and the counts above them: the same bytes and weight as
+// the plain walk. The origin is a pixel inside the block, so that negative
+// coordinates read it.
+TEST(DitherColorReference, AreasAcrossTheOriginMatchThePlainWalk)
+{
+    std::mt19937 rng(1618);
+    auto real = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
+    const int W = 48, H = 36, originX = 20, originY = 15;
+    for (int i = 0; i < 12000; ++i) {
+        const int planes = int(rng() % 8) + 1;
+        std::vector<unsigned char> pixels = Noise(rng, size_t(W) * H * planes);
+        const TImageRect b = simtest::Block(pixels, W, H, planes, (rng() & 1) != 0);
+        const auto* origin =
+            static_cast<const unsigned char*>(b.data) + originY * b.rowBytes + originX * b.colBytes;
+        double x0 = real(-18, 14), y0 = real(-13, 9), sx = real(0, 3), sy = real(0, 3);
+        switch (i % 4) {
+        case 0: // inside one pixel left of or above the origin
+            x0 = -std::floor(real(1, 15)) + real(0, 0.7), y0 = -std::floor(real(1, 12)) + real(0, 0.7);
+            sx = real(0, 0.3), sy = real(0, 0.3);
+            break;
+        case 1: // quarters of pixels, on their edges and on zero
+            x0 = 0.25 * double(int(rng() % 17) - 8), y0 = 0.25 * double(int(rng() % 17) - 8);
+            sx = sy = 0.25 * double(rng() % 3 + 1);
+            break;
+        case 2: // corners a hair from zero, either side
+            x0 = (rng() & 1 ? -1 : 1) * std::ldexp(1.0, -int(rng() % 60)), y0 = -real(0, 1e-9);
+            break;
+        default:
+            break;
+        }
+        const double x1 = x0 + sx, y1 = y0 + sy;
+        const int count = std::min(planes, int(rng() % 9));
+        unsigned char got[8] = {9, 9, 9, 9, 9, 9, 9, 9}, want[8] = {9, 9, 9, 9, 9, 9, 9, 9};
+        const double gotWeight = UNCopyBits::CalculateDitherColor(x0, y0, x1, y1, origin, b.rowBytes, 0,
+                                                                  b.colBytes, b.planeBytes, got, count);
+        const double wantWeight =
+            PlainDitherColor(x0, y0, x1, y1, want, count, [&](int64_t x, int64_t y, int c) {
+                return origin[y * b.rowBytes + x * b.colBytes + c * b.planeBytes];
+            });
+        ASSERT_EQ(gotWeight, wantWeight) << i << " at " << x0 << "," << y0;
+        ASSERT_EQ(0, std::memcmp(got, want, sizeof got)) << i << " at " << x0 << "," << y0;
+    }
+}
+
+// A query coordinate in thousandths against truncating the product and
+// holding it to 32 bits: whole and fractional thousandths, both signs, the
+// last values inside the range and the first outside it, infinities and
+// not-a-number.
+TEST(SimulationFilterReference, ThousandthsMatchTruncationAndTheRange)
+{
+    auto plain = [](double v) -> int64_t {
+        const double t = std::trunc(v * 1000.0);
+        if (!(t > -2147483648.0))
+            return INT32_MIN;
+        return t >= 2147483647.0 ? INT32_MAX : static_cast<int64_t>(t);
+    };
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  0.0004,
+                                  -0.0004,
+                                  0.001,
+                                  -0.001,
+                                  10.0004,
+                                  -10.0004,
+                                  1.9999999,
+                                  -1.9999999,
+                                  1e300,
+                                  -1e300,
+                                  1e-300,
+                                  -1e-300,
+                                  2147483.647,
+                                  -2147483.648,
+                                  2147483.6469,
+                                  -2147483.6479,
+                                  std::numeric_limits<double>::infinity(),
+                                  -std::numeric_limits<double>::infinity(),
+                                  std::numeric_limits<double>::quiet_NaN()};
+    for (double edge : {2147483647.0, -2147483648.0, 2147483646.0, -2147483647.0, 1000.0, -1000.0})
+        for (double v = edge / 1000.0, k = 0; k < 8; ++k) {
+            values.push_back(v);
+            values.push_back(std::nextafter(v, -v));
+            v = std::nextafter(v, 2 * v);
+        }
+    std::mt19937 rng(99);
+    for (int i = 0; i < 20000; ++i)
+        values.push_back(std::uniform_real_distribution<double>(-3e6, 3e6)(rng) / double(1 << (rng() % 20)));
+    for (double v : values)
+        ASSERT_EQ(UDRapport::Thousandths(v), plain(v)) << v;
 }
