@@ -152,6 +152,70 @@ int16_t ReadPlanes(PSChannelPortsSuite1* suite, const TChannels& ch, int32_t cou
     return 0;
 }
 
+namespace {
+
+// The samples of one plane of the buffer outside `held` (inside `rect`, both
+// in document coordinates, the buffer's top-left at rect's) copied from the
+// nearest sample inside: first along the held rows, then whole rows above
+// and below. Samples of whole bytes; others are zeroed over the plane.
+void extendEdges(char* plane, int64_t rowBytes, int64_t colBits, int32_t depth, const VRect& rect, const VRect& held)
+{
+    const int32_t width = rect.right - rect.left, height = rect.bottom - rect.top;
+    const bool empty = held.top >= held.bottom || held.left >= held.right;
+    if (depth % 8 != 0 || colBits % 8 != 0 || empty) {
+        for (int32_t y = 0; y < height; ++y) {
+            char* row = plane + int64_t(y) * rowBytes;
+            if (depth % 8 == 0 && colBits % 8 == 0)
+                for (int32_t x = 0; x < width; ++x)
+                    std::memset(row + int64_t(x) * (colBits / 8), 0, size_t(depth / 8));
+            else
+                std::memset(row, 0, size_t((int64_t(width) * colBits + 7) / 8));
+        }
+        return;
+    }
+    const size_t sample = size_t(depth / 8);
+    const int64_t step = colBits / 8;
+    const int32_t top = held.top - rect.top, bottom = held.bottom - rect.top;
+    const int32_t left = held.left - rect.left, right = held.right - rect.left;
+    for (int32_t y = top; y < bottom; ++y) {
+        char* row = plane + int64_t(y) * rowBytes;
+        for (int32_t x = 0; x < left; ++x)
+            std::memcpy(row + x * step, row + left * step, sample);
+        for (int32_t x = right; x < width; ++x)
+            std::memcpy(row + x * step, row + (right - 1) * step, sample);
+    }
+    auto copyRow = [&](int32_t to, int32_t from) {
+        const char* a = plane + int64_t(from) * rowBytes;
+        char* b = plane + int64_t(to) * rowBytes;
+        for (int32_t x = 0; x < width; ++x)
+            std::memcpy(b + x * step, a + x * step, sample);
+    };
+    for (int32_t y = 0; y < top; ++y)
+        copyRow(y, top);
+    for (int32_t y = bottom; y < height; ++y)
+        copyRow(y, bottom - 1);
+}
+
+} // namespace
+
+int16_t ReadPlanesExtended(PSChannelPortsSuite1* suite, const TChannels& ch, int32_t count, TLayerTile& tile,
+                           const VRect& rect)
+{
+    for (int32_t i = 0; i < count; ++i) {
+        const PIChannelPort port = ch.ports[size_t(i)];
+        if (!port)
+            return -1;
+        const PixelMemoryDesc m = planeMemory(tile, i);
+        ::VRect held{rect.top, rect.left, rect.bottom, rect.right};
+        if (const int16_t err = int16_t(suite->ReadPixelsFromLevel(port, 0, &held, &m)))
+            return err;
+        const VRect h{held.top, held.left, held.bottom, held.right};
+        if (h.top != rect.top || h.left != rect.left || h.bottom != rect.bottom || h.right != rect.right)
+            extendEdges(tile.Plane(i), tile.rect.rowBytes, m.colBits, tile.rect.depth, rect, h);
+    }
+    return 0;
+}
+
 int16_t WritePlanes(PSChannelPortsSuite1* suite, const TChannels& ch, int32_t count, TLayerTile& tile,
                     const VRect& rect)
 {

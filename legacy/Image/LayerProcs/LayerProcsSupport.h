@@ -122,6 +122,13 @@ int16_t ReadPlanes(PSChannelPortsSuite1* suite, const TChannels& ch, int32_t cou
                    const VRect& rect);
 int16_t WritePlanes(PSChannelPortsSuite1* suite, const TChannels& ch, int32_t count, TLayerTile& tile,
                     const VRect& rect);
+// As ReadPlanes, for a rectangle that may reach past the ports' pixels (a
+// filter's grown source): the host writes only the part it holds, so each
+// sample outside takes the nearest one inside (the edges extended), and a
+// plane with nothing inside is zero. The buffer holds no byte the read did
+// not give, whatever the pool lent it with.
+int16_t ReadPlanesExtended(PSChannelPortsSuite1* suite, const TChannels& ch, int32_t count, TLayerTile& tile,
+                           const VRect& rect);
 
 inline VRect Offset(const VRect& r, int32_t dh, int32_t dv)
 {

@@ -229,7 +229,10 @@ int16_t byTiles(PSChannelPortsSuite1* suite, CMemoryController* controller, CPIL
                              computedCh.transparency);
             const VRect& s = walkSource ? t : other;
             const VRect& d = walkSource ? other : t;
-            Check(ReadPlanes(suite, sch, sch.count, src, s));
+            // A source the filter grew past the image's pixels reads its
+            // edges extended there, so no byte of it is left from the pool.
+            Check(walkSource ? ReadPlanes(suite, sch, sch.count, src, s)
+                             : ReadPlanesExtended(suite, sch, sch.count, src, s));
             Check(ReadPlanes(suite, dch, dch.count, dst, d));
             src.MoveTo(s.left, s.top);
             dst.MoveTo(d.left, d.top);

@@ -350,6 +350,63 @@ TEST_F(FilterProcedures, FilterBySourceAndByDestinationTiles)
     EXPECT_EQ(at(d, 200, 0), Pattern(0, 0, 0));
 }
 
+// A source grown past the image by destination tiles (a window filter at
+// the image's edges) reads the edge samples extended outside, whatever the
+// buffer held from an earlier call.
+TEST_F(FilterProcedures, ASourceGrownPastTheImageReadsItsEdgesExtended)
+{
+    constexpr int kGrow = 3;
+    // Each destination pixel takes the source sample at the top-left corner
+    // of its window (the source rows and columns are the destination's grown
+    // by kGrow, so the corner is the same offset in the source block); with
+    // `poison` it first scribbles over the whole source.
+    struct Window : CImageFilter {
+        bool poison = false;
+        int16_t CalculateSrcInfo(VRect* s, TChannelMap*, int*, const VRect* d, const TChannelMap*, int) override
+        {
+            *s = VRect{d->top - kGrow, d->left - kGrow, d->bottom + kGrow, d->right + kGrow};
+            return 0;
+        }
+        int16_t Filter(TImageRect* src, TImageRect* dst, VRect* sr, VRect* dr) override
+        {
+            auto* in = static_cast<uint8_t*>(src->data);
+            if (poison)
+                for (int y = sr->top; y < sr->bottom; ++y)
+                    for (int x = sr->left; x < sr->right; ++x)
+                        in[y * src->rowBytes + x * src->colBytes] = 0xA5;
+            for (int y = 0; y < dr->bottom - dr->top; ++y)
+                for (int x = 0; x < dr->right - dr->left; ++x)
+                    static_cast<uint8_t*>(dst->data)[(dr->top + y) * dst->rowBytes + (dr->left + x) * dst->colBytes] =
+                        in[(dr->top + y) * src->rowBytes + (dr->left + x) * src->colBytes];
+            return 0;
+        }
+        // One call a tile: the scribble covers the whole source.
+        bool IsParallelFilter() override { return false; }
+    };
+    const VRect bounds{0, 0, 40, 50};
+    CPILayerPort& src = layer(bounds, 1, false, 3, 8, 16);
+    CPILayerPort& dst = layer(bounds, 1, false, 3, 8, 16);
+    auto value = [](int x, int y) { return uint32_t((x * 7 + y * 31 + 1) % 251); };
+    fill(channel(src, Map(1), 0), bounds, value);
+    for (const bool interlaced : {false, true}) {
+        Window scribble;
+        scribble.poison = true;
+        ASSERT_EQ(UPSLayerProcs::PSFilterPixelsByDst(suite(), &controller, &src, Map(1), &dst, Map(1), &dst, bounds,
+                                                     &scribble, interlaced),
+                  0);
+        Window window;
+        window.poison = false;
+        ASSERT_EQ(UPSLayerProcs::PSFilterPixelsByDst(suite(), &controller, &src, Map(1), &dst, Map(1), &dst, bounds,
+                                                     &window, interlaced),
+                  0);
+        const PIChannelPort d = channel(dst, Map(1), 0);
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 50; ++x)
+                ASSERT_EQ(at(d, x, y), value(std::max(0, x - kGrow), std::max(0, y - kGrow)))
+                    << "at " << x << ", " << y << (interlaced ? ", interlaced" : "");
+    }
+}
+
 TEST_F(FilterProcedures, BySourceTilesTakeTheGridPortsTileSize)
 {
     // The walk follows a grid of 128-pixel tiles over a source of 64-pixel
