@@ -92,10 +92,14 @@ private:
     void _dirtyFollowing();
     int16_t _run(CPILayerPort* src, const TViewRun& run, CPILayerViewPlus& view, const VRect& area,
                  unsigned char* changed, double* done, double* total, int viewNumber);
-    int16_t _itemTile(CPILayerPort* src, const TViewRun& run, CPILayerViewPlus& view, const VRect& tile,
-                      int column, int row, int32_t kind, CSeparationItem& item, int position);
-    int16_t _finishTile(CPILayerPort* src, const TViewRun& run, CPILayerViewPlus& view, const VRect& tile,
-                        int column, int row, int16_t& inverted);
+    // Whether every filter of the item reads its source at the place it
+    // writes, so that its tiles can be computed in any grouping.
+    bool _readsItsPlaceOnly(const TViewRun& run, const VRect& area, int32_t kind, CSeparationItem& item);
+    // The item's channel over `area` (a tile or a batch of tiles).
+    int16_t _itemPixels(CPILayerPort* src, const TViewRun& run, const VRect& area, int32_t kind,
+                        CSeparationItem& item, int position);
+    // The composite copy and the coverage over `area`.
+    int16_t _finishPixels(CPILayerPort* src, const TViewRun& run, const VRect& area, int16_t& inverted);
 
     CSeparation* _separation = nullptr;
     CSeparationItem* _current = nullptr;
