@@ -3,7 +3,9 @@
 #include "CAlignedBandsIF.h"
 #include "CArray2D.h"
 #include "CBlackWhiteIC.h"
+#include "CCoverageIF.h"
 #include "CFillColorIF.h"
+#include "CFilledFirstIF.h"
 #include "CInvertIF.h"
 #include "CPILayerFilterCTNR.h"
 #include "CPILayerViewPlus.h"
@@ -494,7 +496,14 @@ int16_t CPILayerVaricomp::_itemPixels(CPILayerPort* src, const TViewRun& run, co
     CPILayerPort* port = run.port;
     const TChannelMap allAlpha = mapOf(0, 0, kAll);
     const TChannelMap bit = ItemMap(position);
-    check(UPSLayerProcs::PSFilterPixels(suite, mc, port, bit, area, false, _fill.get()));
+    // The channel is filled before the first filter; a filter that reads
+    // the design fills it in its own pass.
+    bool filled = false;
+    auto fill = [&] {
+        if (!filled)
+            check(UPSLayerProcs::PSFilterPixels(suite, mc, port, bit, area, false, _fill.get()));
+        filled = true;
+    };
     for (int f = 0; f < item.CountFilters(); ++f) {
         CSeparationFilter* filter = item.GetFilter(f);
         if (!filter || !filter->GetEnable())
@@ -512,18 +521,24 @@ int16_t CPILayerVaricomp::_itemPixels(CPILayerPort* src, const TViewRun& run, co
         int srcMode = run.mode;
         check(pixels->CalculateSrcInfo(&srcRect, &srcMap, &srcMode, &area, &run.map, run.mode));
         if (readsSource(k)) {
+            CFilledFirstIF filledFirst(_fill.get(), pixels);
+            CImageFilter* pass = filled ? pixels : &filledFirst;
+            filled = true;
             check(UPSLayerProcs::PSFilterPixels(suite, mc, src, srcMap, port, bit, srcRect, area.left,
-                                                area.top, IsSrcInterlaced(), IsDstInterlaced(), pixels));
+                                                area.top, IsSrcInterlaced(), IsDstInterlaced(), pass));
         } else if (k == kMedian) {
+            fill();
             // Grown source rows: the bands are cut to match the tile's.
             _median->SetInner(pixels);
             check(UPSLayerProcs::PSFilterPixelsByDst(suite, mc, port, allAlpha, port, bit, port, area,
                                                      _median.get(), false));
         } else {
+            fill();
             check(UPSLayerProcs::PSFilterPixels(suite, mc, port, allAlpha, port, bit, srcRect, area.left,
                                                 area.top, IsSrcInterlaced(), IsDstInterlaced(), pixels));
         }
     }
+    fill();
     return kNoErr;
 }
 
@@ -541,14 +556,30 @@ int16_t CPILayerVaricomp::_finishPixels(CPILayerPort* src, const TViewRun& run, 
     if (count == 0)
         check(UPSLayerProcs::PSFilterPixels(suite, mc, port, ItemMap(0), area, false, _fill.get()));
     check(UPSLayerProcs::PSCopyPixels(suite, mc, src, composite, port, composite, area, area.left, area.top));
-    check(UPSLayerProcs::PSFilterPixels(suite, mc, port, coverage, area, false, _fill.get()));
-    for (int i = 0; i < withChannel; ++i) {
-        CSeparationItem* item = _separation->GetSeparationItem(i);
-        if (!item || !item->GetEnable())
-            continue;
-        check(UPSLayerProcs::PSCompositionPixels(suite, mc, port, coverage, port, ItemMap(i), port, coverage,
-                                                 area, area.left, area.top, area.left, area.top,
-                                                 _coverage.get()));
+    TChannelMap enabled = mapOf(0, 0, 0);
+    int enabledCount = 0;
+    for (int i = 0; i < withChannel; ++i)
+        if (CSeparationItem* item = _separation->GetSeparationItem(i); item && item->GetEnable()) {
+            enabled.extra |= uint64_t(1) << i;
+            ++enabledCount;
+        }
+    // One pass over the enabled items' channels when each of them has its
+    // channel in the port; else a step for each.
+    PIChannelPort ports[CPILayerPort::kMaxChannels];
+    int32_t channels = 0, transparency = -1;
+    if (enabledCount > 0)
+        port->GetChannelPortArray(enabled, ports, channels, transparency);
+    if (enabledCount > 0 && channels == enabledCount) {
+        CCoverageIF pass(_fill.get(), _coverage.get());
+        check(UPSLayerProcs::PSFilterPixels(suite, mc, port, enabled, port, coverage, area, area.left, area.top,
+                                            false, false, &pass));
+    } else {
+        check(UPSLayerProcs::PSFilterPixels(suite, mc, port, coverage, area, false, _fill.get()));
+        for (int i = 0; i < withChannel; ++i)
+            if (enabled.extra & (uint64_t(1) << i))
+                check(UPSLayerProcs::PSCompositionPixels(suite, mc, port, coverage, port, ItemMap(i), port,
+                                                         coverage, area, area.left, area.top, area.left, area.top,
+                                                         _coverage.get()));
     }
     if (_invert) {
         VRect invertRect{};
