@@ -3,7 +3,9 @@
 #include "CAlignedBandsIF.h"
 #include "CArray2D.h"
 #include "CBlackWhiteIC.h"
+#include "CCoverageIF.h"
 #include "CFillColorIF.h"
+#include "CFilledFirstIF.h"
 #include "CInvertIF.h"
 #include "CPILayerFilterCTNR.h"
 #include "CPILayerViewPlus.h"
@@ -13,6 +15,7 @@
 #include "CSeparationItem.h"
 #include "CStProgress.h"
 #include "CStTestAbort.h"
+#include "CTileBatches.h"
 #include "UImageIterator.h"
 #include "UPSLayerProcs.h"
 
@@ -318,6 +321,19 @@ int16_t CPILayerVaricomp::DoFilter(CPILayerPort* srcPort, const VRect* dstRect, 
     }
 }
 
+namespace {
+
+// The tiles one call of each pixel procedure covers at most; a stop request
+// waits for the batch under way.
+constexpr int32_t kBatchTiles = 64;
+
+bool sameRect(const qelTypes::VRect& a, const qelTypes::VRect& b)
+{
+    return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
+}
+
+} // namespace
+
 int16_t CPILayerVaricomp::_run(CPILayerPort* src, const TViewRun& run, CPILayerViewPlus& view,
                                const VRect& area, unsigned char* changed, double* done, double* total,
                                int viewNumber)
@@ -361,17 +377,37 @@ int16_t CPILayerVaricomp::_run(CPILayerPort* src, const TViewRun& run, CPILayerV
 
     // Item by item over every dirty tile: an item that reads another one's
     // channel around a tile (the median) finds it computed in the
-    // neighbouring tiles too.
+    // neighbouring tiles too. The tiles are computed a batch at a time and
+    // marked, counted and tested for a stop one by one in the walk's order.
+    std::vector<size_t> stale;
+    std::vector<VRect> rects;
     for (int i = 0; i < withChannel; ++i) {
         CSeparationItem* item = _separation->GetSeparationItem(i);
         if (!item || !item->GetEnable())
             continue;
-        for (const TTile& t : dirty) {
-            if (!view.IsDirty(t.column, t.row, ItemMap(i)))
-                continue;
-            if (const int16_t code = _itemTile(src, run, view, t.rect, t.column, t.row, kind, *item, i);
-                code != kNoErr)
-                return code;
+        const TChannelMap bit = ItemMap(i);
+        stale.clear();
+        rects.clear();
+        for (size_t n = 0; n < dirty.size(); ++n)
+            if (view.IsDirty(dirty[n].column, dirty[n].row, bit)) {
+                stale.push_back(n);
+                rects.push_back(dirty[n].rect);
+            }
+        if (stale.empty())
+            continue;
+        // An item that reads around its tiles may read its own channel
+        // there, as the tiles before it left it: it keeps the tile order.
+        const CTileBatches batches(rects, _readsItsPlaceOnly(run, area, kind, *item) ? kBatchTiles : 1);
+        std::vector<char> computed(size_t(batches.Count()), 0);
+        for (size_t n = 0; n < stale.size(); ++n) {
+            const TTile& t = dirty[stale[n]];
+            const int32_t b = batches.BatchOf(n);
+            if (!computed[size_t(b)]) {
+                computed[size_t(b)] = 1;
+                if (const int16_t code = _itemPixels(src, run, batches.Rect(b), kind, *item, i); code != kNoErr)
+                    return code;
+            }
+            view.Dirty(0, t.column, t.row, bit);
             if (changed)
                 *changed = 1;
             if (CStTestAbort::DoTest() != 0)
@@ -379,13 +415,29 @@ int16_t CPILayerVaricomp::_run(CPILayerPort* src, const TViewRun& run, CPILayerV
         }
     }
 
+    rects.clear();
+    for (const TTile& t : dirty)
+        rects.push_back(t.rect);
+    const CTileBatches batches(rects, kBatchTiles);
+    std::vector<char> computed(size_t(batches.Count()), 0);
+    const TChannelMap composite = mapOf(run.map.composite, 0, 0);
+    const TChannelMap coverage = mapOf(0, 1, 0);
+    const bool noItems = !_separation || _separation->CountItems() == 0;
     int16_t inverted = kNoErr;
     size_t next = 0;
     const int16_t code = walk([&](const TTile& t) -> int16_t {
         if (next < dirty.size() && dirty[next].column == t.column && dirty[next].row == t.row) {
+            const int32_t b = batches.BatchOf(next);
             ++next;
-            if (const int16_t c = _finishTile(src, run, view, t.rect, t.column, t.row, inverted); c != kNoErr)
-                return c;
+            if (!computed[size_t(b)]) {
+                computed[size_t(b)] = 1;
+                if (const int16_t c = _finishPixels(src, run, batches.Rect(b), inverted); c != kNoErr)
+                    return c;
+            }
+            if (noItems)
+                view.Dirty(0, t.column, t.row, ItemMap(0));
+            view.Dirty(0, t.column, t.row, composite);
+            view.Dirty(0, t.column, t.row, coverage);
             if (changed)
                 *changed = 1;
         }
@@ -408,16 +460,50 @@ void check(int16_t code)
 
 } // namespace
 
-int16_t CPILayerVaricomp::_itemTile(CPILayerPort* src, const TViewRun& run, CPILayerViewPlus& view,
-                                    const VRect& tile, int column, int row, int32_t kind,
-                                    CSeparationItem& item, int position)
+bool CPILayerVaricomp::_readsItsPlaceOnly(const TViewRun& run, const VRect& area, int32_t kind,
+                                          CSeparationItem& item)
+{
+    for (int f = 0; f < item.CountFilters(); ++f) {
+        CSeparationFilter* filter = item.GetFilter(f);
+        if (!filter || !filter->GetEnable())
+            continue;
+        const uint32_t k = filter->GetClassID();
+        if (k == kMedian)
+            return false;
+        if (!readsSource(k) && k != kSeparationKind)
+            continue;
+        int32_t previewKind = kind;
+        filter->PrepareImageFilter(&previewKind);
+        CImageFilter* pixels = filter->GetImageFilter();
+        if (!pixels)
+            continue;
+        VRect srcRect{};
+        TChannelMap srcMap{};
+        int srcMode = run.mode;
+        // A filter that cannot answer here answers again tile by tile.
+        if (pixels->CalculateSrcInfo(&srcRect, &srcMap, &srcMode, &area, &run.map, run.mode) != kNoErr ||
+            !sameRect(srcRect, area))
+            return false;
+    }
+    return true;
+}
+
+int16_t CPILayerVaricomp::_itemPixels(CPILayerPort* src, const TViewRun& run, const VRect& area, int32_t kind,
+                                      CSeparationItem& item, int position)
 {
     PSChannelPortsSuite1* suite = GetChannelPortsSuite();
     CMemoryController* mc = GetMemoryController();
     CPILayerPort* port = run.port;
     const TChannelMap allAlpha = mapOf(0, 0, kAll);
     const TChannelMap bit = ItemMap(position);
-    check(UPSLayerProcs::PSFilterPixels(suite, mc, port, bit, tile, false, _fill.get()));
+    // The channel is filled before the first filter; a filter that reads
+    // the design fills it in its own pass.
+    bool filled = false;
+    auto fill = [&] {
+        if (!filled)
+            check(UPSLayerProcs::PSFilterPixels(suite, mc, port, bit, area, false, _fill.get()));
+        filled = true;
+    };
     for (int f = 0; f < item.CountFilters(); ++f) {
         CSeparationFilter* filter = item.GetFilter(f);
         if (!filter || !filter->GetEnable())
@@ -433,26 +519,31 @@ int16_t CPILayerVaricomp::_itemTile(CPILayerPort* src, const TViewRun& run, CPIL
         VRect srcRect{};
         TChannelMap srcMap{};
         int srcMode = run.mode;
-        check(pixels->CalculateSrcInfo(&srcRect, &srcMap, &srcMode, &tile, &run.map, run.mode));
+        check(pixels->CalculateSrcInfo(&srcRect, &srcMap, &srcMode, &area, &run.map, run.mode));
         if (readsSource(k)) {
-            check(UPSLayerProcs::PSFilterPixels(suite, mc, src, srcMap, port, bit, srcRect, tile.left,
-                                                tile.top, IsSrcInterlaced(), IsDstInterlaced(), pixels));
+            CFilledFirstIF filledFirst(_fill.get(), pixels);
+            CImageFilter* pass = filled ? pixels : &filledFirst;
+            filled = true;
+            check(UPSLayerProcs::PSFilterPixels(suite, mc, src, srcMap, port, bit, srcRect, area.left,
+                                                area.top, IsSrcInterlaced(), IsDstInterlaced(), pass));
         } else if (k == kMedian) {
+            fill();
             // Grown source rows: the bands are cut to match the tile's.
             _median->SetInner(pixels);
-            check(UPSLayerProcs::PSFilterPixelsByDst(suite, mc, port, allAlpha, port, bit, port, tile,
+            check(UPSLayerProcs::PSFilterPixelsByDst(suite, mc, port, allAlpha, port, bit, port, area,
                                                      _median.get(), false));
         } else {
-            check(UPSLayerProcs::PSFilterPixels(suite, mc, port, allAlpha, port, bit, srcRect, tile.left,
-                                                tile.top, IsSrcInterlaced(), IsDstInterlaced(), pixels));
+            fill();
+            check(UPSLayerProcs::PSFilterPixels(suite, mc, port, allAlpha, port, bit, srcRect, area.left,
+                                                area.top, IsSrcInterlaced(), IsDstInterlaced(), pixels));
         }
     }
-    view.Dirty(0, column, row, bit);
+    fill();
     return kNoErr;
 }
 
-int16_t CPILayerVaricomp::_finishTile(CPILayerPort* src, const TViewRun& run, CPILayerViewPlus& view,
-                                      const VRect& tile, int column, int row, int16_t& inverted)
+int16_t CPILayerVaricomp::_finishPixels(CPILayerPort* src, const TViewRun& run, const VRect& area,
+                                        int16_t& inverted)
 {
     PSChannelPortsSuite1* suite = GetChannelPortsSuite();
     CMemoryController* mc = GetMemoryController();
@@ -462,33 +553,43 @@ int16_t CPILayerVaricomp::_finishTile(CPILayerPort* src, const TViewRun& run, CP
     const int count = _separation ? _separation->CountItems() : 0;
     const int withChannel = std::min(count, int(kItemLimit));
 
-    if (count == 0) {
-        const TChannelMap first = ItemMap(0);
-        check(UPSLayerProcs::PSFilterPixels(suite, mc, port, first, tile, false, _fill.get()));
-        view.Dirty(0, column, row, first);
-    }
-    check(UPSLayerProcs::PSCopyPixels(suite, mc, src, composite, port, composite, tile, tile.left, tile.top));
-    view.Dirty(0, column, row, composite);
-
-    check(UPSLayerProcs::PSFilterPixels(suite, mc, port, coverage, tile, false, _fill.get()));
-    view.Dirty(0, column, row, coverage);
-    for (int i = 0; i < withChannel; ++i) {
-        CSeparationItem* item = _separation->GetSeparationItem(i);
-        if (!item || !item->GetEnable())
-            continue;
-        check(UPSLayerProcs::PSCompositionPixels(suite, mc, port, coverage, port, ItemMap(i), port, coverage,
-                                                 tile, tile.left, tile.top, tile.left, tile.top,
-                                                 _coverage.get()));
+    if (count == 0)
+        check(UPSLayerProcs::PSFilterPixels(suite, mc, port, ItemMap(0), area, false, _fill.get()));
+    check(UPSLayerProcs::PSCopyPixels(suite, mc, src, composite, port, composite, area, area.left, area.top));
+    TChannelMap enabled = mapOf(0, 0, 0);
+    int enabledCount = 0;
+    for (int i = 0; i < withChannel; ++i)
+        if (CSeparationItem* item = _separation->GetSeparationItem(i); item && item->GetEnable()) {
+            enabled.extra |= uint64_t(1) << i;
+            ++enabledCount;
+        }
+    // One pass over the enabled items' channels when each of them has its
+    // channel in the port; else a step for each.
+    PIChannelPort ports[CPILayerPort::kMaxChannels];
+    int32_t channels = 0, transparency = -1;
+    if (enabledCount > 0)
+        port->GetChannelPortArray(enabled, ports, channels, transparency);
+    if (enabledCount > 0 && channels == enabledCount) {
+        CCoverageIF pass(_fill.get(), _coverage.get());
+        check(UPSLayerProcs::PSFilterPixels(suite, mc, port, enabled, port, coverage, area, area.left, area.top,
+                                            false, false, &pass));
+    } else {
+        check(UPSLayerProcs::PSFilterPixels(suite, mc, port, coverage, area, false, _fill.get()));
+        for (int i = 0; i < withChannel; ++i)
+            if (enabled.extra & (uint64_t(1) << i))
+                check(UPSLayerProcs::PSCompositionPixels(suite, mc, port, coverage, port, ItemMap(i), port,
+                                                         coverage, area, area.left, area.top, area.left, area.top,
+                                                         _coverage.get()));
     }
     if (_invert) {
         VRect invertRect{};
         TChannelMap invertMap = coverage;
         int invertMode = run.mode;
         inverted =
-            _invertFilter->CalculateSrcInfo(&invertRect, &invertMap, &invertMode, &tile, &coverage, run.mode);
+            _invertFilter->CalculateSrcInfo(&invertRect, &invertMap, &invertMode, &area, &coverage, run.mode);
         if (inverted == kNoErr)
             inverted =
-                UPSLayerProcs::PSFilterPixels(suite, mc, port, coverage, tile, false, _invertFilter.get());
+                UPSLayerProcs::PSFilterPixels(suite, mc, port, coverage, area, false, _invertFilter.get());
     } else {
         inverted = kNoErr;
     }

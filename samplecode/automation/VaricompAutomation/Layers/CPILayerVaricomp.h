@@ -17,7 +17,14 @@
 // every item; a tile is computed while its composite, its coverage or an
 // enabled item's channel is stale. A run computes the items one after the
 // other over all its dirty tiles, then each tile's composite copy and
-// coverage, so an item reading another around a tile reads it computed. Results are 16-bit codes: -109
+// coverage, so an item reading another around a tile reads it computed.
+// Neighbouring dirty tiles are computed together, up to 64 in one call of
+// each pixel procedure, so the procedures overlap the host transfers with
+// the bands' work (an item that reads around its tiles keeps one tile a
+// call); the tiles are still marked clean, counted and tested for a stop one
+// by one, so a stop leaves the rest of a batch computed but dirty. An
+// item's fill and its first design filter, and the coverage's fill and its
+// steps over the enabled items, each run in one pass. Results are 16-bit codes: -109
 // without the view, -2036 for an empty view, a filter's or pixel procedure's code, 20304 when the user stops
 // the run, -108 for any other failure. The busy flag and the status locks never outlive a run.
 
@@ -92,10 +99,14 @@ private:
     void _dirtyFollowing();
     int16_t _run(CPILayerPort* src, const TViewRun& run, CPILayerViewPlus& view, const VRect& area,
                  unsigned char* changed, double* done, double* total, int viewNumber);
-    int16_t _itemTile(CPILayerPort* src, const TViewRun& run, CPILayerViewPlus& view, const VRect& tile,
-                      int column, int row, int32_t kind, CSeparationItem& item, int position);
-    int16_t _finishTile(CPILayerPort* src, const TViewRun& run, CPILayerViewPlus& view, const VRect& tile,
-                        int column, int row, int16_t& inverted);
+    // Whether every filter of the item reads its source at the place it
+    // writes, so that its tiles can be computed in any grouping.
+    bool _readsItsPlaceOnly(const TViewRun& run, const VRect& area, int32_t kind, CSeparationItem& item);
+    // The item's channel over `area` (a tile or a batch of tiles).
+    int16_t _itemPixels(CPILayerPort* src, const TViewRun& run, const VRect& area, int32_t kind,
+                        CSeparationItem& item, int position);
+    // The composite copy and the coverage over `area`.
+    int16_t _finishPixels(CPILayerPort* src, const TViewRun& run, const VRect& area, int16_t& inverted);
 
     CSeparation* _separation = nullptr;
     CSeparationItem* _current = nullptr;
