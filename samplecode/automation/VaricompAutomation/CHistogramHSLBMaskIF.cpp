@@ -104,23 +104,17 @@ int16_t CHistogramHSLBMaskIF::FilterByte(TImageRect* src, TImageRect*, VRect* sr
         lightnessCounts[v] =
             !InsideRange(v, _lightCut, 255) && !InsideRange(v, 0, _darkCut) && InsideRange(v, _lightFrom, _lightTo);
     }
-    const bool whole = WholeSums(_record);
-    uint64_t pixels = 0, hue[256] = {}, saturation[256] = {}, lightness[256] = {}, brightness[256] = {};
-    for (int64_t y = srcRect->top; y < srcRect->bottom; ++y) {
-        const uint8_t* p = static_cast<const uint8_t*>(src->data) + y * src->rowBytes +
-                           int64_t(srcRect->left) * src->colBytes;
-        for (int64_t x = srcRect->left; x < srcRect->right; ++x, p += src->colBytes) {
-            const int h = p[0], s = p[step], l = p[2 * step], b = p[3 * step];
-            if (!(saturationCounts[s] & lightnessCounts[l]))
-                continue;
-            const uint8_t w = _weights[h];
-            if (whole) {
-                ++pixels;
-                ++hue[h];
-                saturation[s] += w;
-                lightness[l] += w;
-                brightness[b] += w;
-            } else {
+    auto row = [&](int64_t y) {
+        return static_cast<const uint8_t*>(src->data) + y * src->rowBytes + int64_t(srcRect->left) * src->colBytes;
+    };
+    if (!WholeSums(_record)) {
+        for (int64_t y = srcRect->top; y < srcRect->bottom; ++y) {
+            const uint8_t* p = row(y);
+            for (int64_t x = srcRect->left; x < srcRect->right; ++x, p += src->colBytes) {
+                const int h = p[0], s = p[step], l = p[2 * step], b = p[3 * step];
+                if (!(saturationCounts[s] & lightnessCounts[l]))
+                    continue;
+                const uint8_t w = _weights[h];
                 ++_record.count;
                 _record.hue[h] += w;
                 _record.saturation[s] += w;
@@ -128,15 +122,44 @@ int16_t CHistogramHSLBMaskIF::FilterByte(TImageRect* src, TImageRect*, VRect* sr
                 _record.brightness[b] += w;
             }
         }
+        return 0;
     }
-    if (whole) {
-        _record.count += pixels;
-        for (int i = 0; i < 256; ++i) {
-            _record.hue[i] += static_cast<long double>(hue[i] * _weights[i]);
-            _record.saturation[i] += static_cast<long double>(saturation[i]);
-            _record.lightness[i] += static_cast<long double>(lightness[i]);
-            _record.brightness[i] += static_cast<long double>(brightness[i]);
+    // Whole sums: each bin's integer total added once gives what adding its
+    // pixels' weights one by one gives. A counted pixel whose hue weighs 0
+    // adds 0 to every bin, so it only counts. Neighbouring pixels often fall
+    // in the same bins: they add to two sets of bins in turn, so that one
+    // addition need not wait for the one before it.
+    uint64_t pixels = 0;
+    uint64_t bins[2][4][256] = {};
+    const auto add = [&](const uint8_t* p, uint64_t (&set)[4][256]) {
+        const uint8_t s = p[step], l = p[2 * step];
+        const uint8_t counted = saturationCounts[s] & lightnessCounts[l];
+        pixels += counted;
+        const uint64_t w = _weights[p[0]] & uint8_t(-counted);
+        if (!w)
+            return;
+        set[0][p[0]] += w;
+        set[1][s] += w;
+        set[2][l] += w;
+        set[3][p[3 * step]] += w;
+    };
+    const int64_t col = src->colBytes;
+    for (int64_t y = srcRect->top; y < srcRect->bottom; ++y) {
+        const uint8_t* p = row(y);
+        int64_t x = srcRect->left;
+        for (; x + 1 < srcRect->right; x += 2, p += 2 * col) {
+            add(p, bins[0]);
+            add(p + col, bins[1]);
         }
+        if (x < srcRect->right)
+            add(p, bins[0]);
+    }
+    _record.count += pixels;
+    for (int i = 0; i < 256; ++i) {
+        _record.hue[i] += static_cast<long double>(bins[0][0][i] + bins[1][0][i]);
+        _record.saturation[i] += static_cast<long double>(bins[0][1][i] + bins[1][1][i]);
+        _record.lightness[i] += static_cast<long double>(bins[0][2][i] + bins[1][2][i]);
+        _record.brightness[i] += static_cast<long double>(bins[0][3][i] + bins[1][3][i]);
     }
     return 0;
 }

@@ -195,9 +195,13 @@ TEST(MaskedHistogram, GivesTheRecordOfThePixelByPixelCount)
     std::vector<uint8_t> px(size_t(kWidth) * kHeight * 4);
     for (uint8_t& v : px)
         v = uint8_t(random());
-    uint8_t weights[256];
-    for (uint8_t& w : weights)
-        w = uint8_t(random());
+    // Random weights, and a hue mask as the search gives (0 or 255 by hue),
+    // whose left-out hues still count their pixels.
+    uint8_t randomWeights[256], hueMask[256];
+    for (int i = 0; i < 256; ++i) {
+        randomWeights[i] = uint8_t(random());
+        hueMask[i] = (i / 16) % 3 == 0 ? 255 : 0;
+    }
     auto src = PlaneBlock(px.data(), 4, kWidth, kHeight);
     const TMaskParams rows[] = {
         {0, 255, 0, 255, 0, 255, CHistogramHSLBMaskIF::kNoGreyCut}, // everything but the cuts' ends
@@ -206,12 +210,15 @@ TEST(MaskedHistogram, GivesTheRecordOfThePixelByPixelCount)
         {0, 255, 100, 100, 99, 101, 255},                            // the grey cut leaves nothing
         {50, 50, 0, 255, 255, 0, -1},                                // cuts that cover everything
     };
+    for (const uint8_t* weights : {randomWeights, hueMask})
     for (const TMaskParams& m : rows) {
-        SCOPED_TRACE(testing::Message() << int(m.satFrom) << ".." << int(m.satTo) << " " << int(m.lightFrom)
+        SCOPED_TRACE(testing::Message() << (weights == hueMask ? "hue mask " : "") << int(m.satFrom) << ".." << int(m.satTo) << " " << int(m.lightFrom)
                                         << ".." << int(m.lightTo) << " cuts " << int(m.darkCut) << "/"
                                         << int(m.lightCut) << "/" << m.greyCut);
-        // Two rectangles into one record, as bands of one call would be.
-        const VRect first{0, 0, 37, kWidth}, second{37, 5, kHeight, 91};
+        // Rectangles into one record, as bands of one call would be; odd
+        // and even widths, one of a single column.
+        const VRect first{0, 0, 37, kWidth}, second{37, 5, kHeight, 91}, third{40, 12, 60, 13},
+            fourth{60, 3, kHeight, 20};
         for (bool seeded : {false, true}) {
             CHistogramHSLBMaskIF filter;
             filter.ParamFilter(weights, m.satFrom, m.satTo, m.lightFrom, m.lightTo, m.darkCut, m.lightCut,
@@ -223,7 +230,7 @@ TEST(MaskedHistogram, GivesTheRecordOfThePixelByPixelCount)
                 expected.lightness[200] = 1e30L;
                 std::memcpy(filter.GetFilterDataAddr(), &expected, sizeof expected);
             }
-            for (VRect rect : {first, second}) {
+            for (VRect rect : {first, second, third, fourth}) {
                 ASSERT_EQ(filter.Filter(&src, nullptr, &rect, &rect), 0);
                 PixelByPixel(expected, weights, m, px, rect, kWidth);
             }
