@@ -1,6 +1,7 @@
 #include "Document.h"
 
 #include "HostError.h"
+#include "LargePages.h"
 #include "qelsdk/SPTypes.h"
 
 #include <algorithm>
@@ -241,7 +242,26 @@ Plane::Plane(int32_t w, int32_t h, int32_t d, uint8_t fill) : width(w), height(h
 {
     if (w < 0 || h < 0 || (d != 1 && d != 8 && d != 16 && d != 32))
         throw HostError(kErrParam, "plane: bad size or depth");
-    bytes.assign(rowBytes() * size_t(h), fill);
+    const size_t size = rowBytes() * size_t(h);
+    reserveLargePages(bytes, size);
+    bytes.assign(size, fill);
+}
+
+Plane::Plane(const Plane& o) : width(o.width), height(o.height), depth(o.depth), _stamp(o._stamp.load())
+{
+    reserveLargePages(bytes, o.bytes.size());
+    bytes.assign(o.bytes.begin(), o.bytes.end());
+}
+
+Plane& Plane::operator=(const Plane& o)
+{
+    if (this == &o)
+        return *this;
+    width = o.width, height = o.height, depth = o.depth;
+    reserveLargePages(bytes, o.bytes.size());
+    bytes.assign(o.bytes.begin(), o.bytes.end());
+    _stamp.store(o._stamp.load());
+    return *this;
 }
 
 void Plane::readRect(int32_t x, int32_t y, int32_t w, int32_t h, uint8_t* base, int64_t bit, int64_t rowStep,

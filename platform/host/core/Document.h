@@ -50,16 +50,8 @@ struct Plane {
     Plane() = default;
     Plane(int32_t w, int32_t h, int32_t d, uint8_t fill);
     // A copy has the same samples, so it keeps the stamp.
-    Plane(const Plane& o)
-        : width(o.width), height(o.height), depth(o.depth), bytes(o.bytes), _stamp(o._stamp.load())
-    {
-    }
-    Plane& operator=(const Plane& o)
-    {
-        width = o.width, height = o.height, depth = o.depth, bytes = o.bytes;
-        _stamp.store(o._stamp.load());
-        return *this;
-    }
+    Plane(const Plane& o);
+    Plane& operator=(const Plane& o);
     Plane(Plane&& o) noexcept
         : width(o.width), height(o.height), depth(o.depth), bytes(std::move(o.bytes)), _stamp(o._stamp.load())
     {

@@ -8,6 +8,7 @@
 // other bytes, so it is refused.
 
 #include "../ByteStream.h"
+#include "../LargePages.h"
 #include "DocumentIO.h"
 
 #include "QelSafeSave.h"
@@ -61,6 +62,7 @@ PlanePtr readPlane(ByteReader& r, int32_t width, int32_t height)
     const size_t n = p->rowBytes() * size_t(h);
     r.need(n);
     const std::string bytes = r.raw(n);
+    reserveLargePages(p->bytes, n);
     p->bytes.assign(bytes.begin(), bytes.end());
     p->touch();
     return p;

@@ -1,5 +1,6 @@
 // Host buffers: plain blocks; New halves its request down to the minimum.
 
+#include "LargePages.h"
 #include "Objects.h"
 #include "Suites.h"
 
@@ -22,6 +23,7 @@ char* New(uint32* requested, uint32 minimum)
         if (size > kSpace)
             throw HostError(kErrMemory, "buffer too large");
         auto o = std::make_unique<BufferObject>();
+        reserveLargePages(o->bytes, size ? size : 1);
         o->bytes.assign(size ? size : 1, '\0');
         out = o->bytes.data();
         h.store().add(ObjectKind::Buffer, std::move(o), h.caller(), out);
