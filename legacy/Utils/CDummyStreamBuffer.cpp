@@ -25,6 +25,7 @@ int16_t CDummyStreamBuffer::Write(int value, uint32_t length, uint32_t tag)
     if (!_fits(length) || length < sizeof(int32_t))
         return kNoRoom;
     *_serializer << tag << length << value;
+    std::memset(_cursor, 0, length - sizeof(int32_t));
     *_serializer += static_cast<int>(length - sizeof(int32_t));
     _remaining -= length + kRecordHeaderSize;
     return 0;
@@ -46,6 +47,11 @@ char* CDummyStreamBuffer::WritePtr(uint32_t length, uint32_t tag)
         return nullptr;
     *_serializer << tag << length;
     char* payload = _cursor;
+    // The buffer's bytes are undefined until written, and callers may
+    // reserve more than they fill (an item reserves eight bytes past its
+    // stream): what they leave must be zeros in the file, never old memory.
+    if (length)
+        std::memset(payload, 0, length);
     _cursor += length;
     _remaining -= length + kRecordHeaderSize;
     return payload;

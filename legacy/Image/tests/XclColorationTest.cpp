@@ -110,6 +110,14 @@ TEST_F(XclColoration, SavesTheRecordsInOrderAndReadsThemBack)
     EXPECT_EQ(found[2].payload, std::string("\x02\x00\x00\x00", 4));
     EXPECT_EQ(found[6].payload, std::string("\x02\x00\x00\x00", 4));
 
+    // The same records whatever the buffer's memory held before: the bytes
+    // an item reserves past its stream are zeros.
+    CDummyBuffer dirty;
+    ASSERT_EQ(dirty.SetSize(buffer.GetSize()), 0);
+    std::memset(dirty.GetPtr(), 0xAB, dirty.GetSize());
+    ASSERT_EQ(UXclColoration::SaveColorationsToBuffer(source, dirty), 0);
+    EXPECT_EQ(std::string(dirty.GetPtr(), dirty.GetSize()), std::string(buffer.GetPtr(), buffer.GetSize()));
+
     // Written and read back through a file, all colorations.
     const std::string path = dir / "range.xcl";
     ASSERT_EQ(UXclColoration::SaveColorations(source, path), 0);

@@ -110,6 +110,24 @@ TEST(RecordStream, RecordsRoundTripByteExactly)
     EXPECT_EQ(reader.ReadPtr(&length, &tag), nullptr);
 }
 
+TEST(RecordStream, WhatARecordLeavesUnwrittenIsZeros)
+{
+    // The buffer keeps whatever its memory held: a payload handed out and
+    // only partly filled, or a number in a longer field, must not carry it
+    // into the file.
+    CDummyBuffer buffer;
+    const uint32_t total = CDummyStreamBuffer::CalculateFieldSize(12) + CDummyStreamBuffer::CalculateFieldSize(10);
+    ASSERT_EQ(buffer.SetSize(total), 0);
+    std::memset(buffer.GetPtr(), 0xAB, total);
+    CDummyStreamBuffer stream(&buffer);
+    EXPECT_EQ(stream.Write(0x01020304, 12, code("Long")), 0);
+    char* payload = stream.WritePtr(10, code("Part"));
+    ASSERT_NE(payload, nullptr);
+    std::memcpy(payload, "abc", 3);
+    EXPECT_EQ(bytesOf(buffer.GetPtr(), 20), std::string("Long\x00\x00\x00\x0C\x01\x02\x03\x04\0\0\0\0\0\0\0\0", 20));
+    EXPECT_EQ(bytesOf(buffer.GetPtr() + 20, 18), std::string("Part\x00\x00\x00\x0A" "abc\0\0\0\0\0\0\0", 18));
+}
+
 TEST(RecordStream, AnEmptyBufferHasNoRecords)
 {
     CDummyBuffer buffer;
