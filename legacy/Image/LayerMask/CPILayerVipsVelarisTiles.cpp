@@ -136,7 +136,12 @@ int maskBand(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect, v
 struct TTileSlot {
     VRect tile{};
     qelTypes::TChannelMap srcMap{};
-    std::vector<uint8_t> source, masks;
+    std::vector<uint8_t> source;
+    // Every byte of the masks is written by the tile's bands before the
+    // tile is written into the view: it is not cleared first, so that its
+    // pages are first touched by the bands, not by this thread.
+    std::unique_ptr<uint8_t[]> masks;
+    size_t maskBytes = 0;
     TImageRect srcImage{}, dstImage{};
     VRect srcBands{}, dstBands{};
     TTileWork work;
@@ -267,8 +272,12 @@ int16_t CPILayerVipsVelaris::_filterTiles(CPILayerPort* srcPort, const VRect* ds
                 TTileSlot& slot = batch.slots[i];
                 const int32_t width = slot.tile.right - slot.tile.left,
                               height = slot.tile.bottom - slot.tile.top;
-                slot.masks.resize(size_t(width) * size_t(height) * size_t(bands) * size_t(dstDepth / 8));
-                slot.dstImage = planarRect(slot.masks.data(), width, height, bands, dstDepth);
+                const size_t maskBytes = size_t(width) * size_t(height) * size_t(bands) * size_t(dstDepth / 8);
+                if (slot.maskBytes < maskBytes) {
+                    slot.masks = std::make_unique_for_overwrite<uint8_t[]>(maskBytes);
+                    slot.maskBytes = maskBytes;
+                }
+                slot.dstImage = planarRect(slot.masks.get(), width, height, bands, dstDepth);
                 slot.srcBands = VRect{0, 0, height, width};
                 slot.dstBands = slot.srcBands;
                 slot.work = TTileWork{masks,
