@@ -14,6 +14,7 @@
 
 #include "CPILayerVipsVelaris.h"
 
+#include "AnswerScatter.h"
 #include "CPILayerPort.h"
 #include "PaletteSourceImage.h"
 #include "PixelPalette.h"
@@ -116,18 +117,9 @@ int maskBand(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect, v
         for (size_t e = 0; e < entries; ++e)
             qelCMM_ConvertLab2Lab(&answers[e * bytes], kLabPacked, &answers[e * bytes], kLab8, 1);
 
-    const uint32_t* index = palette.Indexes();
     auto* first = static_cast<uint8_t*>(dst->data) + size_t(dstRect->top) * size_t(dst->rowBytes);
-    for (int32_t b = 0; b < work.dstBands; ++b) {
-        uint8_t* plane = first + size_t(b) * size_t(dst->planeBytes);
-        const uint8_t* answer = answers.data() + size_t(b) * sample;
-        if (sample == 1)
-            for (size_t i = 0; i < count; ++i)
-                plane[i] = answer[size_t(index[i]) * bytes];
-        else
-            for (size_t i = 0; i < count; ++i)
-                std::memcpy(plane + i * sample, answer + size_t(index[i]) * bytes, sample);
-    }
+    const AnswerScatter scatter(answers.data(), entries, work.dstBands, work.dstSample);
+    scatter.Scatter(palette.Indexes(), count, first, size_t(dst->planeBytes));
     return 0;
 }
 
