@@ -10,7 +10,9 @@
 //
 // The design is twelve colour fields with a soft edge, so the operation's
 // colour search meets a few hundred distinct colours, as on a textile
-// design. The source port is written once before the timing.
+// design. The source port is written once before the timing. After the
+// timing the layer's case prints a checksum of the mask planes it wrote, so
+// that a run of another build can be compared byte for byte.
 
 #include "CNewDataController.h"
 #include "CPILayerPort.h"
@@ -23,6 +25,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -103,6 +106,31 @@ struct TSetUp {
         unsigned char changed = 0;
         layer->DoPrepare(bounds, bounds, &rgb, 3, 1.0, &rgb, 8, &changed, 1);
     }
+    // FNV-1a over the layer's alpha channels, channel after channel, row
+    // after row.
+    uint64_t checksum()
+    {
+        uint64_t h = 1469598103934665603ULL;
+        CPILayerPort* port = layer->GetLayerPort(1);
+        if (!port)
+            return 0;
+        const int alphas = __builtin_popcountll(port->GetChannelMap().extra);
+        std::vector<uint8_t> row(kSide);
+        PixelMemoryDesc m{row.data(), kSide * 8, 8, 0, 8};
+        for (int k = 0; k < alphas; ++k) {
+            CPIChannelPort* channel = port->FindChannelByAlphaIndex(uint32_t(k));
+            if (!channel || !channel->GetPIChannelPort())
+                return 0;
+            for (int y = 0; y < kSide; ++y) {
+                ::VRect r{y, 0, y + 1, kSide};
+                if (suite->ReadPixelsFromLevel(channel->GetPIChannelPort(), 0, &r, &m) != 0)
+                    return 0;
+                for (uint8_t b : row)
+                    h = (h ^ b) * 1099511628211ULL;
+            }
+        }
+        return h;
+    }
     int16_t run()
     {
         layer->Dirty(1, static_cast<const qelTypes::VRect*>(nullptr));
@@ -123,6 +151,8 @@ void BM_MaskLayer(benchmark::State& state)
     report(state);
     state.counters["case_peak_MB"] = qelbench::PeakSinceResetMB() - base;
     state.counters["document_MB"] = kPixels * (3 + kColours) / (1024.0 * 1024.0);
+    std::fprintf(stderr, "BM_MaskLayer/%d masks checksum %016llx\n", int(state.range(0)),
+                 static_cast<unsigned long long>(s.checksum()));
 }
 
 void BM_MaskOperationDirectly(benchmark::State& state)

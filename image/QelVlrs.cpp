@@ -27,11 +27,11 @@ namespace {
 double averageDelta(const Record& r)
 {
     double average = -1;
-    for (size_t k = 0; k < (size_t(1) << 24); ++k)
-        if (const ColorDescriptionList* list = Published(r, k)) {
-            const double d = list->entries[0].deltaE;
-            average = average == -1 ? d : (d + average) * 0.5;
-        }
+    ForEachPublished(r, [&](size_t, const ColorDescriptionList* list) {
+        const double d = list->entries[0].deltaE;
+        average = average == -1 ? d : (d + average) * 0.5;
+        return true;
+    });
     return average;
 }
 
@@ -48,10 +48,7 @@ void printStatistics(const Record& r, VipsImage* out)
         std::printf("\n*** Processing Colors Table, average delta: %f\n\n", average);
         const ColorDescriptionList *worst = nullptr, *maxDelta = nullptr, *frequent = nullptr;
         long long one = 0, two = 0, three = 0;
-        for (size_t k = 0; k < (size_t(1) << 24); ++k) {
-            const ColorDescriptionList* list = Published(r, k);
-            if (!list)
-                continue;
+        ForEachPublished(r, [&](size_t, const ColorDescriptionList* list) {
             const ColorDescription& e = list->entries[0];
             const double d = e.deltaE;
             const long long u = list->occurrences.load();
@@ -69,7 +66,8 @@ void printStatistics(const Record& r, VipsImage* out)
                 else
                     three += u;
             }
-        }
+            return true;
+        });
         if (worst && maxDelta) {
             const ColorDescription& w = worst->entries[0];
             std::printf("<WorstColor RGB=\"%d,%d,%d\" deltaE=\"%f\" occurrences=\"%lli\" averageDelta=\"%f\" "
@@ -215,10 +213,7 @@ int exportCache(const Record& record)
     }
     int row = 0;
     bool ok = true;
-    for (size_t key = 0; key < (size_t(1) << 24) && ok; ++key) {
-        const ColorDescriptionList* list = Published(record, key);
-        if (!list)
-            continue;
+    ForEachPublished(record, [&](size_t key, const ColorDescriptionList* list) {
         const std::string id = std::to_string(row);
         const int rgb[3] = {int(key >> 16), int((key >> 8) & 255), int(key & 255)};
         for (cmsHANDLE d : docs)
@@ -230,7 +225,8 @@ int exportCache(const Record& record)
         for (long f = 0; f < n; ++f)
             ok = ok && cmsIT8SetDataRowColDbl(docs[2], row, int(f + 1), (255 - list->bandValues[f]) / 255.0 * 100);
         ++row;
-    }
+        return ok;
+    });
     if (!ok) {
         vips_error("qel_vlrs", "%s", "unable to set a CGATS row");
         release();

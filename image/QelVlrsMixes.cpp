@@ -3,9 +3,9 @@
 // the RGB and Lab of all its combinations of gradient steps.
 //
 // The mixes are listed in their order first, then filled at once on the
-// shared worker pool (each mix by one call, reading only the options and the
-// thread-safe transform, so its tables are the same whichever worker fills
-// it), and then taken in order on the caller's thread: the first that failed
+// shared worker pool and the caller's thread (each mix by one call, reading
+// only the options and the thread-safe transform, so its tables are the
+// same whichever thread fills it), and then taken in order on the caller's thread: the first that failed
 // reports its failure and ends the build, as if they had been filled one by
 // one, and the combination images are written there, in mix order.
 
@@ -206,7 +206,8 @@ Filling fill(const Record& record, ColorMix& mix)
     return result;
 }
 
-// Fills every mix, on as many workers as libvips may use and the pool has.
+// Fills every mix, on as many workers as libvips may use and the pool has,
+// and on the caller's thread.
 std::vector<Filling> fillAll(const Record& record, std::vector<ColorMix>& mixes)
 {
     std::vector<Filling> results(mixes.size());
@@ -228,7 +229,12 @@ std::vector<Filling> fillAll(const Record& record, std::vector<ColorMix>& mixes)
     }
     const unsigned runs = unsigned(std::min<size_t>(
         {mixes.size(), size_t(std::max(1, vips_concurrency_get())), size_t(std::max(1U, pool->Workers()))}));
-    pool->Run(runs, run);
+    // The caller takes mixes beside the workers instead of only waiting.
+    NThreadPool::Job job;
+    pool->Start(
+        job, runs, [](void* data, unsigned index) { (*static_cast<decltype(run)*>(data))(index); }, &run);
+    run(runs);
+    pool->Wait(job);
     return results;
 }
 

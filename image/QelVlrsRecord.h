@@ -10,6 +10,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -115,5 +116,9 @@ size_t CacheKey(const Record& record, const uint8_t rgb[3]);
 
 // A published entry, or null.
 ColorDescriptionList* Published(const Record& record, size_t key);
+
+// visit(key, list) for every published entry, in key order, while visit
+// answers true; once the run's searches have ended.
+void ForEachPublished(const Record& record, const std::function<bool(size_t key, ColorDescriptionList* list)>& visit);
 
 } // namespace qelvips::vlrs

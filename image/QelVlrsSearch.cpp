@@ -434,12 +434,10 @@ void assignPixel(const Record& record, ColorDescriptionList& list, const uint8_t
 
 Record::~Record()
 {
-    if (std::atomic<ColorDescriptionList*>* slots = colorCache.get())
-        for (size_t k = 0; k < (size_t(1) << 24); ++k) {
-            ColorDescriptionList* list = slots[k].load();
-            if (list && list != kBusy)
-                delete list;
-        }
+    ForEachPublished(*this, [](size_t, ColorDescriptionList* list) {
+        delete list;
+        return true;
+    });
     if (toLabTransform)
         qelCMM_CloseTransform(&toLabTransform, nullptr);
 }
@@ -462,6 +460,12 @@ ColorDescriptionList* Published(const Record& record, size_t key)
 {
     ColorDescriptionList* list = record.colorCache[key].load(std::memory_order_acquire);
     return list == kBusy ? nullptr : list;
+}
+
+void ForEachPublished(const Record& record, const std::function<bool(size_t key, ColorDescriptionList* list)>& visit)
+{
+    record.colorCache.forEachSet(
+        [&](size_t key, ColorDescriptionList* list) { return list == kBusy || visit(key, list); });
 }
 
 bool ProcessPixel(const uint8_t pixelRGB[3], const double pixelLab[3], uint8_t* outPixel, Record& record, int bands,

@@ -14,6 +14,7 @@
 
 #include "CPILayerVipsVelaris.h"
 
+#include "AnswerScatter.h"
 #include "CPILayerPort.h"
 #include "PaletteSourceImage.h"
 #include "PixelPalette.h"
@@ -116,18 +117,9 @@ int maskBand(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect, v
         for (size_t e = 0; e < entries; ++e)
             qelCMM_ConvertLab2Lab(&answers[e * bytes], kLabPacked, &answers[e * bytes], kLab8, 1);
 
-    const uint32_t* index = palette.Indexes();
     auto* first = static_cast<uint8_t*>(dst->data) + size_t(dstRect->top) * size_t(dst->rowBytes);
-    for (int32_t b = 0; b < work.dstBands; ++b) {
-        uint8_t* plane = first + size_t(b) * size_t(dst->planeBytes);
-        const uint8_t* answer = answers.data() + size_t(b) * sample;
-        if (sample == 1)
-            for (size_t i = 0; i < count; ++i)
-                plane[i] = answer[size_t(index[i]) * bytes];
-        else
-            for (size_t i = 0; i < count; ++i)
-                std::memcpy(plane + i * sample, answer + size_t(index[i]) * bytes, sample);
-    }
+    const AnswerScatter scatter(answers.data(), entries, work.dstBands, work.dstSample);
+    scatter.Scatter(palette.Indexes(), count, first, size_t(dst->planeBytes));
     return 0;
 }
 
@@ -136,7 +128,12 @@ int maskBand(TImageRect* src, TImageRect* dst, VRect* srcRect, VRect* dstRect, v
 struct TTileSlot {
     VRect tile{};
     qelTypes::TChannelMap srcMap{};
-    std::vector<uint8_t> source, masks;
+    std::vector<uint8_t> source;
+    // Every byte of the masks is written by the tile's bands before the
+    // tile is written into the view: it is not cleared first, so that its
+    // pages are first touched by the bands, not by this thread.
+    std::unique_ptr<uint8_t[]> masks;
+    size_t maskBytes = 0;
     TImageRect srcImage{}, dstImage{};
     VRect srcBands{}, dstBands{};
     TTileWork work;
@@ -267,8 +264,12 @@ int16_t CPILayerVipsVelaris::_filterTiles(CPILayerPort* srcPort, const VRect* ds
                 TTileSlot& slot = batch.slots[i];
                 const int32_t width = slot.tile.right - slot.tile.left,
                               height = slot.tile.bottom - slot.tile.top;
-                slot.masks.resize(size_t(width) * size_t(height) * size_t(bands) * size_t(dstDepth / 8));
-                slot.dstImage = planarRect(slot.masks.data(), width, height, bands, dstDepth);
+                const size_t maskBytes = size_t(width) * size_t(height) * size_t(bands) * size_t(dstDepth / 8);
+                if (slot.maskBytes < maskBytes) {
+                    slot.masks = std::make_unique_for_overwrite<uint8_t[]>(maskBytes);
+                    slot.maskBytes = maskBytes;
+                }
+                slot.dstImage = planarRect(slot.masks.get(), width, height, bands, dstDepth);
                 slot.srcBands = VRect{0, 0, height, width};
                 slot.dstBands = slot.srcBands;
                 slot.work = TTileWork{masks,

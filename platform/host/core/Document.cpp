@@ -81,7 +81,8 @@ template <size_t Size> void gather(const uint8_t* from, int64_t step, uint8_t* t
 // the rows a few ahead are asked for while a row moves, so that a tile's
 // rows arrive together instead of one miss after the other.
 // Inlined into each mover, so that a wide mover's row copy is compiled wide.
-template <class Move>
+// A mover that stores past the caches asks only for its source rows.
+template <bool AskDestination = true, class Move>
 inline __attribute__((always_inline)) void moveRowsWith(const uint8_t* from, int64_t fromStep, uint8_t* to,
                                                         int64_t toStep, size_t bytes, int32_t rows, Move move)
 {
@@ -92,7 +93,8 @@ inline __attribute__((always_inline)) void moveRowsWith(const uint8_t* from, int
         uint8_t* t = to + j * toStep;
         for (size_t b = 0; b < bytes; b += kLine) {
             __builtin_prefetch(f + b, 0);
-            __builtin_prefetch(t + b, 1);
+            if constexpr (AskDestination)
+                __builtin_prefetch(t + b, 1);
         }
     };
     for (int32_t j = 0; j < std::min(kAhead, rows); ++j)
@@ -131,6 +133,31 @@ __attribute__((target("avx2"))) void moveRowsWide(const uint8_t* from, int64_t f
     });
 }
 
+// Rows written into a plane larger than the processor's caches would have
+// left them before anything reads them again: their whole 64-byte lines
+// are stored past the caches, which spares reading each line's old bytes
+// first. The partial lines at a row's two ends are copied as before.
+__attribute__((target("avx2"))) void moveRowsStreamed(const uint8_t* from, int64_t fromStep, uint8_t* to,
+                                                      int64_t toStep, size_t bytes, int32_t rows)
+{
+    moveRowsWith<false>(from, fromStep, to, toStep, bytes, rows,
+                        [](uint8_t* t, const uint8_t* f, size_t n) __attribute__((target("avx2"))) {
+        const size_t head = std::min(n, size_t(-reinterpret_cast<uintptr_t>(t) & 63));
+        std::memcpy(t, f, head);
+        size_t b = head;
+        for (; b + 64 <= n; b += 64) {
+            const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(f + b));
+            const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(f + b + 32));
+            _mm256_stream_si256(reinterpret_cast<__m256i*>(t + b), low);
+            _mm256_stream_si256(reinterpret_cast<__m256i*>(t + b + 32), high);
+        }
+        std::memcpy(t + b, f + b, n - b);
+    });
+    // The streamed stores are ordered before whatever the caller does next
+    // (a lock released, a flag set), as ordinary stores are.
+    _mm_sfence();
+}
+
 bool hasAvx2()
 {
     static const bool has = [] {
@@ -149,14 +176,19 @@ std::pair<uintptr_t, uintptr_t> spanOf(const uint8_t* first, int64_t step, size_
 }
 
 // The row mover of one transfer, chosen once for it: the plain one (the
-// reference) unless the rows suit the wide one.
-void moveRows(const uint8_t* from, int64_t fromStep, uint8_t* to, int64_t toStep, size_t bytes, int32_t rows)
+// reference) unless the rows suit the wide one, or, into a plane larger
+// than the caches (`intoLargePlane`), the streamed one.
+void moveRows(const uint8_t* from, int64_t fromStep, uint8_t* to, int64_t toStep, size_t bytes, int32_t rows,
+              bool intoLargePlane = false)
 {
 #if defined(__x86_64__)
-    if (bytes >= 32 && bytes < 256 && rows > 0 && hasAvx2()) {
+    if (bytes >= 32 && rows > 0 && (bytes < 256 || intoLargePlane) && hasAvx2()) {
         const auto f = spanOf(from, fromStep, bytes, rows), t = spanOf(to, toStep, bytes, rows);
         if (f.second <= t.first || t.second <= f.first) {
-            moveRowsWide(from, fromStep, to, toStep, bytes, rows);
+            if (bytes < 256)
+                moveRowsWide(from, fromStep, to, toStep, bytes, rows);
+            else
+                moveRowsStreamed(from, fromStep, to, toStep, bytes, rows);
             return;
         }
     }
@@ -306,7 +338,7 @@ void Plane::writeRect(int32_t x, int32_t y, int32_t w, int32_t h, const uint8_t*
     switch (rowMoveOf(depth, bit, rowStep, colStep)) {
     case RowMove::Whole:
         moveRows(base + (bit >> 3), rowStep >> 3, bytes.data() + size_t(y) * rowBytes() + size_t(x) * size,
-                 int64_t(rowBytes()), size_t(w) * size, h);
+                 int64_t(rowBytes()), size_t(w) * size, h, bytes.size() >= Plane::kLargePlaneBytes);
         return;
     case RowMove::Strided: {
         const int64_t step = colStep >> 3;

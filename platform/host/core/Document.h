@@ -42,6 +42,10 @@ enum class ImageMode : int32_t {
 // directly: the stamp those keep is how the document knows its merged
 // image is still the one its layers give.
 struct Plane {
+    // A plane at least this large outgrows the processor's caches: rows
+    // written into it are stored past them.
+    static constexpr size_t kLargePlaneBytes = size_t(32) << 20;
+
     int32_t width = 0;
     int32_t height = 0;
     int32_t depth = 8;

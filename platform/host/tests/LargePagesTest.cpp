@@ -7,11 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace qelhost {
@@ -82,6 +86,55 @@ TEST(LargePages, CopiesKeepTheSamplesAndTheStamp)
         const Plane& same = assigned;
         assigned = same;
         EXPECT_EQ(assigned.bytes, p.bytes) << "a plane assigned to itself keeps its samples";
+    }
+}
+
+// Whether every page of the block at `p` of `bytes` bytes is in memory.
+bool AllResident(const void* p, size_t bytes)
+{
+    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t begin = reinterpret_cast<uintptr_t>(p) & ~(page - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(p) + bytes + page - 1) & ~(page - 1);
+    std::vector<unsigned char> in((end - begin) / page);
+    if (mincore(reinterpret_cast<void*>(begin), end - begin, in.data()) != 0)
+        return false;
+    for (unsigned char c : in)
+        if (!(c & 1))
+            return false;
+    return true;
+}
+
+// Making pages present changes no byte, inside the block or beside it in
+// its first and last pages, for blocks done by the caller alone and by
+// several threads, at odd starts and lengths.
+TEST(LargePages, MakingPagesPresentKeepsEveryByte)
+{
+    std::vector<uint8_t> bytes(size_t(40) << 20);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = uint8_t(i * 131 + (i >> 12));
+    const std::vector<uint8_t> before = bytes;
+    for (const auto& [offset, size] : {std::pair<size_t, size_t>{0, bytes.size()}, {4095, size_t(3) << 20},
+                                       {777, (size_t(17) << 20) + 3333}, {12345, 1}, {1, 0}}) {
+        populateLargePages(bytes.data() + offset, size);
+        ASSERT_TRUE(bytes == before) << "at " << offset << ", " << size << " bytes";
+    }
+    populateLargePages(nullptr, 1 << 22);
+}
+
+// A block reserved for a whole plane's bytes is in memory before its first
+// write (where the kernel makes pages present on request).
+TEST(LargePages, BlocksReservedWholeArePresentBeforeTheirFirstWrite)
+{
+    void* probe = mmap(nullptr, 1 << 16, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(probe, MAP_FAILED);
+    const bool populates = madvise(probe, 1 << 16, MADV_POPULATE_WRITE) == 0;
+    munmap(probe, 1 << 16);
+    if (!populates)
+        GTEST_SKIP() << "this kernel makes no pages present on request";
+    for (const size_t size : {size_t(5) << 20, size_t(64) << 20}) {
+        std::vector<uint8_t> block;
+        reserveLargePages(block, size);
+        EXPECT_TRUE(AllResident(block.data(), size)) << size << " bytes";
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <random>
@@ -176,6 +177,45 @@ TEST(PlaneRowLengths, InterlacedSamplesEndingAtTheMemorysEndMoveAsSampleBySample
                     expected.setSample(1 + i, j, memory[size_t(j * rowBytes + i * channels + channel)]);
             EXPECT_EQ(written.bytes, expected.bytes) << channels << " channels, " << width << " wide";
         }
+}
+
+// Rows written into a plane larger than the caches (stored past them):
+// every alignment of the row's start to the 64-byte lines, lengths around
+// whole lines, top-down and bottom-up rows, against the samples moved one
+// at a time; the samples around the rectangle stay.
+TEST(PlaneRowLengths, RowsWrittenIntoALargePlaneMoveAsSampleBySample)
+{
+    std::mt19937 random(9151u);
+    for (const int32_t depth : {8, 16}) {
+        const int32_t width = 8192 / (depth / 8), height = 4100;
+        Plane plane(width, height, depth, 0);
+        ASSERT_GE(plane.bytes.size(), Plane::kLargePlaneBytes);
+        for (size_t i = 0; i < plane.bytes.size(); i += 4093)
+            plane.bytes[i] = uint8_t(random());
+        struct Case {
+            int32_t x, y, w;
+            bool bottomUp;
+        };
+        const Case cases[] = {{0, 0, 128, false},   {1, 3, 129, false},   {7, 4095, 160, true},
+                              {13, 2048, 512, false}, {31, 17, 1000, true}, {width - 2100, 50, 2100, false},
+                              {5, 9, width - 5, false}};
+        Plane expected = plane;
+        for (const Case& c : cases) {
+            const int32_t h = std::min(5, height - c.y);
+            const int64_t rowBits = (int64_t(c.w) * depth / 8 + 21) * 8;
+            const int64_t row = c.bottomUp ? -rowBits : rowBits;
+            const int64_t first = 24 + (c.bottomUp ? int64_t(h - 1) * rowBits : 0);
+            std::vector<uint8_t> memory(size_t((first + int64_t(h + 1) * rowBits) / 8 + 16));
+            for (auto& b : memory)
+                b = uint8_t(random());
+            plane.writeRect(c.x, c.y, c.w, h, memory.data(), first, row, depth);
+            for (int32_t j = 0; j < h; ++j)
+                for (int32_t i = 0; i < c.w; ++i)
+                    expected.setSample(c.x + i, c.y + j, loadAt(memory.data(), first + j * row + i * depth, depth));
+            ASSERT_TRUE(plane.bytes == expected.bytes) << depth << " bits, at " << c.x << "," << c.y << ", "
+                                                      << c.w << " wide";
+        }
+    }
 }
 
 // Memory that is the plane's own bytes, one sample to the right: each row
