@@ -2,15 +2,17 @@
 // loops that limit eight pixels at once: on processors with AVX-512 each pixel
 // spread over one 64-bit lane, its ink summed in one step, its factor divided
 // and its inks scaled in double precision lane by lane; on processors with
-// AVX2 the factors of four pixels divided at once and the inks scaled four
-// samples at a time in their own order, each sample beside its pixel's
-// factor. Division, multiplication and truncation of doubles are exact
-// operations of the processor, and every sum and difference taken in doubles
-// here is of integers far below 2^53, so the lanes give the samples the plain
-// loop gives.
+// AVX2 the inks scaled eight samples at a time in 32-bit integers, with the
+// exact floor of each scaled ink and a test of the few samples where the
+// plain loop's doubles may give one less (see below). Division,
+// multiplication and truncation of doubles are exact operations of the
+// processor, and every sum and difference taken in doubles here is of
+// integers far below 2^53, so the lanes give the samples the plain loop
+// gives.
 #include "QelInkLimitKernel.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstring>
 
@@ -28,6 +30,13 @@
 namespace qelink {
 
 namespace {
+
+// The ink a band keeps of its ink over the limit: the ink times the factor d,
+// truncated toward zero.
+inline int64_t keptInk(int64_t ink, double d)
+{
+    return int64_t(double(ink) * d);
+}
 
 template <class T> void limitLine(const InkLimitRecord& rec, const T* in, T* out, int width, int bands)
 {
@@ -61,7 +70,7 @@ template <class T> void limitLine(const InkLimitRecord& rec, const T* in, T* out
         if (d < 0.0)
             d = 0.0;
         for (int k = 0; k < bands; ++k)
-            out[k] = k == e ? in[k] : T(M - int64_t(double(M - in[k]) * d));
+            out[k] = k == e ? in[k] : T(M - keptInk(M - in[k], d));
     }
 }
 
@@ -167,179 +176,438 @@ QEL_INK_TARGET void wideBytes(const InkLimitRecord& rec, const uint8_t* in, size
 
 #define QEL_INK_AVX2 __attribute__((target("avx2")))
 
-// What a call of the AVX2 loop works out once. Two pixels lie in each 128-bit
-// lane of a step's registers (pixels 0 and 1 from the block's first byte, 2
-// and 3 from byte 2 x Bands, and so on); the byte shuffles put each one's
-// inks in an 8-byte group of its own.
+// The AVX2 loop scales the inks of a block of eight 8-bit pixels in 32-bit
+// integers, eight samples a step, and gives the plain loop's samples for these
+// reasons. Over the limit, with N = limit - spent and R the ink the pixel
+// scales (all but the excluded band's), 0 < N < R <= 8 x 255 = 2040 wherever
+// the factor is above 0. The pixel's gain G is N / R in single precision (one
+// rounding, within 2^-24 of it) times 2^24, truncated, plus 3: G lies within
+// 2^24 N / R + (1, 4). For an ink i, x = i N / R = k + j / R (k whole,
+// 0 <= j < R), and i G = 2^24 k + 2^24 j / R + i (1 .. 4):
+// - j > 0: 2^24 j / R lies between 2^24 / 2040 > 8224 and 2^24 - 8224, the
+//   last term below 1020, so the product's top byte is k and its low 24 bits
+//   lie between 8224 and 2^24 - 7204;
+// - j = 0, i > 0: the low 24 bits lie between 2 and 1019; the top byte is k.
+// So the top byte is the exact floor of x, and the low bits tell whether x is
+// whole. The plain loop truncates i x D, D = N / R rounded to a double: where
+// x is not whole, i x D lies within 255 x 2^-51 of x and x at least 1 / R
+// from any integer, so it truncates to k too. Where x is whole, N / R = k / i
+// and D is k / i rounded; i x D lies within i x 2^-54 < 2^-46 of k (D < 1),
+// and where k is above 128 the doubles next to k are 2^-45 apart, so it
+// rounds to k. Where k is 128 or less it may round to just below k and
+// truncate to k - 1: those samples, a few in a hundred blocks, are looked up
+// in a table the plain loop's own steps filled. Pixels within the limit take
+// the gain 2^24 + 2100, which gives each ink back with low bits of 2100 i
+// (never from 1 to 2048), and pixels whose factor is 0 the gain 0; the
+// excluded band's inks count as 0 and its samples are copied.
+constexpr int kGainShift = 24;
+constexpr uint32_t kGainOne = uint32_t(1) << kGainShift;
+constexpr uint32_t kCopyGain = kGainOne + 2100;
+// A product less 2^24 + 1 has its top bit and bits 11 to 23 all 0 only where
+// x is whole and k from 1 to 128.
+constexpr uint32_t kWholeBias = kGainOne + 1;
+constexpr uint32_t kWholeBits = 0x80000000u | ((kGainOne - 1) & ~uint32_t(2047));
+
+// Where a block's samples go. The block's 8 x Bands samples are taken 32 at
+// a time (a chunk), the chunk's first half in the low 128-bit lane of a
+// register and its second half in the high one, four samples of each half a
+// step (a group), so that the packs back to bytes keep their order within
+// each lane. Each half spans at most four pixels, whose gains are put in its
+// lane once a chunk; a step takes its samples' gains from there.
+template <int Bands> struct Avx2Layout {
+    static constexpr int kSamples = 8 * Bands;
+    static constexpr int kChunks = (kSamples + 31) / 32;
+    // Samples of chunk c, of each half, and steps of the chunk.
+    static constexpr int count(int c) { return kSamples - 32 * c < 32 ? kSamples - 32 * c : 32; }
+    static constexpr int half(int c) { return count(c) / 2; }
+    static constexpr int groups(int c) { return half(c) / 4; }
+    // Where lane l's 16 bytes are read from, counted from the chunk's first;
+    // a chunk of 8 reads the same 8 bytes into both lanes.
+    static constexpr int loadAt(int c, int l) { return l == 1 && count(c) >= 16 ? count(c) - 16 : 0; }
+    // The first pixel of the block whose samples lie in lane l of chunk c.
+    static constexpr int firstPixel(int c, int l) { return (32 * c + half(c) * l) / Bands; }
+    // The sample of chunk c that lane l, place i (0 to 3) of group g holds.
+    static constexpr int sampleOf(int c, int g, int l, int i) { return half(c) * l + 4 * g + i; }
+    // The lane of pixel p's gain as prepareBlock leaves them: 0, 4, 1, 5, 2,
+    // 6, 3, 7.
+    static constexpr int gainLane(int p) { return p < 4 ? 2 * p : 2 * (p - 4) + 1; }
+};
+
+using Avx2Bytes = std::array<uint8_t, 32>;
+using Avx2Lanes = std::array<int32_t, 8>;
+
+// Per chunk and group: which loaded byte each 32-bit place takes.
+template <int Bands>
+constexpr std::array<std::array<Avx2Bytes, 4>, 2> kInkIndex = [] {
+    using L = Avx2Layout<Bands>;
+    std::array<std::array<Avx2Bytes, 4>, 2> index{};
+    for (int c = 0; c < L::kChunks; ++c)
+        for (int g = 0; g < L::groups(c); ++g)
+            for (int l = 0; l < 2; ++l)
+                for (int i = 0; i < 4; ++i)
+                    for (int b = 0; b < 4; ++b)
+                        index[size_t(c)][size_t(g)][size_t(16 * l + 4 * i + b)] =
+                            uint8_t(b == 0 ? L::sampleOf(c, g, l, i) - L::loadAt(c, l) : 0x80);
+    return index;
+}();
+
+// Per chunk: the gains of the pixels each lane spans, from its first on.
+template <int Bands>
+constexpr std::array<Avx2Lanes, 2> kWindowIndex = [] {
+    using L = Avx2Layout<Bands>;
+    std::array<Avx2Lanes, 2> index{};
+    for (int c = 0; c < L::kChunks; ++c)
+        for (int l = 0; l < 2; ++l)
+            for (int j = 0; j < 4; ++j) {
+                const int p = L::firstPixel(c, l) + j;
+                index[size_t(c)][size_t(4 * l + j)] = L::gainLane(p < 8 ? p : 7);
+            }
+    return index;
+}();
+
+// Per chunk and group: which gain of its lane's window each place takes.
+template <int Bands>
+constexpr std::array<std::array<Avx2Bytes, 4>, 2> kWindowGainIndex = [] {
+    using L = Avx2Layout<Bands>;
+    std::array<std::array<Avx2Bytes, 4>, 2> index{};
+    for (int c = 0; c < L::kChunks; ++c)
+        for (int g = 0; g < L::groups(c); ++g)
+            for (int l = 0; l < 2; ++l)
+                for (int i = 0; i < 4; ++i) {
+                    const int slot = (32 * c + L::sampleOf(c, g, l, i)) / Bands - L::firstPixel(c, l);
+                    for (int b = 0; b < 4; ++b)
+                        index[size_t(c)][size_t(g)][size_t(16 * l + 4 * i + b)] = uint8_t(4 * slot + b);
+                }
+    return index;
+}();
+
+// Per chunk: the packed samples' 32-bit words in their order (the low lane's
+// half, then the high lane's).
+template <int Bands>
+constexpr std::array<Avx2Lanes, 2> kOrderIndex = [] {
+    using L = Avx2Layout<Bands>;
+    std::array<Avx2Lanes, 2> index{};
+    for (int c = 0; c < L::kChunks; ++c)
+        for (int w = 0; w < 8; ++w) {
+            const int words = L::half(c) / 4;
+            index[size_t(c)][size_t(w)] = w < words ? w : w < 2 * words ? 4 + w - words : 0;
+        }
+    return index;
+}();
+
+// Where the 16 bytes of pixels 2q and 2q + 1 of a block are read from,
+// counted from the block's first byte: as near their start as keeps the read
+// within the block (or within 16 bytes, for blocks shorter than that).
+template <int Bands> constexpr int kPairAt(int q)
+{
+    const int last = 8 * Bands - 16 > 0 ? 8 * Bands - 16 : 0;
+    return 2 * q * Bands < last ? 2 * q * Bands : last;
+}
+
+// Bytes a block of eight pixels reads from its first.
+template <int Bands> constexpr size_t kAvx2Reach = 8 * Bands > 16 ? 8 * Bands : 16;
+
+// What a call of the AVX2 loop works out once. The sums of a block's pixels
+// are taken from two registers, each with two pairs of pixels, one in each
+// 128-bit lane (pixels 0 and 1 and 2 and 3 in the first, 4 and 5 and 6 and 7
+// in the second); the byte shuffles put each pixel's inks in an 8-byte group
+// of its own. The constants are kept here so that the loops read them rather
+// than build them again.
 struct Avx2Setup {
-    __m256i restIndex;  // each group: its pixel's inks but the excluded band's, zeros above
-    __m256i spentIndex; // each group: its pixel's excluded ink in the low byte, or nothing
-    __m256d limit;
-    alignas(16) uint8_t excluded[64]; // 0xFF at each sample of a block that is the excluded band's
+    __m256i restIndex[2];  // each group: its pixel's inks but the excluded band's, zeros above
+    __m256i spentIndex[2]; // each group: its pixel's excluded ink in byte 0 (first) or 4 (second)
+    __m256i limit;         // the limit in each 32-bit lane, at least -1
+    __m256i one, three, copyGain, wholeBits, wholeBias, allOnes;
+    __m256 gainOne;
+    alignas(32) uint8_t keep[2][32];  // per chunk: 0xFF at each loaded byte that is scaled, 0 at the excluded band's
+    alignas(32) uint8_t excluded[64]; // 0xFF at each sample of a block that is the excluded band's
 };
 
 template <int Bands> QEL_INK_AVX2 void setUpAvx2(const InkLimitRecord& rec, Avx2Setup& s)
 {
-    alignas(32) uint8_t rest[32], spent[32];
-    for (int k = 0; k < 32; ++k) {
-        const int pixel = (k % 16) / 8, j = k % 8;
-        rest[k] = uint8_t(j < Bands && j != rec.excluded ? pixel * Bands + j : 0x80);
-        spent[k] = uint8_t(j == 0 && rec.excluded >= 0 ? pixel * Bands + rec.excluded : 0x80);
-    }
-    for (int k = 0; k < 64; ++k)
-        s.excluded[k] = uint8_t(k % Bands == rec.excluded ? 0xFF : 0);
-    s.restIndex = _mm256_load_si256(reinterpret_cast<const __m256i*>(rest));
-    s.spentIndex = _mm256_load_si256(reinterpret_cast<const __m256i*>(spent));
-    s.limit = _mm256_set1_pd(double(rec.limit));
-}
-
-// Bytes a block of eight pixels reads from its first: the last pair's lane
-// is 16 bytes long.
-template <int Bands> constexpr size_t kAvx2Reach = 6 * Bands + 16 > 8 * Bands ? 6 * Bands + 16 : 8 * Bands;
-
-// Integers from 0 to 2^52 in 64-bit lanes as doubles, exactly: their bits
-// below those of 2^52, less 2^52.
-QEL_INK_AVX2 inline __m256d exactDoubles(__m256i v)
-{
-    const __m256i twoTo52 = _mm256_set1_epi64x(0x4330000000000000);
-    return _mm256_sub_pd(_mm256_castsi256_pd(_mm256_or_si256(v, twoTo52)), _mm256_castsi256_pd(twoTo52));
-}
-
-// Four pixels' sums: the ink they scale (all but the excluded band's) and the
-// ink spent in the excluded band, as doubles, and the lanes over the limit.
-struct Avx2Sums {
-    __m256d rest, spent, over;
-};
-
-QEL_INK_AVX2 inline Avx2Sums sumsOf(const Avx2Setup& s, __m256i inks)
-{
-    Avx2Sums sums;
-    sums.rest = exactDoubles(_mm256_sad_epu8(_mm256_shuffle_epi8(inks, s.restIndex), _mm256_setzero_si256()));
-    sums.spent = exactDoubles(_mm256_shuffle_epi8(inks, s.spentIndex));
-    sums.over = _mm256_cmp_pd(_mm256_add_pd(sums.rest, sums.spent), s.limit, _CMP_GT_OQ);
-    return sums;
-}
-
-// The factor of each of four pixels: 1 within the limit; over it the
-// limit's share left after the spent ink, 0 where no ink is left to scale
-// or the share is below 0.
-QEL_INK_AVX2 inline __m256d factorsOf(const Avx2Setup& s, const Avx2Sums& sums)
-{
-    const __m256d zero = _mm256_setzero_pd();
-    const __m256d quotient = _mm256_div_pd(_mm256_sub_pd(s.limit, sums.spent), sums.rest);
-    const __m256d d =
-        _mm256_max_pd(_mm256_andnot_pd(_mm256_cmp_pd(sums.rest, zero, _CMP_EQ_OQ), quotient), zero);
-    return _mm256_blendv_pd(_mm256_set1_pd(1.0), d, sums.over);
-}
-
-// Samples 4 x Chunk to 4 x Chunk + 3 of a block, their inks times their
-// pixels' factors (factors[p] pixel p's), truncated. Four samples never
-// straddle pixels 3 and 4, as 4 x Bands is a multiple of 4, so one register
-// of factors holds theirs; where they belong to one pixel or two halves to
-// two, its factors are read straight from memory.
-template <int Bands, int Chunk>
-QEL_INK_AVX2 inline __m128i keptInks(const uint8_t* in, const double* factors, __m256d low, __m256d high)
-{
-    constexpr int first = 4 * Chunk / Bands, last = (4 * Chunk + 3) / Bands;
-    constexpr bool halves =
-        last == first + 1 && (4 * Chunk + 2) / Bands == last && (4 * Chunk + 1) / Bands == first;
-    constexpr int order = [] {
-        int o = 0;
-        for (int i = 0; i < 4; ++i)
-            o |= (((4 * Chunk + i) / Bands) % 4) << (2 * i);
-        return o;
-    }();
-    __m256d f;
-    if constexpr (first == last)
-        f = _mm256_broadcast_sd(factors + first);
-    else if constexpr (halves)
-        f = _mm256_permute_pd(_mm256_broadcast_pd(reinterpret_cast<const __m128d*>(factors + first)), 0b1100);
-    else
-        f = _mm256_permute4x64_pd(Chunk < Bands ? low : high, order);
-    // Each ink, 255 - v, as (2^52 + 255) - (2^52 + v): both exact doubles.
-    int32_t word;
-    std::memcpy(&word, in + 4 * Chunk, sizeof word);
-    const __m256i twoTo52 = _mm256_set1_epi64x(0x4330000000000000);
-    const __m256d samples =
-        _mm256_castsi256_pd(_mm256_or_si256(_mm256_cvtepu8_epi64(_mm_cvtsi32_si128(word)), twoTo52));
-    const __m256d inks = _mm256_sub_pd(_mm256_castsi256_pd(_mm256_set1_epi64x(0x43300000000000FF)), samples);
-    return _mm256_cvttpd_epi32(_mm256_mul_pd(inks, f));
-}
-
-// Samples 16 x Group onwards of a block, sixteen or, at the end of an odd
-// number of bands, eight: M less the kept inks, the excluded band's own.
-template <int Bands, int Group = 0>
-QEL_INK_AVX2 inline void scaleBlock(const Avx2Setup& s, const uint8_t* in, uint8_t* out,
-                                    const double* factors, __m256d low, __m256d high)
-{
-    if constexpr (16 * Group < 8 * Bands) {
-        constexpr int c = 4 * Group;
-        constexpr bool full = 16 * Group + 16 <= 8 * Bands;
-        const __m128i first = _mm_packus_epi32(keptInks<Bands, c>(in, factors, low, high),
-                                               keptInks<Bands, c + 1>(in, factors, low, high));
-        __m128i second = _mm_setzero_si128();
-        if constexpr (full)
-            second = _mm_packus_epi32(keptInks<Bands, c + 2>(in, factors, low, high),
-                                      keptInks<Bands, c + 3>(in, factors, low, high));
-        const __m128i samples = _mm_xor_si128(_mm_packus_epi16(first, second), _mm_set1_epi8(-1));
-        const __m128i excluded = _mm_load_si128(reinterpret_cast<const __m128i*>(s.excluded + 16 * Group));
-        if constexpr (full) {
-            const __m128i own = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 16 * Group));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * Group),
-                             _mm_blendv_epi8(samples, own, excluded));
-        } else {
-            const __m128i own = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + 16 * Group));
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 16 * Group),
-                             _mm_blendv_epi8(samples, own, excluded));
+    const int e = rec.excluded;
+    alignas(32) uint8_t rest[2][32], spent[2][32];
+    for (int r = 0; r < 2; ++r)
+        for (int k = 0; k < 32; ++k) {
+            const int q = 2 * r + k / 16, pixel = 2 * q + (k % 16) / 8, j = k % 8;
+            const int at = pixel * Bands - kPairAt<Bands>(q); // the pixel's first byte in its lane
+            rest[r][k] = uint8_t(j < Bands && j != e ? at + j : 0x80);
+            spent[r][k] = uint8_t(j == 4 * r && e >= 0 ? at + e : 0x80);
         }
-        scaleBlock<Bands, Group + 1>(s, in, out, factors, low, high);
+    for (int k = 0; k < 64; ++k)
+        s.excluded[k] = uint8_t(k % Bands == e ? 0xFF : 0);
+    for (int c = 0; c < 2; ++c)
+        for (int k = 0; k < 32; ++k) {
+            const int sample = 32 * c + Avx2Layout<Bands>::loadAt(c, k / 16) + k % 16;
+            s.keep[c][k] = uint8_t(sample % Bands == e ? 0 : 0xFF);
+        }
+    for (int r = 0; r < 2; ++r) {
+        s.restIndex[r] = _mm256_load_si256(reinterpret_cast<const __m256i*>(rest[r]));
+        s.spentIndex[r] = _mm256_load_si256(reinterpret_cast<const __m256i*>(spent[r]));
     }
+    // Every pixel's ink is at least 0, so any limit below 0 acts as -1; held
+    // there, the limit less the spent ink stays within 32 bits.
+    s.limit = _mm256_set1_epi32(std::max(rec.limit, -1));
+    s.one = _mm256_set1_epi32(1);
+    s.three = _mm256_set1_epi32(3);
+    s.copyGain = _mm256_set1_epi32(int(kCopyGain));
+    s.wholeBits = _mm256_set1_epi32(int(kWholeBits));
+    s.wholeBias = _mm256_set1_epi32(int(kWholeBias));
+    s.allOnes = _mm256_set1_epi32(-1);
+    s.gainOne = _mm256_set1_ps(float(kGainOne));
 }
 
-// What a block of eight pixels needs before its samples are scaled: the
-// factors of its pixels, pixel p's at factors[p] and in two registers of
-// four, and whether any pixel is over the limit.
+// What a block of eight pixels needs before its samples are scaled: the gain
+// of each, and whether any is over the limit.
 struct Avx2Block {
-    alignas(32) double factors[8];
-    __m256d low, high;
+    __m256i gain;
     bool over;
 };
 
-// The sums and factors of the eight pixels from in (kAvx2Reach bytes
+// The inks of pixels 4r to 4r + 3 of the block from in, a pair in each lane.
+template <int Bands, int R> QEL_INK_AVX2 inline __m256i pairInks(const Avx2Setup& s, const uint8_t* in)
+{
+    const __m256i bytes = _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + kPairAt<Bands>(2 * R)))),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + kPairAt<Bands>(2 * R + 1))), 1);
+    return _mm256_xor_si256(bytes, s.allOnes);
+}
+
+// The sums and gains of the eight pixels from in (kAvx2Reach bytes
 // readable).
 template <int Bands> QEL_INK_AVX2 inline void prepareBlock(const Avx2Setup& s, const uint8_t* in, Avx2Block& block)
 {
-    const auto pair = [](const uint8_t* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); };
-    const __m256i ones = _mm256_set1_epi8(-1);
-    const __m256i first = _mm256_inserti128_si256(_mm256_castsi128_si256(pair(in)), pair(in + 2 * Bands), 1);
-    const __m256i second =
-        _mm256_inserti128_si256(_mm256_castsi128_si256(pair(in + 4 * Bands)), pair(in + 6 * Bands), 1);
-    const Avx2Sums low = sumsOf(s, _mm256_xor_si256(first, ones));
-    const Avx2Sums high = sumsOf(s, _mm256_xor_si256(second, ones));
-    block.over = _mm256_movemask_pd(_mm256_or_pd(low.over, high.over)) != 0;
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i low = pairInks<Bands, 0>(s, in), high = pairInks<Bands, 1>(s, in);
+    // Sums of at most 2040 in the low 16 bits of 64-bit lanes, moved into
+    // 32-bit lanes: pixels 0, 4, 1, 5, 2, 6, 3, 7.
+    const __m256i rest = _mm256_or_si256(
+        _mm256_sad_epu8(_mm256_shuffle_epi8(low, s.restIndex[0]), zero),
+        _mm256_slli_epi64(_mm256_sad_epu8(_mm256_shuffle_epi8(high, s.restIndex[1]), zero), 32));
+    const __m256i spent =
+        _mm256_or_si256(_mm256_shuffle_epi8(low, s.spentIndex[0]), _mm256_shuffle_epi8(high, s.spentIndex[1]));
+    const __m256i over = _mm256_cmpgt_epi32(_mm256_add_epi32(rest, spent), s.limit);
+    block.over = !_mm256_testz_si256(over, over);
     if (!block.over)
         return;
-    block.low = factorsOf(s, low);
-    block.high = factorsOf(s, high);
-    _mm256_store_pd(block.factors, block.low);
-    _mm256_store_pd(block.factors + 4, block.high);
+    const __m256i left = _mm256_sub_epi32(s.limit, spent);
+    const __m256i scaled = _mm256_and_si256(over, _mm256_cmpgt_epi32(left, zero));
+    // Where a pixel is not scaled its quotient is not used; its terms are
+    // held where it stays between 0 and 1.
+    const __m256 ratio = _mm256_div_ps(_mm256_cvtepi32_ps(_mm256_max_epi32(_mm256_min_epi32(left, rest), zero)),
+                                       _mm256_cvtepi32_ps(_mm256_max_epi32(rest, s.one)));
+    const __m256i gain = _mm256_add_epi32(_mm256_cvttps_epi32(_mm256_mul_ps(ratio, s.gainOne)), s.three);
+    block.gain = _mm256_blendv_epi8(_mm256_andnot_si256(over, s.copyGain), gain, scaled);
+}
+
+template <size_t N> QEL_INK_AVX2 inline __m256i loadIndex(const std::array<uint8_t, N>& index)
+{
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(index.data()));
+}
+
+template <size_t N> QEL_INK_AVX2 inline __m256i loadIndex(const std::array<int32_t, N>& index)
+{
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(index.data()));
+}
+
+// The inks of chunk c of a block as the lanes read them, the excluded band's
+// as 0.
+template <int Bands, int Chunk> QEL_INK_AVX2 inline __m256i chunkInks(const Avx2Setup& s, const uint8_t* in)
+{
+    using Layout = Avx2Layout<Bands>;
+    constexpr int n = Layout::count(Chunk);
+    const uint8_t* at = in + 32 * Chunk;
+    __m256i bytes;
+    if constexpr (n == 8) {
+        bytes = _mm256_broadcastq_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at)));
+    } else {
+        bytes = _mm256_inserti128_si256(
+            _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at))),
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + Layout::loadAt(Chunk, 1))), 1);
+    }
+    return _mm256_andnot_si256(bytes, _mm256_load_si256(reinterpret_cast<const __m256i*>(s.keep[Chunk])));
+}
+
+// The gains of the pixels the lanes of chunk c span.
+template <int Bands, int Chunk> QEL_INK_AVX2 inline __m256i chunkGains(__m256i gain)
+{
+    return _mm256_permutevar8x32_epi32(gain, loadIndex(kWindowIndex<Bands>[Chunk]));
+}
+
+// The products of group g of chunk c: each ink times its pixel's gain.
+template <int Bands, int Chunk>
+QEL_INK_AVX2 inline __m256i groupProducts(__m256i inks, __m256i gains, int group)
+{
+    return _mm256_mullo_epi32(_mm256_shuffle_epi8(inks, loadIndex(kInkIndex<Bands>[Chunk][size_t(group)])),
+                              _mm256_shuffle_epi8(gains, loadIndex(kWindowGainIndex<Bands>[Chunk][size_t(group)])));
+}
+
+// 0 in each lane whose product stands for a whole x.
+QEL_INK_AVX2 inline __m256i wholeBitsOf(const Avx2Setup& s, __m256i products)
+{
+    return _mm256_and_si256(_mm256_sub_epi32(products, s.wholeBias), s.wholeBits);
+}
+
+// Bytes bytes (8, 16, 24 or 32) from at, and back.
+template <int Bytes> QEL_INK_AVX2 inline __m256i loadBytes(const uint8_t* at)
+{
+    if constexpr (Bytes == 32)
+        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    else if constexpr (Bytes == 24)
+        return _mm256_inserti128_si256(
+            _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at))),
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at + 16)), 1);
+    else if constexpr (Bytes == 16)
+        return _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
+    else
+        return _mm256_castsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at)));
+}
+
+template <int Bytes> QEL_INK_AVX2 inline void storeBytes(uint8_t* at, __m256i v)
+{
+    if constexpr (Bytes == 32) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), v);
+    } else {
+        const __m128i first = _mm256_castsi256_si128(v);
+        if constexpr (Bytes == 8)
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(at), first);
+        else
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(at), first);
+        if constexpr (Bytes == 24)
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(at + 16), _mm256_extracti128_si256(v, 1));
+    }
+}
+
+// 0 in each lane of whole wherever a product stands for a whole x; the
+// kept inks of the products (their floors).
+QEL_INK_AVX2 inline __m256i keptOf(const Avx2Setup& s, __m256i products, __m256i& whole)
+{
+    whole = _mm256_min_epu32(whole, wholeBitsOf(s, products));
+    return _mm256_srli_epi32(products, kGainShift);
+}
+
+// Chunk c of a block limited: its samples in order, and in whole a lane that
+// is 0 wherever a product of the chunk stands for a whole x.
+template <int Bands, int Chunk>
+QEL_INK_AVX2 inline __m256i limitChunk(const Avx2Setup& s, const uint8_t* in, __m256i gain, __m256i& whole)
+{
+    using Layout = Avx2Layout<Bands>;
+    constexpr int n = Layout::count(Chunk), groups = Layout::groups(Chunk);
+    const __m256i inks = chunkInks<Bands, Chunk>(s, in);
+    const __m256i gains = chunkGains<Bands, Chunk>(gain);
+    const __m256i k0 = keptOf(s, groupProducts<Bands, Chunk>(inks, gains, 0), whole);
+    __m256i k1 = _mm256_setzero_si256(), k2 = k1, k3 = k1;
+    if constexpr (groups > 1)
+        k1 = keptOf(s, groupProducts<Bands, Chunk>(inks, gains, 1), whole);
+    if constexpr (groups > 2)
+        k2 = keptOf(s, groupProducts<Bands, Chunk>(inks, gains, 2), whole);
+    if constexpr (groups > 3)
+        k3 = keptOf(s, groupProducts<Bands, Chunk>(inks, gains, 3), whole);
+    __m256i bytes = _mm256_packus_epi16(_mm256_packus_epi32(k0, k1), _mm256_packus_epi32(k2, k3));
+    if constexpr (n < 32)
+        bytes = _mm256_permutevar8x32_epi32(bytes, loadIndex(kOrderIndex<Bands>[Chunk]));
+    return _mm256_blendv_epi8(_mm256_xor_si256(bytes, s.allOnes), loadBytes<n>(in + 32 * Chunk),
+                              _mm256_load_si256(reinterpret_cast<const __m256i*>(s.excluded + 32 * Chunk)));
+}
+
+// The samples of chunk c whose products stand for a whole x, as bits from
+// the chunk's first sample.
+template <int Bands, int Chunk> QEL_INK_AVX2 uint32_t wholeSamples(const Avx2Setup& s, const uint8_t* in, __m256i gain)
+{
+    using Layout = Avx2Layout<Bands>;
+    const __m256i inks = chunkInks<Bands, Chunk>(s, in);
+    const __m256i gains = chunkGains<Bands, Chunk>(gain);
+    uint32_t samples = 0;
+    for (int g = 0; g < Layout::groups(Chunk); ++g) {
+        // Lanes 0 to 3 hold samples 4g onwards, lanes 4 to 7 the same of the
+        // chunk's second half.
+        const uint32_t lanes = uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(
+            _mm256_cmpeq_epi32(wholeBitsOf(s, groupProducts<Bands, Chunk>(inks, gains, g)), _mm256_setzero_si256()))));
+        samples |= (lanes & 0xF) << Layout::sampleOf(Chunk, g, 0, 0) | (lanes >> 4) << Layout::sampleOf(Chunk, g, 1, 0);
+    }
+    return samples;
+}
+
+// For each ink i of 8 bits and each k from 1 to i - 1, whether i times k / i
+// rounded to a double falls below k when truncated: worked out once, with the
+// plain loop's own steps.
+class FallingProducts {
+public:
+    FallingProducts()
+    {
+        for (int ink = 1; ink < 256; ++ink)
+            for (int kept = 1; kept < ink; ++kept)
+                if (keptInk(ink, double(kept) / double(ink)) < kept)
+                    bits_[ink][kept / 64] |= uint64_t(1) << (kept % 64);
+    }
+    bool operator()(int ink, int kept) const { return (bits_[ink][kept / 64] >> (kept % 64)) & 1; }
+
+private:
+    uint64_t bits_[256][4] = {};
+};
+
+const FallingProducts& fallingProducts()
+{
+    static const FallingProducts table;
+    return table;
+}
+
+// The block's limited samples written out, those that may keep one ink
+// less worked out again: the ink i keeps k, or k - 1 where i x (k / i
+// rounded) falls below k. Seldom taken.
+template <int Bands>
+QEL_INK_AVX2 __attribute__((noinline)) void finishWholeBlock(const Avx2Setup& s, __m256i gain, const uint8_t* in,
+                                                              uint8_t* out, __m256i first, __m256i second)
+{
+    alignas(32) uint8_t limited[64];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(limited), first);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(limited + 32), second);
+    uint64_t samples = wholeSamples<Bands, 0>(s, in, gain);
+    if constexpr (Avx2Layout<Bands>::kChunks > 1)
+        samples |= uint64_t(wholeSamples<Bands, 1>(s, in, gain)) << 32;
+    // Read before the block is written, as out may be in.
+    const FallingProducts& falling = fallingProducts();
+    uint64_t lower = 0;
+    for (uint64_t left = samples; left; left &= left - 1) {
+        const int at = __builtin_ctzll(left);
+        if (falling(255 - in[at], 255 - limited[at]))
+            lower |= uint64_t(1) << at;
+    }
+    storeBytes<Avx2Layout<Bands>::count(0)>(out, first);
+    if constexpr (Avx2Layout<Bands>::kChunks > 1)
+        storeBytes<Avx2Layout<Bands>::count(1)>(out + 32, second);
+    for (; lower; lower &= lower - 1)
+        ++out[__builtin_ctzll(lower)];
 }
 
 // The eight pixels from in to out (8 x Bands bytes) as block has them.
 template <int Bands>
 QEL_INK_AVX2 inline void finishBlock(const Avx2Setup& s, const Avx2Block& block, const uint8_t* in, uint8_t* out)
 {
-    if (block.over)
-        scaleBlock<Bands>(s, in, out, block.factors, block.low, block.high);
-    else if (out != in)
-        std::memcpy(out, in, 8 * Bands);
+    if (!block.over) {
+        if (out != in)
+            std::memcpy(out, in, 8 * Bands);
+        return;
+    }
+    __m256i whole = s.allOnes;
+    const __m256i first = limitChunk<Bands, 0>(s, in, block.gain, whole);
+    __m256i second = _mm256_setzero_si256();
+    if constexpr (Avx2Layout<Bands>::kChunks > 1)
+        second = limitChunk<Bands, 1>(s, in, block.gain, whole);
+    if (!_mm256_testz_si256(_mm256_cmpeq_epi32(whole, _mm256_setzero_si256()), s.allOnes)) {
+        finishWholeBlock<Bands>(s, block.gain, in, out, first, second);
+        return;
+    }
+    storeBytes<Avx2Layout<Bands>::count(0)>(out, first);
+    if constexpr (Avx2Layout<Bands>::kChunks > 1)
+        storeBytes<Avx2Layout<Bands>::count(1)>(out + 32, second);
 }
 
 template <int Bands> QEL_INK_AVX2 void limitLineAvx2(const Avx2Setup& s, const uint8_t* in, uint8_t* out, int width)
 {
     constexpr size_t step = 8 * Bands;
     const size_t lineBytes = size_t(width) * Bands;
-    // The blocks read in place; each one's factors are worked out while the
+    // The blocks read in place; each one's gains are worked out while the
     // block before it is scaled, so that its divisions do not hold up the
     // samples that wait for them.
     const size_t direct = lineBytes < kAvx2Reach<Bands> ? 0 : (lineBytes - kAvx2Reach<Bands>) / step + 1;

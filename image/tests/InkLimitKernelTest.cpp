@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -127,6 +128,91 @@ TEST(InkLimitKernel, EachWidthGivesThePlainLoopsSamples)
     }
     if (!ran)
         GTEST_SKIP() << "this processor has only the plain loop";
+}
+
+// Pixels of eight inks that sum to total and together hold every ink one
+// band of such a pixel may hold (from total - 7 x 255 to 255): each band
+// takes the next ink not yet held, taken alternately from the low and the
+// high end, held where needed within what the bands left can still make up.
+std::vector<std::array<uint8_t, 8>> PixelsHoldingEveryInk(int total)
+{
+    const int lowest = std::max(0, total - 7 * 255), highest = std::min(255, total);
+    std::vector<int> order;
+    for (int low = lowest, high = highest; low <= high;) {
+        order.push_back(low++);
+        if (low <= high)
+            order.push_back(high--);
+    }
+    std::array<bool, 256> held{};
+    std::vector<std::array<uint8_t, 8>> pixels;
+    size_t next = 0;
+    while (true) {
+        while (next < order.size() && held[size_t(order[next])])
+            ++next;
+        if (next == order.size())
+            return pixels;
+        std::array<uint8_t, 8> inks{};
+        int need = total;
+        size_t look = next;
+        for (int b = 0; b < 8; ++b) {
+            const int after = 7 - b;
+            while (look < order.size() && held[size_t(order[look])])
+                ++look;
+            const int wanted = look < order.size() ? order[look] : 0;
+            const int ink =
+                after == 0 ? need : std::clamp(wanted, std::max(0, need - 255 * after), std::min(255, need));
+            if (look < order.size() && ink == wanted)
+                ++look;
+            held[size_t(ink)] = true;
+            inks[size_t(b)] = uint8_t(ink);
+            need -= ink;
+        }
+        pixels.push_back(inks);
+    }
+}
+
+TEST(InkLimitKernel, EightBitLoopsGiveThePlainLoopsSamplesForEveryFactorAndInk)
+{
+    // Eight bands and no band excluded: for every limit N and every total R
+    // above it, pixels of total R that hold every ink i a band may hold, so
+    // that each sample of i x N / R, whole or not, the factor near 0 or 1, is
+    // met (R at most 2040 and, as a whole i x N / R comes to k / i with k the
+    // kept ink, every pair of ink and kept ink).
+    WideAllowed restore;
+    if (!qelink::AllowWideInkLimit(true))
+        GTEST_SKIP() << "this processor has only the plain loop";
+    const auto plain = qelink::PlainInkLimitKernel(false);
+    const auto chosen = qelink::ChooseInkLimitKernel(false, 8);
+    // The pixels by total, rising, so that the pixels over a limit are the
+    // ones from where its total begins.
+    std::vector<uint8_t> all;
+    std::vector<size_t> from(8 * 255 + 2);
+    for (int total = 0; total <= 8 * 255; ++total) {
+        from[size_t(total)] = all.size();
+        for (const auto& inks : PixelsHoldingEveryInk(total))
+            for (const uint8_t ink : inks)
+                all.push_back(uint8_t(255 - ink));
+    }
+    from[8 * 255 + 1] = all.size();
+    std::vector<uint8_t> expected(all.size()), got(all.size());
+    for (int limit = 0; limit < 8 * 255; ++limit) {
+        const uint8_t* in = all.data() + from[size_t(limit) + 1];
+        const size_t bytes = all.size() - from[size_t(limit) + 1];
+        const int width = int(bytes / 8);
+        const InkLimitRecord rec{limit, -1, 255};
+        plain(rec, in, bytes, expected.data(), bytes, width, 1, 8);
+        chosen(rec, in, bytes, got.data(), bytes, width, 1, 8);
+        const auto differs =
+            std::mismatch(got.begin(), got.begin() + std::ptrdiff_t(bytes), expected.begin());
+        if (differs.first != got.begin() + std::ptrdiff_t(bytes)) {
+            const size_t at = size_t(differs.first - got.begin());
+            int total = 0;
+            for (size_t b = at / 8 * 8; b < at / 8 * 8 + 8; ++b)
+                total += 255 - in[b];
+            FAIL() << "limit " << limit << ", total " << total << ", ink " << 255 - in[at] << ": "
+                   << int(got[at]) << " for " << int(expected[at]);
+        }
+    }
 }
 
 // One pixel limited as the operation defines it: the sum of the inks, the
