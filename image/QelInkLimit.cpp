@@ -125,5 +125,5 @@ extern "C" int qel_inklimit(VipsImage* in, VipsImage* out, int percent, int excl
         return fail("no input or output image");
     if (vips_call("qel_inklimit", in, &result, percent, excludedBand, nullptr))
         return -1;
-    return qelvips::WriteResult(result, out);
+    return qelvips::AdoptResultGenerator(result, out);
 }

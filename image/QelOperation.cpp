@@ -17,6 +17,20 @@ int WriteResult(VipsImage* result, VipsImage* out)
     return status;
 }
 
+int AdoptResultGenerator(VipsImage* result, VipsImage* out)
+{
+    if (result->dtype != VIPS_IMAGE_PARTIAL || !result->generate_fn)
+        return WriteResult(result, out);
+    if (vips_image_pipelinev(out, result->dhint, result, nullptr)) {
+        g_object_unref(result);
+        return -1;
+    }
+    // The caller's image holds the only reference from here on.
+    vips_object_local(out, result);
+    return vips_image_generate(out, result->start_fn, result->generate_fn, result->stop_fn, result->client1,
+                               result->client2);
+}
+
 double HeaderResolution(double resolution)
 {
     return resolution == 0.0 ? 1.0 : double(float(resolution));

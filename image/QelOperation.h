@@ -14,6 +14,15 @@ namespace qelvips {
 // result (the caller's image keeps it alive); 0 or -1.
 int WriteResult(VipsImage* result, VipsImage* out);
 
+// Like WriteResult for a result whose generator makes its own pixels from
+// regions of its inputs and reads nothing of the image it fills but the
+// region it is given: the caller's image takes the result's header, hint and
+// generator, and keeps the result (and so the generator's record) alive. A
+// sink then has the generator write straight into its own buffer, where
+// WriteResult's pass-through would point at the result's tile and copy it
+// again.
+int AdoptResultGenerator(VipsImage* result, VipsImage* out);
+
 // Resolution as the engine stores it in a header: exactly 0 means 1.0, any
 // other value is rounded to single precision.
 double HeaderResolution(double resolution);

@@ -119,6 +119,29 @@ TEST(InkLimit, TheResultKeepsItsInput)
     g_object_unref(out);
 }
 
+// The operation cache answers a second equal call with the first call's
+// result: both callers' images then draw on its generator, and each keeps it
+// alive for as long as it needs it.
+TEST(InkLimit, TwoCallersOfOneCachedResultEachKeepIt)
+{
+    const int cacheMax = vips_cache_get_max();
+    vips_cache_set_max(100);
+    const std::vector<uint8_t> s = {0, 0, 0, 0, 255, 255, 255, 255};
+    VipsImage* in = MakeImage(s, 2, 1, 4, VIPS_FORMAT_UCHAR, VIPS_INTERPRETATION_CMYK);
+    VipsImage* first = vips_image_new();
+    VipsImage* second = vips_image_new();
+    ASSERT_EQ(qel_inklimit(in, first, 300, 3), 0) << vips_error_buffer();
+    ASSERT_EQ(qel_inklimit(in, second, 300, 3), 0) << vips_error_buffer();
+    g_object_unref(in);
+    const std::vector<uint8_t> expected = {85, 85, 85, 0, 255, 255, 255, 255};
+    EXPECT_EQ(inktest::Compute(first), expected);
+    g_object_unref(first);
+    vips_cache_drop_all();
+    EXPECT_EQ(inktest::Compute(second), expected);
+    g_object_unref(second);
+    vips_cache_set_max(cacheMax);
+}
+
 TEST(InkLimit, RefusesInputsInOrder)
 {
     std::vector<uint8_t> s(16, 0);
