@@ -180,6 +180,42 @@ TEST_F(FilterMergedImage, ReadBeforeAndAfterAWriteIsTheDocumentAsTheCallStarted)
     EXPECT_EQ(doc.targetLayer()->planes[0]->bytes, written);
 }
 
+TEST_F(FilterMergedImage, ALentImageIsDescribedAsTheImageItMakes)
+{
+    // The channels a call describes before the image is made, against the
+    // image made: modes, depths, with and without a background.
+    struct Case {
+        ImageMode mode;
+        int32_t depth;
+        bool transparent;
+    };
+    const std::vector<Case> cases = {
+        {ImageMode::RGB, 8, false},  {ImageMode::RGB, 8, true},   {ImageMode::RGB, 16, false},
+        {ImageMode::RGB, 16, true},  {ImageMode::CMYK, 8, true},  {ImageMode::Gray, 16, true},
+        {ImageMode::Lab, 8, false},  {ImageMode::Bitmap, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << int(c.mode) << " " << c.depth << (c.transparent ? " transparent" : ""));
+        Document& doc = host().newDocument("Shape", c.mode, c.depth, 33, 17, 72, c.transparent);
+        LentMergedImage image(doc);
+        std::vector<int32_t> described;
+        for (size_t i = 0; i < image.channels(); ++i)
+            described.push_back(image.depth(i));
+        EXPECT_EQ(image.width(), doc.width);
+        EXPECT_EQ(image.height(), doc.height);
+        PlanePtr coverage;
+        std::vector<int32_t> made;
+        std::vector<PlanePtr> planes = doc.merged(&coverage);
+        if (coverage)
+            planes.push_back(coverage);
+        for (const PlanePtr& p : planes)
+            made.push_back(p->depth);
+        EXPECT_EQ(described, made);
+        EXPECT_EQ(image.plane(0), planes.front());
+        host().close(doc.id);
+    }
+}
+
 TEST_F(FilterMergedImage, ThreadsReadingALentImageMakeItOnce)
 {
     Document& doc = design();
