@@ -696,19 +696,53 @@ private:
 };
 } // namespace
 
-std::vector<uint64_t> Document::mergedKey() const
+std::vector<const Layer*> Document::mergedLayers() const
 {
     const int32_t modes = modeChannelCount();
+    const std::vector<bool> shown = effectiveVisibility();
+    std::vector<const Layer*> out;
+    for (size_t li = 0; li < layers.size(); ++li) {
+        const Layer& l = layers[li];
+        if (shown[li] && l.section == LayerSection::Content && l.planes.size() == size_t(modes))
+            out.push_back(&l);
+    }
+    return out;
+}
+
+bool Document::mergedHasCoverage() const
+{
+    return !layers.empty() && std::none_of(layers.begin(), layers.end(), [](const Layer& l) { return l.background; });
+}
+
+bool Document::mergedReads(const Plane* plane) const
+{
+    if (!plane)
+        return false;
+    for (const Layer* l : mergedLayers()) {
+        for (const PlanePtr& p : l->planes)
+            if (p.get() == plane)
+                return true;
+        if (l->transparency.get() == plane || (l->userMaskEnabled && l->userMask.get() == plane))
+            return true;
+    }
+    return false;
+}
+
+bool Document::mergedKept() const
+{
+    std::lock_guard<std::mutex> lock(_mergedCache._mutex);
+    return !_mergedCache._planes.empty();
+}
+
+std::vector<uint64_t> Document::mergedKey() const
+{
     const bool hasBackground =
         std::any_of(layers.begin(), layers.end(), [](const Layer& l) { return l.background; });
     std::vector<uint64_t> key{uint64_t(uint32_t(mode)),   uint64_t(uint32_t(width)),
                               uint64_t(uint32_t(height)), uint64_t(uint32_t(depth)),
                               uint64_t(layers.empty()),   uint64_t(hasBackground)};
-    const std::vector<bool> shown = effectiveVisibility();
-    for (size_t li = 0; li < layers.size(); ++li) {
-        const Layer& l = layers[li];
-        if (!shown[li] || l.section != LayerSection::Content || l.planes.size() != size_t(modes))
-            continue;
+    for (const Layer* layer : mergedLayers()) {
+        const Layer& l = *layer;
         // Each part of a layer by its stamp, 0 where it has none: stamps are
         // never 0, so the layers' parts cannot run into one another.
         key.push_back(0);
@@ -761,13 +795,7 @@ std::vector<PlanePtr> Document::composite(PlanePtr* transparency) const
     const int32_t modes = modeChannelCount();
     std::vector<PlanePtr> out;
     const double maxv = depth == 16 ? 65535.0 : depth == 8 ? 255.0 : 1.0;
-    const std::vector<bool> shown = effectiveVisibility();
-    std::vector<const Layer*> composited;
-    for (size_t li = 0; li < layers.size(); ++li) {
-        const Layer& l = layers[li];
-        if (shown[li] && l.section == LayerSection::Content && l.planes.size() == size_t(modes))
-            composited.push_back(&l);
-    }
+    std::vector<const Layer*> composited = mergedLayers();
     // A layer with neither transparency nor an enabled mask covers every
     // pixel fully: what lies below it gives v * 1 + below * 0, so compositing
     // starts at the topmost such layer with the same doubles.
@@ -797,10 +825,8 @@ std::vector<PlanePtr> Document::composite(PlanePtr* transparency) const
     PlanePtr coverage;
     if (transparency) {
         transparency->reset();
-        const bool hasBackground =
-            std::any_of(layers.begin(), layers.end(), [](const Layer& l) { return l.background; });
-        if (!layers.empty() && !hasBackground)
-            coverage = std::make_shared<Plane>(width, height, depth == 16 ? 16 : 8, 0);
+        if (mergedHasCoverage())
+            coverage = std::make_shared<Plane>(width, height, mergedCoverageDepth(), 0);
     }
     // One layer covering every pixel, of the document's depth: each sample
     // becomes s / max * max + 0.5 truncated, which gives s back for every

@@ -299,8 +299,21 @@ struct Document {
     std::vector<PlanePtr> merged(PlanePtr* transparency = nullptr) const;
     // The merged image in planes of the caller's own.
     std::vector<PlanePtr> mergedCopy() const;
+    // What the merged image will be, known without making it: one plane of
+    // the document's size and depth a mode channel, and the coverage (of
+    // `mergedCoverageDepth`) when `mergedHasCoverage`.
+    bool mergedHasCoverage() const;
+    int32_t mergedCoverageDepth() const { return depth == 16 ? 16 : 8; }
+    // Whether the merged image is made of the plane's samples (a composited
+    // layer's plane, transparency or enabled mask), so that writing into
+    // the plane changes it.
+    bool mergedReads(const Plane* plane) const;
+    // Whether an image is kept, current or not (tests of when one is made).
+    bool mergedKept() const;
 
 private:
+    // The layers the merged image composites, bottom first.
+    std::vector<const Layer*> mergedLayers() const;
     // What the merged image is made of, as it is now.
     std::vector<uint64_t> mergedKey() const;
     std::vector<PlanePtr> composite(PlanePtr* coverage) const;

@@ -1,6 +1,7 @@
 #include "Host.h"
 
 #include "EmbeddedProfile.h"
+#include "LentMergedImage.h"
 
 #include "ResourceBlocks.h"
 #include "plugins/Bundle.h"
@@ -271,6 +272,8 @@ std::optional<Descriptor> Host::execute(uint32_t event, const Descriptor& d, uin
 {
     if (failEvent.event != 0 && failEvent.event == event)
         throw HostError(failEvent.code, "the play was failed on purpose");
+    // A play may change any document, in ways no write into a plane shows.
+    makeLentMergedImages(nullptr);
     registerShippedPlugins();
     auto service = _services.find(event);
     if (service != _services.end() && !service->second.builtIn) {
@@ -408,6 +411,25 @@ int16_t Host::get(const Reference& reference, Descriptor& reply)
     }
     _journal.add("get " + _caller + " " + toText(reference) + " -> " + std::to_string(result));
     return int16_t(result);
+}
+
+void Host::lendMerged(LentMergedImage& image)
+{
+    std::lock_guard<std::recursive_mutex> lock(_mutex);
+    _lentMerged.push_back(&image);
+}
+
+void Host::endMergedLoan(LentMergedImage& image)
+{
+    std::lock_guard<std::recursive_mutex> lock(_mutex);
+    _lentMerged.erase(std::remove(_lentMerged.begin(), _lentMerged.end(), &image), _lentMerged.end());
+}
+
+void Host::makeLentMergedImages(const Plane* written)
+{
+    std::lock_guard<std::recursive_mutex> lock(_mutex);
+    for (LentMergedImage* image : _lentMerged)
+        image->makeBefore(written);
 }
 
 PIChannelPort Host::documentPort(Document& doc, int32_t channelIndex, bool writable)

@@ -51,6 +51,7 @@ private:
 };
 
 struct Bundle;
+class LentMergedImage;
 
 struct Notifier {
     SPPluginRef plugin = nullptr;
@@ -134,6 +135,15 @@ public:
     // A port over channel `index` (1-based, as the channel queries count) of
     // a document; the port is the caller's until disposed.
     PIChannelPort documentPort(Document& doc, int32_t channelIndex, bool writable);
+
+    // Merged images lent to the filter calls under way (LentMergedImage.h),
+    // from lendMerged to endMergedLoan. Before a document changes, each not
+    // yet made is made, so that its call still reads the document as it was
+    // at its start: before a write into `written` those made of that plane,
+    // before any other change (a play; `written` null) all of them.
+    void lendMerged(LentMergedImage& image);
+    void endMergedLoan(LentMergedImage& image);
+    void makeLentMergedImages(const Plane* written);
 
     // Plug-in bundles. loadPlugins registers every *.plugin folder of the
     // configured plug-in folders (in name order) and starts the start-up
@@ -280,6 +290,7 @@ private:
     int32_t _playDepth = 0;
     std::vector<std::unique_ptr<Bundle>> _bundles;
     std::vector<Bundle*> _callStack;
+    std::vector<LentMergedImage*> _lentMerged;
     bool _shutDown = false;
     std::string _lastFailure;
 };

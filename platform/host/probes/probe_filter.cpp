@@ -5,7 +5,12 @@
 //           whether the target has transparency, 'Clls' the calls counted in
 //           its globals;
 //   'Copy'  copy channel 'From' to channel 'T   ' through the ports (both
-//           0-based over the composite channels, then the alpha channels);
+//           0-based over the composite channels, then the alpha channels,
+//           then the target transparency, layer mask, merged composite
+//           channels, merged transparency and selection);
+//   'Seq '  the steps of the list 'Stps' in order, each an object: a copy
+//           {'From'; 'T   '} as 'Copy', or a play {'Evnt' text; 'Args'
+//           object}; stops at the first failure, whose result is the call's;
 //   'Bad '  leave a descriptor handle that holds no descriptor.
 // With a 'Pntr' item (a float holding an address) it writes the number of
 // channels it sees as a 64-bit count there. It answers 'Rslt' enum
@@ -42,7 +47,9 @@ int32_t count(const ReadChannelDesc* c)
 
 const ReadChannelDesc* channel(const ReadImageDocumentDesc* doc, int32_t index)
 {
-    for (const ReadChannelDesc* list : {doc->targetCompositeChannels, doc->alphaChannels})
+    for (const ReadChannelDesc* list : {doc->targetCompositeChannels, doc->alphaChannels, doc->targetTransparency,
+                                        doc->targetLayerMask, doc->mergedCompositeChannels, doc->mergedTransparency,
+                                        doc->selection})
         for (const ReadChannelDesc* c = list; c; c = c->next)
             if (index-- == 0)
                 return c;
@@ -63,6 +70,67 @@ int16 copyChannel(const ReadImageDocumentDesc* doc, int32_t from, int32_t to)
     if (SPErr e = ports->ReadPixelsFromLevel(a->port, 0, &r, &m))
         return int16(e);
     return int16(ports->WritePixelsToBaseLevel(b->writePort, &r, &m));
+}
+
+uint32_t eventOf(const char* text)
+{
+    if (std::strlen(text) == 4)
+        return K(*reinterpret_cast<const char(*)[5]>(text));
+    uint32_t id = 0;
+    sPSActionControl->StringIDToTypeID(text, &id);
+    return id;
+}
+
+// One step of 'Seq ': a copy between channels, or a play.
+int16 step(const ReadImageDocumentDesc* doc, PIActionDescriptor s)
+{
+    const PSActionDescriptorProcs* d = sPSActionDescriptor.get();
+    Boolean play = 0;
+    d->HasKey(s, K("Evnt"), &play);
+    if (!play) {
+        int32 from = 0, to = 0;
+        d->GetInteger(s, K("From"), &from);
+        d->GetInteger(s, K("T   "), &to);
+        return copyChannel(doc, from, to);
+    }
+    char text[256] = {0};
+    d->GetString(s, K("Evnt"), text, sizeof text);
+    PIActionDescriptor args = nullptr;
+    DescriptorClassID cls = 0;
+    Boolean has = 0;
+    d->HasKey(s, K("Args"), &has);
+    if (has)
+        d->GetObject(s, K("Args"), &cls, &args);
+    else
+        d->Make(&args);
+    PIActionDescriptor reply = nullptr;
+    const OSErr err = sPSActionControl->Play(&reply, eventOf(text), args, 2);
+    if (reply)
+        d->Free(reply);
+    d->Free(args);
+    return int16(err);
+}
+
+int16 sequence(const ReadImageDocumentDesc* doc, PIActionDescriptor in)
+{
+    const PSActionDescriptorProcs* d = sPSActionDescriptor.get();
+    const PSActionListProcs* l = sPSActionList.get();
+    PIActionList steps = nullptr;
+    int16 result = int16(d->GetList(in, K("Stps"), &steps));
+    uint32 count = 0;
+    if (result == 0)
+        l->GetCount(steps, &count);
+    for (uint32 i = 0; result == 0 && i < count; ++i) {
+        DescriptorClassID cls = 0;
+        PIActionDescriptor s = nullptr;
+        if ((result = int16(l->GetObject(steps, i, &cls, &s))) != 0)
+            break;
+        result = step(doc, s);
+        d->Free(s);
+    }
+    if (steps)
+        l->Free(steps);
+    return result;
 }
 
 int16 start(FilterRecord* f, Globals* g)
@@ -93,6 +161,8 @@ int16 start(FilterRecord* f, Globals* g)
         d->GetInteger(in, K("From"), &from);
         d->GetInteger(in, K("T   "), &to);
         result = copyChannel(doc, from, to);
+    } else if (cmd == K("Seq ")) {
+        result = sequence(doc, in);
     }
     Boolean has = 0;
     d->HasKey(in, K("Pntr"), &has);

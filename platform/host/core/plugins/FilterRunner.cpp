@@ -5,6 +5,7 @@
 
 #include "Runs.h"
 
+#include "../LentMergedImage.h"
 #include "../suites/CallbackRecords.h"
 #include "../suites/Objects.h"
 #include "../suites/Suites.h"
@@ -15,6 +16,7 @@
 namespace qelhost {
 
 PIChannelPort makeDocumentPort(Host& host, PlanePtr plane, bool writable);
+PIChannelPort makeLentMergedPort(Host& host, std::shared_ptr<LentMergedImage> image, size_t channel);
 
 namespace {
 
@@ -41,32 +43,57 @@ struct DocumentDescription {
     ReadImageDocumentDesc desc{};
     std::list<ReadChannelDesc> channels;
     std::list<std::string> names;
-    std::vector<PlanePtr> keep; // merged planes live as long as their ports
+    // The merged image lent to the run, made when first needed; lent for as
+    // long as its ports live.
+    std::shared_ptr<LentMergedImage> merged;
     std::vector<PIChannelPort> ports;
+
+    // Where a channel's pixels are: its ports, its size and depth.
+    struct Source {
+        PIChannelPort read = nullptr, write = nullptr;
+        int32 width = 0, height = 0, depth = 0;
+    };
 
     explicit DocumentDescription(Host& h) : host(h) {}
     ~DocumentDescription()
     {
         for (PIChannelPort p : ports)
             host.store().remove(p, ObjectKind::Port, "filter run");
+        if (merged)
+            host.endMergedLoan(*merged);
     }
-    PIChannelPort port(const PlanePtr& plane, bool writable)
+    PIChannelPort own(PIChannelPort p)
     {
-        PIChannelPort p = makeDocumentPort(host, plane, writable);
         host.store().setOwner(p, "host");
         ports.push_back(p);
         return p;
     }
-    ReadChannelDesc* add(ReadChannelDesc*& head, const PlanePtr& plane, bool writable, int16 type,
-                         const std::string& name, bool target, bool shown, uint32 alphaID = 0)
+    Source document(const PlanePtr& plane, bool writable)
+    {
+        return Source{own(makeDocumentPort(host, plane, false)),
+                      writable ? own(makeDocumentPort(host, plane, true)) : nullptr, plane->width, plane->height,
+                      plane->depth};
+    }
+    void lendMerged(const Document& doc)
+    {
+        merged = std::make_shared<LentMergedImage>(doc);
+        host.lendMerged(*merged);
+    }
+    Source mergedChannel(size_t channel)
+    {
+        return Source{own(makeLentMergedPort(host, merged, channel)), nullptr, merged->width(), merged->height(),
+                      merged->depth(channel)};
+    }
+    ReadChannelDesc* add(ReadChannelDesc*& head, const Source& from, int16 type, const std::string& name,
+                         bool target, bool shown, uint32 alphaID = 0)
     {
         ReadChannelDesc& c = channels.emplace_back();
         c.minVersion = 0;
         c.maxVersion = 1;
-        c.port = port(plane, false);
-        c.writePort = writable ? port(plane, true) : nullptr;
-        c.bounds = VRect{0, 0, plane->height, plane->width};
-        c.depth = plane->depth;
+        c.port = from.read;
+        c.writePort = from.write;
+        c.bounds = VRect{0, 0, from.height, from.width};
+        c.depth = from.depth;
         const int32 tile = host.config().tileSize;
         c.tileSize = VPoint{tile, tile};
         c.tileOrigin = VPoint{0, 0};
@@ -125,28 +152,33 @@ std::optional<Descriptor> runFilter(Host& host, Bundle& b, const Descriptor& d, 
     const int32_t modeChannels = doc->modeChannelCount();
     if (layer) {
         for (int32_t c = 0; c < modeChannels; ++c)
-            info.add(desc.targetCompositeChannels, layer->planes[size_t(c)], true, int16(doc->modeChannelType(c)),
-                     doc->modeChannelName(c), doc->modeTargeted.size() > size_t(c) && doc->modeTargeted[size_t(c)],
+            info.add(desc.targetCompositeChannels, info.document(layer->planes[size_t(c)], true),
+                     int16(doc->modeChannelType(c)), doc->modeChannelName(c),
+                     doc->modeTargeted.size() > size_t(c) && doc->modeTargeted[size_t(c)],
                      doc->modeVisible.size() > size_t(c) && doc->modeVisible[size_t(c)]);
         if (layer->transparency)
-            info.add(desc.targetTransparency, layer->transparency, true, 16, "Transparency", true, true);
+            info.add(desc.targetTransparency, info.document(layer->transparency, true), 16, "Transparency", true,
+                     true);
         if (layer->userMask)
-            info.add(desc.targetLayerMask, layer->userMask, true, 17, "Layer Mask", false, layer->userMaskEnabled);
-        PlanePtr coverage;
-        info.keep = doc->merged(&coverage);
-        for (int32_t c = 0; c < modeChannels && size_t(c) < info.keep.size(); ++c)
-            info.add(desc.mergedCompositeChannels, info.keep[size_t(c)], false, int16(doc->modeChannelType(c)),
+            info.add(desc.targetLayerMask, info.document(layer->userMask, true), 17, "Layer Mask", false,
+                     layer->userMaskEnabled);
+        // Most filters never read the merged image: it is made at the first
+        // read of its channels, or before the run first changes what it is
+        // made of, so that it is the document as the run started.
+        info.lendMerged(*doc);
+        for (int32_t c = 0; c < modeChannels; ++c)
+            info.add(desc.mergedCompositeChannels, info.mergedChannel(size_t(c)), int16(doc->modeChannelType(c)),
                      doc->modeChannelName(c), false, true);
         // Without a background the merged image has a coverage of its own.
-        if (coverage) {
-            info.keep.push_back(coverage);
-            info.add(desc.mergedTransparency, coverage, false, 16, "Transparency", false, true);
-        }
+        if (info.merged->channels() > size_t(modeChannels))
+            info.add(desc.mergedTransparency, info.mergedChannel(size_t(modeChannels)), 16, "Transparency", false,
+                     true);
     }
     for (const AlphaChannel& a : doc->alphas)
-        info.add(desc.alphaChannels, a.plane, true, int16(a.channelType()), a.name, a.targeted, a.visible, a.alphaID);
+        info.add(desc.alphaChannels, info.document(a.plane, true), int16(a.channelType()), a.name, a.targeted,
+                 a.visible, a.alphaID);
     if (doc->selection)
-        info.add(desc.selection, doc->selection, true, 19, "Selection", false, false);
+        info.add(desc.selection, info.document(doc->selection, true), 19, "Selection", false, false);
 
     BigDocumentStruct big{};
     big.imageSize32 = VPoint{doc->height, doc->width};

@@ -1,4 +1,7 @@
-// Channel ports over document planes and over planes of their own. Level 0
+// Channel ports over document planes, over the channels of a merged image
+// lent to a filter call (made at the first read that needs it; a write into
+// a document plane makes first the lent images made of that plane), and
+// over planes of their own. Level 0
 // only; depths 1 (any bit offset), 8, 16 and 32 (float samples moved as
 // their bits); rectangles clipped to the
 // bounds with the clipped one answered; a depth other than the port's -50.
@@ -121,7 +124,8 @@ SPErr CountLevels(PIChannelPort port, int32* count)
 SPErr GetDepth(PIChannelPort port, int32 level, int32* depth)
 {
     ENTRY(requireOut(depth); checkLevel(level); const PortObject& o = P(h, port, "ChannelPorts.GetDepth");
-          *depth = o.blank() ? o.ownDepth : planeOf(o)->depth);
+          // A lent merged image's depth is known before it is made.
+          *depth = o.blank() ? o.ownDepth : o.lent ? o.lent->depth(o.lentChannel) : planeOf(o)->depth);
 }
 SPErr GetPixelBounds(PIChannelPort port, int32 level, VRect* bounds)
 {
@@ -199,6 +203,8 @@ SPErr WritePixelsToBaseLevel(PIChannelPort port, VRect* rect, const PixelMemoryD
           PlanePtr plane = planeOf(o); checkMemory(m, plane->depth);
           if (!validRect(*rect)) throw HostError(kErrParam, "bad rectangle");
           const VRect c = clip(*rect, o.bounds);
+          // A filter call that reads the merged image later reads it as it was before this write.
+          if (o.overDocument()) h.makeLentMergedImages(plane.get());
           plane->writeRect(c.left - o.bounds.left, c.top - o.bounds.top, c.right - c.left, c.bottom - c.top,
                            static_cast<const uint8_t*>(m->data),
                            bitAt(*m, c.top - rect->top, c.left - rect->left), m->rowBits, m->colBits);
@@ -358,6 +364,16 @@ PIChannelPort makeDocumentPort(Host& host, PlanePtr plane, bool writable)
     o->writable = writable;
     o->bounds = VRect{0, 0, plane->height, plane->width};
     o->tileOrigin = VPoint{0, 0};
+    return static_cast<PIChannelPort>(host.store().add(ObjectKind::Port, std::move(o), host.caller()));
+}
+
+PIChannelPort makeLentMergedPort(Host& host, std::shared_ptr<LentMergedImage> image, size_t channel)
+{
+    auto o = std::make_unique<PortObject>();
+    o->bounds = VRect{0, 0, image->height(), image->width()};
+    o->tileOrigin = VPoint{0, 0};
+    o->lent = std::move(image);
+    o->lentChannel = channel;
     return static_cast<PIChannelPort>(host.store().add(ObjectKind::Port, std::move(o), host.caller()));
 }
 

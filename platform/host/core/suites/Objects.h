@@ -8,6 +8,7 @@
 #include <string>
 
 #include "../Host.h"
+#include "../LentMergedImage.h"
 #include "QelHandles.h"
 #include "qelsdk/ASZString.h"
 
@@ -40,6 +41,9 @@ struct ColorObject : HostObject {
 };
 struct PortObject : HostObject {
     std::weak_ptr<Plane> view; // a document plane
+    // A channel of a merged image lent to a filter call, made when first read.
+    std::shared_ptr<LentMergedImage> lent;
+    size_t lentChannel = 0;
     // A plane of its own (New): its samples are all 0 until the plane is
     // first asked for, which makes it, so a port never written holds no
     // pixel memory (as a host's tiled memory commits a tile when it is
@@ -55,6 +59,8 @@ struct PortObject : HostObject {
     int16_t failReadCode = 0, failWriteCode = 0;
     PlanePtr plane() const
     {
+        if (lent)
+            return lent->plane(lentChannel);
         if (!own && ownDepth)
             own =
                 std::make_shared<Plane>(bounds.right - bounds.left, bounds.bottom - bounds.top, ownDepth, 0);
@@ -62,6 +68,8 @@ struct PortObject : HostObject {
     }
     // A port of its own whose plane is not made yet: every sample is 0.
     bool blank() const { return !own && ownDepth; }
+    // Whether a write goes into a plane of a document.
+    bool overDocument() const { return !ownDepth && !lent; }
 };
 
 PIActionDescriptor newDescriptor(Host& host, Descriptor value);
