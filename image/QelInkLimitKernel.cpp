@@ -8,7 +8,8 @@
 // multiplication and truncation of doubles are exact operations of the
 // processor, and every sum and difference taken in doubles here is of
 // integers far below 2^53, so the lanes give the samples the plain loop
-// gives.
+// gives. The AVX2 loop asks for the lines ahead a cache line a block, and
+// streams the tiles of a wide strip past the cache (see streamsLines).
 #include "QelInkLimitKernel.h"
 
 #include <algorithm>
@@ -478,6 +479,37 @@ template <int Bytes> QEL_INK_AVX2 inline void storeBytes(uint8_t* at, __m256i v)
     }
 }
 
+// Bytes bytes (16 or 32) to at, 16-byte aligned, past the cache: a line
+// of a wide strip is read again only when every tile across the strip is
+// done, so having it read in before it is written only doubles the traffic.
+template <int Bytes> QEL_INK_AVX2 inline void streamBytes(uint8_t* at, __m256i v)
+{
+    static_assert(Bytes == 16 || Bytes == 32, "streamed blocks are whole 16-byte pieces");
+    _mm_stream_si128(reinterpret_cast<__m128i*>(at), _mm256_castsi256_si128(v));
+    if constexpr (Bytes == 32)
+        _mm_stream_si128(reinterpret_cast<__m128i*>(at + 16), _mm256_extracti128_si256(v, 1));
+}
+
+// A block's chunks (first, and second where it has two) to out, streamed
+// or stored.
+template <int Bands, bool Streamed>
+QEL_INK_AVX2 inline void putBlock(uint8_t* out, __m256i first, __m256i second)
+{
+    using Layout = Avx2Layout<Bands>;
+    if constexpr (Streamed)
+        streamBytes<Layout::count(0)>(out, first);
+    else
+        storeBytes<Layout::count(0)>(out, first);
+    if constexpr (Layout::kChunks > 1) {
+        if constexpr (Streamed)
+            streamBytes<Layout::count(1)>(out + 32, second);
+        else
+            storeBytes<Layout::count(1)>(out + 32, second);
+    } else {
+        (void)second;
+    }
+}
+
 // 0 in each lane of whole wherever a product stands for a whole x; the
 // kept inks of the products (their floors).
 QEL_INK_AVX2 inline __m256i keptOf(const Avx2Setup& s, __m256i products, __m256i& whole)
@@ -555,7 +587,7 @@ const FallingProducts& fallingProducts()
 // The block's limited samples written out, those that may keep one ink
 // less worked out again: the ink i keeps k, or k - 1 where i x (k / i
 // rounded) falls below k. Seldom taken.
-template <int Bands>
+template <int Bands, bool Streamed>
 QEL_INK_AVX2 __attribute__((noinline)) void finishWholeBlock(const Avx2Setup& s, __m256i gain, const uint8_t* in,
                                                               uint8_t* out, __m256i first, __m256i second)
 {
@@ -573,19 +605,24 @@ QEL_INK_AVX2 __attribute__((noinline)) void finishWholeBlock(const Avx2Setup& s,
         if (falling(255 - in[at], 255 - limited[at]))
             lower |= uint64_t(1) << at;
     }
-    storeBytes<Avx2Layout<Bands>::count(0)>(out, first);
-    if constexpr (Avx2Layout<Bands>::kChunks > 1)
-        storeBytes<Avx2Layout<Bands>::count(1)>(out + 32, second);
+    // Put out once, corrected: a streamed block is not read back.
     for (; lower; lower &= lower - 1)
-        ++out[__builtin_ctzll(lower)];
+        ++limited[__builtin_ctzll(lower)];
+    putBlock<Bands, Streamed>(out, _mm256_load_si256(reinterpret_cast<const __m256i*>(limited)),
+                              _mm256_load_si256(reinterpret_cast<const __m256i*>(limited + 32)));
 }
 
 // The eight pixels from in to out (8 x Bands bytes) as block has them.
-template <int Bands>
+template <int Bands, bool Streamed>
 QEL_INK_AVX2 inline void finishBlock(const Avx2Setup& s, const Avx2Block& block, const uint8_t* in, uint8_t* out)
 {
     if (!block.over) {
-        if (out != in)
+        if constexpr (Streamed) {
+            __m256i second = _mm256_setzero_si256();
+            if constexpr (Avx2Layout<Bands>::kChunks > 1)
+                second = loadBytes<Avx2Layout<Bands>::count(1)>(in + 32);
+            putBlock<Bands, true>(out, loadBytes<Avx2Layout<Bands>::count(0)>(in), second);
+        } else if (out != in)
             std::memcpy(out, in, 8 * Bands);
         return;
     }
@@ -595,15 +632,19 @@ QEL_INK_AVX2 inline void finishBlock(const Avx2Setup& s, const Avx2Block& block,
     if constexpr (Avx2Layout<Bands>::kChunks > 1)
         second = limitChunk<Bands, 1>(s, in, block.gain, whole);
     if (!_mm256_testz_si256(_mm256_cmpeq_epi32(whole, _mm256_setzero_si256()), s.allOnes)) {
-        finishWholeBlock<Bands>(s, block.gain, in, out, first, second);
+        finishWholeBlock<Bands, Streamed>(s, block.gain, in, out, first, second);
         return;
     }
-    storeBytes<Avx2Layout<Bands>::count(0)>(out, first);
-    if constexpr (Avx2Layout<Bands>::kChunks > 1)
-        storeBytes<Avx2Layout<Bands>::count(1)>(out + 32, second);
+    putBlock<Bands, Streamed>(out, first, second);
 }
 
-template <int Bands> QEL_INK_AVX2 void limitLineAvx2(const Avx2Setup& s, const uint8_t* in, uint8_t* out, int width)
+// The line ahead, from aheadIn to aheadOut, is asked for a cache line each
+// block: spread so, the requests keep pace with the blocks, where a whole
+// line's asked for at once would fill the queue of misses and stall the
+// loop behind it. A streamed line is not asked for, as it is not read.
+template <int Bands, bool Streamed>
+QEL_INK_AVX2 void limitLineAvx2(const Avx2Setup& s, const uint8_t* in, uint8_t* out, int width,
+                                const uint8_t* aheadIn, const uint8_t* aheadOut)
 {
     constexpr size_t step = 8 * Bands;
     const size_t lineBytes = size_t(width) * Bands;
@@ -615,9 +656,12 @@ template <int Bands> QEL_INK_AVX2 void limitLineAvx2(const Avx2Setup& s, const u
     if (direct > 0)
         prepareBlock<Bands>(s, in, blocks[0]);
     for (size_t i = 0; i < direct; ++i) {
+        _mm_prefetch(reinterpret_cast<const char*>(aheadIn + i * step), _MM_HINT_T0);
+        if constexpr (!Streamed)
+            _mm_prefetch(reinterpret_cast<const char*>(aheadOut + i * step), _MM_HINT_T0);
         if (i + 1 < direct)
             prepareBlock<Bands>(s, in + (i + 1) * step, blocks[(i + 1) % 2]);
-        finishBlock<Bands>(s, blocks[i % 2], in + i * step, out + i * step);
+        finishBlock<Bands, Streamed>(s, blocks[i % 2], in + i * step, out + i * step);
     }
     // The last pixels go through a copy, so that no read passes the line.
     alignas(32) uint8_t stage[kAvx2Reach<Bands>] = {};
@@ -626,20 +670,69 @@ template <int Bands> QEL_INK_AVX2 void limitLineAvx2(const Avx2Setup& s, const u
         const size_t bytes = lineBytes - at < step ? lineBytes - at : step;
         std::memcpy(stage, in + at, bytes);
         prepareBlock<Bands>(s, stage, blocks[0]);
-        finishBlock<Bands>(s, blocks[0], stage, limited);
+        finishBlock<Bands, false>(s, blocks[0], stage, limited);
         std::memcpy(out + at, limited, bytes);
     }
+}
+
+// Lines this many ahead are asked for while one is limited: far enough for
+// memory to answer within the time of the lines between.
+constexpr int kAvx2Ahead = 4;
+
+template <int Bands, bool Streamed>
+QEL_INK_AVX2 void avx2Lines(const Avx2Setup& s, const uint8_t* in, size_t inStride, uint8_t* out,
+                            size_t outStride, int width, int height)
+{
+    const size_t lineBytes = size_t(width) * Bands;
+    // The first lines are asked for at once: nothing ran before them.
+    for (int y = 0; y < kAvx2Ahead && y < height; ++y)
+        for (size_t k = 0; k < lineBytes; k += 64) {
+            _mm_prefetch(reinterpret_cast<const char*>(in + size_t(y) * inStride + k), _MM_HINT_T0);
+            if constexpr (!Streamed)
+                _mm_prefetch(reinterpret_cast<const char*>(out + size_t(y) * outStride + k), _MM_HINT_T0);
+        }
+    for (int y = 0; y < height; ++y) {
+        // The last lines ask again for the last, which memory holds by then.
+        const size_t ahead = size_t(std::min(y + kAvx2Ahead, height - 1));
+        limitLineAvx2<Bands, Streamed>(s, in + size_t(y) * inStride, out + size_t(y) * outStride, width,
+                                       in + ahead * inStride, out + ahead * outStride);
+    }
+    if constexpr (Streamed)
+        _mm_sfence(); // the streamed lines seen by whoever reads them next
+}
+
+// Lines written more than this span apart (from the first line's first
+// byte to the last line's end) are streamed past the cache.
+constexpr size_t kStreamedSpan = size_t(1) << 20;
+
+// Whether the lines go past the cache: a tile of a wide strip (its lines a
+// strip's width apart, the strip read only when every tile across it is
+// done) or of a whole image leaves this core's cache before anyone reads it.
+// Streamed blocks are whole 16-byte pieces on 16-byte bounds, so the bands
+// are even and the lines aligned; lines limited in place were just read and
+// stay.
+template <int Bands>
+bool streamsLines(const uint8_t* in, const uint8_t* out, size_t outStride, size_t lineBytes, int height)
+{
+    return Bands % 2 == 0 && in != out && (reinterpret_cast<uintptr_t>(out) | outStride) % 16 == 0 &&
+           size_t(height - 1) * outStride + lineBytes >= kStreamedSpan;
 }
 
 template <int Bands>
 QEL_INK_AVX2 void avx2Bytes(const InkLimitRecord& rec, const uint8_t* in, size_t inStride, uint8_t* out,
                             size_t outStride, int width, int height, int)
 {
+    if (width <= 0 || height <= 0)
+        return;
     Avx2Setup s;
     setUpAvx2<Bands>(rec, s);
-    prefetchedLines(
-        in, inStride, out, outStride, size_t(width) * Bands, height,
-        [&](const uint8_t* line, uint8_t* limited) { limitLineAvx2<Bands>(s, line, limited, width); });
+    if constexpr (Bands % 2 == 0) {
+        if (streamsLines<Bands>(in, out, outStride, size_t(width) * Bands, height)) {
+            avx2Lines<Bands, true>(s, in, inStride, out, outStride, width, height);
+            return;
+        }
+    }
+    avx2Lines<Bands, false>(s, in, inStride, out, outStride, width, height);
 }
 
 #endif

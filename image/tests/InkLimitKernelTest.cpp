@@ -130,6 +130,59 @@ TEST(InkLimitKernel, EachWidthGivesThePlainLoopsSamples)
         GTEST_SKIP() << "this processor has only the plain loop";
 }
 
+TEST(InkLimitKernel, LinesOfAWideStripGiveThePlainLoopsSamples)
+{
+    // Tiles written into a strip far wider than they are, as a sink's buffer
+    // takes them: the lines 64 KB apart, so that they span more than a
+    // megabyte and go past the cache, on 16-byte bounds and one byte off
+    // them; every band excluded and none, widths of whole and partial blocks
+    // and tiles, heights below and past the lines fetched ahead.
+    WideAllowed restore;
+    std::mt19937 random(13);
+    const auto plain = qelink::PlainInkLimitKernel(false);
+    const std::vector<int> widths = {1, 2, 7, 8, 9, 15, 16, 17, 31, 127, 128, 129, 200};
+    const std::vector<int> heights = {17, 18, 21};
+    constexpr size_t kOutStride = 65536;
+    bool ran = false;
+    for (const auto width : {qelink::InkLimitWidth::Avx2, qelink::InkLimitWidth::Avx512}) {
+        if (!qelink::CapInkLimitWidth(width))
+            continue;
+        ran = true;
+        for (int bands = 1; bands <= 8; ++bands) {
+            const auto chosen = qelink::ChooseInkLimitKernel(false, bands);
+            const std::vector<int> limits = {0, 255, 255 * bands - 1, 510, 765, 2147483647};
+            for (size_t w = 0; w < widths.size(); ++w)
+                for (int excluded = -1; excluded < bands; ++excluded) {
+                    const int h = heights[random() % heights.size()];
+                    const size_t inStride = size_t(widths[w] * bands) + random() % 9;
+                    InkLimitRecord rec{};
+                    rec.full = 255;
+                    rec.limit = limits[random() % limits.size()];
+                    rec.excluded = excluded;
+                    const std::vector<uint8_t> in = excluded % 2 == 0
+                                                        ? PictureSamples(inStride, widths[w], h, bands)
+                                                        : RandomSamples(random, inStride * size_t(h));
+                    // Written over a filler from a 16-byte bound and from one
+                    // byte past it.
+                    const size_t bytes = kOutStride * size_t(h);
+                    std::vector<uint8_t> expected(bytes + 32, 0x5A), got(bytes + 32, 0x5A);
+                    const size_t skip = (16 - reinterpret_cast<uintptr_t>(got.data()) % 16) % 16;
+                    for (const size_t offset : {skip, skip + 1}) {
+                        std::fill(expected.begin(), expected.end(), uint8_t(0x5A));
+                        std::fill(got.begin(), got.end(), uint8_t(0x5A));
+                        plain(rec, in.data(), inStride, expected.data() + offset, kOutStride, widths[w], h, bands);
+                        chosen(rec, in.data(), inStride, got.data() + offset, kOutStride, widths[w], h, bands);
+                        ASSERT_EQ(got, expected) << int(width) << ": " << bands << " bands, " << widths[w] << " x "
+                                                 << h << " from " << offset - skip << ", limit " << rec.limit
+                                                 << ", excluded " << excluded;
+                    }
+                }
+        }
+    }
+    if (!ran)
+        GTEST_SKIP() << "this processor has only the plain loop";
+}
+
 // Pixels of eight inks that sum to total and together hold every ink one
 // band of such a pixel may hold (from total - 7 x 255 to 255): each band
 // takes the next ink not yet held, taken alternately from the low and the

@@ -4,6 +4,7 @@
 #include "QelInkOperations.h"
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 using inktest::Failure;
@@ -105,6 +106,61 @@ TEST(InkLimit, TheWideLoopsGiveThePlainLoopsPixels)
         }
         g_object_unref(in);
     }
+    vips_cache_set_max(cacheMax);
+}
+
+// The pixels of an image as a sink writing it to disc takes them: strips
+// of the image's whole width, each filled tile by tile on the worker
+// threads, then handed over.
+std::vector<uint8_t> SinkToDisc(VipsImage* image)
+{
+    struct Target {
+        std::vector<uint8_t> bytes;
+        size_t line;
+    } target{std::vector<uint8_t>(VIPS_IMAGE_SIZEOF_IMAGE(image)), size_t(VIPS_IMAGE_SIZEOF_LINE(image))};
+    const auto take = [](VipsRegion* region, VipsRect* area, void* a) -> int {
+        auto& t = *static_cast<Target*>(a);
+        for (int y = 0; y < area->height; ++y)
+            std::memcpy(t.bytes.data() + size_t(area->top + y) * t.line,
+                        VIPS_REGION_ADDR(region, area->left, area->top + y), size_t(VIPS_REGION_SIZEOF_LINE(region)));
+        return 0;
+    };
+    EXPECT_EQ(vips_sink_disc(image, take, &target), 0) << vips_error_buffer();
+    return target.bytes;
+}
+
+TEST(InkLimit, StripsOfAWideImageGiveThePlainLoopsPixels)
+{
+    // An image so wide that the lines of a tile in a sink's strip lie more
+    // than a megabyte apart from first to last, on 16-byte bounds for an even
+    // number of bands, so that the wide loops stream them past the cache;
+    // its right and bottom edges cut tiles and blocks; on 1 and 8 worker
+    // threads, for even and odd numbers of bands.
+    const int w = 4104, h = 261;
+    const int cacheMax = vips_cache_get_max();
+    vips_cache_set_max(0);
+    for (int bands : {2, 5, 6, 8}) {
+        std::vector<uint8_t> s(size_t(w) * size_t(h) * size_t(bands));
+        for (size_t i = 0; i < s.size(); ++i)
+            s[i] = (i / size_t(bands * 21) + i / size_t(w * bands * 7)) % 3 == 0 ? 255 : uint8_t(i * 13 + i / 7919);
+        VipsImage* in = MakeImage(s, w, h, bands, VIPS_FORMAT_UCHAR, VIPS_INTERPRETATION_MULTIBAND);
+        for (int percent : {0, 150, 300}) {
+            std::vector<uint8_t> results[3];
+            for (int pass = 0; pass < 3; ++pass) {
+                qelink::AllowWideInkLimit(pass > 0);
+                vips_concurrency_set(pass == 2 ? 8 : 1);
+                VipsImage* out = vips_image_new();
+                ASSERT_EQ(Limit(percent, bands / 2)(in, out), 0) << vips_error_buffer();
+                results[pass] = SinkToDisc(out);
+                g_object_unref(out);
+            }
+            EXPECT_EQ(results[1], results[0]) << bands << " bands, " << percent << ", 1 thread";
+            EXPECT_EQ(results[2], results[0]) << bands << " bands, " << percent << ", 8 threads";
+        }
+        g_object_unref(in);
+    }
+    qelink::AllowWideInkLimit(true);
+    vips_concurrency_set(1);
     vips_cache_set_max(cacheMax);
 }
 
