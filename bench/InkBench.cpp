@@ -1,12 +1,14 @@
 // Choke and spread and the ink limit on an 8-band 8192 x 8192 image, against
 // libvips' own dilation, 3 x 3 and at the choke's radius (a 5 x 5 mask of the
-// same 13-cell ellipse the choke stamps), and
-// vips_copy of the same image in the same run, on 1 and 8 worker threads. All
+// same 13-cell ellipse the choke stamps),
+// vips_copy of the same image and a plain copy of its bytes tile by tile at
+// the ink limit's demand hint, in the same run, on 1 and 8 worker threads. All
 // pipelines run into a sink that discards the pixels; peak memory is the
 // process's resident high-water mark and libvips' tracked high-water mark.
 
 #include "QelInkOperations.h"
 #include "QelVips.h"
+#include "VipsSinkBench.h"
 
 #include <benchmark/benchmark.h>
 #include <vips/vips.h>
@@ -138,10 +140,16 @@ void LibvipsCopy(benchmark::State& state)
     });
 }
 
+void PlainCopySmallTiles(benchmark::State& state)
+{
+    run(state, [](VipsImage* in) { return qelbench::CopyInSmallTiles(in); });
+}
+
 BENCHMARK(EngineChoke)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(LibvipsDilate3x3)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(LibvipsDilateRadius2)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(EngineInkLimit)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(LibvipsCopy)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(PlainCopySmallTiles)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace

@@ -1,6 +1,7 @@
 // The "InkLimit" and "Posterize" transforms on a 6-band 8-bit 8192 x 8192
-// image, against vips_copy of the same bytes in the same run, on 1 and 8
-// worker threads; and the hue-saturation round trip (into HSL as floats, one
+// image, against vips_copy of the same bytes and a plain copy of them tile by
+// tile at the ink limit's demand hint in the same run, on 1 and 8 worker
+// threads; and the hue-saturation round trip (into HSL as floats, one
 // adjustment, back at 16 bits) on a 4096 x 4096 sRGB image, against libvips'
 // own vips_colourspace to LCh and back. Every pipeline is computed into a
 // sink that discards the pixels.
@@ -92,6 +93,15 @@ void BM_PosterizeTransform(benchmark::State& state)
     qelbench::ReportPeakAndRate(state, double(kSide) * kSide);
 }
 
+// A plain copy of the same bytes at the ink limit's demand hint, small tiles.
+void BM_PlainCopySmallTiles(benchmark::State& state)
+{
+    QelVImage& in = Inks();
+    qelbench::ResetPeak();
+    qelbench::SinkEachIteration(state, [&] { return qelbench::CopyInSmallTiles(in.image()); });
+    qelbench::ReportPeakAndRate(state, double(kSide) * kSide);
+}
+
 void BM_LibvipsCopy(benchmark::State& state)
 {
     QelVImage& in = Inks();
@@ -136,6 +146,7 @@ void BM_LibvipsLChRoundTrip(benchmark::State& state)
 BENCHMARK(BM_InkLimitTransform)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_PosterizeTransform)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_LibvipsCopy)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_PlainCopySmallTiles)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_HueSaturationRoundTrip)
     ->Arg(1)
     ->Arg(8)

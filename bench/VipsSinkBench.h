@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <vips/vips.h>
 
 #include <sys/resource.h>
@@ -19,6 +20,33 @@ namespace qelbench {
 inline int DiscardPixels(VipsRegion*, VipsRect*, void*)
 {
     return 0;
+}
+
+// A plain copy of in's bytes, asked for and made tile by tile as an image
+// with the demand hint small tiles is: what libvips' driving of such an
+// operation and its tiles' memory pattern cost with no work of the
+// operation's own, beside vips_copy's strips. A new reference, or null.
+inline int CopyTile(VipsRegion* out, void* sequence, void*, void*, gboolean*)
+{
+    auto* ir = static_cast<VipsRegion*>(sequence);
+    const VipsRect& r = out->valid;
+    if (vips_region_prepare(ir, &r))
+        return -1;
+    const size_t bytes = size_t(VIPS_IMAGE_SIZEOF_PEL(out->im)) * size_t(r.width);
+    for (int y = 0; y < r.height; ++y)
+        std::memcpy(VIPS_REGION_ADDR(out, r.left, r.top + y), VIPS_REGION_ADDR(ir, r.left, r.top + y), bytes);
+    return 0;
+}
+
+inline VipsImage* CopyInSmallTiles(VipsImage* in)
+{
+    VipsImage* out = vips_image_new();
+    if (vips_image_pipelinev(out, VIPS_DEMAND_STYLE_SMALLTILE, in, nullptr) ||
+        vips_image_generate(out, vips_start_one, CopyTile, vips_stop_one, in, nullptr)) {
+        g_object_unref(out);
+        return nullptr;
+    }
+    return out;
 }
 
 // Sets libvips' worker threads to the benchmark's argument, then computes the
