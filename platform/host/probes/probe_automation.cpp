@@ -17,6 +17,8 @@
 
 #include "qelsdk/PIActions.h"
 #include "qelsdk/PIUSuites.h"
+
+#include "ProbeEvents.h"
 #include "qelsdk/SPMessages.h"
 
 #include <cstdint>
@@ -25,11 +27,7 @@
 
 namespace {
 
-constexpr uint32_t K(const char (&s)[5])
-{
-    return uint32_t(uint8_t(s[0])) << 24 | uint32_t(uint8_t(s[1])) << 16 | uint32_t(uint8_t(s[2])) << 8 |
-           uint32_t(uint8_t(s[3]));
-}
+using probe::K;
 
 struct Globals {
     int32_t messages = 0;
@@ -39,14 +37,6 @@ uint64_t gCounter = 0;   // the variable a callee writes through 'Pntr'
 int32_t gNotified = 0;
 uint32_t gWatched = 0;
 
-uint32_t eventOf(const char* text)
-{
-    if (std::strlen(text) == 4)
-        return K(*reinterpret_cast<const char(*)[5]>(text));
-    uint32_t id = 0;
-    sPSActionControl->StringIDToTypeID(text, &id);
-    return id;
-}
 
 void countPlays(DescriptorEventID, PIActionDescriptor, PIDialogRecordOptions, void*) { ++gNotified; }
 
@@ -84,7 +74,7 @@ SPErr call(void* p)
         d->PutFloat(args, K("Pntr"), f);
     }
     PIActionDescriptor reply = nullptr;
-    const OSErr err = sPSActionControl->Play(&reply, eventOf(text), args, 2);
+    const OSErr err = sPSActionControl->Play(&reply, probe::EventOf(text), args, 2);
     d->PutInteger(c->out, K("Rply"), err);
     if (reply) {
         d->PutObject(c->out, K("Rslt"), K("Rply"), reply);
@@ -172,7 +162,7 @@ SPErr doIt(PSActionsPlugInMessage* m)
     } else if (cmd == K("Ntfy") || cmd == K("Unfy")) {
         char text[256] = {0};
         d->GetString(in, K("Evnt"), text, sizeof text);
-        gWatched = eventOf(text);
+        gWatched = probe::EventOf(text);
         result = cmd == K("Ntfy") ? sPSActionControl->AddNotify(m->d.self, gWatched, countPlays, nullptr)
                                   : sPSActionControl->RemoveNotify(m->d.self, gWatched);
         gNotified = 0;

@@ -21,17 +21,15 @@
 #include "qelsdk/PIUGlobals.h"
 #include "qelsdk/PIUSuites.h"
 
+#include "ProbeEvents.h"
+
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 namespace {
 
-constexpr uint32_t K(const char (&s)[5])
-{
-    return uint32_t(uint8_t(s[0])) << 24 | uint32_t(uint8_t(s[1])) << 16 | uint32_t(uint8_t(s[2])) << 8 |
-           uint32_t(uint8_t(s[3]));
-}
+using probe::K;
 
 struct Globals {
     int32_t calls;
@@ -72,14 +70,6 @@ int16 copyChannel(const ReadImageDocumentDesc* doc, int32_t from, int32_t to)
     return int16(ports->WritePixelsToBaseLevel(b->writePort, &r, &m));
 }
 
-uint32_t eventOf(const char* text)
-{
-    if (std::strlen(text) == 4)
-        return K(*reinterpret_cast<const char(*)[5]>(text));
-    uint32_t id = 0;
-    sPSActionControl->StringIDToTypeID(text, &id);
-    return id;
-}
 
 // One step of 'Seq ': a copy between channels, or a play.
 int16 step(const ReadImageDocumentDesc* doc, PIActionDescriptor s)
@@ -104,7 +94,7 @@ int16 step(const ReadImageDocumentDesc* doc, PIActionDescriptor s)
     else
         d->Make(&args);
     PIActionDescriptor reply = nullptr;
-    const OSErr err = sPSActionControl->Play(&reply, eventOf(text), args, 2);
+    const OSErr err = sPSActionControl->Play(&reply, probe::EventOf(text), args, 2);
     if (reply)
         d->Free(reply);
     d->Free(args);
