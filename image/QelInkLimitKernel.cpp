@@ -650,18 +650,22 @@ QEL_INK_AVX2 void limitLineAvx2(const Avx2Setup& s, const uint8_t* in, uint8_t* 
     const size_t lineBytes = size_t(width) * Bands;
     // The blocks read in place; each one's gains are worked out while the
     // block before it is scaled, so that its divisions do not hold up the
-    // samples that wait for them.
+    // samples that wait for them. The block in hand is carried from one
+    // step to the next by value, which keeps it in registers: an array
+    // indexed by the step would be read back from memory each time.
     const size_t direct = lineBytes < kAvx2Reach<Bands> ? 0 : (lineBytes - kAvx2Reach<Bands>) / step + 1;
-    Avx2Block blocks[2];
+    Avx2Block current{};
     if (direct > 0)
-        prepareBlock<Bands>(s, in, blocks[0]);
+        prepareBlock<Bands>(s, in, current);
     for (size_t i = 0; i < direct; ++i) {
         _mm_prefetch(reinterpret_cast<const char*>(aheadIn + i * step), _MM_HINT_T0);
         if constexpr (!Streamed)
             _mm_prefetch(reinterpret_cast<const char*>(aheadOut + i * step), _MM_HINT_T0);
+        Avx2Block next{};
         if (i + 1 < direct)
-            prepareBlock<Bands>(s, in + (i + 1) * step, blocks[(i + 1) % 2]);
-        finishBlock<Bands, Streamed>(s, blocks[i % 2], in + i * step, out + i * step);
+            prepareBlock<Bands>(s, in + (i + 1) * step, next);
+        finishBlock<Bands, Streamed>(s, current, in + i * step, out + i * step);
+        current = next;
     }
     // The last pixels go through a copy, so that no read passes the line.
     alignas(32) uint8_t stage[kAvx2Reach<Bands>] = {};
@@ -669,8 +673,9 @@ QEL_INK_AVX2 void limitLineAvx2(const Avx2Setup& s, const uint8_t* in, uint8_t* 
     for (size_t at = direct * step; at < lineBytes; at += step) {
         const size_t bytes = lineBytes - at < step ? lineBytes - at : step;
         std::memcpy(stage, in + at, bytes);
-        prepareBlock<Bands>(s, stage, blocks[0]);
-        finishBlock<Bands, false>(s, blocks[0], stage, limited);
+        Avx2Block last{};
+        prepareBlock<Bands>(s, stage, last);
+        finishBlock<Bands, false>(s, last, stage, limited);
         std::memcpy(out + at, limited, bytes);
     }
 }
