@@ -1,5 +1,6 @@
 #include "NErrorHandler.h"
 #include "NUnzipFile.h"
+#include "NUnzipFileCipher.h"
 #include "NZipFile.h"
 #include "PeerProgram.h"
 #include "ScopedErrorHandler.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <ctime>
@@ -178,6 +180,101 @@ std::string slug(std::string text)
         if (!std::isalnum(static_cast<unsigned char>(c)))
             c = '-';
     return text;
+}
+
+// Where each enciphered entry's cipher header sits in the archive, and the
+// check byte its reader expects there.
+struct CipherHeader {
+    uint64_t at = 0;
+    unsigned char check = 0;
+};
+
+std::map<std::string, CipherHeader> cipherHeadersOf(const std::string& archive)
+{
+    std::map<std::string, CipherHeader> out;
+    unzFile z = unzOpen64(archive.c_str());
+    EXPECT_NE(z, nullptr);
+    if (!z)
+        return out;
+    for (int r = unzGoToFirstFile(z); r == UNZ_OK; r = unzGoToNextFile(z)) {
+        char name[1024];
+        unz_file_info64 info{};
+        unzGetCurrentFileInfo64(z, &info, name, sizeof name, nullptr, 0, nullptr, 0);
+        if ((info.flag & 1u) == 0)
+            continue;
+        int method = 0, level = 0;
+        EXPECT_EQ(unzOpenCurrentFile2(z, &method, &level, 1), UNZ_OK) << name;
+        out[name] = {static_cast<uint64_t>(unzGetCurrentFileZStreamPos64(z)),
+                     NUnzipFileCipher::CheckByte(static_cast<uint32_t>(info.flag),
+                                                 static_cast<uint32_t>(info.crc),
+                                                 static_cast<uint32_t>(info.dosDate))};
+        EXPECT_EQ(unzCloseCurrentFile(z), UNZ_OK) << name;
+    }
+    unzClose(z);
+    return out;
+}
+
+// Sets the last byte of every enciphered entry's cipher header so that the
+// header checks with none of `fails`, and with `passes` when one is given.
+// minizip's writer draws the header at random, so without this a password
+// would pass the check, or fail it, once in 256 archives.
+void setCheckBytes(const std::string& archive, const std::vector<std::string>& fails,
+                   const std::string& passes = "")
+{
+    const std::map<std::string, CipherHeader> headers = cipherHeadersOf(archive);
+    ASSERT_FALSE(headers.empty());
+    std::fstream file(archive, std::ios::in | std::ios::out | std::ios::binary);
+    for (const auto& [name, header] : headers) {
+        unsigned char bytes[NUnzipFileCipher::kHeaderSize];
+        file.seekg(static_cast<std::streamoff>(header.at));
+        file.read(reinterpret_cast<char*>(bytes), sizeof bytes);
+        ASSERT_TRUE(file.good()) << name;
+        const unsigned char check = header.check;
+        const auto checks = [&](const std::string& password) {
+            NUnzipFileCipher cipher(password);
+            return cipher.OpenHeader(bytes, check);
+        };
+        bool found = false;
+        for (int last = 0; last < 256 && !found; ++last) {
+            bytes[sizeof bytes - 1] = static_cast<unsigned char>(last);
+            found = std::none_of(fails.begin(), fails.end(), checks) && (passes.empty() || checks(passes));
+        }
+        ASSERT_TRUE(found) << name;
+        file.seekp(static_cast<std::streamoff>(header.at + sizeof bytes - 1));
+        file.put(static_cast<char>(bytes[sizeof bytes - 1]));
+        ASSERT_TRUE(file.good()) << name;
+    }
+}
+
+// An archive of two entries that minizip's writer enciphers with the
+// password "pw": "Job/s.txt" deflated and "stored.txt" stored.
+void writeEnciphered(const std::string& archive)
+{
+    zipFile z = zipOpen64(archive.c_str(), APPEND_STATUS_CREATE);
+    ASSERT_NE(z, nullptr);
+    const std::string secret = "confidential";
+    for (const auto& [name, method] : {std::pair{"Job/s.txt", Z_DEFLATED}, std::pair{"stored.txt", 0}}) {
+        const uLong crc =
+            crc32(0, reinterpret_cast<const Bytef*>(secret.data()), static_cast<uInt>(secret.size()));
+        zip_fileinfo info{};
+        ASSERT_EQ(zipOpenNewFileInZip3_64(z, name, &info, nullptr, 0, nullptr, 0, nullptr, method,
+                                          method ? 6 : 0, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY,
+                                          "pw", crc, 0),
+                  ZIP_OK);
+        ASSERT_EQ(zipWriteInFileInZip(z, secret.data(), static_cast<unsigned>(secret.size())), ZIP_OK);
+        ASSERT_EQ(zipCloseFileInZip(z), ZIP_OK);
+    }
+    ASSERT_EQ(zipClose(z, nullptr), ZIP_OK);
+}
+
+// Files of a folder, relative, with their bytes; folders left out.
+std::map<std::string, std::string> filesOf(const fs::path& root)
+{
+    std::map<std::string, std::string> out;
+    for (const auto& [path, bytes] : tree(root))
+        if (path.empty() || path.back() != '/')
+            out[path] = bytes;
+    return out;
 }
 
 class Zip : public ::testing::Test {
@@ -546,7 +643,8 @@ TEST_F(Zip, ExtractingEveryEntryOneByOneReadsTheArchiveAboutAsOftenAsOneExtract)
 // A password does not stop plain entries. An enciphered entry whose header
 // does not check fails with the checksum error before anything, folder or
 // file, is made: minizip's writer, as Debian builds it, writes such headers
-// (Info-ZIP's unzip refuses them too, "incorrect password").
+// (Info-ZIP's unzip refuses them too, "incorrect password"). Its headers are
+// random, so their check bytes are set to fail with every password tried.
 TEST_F(Zip, APasswordLeavesPlainEntriesReadableAndAnUncheckedHeaderMakesNothing)
 {
     const std::string plain = writeJob();
@@ -555,21 +653,8 @@ TEST_F(Zip, APasswordLeavesPlainEntriesReadableAndAnUncheckedHeaderMakesNothing)
     EXPECT_EQ(readAll(dir.path() / "plain/Job/job.xml"), "<Job/>");
 
     const std::string archive = dir / "locked.zip";
-    zipFile z = zipOpen64(archive.c_str(), APPEND_STATUS_CREATE);
-    ASSERT_NE(z, nullptr);
-    const std::string secret = "confidential";
-    for (const auto& [name, method] : {std::pair{"Job/s.txt", Z_DEFLATED}, std::pair{"stored.txt", 0}}) {
-        const uLong crc =
-            crc32(0, reinterpret_cast<const Bytef*>(secret.data()), static_cast<uInt>(secret.size()));
-        zip_fileinfo info{};
-        ASSERT_EQ(zipOpenNewFileInZip3_64(z, name, &info, nullptr, 0, nullptr, 0, nullptr, method,
-                                          method ? 6 : 0, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY,
-                                          "pw", crc, 0),
-                  ZIP_OK);
-        ASSERT_EQ(zipWriteInFileInZip(z, secret.data(), static_cast<unsigned>(secret.size())), ZIP_OK);
-        ASSERT_EQ(zipCloseFileInZip(z), ZIP_OK);
-    }
-    ASSERT_EQ(zipClose(z, nullptr), ZIP_OK);
+    writeEnciphered(archive);
+    setCheckBytes(archive, {"pw", "nope"});
     offerToCorpus(archive, "enciphered-minizip.zip");
     for (const char* password : {"pw", "", "nope"}) {
         SCOPED_TRACE(password);
@@ -580,6 +665,28 @@ TEST_F(Zip, APasswordLeavesPlainEntriesReadableAndAnUncheckedHeaderMakesNothing)
         EXPECT_EQ(unzip.ExtractOne(NString("stored.txt"), NString(out.string()), true, false), UNZ_CRCERROR);
         EXPECT_TRUE(tree(out).empty());
     }
+}
+
+// Once in 256 archives a wrong password passes the header's check. The
+// deciphered bytes then fail the entry: the stored one by its CRC-32, the
+// deflated one in inflating, by inflating to more than its declared size or
+// by its CRC-32. No file is left; the deflated entry's folder, made once its
+// header checked, may stay.
+TEST_F(Zip, AWrongPasswordThatPassesTheCheckByteFailsTheEntryAndLeavesNoFile)
+{
+    const std::string archive = dir / "locked.zip";
+    writeEnciphered(archive);
+    setCheckBytes(archive, {}, "nope");
+    NUnzipFile unzip{NString(archive), NString("nope")};
+    const fs::path out = dir.path() / "out";
+    for (const int32_t deflated :
+         {unzip.Extract(NString(out.string()), true),
+          unzip.ExtractOne(NString("Job/s.txt"), NString(out.string()), true, false)})
+        EXPECT_TRUE(deflated == Z_DATA_ERROR || deflated == NUnzipFile::kLimitExceeded ||
+                    deflated == UNZ_CRCERROR)
+            << deflated;
+    EXPECT_EQ(unzip.ExtractOne(NString("stored.txt"), NString(out.string()), true, false), UNZ_CRCERROR);
+    EXPECT_TRUE(filesOf(out).empty());
 }
 
 // Archives enciphered by Info-ZIP's zip ("zip -P"), stored and deflated:
