@@ -85,18 +85,28 @@ struct EntryInfo {
     std::string data;
 };
 
-// What minizip itself reads from an archive.
-std::map<std::string, EntryInfo> entriesOf(const std::string& archive)
+// Calls visit(reader, info, name) for each entry of an archive, in archive
+// order, with minizip's reader on that entry.
+template <class Visit> void forEachEntry(const std::string& archive, Visit visit)
 {
-    std::map<std::string, EntryInfo> out;
     unzFile z = unzOpen64(archive.c_str());
     EXPECT_NE(z, nullptr);
     if (!z)
-        return out;
+        return;
     for (int r = unzGoToFirstFile(z); r == UNZ_OK; r = unzGoToNextFile(z)) {
         char name[1024];
         unz_file_info64 info{};
         unzGetCurrentFileInfo64(z, &info, name, sizeof name, nullptr, 0, nullptr, 0);
+        visit(z, info, std::string(name));
+    }
+    unzClose(z);
+}
+
+// What minizip itself reads from an archive.
+std::map<std::string, EntryInfo> entriesOf(const std::string& archive)
+{
+    std::map<std::string, EntryInfo> out;
+    forEachEntry(archive, [&](unzFile z, const unz_file_info64& info, const std::string& name) {
         EntryInfo e{info.flag, info.compression_method, info.version, info.tmu_date, {}};
         unzOpenCurrentFile(z);
         char chunk[4096];
@@ -104,8 +114,7 @@ std::map<std::string, EntryInfo> entriesOf(const std::string& archive)
             e.data.append(chunk, static_cast<size_t>(got));
         EXPECT_EQ(unzCloseCurrentFile(z), UNZ_OK) << name;
         out[name] = e;
-    }
-    unzClose(z);
+    });
     return out;
 }
 
@@ -114,17 +123,9 @@ std::map<std::string, EntryInfo> entriesOf(const std::string& archive)
 std::map<std::string, std::pair<uLong, uLong>> flagsOf(const std::string& archive)
 {
     std::map<std::string, std::pair<uLong, uLong>> out;
-    unzFile z = unzOpen64(archive.c_str());
-    EXPECT_NE(z, nullptr);
-    if (!z)
-        return out;
-    for (int r = unzGoToFirstFile(z); r == UNZ_OK; r = unzGoToNextFile(z)) {
-        char name[1024];
-        unz_file_info64 info{};
-        unzGetCurrentFileInfo64(z, &info, name, sizeof name, nullptr, 0, nullptr, 0);
+    forEachEntry(archive, [&](unzFile, const unz_file_info64& info, const std::string& name) {
         out[name] = {info.flag, info.compression_method};
-    }
-    unzClose(z);
+    });
     return out;
 }
 
@@ -192,16 +193,9 @@ struct CipherHeader {
 std::map<std::string, CipherHeader> cipherHeadersOf(const std::string& archive)
 {
     std::map<std::string, CipherHeader> out;
-    unzFile z = unzOpen64(archive.c_str());
-    EXPECT_NE(z, nullptr);
-    if (!z)
-        return out;
-    for (int r = unzGoToFirstFile(z); r == UNZ_OK; r = unzGoToNextFile(z)) {
-        char name[1024];
-        unz_file_info64 info{};
-        unzGetCurrentFileInfo64(z, &info, name, sizeof name, nullptr, 0, nullptr, 0);
+    forEachEntry(archive, [&](unzFile z, const unz_file_info64& info, const std::string& name) {
         if ((info.flag & 1u) == 0)
-            continue;
+            return;
         int method = 0, level = 0;
         EXPECT_EQ(unzOpenCurrentFile2(z, &method, &level, 1), UNZ_OK) << name;
         out[name] = {static_cast<uint64_t>(unzGetCurrentFileZStreamPos64(z)),
@@ -209,8 +203,7 @@ std::map<std::string, CipherHeader> cipherHeadersOf(const std::string& archive)
                                                  static_cast<uint32_t>(info.crc),
                                                  static_cast<uint32_t>(info.dosDate))};
         EXPECT_EQ(unzCloseCurrentFile(z), UNZ_OK) << name;
-    }
-    unzClose(z);
+    });
     return out;
 }
 
