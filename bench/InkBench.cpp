@@ -2,10 +2,14 @@
 // libvips' own dilation, 3 x 3 and at the choke's radius (a 5 x 5 mask of the
 // same 13-cell ellipse the choke stamps),
 // vips_copy of the same image and a plain copy of its bytes tile by tile at
-// the ink limit's demand hint, in the same run, on 1 and 8 worker threads. All
+// the ink limit's demand hint, in the same run, on 1 and 8 worker threads,
+// with what bounds the ink limit beside them: libvips' driving of tiles at
+// that hint with nothing done in them, and the ink limit's kernel alone on
+// one thread without libvips. All
 // pipelines run into a sink that discards the pixels; peak memory is the
 // process's resident high-water mark and libvips' tracked high-water mark.
 
+#include "InkKernelAlone.h"
 #include "QelInkOperations.h"
 #include "QelVips.h"
 #include "VipsSinkBench.h"
@@ -24,19 +28,27 @@ constexpr int kSide = 8192;
 constexpr int kBands = 8;
 
 // Blobs of full value and of ink in every band, so that edges are frequent.
-VipsImage* source()
+std::vector<uint8_t>& pixels()
 {
-    static std::vector<uint8_t> pixels;
-    static VipsImage* image = [] {
-        QelVips::InitWorld(1024, 0x20000000, 0);
-        vips_cache_set_max(0);
-        pixels.resize(size_t(kSide) * kSide * kBands);
+    static std::vector<uint8_t> samples = [] {
+        std::vector<uint8_t> blobs(size_t(kSide) * kSide * kBands);
         for (size_t y = 0; y < size_t(kSide); ++y)
             for (size_t x = 0; x < size_t(kSide); ++x)
                 for (size_t b = 0; b < size_t(kBands); ++b)
-                    pixels[(y * kSide + x) * kBands + b] =
+                    blobs[(y * kSide + x) * kBands + b] =
                         ((x / (16 + b)) + (y / 24)) % 3 == 0 ? 255 : uint8_t((x * 7 + y * 3 + b * 40) & 0xFF);
-        VipsImage* im = vips_image_new_from_memory(pixels.data(), pixels.size(), kSide, kSide, kBands,
+        return blobs;
+    }();
+    return samples;
+}
+
+VipsImage* source()
+{
+    static VipsImage* image = [] {
+        QelVips::InitWorld(1024, 0x20000000, 0);
+        vips_cache_set_max(0);
+        std::vector<uint8_t>& samples = pixels();
+        VipsImage* im = vips_image_new_from_memory(samples.data(), samples.size(), kSide, kSide, kBands,
                                                    VIPS_FORMAT_UCHAR);
         im->Type = VIPS_INTERPRETATION_MULTIBAND;
         im->Bbits = 8;
@@ -145,11 +157,38 @@ void PlainCopySmallTiles(benchmark::State& state)
     run(state, [](VipsImage* in) { return qelbench::CopyInSmallTiles(in); });
 }
 
+// libvips' own driving of tiles at the ink limit's demand hint, each tile
+// left as it is.
+void NothingInSmallTiles(benchmark::State& state)
+{
+    run(state, [](VipsImage* in) { return qelbench::NothingInSmallTiles(in); });
+}
+
+// The ink limit's kernel alone on the same samples and limit, tile by tile
+// as the sink asks for them, without libvips; and on the first strip again
+// and again, which stays in the cache.
+void InkKernelAlone(benchmark::State& state)
+{
+    qelbench::InkKernelAlone(state, pixels().data(), kSide, kBands, 300, 3, false);
+    state.counters["Mpx"] =
+        benchmark::Counter(double(state.iterations()) * kSide * kSide / 1e6, benchmark::Counter::kIsRate);
+}
+
+void InkKernelAloneInCache(benchmark::State& state)
+{
+    qelbench::InkKernelAlone(state, pixels().data(), kSide, kBands, 300, 3, true);
+    state.counters["Mpx"] =
+        benchmark::Counter(double(state.iterations()) * kSide * kSide / 1e6, benchmark::Counter::kIsRate);
+}
+
 BENCHMARK(EngineChoke)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(LibvipsDilate3x3)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(LibvipsDilateRadius2)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(EngineInkLimit)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(LibvipsCopy)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(PlainCopySmallTiles)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(NothingInSmallTiles)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(InkKernelAlone)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(InkKernelAloneInCache)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace

@@ -1,10 +1,13 @@
 // The "InkLimit" and "Posterize" transforms on a 6-band 8-bit 8192 x 8192
 // image, against vips_copy of the same bytes and a plain copy of them tile by
 // tile at the ink limit's demand hint in the same run, on 1 and 8 worker
-// threads; and the hue-saturation round trip (into HSL as floats, one
+// threads, with what bounds the ink limit beside them: libvips' driving of
+// tiles at that hint with nothing done in them, and the ink limit's kernel
+// alone on one thread without libvips; and the hue-saturation round trip (into HSL as floats, one
 // adjustment, back at 16 bits) on a 4096 x 4096 sRGB image, against libvips'
 // own vips_colourspace to LCh and back. Every pipeline is computed into a
 // sink that discards the pixels.
+#include "InkKernelAlone.h"
 #include "NRipInkLimitTransform.h"
 #include "NRipPerceptualRoundTrip.h"
 #include "NRipPosterizeTransform.h"
@@ -23,16 +26,24 @@ constexpr int kSide = 8192;
 constexpr int kBands = 6;
 constexpr int kColourSide = 4096;
 
+// The inks' samples, a band's value after another's.
+std::vector<uint8_t>& InkPixels()
+{
+    static std::vector<uint8_t> pixels = [] {
+        std::vector<uint8_t> samples(size_t(kSide) * kSide * kBands);
+        for (size_t i = 0; i < samples.size(); ++i)
+            samples[i] = uint8_t((i * 13 + i / 7919) & 0xFF);
+        return samples;
+    }();
+    return pixels;
+}
+
 QelVImage& Inks()
 {
-    static std::vector<uint8_t> pixels;
     static QelVImage image = [] {
         QelVips::InitWorld(1024, 0x20000000, 0);
         vips_cache_set_max(0);
-        pixels.resize(size_t(kSide) * kSide * kBands);
-        for (size_t i = 0; i < pixels.size(); ++i)
-            pixels[i] = uint8_t((i * 13 + i / 7919) & 0xFF);
-        QelVImage im(pixels.data(), kSide, kSide, kBands, vips::VImage::FMTUCHAR);
+        QelVImage im(InkPixels().data(), kSide, kSide, kBands, vips::VImage::FMTUCHAR);
         im.image()->Type = VIPS_INTERPRETATION_MULTIBAND;
         return im;
     }();
@@ -102,6 +113,33 @@ void BM_PlainCopySmallTiles(benchmark::State& state)
     qelbench::ReportPeakAndRate(state, double(kSide) * kSide);
 }
 
+// libvips' own driving of tiles at the ink limit's demand hint, each tile
+// left as it is.
+void BM_NothingInSmallTiles(benchmark::State& state)
+{
+    QelVImage& in = Inks();
+    qelbench::ResetPeak();
+    qelbench::SinkEachIteration(state, [&] { return qelbench::NothingInSmallTiles(in.image()); });
+    qelbench::ReportPeakAndRate(state, double(kSide) * kSide);
+}
+
+// The ink limit's kernel alone on the same samples and limit, tile by tile
+// as the sink asks for them, without libvips; and on the first strip again
+// and again, which stays in the cache.
+void BM_InkKernelAlone(benchmark::State& state)
+{
+    qelbench::ResetPeak();
+    qelbench::InkKernelAlone(state, InkPixels().data(), kSide, kBands, 300, 3, false);
+    qelbench::ReportPeakAndRate(state, double(kSide) * kSide);
+}
+
+void BM_InkKernelAloneInCache(benchmark::State& state)
+{
+    qelbench::ResetPeak();
+    qelbench::InkKernelAlone(state, InkPixels().data(), kSide, kBands, 300, 3, true);
+    qelbench::ReportPeakAndRate(state, double(kSide) * kSide);
+}
+
 void BM_LibvipsCopy(benchmark::State& state)
 {
     QelVImage& in = Inks();
@@ -147,6 +185,9 @@ BENCHMARK(BM_InkLimitTransform)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->
 BENCHMARK(BM_PosterizeTransform)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_LibvipsCopy)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_PlainCopySmallTiles)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_NothingInSmallTiles)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_InkKernelAlone)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_InkKernelAloneInCache)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_HueSaturationRoundTrip)
     ->Arg(1)
     ->Arg(8)

@@ -49,6 +49,25 @@ inline VipsImage* CopyInSmallTiles(VipsImage* in)
     return out;
 }
 
+// Tiles asked for as an image with the demand hint small tiles is, each
+// left as it is: what libvips' driving of such an operation costs with no
+// bytes moved and no work of the operation's own.
+inline int LeaveTile(VipsRegion*, void*, void*, void*, gboolean*)
+{
+    return 0;
+}
+
+inline VipsImage* NothingInSmallTiles(VipsImage* in)
+{
+    VipsImage* out = vips_image_new();
+    if (vips_image_pipelinev(out, VIPS_DEMAND_STYLE_SMALLTILE, in, nullptr) ||
+        vips_image_generate(out, nullptr, LeaveTile, nullptr, nullptr, nullptr)) {
+        g_object_unref(out);
+        return nullptr;
+    }
+    return out;
+}
+
 // Sets libvips' worker threads to the benchmark's argument, then computes the
 // image make() hands out (or null on failure) once an iteration; false, with
 // the error given to the state, when an image fails.
