@@ -51,6 +51,11 @@ void writeNarrow(const std::string& path, int rowsPerStrip)
     TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
     TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
     TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, rowsPerStrip);
+    // With no resolution libvips' loader warns at every open of the file,
+    // hundreds of lines among the figures.
+    TIFFSetField(tif, TIFFTAG_XRESOLUTION, 72.0f);
+    TIFFSetField(tif, TIFFTAG_YRESOLUTION, 72.0f);
+    TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
     std::vector<uint8_t> line(kNarrowWidth);
     for (int y = 0; y < kNarrowHeight; ++y) {
         for (int x = 0; x < kNarrowWidth; ++x)
