@@ -22,10 +22,19 @@ inline int DiscardPixels(VipsRegion*, VipsRect*, void*)
     return 0;
 }
 
-// A plain copy of in's bytes, asked for and made tile by tile as an image
-// with the demand hint small tiles is: what libvips' driving of such an
-// operation and its tiles' memory pattern cost with no work of the
-// operation's own, beside vips_copy's strips. A new reference, or null.
+// An image over in with the demand hint small tiles whose tiles generate
+// makes, with one region of in per worker thread; a new reference, or null.
+inline VipsImage* InSmallTiles(VipsImage* in, VipsGenerateFn generate)
+{
+    VipsImage* out = vips_image_new();
+    if (vips_image_pipelinev(out, VIPS_DEMAND_STYLE_SMALLTILE, in, nullptr) ||
+        vips_image_generate(out, vips_start_one, generate, vips_stop_one, in, nullptr)) {
+        g_object_unref(out);
+        return nullptr;
+    }
+    return out;
+}
+
 inline int CopyTile(VipsRegion* out, void* sequence, void*, void*, gboolean*)
 {
     auto* ir = static_cast<VipsRegion*>(sequence);
@@ -38,34 +47,25 @@ inline int CopyTile(VipsRegion* out, void* sequence, void*, void*, gboolean*)
     return 0;
 }
 
+// A plain copy of in's bytes, asked for and made tile by tile as an image
+// with the demand hint small tiles is: what libvips' driving of such an
+// operation and its tiles' memory pattern cost with no work of the
+// operation's own, beside vips_copy's strips.
 inline VipsImage* CopyInSmallTiles(VipsImage* in)
 {
-    VipsImage* out = vips_image_new();
-    if (vips_image_pipelinev(out, VIPS_DEMAND_STYLE_SMALLTILE, in, nullptr) ||
-        vips_image_generate(out, vips_start_one, CopyTile, vips_stop_one, in, nullptr)) {
-        g_object_unref(out);
-        return nullptr;
-    }
-    return out;
+    return InSmallTiles(in, CopyTile);
 }
 
-// Tiles asked for as an image with the demand hint small tiles is, each
-// left as it is: what libvips' driving of such an operation costs with no
-// bytes moved and no work of the operation's own.
 inline int LeaveTile(VipsRegion*, void*, void*, void*, gboolean*)
 {
     return 0;
 }
 
+// The same tiles, each left as it is: what libvips' driving of such an
+// operation costs with no bytes moved and no work of the operation's own.
 inline VipsImage* NothingInSmallTiles(VipsImage* in)
 {
-    VipsImage* out = vips_image_new();
-    if (vips_image_pipelinev(out, VIPS_DEMAND_STYLE_SMALLTILE, in, nullptr) ||
-        vips_image_generate(out, nullptr, LeaveTile, nullptr, nullptr, nullptr)) {
-        g_object_unref(out);
-        return nullptr;
-    }
-    return out;
+    return InSmallTiles(in, LeaveTile);
 }
 
 // Sets libvips' worker threads to the benchmark's argument, then computes the
