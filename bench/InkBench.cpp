@@ -1,13 +1,12 @@
 // Choke and spread and the ink limit on an 8-band 8192 x 8192 image, against
 // libvips' own dilation, 3 x 3 and at the choke's radius (a 5 x 5 mask of the
-// same 13-cell ellipse the choke stamps),
-// vips_copy of the same image and a plain copy of its bytes tile by tile at
-// the ink limit's demand hint, in the same run, on 1 and 8 worker threads,
-// with what bounds the ink limit beside them: libvips' driving of tiles at
-// that hint with nothing done in them, and the ink limit's kernel alone on
-// one thread without libvips. All
-// pipelines run into a sink that discards the pixels; peak memory is the
-// process's resident high-water mark and libvips' tracked high-water mark.
+// same 13-cell ellipse the choke stamps), vips_copy of the same image and a
+// plain copy of its bytes tile by tile at the ink limit's demand hint, in the
+// same run, on 1 and 8 worker threads, with what bounds the ink limit beside
+// them: libvips' driving of tiles at that hint with nothing done in them, and
+// the ink limit's kernel alone on one thread without libvips. All pipelines
+// run into a sink that discards the pixels; peak memory is the process's
+// resident high-water mark and libvips' tracked high-water mark.
 
 #include "InkKernelAlone.h"
 #include "QelInkOperations.h"

@@ -3,10 +3,10 @@
 // tile at the ink limit's demand hint in the same run, on 1 and 8 worker
 // threads, with what bounds the ink limit beside them: libvips' driving of
 // tiles at that hint with nothing done in them, and the ink limit's kernel
-// alone on one thread without libvips; and the hue-saturation round trip (into HSL as floats, one
-// adjustment, back at 16 bits) on a 4096 x 4096 sRGB image, against libvips'
-// own vips_colourspace to LCh and back. Every pipeline is computed into a
-// sink that discards the pixels.
+// alone on one thread without libvips; and the hue-saturation round trip
+// (into HSL as floats, one adjustment, back at 16 bits) on a 4096 x 4096 sRGB
+// image, against libvips' own vips_colourspace to LCh and back. Every
+// pipeline is computed into a sink that discards the pixels.
 #include "InkKernelAlone.h"
 #include "NRipInkLimitTransform.h"
 #include "NRipPerceptualRoundTrip.h"
