@@ -168,16 +168,12 @@ void NothingInSmallTiles(benchmark::State& state)
 // and again, which stays in the cache.
 void InkKernelAlone(benchmark::State& state)
 {
-    qelbench::ResetPeak();
     qelbench::InkKernelAlone(state, pixels().data(), kSide, kBands, 300, 3, false);
-    qelbench::ReportPeakAndRate(state, double(kSide) * kSide);
 }
 
 void InkKernelAloneInCache(benchmark::State& state)
 {
-    qelbench::ResetPeak();
     qelbench::InkKernelAlone(state, pixels().data(), kSide, kBands, 300, 3, true);
-    qelbench::ReportPeakAndRate(state, double(kSide) * kSide);
 }
 
 BENCHMARK(EngineChoke)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);

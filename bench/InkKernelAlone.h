@@ -5,9 +5,11 @@
 // so that the time is the kernel's arithmetic and the tiles' memory pattern
 // and nothing of the pipeline's. With hot set, every strip is the image's
 // first again, which the processor's cache then holds: the arithmetic alone.
+// Prints the rate and the peak memory as the sink benchmarks do.
 #pragma once
 
 #include "QelInkLimitKernel.h"
+#include "VipsSinkBench.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,6 +25,7 @@ inline void InkKernelAlone(benchmark::State& state, const uint8_t* pixels, int s
     const qelink::InkLimitRecord record{percent * 255 / 100, excluded, 255};
     const qelink::InkLimitKernel kernel = qelink::ChooseInkLimitKernel(false, bands);
     const size_t stride = size_t(side) * size_t(bands);
+    ResetPeak();
     std::vector<uint8_t> strip(stride * kTile);
     for (auto _ : state) {
         for (int top = 0; top < side; top += kTile) {
@@ -37,6 +40,7 @@ inline void InkKernelAlone(benchmark::State& state, const uint8_t* pixels, int s
             benchmark::ClobberMemory();
         }
     }
+    ReportPeakAndRate(state, double(side) * side);
 }
 
 } // namespace qelbench

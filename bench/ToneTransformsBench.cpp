@@ -128,16 +128,12 @@ void BM_NothingInSmallTiles(benchmark::State& state)
 // and again, which stays in the cache.
 void BM_InkKernelAlone(benchmark::State& state)
 {
-    qelbench::ResetPeak();
     qelbench::InkKernelAlone(state, InkPixels().data(), kSide, kBands, 300, 3, false);
-    qelbench::ReportPeakAndRate(state, double(kSide) * kSide);
 }
 
 void BM_InkKernelAloneInCache(benchmark::State& state)
 {
-    qelbench::ResetPeak();
     qelbench::InkKernelAlone(state, InkPixels().data(), kSide, kBands, 300, 3, true);
-    qelbench::ReportPeakAndRate(state, double(kSide) * kSide);
 }
 
 void BM_LibvipsCopy(benchmark::State& state)
