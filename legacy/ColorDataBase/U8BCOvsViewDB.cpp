@@ -161,6 +161,20 @@ bool to8Bits(const uint16_t (&c16)[4], uint8_t (&c8)[4], int space)
     return true;
 }
 
+// The 8-bit Lab or gray of a record in the library's 16-bit forms, the other
+// way of `to8Bits`: L and gray lightness over 0..65535 (255 reaches 65535),
+// a and b around 32768 (128 is 0). The colour services' depth change would
+// give the host's record forms, which the file numbering does not read.
+bool to16Bits(const uint8_t (&c8)[4], uint16_t (&c16)[4], int space)
+{
+    if (space != 3 && space != 4)
+        return CStConvertColor::ConvertColor8to16(c8, c16, short(space));
+    c16[0] = static_cast<uint16_t>(c8[0] * 257);
+    for (int i = 1; i < 4; ++i)
+        c16[i] = static_cast<uint16_t>(space == 3 && i < 3 ? c8[i] << 8 : c8[i] * 257);
+    return true;
+}
+
 // The record's colour at 16 bits in the file's numbering; the file space.
 int exportColour(TablePtr table, int field, unsigned char type, uint16_t (&out)[4])
 {
@@ -181,7 +195,7 @@ int exportColour(TablePtr table, int field, unsigned char type, uint16_t (&out)[
         if (target != space)
             converted = CStConvertColor::ConvertColor(c, short(space), short(target), nullptr, nullptr, -1,
                                                       -1, nullptr, -1, -1, false, -1, nullptr);
-        converted = converted && CStConvertColor::ConvertColor8to16(c, out, short(target));
+        converted = converted && to16Bits(c, out, target);
     } else if (depth == 16) {
         std::memcpy(out, buffer, sizeof out);
         if (target != space)

@@ -258,6 +258,53 @@ TEST_F(SwatchFiles, LabSwatchesReachAnEightBitLabLibrary)
     }
 }
 
+TEST_F(SwatchFiles, EightBitLibrariesExportTheirOwnColours)
+{
+    ASSERT_TRUE(UVDBTable_v3::AddPrivateFields(table));
+    struct TCase {
+        unsigned char type;
+        int components;
+        std::vector<std::vector<uint8_t>> colours;
+    };
+    const std::vector<TCase> cases = {
+        {100, 3, {{255, 0, 128, 0}, {1, 200, 37, 0}}},                      // RGB
+        {102, 4, {{0, 255, 128, 7}, {200, 17, 99, 255}}},                   // CMYK
+        {103, 3, {{127, 108, 158, 0}, {255, 128, 128, 0}, {3, 0, 255, 0}}}, // Lab
+        {104, 1, {{0, 0, 0, 0}, {127, 0, 0, 0}, {255, 0, 0, 0}}},           // Gray
+    };
+    const std::string out = dir / "out.aco";
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(int(c.type));
+        const int existing = UVDBTable_v3::FindFieldByName(table, "Color", 0);
+        if (existing)
+            table->DropField(UVDBTable_v3::GetField(table, existing).get());
+        int pair[2] = {addField("Color", c.type), 0};
+        table->DeleteRecords(nullptr);
+        for (size_t i = 0; i < c.colours.size(); ++i)
+            addRecord(uint32_t(i + 1), pair[0], c.colours[i].data(), 4);
+        ASSERT_EQ(U8BCOvsViewDB::ExportToColorLib(table, out, 0, pair, nullptr), 0);
+        const TReadBack back = readSwatchFile(readFile(out));
+        ASSERT_TRUE(back.whole);
+        ASSERT_EQ(back.second.size(), c.colours.size());
+        if (c.type == 103) {
+            // 8-bit Lab: L over 0..255 for 0..100, a and b with 128 for 0; the
+            // file holds L x 100 and signed a and b x 100.
+            EXPECT_EQ(back.second[0].space, 7);
+            EXPECT_NEAR(back.second[0].c[0], 127 * 10000.0 / 255, 1);
+            EXPECT_EQ(int16_t(back.second[0].c[1]), (108 - 128) * 100);
+            EXPECT_EQ(int16_t(back.second[0].c[2]), (158 - 128) * 100);
+        }
+
+        ASSERT_EQ(U8BCOvsViewDB::ImportFromColorLib(table, out, 0, pair, nullptr), 0);
+        ASSERT_EQ(records().size(), c.colours.size());
+        for (size_t i = 0; i < c.colours.size(); ++i) {
+            const auto got = colourOf<uint8_t>(uint32_t(i + 1), pair[0]);
+            for (int k = 0; k < c.components; ++k)
+                EXPECT_NEAR(got[k], c.colours[i][k], 1) << "colour " << i << " component " << k;
+        }
+    }
+}
+
 TEST_F(SwatchFiles, GraySwatchesConvertIntoAnRGBLibrary)
 {
     // A new library made from the first (RGB) swatch, float RGB.
