@@ -674,10 +674,11 @@ double maxSampleOf(int32_t depth)
 }
 
 // Samples of a depth divided by a constant: looked up for 8 and 16 bits
-// (the same doubles the division gives), divided for other depths.
+// (the same doubles the division gives), divided for other depths; a float
+// sample (depth 32) is its own fraction.
 class Quotients {
 public:
-    Quotients(int32_t depth, double divisor) : _divisor(divisor)
+    Quotients(int32_t depth, double divisor) : _divisor(divisor), _float(depth == 32)
     {
         if (depth == 8 || depth == 16) {
             _table.resize(depth == 8 ? 256 : 65536);
@@ -687,11 +688,17 @@ public:
     }
     double operator()(uint32_t sample) const
     {
+        if (_float) {
+            float f;
+            std::memcpy(&f, &sample, 4);
+            return double(f);
+        }
         return sample < _table.size() ? _table[sample] : sample / _divisor;
     }
 
 private:
     double _divisor;
+    bool _float;
     std::vector<double> _table;
 };
 } // namespace
@@ -885,7 +892,14 @@ std::vector<PlanePtr> Document::composite(PlanePtr* transparency) const
             for (int32_t x = 0; x < width; ++x) {
                 const size_t i = size_t(x);
                 const double v = acc[size_t(c)][i] + white * (1 - alpha[i]);
-                out[size_t(c)]->setSample(x, y, uint32_t(v * maxv + 0.5));
+                if (depth == 32) {
+                    const float f = float(v);
+                    uint32_t bits;
+                    std::memcpy(&bits, &f, 4);
+                    out[size_t(c)]->setSample(x, y, bits);
+                } else {
+                    out[size_t(c)]->setSample(x, y, uint32_t(v * maxv + 0.5));
+                }
             }
         }
         if (coverage)

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <stdexcept>
@@ -176,6 +177,48 @@ Layer& layerNamed(Document& doc, const std::string& name)
         if (l.name == name)
             return l;
     throw std::runtime_error("no layer " + name);
+}
+
+// A float document composites its float samples (fractions of full) into
+// float samples: a half-covering layer of 0.25 over a background of 0.75
+// gives 0.5.
+TEST(MergedImage, FloatLayersMergeAsFloats)
+{
+    auto bits = [](float f) {
+        uint32_t b;
+        std::memcpy(&b, &f, 4);
+        return b;
+    };
+    Document doc;
+    doc.width = 3;
+    doc.height = 2;
+    doc.mode = ImageMode::RGB;
+    doc.depth = 32;
+    for (auto& p : doc.addBackground(255).planes)
+        for (int32_t y = 0; y < doc.height; ++y)
+            for (int32_t x = 0; x < doc.width; ++x)
+                p->setSample(x, y, bits(0.75f));
+    Layer& l = doc.addLayer("Layer", true);
+    l.transparency = std::make_shared<Plane>(doc.width, doc.height, 32, 0);
+    for (int32_t y = 0; y < doc.height; ++y)
+        for (int32_t x = 0; x < doc.width; ++x) {
+            l.transparency->setSample(x, y, bits(0.5f));
+            for (auto& p : l.planes)
+                p->setSample(x, y, bits(0.25f));
+        }
+    PlanePtr coverage;
+    const std::vector<PlanePtr> merged = doc.merged(&coverage);
+    ASSERT_EQ(merged.size(), 3u);
+    for (const PlanePtr& p : merged) {
+        ASSERT_EQ(p->depth, 32);
+        for (int32_t y = 0; y < doc.height; ++y)
+            for (int32_t x = 0; x < doc.width; ++x) {
+                float f;
+                const uint32_t b = p->sample(x, y);
+                std::memcpy(&f, &b, 4);
+                EXPECT_FLOAT_EQ(f, 0.5f) << x << "," << y;
+            }
+    }
 }
 
 TEST(MergedImage, KeptImageFollowsEveryChangeItIsMadeOf)
