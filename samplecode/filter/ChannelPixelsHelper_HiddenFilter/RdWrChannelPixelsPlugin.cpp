@@ -55,6 +55,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <iterator>
 #include <memory>
@@ -105,8 +106,13 @@ VRect Moved(const VRect& r, int32_t dv, int32_t dh)
 }
 
 // One channel's samples in memory, in the host's layout: rows of
-// (width x depth + 7) / 8 bytes, 16-bit samples in machine order, 1-bit
-// samples from the high bit.
+// (width x depth + 7) / 8 bytes, 16-bit samples and 32-bit floats (0 to 1)
+// in machine order, 1-bit samples from the high bit. `sample` answers a
+// float's bits, so copies move it unchanged; blends, fills and transparent
+// colours read and write samples as 8-bit levels, a 16-bit sample v being
+// level v / 257 and a float f the level of its 16-bit sample (f x 65535
+// rounded), so that a float document takes the samples its 16-bit copy
+// takes.
 class TPlane {
 public:
     TPlane(int32_t width, int32_t height, int32_t depth, uint32_t fill = 0)
@@ -139,6 +145,11 @@ public:
             std::memcpy(&v, row + size_t(x) * 2, 2);
             return v;
         }
+        if (depth == 32) {
+            uint32_t v;
+            std::memcpy(&v, row + size_t(x) * 4, 4);
+            return v;
+        }
         return (row[x >> 3] >> (7 - (x & 7))) & 1;
     }
     void setSample(int32_t x, int32_t y, uint32_t v)
@@ -149,15 +160,58 @@ public:
         } else if (depth == 16) {
             const uint16_t s = uint16_t(v);
             std::memcpy(row + size_t(x) * 2, &s, 2);
+        } else if (depth == 32) {
+            std::memcpy(row + size_t(x) * 4, &v, 4);
         } else {
             const uint8_t bit = uint8_t(0x80 >> (x & 7));
             row[x >> 3] = v ? uint8_t(row[x >> 3] | bit) : uint8_t(row[x >> 3] & ~bit);
         }
     }
+    // The sample as an 8-bit level (1-bit samples as they are).
+    int32_t level(int32_t x, int32_t y) const
+    {
+        if (depth == 16 || depth == 32)
+            return int32_t(wide(x, y) >> 8);
+        return int32_t(sample(x, y));
+    }
+    // The sample of an 8-bit level.
+    uint32_t ofLevel(int32_t v) const
+    {
+        if (depth == 16)
+            return uint32_t(v) * 257;
+        if (depth == 32) {
+            const float f = float(v) / 255.0f;
+            uint32_t bits;
+            std::memcpy(&bits, &f, 4);
+            return bits;
+        }
+        return uint32_t(v);
+    }
+    // Whether the sample is the one of level `v`: 16-bit samples and floats
+    // compare at 16 bits.
+    bool isLevel(int32_t x, int32_t y, int32_t v) const
+    {
+        if (depth == 16 || depth == 32)
+            return wide(x, y) == uint32_t(v) * 257;
+        return sample(x, y) == uint32_t(v);
+    }
     PixelMemoryDesc Memory() { return PixelMemoryDesc{bytes.data(), int32(rowBytes() * 8), depth, 0, depth}; }
 
     int32_t width = 0, height = 0, depth = 0;
     std::vector<uint8_t> bytes;
+
+private:
+    // A 16-bit or float sample on the 16-bit scale.
+    uint32_t wide(int32_t x, int32_t y) const
+    {
+        const uint32_t v = sample(x, y);
+        if (depth == 16)
+            return v;
+        float f;
+        std::memcpy(&f, &v, 4);
+        // Out of range and not-a-number samples are the ends of the scale.
+        return f > 0 ? uint32_t(std::lround(std::min(f, 1.0f) * 65535.0f)) : 0;
+    }
 };
 
 // A host port's pixels over `bounds`, read whole, written back whole;
@@ -213,7 +267,7 @@ void Geometry(PIChannelPort port, int32_t& depth, VRect& bounds)
 
 // Moves rectangle `source` of one port to the place (top, left) of
 // another, a band of rows at a time through a buffer small enough to stay
-// in the cache (whole bytes a sample: 8 or 16 bits).
+// in the cache (whole bytes a sample: 8, 16 or 32 bits).
 void Transfer(PIChannelPort from, const VRect& source, PIChannelPort to, int32_t top, int32_t left,
               int32_t depth, std::vector<uint8_t>& band)
 {
@@ -857,9 +911,8 @@ private:
     {
         if (tile.pixels.depth != doc.depth)
             return;
-        const bool wide = doc.depth == 16;
         if (m.fill) {
-            const uint32_t v = wide ? uint32_t(m.fillValue) * 257 : m.fillValue;
+            const uint32_t v = doc.ofLevel(m.fillValue);
             for (int32_t y = 0; y < std::min(Height(_to), doc.height); ++y)
                 for (int32_t x = 0; x < std::min(Width(_to), doc.width); ++x)
                     doc.setSample(x, y, v);
@@ -867,7 +920,7 @@ private:
         // A plain copy of whole-byte samples moves rows of the tile; blends
         // and 1-bit samples go pixel by pixel.
         std::optional<TPresentRuns> runs;
-        if (m.blend == TBlend::Copy && (doc.depth == 8 || doc.depth == 16))
+        if (m.blend == TBlend::Copy && doc.depth >= 8)
             runs.emplace(tile);
         ForEachPiece(repeater, _to, [&](const VRect& s, const VRect& d) {
             const int32_t dv = d.top - _to.top + _offV - s.top, dh = d.left - _to.left + _offH - s.left;
@@ -882,17 +935,16 @@ private:
                     const int32_t x = tx + dh, y = ty + dv;
                     if (x < 0 || y < 0 || x >= doc.width || y >= doc.height || !tile.Has(tx, ty))
                         continue;
-                    const uint32_t s2 = tile.pixels.sample(tx, ty);
                     if (m.blend == TBlend::Copy) {
-                        doc.setSample(x, y, s2);
+                        doc.setSample(x, y, tile.pixels.sample(tx, ty));
                         continue;
                     }
                     const bool view = m.coverage && transparency;
                     const int32_t b =
-                        view && transparency->Has(tx, ty) ? int32_t(transparency->pixels.sample(tx, ty)) : 0;
-                    const int32_t s1 = int32_t(doc.sample(x, y)) >> (wide ? 8 : 0);
-                    const int32_t out = Compose(m.blend, s1, int32_t(s2) >> (wide ? 8 : 0), view, b, m.key);
-                    doc.setSample(x, y, wide ? uint32_t(out) * 257 : uint32_t(out));
+                        view && transparency->Has(tx, ty) ? transparency->pixels.level(tx, ty) : 0;
+                    const int32_t out =
+                        Compose(m.blend, doc.level(x, y), tile.pixels.level(tx, ty), view, b, m.key);
+                    doc.setSample(x, y, doc.ofLevel(out));
                 }
             return !Aborted();
         });
@@ -955,13 +1007,12 @@ private:
             }
             if (!src)
                 continue;
-            const uint32_t key = src->depth == 16 ? uint32_t(c) * 257 : c;
             for (int32_t y = 0; y < t->height; ++y)
                 for (int32_t x = 0; x < t->width; ++x) {
                     const int32_t sx = x + left - sl, sy = y + top - st;
                     if (t->sample(x, y) == 0 && sx >= 0 && sy >= 0 && sx < src->width && sy < src->height &&
-                        src->sample(sx, sy) != key)
-                        t->setSample(x, y, 255);
+                        !src->isLevel(sx, sy, c))
+                        t->setSample(x, y, t->ofLevel(255));
                 }
         }
         if (made) {
@@ -1060,8 +1111,8 @@ private:
                 if (plain && !fromDocument && e.desc->depth >= 8)
                     return WriteDirect(repeater, buffer, e);
                 const ::VRect& b = e.desc->bounds;
-                if (plain && fromDocument && e.desc->port && (e.desc->depth == 8 || e.desc->depth == 16) &&
-                    b.top == 0 && b.left == 0 && _from.bottom <= b.bottom && _from.right <= b.right)
+                if (plain && fromDocument && e.desc->port && e.desc->depth >= 8 && b.top == 0 &&
+                    b.left == 0 && _from.bottom <= b.bottom && _from.right <= b.right)
                     return RepeatDirect(repeater, e);
                 const TTile* cover = coverageTile ? &*coverageTile : nullptr;
                 TPortPlane doc;
