@@ -437,6 +437,16 @@ int NColorChannelFilter::Compare(const NColorChannelFilter& other) const
     return 0;
 }
 
+bool NColorChannelFilter::FirstValues32(float (&values)[3]) const
+{
+    if (_depth != 32 || !_filterData || _filterData != _table || _tableSize < sizeof values)
+        return false;
+    std::memcpy(values, _filterData, sizeof values);
+    for (int i = 0; i < 3; ++i)
+        values[i] *= kWhites[kD50][i];
+    return true;
+}
+
 void NColorChannelFilter::_compensateBufferWithWhiteXYZ32(float* buffer, size_t bytes, int illuminant)
 {
     if (!buffer || bytes < sizeof(float) || illuminant < 0 || illuminant > 10)

@@ -96,6 +96,11 @@ public:
     // `to` instead (a clone's own copy of the table).
     void RebindSharedMap(const int32_t* from, const int32_t* to);
 
+    // The first entry of a float table in the gradient's own values: the
+    // table holds them divided by the D50 white, as the float composition
+    // reads them. False without a float table.
+    bool FirstValues32(float (&values)[3]) const;
+
     // The sort key: lightness, chroma and hue of the first table entry.
     void SetSortKey(int32_t lightness, int32_t chroma, int32_t hue);
     const int32_t* SortKey() const { return _key; }

@@ -427,7 +427,7 @@ int32_t NColorationFilter::_prepareColoration(NColoration& coloration, uint16_t 
     // 11 and 12. Order and composition functions.
     const unsigned sortSpace =
         profiles.size() == 2 ? static_cast<unsigned>(NColor::kSpaceRGB) : colorationSpace;
-    if (int32_t result = _sortColoration(_sortMethod, sortSpace, _compDepth == 32 ? 16 : _compDepth))
+    if (int32_t result = _sortColoration(_sortMethod, sortSpace, _compDepth))
         return result;
     return _chooseComposition(backgroundMethod);
 }
@@ -486,13 +486,21 @@ int32_t NColorationFilter::_sortColoration(int sort, uint32_t space, uint16_t de
         NColorChannelFilter* filter = _filters[i];
         if (filter->Method() == NColorChannelFilter::kMethodTexture || !filter->FilterData() || !components)
             continue;
-        if (depth != 8 && depth != 16)
+        if (depth != 8 && depth != 16 && depth != 32)
             return kErrDepth;
+        // A float table holds the gradient's values, 3 a colour, as the float
+        // composition reads them; its keys are on the 16-bit scale, so that
+        // the float composition of some colours sorts as the 16-bit one.
+        float values[3] = {};
+        if (depth == 32 && (components != 3 || !filter->FirstValues32(values)))
+            continue;
         NColor color =
-            depth == 16 ? NColor(space, components, static_cast<const unsigned short*>(filter->FilterData()))
-                        : NColor(space, components, static_cast<const unsigned char*>(filter->FilterData()));
+            depth == 32 ? NColor(space, components, values)
+            : depth == 16
+                ? NColor(space, components, static_cast<const unsigned short*>(filter->FilterData()))
+                : NColor(space, components, static_cast<const unsigned char*>(filter->FilterData()));
         color.Convert(NColor::kSpaceLCH);
-        if (depth == 16)
+        if (depth == 16 || depth == 32)
             filter->SetSortKey(color.Component16(0), color.Component16(1), color.Component16(2));
         else
             filter->SetSortKey(color.Component8(0), color.Component8(1), color.Component8(2));

@@ -4,6 +4,7 @@
 // clones; planar sources; the chain it builds.
 #include "ColorationImage.h"
 #include "ColourTestSupport.h"
+#include "NColorChannelFilter.h"
 #include "NColoration.h"
 #include "NColorationFilter.h"
 #include "NInkScheme.h"
@@ -346,6 +347,38 @@ TEST(ColorationFilter, CompositionsOutsideTheOutputSpaceBringPaperBack)
         ASSERT_EQ(filter.Filter(&source.rect, &destination.rect), 0);
         for (int p = 0; p < 3; ++p)
             EXPECT_NEAR(static_cast<int>(destination.get(0, p)), static_cast<int>(c.white[p]), 1) << p;
+    }
+}
+
+TEST(ColorationFilter, FloatCompositionsSortAsTheSixteenBitOneOfTheSameColours)
+{
+    // Lightness about 78, 11, 59, 52 and 66.
+    const std::string items = Item(0, "Multiply", Gradient("RGB", "200,200,60", "255,255,255")) +
+                              Item(1, "Multiply", Gradient("RGB", "20,20,90", "255,255,255")) +
+                              Item(2, "Multiply", Gradient("RGB", "240,90,90", "255,255,255")) +
+                              Item(3, "Multiply", Gradient("RGB", "90,140,30", "255,255,255")) +
+                              Item(4, "Multiply", Gradient("RGB", "160,160,160", "255,255,255"));
+    const struct {
+        const char* sort;
+        std::vector<int> channels;
+    } cases[] = {{"Light2Dark", {0, 4, 2, 3, 1}}, {"Dark2Light", {1, 3, 2, 4, 0}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sort);
+        auto order = [&](const std::string& simulation, uint16_t depth, uint16_t computationDepth) {
+            const std::string settings = std::string("SortMethod=\"") + c.sort + "\" " + simulation;
+            std::unique_ptr<NColoration> coloration =
+                Load(Coloration("@sRGB", "RGB", items, settings.c_str()));
+            NColorationFilter filter;
+            EXPECT_EQ(filter.Prepare(coloration.get(), nullptr, 1, depth, 0, 0x7), 0);
+            EXPECT_EQ(filter.ComputationDepth(), computationDepth);
+            std::vector<int> channels;
+            for (uint32_t i = 0; i < filter.FiltersCount(); ++i)
+                channels.push_back(filter.FiltersAddr()[i]->ChannelNo());
+            return channels;
+        };
+        EXPECT_EQ(order("", 16, 16), c.channels);
+        EXPECT_EQ(order("SimulationType=\"Abstract\"", 8, 32), c.channels);
+        EXPECT_EQ(order("SimulationType=\"Abstract\"", 16, 32), c.channels);
     }
 }
 
