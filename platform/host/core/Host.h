@@ -240,6 +240,9 @@ public:
     // The plug-ins suite refuses every bundle's file reference with this
     // code while set (tests of a host that cannot give a plug-in its file).
     std::optional<int32_t> refusePluginFile;
+    // The plug-ins suite hands out file references that its path lookup
+    // does not know while set (tests of a reference that names no folder).
+    bool unknownPluginFile = false;
     // The alias suite refuses every new alias with this code while set (tests
     // of a document copy whose alias cannot be made).
     std::optional<int32_t> refuseAlias;

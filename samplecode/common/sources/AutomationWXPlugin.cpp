@@ -144,11 +144,13 @@ int32 AutomationWXPlugin::_bundleFolder(SPPlatformFileSpecification& spec, std::
     const SPErr error = sSPPlugins->GetPluginFileSpecification(fPluginRef, &spec);
     if (error)
         return error;
+    // A reference that names no folder is the host's failure to answer: the
+    // bundle's resources, locale and fonts cannot be found without it.
     char path[kMaxPath + 1] = {0};
-    if (SPFileSpecToPath(&spec, path, sizeof path) == 0)
-        folder = path;
-    else
-        folder.clear();
+    folder.clear();
+    if (const SPErr lookup = SPFileSpecToPath(&spec, path, sizeof path))
+        return lookup;
+    folder = path;
     return 0;
 }
 

@@ -48,6 +48,8 @@ SPErr GetPluginFileSpecification(SPPluginRef plugin, SPPlatformFileSpecification
             throw HostError(kErrNoSuchObject, "no bundle for this plug-in");
         if (h.refusePluginFile)
             throw HostError(*h.refusePluginFile, "the file reference of " + b->folder + " is refused");
+        if (h.unknownPluginFile)
+            return; // a zeroed reference, which no path lookup answers
         if (const SPErr e = qelhost_FileSpecFromPath(b->folder.c_str(), file))
             throw HostError(e, "no file reference for " + b->folder);
     });

@@ -246,6 +246,26 @@ TEST_F(Frame, AHostRefusingTheFileReferenceFailsTheReloadWithItsCodeAndEndsThePl
     EXPECT_EQ(i.resources, 0);
 }
 
+TEST_F(Frame, AFileReferenceThatNamesNoFolderFailsTheReloadAndTheResourcesLoad)
+{
+    // The lookup's own code comes back: the reload does not go on without
+    // the bundle's resources, locale and fonts.
+    ASSERT_EQ(send(kSPInterfaceCaller, kSPInterfaceStartupSelector), 0);
+    host().unknownPluginFile = true;
+    EXPECT_EQ(send(kSPAccessCaller, kSPAccessReloadSelector), fnfErr);
+    EXPECT_EQ(_bundle->globals, nullptr) << "a failed reload ends the application";
+    host().unknownPluginFile = false;
+    startAndReload();
+    const std::string loaded = _bundle->folder + "/Contents/Resources/FrameProbe.xrc";
+    ASSERT_EQ(info().resourcePath, loaded);
+    host().unknownPluginFile = true;
+    Info i;
+    EXPECT_EQ(doIt("resources", 0, &i), 0);
+    host().unknownPluginFile = false;
+    EXPECT_EQ(i.resources, fnfErr);
+    EXPECT_EQ(i.resourcePath, loaded);
+}
+
 TEST_F(Frame, AHostRefusingTheFileReferenceFailsTheResourcesLoadAndKeepsWhatIsLoaded)
 {
     startAndReload();
