@@ -54,6 +54,12 @@ int32_t PaletteChannelsRun::ExecutePaletteChannels(bool)
     const int32_t imported = CallTvexImport(kCommandWrite, mFilePath, mColorCount, mRed, mGreen, mBlue);
     if (imported == kUserCanceled)
         return kUserCanceled;
+    if (imported == kFileNotFound) {
+        // The user is told which file is missing, not the code.
+        ShowError(mFilePath.empty() ? std::string("The file to import was not found: no file was chosen.")
+                                    : "The file \"" + mFilePath + "\" was not found.");
+        return kUserCanceled;
+    }
     if (imported != 0) {
         char text[64];
         std::snprintf(text, sizeof text, "Error: %d", int(imported));

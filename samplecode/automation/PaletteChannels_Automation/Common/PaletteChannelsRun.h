@@ -17,6 +17,7 @@
 class PaletteChannelsRun : public TvexPaletteChannelsCaller {
 public:
     static constexpr int32_t kUserCanceled = -128;
+    static constexpr int32_t kFileNotFound = -43;
 
     // The run: 0, -128 (cancelled, or an import failure already shown), or a
     // host code of the channel set-up; a thrown integer gives its value, any

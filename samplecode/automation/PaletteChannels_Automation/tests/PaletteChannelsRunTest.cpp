@@ -117,7 +117,8 @@ TEST_F(PaletteChannels, CancelRefusalsAndFailuresEndWithMinus128AndTheirTexts)
     TestRun fresh;
     fresh.mPlayMode = 2;
     EXPECT_EQ(fresh.Execute(), -128);
-    EXPECT_EQ(fresh.errors, std::vector<std::string>{"Error: -43"});
+    EXPECT_EQ(fresh.errors,
+              std::vector<std::string>{"The file to import was not found: no file was chosen."});
     EXPECT_TRUE(gReplyAlerts.empty());
 
     // A PSD without its resolution fails in the reader: the reply's message, then the code.
@@ -145,7 +146,8 @@ TEST_F(PaletteChannels, ATiffWithoutTheTagsItsWriterLeftOutConvertsAMissingOneIs
     TestRun missing;
     missing.chosen = dir() / "gone.tif";
     EXPECT_EQ(missing.Execute(), -128);
-    EXPECT_EQ(missing.errors, std::vector<std::string>{"Error: -43"});
+    EXPECT_EQ(missing.errors, std::vector<std::string>{"The file \"" + std::string(dir() / "gone.tif") +
+                                                       "\" was not found."});
 }
 
 TEST_F(PaletteChannels, AnImportCallWhileAnotherRunsAnswersBusy)
