@@ -143,6 +143,8 @@ void WriteStart(TFormatGlobals& g)
         return;
     FormatRecord& f = *g.format;
     if (f.imageMode != plugInModeGrayScale || f.depth != 8) {
+        stk::ShowModeRefusal(f.plugInRef, "RotaryGrtUI", f.imageMode, f.depth,
+                             "GRT files hold 8-bit grayscale images only.");
         *g.result = 1;
         return;
     }

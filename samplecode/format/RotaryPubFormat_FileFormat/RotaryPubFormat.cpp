@@ -159,7 +159,8 @@ void WriteStart(TFormatGlobals& g)
     if (!stk::CheckForServices(g))
         return;
     FormatRecord& f = *g.format;
-    uint16_t type;
+    uint16_t type = CPUB_Header::kGray;
+    bool known = true;
     switch (f.imageMode) {
     case plugInModeBitmap:
         type = CPUB_Header::kBitmap;
@@ -174,10 +175,14 @@ void WriteStart(TFormatGlobals& g)
         type = CPUB_Header::kRGB32;
         break;
     default:
-        *g.result = 1;
-        return;
+        known = false;
+        break;
     }
-    if ((type == CPUB_Header::kBitmap) != (f.depth == 1) || (type != CPUB_Header::kBitmap && f.depth != 8)) {
+    if (!known || (type == CPUB_Header::kBitmap) != (f.depth == 1) ||
+        (type != CPUB_Header::kBitmap && f.depth != 8)) {
+        stk::ShowModeRefusal(
+            f.plugInRef, "RotaryPubUI", f.imageMode, f.depth,
+            "PUB files hold bitmaps and 8-bit grayscale, indexed colour or RGB images only.");
         *g.result = 1;
         return;
     }

@@ -153,7 +153,8 @@ void WriteStart(TFormatGlobals& g)
         return;
     FormatRecord& f = *g.format;
     if (f.imageMode != plugInModeBitmap) {
-        stk::ShowModeRefusal(f.plugInRef, "RotarySepUI");
+        stk::ShowModeRefusal(f.plugInRef, "RotarySepUI", f.imageMode, f.depth,
+                             "SEP files hold bitmaps only.");
         *g.result = 1;
         return;
     }

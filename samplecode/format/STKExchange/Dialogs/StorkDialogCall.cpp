@@ -11,6 +11,7 @@
 #include <qelsdk/PIUSuites.h>
 #include <qelsdk/PIUSupport.h>
 
+#include <gdk/gdk.h>
 #include <wx/app.h>
 #include <wx/filesys.h>
 #include <wx/fs_mem.h>
@@ -37,6 +38,12 @@ std::string bundleFolder(SPPluginRef plugin, SPPlatformFileSpecification& spec)
 }
 
 } // namespace
+
+bool RegisterPluginStrings(SPPluginRef plugin)
+{
+    SPPlatformFileSpecification spec{};
+    return !bundleFolder(plugin, spec).empty() && qelADMBasicSuite4::SetPluginFileSpec(plugin, spec) == 0;
+}
 
 StorkDialogCall::StorkDialogCall(SPPluginRef plugin, const char* resourceName) : _plugin(plugin)
 {
@@ -77,6 +84,11 @@ StorkDialogCall::StorkDialogCall(SPPluginRef plugin, const char* resourceName) :
 
 void StorkDialogCall::_startToolkit()
 {
+    // The display is opened first, as the toolkit opens it: without one the
+    // toolkit is not started (each failed start would leave its stock lists
+    // behind).
+    if (!gdk_init_check(nullptr, nullptr))
+        return;
     wxApp::SetInstance(new wxApp());
     int argc = 0;
     wxChar* argv[] = {nullptr};

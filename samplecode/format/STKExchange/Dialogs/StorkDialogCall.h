@@ -19,6 +19,11 @@ class wxLocale;
 
 namespace stk {
 
+// Registers the plug-in's file with the dialog manager so that its strings
+// are found, with or without a toolkit; false when the host gives no folder
+// of the bundle or its strings do not read.
+bool RegisterPluginStrings(SPPluginRef plugin);
+
 class StorkDialogCall {
 public:
     StorkDialogCall(SPPluginRef plugin, const char* resourceName);

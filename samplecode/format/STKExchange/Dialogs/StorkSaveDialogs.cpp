@@ -4,6 +4,9 @@
 #include "StorkDialogCall.h"
 #include "qelADMBasic.h"
 
+#include <iterator>
+#include <string>
+
 namespace stk {
 namespace {
 
@@ -21,6 +24,15 @@ long show(SPPluginRef plugin, const char* resource, Records&... records)
     Dialog dialog(*dialogs, *items, plugin, records...);
     const long answer = dialog.Run();
     return answer == 1 || answer == 2 ? answer : kDialogUnavailable;
+}
+
+// The host image mode's name as the user knows it.
+std::string ModeName(int mode)
+{
+    static const char* const kNames[] = {"Bitmap",    "Grayscale", "Indexed Color", "RGB Color", "CMYK Color",
+                                         "HSL Color", "HSB Color", "Multichannel",  "Duotone",   "Lab Color",
+                                         "Grayscale", "RGB Color", "Lab Color",     "CMYK Color"};
+    return mode >= 0 && size_t(mode) < std::size(kNames) ? kNames[mode] : "of mode " + std::to_string(mode);
 }
 
 } // namespace
@@ -41,15 +53,18 @@ long ShowSepSaveDialog(SPPluginRef plugin, CSTK_SEP_Header& record)
     return show<RotarySepDialog>(plugin, "RotarySepUI", record);
 }
 
-void ShowModeRefusal(SPPluginRef plugin, const char* resource)
+void ShowModeRefusal(SPPluginRef plugin, const char* resource, int mode, int depth, const char* writes)
 {
     StorkDialogCall call(plugin, resource);
-    // Without a toolkit (no display) there is nothing to show it with.
+    // Without a toolkit the strings are read for the words alone.
     if (!call.Ready())
-        return;
+        RegisterPluginStrings(plugin);
     char text[512] = {};
     qelADMBasicSuite4::GetIndexString(plugin, kStringModeRefused, 1, text, int32(sizeof text));
-    qelADMBasicSuite4().MessageAlert(text);
+    const std::string words = std::string(text) + " The document is " + ModeName(mode) + ", " +
+                              std::to_string(depth) + (depth == 1 ? " bit" : " bits") + " a channel; " +
+                              writes;
+    qelADMBasicSuite4().MessageAlert(words.c_str());
 }
 
 } // namespace stk

@@ -23,11 +23,14 @@ long ShowPubSaveDialog(SPPluginRef plugin, CPUB_Header& header, CPUB_Outputdata&
 long ShowGrtSaveDialog(SPPluginRef plugin, CSTK_SEP_Header& record, CGRT_Rasterdata& raster);
 long ShowSepSaveDialog(SPPluginRef plugin, CSTK_SEP_Header& record);
 
-// The bundle's string 16005 (a document of a mode the format cannot write)
-// shown as a message, with the toolkit and the bundle's resources of the
-// dialog `resource` set up for it as for its save dialog; nothing without
-// a toolkit.
+// A document the format cannot write, refused in words: the bundle's string
+// 16005, then the document's mode and depth (host image mode, bits a
+// channel) and what the format writes (`writes`, a sentence), shown as a
+// message with the toolkit and the bundle's resources of the dialog
+// `resource` set up for it as for its save dialog. Without a display the
+// dialog manager's message goes to the standard error (or to the host's
+// answerer), the bundle's strings read without the toolkit.
 constexpr int kStringModeRefused = 16005;
-void ShowModeRefusal(SPPluginRef plugin, const char* resource);
+void ShowModeRefusal(SPPluginRef plugin, const char* resource, int mode, int depth, const char* writes);
 
 } // namespace stk

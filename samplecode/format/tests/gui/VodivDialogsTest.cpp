@@ -2,7 +2,7 @@
 // save through each format with the host asking for the format's dialog,
 // the nested engraver, plotter, raster and output dialogs, the records the
 // saved file carries, Cancel leaving a sub-dialog's record as it was, and
-// a document the format refuses, in its own words.
+// a document each format refuses, in its own words.
 #include "AlertRecord.h"
 #include "DialogDriver.h"
 #include "DialogManagerAlerts.h"
@@ -354,23 +354,41 @@ TEST_F(VodivDialogs, PubOutputCancelRestoresTheWholeRecordAndGrayShowsItsTypeDis
     EXPECT_EQ(Slurp(path), plain);
 }
 
-// A document the SEP format cannot write: the format shows why, the host's
-// failure is told in those words, and nothing is written.
-TEST_F(VodivDialogs, SepRefusesAGreyDocumentInItsOwnWords)
+// A document a format cannot write: the format shows what it refuses and
+// why, the host's failure is told in those words, and nothing is written.
+TEST_F(VodivDialogs, EachFormatRefusesADocumentInItsOwnWords)
 {
     DialogManagerAlerts answers(host());
     AlertRecord record(host());
-    Document& grey = Plain(ImageMode::Gray, 8, 8);
-    const std::string path = dir() / "grey.sep";
-    try {
-        host().saveWithFormat(grey, path);
-        ADD_FAILURE() << "a grey document was written";
-    } catch (const HostError& e) {
-        EXPECT_EQ(e.code(), 1);
-        EXPECT_STREQ(e.what(), "RotarySepFormat refused to write grey.sep: This format cannot save a document of "
-                               "this colour mode.");
+    const std::string refused = "This format cannot save a document of this colour mode. ";
+    struct Case {
+        const char* format;
+        const char* file;
+        ImageMode mode;
+        const char* why;
+    } cases[] = {
+        {"RotarySepFormat", "grey.sep", ImageMode::Gray,
+         "The document is Grayscale, 8 bits a channel; SEP files hold bitmaps only."},
+        {"RotaryGrtFormat", "colour.grt", ImageMode::RGB,
+         "The document is RGB Color, 8 bits a channel; GRT files hold 8-bit grayscale images only."},
+        {"RotaryPubFormat", "inks.pub", ImageMode::CMYK,
+         "The document is CMYK Color, 8 bits a channel; PUB files hold bitmaps and 8-bit grayscale, indexed "
+         "colour or RGB images only."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        Document& doc = Plain(c.mode, 8, 8);
+        const std::string path = dir() / c.file;
+        try {
+            host().saveWithFormat(doc, path);
+            ADD_FAILURE() << "the document was written";
+        } catch (const HostError& e) {
+            EXPECT_EQ(e.code(), 1);
+            EXPECT_EQ(std::string(e.what()),
+                      std::string(c.format) + " refused to write " + c.file + ": " + refused + c.why);
+        }
+        EXPECT_FALSE(std::filesystem::exists(path));
     }
-    EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 } // namespace
