@@ -311,6 +311,13 @@ bool Host::hasService(uint32_t event) const
     return it != _services.end() && it->second.handler;
 }
 
+int32_t Host::failed(const HostError& error)
+{
+    std::lock_guard<std::recursive_mutex> lock(_mutex);
+    _lastError = error;
+    return error.code();
+}
+
 int16_t Host::play(uint32_t event, const Descriptor& d, uint32_t option, std::optional<Descriptor>* reply)
 {
     std::lock_guard<std::recursive_mutex> lock(_mutex);
@@ -322,15 +329,12 @@ int16_t Host::play(uint32_t event, const Descriptor& d, uint32_t option, std::op
     try {
         answer = execute(event, d, option);
     } catch (const HostFailureWithReply& e) {
-        result = e.code();
+        result = failed(e);
         answer = e.reply();
-        _lastFailure = e.what();
     } catch (const HostError& e) {
-        result = e.code();
-        _lastFailure = e.what();
+        result = failed(e);
     } catch (const std::bad_alloc&) {
-        result = kErrMemory;
-        _lastFailure = "out of memory";
+        result = failed(HostError(kErrMemory, "out of memory"));
     }
     --_playDepth;
     std::string line = head + toText(d) + " -> " + std::to_string(result);

@@ -125,9 +125,15 @@ public:
     // Plays an event as a plug-in would (the reply is the caller's when
     // asked for). Answers the 16-bit result.
     int16_t play(uint32_t event, const Descriptor& descriptor, uint32_t option, std::optional<Descriptor>* reply);
-    // Why the last play or menu run that failed did, in words (the
-    // host's error text); empty before any failed.
-    const std::string& lastFailure() const { return _lastFailure; }
+    // The error the last play, menu run or suite entry that failed failed
+    // with: its code and the host's text of why; none before any failed.
+    // lastFailure is its text, empty before any failed. A caller that sees
+    // a failed result reads here why.
+    const std::optional<HostError>& lastError() const { return _lastError; }
+    std::string lastFailure() const { return _lastError ? _lastError->what() : std::string(); }
+    // Internal: keeps the error a play, menu run or suite entry failed
+    // with; answers its code.
+    int32_t failed(const HostError& error);
     int16_t get(const Reference& reference, Descriptor& reply);
     // Calls the notifiers of the event without executing it.
     void simulateUserEvent(uint32_t event, const Descriptor& descriptor);
@@ -295,7 +301,7 @@ private:
     std::vector<Bundle*> _callStack;
     std::vector<LentMergedImage*> _lentMerged;
     bool _shutDown = false;
-    std::string _lastFailure;
+    std::optional<HostError> _lastError;
 };
 
 // A play's 16-bit result for a 32-bit code: its low bits, never 0 for a failure.
@@ -315,8 +321,10 @@ inline int32_t& hostEntryDepth()
 }
 
 // Runs a suite entry: the host's mutex held, HostError and allocation
-// failures turned into the entry's result code. A counted entry can be
-// failed on purpose (Host::failCall); entries that free are not counted.
+// failures turned into the entry's result code, the error kept as the
+// host's last (Host::lastError), so the caller that sees the code can tell
+// why. A counted entry can be failed on purpose (Host::failCall); entries
+// that free are not counted.
 template <bool Counted = true, class F> int32_t guarded(F&& body)
 {
     Host* host = Host::currentOrNull();
@@ -329,17 +337,19 @@ template <bool Counted = true, class F> int32_t guarded(F&& body)
     std::lock_guard<std::recursive_mutex> lock(host->mutex());
     if (Counted && host->failCall.countdown && --host->failCall.countdown == 0) {
         host->failCall.fired = true;
-        return host->failCall.code;
+        return host->failed(HostError(host->failCall.code, "the call was failed on purpose"));
     }
     try {
         body(*host);
         return 0;
     } catch (const HostError& e) {
-        return e.code();
+        return host->failed(e);
     } catch (const std::bad_alloc&) {
-        return kErrMemory;
+        return host->failed(HostError(kErrMemory, "out of memory"));
+    } catch (const std::exception& e) {
+        return host->failed(HostError(kErrParam, e.what()));
     } catch (...) {
-        return kErrParam;
+        return host->failed(HostError(kErrParam, "an exception that is no error the host knows"));
     }
 }
 

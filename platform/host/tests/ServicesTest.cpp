@@ -3,6 +3,7 @@
 #include "suites/Objects.h"
 #include "ResourceBlocks.h"
 
+#include "TempDir.h"
 #include "ULiveObjects.h"
 
 #include <functional>
@@ -133,6 +134,32 @@ TEST(ShippedPlugins, AHostWithoutItsShippedPluginsSaysSoAtItsFirstPlay)
         EXPECT_NE(h.play(h.strings().id(kResources), Descriptor(), 2, nullptr), 0);
         EXPECT_TRUE(h.bundles().empty());
     }
+}
+
+TEST(ShippedPlugins, APlayThroughTheSuiteWhoseShippedBundleCannotLoadTellsWhichLibraryAndWhy)
+{
+    // A manifest whose library was never built, as in a build that made
+    // a program without the bundles.
+    const qeltest::TempDir shipped;
+    shipped.write("Broken.plugin/Contents/plugin.props",
+                  "kind = filter\nname = Broken\nlibrary = Broken.so\nevent = QelBroken_UniqueString\n");
+    HostConfig config;
+    config.shippedPlugins = shipped.path().string();
+    Host h(config);
+    h.newDocument("Doc", ImageMode::RGB, 8, 2, 2, 72);
+    const void* suite = nullptr;
+    ASSERT_EQ(h.acquireSuite(kPSActionControlSuite, kPSActionControlSuiteVersion, &suite), 0);
+    const auto* control = static_cast<const PSActionControlProcs*>(suite);
+    PIActionDescriptor reply = nullptr;
+    EXPECT_EQ(control->Play(&reply, h.strings().id(kResources), nullptr, plugInDialogSilent), kErrParam);
+    EXPECT_EQ(reply, nullptr);
+    ASSERT_TRUE(h.lastError());
+    EXPECT_EQ(h.lastError()->code(), kErrParam);
+    const std::string why = h.lastFailure();
+    EXPECT_NE(why.find("cannot load " + shipped / "Broken.plugin/Contents/Linux/Broken.so"), std::string::npos)
+        << why;
+    EXPECT_NE(why.find("Broken.so: cannot open shared object file"), std::string::npos) << why;
+    h.releaseSuite(kPSActionControlSuite, kPSActionControlSuiteVersion);
 }
 
 TEST_F(Services, TheRelayDispatchesPanelEventsAndTheWatcherKeepsTheRepeatState)

@@ -221,6 +221,25 @@ TEST_F(Suites, StringIdentifiersGoBothWays)
     EXPECT_EQ(control()->TypeIDToStringID(code("Dcmn"), text, sizeof text), -50);
 }
 
+TEST_F(Suites, AnEntryThatFailsKeepsItsErrorForTheCallerThatSeesTheCode)
+{
+    EXPECT_FALSE(host().lastError());
+    char text[32];
+    ASSERT_EQ(control()->TypeIDToStringID(code("Dcmn"), text, sizeof text), kErrParam);
+    ASSERT_TRUE(host().lastError());
+    EXPECT_EQ(host().lastError()->code(), kErrParam);
+    EXPECT_EQ(host().lastFailure(), "no string for this code");
+    // An entry that succeeds leaves the last failure as it was.
+    DescriptorTypeID id = 0;
+    EXPECT_EQ(control()->StringIDToTypeID("layerSection", &id), 0);
+    EXPECT_EQ(host().lastFailure(), "no string for this code");
+    // A failure given on purpose says so.
+    host().failCall = {1, kErrMemory, false};
+    EXPECT_EQ(control()->StringIDToTypeID("layerSection", &id), kErrMemory);
+    EXPECT_EQ(host().lastError()->code(), kErrMemory);
+    EXPECT_EQ(host().lastFailure(), "the call was failed on purpose");
+}
+
 TEST_F(Suites, HandlesLockNestAndResize)
 {
     const PSHandleSuite2* h = suite<PSHandleSuite2>(kPSHandleSuite, 2);

@@ -274,18 +274,16 @@ int16_t Host::menu(const std::string& name)
     Bundle* b = bundle(name);
     int32_t result = 0;
     if (!b || !b->autoMain) {
-        result = kErrNotAvailable;
-        _lastFailure = (b ? name + " is not an automation plug-in" : "no plug-in is named " + name);
+        result = failed(HostError(kErrNotAvailable,
+                                  b ? name + " is not an automation plug-in" : "no plug-in is named " + name));
     } else {
         ++_playDepth;
         try {
             runAutomation(*this, *b, nullptr, 1);
         } catch (const HostError& e) {
-            result = e.code();
-            _lastFailure = e.what();
+            result = failed(e);
         } catch (const std::bad_alloc&) {
-            result = kErrMemory;
-            _lastFailure = "out of memory";
+            result = failed(HostError(kErrMemory, "out of memory"));
         }
         --_playDepth;
     }
