@@ -25,6 +25,7 @@
 #include "CPSLayerProcs.h"
 #include "CStPrefColorSettings.h"
 #include "Host.h"
+#include "HostFailure.h"
 #include "NColoration.h"
 #include "NColorations.h"
 #include "NXML.h"
@@ -182,14 +183,14 @@ void BM_ColorationChain(benchmark::State& state)
     lab.mode = 9;
     lab.composite = 7;
     unsigned char changed = 0;
-    if (chain.DoPrepare(kWhole, kWhole, &lab, 9, 1.0, &docMap, 8, &changed, view)) {
-        state.SkipWithError("the chain could not be prepared");
+    if (const int16_t failed = chain.DoPrepare(kWhole, kWhole, &lab, 9, 1.0, &docMap, 8, &changed, view)) {
+        state.SkipWithError(qelbench::FailedThroughHost("the chain could not be prepared", failed, w.host).c_str());
         return;
     }
     for (auto _ : state) {
         chain.Dirty(1, nullptr);
-        if (chain.DoFilter(nullptr, &kWhole, &docMap, &changed, nullptr, nullptr, view)) {
-            state.SkipWithError("the chain failed");
+        if (const int16_t failed = chain.DoFilter(nullptr, &kWhole, &docMap, &changed, nullptr, nullptr, view)) {
+            state.SkipWithError(qelbench::FailedThroughHost("the chain failed", failed, w.host).c_str());
             break;
         }
     }

@@ -111,8 +111,8 @@ Fixture& fixture()
 
 void BM_SyncByColourThroughTheLibrary(benchmark::State& state)
 {
-    qelbench::ResetPeak();
     Fixture& f = fixture();
+    qelbench::ResetPeak();
     CNewDataController memory;
     for (auto _ : state) {
         state.PauseTiming();
@@ -135,8 +135,8 @@ void BM_SyncByColourThroughTheLibrary(benchmark::State& state)
 // same Lab values in memory.
 void BM_SameDifferencesInMemory(benchmark::State& state)
 {
-    qelbench::ResetPeak();
     Fixture& f = fixture();
+    qelbench::ResetPeak();
     size_t marked = 0;
     for (auto _ : state) {
         for (size_t i = 0, n = size_t(state.range(0)) * kItems; i < n; ++i) {

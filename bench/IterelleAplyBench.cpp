@@ -2,10 +2,12 @@
 // tile made into an 8192 x 8192 repeated document (duplicate, canvas, the
 // channel-pixels service's repeat of the layer, crop), beside libvips'
 // replicate and crop of the same tile into memory in the same run. Every
-// figure carries the resident high-water mark of its own run.
+// figure carries the resident high-water mark of its own run. A tile that
+// cannot be made or built skips the case with the host's reason.
 
 #include "CNewDataController.h"
 #include "Host.h"
+#include "HostFailure.h"
 #include "IterelleRepeat.h"
 #include "PSRapportResources.h"
 #include "PeakMemory.h"
@@ -18,7 +20,7 @@
 #include <vips/vips.h>
 
 #include <memory>
-#include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace {
@@ -30,6 +32,8 @@ struct Fixture {
     qelhost::Host host;
     CNewDataController memory;
     IterelleRepeat repeat;
+    // Why the tile could not be made; empty when it was.
+    std::string failure;
 
     Fixture()
     {
@@ -48,12 +52,15 @@ struct Fixture {
         tile.dropDenominator = 1;
         tile.rapportRect = {0, 0, kTile, kTile};
         tile.finalRect = {0, 0, kSide, kSide};
-        if (WriteRapportResource(nullptr, &tile) != 0)
-            throw std::runtime_error("the tile record was not stored");
+        if (const int written = WriteRapportResource(nullptr, &tile)) {
+            failure = qelbench::FailedThroughHost("the tile record was not stored", written, host);
+            return;
+        }
         repeat.SetMemoryController(&memory);
     }
 
-    void apply()
+    // Builds the repeated document; answers why it could not, empty when it was built.
+    std::string apply()
     {
         PIActionDescriptor d = nullptr;
         sPSActionDescriptor->Make(&d);
@@ -64,8 +71,7 @@ struct Fixture {
         const int32 result = repeat.RunAsHistoryStep(&message, nullptr);
         if (parameters.descriptor)
             sPSActionDescriptor->Free(parameters.descriptor);
-        if (result != 0)
-            throw std::runtime_error("the build failed: " + std::to_string(result));
+        return result ? qelbench::FailedThroughHost("the build failed", result, host) : std::string();
     }
 };
 
@@ -85,10 +91,18 @@ void Finish(benchmark::State& state)
 void BM_RepeatPluginAply(benchmark::State& state)
 {
     Fixture& f = fixture();
-    f.apply(); // the result of the last build is replaced by each next one
+    // The result of the last build is replaced by each next one.
+    std::string failure = f.failure.empty() ? f.apply() : f.failure;
+    if (!failure.empty()) {
+        state.SkipWithError(failure.c_str());
+        return;
+    }
     qelbench::ResetPeak();
     for (auto _ : state)
-        f.apply();
+        if (!(failure = f.apply()).empty()) {
+            state.SkipWithError(failure.c_str());
+            break;
+        }
     Finish(state);
 }
 
@@ -96,8 +110,10 @@ void BM_RepeatPluginAply(benchmark::State& state)
 // and computed into memory.
 void BM_VipsReplicateCrop(benchmark::State& state)
 {
-    if (VIPS_INIT("bench"))
-        throw std::runtime_error("no libvips");
+    if (VIPS_INIT("bench")) {
+        state.SkipWithError("libvips could not be started");
+        return;
+    }
     std::vector<uint8_t> pixels(size_t(kTile) * kTile * 3);
     for (size_t i = 0; i < pixels.size(); ++i)
         pixels[i] = uint8_t(i * 7);
@@ -107,11 +123,18 @@ void BM_VipsReplicateCrop(benchmark::State& state)
     for (auto _ : state) {
         VipsImage* replicated = nullptr;
         VipsImage* cropped = nullptr;
-        if (vips_replicate(tile, &replicated, kSide / kTile + 1, kSide / kTile + 1, nullptr) ||
-            vips_crop(replicated, &cropped, 0, 0, kSide, kSide, nullptr))
-            throw std::runtime_error(vips_error_buffer());
         size_t size = 0;
-        void* out = vips_image_write_to_memory(cropped, &size);
+        void* out = nullptr;
+        if (vips_replicate(tile, &replicated, kSide / kTile + 1, kSide / kTile + 1, nullptr) ||
+            vips_crop(replicated, &cropped, 0, 0, kSide, kSide, nullptr) ||
+            !(out = vips_image_write_to_memory(cropped, &size))) {
+            state.SkipWithError(vips_error_buffer());
+            if (cropped)
+                g_object_unref(cropped);
+            if (replicated)
+                g_object_unref(replicated);
+            break;
+        }
         benchmark::DoNotOptimize(out);
         g_free(out);
         g_object_unref(cropped);
