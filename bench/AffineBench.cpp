@@ -6,6 +6,8 @@
 //
 // The side of the square image is --side=N (default 2048; the 10000 x 10000
 // figure is --side=10000); the other arguments go to Google Benchmark.
+//
+// Smallest case: --benchmark_filter=/8/
 
 #include "QelVImage.h"
 #include "QelVips.h"

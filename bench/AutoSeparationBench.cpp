@@ -6,6 +6,8 @@
 // bands, on one worker thread as the search runs serially) and a plain copy
 // of its bytes. Rate in megapixels a second of the reduced view, with the
 // process's resident high-water mark (peak_rss_MB).
+//
+// Smallest case: --benchmark_filter=.
 #include "CAutoSeparationPlanes.h"
 #include "CNewDataController.h"
 #include "CSeparation.h"

@@ -1,6 +1,8 @@
 // Ink tables and curve editors flatten and measure many Bezier curves. The
 // adaptive length is set against its floor: a plain loop that evaluates the
 // curve at as many points as the flattening has pieces and sums the chords.
+//
+// Smallest case: --benchmark_filter=.
 #include "Bezier.h"
 
 #include <benchmark/benchmark.h>

@@ -3,6 +3,8 @@
 // 'Writ' of that buffer back over the whole document, played through the
 // host stand-in, beside a plain copy of the same bytes (the floor). Every
 // figure carries the resident high-water mark of its own run.
+//
+// Smallest case: --benchmark_filter=.
 
 #include "CPILayerPort.h"
 #include "Descriptor.h"

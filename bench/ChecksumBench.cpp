@@ -1,5 +1,7 @@
 // Checksums identify colorations, ink schemes and cached files, some of them
 // many megabytes long; the serializer walks the legacy binary colour files.
+//
+// Smallest case: --benchmark_filter=/1024$
 #include "NChecksum.h"
 #include "NSerializer.h"
 

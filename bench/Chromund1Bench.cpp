@@ -3,6 +3,8 @@
 // plain copy of the same source bytes is the floor. Two images: smooth
 // gradients (runs of equal pixels cost one computation) and noise (every
 // pixel runs the whole pipeline).
+//
+// Smallest case: --benchmark_filter=.
 #include "../colour/ChromundEngines.h"
 
 #include <benchmark/benchmark.h>

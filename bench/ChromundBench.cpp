@@ -3,6 +3,8 @@
 // one thread; a plain copy of the same source bytes is the floor. Two
 // images: smooth gradients (colours repeat, the cache answers most pixels)
 // and noise (almost every pixel misses its slot and runs the chain).
+//
+// Smallest case: --benchmark_filter=.
 #include "../colour/ChromundEngines.h"
 
 #include <benchmark/benchmark.h>

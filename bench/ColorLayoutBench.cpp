@@ -2,6 +2,8 @@
 // qel_colorlayout tile by tile into a sink that discards the pixels, against
 // libvips' own vips_black of the same size and bands through the same sink,
 // and a plain memcpy of the sheet's bytes as the floor, in the same run.
+//
+// Smallest case: --benchmark_filter=.
 
 #include "QelColorLayoutOps.h"
 #include "QelOperations.h"

@@ -3,6 +3,8 @@
 // database, one formula call a record), beside its peer, the same formula
 // over the same stored colours held in memory, in the same run. Both report
 // records a second; their ratio is the cost of the walk.
+//
+// Smallest case: --benchmark_filter=.
 #include "CVDFColorDistance.h"
 #include "Fbl.h"
 #include "NColor.h"

@@ -4,6 +4,8 @@
 // run: one read of the eight planes and one write of the three result planes
 // (a plain combination of the planes, split into the same bands). Peak memory
 // is the process's resident high-water mark.
+//
+// Smallest case: --benchmark_filter=/8/
 
 #include "../image/tests/ColorSamplerTestSupport.h"
 

@@ -4,6 +4,8 @@
 // output through the same sink and a plain memcpy of the output's bytes as
 // the memory-bandwidth floor, in the same run, with the peak resident memory.
 // The inputs are computed on demand; their own cost is measured alone.
+//
+// Smallest case: --benchmark_filter=/8/|BM_MemcpyOutput
 
 #include "CColoration.h"
 #include "CColorationItem.h"

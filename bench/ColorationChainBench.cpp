@@ -11,6 +11,8 @@
 //
 // The host stand-in's transfers (tile reads and writes, the merged
 // image) run on the calling thread, whatever the band count.
+//
+// Smallest case: --benchmark_filter=/2048/
 
 #include "CCMMConvertColor.h"
 #include "CNewDataController.h"

@@ -10,6 +10,8 @@
 // prints its peer, a copy of the same bytes timed in the same run
 // (copy_ms), the ratio of the two (x_copy) and the process's resident
 // high-water mark (peak_MB).
+//
+// Smallest case: --benchmark_filter=.
 #include "NColoration.h"
 #include "NColorationFilter.h"
 #include "NXML.h"

@@ -8,6 +8,8 @@
 // argument is the number of colorations taken: 100 is the whole set (well
 // over an hour while the library's distance formula converts each record's
 // colour on its own), 1 its first coloration.
+//
+// Smallest case: --benchmark_filter=/1/
 #include "CNewDataController.h"
 #include "CStConvertColor.h"
 #include "Fbl.h"

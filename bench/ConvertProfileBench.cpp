@@ -5,6 +5,8 @@
 // colorimetric with black-point compensation, as the transform's default),
 // split in rows over as many threads, in the same run, on 1 and 8 threads.
 // The transform's pipeline is computed into a sink that discards the pixels.
+//
+// Smallest case: --benchmark_filter=/8/
 #include "NRipCMMConvertTransform.h"
 #include "RipBenchJob.h"
 #include "NRipJob.h"

@@ -7,6 +7,8 @@
 // The size is an argument: --megapixels=N (default 16; the full-size run of a
 // 223-megapixel design needs 2.7 GB for the image). --threads=N sets libvips'
 // worker count (default: libvips' own).
+//
+// Smallest case: --benchmark_filter=.
 
 #include "QelOperations.h"
 #include "QelVips.h"

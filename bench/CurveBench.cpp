@@ -1,5 +1,7 @@
 // Every 16-bit tone curve of a coloration is rasterised into a 65536-entry
 // table when a filter is prepared, once per curve and rendering setup.
+//
+// Smallest case: --benchmark_filter=/2$
 #include "NCurve.h"
 
 #include <benchmark/benchmark.h>

@@ -4,6 +4,8 @@
 // directly (vips_rotate, vips_resize, vips_replicate) in the same run; both
 // pipelines are computed into a sink that discards the pixels. The repeat's
 // object names no source, so the tile it is given is its source.
+//
+// Smallest case: --benchmark_filter=/4/
 #include "RipBenchJob.h"
 #include "NRipJob.h"
 #include "NRipObject.h"

@@ -1,6 +1,8 @@
 // A coloration item's gradient is prepared for the filters as a 65536-step
 // ramp (16-bit images) and as the 256-step table the plug-ins draw with; the
 // RGB ramps convert every step through HSB and LCH.
+//
+// Smallest case: --benchmark_filter=.
 #include "NColor.h"
 #include "NGradient.h"
 #include "qelTypes.h"

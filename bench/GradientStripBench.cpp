@@ -6,6 +6,8 @@
 // plain strip of the same size into the same image. The 256 percentages
 // are whole numbers over a percent base of 255, one ramp step each. Both pipelines are
 // computed into a sink that discards the pixels.
+//
+// Smallest case: --benchmark_filter=.
 #include "NRipGradientTransform.h"
 #include "RipBenchJob.h"
 #include "NRipJob.h"

@@ -7,6 +7,8 @@
 // the ink limit's kernel alone on one thread without libvips. All pipelines
 // run into a sink that discards the pixels; peak memory is the process's
 // resident high-water mark and libvips' tracked high-water mark.
+//
+// Smallest case: --benchmark_filter=/8/|KernelAlone
 
 #include "InkKernelAlone.h"
 #include "QelInkOperations.h"

@@ -4,6 +4,8 @@
 // replicate and crop of the same tile into memory in the same run. Every
 // figure carries the resident high-water mark of its own run. A tile that
 // cannot be made or built skips the case with the host's reason.
+//
+// Smallest case: --benchmark_filter=.
 
 #include "CNewDataController.h"
 #include "Host.h"

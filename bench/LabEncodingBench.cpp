@@ -3,6 +3,8 @@
 // the same run, on 1 and 8 worker threads. Both pipelines run into a sink that
 // discards the pixels, so the figures are the operations' own; peak memory is
 // the process's resident high-water mark and libvips' tracked high-water mark.
+//
+// Smallest case: --benchmark_filter=/8/
 
 #include "QelOperations.h"
 #include "QelVips.h"

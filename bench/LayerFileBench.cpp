@@ -5,6 +5,8 @@
 //
 // The host stand-in moves pixels one at a time through its channel ports,
 // so its transfers, not the file decoding, set the layer port's pace.
+//
+// Smallest case: --benchmark_filter=/8/
 
 #include "CVipsLayerPort.h"
 #include "CPILayerPort.h"

@@ -7,6 +7,8 @@
 //
 // The host's tile reads and writes run on the calling thread whatever the
 // band count; only the filter or composition call is split into bands.
+//
+// Smallest case: --benchmark_filter=/8/128/|/8/real_time|BM_MemcpyFloor
 
 #include "CNewDataController.h"
 #include "CNormalIC.h"

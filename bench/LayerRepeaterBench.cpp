@@ -6,6 +6,8 @@
 // The repeating steps move pixels through the host's channel ports on the
 // host's thread; the band count (1 or 8) is given to the pipeline for the
 // comparison but the channel procedures do not split into bands.
+//
+// Smallest case: --benchmark_filter=threads:8/
 
 #include "CNewDataController.h"
 #include "CPILayerPort.h"

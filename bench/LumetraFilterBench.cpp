@@ -3,6 +3,8 @@
 // pixel takes the full construction), with a flat colour and with a 256 x
 // 256 texture sampled through its repeat, beside a plain copy of the same
 // bytes in the same run.
+//
+// Smallest case: --benchmark_filter=.
 
 #include "CFGridSelection.h"
 #include "CLumetraFilter.h"

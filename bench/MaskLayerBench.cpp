@@ -13,6 +13,8 @@
 // design. The source port is written once before the timing. After the
 // timing the layer's case prints a checksum of the mask planes it wrote, so
 // that a run of another build can be compared byte for byte.
+//
+// Smallest case: --benchmark_filter=/8/|Directly|BM_Copy
 
 #include "CNewDataController.h"
 #include "CPILayerPort.h"

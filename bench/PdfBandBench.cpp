@@ -2,6 +2,8 @@
 // image engine asks for it, beside Ghostscript's own single-pass render of
 // the same page (psdcmyk, CMYK and the spot planes) in the same run: an A4
 // page with four spot colours at 600 dpi, the default band memory.
+//
+// Smallest case: --benchmark_filter=.
 #include "PdfFixtures.h"
 #include "PeakMemory.h"
 #include "qelPDF.h"

@@ -6,6 +6,8 @@
 // Each run is a process of its own: its time is the wall time of the
 // process, its peak the process's resident high-water mark (wait4's
 // ru_maxrss). Under CI=true a missing Ghostscript fails the run.
+//
+// Smallest case: --benchmark_filter=/300/8/
 
 #include "PdfFixtures.h"
 #include "PeerProgram.h"

@@ -17,6 +17,8 @@
 //
 // The pane needs the toolkit: run the program on an X display (the window
 // tests' virtual one will do: scripts/run-gui-test.sh bench/preview_bench).
+//
+// Smallest case, on an X display: --benchmark_filter=PaneFit/1/|Nearest/8/
 
 #include "CNewDataController.h"
 #include "CPILayerFilterCTNR.h"

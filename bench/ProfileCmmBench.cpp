@@ -4,6 +4,8 @@
 // same intent (relative colorimetric, no black-point compensation), in the
 // same run, on 1 and 8 worker threads. Both pipelines run into a sink that
 // discards the pixels.
+//
+// Smallest case: --benchmark_filter=/8/
 
 #include "QelOperations.h"
 #include "QelVips.h"

@@ -3,6 +3,8 @@
 // bands of 128 rows and copying each piece's rows, beside libvips' own
 // vips_replicate of the same tile (no drop: libvips has none) written to
 // memory, and beside a plain copy of the output's bytes. One thread each.
+//
+// Smallest case: --benchmark_filter=.
 
 #include "PeakMemory.h"
 #include "VipsSinkBench.h"

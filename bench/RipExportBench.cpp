@@ -2,6 +2,8 @@
 // TIFF through the loaded engine bundle, against libvips' own vips_tiffsave
 // of the same page (a white canvas with the image inserted) with LZW, in the
 // same run.
+//
+// Smallest case: --benchmark_filter=.
 
 #include "PeakMemory.h"
 #include "qelRE.h"

@@ -3,6 +3,8 @@
 // vips_hist_find of the same image, band by band, in the same run. Peak
 // memory is the process's resident high-water mark, which includes the
 // 256 MB image.
+//
+// Smallest case: --benchmark_filter=.
 
 #include "NRipUtils.h"
 #include "QelVImage.h"

@@ -5,6 +5,8 @@
 // in the same run, on 1 and 8 threads. The images repeat a 256 x 256 tile, so
 // the inputs cost no memory of their own; the pipelines are computed into a
 // sink that discards the pixels.
+//
+// Smallest case: --benchmark_filter=/8/
 #include "RipBenchJob.h"
 #include "NRipJob.h"
 #include "NRipObject.h"

@@ -1,6 +1,8 @@
 // The RIP page image of an A4 page at 300 dpi with eight placed TIFF
 // objects, composed and written to memory, against libvips' own chain of
 // vips_insert calls over the same images on a white canvas, in the same run.
+//
+// Smallest case: --benchmark_filter=.
 
 #include "NRipJob.h"
 #include "NRipLayout.h"

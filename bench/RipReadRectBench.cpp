@@ -2,6 +2,8 @@
 // a whole A4 page at 300 dpi in RGB, against libvips' own
 // vips_region_prepare of the same image with its rows copied out, and a
 // plain copy of the same bytes, in the same run.
+//
+// Smallest case: --benchmark_filter=.
 
 #include "NRipEngine.h"
 #include "PeakMemory.h"

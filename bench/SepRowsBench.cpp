@@ -3,6 +3,8 @@
 // bands): coding and decoding every row, beside zlib's deflate and inflate
 // of the same rows at level 1 and a plain copy of their bytes, in the same
 // run.
+//
+// Smallest case: --benchmark_filter=.
 #include "PeakMemory.h"
 #include "USepRows.h"
 

@@ -6,6 +6,8 @@
 // to Lab transform of the same pixels on the same bands, and a plain copy
 // of the design's bytes (the memory-bandwidth floor). Rate in megapixels a
 // second, with the process's resident high-water mark (peak_rss_MB).
+//
+// Smallest case: --benchmark_filter=/8/|BM_CopyDesign
 #include "CConvertRGBLABHSBIF.h"
 #include "CNewDataController.h"
 #include "CSepFilterHSB.h"

@@ -4,6 +4,8 @@
 // (one histogram a band) on one worker thread, as the filter runs serially.
 // Rate in megapixels a second, with the process's resident high-water mark
 // (peak_rss_MB).
+//
+// Smallest case: --benchmark_filter=.
 #include "CHistogramHSLBIF.h"
 #include "PeakMemory.h"
 #include "SquareImageReport.h"

@@ -8,6 +8,8 @@
 // The ports are written once before the timing, so the host's first-write
 // page faults are not in the figures; each layer iteration marks the whole
 // layer dirty first.
+//
+// Smallest case: --benchmark_filter=BM_SeparationLayer/8/|BM_Copy|BM_Octree|BM_Libimagequant
 
 #include "CNewDataController.h"
 #include "CPILayerPort.h"

@@ -5,6 +5,8 @@
 // source is the channel grown by the radius, as the separation layer hands
 // it; libvips pads its own edges. Rate in megapixels a second, with the
 // process's resident high-water mark (peak_rss_MB).
+//
+// Smallest case: --benchmark_filter=radius:1/bands:8|threads:8/radius:1/
 #include "CNewDataController.h"
 #include "CSepFilterMedian.h"
 #include "UPSLayerProcs.h"

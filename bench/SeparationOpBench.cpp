@@ -7,6 +7,8 @@
 //
 // The side of the square image is --side=N (default 1024); the other
 // arguments go to Google Benchmark.
+//
+// Smallest case: --benchmark_filter=/8/|EngineRows
 
 #include "ChromundEngines.h"
 #include "QelOperations.h"

@@ -5,6 +5,8 @@
 // size in the same run. One thread: the filter is not re-entrant and its
 // driver serialises it. Peak memory is the process's resident high-water
 // mark (the 48 MB destination and the texture included).
+//
+// Smallest case: --benchmark_filter=.
 
 #include "NLumetraFilter.h"
 #include "VipsSinkBench.h"

@@ -7,6 +7,8 @@
 // run: libvips' vips_affine of the four textures to their quadrants, joined
 // over the same area. Peak memory is the process's resident high-water
 // mark.
+//
+// Smallest case: --benchmark_filter=/8/
 
 #include "QelOperations.h"
 #include "VipsSinkBench.h"

@@ -4,6 +4,8 @@
 // the same bands (all twelve histograms at once) on the same number of
 // worker threads. Rate in megapixels a second, with the process's resident
 // high-water mark (peak_rss_MB).
+//
+// Smallest case: --benchmark_filter=/8/
 #include "CSpanderaIF.h"
 #include "PeakMemory.h"
 #include "SquareImageReport.h"

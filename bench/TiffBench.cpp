@@ -14,6 +14,8 @@
 // is the process's: memory a case before kept from the system shows in it,
 // so a case run alone (--benchmark_filter) gives a peak of its own. The files
 // live in a temporary folder removed at the end.
+//
+// Smallest case: --benchmark_filter=/0/8/|Strips|Write|Save|Convert/2048/8/
 
 #include "QelTiff.h"
 #include "QelVips.h"

@@ -7,6 +7,8 @@
 // (into HSL as floats, one adjustment, back at 16 bits) on a 4096 x 4096 sRGB
 // image, against libvips' own vips_colourspace to LCh and back. Every
 // pipeline is computed into a sink that discards the pixels.
+//
+// Smallest case: --benchmark_filter=/8/|KernelAlone
 #include "InkKernelAlone.h"
 #include "NRipInkLimitTransform.h"
 #include "NRipPerceptualRoundTrip.h"

@@ -3,6 +3,8 @@
 // image, beside the same libvips calls chained directly; both pipelines are
 // computed into a sink that discards the pixels. The difference is the
 // manager's own work: enabling tests, links, pre- and post-images.
+//
+// Smallest case: --benchmark_filter=/4/
 #include "NRipTransformClass.h"
 #include "NRipTransformManager.h"
 #include "NXML.h"

@@ -7,6 +7,8 @@
 // bytes. The ratios of the filter's time to each peer are what to compare.
 // Rate in megapixels a second, with the process's resident high-water mark
 // (peak_rss_MB).
+//
+// Smallest case: --benchmark_filter=.
 #include "CNewDataController.h"
 #include "CTrappingPreciseIF.h"
 #include "SquareImageReport.h"

@@ -3,6 +3,8 @@
 // files renamed into place) beside minizip's own unzOpen/unzReadCurrentFile
 // loop writing the same files with stdio, over the same archive in the same
 // run.
+//
+// Smallest case: --benchmark_filter=.
 #include "NUnzipFile.h"
 #include "NZipFile.h"
 #include "PeakMemory.h"

@@ -2,6 +2,8 @@
 // job container takes its first level (the names listed, then one ExtractOne
 // for each), beside one whole Extract of the same archive in the same run.
 // Both print their time, the reads of the archive and the peak memory.
+//
+// Smallest case: --benchmark_filter=.
 #include "NUnzipFile.h"
 #include "PeakMemory.h"
 

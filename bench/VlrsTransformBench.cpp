@@ -6,6 +6,8 @@
 // distance per colour and a running minimum choosing the colour's index.
 // Both results are computed in full (vips_avg sinks every pixel). Peak
 // memory is each benchmark's own.
+//
+// Smallest case: --benchmark_filter=/8/
 
 #include "RipBenchJob.h"
 #include "NRipJob.h"

@@ -1,5 +1,7 @@
 // Colorations and ink schemes are saved as XML documents of many thousand
 // elements, each colour with its attributes and values.
+//
+// Smallest case: --benchmark_filter=/256$
 #include "NXML.h"
 
 #include <benchmark/benchmark.h>

@@ -3,6 +3,8 @@
 // run; and one qelCMM transform shared by one and by eight threads. CMYK to
 // sRGB runs on one and on eight threads, each with a transform of its own;
 // every case prints the process's resident high-water mark (peak_MB).
+//
+// Smallest case: --benchmark_filter=.
 #include "PeakMemory.h"
 #include "qelCMM.h"
 
