@@ -12,6 +12,14 @@
 // The host stand-in's transfers (tile reads and writes, the merged
 // image) run on the calling thread, whatever the band count.
 //
+// The direct case is no bound of the chain: it is the coloration filter as
+// a caller without the layer pipeline uses it, prepared for RGB pixels with
+// nothing before it and called once on the whole buffer on the calling
+// thread. There it composes and samples the texture pixel by pixel (the
+// largest part of its time, in a profile), while in the chain it is
+// prepared behind the pre-profile filter, takes its tiles from it and
+// spends far less a pixel; so the direct case is the slower of the two.
+//
 // Smallest case: --benchmark_filter=/2048/
 
 #include "CCMMConvertColor.h"

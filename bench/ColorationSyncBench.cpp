@@ -5,9 +5,9 @@
 // beside its peer, a plain loop that computes the same colour differences
 // (CIE76, squared) between the same Lab values held in memory, twice a
 // record per item, in the same run. Both report items a second. The
-// argument is the number of colorations taken: 100 is the whole set (well
-// over an hour while the library's distance formula converts each record's
-// colour on its own), 1 its first coloration.
+// argument is the number of colorations taken: 100 is the whole set (about
+// half a minute in a release build, the library's distance formula
+// converting each record's colour on its own), 1 its first coloration. The peak counters start after the test data is made.
 //
 // Smallest case: --benchmark_filter=/1/
 #include "CNewDataController.h"

@@ -1,12 +1,17 @@
 // The mask layer filter computing the twelve masks of a twelve-colour
 // separation over an 8192 x 8192 RGB design held in a host port, on one
-// band and on eight, beside the mask operation run directly on the same
-// pixels in memory with the same options (the engine's own cost, without
-// the ports) and a plain copy of the bytes the layer writes (twelve mask
-// planes; the memory floor). Peak memory is each benchmark's own; the layer
-// also gives its rise over the resident size before the case
-// (case_peak_MB) beside the document's bytes in the host (document_MB: the
-// three source planes and the twelve mask planes).
+// band and on eight, beside the mask operation run directly over every
+// pixel of the same design in memory with the same options, and a plain
+// copy of the bytes the layer writes (twelve mask planes; the memory
+// floor). The direct case is no bound of the layer: the layer asks the
+// operation once for each distinct colour of a band's rows (a few hundred
+// here) and spreads the answers over the pixels, while the direct case has
+// the engine's operation compute every one of the 67 million pixels, as a
+// run that exports the delta-E channel does. Its figure beside the layer's
+// shows what the palette saves; it is not the layer's floor. Peak memory is
+// each benchmark's own; the layer also gives its rise over the resident
+// size before the case (case_peak_MB) beside the document's bytes in the
+// host (document_MB: the three source planes and the twelve mask planes).
 //
 // The design is twelve colour fields with a soft edge, so the operation's
 // colour search meets a few hundred distinct colours, as on a textile
