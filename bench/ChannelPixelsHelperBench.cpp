@@ -2,13 +2,15 @@
 // 8-bit 8192 x 8192 document (RGB and nine alpha channels) into a caller's layer port and
 // 'Writ' of that buffer back over the whole document, played through the
 // host stand-in, beside a plain copy of the same bytes (the floor). Every
-// figure carries the resident high-water mark of its own run.
+// figure carries the resident high-water mark of its own run. A document
+// that cannot be made or played skips the case with the host's reason.
 //
 // Smallest case: --benchmark_filter=.
 
 #include "CPILayerPort.h"
 #include "Descriptor.h"
 #include "Host.h"
+#include "HostFailure.h"
 #include "PeakMemory.h"
 #include "plugins/Runs.h"
 
@@ -36,8 +38,19 @@ struct Fixture {
     std::unique_ptr<CPILayerPort> buffer;
     qelhost::Document* document = nullptr;
     uint32_t event = 0;
+    // Why the document could not be made; empty when it was.
+    std::string failure;
 
     Fixture()
+    {
+        try {
+            make();
+        } catch (const std::exception& e) {
+            failure = e.what();
+        }
+    }
+
+    void make()
     {
         host.addBundle((std::filesystem::path(QEL_HIDDEN_FILTERS) / "ChannelPixelsHelper.plugin").string());
         qelhost::Document& doc =
@@ -97,9 +110,25 @@ struct Fixture {
             "'CMMT': int64(0); 'CMAC': int64(" +
             std::to_string((1 << (kChannels - 3)) - 1) + "); 'CMSl': int64(0)}";
         std::optional<qelhost::Descriptor> reply;
-        if (host.play(event, qelhost::descriptorFromText(text), 2, &reply) != 0 || !reply ||
-            qelhost::toText(*reply) != "{'Rslt': enum('TRsl','OK  ')}")
-            throw std::runtime_error(std::string("the play failed: ") + command);
+        if (const int16_t played = host.play(event, qelhost::descriptorFromText(text), 2, &reply))
+            throw std::runtime_error(
+                qelbench::FailedThroughHost(std::string("the play failed: ") + command, played, host));
+        if (!reply || qelhost::toText(*reply) != "{'Rslt': enum('TRsl','OK  ')}")
+            throw std::runtime_error(std::string("the play answered no success: ") + command + " " +
+                                     (reply ? qelhost::toText(*reply) : std::string("(no reply)")));
+    }
+
+    // Plays a command of the timed loop; false, with the case skipped for
+    // the reason, when the play failed.
+    bool run(benchmark::State& state, const char* command)
+    {
+        try {
+            play(command);
+            return true;
+        } catch (const std::exception& e) {
+            state.SkipWithError(e.what());
+            return false;
+        }
     }
 };
 
@@ -118,15 +147,24 @@ void Finish(benchmark::State& state)
 void BM_BundleRead(benchmark::State& state)
 {
     Fixture& f = fixture();
+    if (!f.failure.empty()) {
+        state.SkipWithError(f.failure.c_str());
+        return;
+    }
     qelbench::ResetPeak();
     for (auto _ : state)
-        f.play("Read");
+        if (!f.run(state, "Read"))
+            break;
     Finish(state);
 }
 
 void BM_BundleWrite(benchmark::State& state)
 {
     Fixture& f = fixture();
+    if (!f.failure.empty()) {
+        state.SkipWithError(f.failure.c_str());
+        return;
+    }
     qelbench::ResetPeak();
     for (auto _ : state) {
         // A write changes the document, so the host stand-in would make its
@@ -135,7 +173,8 @@ void BM_BundleWrite(benchmark::State& state)
         state.PauseTiming();
         f.document->merged();
         state.ResumeTiming();
-        f.play("Writ");
+        if (!f.run(state, "Writ"))
+            break;
     }
     Finish(state);
 }
