@@ -194,12 +194,14 @@ void BM_ColorationChain(benchmark::State& state)
     lab.composite = 7;
     unsigned char changed = 0;
     if (const int16_t failed = chain.DoPrepare(kWhole, kWhole, &lab, 9, 1.0, &docMap, 8, &changed, view)) {
-        state.SkipWithError(qelbench::FailedThroughHost("the chain could not be prepared", failed, w.host).c_str());
+        state.SkipWithError(
+            qelbench::FailedThroughHost("the chain could not be prepared", failed, w.host).c_str());
         return;
     }
     for (auto _ : state) {
         chain.Dirty(1, nullptr);
-        if (const int16_t failed = chain.DoFilter(nullptr, &kWhole, &docMap, &changed, nullptr, nullptr, view)) {
+        if (const int16_t failed =
+                chain.DoFilter(nullptr, &kWhole, &docMap, &changed, nullptr, nullptr, view)) {
             state.SkipWithError(qelbench::FailedThroughHost("the chain failed", failed, w.host).c_str());
             break;
         }

@@ -7,7 +7,8 @@
 // record per item, in the same run. Both report items a second. The
 // argument is the number of colorations taken: 100 is the whole set (about
 // half a minute in a release build, the library's distance formula
-// converting each record's colour on its own), 1 its first coloration. The peak counters start after the test data is made.
+// converting each record's colour on its own), 1 its first coloration.
+// The peak counters start after the test data is made.
 //
 // Smallest case: --benchmark_filter=/1/
 #include "CNewDataController.h"

@@ -8,9 +8,10 @@
 //
 // Smallest case: --benchmark_filter=/8/
 
-#include "CVipsLayerPort.h"
 #include "CPILayerPort.h"
+#include "CVipsLayerPort.h"
 #include "Host.h"
+#include "HostFailure.h"
 #include "VipsSinkBench.h"
 
 #include <benchmark/benchmark.h>
@@ -84,8 +85,11 @@ void BM_LayerPortReadTiff(benchmark::State& state)
     CVipsLayerPort reader;
     for (auto _ : state) {
         CPILayerPort port(suite, 1, nullptr, 8);
-        if (reader.ReadFile(NString(path.c_str()), &port, nullptr, nullptr, nullptr, nullptr, nullptr))
-            state.SkipWithError("the file did not read into the port");
+        if (const auto failed =
+                reader.ReadFile(NString(path.c_str()), &port, nullptr, nullptr, nullptr, nullptr, nullptr))
+            state.SkipWithError(
+                qelbench::FailedThroughHost("the file did not read into the port", int(failed), host)
+                    .c_str());
         benchmark::DoNotOptimize(&port);
     }
     Report(state);

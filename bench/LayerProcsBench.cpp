@@ -14,6 +14,7 @@
 #include "CNormalIC.h"
 #include "CPILayerPort.h"
 #include "Host.h"
+#include "HostFailure.h"
 #include "UPSLayerProcs.h"
 #include "VipsSinkBench.h"
 
@@ -104,9 +105,11 @@ void BM_PipelineInvertInPlace(benchmark::State& state)
     UPSLayerProcs::sAsyncFilterCount = int32_t(state.range(0));
     InvertIF invert;
     for (auto _ : state)
-        if (UPSLayerProcs::PSFilterPixels(p.suite, &p.controller, p.layers[0].get(), Rgb(),
-                                          qelTypes::VRect{0, 0, kSide, kSide}, false, &invert))
-            state.SkipWithError("the filter procedure failed");
+        if (const int16_t failed =
+                UPSLayerProcs::PSFilterPixels(p.suite, &p.controller, p.layers[0].get(), Rgb(),
+                                              qelTypes::VRect{0, 0, kSide, kSide}, false, &invert))
+            state.SkipWithError(
+                qelbench::FailedThroughHost("the filter procedure failed", failed, p.host).c_str());
     qelbench::ReportPeakAndRate(state, kPixels);
 }
 
@@ -117,10 +120,11 @@ void BM_PipelineNormalComposition(benchmark::State& state)
     UPSLayerProcs::sAsyncFilterCount = int32_t(state.range(0));
     CNormalIC normal;
     for (auto _ : state)
-        if (UPSLayerProcs::PSCompositionPixels(p.suite, &p.controller, p.layers[0].get(), Rgb(), p.layers[1].get(),
-                                               Rgb(), p.layers[2].get(), Rgb(), qelTypes::VRect{0, 0, kSide, kSide},
-                                               0, 0, 0, 0, &normal))
-            state.SkipWithError("the composition procedure failed");
+        if (const int16_t failed = UPSLayerProcs::PSCompositionPixels(
+                p.suite, &p.controller, p.layers[0].get(), Rgb(), p.layers[1].get(), Rgb(), p.layers[2].get(),
+                Rgb(), qelTypes::VRect{0, 0, kSide, kSide}, 0, 0, 0, 0, &normal))
+            state.SkipWithError(
+                qelbench::FailedThroughHost("the composition procedure failed", failed, p.host).c_str());
     qelbench::ReportPeakAndRate(state, kPixels);
 }
 

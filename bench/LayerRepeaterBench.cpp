@@ -13,6 +13,7 @@
 #include "CPILayerPort.h"
 #include "CPILayerRepeater.h"
 #include "Host.h"
+#include "HostFailure.h"
 #include "UPSLayerProcs.h"
 #include "VipsSinkBench.h"
 
@@ -94,14 +95,16 @@ void BM_RepeatLayer(benchmark::State& state)
         rapport.dropDenominator = 2;
     }
     repeater.SetRapportInfo(&rapport);
-    if (repeater.SetUpForRate(1.0) != 0) {
-        state.SkipWithError("the repeat was refused");
+    if (const auto refused = repeater.SetUpForRate(1.0)) {
+        state.SkipWithError(
+            qelbench::FailedThroughHost("the repeat was refused", int(refused), l.host).c_str());
         return;
     }
     repeater.SetRepeatArea(qelTypes::VRect{0, 0, kSide, kSide});
     for (auto _ : state)
-        if (repeater.RepeatLayer(l.tile.get(), l.layer.get(), Rgb()) != 0)
-            state.SkipWithError("the repeat failed");
+        if (const auto failed = repeater.RepeatLayer(l.tile.get(), l.layer.get(), Rgb()))
+            state.SkipWithError(
+                qelbench::FailedThroughHost("the repeat failed", int(failed), l.host).c_str());
     qelbench::ReportPeakAndRate(state, kPixels);
 }
 

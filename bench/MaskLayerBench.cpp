@@ -25,6 +25,7 @@
 #include "CPILayerPort.h"
 #include "CPILayerVipsVelaris.h"
 #include "Host.h"
+#include "HostFailure.h"
 #include "NMSeparation.h"
 #include "PeakMemory.h"
 #include "QelVImage.h"
@@ -153,8 +154,8 @@ void BM_MaskLayer(benchmark::State& state)
     TSetUp s;
     UPSLayerProcs::sAsyncFilterCount = int32_t(state.range(0));
     for (auto _ : state)
-        if (s.run() != 0)
-            state.SkipWithError("the mask layer failed");
+        if (const int16_t failed = s.run())
+            state.SkipWithError(qelbench::FailedThroughHost("the mask layer failed", failed, s.host).c_str());
     report(state);
     state.counters["case_peak_MB"] = qelbench::PeakSinceResetMB() - base;
     state.counters["document_MB"] = kPixels * (3 + kColours) / (1024.0 * 1024.0);

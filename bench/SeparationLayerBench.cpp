@@ -19,6 +19,7 @@
 #include "CSeparation.h"
 #include "CSeparationItem.h"
 #include "Host.h"
+#include "HostFailure.h"
 #include "UPSLayerProcs.h"
 #include "VipsSinkBench.h"
 
@@ -115,13 +116,15 @@ void BM_SeparationLayer(benchmark::State& state)
     TSetUp s;
     UPSLayerProcs::sAsyncFilterCount = int32_t(state.range(0));
     // The first run makes the view's channels.
-    if (s.run() != 0) {
-        state.SkipWithError("the separation layer failed");
+    if (const auto failed = s.run()) {
+        state.SkipWithError(
+            qelbench::FailedThroughHost("the separation layer failed", int(failed), s.host).c_str());
         return;
     }
     for (auto _ : state)
-        if (s.run() != 0)
-            state.SkipWithError("the separation layer failed");
+        if (const auto failed = s.run())
+            state.SkipWithError(
+                qelbench::FailedThroughHost("the separation layer failed", int(failed), s.host).c_str());
     qelbench::ReportPeakAndRate(state, kPixels);
 }
 
