@@ -21,6 +21,7 @@
 #include "PagSetupExportModePopup.h"
 #include "PagSetupExportNames.h"
 #include "PagSetupExportSteps.h"
+#include "PagSetupMarkedColorations.h"
 #include "PopupPanes.h"
 #include "PreviewGroups.h"
 #include "PreviewPane.h"
@@ -50,6 +51,7 @@
 namespace {
 
 namespace Names = UPagSetupExportNames;
+namespace Marked = UPagSetupMarkedColorations;
 
 constexpr long kOK = 1, kCancel = 2, kGenerate = 3, kPreview = 4, kExportName = 12, kLoadCard = 13,
                kColorationPopup = 14, kCardTitle = 15, kCardSize = 16, kResolution = 17,
@@ -138,34 +140,11 @@ int CardPagSetupDialog::Init()
     mCard = std::make_unique<CCardColorations>(ColorationsDialogFrame::Memory(), mColorations, nullptr);
     mCard->ShowEmptyArea(1);
     mCard->SetResolution(resolution);
-    for (int c = 0; c < mColorations->Size(); ++c) {
-        NColoration* coloration = mColorations->GetAt(unsigned(c));
-        if (!coloration) {
-            mMarkedColorations.push_back(nullptr);
-            continue;
-        }
-        auto marked = std::make_unique<NColorationMarked>(coloration);
-        for (int i = 0; i < coloration->Size(); ++i) {
-            NString method;
-            NColorationItem* item = coloration->GetAt(unsigned(i));
-            if (item)
-                item->AttributeForKey("Method", method);
-            if (item && NColorationItem::MethodFromString(method.Data()) == 1)
-                marked->MarkItemBit(i, 0x10);
-            else
-                marked->UnmarkItemBit(i, 0x10);
-        }
-        mMarkedColorations.push_back(std::move(marked));
-    }
+    Marked::Make(*mColorations, mMarkedColorations);
     if (mDocumentFilters) {
         mDocumentColorSpace = mDocumentFilters->GetColorSpace(mColorationFilterIndex);
         const int32_t hidden[2] = {mHiddenFilterIndex1, mHiddenFilterIndex2};
-        for (int h = 0; h < 2; ++h)
-            if (CPILayerFilter* filter = hidden[h] >= 0 ? mDocumentFilters->GetFilter(hidden[h]) : nullptr;
-                filter && filter->IsEnable()) {
-                mHiddenWasOn[h] = true;
-                filter->Enable(0);
-            }
+        Marked::HideFilters(*mDocumentFilters, hidden, mHiddenWasOn);
     }
 
     mCardLayer = std::make_unique<CPILayerCard>(const_cast<PSChannelPortsSuite1*>(sPSChannelPorts.get()),
@@ -297,9 +276,7 @@ void CardPagSetupDialog::Destroy()
     mMarkedColorations.clear();
     if (mDocumentFilters) {
         const int32_t hidden[2] = {mHiddenFilterIndex1, mHiddenFilterIndex2};
-        for (int h = 0; h < 2; ++h)
-            if (CPILayerFilter* filter = mHiddenWasOn[h] ? mDocumentFilters->GetFilter(hidden[h]) : nullptr)
-                filter->Enable(1);
+        Marked::ShowFilters(*mDocumentFilters, hidden, mHiddenWasOn);
     }
 }
 
@@ -489,9 +466,7 @@ int16_t CardPagSetupDialog::LoadCard(const std::string& path)
     bindings.filters = mDocumentFilters;
     bindings.filterIndex = mColorationFilterIndex;
     static CLayoutEnvelopItem::TContainer containers;
-    containers.clear();
-    for (const auto& marked : mMarkedColorations)
-        containers.push_back(marked.get());
+    Marked::Containers(mMarkedColorations, containers);
     bindings.layoutData = &containers;
     bindings.layer = mLayoutLayer;
     bindings.filler = mLayoutFillData;

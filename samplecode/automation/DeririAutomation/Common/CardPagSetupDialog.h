@@ -128,7 +128,6 @@ private:
     void enableEntry(int32_t index, bool enable);
     void writePixels(bool samples);
     void afterChange();
-    void render(int view, bool samples);
     void closeExportDocument();
     // The next card of a multiple export from `next` (advanced); false when
     // the run ends.

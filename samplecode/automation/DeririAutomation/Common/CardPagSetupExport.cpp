@@ -15,26 +15,18 @@
 #include "CCardColorations.h"
 #include "CPILayerCard.h"
 #include "CPILayerFilterCTNR.h"
-#include "CPSCMMConvertColor.h"
-#include "CStPrefColorSettings.h"
 #include "CStPrefFileXML.h"
-#include "CStProgress.h"
 #include "CStRipSettings.h"
-#include "CStTestAbort.h"
 #include "ColorationsGlobals.h"
 #include "ColorationsJobFiles.h"
 #include "ColorationsPrefKeys.h"
 #include "ColorationsVerify.h"
 #include "NInkScheme.h"
-#include "PSDocumentCommands.h"
 #include "PSDocumentInfo.h"
-#include "PSDocumentOutput.h"
-#include "PSLayerCommands.h"
 #include "PagSetupExportModePopup.h"
-#include "PagSetupExportModes.h"
 #include "PagSetupExportNames.h"
+#include "PagSetupExportRun.h"
 #include "PagSetupExportSteps.h"
-#include "PluginRunParts.h"
 #include "PopupPanes.h"
 #include "PreviewGroups.h"
 #include "PreviewPane.h"
@@ -49,20 +41,16 @@
 #include <wx/control.h>
 #include <wx/dialog.h>
 
-#include <algorithm>
-#include <cstring>
-#include <filesystem>
 
 namespace {
 
 namespace Names = UPagSetupExportNames;
-namespace Modes = UPagSetupExportModes;
 namespace ModePopup = UPagSetupExportModePopup;
+namespace Run = UPagSetupExportRun;
 using namespace UPagSetupExportSteps;
 
 constexpr long kExportNameItem = 12, kExportModeItem = 30, kProgressItem = 35;
 const char* const kHistoryName = "Coloration";
-const char* const kFolderPathKey = "Coloration.FolderPath";
 
 } // namespace
 
@@ -95,39 +83,15 @@ void CardPagSetupDialog::Generate()
     if (mMultiple && VerifyAllSpaceAndProfile() != 0 &&
         AlertQuestionStrRes(Plugin(), 16044, GetDialogRef()) != 1)
         return;
-    if (mExportMode == Modes::kGenerate || mExportMode == Modes::kSaveToDisk) {
-        mSaveToDisk = mExportMode == Modes::kSaveToDisk;
-        if (mSaveToDisk) {
-            std::string folder;
-            CStPrefFileXML::GetString(kFolderPathKey, folder);
-            if (SaveDocGetFolderDialog(folder, GetDialogRef(), Plugin()) != 0)
-                return;
-            mSaveFolder = folder;
-            CStPrefFileXML::SetString(kFolderPathKey, folder);
-        }
-        ExportDataStartTimer(0);
-    } else if (mExportMode >= Modes::kFirstScheme) {
-        ExportJobs(mExportMode - Modes::kFirstScheme);
-    }
+    Run::Start(mExportMode, mSaveToDisk, mSaveFolder, Plugin(), GetDialogRef(), [this] { ExportDataStartTimer(0); },
+               [this](int32_t scheme) { ExportJobs(scheme); });
 }
 
 int32_t CardPagSetupDialog::DoColoration(unsigned char print)
 {
-    int32_t r = StartColoration();
-    if (r != 0) {
-        FinishColoration();
-    } else {
-        try {
-            r = ExportColoration(print);
-        } catch (...) {
-            r = -128;
-        }
-        if (r != 0 && r != kStopped)
-            closeExportDocument();
-        FinishColoration();
-    }
-    if (!Quiet(r))
-        AlertErrorStrResCode(Plugin(), 16001, r, GetDialogRef());
+    const int32_t r = Run::Run([this] { return StartColoration(); }, [this, print] { return ExportColoration(print); },
+                               [this] { closeExportDocument(); }, [this] { FinishColoration(); }, Plugin(),
+                               GetDialogRef());
     showFirstCard();
     return r;
 }
@@ -160,119 +124,61 @@ void CardPagSetupDialog::closeExportDocument()
 
 int32_t CardPagSetupDialog::StartColoration()
 {
-    mCard->ShowEmptyArea(0);
-    mFilterContainer->SetCropPreview(0);
-    PrepareExportStatusInterfaceStartTimer();
-    mExporting = true;
-    StartExportProgress(mPreviewGroup.get(), kProgressItem);
-    return OpenExport(*mFilterContainer, mExportView, mExportDocumentIndex, mDocumentIndex);
+    return StartLocalExport(*mCard, *mFilterContainer, mPreviewGroup.get(), kProgressItem, mExporting, mExportView,
+                            mExportDocumentIndex, mDocumentIndex);
 }
 
 int32_t CardPagSetupDialog::FinishColoration()
 {
-    StopExportProgress(mPreviewGroup.get(), kProgressItem);
-    mFilterContainer->SetCropPreview(1);
-    mCard->EnableFilterRects(1);
-    mCard->EnableLayouts(1);
-    mCard->ShowEmptyArea(1);
-    const int32_t selected = CloseExport(*mFilterContainer, mExportView, mDocumentIndex);
-    // The dialog is given back whether or not the source came back: an
-    // export that cannot select it again must not leave a dialog that can
-    // never export again.
-    if (StatusTimerPending())
-        PrepareExportStatusInterfaceStopTimer();
-    else
-        RestoreExportStatusInterface();
-    mExporting = false;
+    const int32_t selected = FinishLocalExport(*mCard, *mFilterContainer, mPreviewGroup.get(), kProgressItem,
+                                               mExporting, mExportView, mDocumentIndex, true);
     UpdateExportModeInterface();
     return selected;
 }
 
-void CardPagSetupDialog::render(int view, bool samples)
-{
-    const qelTypes::VRect rect{0, 0, int32_t(cardPixelHeight()), int32_t(cardPixelWidth())};
-    Render(*mFilterContainer, mCardLayer->GetColorSpace(), rect, mOutputDepth, view, samples);
-}
-
 int32_t CardPagSetupDialog::ExportColoration(unsigned char)
 {
-    PreviewPane* pane = mPreviewGroup ? mPreviewGroup->GetPreviewPane() : nullptr;
-    if (pane)
-        pane->StopListening();
-    struct Listen {
-        PreviewPane* pane;
-        ~Listen()
-        {
-            if (pane)
-                pane->StartListening();
+    Run::TDocuments run;
+    run.filters = mFilterContainer.get();
+    run.card = mCard.get();
+    run.layer = mCardLayer.get();
+    run.pane = mPreviewGroup ? mPreviewGroup->GetPreviewPane() : nullptr;
+    run.view = &mExportView;
+    run.exportIndex = &mExportDocumentIndex;
+    run.source = &mDocumentIndex;
+    run.sourceTitle = mDocumentTitle;
+    run.plugin = Plugin();
+    run.parent = GetDialogRef();
+    run.width = int32_t(cardPixelWidth());
+    run.height = int32_t(cardPixelHeight());
+    run.resolution = mDocumentInfo->resolution;
+    run.depth = mOutputDepth;
+    run.samples = true;
+    run.saveToDisk = mSaveToDisk;
+    run.folder = mSaveFolder;
+    run.historyName = kHistoryName;
+    run.colorationsStep = &CardPagSetupDialog::SuspendExportColorationCard;
+    run.samplesStep = &CardPagSetupDialog::SuspendExportSamplesCard;
+    run.stepData = this;
+    run.historyError = &mHistoryError;
+    run.text = [this](long id) { return String(id); };
+    run.calculateLayer = [this] { CalculateLayerSpaceAndProfile(); };
+    run.profileFits = [this](const std::string& profile) {
+        return VerifyDocumentProfile(this, NString(profile.c_str(), NString::kEncodingUTF8));
+    };
+    int32_t next = mSlotsPerCard;
+    run.next = [this, &next](int32_t counter, std::string& name) {
+        if (!nextCard(next))
+            return false;
+        if (mAutoName) {
+            UpdateExportDocName();
+            name = mExportName;
+        } else {
+            name = Names::CardName(mExportName, false, "", counter - 1);
         }
-    } listen{pane};
-
-    const int32_t width = int32_t(cardPixelWidth()), height = int32_t(cardPixelHeight());
-    const bool large = width > kLargeDocument || height > kLargeDocument;
-    std::string name = mExportName;
-    int32_t next = mSlotsPerCard, counter = 1;
-    try {
-        for (;;) {
-            mExportDocumentIndex = 0;
-            ReplaceOpenDocument(name, mDocumentTitle, mDocumentIndex, Plugin(), GetDialogRef());
-            Prompt(String(16902));
-            mCard->EnableFilterRects(1);
-            mCard->EnableLayouts(0);
-            CalculateLayerSpaceAndProfile();
-            char profile[257] = {0};
-            mCardLayer->GetColorProfileName(profile, sizeof profile);
-            qelTypes::TChannelMap map{};
-            int mode = 0;
-            uint32_t documentClass = 0;
-            if (!SpaceMap(mCardLayer->GetColorSpace(), map, mode, documentClass))
-                throw kParm;
-            render(mExportView, false);
-
-            Prompt(String(16906));
-            char valid[256] = {0};
-            NewDocument(name, width, height, mDocumentInfo->resolution, documentClass, mOutputDepth, profile, valid,
-                        mExportDocumentIndex);
-            if (mode != 9 && profile[0] &&
-                !VerifyDocumentProfile(this, NString(profile, NString::kEncodingUTF8))) {
-                AlertMessageStrRes(Plugin(), 16251, GetDialogRef());
-                closeExportDocument();
-                throw int32_t(0);
-            }
-            Check(qelrun::SuspendTargetHistory(kHistoryName, &CardPagSetupDialog::SuspendExportColorationCard,
-                                               this, mHistoryError));
-
-            Prompt(String(16902));
-            mFilterContainer->DisposeView(mExportView);
-            mExportView = mFilterContainer->CreateView(nullptr, -2);
-            if (mExportView == -1)
-                throw int32_t(-108);
-            mCard->EnableFilterRects(0);
-            mCard->EnableLayouts(1);
-            render(mExportView, true);
-            Check(PSLayerNew(sPSActionControl.get(), sPSActionDescriptor.get(), sPSActionReference.get()));
-            Check(qelrun::SuspendTargetHistory(kHistoryName, &CardPagSetupDialog::SuspendExportSamplesCard,
-                                               this, mHistoryError));
-
-            if (mSaveToDisk)
-                SaveAndClose(mSaveFolder, valid, large, mExportDocumentIndex);
-
-            if (!nextCard(next))
-                break;
-            ++counter;
-            if (mAutoName) {
-                UpdateExportDocName();
-                name = mExportName;
-            } else {
-                name = Names::CardName(mExportName, false, "", counter - 1);
-            }
-            sPSCurrDocIndex = 0;
-            Check(PSSelectDocumentByIndex(mDocumentIndex));
-        }
-    } catch (int32_t code) {
-        return code;
-    }
-    return 0;
+        return true;
+    };
+    return Run::ExportDocuments(mExportName, run);
 }
 
 void CardPagSetupDialog::writePixels(bool samples)
@@ -322,36 +228,25 @@ int32_t CardPagSetupDialog::ExportJobs(int32_t settings)
     if (PathColorationJob(jobPath, scheme, mExportName.c_str(), mCard.get(), mColorations, GetDialogRef(),
                           Plugin()) != 0)
         return 0;
-    const std::string baseName =
-        Names::StripExtension(std::filesystem::path(NString::RemoveBOMEncoding(jobPath)).filename().string());
-    const bool follow = mAutoName && baseName == mExportName;
-    int32_t next = mSlotsPerCard, counter = 1;
-    Names::TFirstResult kept;
     ProgressUI* progress = mPreviewGroup ? mPreviewGroup->Progress() : nullptr;
-    for (;;) {
-        CalculateLayerSpaceAndProfile();
-        char profile[257] = {0};
-        mCardLayer->GetColorProfileName(profile, sizeof profile);
-        kept.Keep(SaveColorationJob(jobPath, scheme, mCard.get(), mCardLayer->GetColorSpace(), profile,
-                                    mDocumentInfo, mDocumentPath, sIDataSysPath, layoutPath, mColorations,
-                                    mOutputDepth, GetDialogRef(), Plugin(), progress));
-        if (!nextCard(next))
-            break;
-        ++counter;
-        std::string name;
-        if (follow) {
+    int32_t next = mSlotsPerCard;
+    const int32_t result = Run::SaveTickets(
+        jobPath, mExportName, mAutoName,
+        [&](const std::string& path) {
+            CalculateLayerSpaceAndProfile();
+            char profile[257] = {0};
+            mCardLayer->GetColorProfileName(profile, sizeof profile);
+            return SaveColorationJob(path, scheme, mCard.get(), mCardLayer->GetColorSpace(), profile, mDocumentInfo,
+                                     mDocumentPath, sIDataSysPath, layoutPath, mColorations, mOutputDepth,
+                                     GetDialogRef(), Plugin(), progress);
+        },
+        [&] { return nextCard(next); },
+        [this] {
             UpdateExportDocName();
-            name = mExportName;
-        } else {
-            name = Names::NumberedName(baseName, counter, "");
-        }
-        if (!Names::ReplaceJobName(jobPath, name)) {
-            kept.Keep(kParm);
-            break;
-        }
-    }
+            return mExportName;
+        });
     showFirstCard();
-    if (kept.Result() != 0)
-        AlertErrorStrResCode(Plugin(), 16001, kept.Result(), GetDialogRef());
-    return kept.Result();
+    if (result != 0)
+        AlertErrorStrResCode(Plugin(), 16001, result, GetDialogRef());
+    return result;
 }

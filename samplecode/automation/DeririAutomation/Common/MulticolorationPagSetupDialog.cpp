@@ -23,6 +23,7 @@
 #include "PSDocumentInfo.h"
 #include "PagSetupExportNames.h"
 #include "PagSetupExportSteps.h"
+#include "PagSetupMarkedColorations.h"
 #include "PopupPagSetupPane.h"
 #include "PopupPanes.h"
 #include "PreviewGroups.h"
@@ -57,6 +58,7 @@ namespace {
 
 namespace Geometry = UMulticolorationSampleGeometry;
 namespace Names = UPagSetupExportNames;
+namespace Marked = UPagSetupMarkedColorations;
 
 constexpr long kOK = 1, kCancel = 2, kPagSetupPopup = 3, kWidth = 4, kHeight = 5, kResolutionText = 6,
                kWidthUnits = 7, kHeightUnits = 8, kLandscape = 10, kPortrait = 11, kSamplesH = 17,
@@ -217,34 +219,10 @@ int MulticolorationPagSetupDialog::Init()
     giveCardSize();
     mCard->SetResolution(resolution);
 
-    for (int c = 0; c < mColorations->Size(); ++c) {
-        NColoration* coloration = mColorations->GetAt(unsigned(c));
-        if (!coloration) {
-            mMarkedColorations.push_back(nullptr);
-            continue;
-        }
-        auto marked = std::make_unique<NColorationMarked>(coloration);
-        for (int i = 0; i < coloration->Size(); ++i) {
-            NString method;
-            NColorationItem* item = coloration->GetAt(unsigned(i));
-            if (item)
-                item->AttributeForKey("Method", method);
-            if (item && NColorationItem::MethodFromString(method.Data()) == 1)
-                marked->MarkItemBit(i, 0x10);
-            else
-                marked->UnmarkItemBit(i, 0x10);
-        }
-        mMarkedColorations.push_back(std::move(marked));
-    }
+    Marked::Make(*mColorations, mMarkedColorations);
     if (mSourceFilters) {
         const int32_t suspended[2] = {mSuspendedFilterA, mSuspendedFilterB};
-        for (int h = 0; h < 2; ++h)
-            if (CPILayerFilter* filter =
-                    suspended[h] >= 0 ? mSourceFilters->GetFilter(suspended[h]) : nullptr;
-                filter && filter->IsEnable()) {
-                mSuspendedWasOn[h] = true;
-                filter->Enable(0);
-            }
+        Marked::HideFilters(*mSourceFilters, suspended, mSuspendedWasOn);
     }
 
     mLayerCard = std::make_unique<CPILayerCard>(const_cast<PSChannelPortsSuite1*>(sPSChannelPorts.get()),
@@ -461,10 +439,7 @@ void MulticolorationPagSetupDialog::Destroy()
     mMarkedColorations.clear();
     if (mSourceFilters) {
         const int32_t suspended[2] = {mSuspendedFilterA, mSuspendedFilterB};
-        for (int h = 0; h < 2; ++h)
-            if (CPILayerFilter* filter =
-                    mSuspendedWasOn[h] ? mSourceFilters->GetFilter(suspended[h]) : nullptr)
-                filter->Enable(1);
+        Marked::ShowFilters(*mSourceFilters, suspended, mSuspendedWasOn);
     }
 }
 
@@ -648,9 +623,7 @@ void MulticolorationPagSetupDialog::UpdatePreviewOrganization(bool sync)
     const int32_t cells = mSettings.samplesH * mSettings.samplesV;
     Geometry::Organize(mSampleColorations, cells, mColorations->Size(), selected());
     static thread_local CLayoutEnvelopItem::TContainer containers;
-    containers.clear();
-    for (const auto& marked : mMarkedColorations)
-        containers.push_back(marked.get());
+    Marked::Containers(mMarkedColorations, containers);
     CLayoutEnvelopItem block(ColorationsDialogFrame::Memory(), nullptr, &containers, mLayerLayout,
                              mLayoutFillData);
     if (mLayout)

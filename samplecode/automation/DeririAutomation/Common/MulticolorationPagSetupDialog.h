@@ -166,7 +166,6 @@ private:
     void selectExportMode(int32_t index);
     void enableEntry(int32_t index, bool enable);
     void followingSamples(int32_t entry);
-    void render(int view, bool samples);
     // The next sheet of a paged export from `next` (advanced); false when
     // the run ends.
     bool nextSheet(int32_t& next);

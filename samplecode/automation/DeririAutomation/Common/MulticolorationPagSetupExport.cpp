@@ -25,14 +25,11 @@
 #include "ColorationsVerify.h"
 #include "NColoration.h"
 #include "NColorations.h"
-#include "PSDocumentCommands.h"
 #include "PSDocumentInfo.h"
-#include "PSLayerCommands.h"
 #include "PagSetupExportModePopup.h"
-#include "PagSetupExportModes.h"
 #include "PagSetupExportNames.h"
+#include "PagSetupExportRun.h"
 #include "PagSetupExportSteps.h"
-#include "PluginRunParts.h"
 #include "PopupPanes.h"
 #include "PreviewGroups.h"
 #include "PreviewPane.h"
@@ -45,18 +42,16 @@
 #include <wx/control.h>
 #include <wx/dialog.h>
 
-#include <filesystem>
 
 namespace {
 
 namespace Names = UPagSetupExportNames;
-namespace Modes = UPagSetupExportModes;
 namespace ModePopup = UPagSetupExportModePopup;
+namespace Run = UPagSetupExportRun;
 using namespace UPagSetupExportSteps;
 
 constexpr long kExportItem = 42, kDocNameItem = 55, kExportModeItem = 68, kProgressItem = 65;
 const char* const kHistoryName = "Multicoloration";
-const char* const kFolderPathKey = "Coloration.FolderPath";
 
 } // namespace
 
@@ -113,40 +108,16 @@ void MulticolorationPagSetupDialog::Export()
     if (mSettings.multicoloration && mSettings.samplesH * mSettings.samplesV >= 2 && mMultipleColorations &&
         VerifyAllSpaceAndProfile() != 0 && AlertQuestionStrRes(Plugin(), 16044, GetDialogRef()) != 1)
         return;
-    if (mExportMode == Modes::kGenerate || mExportMode == Modes::kSaveToDisk) {
-        mSettings.saveToDisk = mExportMode == Modes::kSaveToDisk;
-        if (mSettings.saveToDisk) {
-            std::string folder;
-            CStPrefFileXML::GetString(kFolderPathKey, folder);
-            if (SaveDocGetFolderDialog(folder, GetDialogRef(), Plugin()) != 0)
-                return;
-            mSaveFolder = folder;
-            CStPrefFileXML::SetString(kFolderPathKey, folder);
-        }
-        ExportDataStartTimer(0);
-    } else if (mExportMode >= Modes::kFirstScheme) {
-        ExportJobs(mExportMode - Modes::kFirstScheme);
-    }
+    Run::Start(mExportMode, mSettings.saveToDisk, mSaveFolder, Plugin(), GetDialogRef(),
+               [this] { ExportDataStartTimer(0); }, [this](int32_t scheme) { ExportJobs(scheme); });
 }
 
 int32_t MulticolorationPagSetupDialog::DoColoration(unsigned char print)
 {
     const std::vector<int32_t> kept = mSampleColorations;
-    int32_t r = StartColoration();
-    if (r != 0) {
-        FinishColoration();
-    } else {
-        try {
-            r = ExportColoration(print);
-        } catch (...) {
-            r = -128;
-        }
-        if (r != 0 && r != kStopped)
-            CloseExportDocument(mCreatedDocIndex);
-        FinishColoration();
-    }
-    if (!Quiet(r))
-        AlertErrorStrResCode(Plugin(), 16001, r, GetDialogRef());
+    const int32_t r = Run::Run([this] { return StartColoration(); }, [this, print] { return ExportColoration(print); },
+                               [this] { CloseExportDocument(mCreatedDocIndex); }, [this] { FinishColoration(); },
+                               Plugin(), GetDialogRef());
     showSheetAgain(kept);
     return r;
 }
@@ -178,38 +149,16 @@ void MulticolorationPagSetupDialog::showSheetAgain(const std::vector<int32_t>& k
 
 int32_t MulticolorationPagSetupDialog::StartColoration()
 {
-    mCard->ShowEmptyArea(0);
-    mFilterContainer->SetCropPreview(0);
-    PrepareExportStatusInterfaceStartTimer();
-    mExporting = true;
-    StartExportProgress(mPreviewGroup.get(), kProgressItem);
-    return OpenExport(*mFilterContainer, mExportView, mCreatedDocIndex, mDocumentIndex);
+    return StartLocalExport(*mCard, *mFilterContainer, mPreviewGroup.get(), kProgressItem, mExporting, mExportView,
+                            mCreatedDocIndex, mDocumentIndex);
 }
 
 int32_t MulticolorationPagSetupDialog::FinishColoration()
 {
-    StopExportProgress(mPreviewGroup.get(), kProgressItem);
-    mFilterContainer->SetCropPreview(1);
-    mCard->EnableFilterRects(1);
-    mCard->EnableLayouts(mSettings.exportSamples ? 1 : 0);
-    mCard->ShowEmptyArea(1);
-    const int32_t selected = CloseExport(*mFilterContainer, mExportView, mDocumentIndex);
-    // The dialog is given back whether or not the source came back: an
-    // export that cannot select it again must not leave a dialog that can
-    // never export again.
-    if (StatusTimerPending())
-        PrepareExportStatusInterfaceStopTimer();
-    else
-        RestoreExportStatusInterface();
-    mExporting = false;
+    const int32_t selected = FinishLocalExport(*mCard, *mFilterContainer, mPreviewGroup.get(), kProgressItem,
+                                               mExporting, mExportView, mDocumentIndex, mSettings.exportSamples);
     UpdateExportModeInterface();
     return selected;
-}
-
-void MulticolorationPagSetupDialog::render(int view, bool samples)
-{
-    const qelTypes::VRect rect{0, 0, sheetPixelHeight(), sheetPixelWidth()};
-    Render(*mFilterContainer, mLayerCard->GetColorSpace(), rect, mOutputDepth, view, samples);
 }
 
 bool MulticolorationPagSetupDialog::nextSheet(int32_t& next)
@@ -237,89 +186,51 @@ bool MulticolorationPagSetupDialog::nextSheet(int32_t& next)
 
 int32_t MulticolorationPagSetupDialog::ExportColoration(unsigned char)
 {
-    PreviewPane* pane = mPreviewGroup ? mPreviewGroup->GetPreviewPane() : nullptr;
-    if (pane)
-        pane->StopListening();
-    struct Listen {
-        PreviewPane* pane;
-        ~Listen()
-        {
-            if (pane)
-                pane->StartListening();
+    Run::TDocuments run;
+    run.filters = mFilterContainer.get();
+    run.card = mCard.get();
+    run.layer = mLayerCard.get();
+    run.pane = mPreviewGroup ? mPreviewGroup->GetPreviewPane() : nullptr;
+    run.view = &mExportView;
+    run.exportIndex = &mCreatedDocIndex;
+    run.source = &mDocumentIndex;
+    run.sourceTitle = mDocumentTitle;
+    run.plugin = Plugin();
+    run.parent = GetDialogRef();
+    run.width = sheetPixelWidth();
+    run.height = sheetPixelHeight();
+    run.resolution = sheetResolution();
+    run.depth = mOutputDepth;
+    run.samples = mSettings.exportSamples;
+    run.saveToDisk = mSettings.saveToDisk;
+    run.folder = mSaveFolder;
+    run.historyName = kHistoryName;
+    run.colorationsStep = &MulticolorationPagSetupDialog::SuspendExportColoration;
+    run.samplesStep = &MulticolorationPagSetupDialog::SuspendExportSamples;
+    run.stepData = this;
+    run.historyError = &mHistoryError;
+    run.text = [this](long id) { return String(id); };
+    run.beforeColorations = [this] {
+        if (mSourceFilters)
+            mCard->SyncroniceFilterRects(mSourceFilters, mSourceFilterIndex, nullptr, mExportView);
+    };
+    run.calculateLayer = [this] { CalculateLayerSpaceAndProfile(); };
+    run.profileFits = [this](const std::string& profile) {
+        return VerifyDocumentProfile(this, NString(profile.c_str(), NString::kEncodingUTF8));
+    };
+    int32_t next = mSettings.samplesH * mSettings.samplesV;
+    run.next = [this, &next](int32_t counter, std::string& name) {
+        if (!nextSheet(next))
+            return false;
+        if (mAutoDocName) {
+            CalculateDocName();
+            name = mDocName;
+        } else {
+            name = Names::NumberedName(mDocName, counter, "");
         }
-    } listen{pane};
-
-    const int32_t width = sheetPixelWidth(), height = sheetPixelHeight();
-    const bool large = width > kLargeDocument || height > kLargeDocument;
-    std::string name = mDocName;
-    int32_t next = mSettings.samplesH * mSettings.samplesV, counter = 1;
-    try {
-        for (;;) {
-            mCreatedDocIndex = 0;
-            ReplaceOpenDocument(name, mDocumentTitle, mDocumentIndex, Plugin(), GetDialogRef());
-            Prompt(String(16902));
-            if (mSourceFilters)
-                mCard->SyncroniceFilterRects(mSourceFilters, mSourceFilterIndex, nullptr, mExportView);
-            mCard->EnableFilterRects(1);
-            mCard->EnableLayouts(0);
-            CalculateLayerSpaceAndProfile();
-            char profile[257] = {0};
-            mLayerCard->GetColorProfileName(profile, sizeof profile);
-            qelTypes::TChannelMap map{};
-            int mode = 0;
-            uint32_t documentClass = 0;
-            if (!SpaceMap(mLayerCard->GetColorSpace(), map, mode, documentClass))
-                throw kParm;
-            render(mExportView, false);
-
-            Prompt(String(16906));
-            char valid[256] = {0};
-            NewDocument(name, width, height, sheetResolution(), documentClass, mOutputDepth, profile, valid,
-                        mCreatedDocIndex);
-            if (mode != 9 && profile[0] &&
-                !VerifyDocumentProfile(this, NString(profile, NString::kEncodingUTF8))) {
-                AlertMessageStrRes(Plugin(), 16251, GetDialogRef());
-                CloseExportDocument(mCreatedDocIndex);
-                throw int32_t(0);
-            }
-            Check(qelrun::SuspendTargetHistory(
-                kHistoryName, &MulticolorationPagSetupDialog::SuspendExportColoration, this, mHistoryError));
-            Prompt(String(16902));
-
-            if (mSettings.exportSamples) {
-                if (mExportView != -1)
-                    mFilterContainer->DisposeView(mExportView);
-                mExportView = mFilterContainer->CreateView(nullptr, -2);
-                if (mExportView == -1)
-                    throw int32_t(-108);
-                mCard->EnableFilterRects(0);
-                mCard->EnableLayouts(1);
-                render(mExportView, true);
-                Check(
-                    PSLayerNew(sPSActionControl.get(), sPSActionDescriptor.get(), sPSActionReference.get()));
-                Check(qelrun::SuspendTargetHistory(
-                    kHistoryName, &MulticolorationPagSetupDialog::SuspendExportSamples, this, mHistoryError));
-            }
-
-            if (mSettings.saveToDisk)
-                SaveAndClose(mSaveFolder, valid, large, mCreatedDocIndex);
-
-            if (!nextSheet(next))
-                break;
-            ++counter;
-            if (mAutoDocName) {
-                CalculateDocName();
-                name = mDocName;
-            } else {
-                name = Names::NumberedName(mDocName, counter, "");
-            }
-            sPSCurrDocIndex = 0;
-            Check(PSSelectDocumentByIndex(mDocumentIndex));
-        }
-    } catch (int32_t code) {
-        return code;
-    }
-    return 0;
+        return true;
+    };
+    return Run::ExportDocuments(mDocName, run);
 }
 
 void MulticolorationPagSetupDialog::writePixels(bool samples)
@@ -367,37 +278,26 @@ int32_t MulticolorationPagSetupDialog::ExportJobs(int32_t settings)
                           Plugin()) != 0)
         return 0;
     const std::vector<int32_t> kept = mSampleColorations;
-    const std::string baseName =
-        Names::StripExtension(std::filesystem::path(NString::RemoveBOMEncoding(jobPath)).filename().string());
-    const bool follow = mAutoDocName && baseName == mDocName;
-    int32_t next = mSettings.samplesH * mSettings.samplesV, counter = 1;
-    Names::TFirstResult first;
     ProgressUI* progress = mPreviewGroup ? mPreviewGroup->Progress() : nullptr;
-    for (;;) {
-        CalculateLayerSpaceAndProfile();
-        char profile[257] = {0};
-        mLayerCard->GetColorProfileName(profile, sizeof profile);
-        first.Keep(SaveColorationJob(jobPath, scheme, mCard.get(), mLayerCard->GetColorSpace(), profile,
-                                     mDocumentInfo, mDocumentPath, sIDataSysPath, layoutPath, mColorations,
-                                     mOutputDepth, GetDialogRef(), Plugin(), progress));
-        if (!nextSheet(next))
-            break;
-        ++counter;
-        std::string name;
-        if (follow) {
+    int32_t next = mSettings.samplesH * mSettings.samplesV;
+    const int32_t result = Run::SaveTickets(
+        jobPath, mDocName, mAutoDocName,
+        [&](const std::string& path) {
+            CalculateLayerSpaceAndProfile();
+            char profile[257] = {0};
+            mLayerCard->GetColorProfileName(profile, sizeof profile);
+            return SaveColorationJob(path, scheme, mCard.get(), mLayerCard->GetColorSpace(), profile, mDocumentInfo,
+                                     mDocumentPath, sIDataSysPath, layoutPath, mColorations, mOutputDepth,
+                                     GetDialogRef(), Plugin(), progress);
+        },
+        [&] { return nextSheet(next); },
+        [this] {
             CalculateDocName();
-            name = mDocName;
-        } else {
-            name = Names::NumberedName(baseName, counter, "");
-        }
-        if (!Names::ReplaceJobName(jobPath, name)) {
-            first.Keep(kParm);
-            break;
-        }
-    }
-    if (first.Result() != 0)
-        AlertErrorStrResCode(Plugin(), 16001, first.Result(), GetDialogRef());
+            return mDocName;
+        });
+    if (result != 0)
+        AlertErrorStrResCode(Plugin(), 16001, result, GetDialogRef());
     if (mMultipleColorations)
         showSheetAgain(kept);
-    return first.Result();
+    return result;
 }

@@ -1,9 +1,12 @@
 #include "PagSetupDialogShape.h"
 
+#include "CCard.h"
+#include "CPILayerFilterCTNR.h"
 #include "CStProgress.h"
 #include "CStTestAbort.h"
 #include "ColorationsDialogFrame.h"
 #include "GlobalsADMItem.h"
+#include "PagSetupExportSteps.h"
 #include "PreviewGroups.h"
 #include "ProgressBarPane.h"
 #include "qelADMBasic.h"
@@ -187,6 +190,39 @@ void PagSetupDialogShape::StopExportProgress(PreviewGroup3* group, long bar)
     }
     if (wxControl* item = Item(bar))
         mItems.Show(item, false);
+}
+
+int32_t PagSetupDialogShape::StartLocalExport(CCard& card, CPILayerFilterCTNR& filters, PreviewGroup3* group,
+                                              long bar, bool& exporting, int& view, int32_t& exportIndex,
+                                              int32_t source)
+{
+    card.ShowEmptyArea(0);
+    filters.SetCropPreview(0);
+    PrepareExportStatusInterfaceStartTimer();
+    exporting = true;
+    StartExportProgress(group, bar);
+    return UPagSetupExportSteps::OpenExport(filters, view, exportIndex, source);
+}
+
+int32_t PagSetupDialogShape::FinishLocalExport(CCard& card, CPILayerFilterCTNR& filters, PreviewGroup3* group,
+                                               long bar, bool& exporting, int& view, int32_t source,
+                                               bool layouts)
+{
+    StopExportProgress(group, bar);
+    filters.SetCropPreview(1);
+    card.EnableFilterRects(1);
+    card.EnableLayouts(layouts ? 1 : 0);
+    card.ShowEmptyArea(1);
+    const int32_t selected = UPagSetupExportSteps::CloseExport(filters, view, source);
+    // The dialog is given back whether or not the source came back: an
+    // export that cannot select it again must not leave a dialog that can
+    // never export again.
+    if (StatusTimerPending())
+        PrepareExportStatusInterfaceStopTimer();
+    else
+        RestoreExportStatusInterface();
+    exporting = false;
+    return selected;
 }
 
 void PagSetupDialogShape::SaveExportStatusInterface(bool disable)

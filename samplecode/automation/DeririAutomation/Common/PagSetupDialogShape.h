@@ -32,6 +32,8 @@
 #include <string>
 #include <vector>
 
+class CCard;
+class CPILayerFilterCTNR;
 class PreviewGroup3;
 class wxControl;
 class wxTimer;
@@ -96,6 +98,19 @@ protected:
     // progress sink and abort tester for an export, and given back after.
     void StartExportProgress(PreviewGroup3* group, long bar);
     void StopExportProgress(PreviewGroup3* group, long bar);
+    // The frame of a card or sheet page setup's local export. The start:
+    // the card without its empty area and the preview uncropped, the status
+    // timer started, `exporting` set, the progress bar shown and the export
+    // opened (its error). The end: the progress bar hidden, the preview
+    // cropped, the card's filter rectangles on, its layouts on when
+    // `layouts`, its empty area shown, the export closed, the status items
+    // given back (their timer stopped when it had not fired) and
+    // `exporting` cleared, whether or not the source document came back
+    // (its error).
+    int32_t StartLocalExport(CCard& card, CPILayerFilterCTNR& filters, PreviewGroup3* group, long bar,
+                             bool& exporting, int& view, int32_t& exportIndex, int32_t source);
+    int32_t FinishLocalExport(CCard& card, CPILayerFilterCTNR& filters, PreviewGroup3* group, long bar,
+                              bool& exporting, int& view, int32_t source, bool layouts);
 
     // One item suite for every dialog of a dialog suite, as long as the
     // process: the dialog manager reaches it from events that arrive after

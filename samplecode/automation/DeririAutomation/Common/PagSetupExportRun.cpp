@@ -1,0 +1,177 @@
+#include "PagSetupExportRun.h"
+
+#include "CCard.h"
+#include "CPILayerCard.h"
+#include "CPILayerFilterCTNR.h"
+#include "CStPrefFileXML.h"
+#include "ColorationsJobFiles.h"
+#include "PSDocumentCommands.h"
+#include "PSDocumentInfo.h"
+#include "PSLayerCommands.h"
+#include "PagSetupExportModes.h"
+#include "PagSetupExportNames.h"
+#include "PagSetupExportSteps.h"
+#include "PluginRunParts.h"
+#include "PreviewPane.h"
+#include "UStdAlerts.h"
+
+#include <qelsdk/PIUSuites.h>
+
+#include <filesystem>
+
+namespace UPagSetupExportRun {
+
+namespace {
+
+namespace Names = UPagSetupExportNames;
+namespace Modes = UPagSetupExportModes;
+using namespace UPagSetupExportSteps;
+
+const char* const kFolderPathKey = "Coloration.FolderPath";
+
+} // namespace
+
+void Start(int32_t mode, bool& saveToDisk, std::string& saveFolder, SPPluginRef plugin, wxWindow* parent,
+           const std::function<void()>& startTimer, const std::function<void(int32_t)>& tickets)
+{
+    if (mode == Modes::kGenerate || mode == Modes::kSaveToDisk) {
+        saveToDisk = mode == Modes::kSaveToDisk;
+        if (saveToDisk) {
+            std::string folder;
+            CStPrefFileXML::GetString(kFolderPathKey, folder);
+            if (SaveDocGetFolderDialog(folder, parent, plugin) != 0)
+                return;
+            saveFolder = folder;
+            CStPrefFileXML::SetString(kFolderPathKey, folder);
+        }
+        startTimer();
+    } else if (mode >= Modes::kFirstScheme) {
+        tickets(mode - Modes::kFirstScheme);
+    }
+}
+
+int32_t Run(const std::function<int32_t()>& start, const std::function<int32_t()>& run,
+            const std::function<void()>& closeDocument, const std::function<void()>& finish, SPPluginRef plugin,
+            wxWindow* parent)
+{
+    int32_t r = start();
+    if (r != 0) {
+        finish();
+    } else {
+        try {
+            r = run();
+        } catch (...) {
+            r = -128;
+        }
+        if (r != 0 && r != kStopped)
+            closeDocument();
+        finish();
+    }
+    if (!Quiet(r))
+        AlertErrorStrResCode(plugin, 16001, r, parent);
+    return r;
+}
+
+int32_t ExportDocuments(std::string name, const TDocuments& run)
+{
+    if (run.pane)
+        run.pane->StopListening();
+    struct Listen {
+        PreviewPane* pane;
+        ~Listen()
+        {
+            if (pane)
+                pane->StartListening();
+        }
+    } listen{run.pane};
+
+    CPILayerFilterCTNR& filters = *run.filters;
+    CCard& card = *run.card;
+    int& view = *run.view;
+    const bool large = run.width > kLargeDocument || run.height > kLargeDocument;
+    const qelTypes::VRect rect{0, 0, run.height, run.width};
+    int32_t counter = 1;
+    try {
+        for (;;) {
+            *run.exportIndex = 0;
+            ReplaceOpenDocument(name, run.sourceTitle, *run.source, run.plugin, run.parent);
+            Prompt(run.text(16902));
+            if (run.beforeColorations)
+                run.beforeColorations();
+            card.EnableFilterRects(1);
+            card.EnableLayouts(0);
+            run.calculateLayer();
+            char profile[257] = {0};
+            run.layer->GetColorProfileName(profile, sizeof profile);
+            qelTypes::TChannelMap map{};
+            int mode = 0;
+            uint32_t documentClass = 0;
+            if (!SpaceMap(run.layer->GetColorSpace(), map, mode, documentClass))
+                throw kParm;
+            Render(filters, run.layer->GetColorSpace(), rect, run.depth, view, false);
+
+            Prompt(run.text(16906));
+            char valid[256] = {0};
+            NewDocument(name, run.width, run.height, run.resolution, documentClass, run.depth, profile, valid,
+                        *run.exportIndex);
+            if (mode != 9 && profile[0] && !run.profileFits(profile)) {
+                AlertMessageStrRes(run.plugin, 16251, run.parent);
+                CloseExportDocument(*run.exportIndex);
+                throw int32_t(0);
+            }
+            Check(qelrun::SuspendTargetHistory(run.historyName, run.colorationsStep, run.stepData,
+                                               *run.historyError));
+            Prompt(run.text(16902));
+
+            if (run.samples) {
+                if (view != -1)
+                    filters.DisposeView(view);
+                view = filters.CreateView(nullptr, -2);
+                if (view == -1)
+                    throw int32_t(-108);
+                card.EnableFilterRects(0);
+                card.EnableLayouts(1);
+                Render(filters, run.layer->GetColorSpace(), rect, run.depth, view, true);
+                Check(PSLayerNew(sPSActionControl.get(), sPSActionDescriptor.get(), sPSActionReference.get()));
+                Check(qelrun::SuspendTargetHistory(run.historyName, run.samplesStep, run.stepData,
+                                                   *run.historyError));
+            }
+
+            if (run.saveToDisk)
+                SaveAndClose(run.folder, valid, large, *run.exportIndex);
+
+            if (!run.next(++counter, name))
+                break;
+            sPSCurrDocIndex = 0;
+            Check(PSSelectDocumentByIndex(*run.source));
+        }
+    } catch (int32_t code) {
+        return code;
+    }
+    return 0;
+}
+
+int32_t SaveTickets(std::string jobPath, const std::string& exportName, bool autoName,
+                    const std::function<int32_t(const std::string& jobPath)>& save, const std::function<bool()>& next,
+                    const std::function<std::string()>& autoNext)
+{
+    const std::string baseName =
+        Names::StripExtension(std::filesystem::path(NString::RemoveBOMEncoding(jobPath)).filename().string());
+    const bool follow = autoName && baseName == exportName;
+    int32_t counter = 1;
+    Names::TFirstResult first;
+    for (;;) {
+        first.Keep(save(jobPath));
+        if (!next())
+            break;
+        ++counter;
+        const std::string name = follow ? autoNext() : Names::NumberedName(baseName, counter, "");
+        if (!Names::ReplaceJobName(jobPath, name)) {
+            first.Keep(kParm);
+            break;
+        }
+    }
+    return first.Result();
+}
+
+} // namespace UPagSetupExportRun
