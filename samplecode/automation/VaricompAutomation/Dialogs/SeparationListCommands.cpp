@@ -57,7 +57,7 @@ std::string SeparationViewListPane::PluginString(long id)
 
 std::string SeparationViewListPane::_newName()
 {
-    return _texts.baseName + "-" + std::to_string(_count() + 1);
+    return _texts.baseName + "-" + std::to_string(RowCount() + 1);
 }
 
 bool SeparationViewListPane::CommandEnabled(int index)
@@ -111,19 +111,19 @@ void SeparationViewListPane::_command(int index)
         commandmenu::RunListCommand(
             index, {[this] { _new(); }, [this] { _duplicate(); }, [this] { _delete(); },
                     [this] {
-                        _endEdit();
+                        EndEdit();
                         DoUndo();
                     },
                     [this] {
-                        _endEdit();
+                        EndEdit();
                         DoRedo();
                     },
-                    [this] { _open(); }, [this] { _save(); }, [this](int move) { _move(move); }});
+                    [this] { _open(); }, [this] { _save(); }, [this](int move) { MoveSelected(move, Separation()); }});
 }
 
 void SeparationViewListPane::_new()
 {
-    _endEdit();
+    EndEdit();
     if (_full())
         return;
     SaveState(1);
@@ -134,20 +134,20 @@ void SeparationViewListPane::_new()
         return;
     }
     item->SetName(name.c_str());
-    const int row = _count() - 1;
-    _selectOnly(row);
-    _check(row);
+    const int row = RowCount() - 1;
+    SelectOnly(row);
+    CheckRow(row);
     NotifySelectMessage(row);
     _send(kMsgItemAdded, item);
     AdjustScrollBars();
     VisibleItem(row);
-    _redraw();
+    Redraw();
     EditTextTABStartTimer(-1, row, 0);
 }
 
 void SeparationViewListPane::_duplicate()
 {
-    _endEdit();
+    EndEdit();
     CSeparation* set = Separation();
     std::vector<CSeparationItem*> models;
     for (int i = _marked->FirstItemBit(kSelectedBit); i >= 0; i = _marked->NextItemBit(i, kSelectedBit))
@@ -171,22 +171,22 @@ void SeparationViewListPane::_duplicate()
         return;
     }
     EmptyRedo();
-    const int row = _count() - 1;
-    _selectOnly(row);
-    _check(row);
+    const int row = RowCount() - 1;
+    SelectOnly(row);
+    CheckRow(row);
     NotifySelectMessage(row);
     _send(kMsgItemAdded, last);
     AdjustScrollBars();
     AdjustOrigin();
     VisibleItem(row);
-    _redraw();
+    Redraw();
     EditTextTABStartTimer(-1, row, 0);
 }
 
 bool SeparationViewListPane::AskDelete()
 {
     qelADMBasicSuite4 basic;
-    return basic.QuestionAlert(PluginString(kStrDeleteQuestion).c_str(), _dialog()) == 1;
+    return basic.QuestionAlert(PluginString(kStrDeleteQuestion).c_str(), Dialog()) == 1;
 }
 
 void SeparationViewListPane::_delete()
@@ -205,7 +205,7 @@ void SeparationViewListPane::_delete()
     NotifySelectMessage(-1);
     AdjustScrollBars();
     AdjustOrigin();
-    _redraw();
+    Redraw();
 }
 
 void SeparationViewListPane::DeleteSeparations(int kind)
@@ -224,37 +224,14 @@ void SeparationViewListPane::DeleteSeparations(int kind)
     NotifySelectMessage(-1);
     AdjustScrollBars();
     AdjustOrigin();
-    _redraw();
-}
-
-void SeparationViewListPane::_move(int index)
-{
-    const int count = _count();
-    std::vector<int> selected;
-    for (int i = _marked->FirstItemBit(kSelectedBit); i >= 0; i = _marked->NextItemBit(i, kSelectedBit))
-        selected.push_back(i);
-    SaveState(1);
-    const commandmenu::Move kind = index == kMoveTop    ? commandmenu::Move::kTop
-                                   : index == kMoveUp   ? commandmenu::Move::kUp
-                                   : index == kMoveDown ? commandmenu::Move::kDown
-                                                        : commandmenu::Move::kBottom;
-    const int shown = commandmenu::MoveRows(*_marked, selected, count, kind);
-    if (shown < 0) {
-        RemoveState();
-        return;
-    }
-    EmptyRedo();
-    _send(kMsgSetChanged, Separation());
-    AdjustScrollBars();
-    VisibleItem(shown);
-    _redraw();
+    Redraw();
 }
 
 bool SeparationViewListPane::ChooseOpenPath(std::string& path)
 {
     static const std::vector<std::string> kTypes{"spt"};
     std::string chosen;
-    if (CustomGetFileExtDlg(_dialog(), chosen, &kTypes, "", "", "") != 0)
+    if (CustomGetFileExtDlg(Dialog(), chosen, &kTypes, "", "", "") != 0)
         return false;
     path = NPath(NString(chosen)).Data(NString::kEncodingUTF8);
     return true;
@@ -263,7 +240,7 @@ bool SeparationViewListPane::ChooseOpenPath(std::string& path)
 bool SeparationViewListPane::ChooseSavePath(const std::string& proposed, std::string& path)
 {
     std::string chosen = proposed;
-    if (CustomPutFileExtDlg(_dialog(), chosen, "", "") != 0)
+    if (CustomPutFileExtDlg(Dialog(), chosen, "", "") != 0)
         return false;
     path = NPath(NString(chosen)).Data(NString::kEncodingUTF8);
     return true;
@@ -272,7 +249,7 @@ bool SeparationViewListPane::ChooseSavePath(const std::string& proposed, std::st
 void SeparationViewListPane::ReportFileError(bool reading, int16_t code)
 {
     const std::string text = PluginString(reading ? kStrReadError : kStrWriteError);
-    AlertErrorStr(stdalerts::JoinCode(text.c_str(), " ", code).c_str(), _dialog());
+    AlertErrorStr(stdalerts::JoinCode(text.c_str(), " ", code).c_str(), Dialog());
 }
 
 void SeparationViewListPane::_open()
@@ -299,7 +276,7 @@ void SeparationViewListPane::_open()
     NotifySelectMessage(-1);
     AdjustScrollBars();
     ShowItem(0);
-    _redraw();
+    Redraw();
 }
 
 void SeparationViewListPane::_save()
@@ -319,7 +296,7 @@ void SeparationViewListPane::_save()
 
 void SeparationViewListPane::SetCursor(const char* name)
 {
-    qelADMBasicSuite4().SetCursor(_dialog(), _plugin, name, nullptr, 0, 0);
+    qelADMBasicSuite4().SetCursor(Dialog(), _plugin, name, nullptr, 0, 0);
 }
 
 long SeparationViewListPane::RunAutomaticDialog(DlgParam& record)
@@ -359,14 +336,14 @@ void SeparationViewListPane::_automaticCommand()
     else
         _automatic->SearchColors(0, record.minimumShare, 0);
     SetCursor("Photoshop Cursor Arrow");
-    const int row = _count() - 1;
+    const int row = RowCount() - 1;
     if (row >= 0)
-        _selectOnly(row);
+        SelectOnly(row);
     NotifySelectMessage(row);
     AdjustScrollBars();
     AdjustOrigin();
     VisibleItem(row);
-    _redraw();
+    Redraw();
     _send(kMsgSetChanged, Separation());
 }
 
@@ -380,13 +357,13 @@ void SeparationViewListPane::_manual()
 {
     SaveState(1);
     ManualSeparation();
-    const int row = _count() - 1;
+    const int row = RowCount() - 1;
     if (row >= 0)
-        _selectOnly(row);
+        SelectOnly(row);
     NotifySelectMessage(row);
     AdjustScrollBars();
     VisibleItem(row);
-    _redraw();
+    Redraw();
     _send(kMsgSetChanged, Separation());
 }
 
@@ -423,6 +400,11 @@ void SeparationViewListPane::_contrast()
     EmptyRedo();
 }
 
+int16_t SeparationViewListPane::PickRowColor(int row, uint16_t modifiers)
+{
+    return PickColorBase(ItemAt(row), modifiers);
+}
+
 int16_t SeparationViewListPane::PickColorBase(CSeparationItem* item, uint16_t modifiers)
 {
     ChannelChangeColor change(item, ItemPane::MemoryController());
@@ -430,43 +412,15 @@ int16_t SeparationViewListPane::PickColorBase(CSeparationItem* item, uint16_t mo
     return change.PickColor(_plugin, modifiers);
 }
 
-void SeparationViewListPane::_colorChange(TViewItemInfo* info)
-{
-    CSeparationItem* item = ItemAt(info->dataIndex);
-    if (!item)
-        return;
-    SaveState(0);
-    if (PickColorBase(item, info->modifiers) == 0) {
-        EmptyRedo();
-        _redraw();
-    } else {
-        RemoveState();
-    }
-}
-
 // ---- the contextual menu ----
-
-int SeparationViewListPane::ShowContextMenu(StdContextualPopup& popup, ADMPoint point)
-{
-    popup.Show(point);
-    return popup.GetIndexSelected();
-}
 
 void SeparationViewListPane::NotifyRightClickMessage(TViewItemInfo* info)
 {
-    if (!info || !_marked || !sDialogSuite || !FillDataItemInfo(info))
-        return;
-    commandmenu::SelectForRightClick(
-        *_marked, info->dataIndex, kSelectedBit, [this](int row) { _selectOnly(row); },
-        [this](int row) {
-            NotifySelectMessage(row);
-            _redraw();
-        });
-    StdContextualPopup popup(*sDialogSuite, _dialog());
-    commandmenu::AddCommandEntries(
-        popup, kEntries, kCommandCount, [this](int index) { return CommandEnabled(index); },
-        [this](long id) { return PluginString(id); });
-    const int chosen = ShowContextMenu(popup, ADMPoint{info->clickPoint.v, info->clickPoint.h});
+    const int chosen = RunContextMenu(info, [this](StdContextualPopup& popup) {
+        commandmenu::AddCommandEntries(
+            popup, kEntries, kCommandCount, [this](int index) { return CommandEnabled(index); },
+            [this](long id) { return PluginString(id); });
+    });
     if (chosen >= 0 && chosen < kCommandCount)
         _command(chosen);
 }

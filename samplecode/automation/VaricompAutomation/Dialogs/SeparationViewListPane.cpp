@@ -19,14 +19,6 @@
 
 #include <cstring>
 
-namespace {
-
-// The framework's ids and the list's own.
-constexpr int kRenumbered[][2] = {
-    {18201, 16113}, {18204, 16114}, {18075, 16120}, {18206, 16118}, {18207, 16119}};
-
-} // namespace
-
 SeparationViewListPane::SeparationViewListPane(qelADMItemSuite& suite, IADMItem item,
                                                CMemoryController* controller, CSeparationMarked* container,
                                                CLayout* layout, CLayoutFillData* fill, int32_t checkPicture,
@@ -34,16 +26,11 @@ SeparationViewListPane::SeparationViewListPane(qelADMItemSuite& suite, IADMItem 
                                                const TChannelInfo* channels, int channelCount,
                                                int channelPosition, CAutoSeparation* automatic,
                                                SPPluginRef plugin, void* userData)
-    : ViewContainerCheckPaneDD(suite, item, controller, reinterpret_cast<CContainerMarked*>(container),
-                               layout, fill, checkPicture, userData),
-      CCommander(controller), _marked(container), _contrastDialogID(contrastDialogID), _texts(texts),
+    : SeparationListPaneShape(suite, item, controller, container, layout, fill, checkPicture, userData),
+      _marked(container), _contrastDialogID(contrastDialogID), _texts(texts),
       _channels(channels), _channelCount(channelCount), _channelPosition(channelPosition),
       _automatic(automatic), _plugin(plugin)
 {
-    for (int id = 18020; id <= 18029; ++id)
-        ChangeMessage(id, id - 1920);
-    for (const auto& [from, to] : kRenumbered)
-        ChangeMessage(from, to);
 }
 
 SeparationViewListPane::~SeparationViewListPane() = default;
@@ -59,7 +46,7 @@ CSeparationItem* SeparationViewListPane::ItemAt(int index)
     return set && index >= 0 && index < set->CountItems() ? set->GetSeparationItem(index) : nullptr;
 }
 
-int SeparationViewListPane::_count()
+int SeparationViewListPane::RowCount()
 {
     CSeparation* set = Separation();
     return set ? set->CountItems() : 0;
@@ -82,30 +69,7 @@ void SeparationViewListPane::_send(int32_t message, void* data)
     Announce(message, data);
 }
 
-void SeparationViewListPane::_redraw()
-{
-    if (GetItemRef())
-        Suite().Invalidate(GetItemRef());
-}
-
-wxDialog* SeparationViewListPane::_dialog()
-{
-    return GetItemRef() ? dynamic_cast<wxDialog*>(Suite().GetDialog(GetItemRef())) : nullptr;
-}
-
-void SeparationViewListPane::_endEdit()
-{
-    if (Editing())
-        _send(kMsgEndEdit, nullptr);
-}
-
-void SeparationViewListPane::_selectOnly(int index)
-{
-    _marked->UnmarkItemBit(INT32_MAX, kSelectedBit);
-    _marked->MarkItemBit(index, kSelectedBit);
-}
-
-void SeparationViewListPane::_check(int index)
+void SeparationViewListPane::CheckRow(int index)
 {
     _marked->MarkItemBit(index, kCheckedBit);
     if (CSeparationItem* item = ItemAt(index))
@@ -161,40 +125,26 @@ void SeparationViewListPane::NotifyDataChangesMessage(TViewItemInfo* info)
         _send(kMsgColorBase, item);
     } else if (std::strcmp(info->item.fieldName, "Name") == 0) {
         item->SetName(info->value.text);
-        _redraw();
+        Redraw();
     }
 }
 
 void SeparationViewListPane::NotifyDBLClickMessage(TViewItemInfo* info)
 {
     if (info && std::strcmp(info->item.fieldName, "ColorBase") == 0) {
-        _colorChange(info);
+        ChangeRowColor(info->dataIndex, info->modifiers);
         return;
     }
     ViewContainerCheckPaneDD::NotifyDBLClickMessage(info);
 }
 
-void SeparationViewListPane::_afterUndo(int16_t result)
+void SeparationViewListPane::AfterUndo(int16_t result)
 {
     if (result != 0)
         return;
     _send(kMsgSelected, ItemAt(_marked->FirstItemBit(kSelectedBit)));
     _send(kMsgUndone, nullptr);
     _send(kMsgSetChanged, Separation());
-}
-
-int16_t SeparationViewListPane::DoUndo()
-{
-    const int16_t result = ViewContainerCheckPaneDD::DoUndo();
-    _afterUndo(result);
-    return result;
-}
-
-int16_t SeparationViewListPane::DoRedo()
-{
-    const int16_t result = ViewContainerCheckPaneDD::DoRedo();
-    _afterUndo(result);
-    return result;
 }
 
 // ---- messages ----
@@ -212,14 +162,14 @@ void SeparationViewListPane::ListenToMessage(int32_t message, void* data)
     case kMsgNameEdited:
         mEditing = false;
         NotifyDataChangesMessage(static_cast<TViewItemInfo*>(data));
-        _redraw();
+        Redraw();
         return;
     case kMsgColorBase:
-        _redraw();
+        Redraw();
         _send(kMsgColorBase, data);
         return;
     case kMsgRedraw:
-        _redraw();
+        Redraw();
         return;
     case kMsgDropperIdle:
         return;
@@ -236,67 +186,23 @@ void SeparationViewListPane::ListenToMessage(int32_t message, void* data)
 
 // ---- keys ----
 
-bool SeparationViewListPane::_arrowKey(uint16_t key)
+bool SeparationViewListPane::HasRow(int row)
 {
-    const int target = commandmenu::ArrowTarget(*_marked, _count(), key == kKeyUp, kSelectedBit);
-    if (target < 0)
-        return false;
-    _selectOnly(target);
-    NotifySelectMessage(target);
-    VisibleItem(target);
-    _redraw();
-    return true;
+    return ItemAt(row) != nullptr;
 }
 
-bool SeparationViewListPane::_digitKey(int n, bool option)
+bool SeparationViewListPane::RowShown(int row)
 {
-    const int row = n - 1;
     CSeparationItem* item = ItemAt(row);
-    if (!item)
-        return true;
-    _selectOnly(row);
-    NotifySelectMessage(row);
-    if (option)
-        for (int i = 0; i < _count(); ++i)
-            if (i != row && _marked->TestItemBit(i, kCheckedBit)) {
-                _marked->UnmarkItemBit(i, kCheckedBit);
-                NotifyUncheckMessage(i);
-            }
-    if (!_marked->TestItemBit(row, kCheckedBit) || !item->GetVisible()) {
-        _marked->MarkItemBit(row, kCheckedBit);
-        NotifyCheckMessage(row);
-    }
-    _redraw();
-    return true;
+    return item && item->GetVisible();
 }
 
-bool SeparationViewListPane::ObeyCommand(int32_t command, void*)
+bool SeparationViewListPane::OtherKey(uint16_t key, uint16_t)
 {
-    if (!_marked)
+    if (key != kKeyRight)
         return false;
-    const uint16_t key = CommandKey(command);
-    const uint16_t modifiers = CommandModifiers(command) & (kShift | kCommand | kOption);
-    // A key's command goes the way of the others; each broadcast of the
-    // command has the list's listening off.
-    auto run = [this](int32_t index) {
-        ListenToMessage(kMsgCommand, &index);
-        return true;
-    };
-    if (const int move = commandmenu::MoveCommandForKey(key); modifiers == kCommand && move >= 0)
-        return run(move);
-    if ((key == kKeyUp || key == kKeyDown) && !(modifiers & kOption))
-        return _arrowKey(key);
-    if (key == kKeyRight) {
-        _send(kMsgRightKey, nullptr);
-        return true;
-    }
-    if (modifiers & kCommand) {
-        if (key >= 49 && key <= 57)
-            return _digitKey(key - 48, modifiers & kOption);
-        if (key >= 225 && key <= 233)
-            return _digitKey(key - 224, modifiers & kOption);
-    }
-    return false;
+    _send(kMsgRightKey, nullptr);
+    return true;
 }
 
 // ---- eyedropper picks ----
@@ -329,7 +235,7 @@ void SeparationViewListPane::_pick(const CPIEyedropperComponent::TSample* pick)
                 item->SetColorBase(colour, pick->colorSpace);
                 _send(kMsgColorBase, item);
             }
-        _redraw();
+        Redraw();
     }
     if (option) {
         uint8_t rgb[4] = {colour[0], colour[1], colour[2], 0};
@@ -341,7 +247,7 @@ void SeparationViewListPane::_pick(const CPIEyedropperComponent::TSample* pick)
                 item->SetContrast(hsl[2]);
                 _send(kMsgContrastChanged, item);
             }
-        _redraw();
+        Redraw();
     }
 }
 
@@ -361,10 +267,10 @@ void SeparationViewListPane::_pickNew(const CPIEyedropperComponent::TSample* pic
     uint8_t colour[4];
     PickedColor(*pick, colour);
     item->SetColorBase(colour, pick->colorSpace);
-    const int row = _count() - 1;
+    const int row = RowCount() - 1;
     _send(kMsgItemAdded, item);
-    _selectOnly(row);
-    _check(row);
+    SelectOnly(row);
+    CheckRow(row);
     NotifySelectMessage(row);
     AdjustScrollBars();
     VisibleItem(row);
@@ -373,27 +279,12 @@ void SeparationViewListPane::_pickNew(const CPIEyedropperComponent::TSample* pic
         filter = kDefaultFilter;
     if (filter >= kDefaultFilter)
         _send(kMsgItemCommand, &filter);
-    _redraw();
+    Redraw();
     if (GetItemRef())
         Suite().Update(GetItemRef());
 }
 
 // ---- drag and drop ----
-
-bool SeparationViewListPane::OnDrop(DragAndDropADMPane* source, CDataContainer* drop,
-                                    unsigned short modifiers, Point point)
-{
-    const int kind = DropKindStored();
-    const bool shift = modifiers & kShift, command = modifiers & kCommand;
-    if (kind != kDropChangeElement && kind != kDropChangeItem)
-        return ViewContainerCheckPaneDD::OnDrop(source, drop, modifiers, point);
-    if (source == this && !shift && !command)
-        return ViewContainerCheckPaneDD::OnDrop(source, drop, modifiers, point);
-
-    int x = 0, y = 0, target = -1, before = -1, after = -1;
-    GetPtInfo(point, &x, &y, &target, &before, &after);
-    return DropOnRow(source, drop, modifiers, target);
-}
 
 bool SeparationViewListPane::DropOnRow(DragAndDropADMPane* source, CDataContainer* drop,
                                        unsigned short modifiers, int target)
@@ -431,6 +322,6 @@ bool SeparationViewListPane::DropOnRow(DragAndDropADMPane* source, CDataContaine
     _send(kMsgDataChanged, nullptr);
     AdjustScrollBars();
     AdjustOrigin();
-    _redraw();
+    Redraw();
     return true;
 }

@@ -28,8 +28,7 @@
 // The windowed steps (question, file panels, contrast, automatic and colour
 // dialogs, the contextual menu) are virtual, so that tests answer them.
 
-#include "CCommander.h"
-#include "ViewContainerCheckPaneDD.h"
+#include "SeparationListPaneShape.h"
 
 #include "CPIEyedropperComponent.h"
 
@@ -47,7 +46,7 @@ class StdContextualPopup;
 struct DlgParam;
 struct TChannelInfo;
 
-class SeparationViewListPane : public ViewContainerCheckPaneDD, public CCommander {
+class SeparationViewListPane : public SeparationListPaneShape {
 public:
     // Command indices carried by 16111.
     enum Command {
@@ -67,10 +66,7 @@ public:
         kCommandCount = 17
     };
     static constexpr int kMaxSeparations = 31;
-    static constexpr uint64_t kSelectedBit = 1, kCheckedBit = 2;
-    static constexpr uint16_t kShift = 0x20, kCommand = 0x40, kOption = 0x80;
-    // Key codes of the dialog manager.
-    static constexpr uint16_t kKeyHome = 4, kKeyEnd = 5, kKeyRight = 29, kKeyUp = 30, kKeyDown = 31;
+    static constexpr uint16_t kKeyRight = 29;
 
     static constexpr int32_t kMsgCommand = 16111, kMsgContrast = 16112, kMsgSelected = 16113,
                              kMsgEditName = 16114, kMsgSetChanged = 16115, kMsgItemDestroyed = 16116,
@@ -98,8 +94,6 @@ public:
     ~SeparationViewListPane() override;
 
     int Init() override;
-    bool OnDrop(DragAndDropADMPane* source, CDataContainer* drop, unsigned short modifiers,
-                Point point) override;
     void NotifySelectMessage(int index) override;
     void NotifyDeselectMessage(int index) override;
     void NotifyDBLClickMessage(TViewItemInfo* info) override;
@@ -107,17 +101,13 @@ public:
     void NotifyDataChangesMessage(TViewItemInfo* info) override;
     void NotifyMoveMessage(int index) override;
     void ListenToMessage(int32_t message, void* data) override;
-    int16_t DoUndo() override;
-    int16_t DoRedo() override;
     void NotifyCheckMessage(int row) override;
     void NotifyUncheckMessage(int row) override;
-    bool ObeyCommand(int32_t command, void* parameter) override;
     virtual void SetColorPaletteContainer(CColorIndexedMarked* palette);
     virtual void ManualSeparation();
 
-    // A drop onto the row `target` that the framework does not take: another
-    // pane's data, or Shift or Command held. True when it was accepted.
-    bool DropOnRow(DragAndDropADMPane* source, CDataContainer* drop, unsigned short modifiers, int target);
+    bool DropOnRow(DragAndDropADMPane* source, CDataContainer* drop, unsigned short modifiers,
+                   int target) override;
     // 0 every separation, 1 the automatic ones, 2 the others.
     void DeleteSeparations(int kind);
     // Whether the menus offer the command for the set as it is.
@@ -142,8 +132,6 @@ protected:
     virtual long RunContrastDialog(int32_t shown, uint8_t spot, CSeparationItem* item);
     // The colour change of the item; 0 when a colour was taken.
     virtual int16_t PickColorBase(CSeparationItem* item, uint16_t modifiers);
-    // The entry chosen, -1 none.
-    virtual int ShowContextMenu(StdContextualPopup& popup, ADMPoint point);
     virtual void SetCursor(const char* name);
     virtual std::string PluginString(long id);
 
@@ -152,29 +140,24 @@ private:
     void _new();
     void _duplicate();
     void _delete();
-    void _move(int index);
     void _open();
     void _save();
     void _automaticCommand();
     void _manual();
     void _contrast();
-    void _colorChange(TViewItemInfo* info);
+    int16_t PickRowColor(int row, uint16_t modifiers) override;
     void _pick(const CPIEyedropperComponent::TSample* pick);
     void _pickNew(const CPIEyedropperComponent::TSample* pick);
-    bool _arrowKey(uint16_t key);
-    bool _digitKey(int n, bool option);
 
-    // What a successful undo or redo tells the dialog.
-    void _afterUndo(int16_t result);
+    void AfterUndo(int16_t result) override;
+    bool OtherKey(uint16_t key, uint16_t modifiers) override;
+    int RowCount() override;
+    bool HasRow(int row) override;
+    bool RowShown(int row) override;
+    void CheckRow(int row) override;
     void _send(int32_t message, void* data);
-    void _endEdit();
-    void _selectOnly(int index);
-    void _check(int index);
-    void _redraw();
-    wxDialog* _dialog();
     std::string _newName();
-    int _count();
-    bool _full() { return _count() >= kMaxSeparations; }
+    bool _full() { return RowCount() >= kMaxSeparations; }
 
     CSeparationMarked* _marked;
     long _contrastDialogID;

@@ -58,9 +58,9 @@ bool MaskSeparationViewListPane::CommandEnabled(int index)
     NMSeparationUndo::History* history = SeparationUndo()._getSeparationUndo(separation);
     switch (index) {
     case kNew:
-        return _count() < kMenuLimit;
+        return RowCount() < kMenuLimit;
     case kDuplicate:
-        return selected && _count() < kMenuLimit;
+        return selected && RowCount() < kMenuLimit;
     case kDelete:
     case kMoveTop:
     case kMoveUp:
@@ -72,7 +72,7 @@ bool MaskSeparationViewListPane::CommandEnabled(int index)
     case kRedo:
         return history && history->CanRedo();
     case kSave:
-        return _count() > 0;
+        return RowCount() > 0;
     default:
         return true;
     }
@@ -93,18 +93,18 @@ void MaskSeparationViewListPane::_command(int index)
         _delete();
         break;
     case kUndo:
-        _endEdit();
+        EndEdit();
         DoUndo();
         break;
     case kRedo:
-        _endEdit();
+        EndEdit();
         DoRedo();
         break;
     case kMoveTop:
     case kMoveUp:
     case kMoveDown:
     case kMoveBottom:
-        _move(index);
+        MoveSelected(index, Separation());
         break;
     case kOpen:
         _open();
@@ -119,21 +119,21 @@ void MaskSeparationViewListPane::_command(int index)
 
 void MaskSeparationViewListPane::_new()
 {
-    _endEdit();
+    EndEdit();
     if (_full()) {
         Beep();
         return;
     }
     SaveState(1);
     NMSeparationItem model;
-    model.SetAttributeForKey("Name", (_texts.baseName + "-" + std::to_string(_count() + 1)).c_str());
+    model.SetAttributeForKey("Name", (_texts.baseName + "-" + std::to_string(RowCount() + 1)).c_str());
     Separation()->PushBack(&model, true);
     _added(Separation()->GetAt(Separation()->Size() - 1), true);
 }
 
 void MaskSeparationViewListPane::_duplicate()
 {
-    _endEdit();
+    EndEdit();
     NMSeparation* separation = Separation();
     std::vector<NMSeparationItem*> models;
     for (int i = _marked->FirstItemBit(kSelectedBit); i >= 0; i = _marked->NextItemBit(i, kSelectedBit))
@@ -148,7 +148,7 @@ void MaskSeparationViewListPane::_duplicate()
     NMSeparationItem* last = nullptr;
     // The model's limit holds here too (the Part's 31 alone let a copy pass it).
     for (NMSeparationItem* model : models) {
-        if (_count() >= kMenuLimit || _full())
+        if (RowCount() >= kMenuLimit || _full())
             break;
         NMSeparationItem copy(*model);
         copy.SetUserMark(copy.UserMark() & ~int32_t(kSelectedBit));
@@ -174,7 +174,7 @@ void MaskSeparationViewListPane::_duplicate()
 
 bool MaskSeparationViewListPane::AskDelete()
 {
-    return qelADMBasicSuite4().QuestionAlert(PluginString(kStrDeleteQuestion).c_str(), _dialog()) == 1;
+    return qelADMBasicSuite4().QuestionAlert(PluginString(kStrDeleteQuestion).c_str(), Dialog()) == 1;
 }
 
 void MaskSeparationViewListPane::_delete()
@@ -192,36 +192,14 @@ void MaskSeparationViewListPane::_delete()
     NotifySelectMessage(-1);
     AdjustScrollBars();
     AdjustOrigin();
-    _redraw();
-}
-
-void MaskSeparationViewListPane::_move(int index)
-{
-    std::vector<int> selected;
-    for (int i = _marked->FirstItemBit(kSelectedBit); i >= 0; i = _marked->NextItemBit(i, kSelectedBit))
-        selected.push_back(i);
-    SaveState(1);
-    const commandmenu::Move kind = index == kMoveTop    ? commandmenu::Move::kTop
-                                   : index == kMoveUp   ? commandmenu::Move::kUp
-                                   : index == kMoveDown ? commandmenu::Move::kDown
-                                                        : commandmenu::Move::kBottom;
-    const int shown = commandmenu::MoveRows(*_marked, selected, _count(), kind);
-    if (shown < 0) {
-        RemoveState();
-        return;
-    }
-    EmptyRedo();
-    Announce(kMsgSetChanged, Separation());
-    AdjustScrollBars();
-    VisibleItem(shown);
-    _redraw();
+    Redraw();
 }
 
 bool MaskSeparationViewListPane::ChooseOpenPath(std::string& path)
 {
     static const std::vector<std::string> kTypes{"vls"};
     std::string chosen;
-    if (CustomGetFileExtDlg(_dialog(), chosen, &kTypes, "", "", "") != 0)
+    if (CustomGetFileExtDlg(Dialog(), chosen, &kTypes, "", "", "") != 0)
         return false;
     path = chosen;
     return true;
@@ -230,7 +208,7 @@ bool MaskSeparationViewListPane::ChooseOpenPath(std::string& path)
 bool MaskSeparationViewListPane::ChooseSavePath(const std::string& proposed, std::string& path)
 {
     std::string chosen = proposed;
-    if (CustomPutFileExtDlg(_dialog(), chosen, "", "") != 0)
+    if (CustomPutFileExtDlg(Dialog(), chosen, "", "") != 0)
         return false;
     path = chosen;
     return true;
@@ -239,7 +217,7 @@ bool MaskSeparationViewListPane::ChooseSavePath(const std::string& proposed, std
 void MaskSeparationViewListPane::Alert(long stringID, int code)
 {
     const std::string text = PluginString(stringID);
-    AlertErrorStr(stdalerts::JoinCode(text.c_str(), " ", int16_t(code)).c_str(), _dialog());
+    AlertErrorStr(stdalerts::JoinCode(text.c_str(), " ", int16_t(code)).c_str(), Dialog());
 }
 
 void MaskSeparationViewListPane::_open()
@@ -273,7 +251,7 @@ void MaskSeparationViewListPane::_open()
     NotifySelectMessage(-1);
     AdjustScrollBars();
     ShowItem(0);
-    _redraw();
+    Redraw();
 }
 
 void MaskSeparationViewListPane::_save()
@@ -291,6 +269,11 @@ void MaskSeparationViewListPane::_save()
         Alert(kStrWriteError, code);
 }
 
+int16_t MaskSeparationViewListPane::PickRowColor(int row, uint16_t modifiers)
+{
+    return PickColoration(ItemAt(row), modifiers);
+}
+
 int16_t MaskSeparationViewListPane::PickColoration(NMSeparationItem* item, uint16_t modifiers)
 {
     MaskChannelChangeColor change(item, ItemPane::MemoryController());
@@ -298,63 +281,31 @@ int16_t MaskSeparationViewListPane::PickColoration(NMSeparationItem* item, uint1
     return change.PickColor(_plugin, modifiers);
 }
 
-void MaskSeparationViewListPane::_colorChange(TViewItemInfo* info)
-{
-    NMSeparationItem* item = ItemAt(info->dataIndex);
-    if (!item)
-        return;
-    SaveState(0);
-    if (PickColoration(item, info->modifiers) == 0) {
-        EmptyRedo();
-        _redraw();
-    } else {
-        RemoveState();
-    }
-}
-
 // ---- the contextual menu ----
-
-int MaskSeparationViewListPane::ShowContextMenu(StdContextualPopup& popup, ADMPoint point)
-{
-    popup.Show(point);
-    return popup.GetIndexSelected();
-}
 
 void MaskSeparationViewListPane::NotifyRightClickMessage(TViewItemInfo* info)
 {
-    if (!info || !_marked || !sDialogSuite || !FillDataItemInfo(info))
-        return;
-    if (info->dataIndex < 0) {
-        if (_marked->CountItemsBit(kSelectedBit) > 0) {
-            _marked->UnmarkItemBit(NMSeparationMarked::kAllItems, kSelectedBit);
-            NotifySelectMessage(-1);
-            _redraw();
-        }
-    } else if (!_marked->TestItemBit(info->dataIndex, kSelectedBit)) {
-        _selectOnly(info->dataIndex);
-        NotifySelectMessage(info->dataIndex);
-        _redraw();
-    }
-    StdContextualPopup popup(*sDialogSuite, _dialog());
-    commandmenu::AddCommandEntries(
-        popup, kEntries, kCommandCount, [this](int index) { return CommandEnabled(index); },
-        [this](long id) { return PluginString(id); });
-    NMSeparationItem* item = ItemAt(info->dataIndex);
+    NMSeparationItem* item = nullptr;
     int highest = -1;
-    if (item) {
-        popup.AddSeparatorPopup(-1);
-        const std::string group = PluginString(kStrGroup) + " ";
-        popup.AddItemPopup((group + PluginString(kStrNoGroup)).c_str(), -1);
-        highest = SepItemGroupPopupPane::HighestOffered(Separation());
-        for (int n = 0; n <= highest; ++n)
-            popup.AddItemPopup((group + std::to_string(n)).c_str(), -1);
-        int current = -1;
-        if (!item->AttributeForKey("group", &current))
-            current = -1;
-        if (current >= -1 && current <= highest)
-            popup.Check(kCommandCount + 1 + current + 1);
-    }
-    const int chosen = ShowContextMenu(popup, ADMPoint{info->clickPoint.v, info->clickPoint.h});
+    const int chosen = RunContextMenu(info, [&](StdContextualPopup& popup) {
+        commandmenu::AddCommandEntries(
+            popup, kEntries, kCommandCount, [this](int index) { return CommandEnabled(index); },
+            [this](long id) { return PluginString(id); });
+        item = ItemAt(info->dataIndex);
+        if (item) {
+            popup.AddSeparatorPopup(-1);
+            const std::string group = PluginString(kStrGroup) + " ";
+            popup.AddItemPopup((group + PluginString(kStrNoGroup)).c_str(), -1);
+            highest = SepItemGroupPopupPane::HighestOffered(Separation());
+            for (int n = 0; n <= highest; ++n)
+                popup.AddItemPopup((group + std::to_string(n)).c_str(), -1);
+            int current = -1;
+            if (!item->AttributeForKey("group", &current))
+                current = -1;
+            if (current >= -1 && current <= highest)
+                popup.Check(kCommandCount + 1 + current + 1);
+        }
+    });
     if (chosen >= 0 && chosen < kCommandCount) {
         _command(chosen);
     } else if (item && chosen > kCommandCount && chosen <= kCommandCount + 2 + highest) {
@@ -362,6 +313,6 @@ void MaskSeparationViewListPane::NotifyRightClickMessage(TViewItemInfo* info)
         item->SetAttributeForKey("group", chosen - kCommandCount - 2);
         Announce(kMsgSetChanged, Separation());
         Announce(kMsgSelected, item);
-        _redraw();
+        Redraw();
     }
 }

@@ -19,9 +19,6 @@
 
 namespace {
 
-constexpr int kRenumbered[][2] = {
-    {18201, 16113}, {18204, 16114}, {18075, 16120}, {18206, 16118}, {18207, 16119}};
-
 bool sameField(const char* field, const char* name)
 {
     return field && strcasecmp(field, name) == 0;
@@ -35,13 +32,9 @@ MaskSeparationViewListPane::MaskSeparationViewListPane(qelADMItemSuite& suite, I
                                                        CLayoutFillData* fill, int32_t checkPicture,
                                                        const TTexts& texts, SPPluginRef plugin,
                                                        void* userData)
-    : ViewContainerCheckPaneDD(suite, item, controller, container, layout, fill, checkPicture, userData),
-      CCommander(controller), _marked(container), _texts(texts), _plugin(plugin)
+    : SeparationListPaneShape(suite, item, controller, container, layout, fill, checkPicture, userData),
+      _marked(container), _texts(texts), _plugin(plugin)
 {
-    for (int id = 18020; id <= 18029; ++id)
-        ChangeMessage(id, id - 1920);
-    for (const auto& [from, to] : kRenumbered)
-        ChangeMessage(from, to);
 }
 
 MaskSeparationViewListPane::~MaskSeparationViewListPane() = default;
@@ -58,7 +51,7 @@ NMSeparationItem* MaskSeparationViewListPane::ItemAt(int index)
                                                                        : nullptr;
 }
 
-int MaskSeparationViewListPane::_count()
+int MaskSeparationViewListPane::RowCount()
 {
     NMSeparation* separation = Separation();
     return separation ? int(separation->Size()) : 0;
@@ -67,7 +60,7 @@ int MaskSeparationViewListPane::_count()
 bool MaskSeparationViewListPane::_full()
 {
     NMSeparation* separation = Separation();
-    return !separation || _count() >= separation->MaxSeparations();
+    return !separation || RowCount() >= separation->MaxSeparations();
 }
 
 int MaskSeparationViewListPane::Init()
@@ -79,7 +72,7 @@ int MaskSeparationViewListPane::Init()
 
 void MaskSeparationViewListPane::CheckFromVisibility()
 {
-    for (int i = 0; i < _count(); ++i) {
+    for (int i = 0; i < RowCount(); ++i) {
         bool visible = true;
         ItemAt(i)->AttributeForKey("Visible", &visible);
         if (visible)
@@ -89,30 +82,7 @@ void MaskSeparationViewListPane::CheckFromVisibility()
     }
 }
 
-void MaskSeparationViewListPane::_redraw()
-{
-    if (GetItemRef())
-        Suite().Invalidate(GetItemRef());
-}
-
-wxDialog* MaskSeparationViewListPane::_dialog()
-{
-    return GetItemRef() ? dynamic_cast<wxDialog*>(Suite().GetDialog(GetItemRef())) : nullptr;
-}
-
-void MaskSeparationViewListPane::_endEdit()
-{
-    if (Editing())
-        Announce(kMsgEndEdit, nullptr);
-}
-
-void MaskSeparationViewListPane::_selectOnly(int index)
-{
-    _marked->UnmarkItemBit(NMSeparationMarked::kAllItems, kSelectedBit);
-    _marked->MarkItemBit(index, kSelectedBit);
-}
-
-void MaskSeparationViewListPane::_check(int index)
+void MaskSeparationViewListPane::CheckRow(int index)
 {
     _marked->MarkItemBit(index, kCheckedBit);
     if (NMSeparationItem* item = ItemAt(index))
@@ -162,20 +132,20 @@ void MaskSeparationViewListPane::NotifyDataChangesMessage(TViewItemInfo* info)
         Announce(kMsgColor, item);
     } else if (sameField(info->item.fieldName, "Name")) {
         item->SetAttributeForKey("Name", info->value.text);
-        _redraw();
+        Redraw();
     }
 }
 
 void MaskSeparationViewListPane::NotifyDBLClickMessage(TViewItemInfo* info)
 {
     if (info && sameField(info->item.fieldName, "ColorationRGB")) {
-        _colorChange(info);
+        ChangeRowColor(info->dataIndex, info->modifiers);
         return;
     }
     ViewContainerCheckPaneDD::NotifyDBLClickMessage(info);
 }
 
-void MaskSeparationViewListPane::_afterUndo(int16_t result)
+void MaskSeparationViewListPane::AfterUndo(int16_t result)
 {
     if (result != 0)
         return;
@@ -184,20 +154,6 @@ void MaskSeparationViewListPane::_afterUndo(int16_t result)
     CheckFromVisibility();
     Announce(kMsgSelected, ItemAt(_marked->FirstItemBit(kSelectedBit)));
     Announce(kMsgSetChanged, Separation());
-}
-
-int16_t MaskSeparationViewListPane::DoUndo()
-{
-    const int16_t result = ViewContainerCheckPaneDD::DoUndo();
-    _afterUndo(result);
-    return result;
-}
-
-int16_t MaskSeparationViewListPane::DoRedo()
-{
-    const int16_t result = ViewContainerCheckPaneDD::DoRedo();
-    _afterUndo(result);
-    return result;
 }
 
 // ---- messages ----
@@ -212,15 +168,15 @@ void MaskSeparationViewListPane::ListenToMessage(int32_t message, void* data)
     case kMsgNameEdited:
         mEditing = false;
         NotifyDataChangesMessage(static_cast<TViewItemInfo*>(data));
-        _redraw();
+        Redraw();
         return;
     case kMsgColor:
-        _redraw();
+        Redraw();
         Announce(kMsgColor, data);
         return;
     case kMsgRedraw:
     case kMsgGroupChanged:
-        _redraw();
+        Redraw();
         return;
     case kMsgDropperIdle:
         return;
@@ -237,60 +193,9 @@ void MaskSeparationViewListPane::ListenToMessage(int32_t message, void* data)
 
 // ---- keys ----
 
-bool MaskSeparationViewListPane::_arrowKey(uint16_t key)
+bool MaskSeparationViewListPane::HasRow(int row)
 {
-    const int target = commandmenu::ArrowTarget(*_marked, _count(), key == kKeyUp, kSelectedBit);
-    if (target < 0)
-        return false;
-    _selectOnly(target);
-    NotifySelectMessage(target);
-    VisibleItem(target);
-    _redraw();
-    return true;
-}
-
-bool MaskSeparationViewListPane::_digitKey(int n, bool option)
-{
-    const int row = n - 1;
-    if (!ItemAt(row))
-        return true;
-    _selectOnly(row);
-    NotifySelectMessage(row);
-    if (option)
-        for (int i = 0; i < _count(); ++i)
-            if (i != row && _marked->TestItemBit(i, kCheckedBit)) {
-                NotifyUncheckMessage(i);
-                _marked->UnmarkItemBit(i, kCheckedBit);
-            }
-    if (!_marked->TestItemBit(row, kCheckedBit)) {
-        _check(row);
-        NotifyCheckMessage(row);
-    }
-    _redraw();
-    return true;
-}
-
-bool MaskSeparationViewListPane::ObeyCommand(int32_t command, void*)
-{
-    if (!_marked)
-        return false;
-    const uint16_t key = CommandKey(command);
-    const uint16_t modifiers = CommandModifiers(command) & (kShift | kCommand | kOption);
-    auto run = [this](int32_t index) {
-        ListenToMessage(kMsgCommand, &index);
-        return true;
-    };
-    if (const int move = commandmenu::MoveCommandForKey(key); modifiers == kCommand && move >= 0)
-        return run(move);
-    if ((key == kKeyUp || key == kKeyDown) && !(modifiers & kOption))
-        return _arrowKey(key);
-    if (modifiers & kCommand) {
-        if (key >= 49 && key <= 57)
-            return _digitKey(key - 48, modifiers & kOption);
-        if (key >= 225 && key <= 233)
-            return _digitKey(key - 224, modifiers & kOption);
-    }
-    return false;
+    return ItemAt(row) != nullptr;
 }
 
 // ---- eyedropper picks ----
@@ -315,7 +220,7 @@ void MaskSeparationViewListPane::_pick(const CPIEyedropperComponent::TSample* pi
             item->SetColorationRGB(colour);
             Announce(kMsgColor, item);
         }
-    _redraw();
+    Redraw();
 }
 
 void MaskSeparationViewListPane::_pickNew(const CPIEyedropperComponent::TSample* pick)
@@ -339,17 +244,17 @@ void MaskSeparationViewListPane::_pickNew(const CPIEyedropperComponent::TSample*
 
 void MaskSeparationViewListPane::_added(NMSeparationItem* item, bool editName)
 {
-    const int row = _count() - 1;
+    const int row = RowCount() - 1;
     if (!editName)
         Announce(kMsgItemAdded, item);
-    _selectOnly(row);
-    _check(row);
+    SelectOnly(row);
+    CheckRow(row);
     NotifySelectMessage(row);
     if (editName)
         Announce(kMsgItemAdded, item);
     AdjustScrollBars();
     VisibleItem(row);
-    _redraw();
+    Redraw();
     if (GetItemRef())
         Suite().Update(GetItemRef());
     if (editName)
@@ -357,20 +262,6 @@ void MaskSeparationViewListPane::_added(NMSeparationItem* item, bool editName)
 }
 
 // ---- drag and drop ----
-
-bool MaskSeparationViewListPane::OnDrop(DragAndDropADMPane* source, CDataContainer* drop,
-                                        unsigned short modifiers, Point point)
-{
-    const int kind = DropKindStored();
-    const bool shift = modifiers & kShift, command = modifiers & kCommand;
-    if (kind != kDropChangeElement && kind != kDropChangeItem)
-        return ViewContainerCheckPaneDD::OnDrop(source, drop, modifiers, point);
-    if (source == this && !shift && !command)
-        return ViewContainerCheckPaneDD::OnDrop(source, drop, modifiers, point);
-    int x = 0, y = 0, target = -1, before = -1, after = -1;
-    GetPtInfo(point, &x, &y, &target, &before, &after);
-    return DropOnRow(source, drop, modifiers, target);
-}
 
 bool MaskSeparationViewListPane::DropOnRow(DragAndDropADMPane* source, CDataContainer* drop,
                                            unsigned short modifiers, int target)
@@ -401,13 +292,13 @@ bool MaskSeparationViewListPane::DropOnRow(DragAndDropADMPane* source, CDataCont
     }
     _marked->MarkItemBit(target, kSelectedBit);
     if (!_marked->TestItemBit(target, kCheckedBit)) {
-        _check(target);
+        CheckRow(target);
         NotifyCheckMessage(target);
     }
     Announce(kMsgDataChanged, nullptr);
     AdjustScrollBars();
     AdjustOrigin();
-    _redraw();
+    Redraw();
     return true;
 }
 

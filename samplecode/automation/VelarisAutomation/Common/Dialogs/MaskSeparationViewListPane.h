@@ -30,9 +30,8 @@
 // The windowed steps (question, file panels, alerts, the colour change and
 // the contextual menu) are virtual, so that tests answer them.
 
-#include "CCommander.h"
 #include "CPIEyedropperComponent.h"
-#include "ViewContainerCheckPaneDD.h"
+#include "SeparationListPaneShape.h"
 
 #include <qelsdk/SPBasic.h>
 
@@ -44,7 +43,7 @@ class NMSeparationItem;
 class NMSeparationMarked;
 class StdContextualPopup;
 
-class MaskSeparationViewListPane : public ViewContainerCheckPaneDD, public CCommander {
+class MaskSeparationViewListPane : public SeparationListPaneShape {
 public:
     enum Command {
         kNew = 0,
@@ -63,9 +62,6 @@ public:
     // What the menus offer New and Duplicate below; the model's own limit
     // (MaxSeparations) is checked when they run.
     static constexpr int kMenuLimit = 31;
-    static constexpr uint64_t kSelectedBit = 1, kCheckedBit = 2;
-    static constexpr uint16_t kShift = 0x20, kCommand = 0x40, kOption = 0x80;
-    static constexpr uint16_t kKeyHome = 4, kKeyEnd = 5, kKeyUp = 30, kKeyDown = 31;
     static constexpr int32_t kMsgCommand = 16111, kMsgSelected = 16113, kMsgEditName = 16114,
                              kMsgSetChanged = 16115, kMsgItemDestroyed = 16116, kMsgItemAdded = 16117,
                              kMsgShown = 16118, kMsgHidden = 16119, kMsgDataChanged = 16120,
@@ -88,8 +84,6 @@ public:
     ~MaskSeparationViewListPane() override;
 
     int Init() override;
-    bool OnDrop(DragAndDropADMPane* source, CDataContainer* drop, unsigned short modifiers,
-                Point point) override;
     void NotifySelectMessage(int index) override;
     void NotifyDeselectMessage(int index) override;
     void NotifyDBLClickMessage(TViewItemInfo* info) override;
@@ -99,12 +93,9 @@ public:
     void NotifyCheckMessage(int row) override;
     void NotifyUncheckMessage(int row) override;
     void ListenToMessage(int32_t message, void* data) override;
-    int16_t DoUndo() override;
-    int16_t DoRedo() override;
-    bool ObeyCommand(int32_t command, void* parameter) override;
 
-    // A drop onto the row `target` the framework does not take.
-    bool DropOnRow(DragAndDropADMPane* source, CDataContainer* drop, unsigned short modifiers, int target);
+    bool DropOnRow(DragAndDropADMPane* source, CDataContainer* drop, unsigned short modifiers,
+                   int target) override;
     // Whether the menus offer the command (the contextual menu and the
     // "new" button's).
     bool CommandEnabled(int index);
@@ -125,8 +116,6 @@ protected:
     virtual void Beep();
     // The colour change of the item's coloration colour; 0 when one was taken.
     virtual int16_t PickColoration(NMSeparationItem* item, uint16_t modifiers);
-    // The entry chosen, -1 none.
-    virtual int ShowContextMenu(StdContextualPopup& popup, ADMPoint point);
     virtual std::string PluginString(long id);
 
 private:
@@ -134,22 +123,16 @@ private:
     void _new();
     void _duplicate();
     void _delete();
-    void _move(int index);
     void _open();
     void _save();
-    void _colorChange(TViewItemInfo* info);
+    int16_t PickRowColor(int row, uint16_t modifiers) override;
     void _pick(const CPIEyedropperComponent::TSample* pick);
     void _pickNew(const CPIEyedropperComponent::TSample* pick);
-    bool _arrowKey(uint16_t key);
-    bool _digitKey(int n, bool option);
-    void _afterUndo(int16_t result);
-    void _endEdit();
-    void _selectOnly(int index);
-    void _check(int index);
+    void AfterUndo(int16_t result) override;
+    int RowCount() override;
+    bool HasRow(int row) override;
+    void CheckRow(int row) override;
     void _added(NMSeparationItem* item, bool editName);
-    void _redraw();
-    wxDialog* _dialog();
-    int _count();
     bool _full();
 
     NMSeparationMarked* _marked;
