@@ -10,7 +10,6 @@
 #include "CStPrefColorSettings.h"
 #include "CStProfileList.h"
 #include "CStProgress.h"
-#include "ExecuteRapportDetection.h"
 #include "NColorations.h"
 #include "NPath.h"
 #include "NString.h"
@@ -23,7 +22,7 @@
 #include "QelVips.h"
 #include "RapportDialog.h"
 #include "RapportReportXML.h"
-#include "RapportTexts.h"
+#include "RepeatDetectionOffer.h"
 #include "RepeatDocumentProfile.h"
 #include "UPSColoration.h"
 
@@ -434,30 +433,12 @@ void TessoloRapport::_endRun(int32& result)
 bool TessoloRapport::ExecuteRappDetection(qelTypes::TVRapportInfo& tile, void* parentWindow)
 {
     (void)parentWindow;
-    qelTypes::TVRapportInfo detected = tile;
-    double score = 0;
-    const int16_t found =
-        _memory ? ExecuteRapportDetection(&detected, &score, int32_t(_documentInfo.width),
-                                          int32_t(_documentInfo.height), sImageMaxSize, _channelMap,
-                                          _channelMap.mode, _documentInfo.depth,
-                                          const_cast<PSChannelPortsSuite1*>(sPSChannelPorts.get()), _memory)
-                : int16_t(-108);
-    bool taken = false;
-    if (found == 0 && score > 0) {
-        char fraction[64] = {};
-        RapportDialog::SeFraction(fraction, sizeof fraction, detected.dropNumerator,
-                                  detected.dropDenominator);
-        const std::string direction = Text(detected.horizontal ? 17015 : 17016);
-        const std::string question =
-            rapporttexts::DetectionQuestion(Text(16100), fraction, direction, score * 100);
-        taken = AskQuestion(16100, question, false) == 1;
-    } else {
-        ShowMessage(16101, Text(16101));
-    }
-    if (taken)
-        tile = detected;
-    else
-        qelRapp_ResetVRapport(&tile, int(_documentInfo.width), int(_documentInfo.height), sImageMaxSize);
+    const rapportcommon::TDetectedDocument document{int32_t(_documentInfo.width), int32_t(_documentInfo.height),
+                                                    _documentInfo.depth, sImageMaxSize, &_channelMap, _memory};
+    rapportcommon::OfferDetectedRepeat(
+        tile, document, [this](int32_t id) { return Text(id); },
+        [this](int32_t id, const std::string& question) { return AskQuestion(id, question, false) == 1; },
+        [this](int32_t id, const std::string& message) { ShowMessage(id, message); });
     return true;
 }
 

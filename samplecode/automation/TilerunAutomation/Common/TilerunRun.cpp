@@ -12,7 +12,6 @@
 #include "CStPrefColorSettings.h"
 #include "CStPrefFileXML.h"
 #include "CStProgress.h"
-#include "ExecuteRapportDetection.h"
 #include "NString.h"
 #include "PSActionsBase.h"
 #include "PSAliases.h"
@@ -25,7 +24,7 @@
 #include "PSRapportResources.h"
 #include "PluginRunParts.h"
 #include "RapportDialog.h"
-#include "RapportTexts.h"
+#include "RepeatDetectionOffer.h"
 #include "TargetHistoryStep.h"
 #include "qelCMM.h"
 
@@ -334,29 +333,12 @@ int32 TilerunPreview::ExecuteApplyCurve()
 bool TilerunPreview::ExecuteRappDetection(qelTypes::TVRapportInfo& tile, void* parentWindow)
 {
     (void)parentWindow;
-    qelTypes::TVRapportInfo detected = tile;
-    double score = 0;
-    const int16_t found =
-        _memory ? ExecuteRapportDetection(&detected, &score, int32_t(_documentInfo.width),
-                                          int32_t(_documentInfo.height), sImageMaxSize, _channelMap,
-                                          _channelMap.mode, _documentInfo.depth,
-                                          const_cast<PSChannelPortsSuite1*>(sPSChannelPorts.get()), _memory)
-                : int16_t(-108);
-    bool taken = false;
-    if (found == 0 && score > 0) {
-        char fraction[64] = {};
-        RapportDialog::SeFraction(fraction, sizeof fraction, detected.dropNumerator, detected.dropDenominator);
-        const std::string direction = Text(detected.horizontal ? 17015 : 17016);
-        // The format is a translation: used only in its checked form.
-        const std::string question = rapporttexts::DetectionQuestion(Text(16100), fraction, direction, score * 100);
-        taken = AskQuestion(16100, question) == 1;
-    } else {
-        ShowMessage(16101, Text(16101));
-    }
-    if (taken)
-        tile = detected;
-    else
-        qelRapp_ResetVRapport(&tile, int(_documentInfo.width), int(_documentInfo.height), sImageMaxSize);
+    const rapportcommon::TDetectedDocument document{int32_t(_documentInfo.width), int32_t(_documentInfo.height),
+                                                    _documentInfo.depth, sImageMaxSize, &_channelMap, _memory};
+    rapportcommon::OfferDetectedRepeat(
+        tile, document, [this](int32_t id) { return Text(id); },
+        [this](int32_t id, const std::string& question) { return AskQuestion(id, question) == 1; },
+        [this](int32_t id, const std::string& message) { ShowMessage(id, message); });
     return true;
 }
 
