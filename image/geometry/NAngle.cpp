@@ -1,17 +1,20 @@
 #include "NAngle.h"
 
 #include "NGeomConst.h"
+#include "TPunt.h"
 
 #include <cmath>
 
 namespace qelgeom {
 
+// The geometry library's turn and tolerance are this framework's, so its
+// reduction to one turn and its arc test are shared; the half-plane and
+// quadrant thresholds stay here: the library's half turn less the
+// tolerance is the decimal 3.1415925536, one unit in the last place below
+// this framework's kHalfTurn - kEps.
 double NormaliseAngle(double v)
 {
-    double r = std::fmod(v, kTurn);
-    if (r < -kEps)
-        r += kTurn;
-    return r;
+    return TAngle::normalitzar(v);
 }
 
 NAngle::NAngle(double value, bool normalise) : _value(normalise ? NormaliseAngle(value) : value) {}
@@ -42,9 +45,7 @@ double NAngle::Complementari() const
 
 bool NAngle::IsBeetwenAngles(double from, double to) const
 {
-    if (from < kTurn - kEps && from > to + kEps)
-        return !IsBeetwenAngles(to, from);
-    return from + kEps < _value && _value + kEps < to;
+    return TAngle(_value, 0).IsBeetwenAngles(TAngle(from, 0), TAngle(to, 0)) != 0;
 }
 
 } // namespace qelgeom

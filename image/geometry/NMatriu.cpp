@@ -1,10 +1,27 @@
 #include "NMatriu.h"
 
 #include "NGeomConst.h"
+#include "TMatriu.h"
 
 #include <cmath>
 
 namespace qelgeom {
+
+namespace {
+
+// The same six coefficients as the geometry library's matrix, whose
+// constructions, inversion and algebra are this matrix's to the bit.
+TMatriu shared(const NMatriu& m)
+{
+    return TMatriu(m.a, m.b, m.c, m.d, m.e, m.f);
+}
+
+NMatriu own(const TMatriu& m)
+{
+    return NMatriu(m.a, m.b, m.c, m.d, m.tx, m.ty);
+}
+
+} // namespace
 
 NMatriu::NMatriu(const NPunt& origin, const NVector& xAxis, const NVector& yAxis)
     : a(xAxis.x), b(xAxis.y), c(yAxis.x), d(yAxis.y), e(origin.x), f(origin.y)
@@ -13,68 +30,47 @@ NMatriu::NMatriu(const NPunt& origin, const NVector& xAxis, const NVector& yAxis
 
 void NMatriu::Rotate(double cx, double cy, double angle)
 {
-    const double co = std::cos(angle), si = std::sin(angle);
-    a = co;
-    b = si;
-    c = -si;
-    d = co;
-    e = cx - co * cx + si * cy;
-    f = cy - si * cx - co * cy;
+    TMatriu m = shared(*this);
+    m.Rotate(cx, cy, TAngle(angle, 0));
+    *this = own(m);
 }
 
 int NMatriu::Scale(double cx, double cy, double sx, double sy)
 {
-    a = sx;
-    d = sy;
-    b = c = 0;
-    e = cx * (1 - sx);
-    f = cy * (1 - sy);
+    TMatriu m = shared(*this);
+    m.Scale(cx, cy, sx, sy);
+    *this = own(m);
     return 0;
 }
 
 void NMatriu::Skew(double cx, double cy, double horizontal, double vertical)
 {
-    a = d = 1;
-    c = std::tan(horizontal);
-    b = std::tan(vertical);
-    e = -std::tan(horizontal) * cy;
-    f = -std::tan(vertical) * cx;
+    TMatriu m = shared(*this);
+    m.Skew(cx, cy, TAngle(horizontal, 0), TAngle(vertical, 0));
+    *this = own(m);
 }
 
 void NMatriu::Transform(double x0, double y0, double x1, double y1, double X0, double Y0, double X1, double Y1)
 {
-    if (std::fabs(x1 - x0) <= kEps || std::fabs(y1 - y0) <= kEps)
-        return;
-    const double sx = (X1 - X0) / (x1 - x0), sy = (Y1 - Y0) / (y1 - y0);
-    a = sx;
-    d = sy;
-    b = c = 0;
-    e = X0 - x0 * sx;
-    f = Y0 - y0 * sy;
+    TMatriu m = shared(*this);
+    m.Transform(x0, y0, x1, y1, X0, Y0, X1, Y1);
+    *this = own(m);
 }
 
 int NMatriu::Invert()
 {
-    const double det = a * d - b * c;
-    if (std::fabs(det) <= kEps)
-        return -1;
-    const double na = d / det, nb = -b / det, nc = -c / det, nd = a / det;
-    const double ne = -(na * e + nc * f), nf = -(nb * e + nd * f);
-    a = na;
-    b = nb;
-    c = nc;
-    d = nd;
-    e = ne;
-    f = nf;
-    return 0;
+    TMatriu m = shared(*this);
+    const int result = m.Invert();
+    *this = own(m);
+    return result;
 }
 
 void NMatriu::Aplicar(double& x, double& y) const
 {
-    const double nx = a * x + c * y + e;
-    const double ny = b * x + d * y + f;
-    x = nx;
-    y = ny;
+    TPunt point(x, y);
+    point.Transformar(shared(*this));
+    x = point.x;
+    y = point.y;
 }
 
 int NMatriu::Desaplicar(double& x, double& y) const
@@ -110,29 +106,20 @@ void NMatriu::DesaplicarDistY(double& dist) const { dist = preImageDistance(*thi
 
 NMatriu& NMatriu::operator+=(const NMatriu& o)
 {
-    a += o.a;
-    b += o.b;
-    c += o.c;
-    d += o.d;
-    e += o.e;
-    f += o.f;
+    *this = own(shared(*this) + shared(o));
     return *this;
 }
 
 NMatriu NMatriu::operator+(const NMatriu& o) const
 {
-    NMatriu r = *this;
-    return r += o;
+    return own(shared(*this) + shared(o));
 }
 
 NMatriu& NMatriu::operator*=(double k)
 {
-    a *= k;
-    b *= k;
-    c *= k;
-    d *= k;
-    e *= k;
-    f *= k;
+    TMatriu m = shared(*this);
+    m *= k;
+    *this = own(m);
     return *this;
 }
 
@@ -144,13 +131,12 @@ NMatriu& NMatriu::operator*=(const NMatriu& o)
 
 NMatriu NMatriu::operator*(const NMatriu& o) const
 {
-    return NMatriu(o.a * a + o.b * c, o.a * b + o.b * d, o.c * a + o.d * c, o.c * b + o.d * d,
-                   o.e * a + o.f * c + e, o.e * b + o.f * d + f);
+    return own(shared(*this) * shared(o));
 }
 
 bool NMatriu::operator==(const NMatriu& o) const
 {
-    return a == o.a && b == o.b && c == o.c && d == o.d && e == o.e && f == o.f;
+    return shared(*this) == shared(o);
 }
 
 bool NMatriu::EsMoviment(double& dx, double& dy) const

@@ -2,10 +2,29 @@
 
 #include "NGeomConst.h"
 #include "NMatriu.h"
+#include "TMatriu.h"
 
 #include <cmath>
 
 namespace qelgeom {
+
+namespace {
+
+// The geometry library's vector: its length, angles, normalisation,
+// rotation, bisector and linear mapping are this vector's to the bit. The
+// pre-images stay apart (this framework refuses a singular matrix), and so
+// does GetOposat (its distance is scaled before the division).
+TVector shared(const NVector& v)
+{
+    return TVector(v.x, v.y);
+}
+
+NVector own(const TVector& v)
+{
+    return NVector(v.x, v.y);
+}
+
+} // namespace
 
 void NPunt::Transformar(const NMatriu& m) { m.Aplicar(x, y); }
 
@@ -21,9 +40,9 @@ NPunt NPunt::GetOposat(const NPunt& q, double distance) const
     return q;
 }
 
-bool NVector::IsZero() const { return std::fabs(x) <= kEps && std::fabs(y) <= kEps; }
+bool NVector::IsZero() const { return shared(*this).EsNul(); }
 
-double NVector::Length() const { return std::sqrt(x * x + y * y); }
+double NVector::Length() const { return shared(*this).Modul(); }
 
 double NVector::Direction() const
 {
@@ -35,37 +54,27 @@ double NVector::Direction() const
 
 double NVector::Angle(const NVector& other) const
 {
-    if (IsZero() || other.IsZero())
-        return 0;
-    return NormaliseAngle(Direction() - other.Direction());
+    return shared(*this).Angle(shared(other));
 }
 
 double NVector::AngleComplementari(const NVector& other) const
 {
-    if (IsZero() || other.IsZero())
-        return 0;
-    double a = other.Direction() - Direction();
-    if (a < -kEps)
-        a += kTurn;
-    return a;
+    return shared(*this).AngleComplementari(shared(other));
 }
 
 bool NVector::Normalitzar()
 {
-    const double len = Length();
-    if (std::fabs(len) <= kEps)
-        return false;
-    x /= len;
-    y /= len;
-    return true;
+    TVector v = shared(*this);
+    const bool unit = v.Normalitzar() != 0;
+    *this = own(v);
+    return unit;
 }
 
 void NVector::Transformar(const NMatriu& m)
 {
-    const double nx = m.a * x + m.c * y;
-    const double ny = m.b * x + m.d * y;
-    x = nx;
-    y = ny;
+    TVector v = shared(*this);
+    v.Transformar(TMatriu(m.a, m.b, m.c, m.d, m.e, m.f));
+    *this = own(v);
 }
 
 int NVector::TransformarInv(const NMatriu& m)
@@ -81,24 +90,16 @@ int NVector::TransformarInv(const NMatriu& m)
 
 NVector NVector::CrearAngle(double angle) const
 {
-    const double a = NormaliseAngle(angle);
-    const double c = std::cos(a), s = std::sin(a);
-    return NVector(x * c - y * s, x * s + y * c);
+    return own(shared(*this).CrearAngle(angle));
 }
 
 int NVector::Bisectriu(const NVector& other, NVector& out) const
 {
-    if (IsZero() || other.IsZero())
-        return -1;
-    const double lo = other.Length(), lt = Length();
-    NVector s(other.x / lo + x / lt, other.y / lo + y / lt);
-    if (s.IsZero()) {
-        out = NVector(-other.y, other.x);
-    } else {
-        const double ls = s.Length();
-        out = NVector(s.x / ls, s.y / ls);
-    }
-    return 0;
+    TVector bisector;
+    const int result = shared(*this).Bisectriu(shared(other), bisector);
+    if (result == 0)
+        out = own(bisector);
+    return result;
 }
 
 } // namespace qelgeom
