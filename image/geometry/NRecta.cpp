@@ -3,6 +3,7 @@
 #include "NGeomConst.h"
 #include "NMatriu.h"
 #include "TPunt.h"
+#include "TRecta.h"
 
 #include <algorithm>
 #include <cmath>
@@ -85,18 +86,17 @@ bool NRecta::GetT(double x, double y, double& t) const
     return true;
 }
 
+// The projection and its squared distance are the geometry library's line's
+// to the bit; the parameter of a point, the crossings (the library
+// multiplies by the inverse of the determinant) and the clips stay apart.
 double NRecta::Projeccio(const NPunt& p) const
 {
-    const double len2 = dx * dx + dy * dy;
-    if (std::fabs(dx) <= kEps && std::fabs(dy) <= kEps)
-        return 0;
-    return ((p.x - x0) * dx + (p.y - y0) * dy) / len2;
+    return TRecta(TPunt(x0, y0), TVector(dx, dy)).Projeccio(TPunt(p.x, p.y));
 }
 
 double NRecta::DistanciaQ(const NPunt& p) const
 {
-    const NPunt f = At(Projeccio(p));
-    return (p.x - f.x) * (p.x - f.x) + (p.y - f.y) * (p.y - f.y);
+    return TRecta(TPunt(x0, y0), TVector(dx, dy)).DistanciaQ(TPunt(p.x, p.y));
 }
 
 bool NRecta::Interseccio(const NRecta& o, double& t, double& u) const
