@@ -15,13 +15,7 @@
 #include "CCardColorations.h"
 #include "CPILayerCard.h"
 #include "CPILayerFilterCTNR.h"
-#include "CStPrefFileXML.h"
-#include "CStRipSettings.h"
-#include "ColorationsGlobals.h"
-#include "ColorationsJobFiles.h"
-#include "ColorationsPrefKeys.h"
 #include "ColorationsVerify.h"
-#include "NInkScheme.h"
 #include "PSDocumentInfo.h"
 #include "PagSetupExportModePopup.h"
 #include "PagSetupExportNames.h"
@@ -219,32 +213,29 @@ int32_t CardPagSetupDialog::ExportJobs(int32_t settings)
     if (mMultiple && VerifyAllSpaceAndProfile() != 0 &&
         AlertQuestionStrRes(Plugin(), 16044, GetDialogRef()) != 1)
         return kStopped;
-    NInkScheme* scheme = CStRipSettings::GetLocalSettings(settings);
-    if (!scheme)
-        return kParm;
-    std::string layoutPath;
-    CStPrefFileXML::GetString(kIDataLayoutPathPrefStr, layoutPath);
-    std::string jobPath;
-    if (PathColorationJob(jobPath, scheme, mExportName.c_str(), mCard.get(), mColorations, GetDialogRef(),
-                          Plugin()) != 0)
-        return 0;
-    ProgressUI* progress = mPreviewGroup ? mPreviewGroup->Progress() : nullptr;
+    Run::TTickets tickets;
+    tickets.settings = settings;
+    tickets.exportName = mExportName;
+    tickets.autoName = mAutoName;
+    tickets.card = mCard.get();
+    tickets.layer = mCardLayer.get();
+    tickets.documentInfo = mDocumentInfo;
+    tickets.documentPath = mDocumentPath;
+    tickets.colorations = mColorations;
+    tickets.depth = mOutputDepth;
+    tickets.progress = mPreviewGroup ? mPreviewGroup->Progress() : nullptr;
+    tickets.plugin = Plugin();
+    tickets.parent = GetDialogRef();
+    tickets.calculateLayer = [this] { CalculateLayerSpaceAndProfile(); };
     int32_t next = mSlotsPerCard;
-    const int32_t result = Run::SaveTickets(
-        jobPath, mExportName, mAutoName,
-        [&](const std::string& path) {
-            CalculateLayerSpaceAndProfile();
-            char profile[257] = {0};
-            mCardLayer->GetColorProfileName(profile, sizeof profile);
-            return SaveColorationJob(path, scheme, mCard.get(), mCardLayer->GetColorSpace(), profile, mDocumentInfo,
-                                     mDocumentPath, sIDataSysPath, layoutPath, mColorations, mOutputDepth,
-                                     GetDialogRef(), Plugin(), progress);
-        },
-        [&] { return nextCard(next); },
-        [this] {
-            UpdateExportDocName();
-            return mExportName;
-        });
+    tickets.next = [this, &next] { return nextCard(next); };
+    tickets.autoNext = [this] {
+        UpdateExportDocName();
+        return mExportName;
+    };
+    int32_t result = 0;
+    if (!Run::SaveTickets(tickets, result))
+        return result;
     showFirstCard();
     if (result != 0)
         AlertErrorStrResCode(Plugin(), 16001, result, GetDialogRef());

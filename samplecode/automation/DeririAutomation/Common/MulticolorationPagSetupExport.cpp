@@ -17,11 +17,6 @@
 #include "CLayoutFilterRectItem.h"
 #include "CPILayerCard.h"
 #include "CPILayerFilterCTNR.h"
-#include "CStPrefFileXML.h"
-#include "CStRipSettings.h"
-#include "ColorationsGlobals.h"
-#include "ColorationsJobFiles.h"
-#include "ColorationsPrefKeys.h"
 #include "ColorationsVerify.h"
 #include "NColoration.h"
 #include "NColorations.h"
@@ -268,33 +263,31 @@ int32_t MulticolorationPagSetupDialog::SuspendExportSamples(void* data)
 
 int32_t MulticolorationPagSetupDialog::ExportJobs(int32_t settings)
 {
-    NInkScheme* scheme = CStRipSettings::GetLocalSettings(settings);
-    if (!scheme)
-        return kParm;
-    std::string layoutPath;
-    CStPrefFileXML::GetString(kIDataLayoutPathPrefStr, layoutPath);
-    std::string jobPath;
-    if (PathColorationJob(jobPath, scheme, mDocName.c_str(), mCard.get(), mColorations, GetDialogRef(),
-                          Plugin()) != 0)
-        return 0;
-    const std::vector<int32_t> kept = mSampleColorations;
-    ProgressUI* progress = mPreviewGroup ? mPreviewGroup->Progress() : nullptr;
+    Run::TTickets tickets;
+    tickets.settings = settings;
+    tickets.exportName = mDocName;
+    tickets.autoName = mAutoDocName;
+    tickets.card = mCard.get();
+    tickets.layer = mLayerCard.get();
+    tickets.documentInfo = mDocumentInfo;
+    tickets.documentPath = mDocumentPath;
+    tickets.colorations = mColorations;
+    tickets.depth = mOutputDepth;
+    tickets.progress = mPreviewGroup ? mPreviewGroup->Progress() : nullptr;
+    tickets.plugin = Plugin();
+    tickets.parent = GetDialogRef();
+    std::vector<int32_t> kept;
+    tickets.chosen = [this, &kept] { kept = mSampleColorations; };
+    tickets.calculateLayer = [this] { CalculateLayerSpaceAndProfile(); };
     int32_t next = mSettings.samplesH * mSettings.samplesV;
-    const int32_t result = Run::SaveTickets(
-        jobPath, mDocName, mAutoDocName,
-        [&](const std::string& path) {
-            CalculateLayerSpaceAndProfile();
-            char profile[257] = {0};
-            mLayerCard->GetColorProfileName(profile, sizeof profile);
-            return SaveColorationJob(path, scheme, mCard.get(), mLayerCard->GetColorSpace(), profile, mDocumentInfo,
-                                     mDocumentPath, sIDataSysPath, layoutPath, mColorations, mOutputDepth,
-                                     GetDialogRef(), Plugin(), progress);
-        },
-        [&] { return nextSheet(next); },
-        [this] {
-            CalculateDocName();
-            return mDocName;
-        });
+    tickets.next = [this, &next] { return nextSheet(next); };
+    tickets.autoNext = [this] {
+        CalculateDocName();
+        return mDocName;
+    };
+    int32_t result = 0;
+    if (!Run::SaveTickets(tickets, result))
+        return result;
     if (result != 0)
         AlertErrorStrResCode(Plugin(), 16001, result, GetDialogRef());
     if (mMultipleColorations)

@@ -4,10 +4,15 @@
 #include "CPILayerCard.h"
 #include "CPILayerFilterCTNR.h"
 #include "CStPrefFileXML.h"
+#include "CStRipSettings.h"
+#include "ColorationsGlobals.h"
+#include "ColorationsPrefKeys.h"
 #include "ColorationsJobFiles.h"
 #include "PSDocumentCommands.h"
 #include "PSDocumentInfo.h"
 #include "PSLayerCommands.h"
+#include "NInkScheme.h"
+#include "NString.h"
 #include "PagSetupExportModes.h"
 #include "PagSetupExportNames.h"
 #include "PagSetupExportSteps.h"
@@ -151,27 +156,46 @@ int32_t ExportDocuments(std::string name, const TDocuments& run)
     return 0;
 }
 
-int32_t SaveTickets(std::string jobPath, const std::string& exportName, bool autoName,
-                    const std::function<int32_t(const std::string& jobPath)>& save, const std::function<bool()>& next,
-                    const std::function<std::string()>& autoNext)
+bool SaveTickets(const TTickets& tickets, int32_t& result)
 {
+    result = 0;
+    NInkScheme* scheme = CStRipSettings::GetLocalSettings(tickets.settings);
+    if (!scheme) {
+        result = kParm;
+        return false;
+    }
+    std::string layoutPath;
+    CStPrefFileXML::GetString(kIDataLayoutPathPrefStr, layoutPath);
+    std::string jobPath;
+    if (PathColorationJob(jobPath, scheme, tickets.exportName.c_str(), tickets.card, tickets.colorations,
+                          tickets.parent, tickets.plugin) != 0)
+        return false;
+    if (tickets.chosen)
+        tickets.chosen();
     const std::string baseName =
         Names::StripExtension(std::filesystem::path(NString::RemoveBOMEncoding(jobPath)).filename().string());
-    const bool follow = autoName && baseName == exportName;
+    const bool follow = tickets.autoName && baseName == tickets.exportName;
     int32_t counter = 1;
     Names::TFirstResult first;
     for (;;) {
-        first.Keep(save(jobPath));
-        if (!next())
+        tickets.calculateLayer();
+        char profile[257] = {0};
+        tickets.layer->GetColorProfileName(profile, sizeof profile);
+        first.Keep(SaveColorationJob(jobPath, scheme, tickets.card, tickets.layer->GetColorSpace(), profile,
+                                     tickets.documentInfo, tickets.documentPath, sIDataSysPath, layoutPath,
+                                     tickets.colorations, tickets.depth, tickets.parent, tickets.plugin,
+                                     tickets.progress));
+        if (!tickets.next())
             break;
         ++counter;
-        const std::string name = follow ? autoNext() : Names::NumberedName(baseName, counter, "");
+        const std::string name = follow ? tickets.autoNext() : Names::NumberedName(baseName, counter, "");
         if (!Names::ReplaceJobName(jobPath, name)) {
             first.Keep(kParm);
             break;
         }
     }
-    return first.Result();
+    result = first.Result();
+    return true;
 }
 
 } // namespace UPagSetupExportRun

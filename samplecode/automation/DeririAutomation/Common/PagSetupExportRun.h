@@ -16,6 +16,9 @@
 
 class CCard;
 class CPILayerCard;
+class NColorations;
+class ProgressUI;
+struct TDocumentInfo;
 class CPILayerFilterCTNR;
 class PreviewPane;
 class wxWindow;
@@ -82,14 +85,37 @@ struct TDocuments {
 // code, 0 when every page was made.
 int32_t ExportDocuments(std::string name, const TDocuments& run);
 
-// The job tickets from the first page: `save` writes the page's ticket at
-// the path given, `next` moves to the next page (false when the run ends)
-// and `autoName` names it automatically. The later tickets are named after
-// the path's base name numbered from 2, or automatically when the path
-// kept the automatic `exportName`. Every page is tried; the first failing
-// code, or 'Parm' for a name the path cannot take, which ends the run.
-int32_t SaveTickets(std::string jobPath, const std::string& exportName, bool autoName,
-                    const std::function<int32_t(const std::string& jobPath)>& save, const std::function<bool()>& next,
-                    const std::function<std::string()>& autoNext);
+// The job tickets of the RIP scheme `settings`, one a page from the first:
+// what the dialog gives.
+struct TTickets {
+    int32_t settings = 0;
+    std::string exportName; // the first ticket's name, the automatic one while `autoName`
+    bool autoName = false;
+    CCard* card = nullptr;
+    CPILayerCard* layer = nullptr;
+    TDocumentInfo* documentInfo = nullptr;
+    std::string documentPath;
+    NColorations* colorations = nullptr;
+    int32_t depth = 8;
+    ProgressUI* progress = nullptr;
+    SPPluginRef plugin = nullptr;
+    wxWindow* parent = nullptr;
+    // The layer's space and profile for the page.
+    std::function<void()> calculateLayer;
+    // Once the user chose the path, before the first ticket (may be empty).
+    std::function<void()> chosen;
+    // Moves to the next page; false when the run ends.
+    std::function<bool()> next;
+    // Names the page automatically.
+    std::function<std::string()> autoNext;
+};
+
+// Asks the first ticket's path (nothing more, and false, when the user
+// cancels) and writes a ticket a page. The later tickets are named after
+// the path's base name numbered from 2, or automatically when the path kept
+// the automatic export name. Every page is tried; `result` is the first
+// failing code, or 'Parm' for a name the path cannot take, which ends the
+// run, or for a scheme that is not there (then false).
+bool SaveTickets(const TTickets& tickets, int32_t& result);
 
 } // namespace UPagSetupExportRun
