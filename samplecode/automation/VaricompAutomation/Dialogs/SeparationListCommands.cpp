@@ -99,7 +99,7 @@ std::string SeparationViewListPane::CopyName(CSeparation* set, const std::string
     });
 }
 
-void SeparationViewListPane::_command(int index)
+void SeparationViewListPane::RunCommand(int index)
 {
     if (!_marked || !Separation())
         return;
@@ -422,5 +422,5 @@ void SeparationViewListPane::NotifyRightClickMessage(TViewItemInfo* info)
             [this](long id) { return PluginString(id); });
     });
     if (chosen >= 0 && chosen < kCommandCount)
-        _command(chosen);
+        RunCommand(chosen);
 }

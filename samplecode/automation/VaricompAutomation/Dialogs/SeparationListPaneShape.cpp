@@ -100,6 +100,40 @@ int SeparationListPaneShape::RunContextMenu(TViewItemInfo* info,
     return ShowContextMenu(popup, ADMPoint{info->clickPoint.v, info->clickPoint.h});
 }
 
+// ---- messages ----
+
+void SeparationListPaneShape::ListenToMessage(int32_t message, void* data)
+{
+    switch (message) {
+    case kMsgCommand:
+        if (data)
+            RunCommand(*static_cast<int32_t*>(data));
+        return;
+    case kMsgNameEdited:
+        mEditing = false;
+        NotifyDataChangesMessage(static_cast<TViewItemInfo*>(data));
+        Redraw();
+        return;
+    case kMsgColor:
+        Redraw();
+        Announce(kMsgColor, data);
+        return;
+    case kMsgRedraw:
+        Redraw();
+        return;
+    case kMsgDropperIdle:
+        return;
+    case kMsgPick:
+        Pick(static_cast<const CPIEyedropperComponent::TSample*>(data));
+        return;
+    case kMsgPickNew:
+        PickNew(static_cast<const CPIEyedropperComponent::TSample*>(data));
+        return;
+    default:
+        ViewContainerCheckPaneDD::ListenToMessage(message, data);
+    }
+}
+
 // ---- undo ----
 
 int16_t SeparationListPaneShape::DoUndo()

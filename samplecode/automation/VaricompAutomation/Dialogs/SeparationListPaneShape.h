@@ -16,6 +16,7 @@
 // A list takes any other key through OtherKey.
 
 #include "CCommander.h"
+#include "CPIEyedropperComponent.h"
 #include "ViewContainerCheckPaneDD.h"
 
 #include <cstdint>
@@ -31,7 +32,9 @@ public:
     static constexpr uint16_t kShift = 0x20, kCommand = 0x40, kOption = 0x80;
     // Key codes of the dialog manager.
     static constexpr uint16_t kKeyHome = 4, kKeyEnd = 5, kKeyUp = 30, kKeyDown = 31;
-    static constexpr int32_t kMsgCommand = 16111, kMsgSetChanged = 16115, kMsgEndEdit = 18076;
+    static constexpr int32_t kMsgCommand = 16111, kMsgSetChanged = 16115, kMsgNameEdited = 16121,
+                             kMsgColor = 16122, kMsgRedraw = 16133, kMsgDropperIdle = 16242, kMsgPick = 16243,
+                             kMsgPickNew = 16244, kMsgEndEdit = 18076;
     // The move commands carried by 16111.
     static constexpr int kMoveTop = 7, kMoveUp = 8, kMoveDown = 9, kMoveBottom = 10;
 
@@ -46,6 +49,12 @@ public:
     int16_t DoUndo() override;
     int16_t DoRedo() override;
     bool ObeyCommand(int32_t command, void* parameter) override;
+    // The messages both lists take: a command (16111 with its index), a
+    // name edit ended (16121: the field's change taken, the list redrawn), a
+    // colour changed (16122: redrawn and passed on), a redraw (16133), the
+    // eyedropper idle (16242, nothing), a pick (16243) and a pick for a new
+    // row (16244); any other goes to the framework's list.
+    void ListenToMessage(int32_t message, void* data) override;
 
     // A drop onto the row `target` that the framework does not take: another
     // pane's data, or Shift or Command held. True when it was accepted.
@@ -55,6 +64,11 @@ public:
 protected:
     // The entry chosen, -1 none.
     virtual int ShowContextMenu(StdContextualPopup& popup, ADMPoint point);
+    // Command `index` of 16111.
+    virtual void RunCommand(int index) = 0;
+    // The eyedropper's pick on the list's rows, and its pick for a new row.
+    virtual void Pick(const CPIEyedropperComponent::TSample* pick) = 0;
+    virtual void PickNew(const CPIEyedropperComponent::TSample* pick) = 0;
     // A key the shared keys leave; true when the list took it.
     virtual bool OtherKey(uint16_t key, uint16_t modifiers);
 

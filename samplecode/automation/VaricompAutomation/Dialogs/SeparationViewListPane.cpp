@@ -151,37 +151,10 @@ void SeparationViewListPane::AfterUndo(int16_t result)
 
 void SeparationViewListPane::ListenToMessage(int32_t message, void* data)
 {
-    switch (message) {
-    case kMsgCommand:
-        if (data)
-            _command(*static_cast<int32_t*>(data));
-        return;
-    case kMsgContrast:
+    if (message == kMsgContrast)
         _contrast();
-        return;
-    case kMsgNameEdited:
-        mEditing = false;
-        NotifyDataChangesMessage(static_cast<TViewItemInfo*>(data));
-        Redraw();
-        return;
-    case kMsgColorBase:
-        Redraw();
-        _send(kMsgColorBase, data);
-        return;
-    case kMsgRedraw:
-        Redraw();
-        return;
-    case kMsgDropperIdle:
-        return;
-    case kMsgPick:
-        _pick(static_cast<const CPIEyedropperComponent::TSample*>(data));
-        return;
-    case kMsgPickNew:
-        _pickNew(static_cast<const CPIEyedropperComponent::TSample*>(data));
-        return;
-    default:
-        ViewContainerCheckPaneDD::ListenToMessage(message, data);
-    }
+    else
+        SeparationListPaneShape::ListenToMessage(message, data);
 }
 
 // ---- keys ----
@@ -215,7 +188,7 @@ void SeparationViewListPane::PickedColor(const CPIEyedropperComponent::TSample& 
         std::memcpy(out, pick.values, 4);
 }
 
-void SeparationViewListPane::_pick(const CPIEyedropperComponent::TSample* pick)
+void SeparationViewListPane::Pick(const CPIEyedropperComponent::TSample* pick)
 {
     if (!pick || !_marked)
         return;
@@ -251,7 +224,7 @@ void SeparationViewListPane::_pick(const CPIEyedropperComponent::TSample* pick)
     }
 }
 
-void SeparationViewListPane::_pickNew(const CPIEyedropperComponent::TSample* pick)
+void SeparationViewListPane::PickNew(const CPIEyedropperComponent::TSample* pick)
 {
     if (!pick || pick->modifiers != 0 || !_marked || _full())
         return;

@@ -136,7 +136,7 @@ protected:
     virtual std::string PluginString(long id);
 
 private:
-    void _command(int index);
+    void RunCommand(int index) override;
     void _new();
     void _duplicate();
     void _delete();
@@ -146,8 +146,8 @@ private:
     void _manual();
     void _contrast();
     int16_t PickRowColor(int row, uint16_t modifiers) override;
-    void _pick(const CPIEyedropperComponent::TSample* pick);
-    void _pickNew(const CPIEyedropperComponent::TSample* pick);
+    void Pick(const CPIEyedropperComponent::TSample* pick) override;
+    void PickNew(const CPIEyedropperComponent::TSample* pick) override;
 
     void AfterUndo(int16_t result) override;
     bool OtherKey(uint16_t key, uint16_t modifiers) override;

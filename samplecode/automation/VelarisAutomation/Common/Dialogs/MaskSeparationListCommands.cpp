@@ -78,7 +78,7 @@ bool MaskSeparationViewListPane::CommandEnabled(int index)
     }
 }
 
-void MaskSeparationViewListPane::_command(int index)
+void MaskSeparationViewListPane::RunCommand(int index)
 {
     if (!Separation())
         return;
@@ -307,7 +307,7 @@ void MaskSeparationViewListPane::NotifyRightClickMessage(TViewItemInfo* info)
         }
     });
     if (chosen >= 0 && chosen < kCommandCount) {
-        _command(chosen);
+        RunCommand(chosen);
     } else if (item && chosen > kCommandCount && chosen <= kCommandCount + 2 + highest) {
         // A group is a view of the list, not an edit: no undo step.
         item->SetAttributeForKey("group", chosen - kCommandCount - 2);

@@ -160,35 +160,10 @@ void MaskSeparationViewListPane::AfterUndo(int16_t result)
 
 void MaskSeparationViewListPane::ListenToMessage(int32_t message, void* data)
 {
-    switch (message) {
-    case kMsgCommand:
-        if (data)
-            _command(*static_cast<int32_t*>(data));
-        return;
-    case kMsgNameEdited:
-        mEditing = false;
-        NotifyDataChangesMessage(static_cast<TViewItemInfo*>(data));
+    if (message == kMsgGroupChanged)
         Redraw();
-        return;
-    case kMsgColor:
-        Redraw();
-        Announce(kMsgColor, data);
-        return;
-    case kMsgRedraw:
-    case kMsgGroupChanged:
-        Redraw();
-        return;
-    case kMsgDropperIdle:
-        return;
-    case kMsgPick:
-        _pick(static_cast<const CPIEyedropperComponent::TSample*>(data));
-        return;
-    case kMsgPickNew:
-        _pickNew(static_cast<const CPIEyedropperComponent::TSample*>(data));
-        return;
-    default:
-        ViewContainerCheckPaneDD::ListenToMessage(message, data);
-    }
+    else
+        SeparationListPaneShape::ListenToMessage(message, data);
 }
 
 // ---- keys ----
@@ -200,7 +175,7 @@ bool MaskSeparationViewListPane::HasRow(int row)
 
 // ---- eyedropper picks ----
 
-void MaskSeparationViewListPane::_pick(const CPIEyedropperComponent::TSample* pick)
+void MaskSeparationViewListPane::Pick(const CPIEyedropperComponent::TSample* pick)
 {
     if (!pick || !_marked)
         return;
@@ -223,7 +198,7 @@ void MaskSeparationViewListPane::_pick(const CPIEyedropperComponent::TSample* pi
     Redraw();
 }
 
-void MaskSeparationViewListPane::_pickNew(const CPIEyedropperComponent::TSample* pick)
+void MaskSeparationViewListPane::PickNew(const CPIEyedropperComponent::TSample* pick)
 {
     if (!pick || pick->modifiers != 0 || !Separation())
         return;

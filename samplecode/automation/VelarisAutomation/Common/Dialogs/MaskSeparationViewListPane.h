@@ -119,15 +119,15 @@ protected:
     virtual std::string PluginString(long id);
 
 private:
-    void _command(int index);
+    void RunCommand(int index) override;
     void _new();
     void _duplicate();
     void _delete();
     void _open();
     void _save();
     int16_t PickRowColor(int row, uint16_t modifiers) override;
-    void _pick(const CPIEyedropperComponent::TSample* pick);
-    void _pickNew(const CPIEyedropperComponent::TSample* pick);
+    void Pick(const CPIEyedropperComponent::TSample* pick) override;
+    void PickNew(const CPIEyedropperComponent::TSample* pick) override;
     void AfterUndo(int16_t result) override;
     int RowCount() override;
     bool HasRow(int row) override;
