@@ -3,12 +3,16 @@
 #include "CStProgress.h"
 #include "CStTestAbort.h"
 
+#include <qelsdk/PIActions.h>
+
 #include <cstdio>
 
 wxDialog* RunProgressDialogs::Show(SPPluginRef plugin, qelADMDialogSuite5& dialogs, qelADMItemSuite& items,
-                                   bool cover)
+                                   int32_t playOption, bool cover)
 {
     Close();
+    if (playOption == plugInDialogSilent)
+        return nullptr;
     _progress = std::make_unique<ProgressDialog>(dialogs, items, cover);
     wxDialog* dialog = _progress->Create(plugin, nullptr, 19102);
     if (dialog) {

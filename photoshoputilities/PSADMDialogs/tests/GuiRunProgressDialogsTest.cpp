@@ -9,6 +9,7 @@
 #include "GuiItemSupport.h"
 #include "NString.h"
 
+#include <qelsdk/PIActions.h>
 #include <wx/xrc/xmlres.h>
 
 namespace {
@@ -58,7 +59,7 @@ TEST_F(RunProgressDialogsTest, BothWindowsShowWhileTheRunGoesOnAndGoWithIt)
     CStProgress* before = CStProgress::GetProgress();
     {
         RunProgressDialogs windows;
-        windows.Show(plugin, dialogs, items, true);
+        windows.Show(plugin, dialogs, items, plugInDialogDisplay, true);
         ProgressDialog* progress = windows.Progress();
         ASSERT_NE(progress, nullptr);
         ASSERT_NE(windows.Display(), nullptr);
@@ -90,7 +91,7 @@ TEST_F(RunProgressDialogsTest, AWindowThatCannotBeMadeLeavesTheOtherWorking)
 {
     load(false);
     RunProgressDialogs windows;
-    windows.Show(plugin, dialogs, items);
+    windows.Show(plugin, dialogs, items, plugInDialogDisplay);
     EXPECT_EQ(windows.Display(), nullptr);
     ASSERT_NE(windows.Progress(), nullptr);
     EXPECT_FALSE(windows.Progress()->FullScreen());
@@ -98,6 +99,24 @@ TEST_F(RunProgressDialogsTest, AWindowThatCannotBeMadeLeavesTheOtherWorking)
     EXPECT_TRUE(windows.Progress()->Bar()->Running());
     windows.Stop();
     EXPECT_FALSE(windows.Progress()->Bar()->Running());
+}
+
+// A silent play has no windows to show, even on a display: none is made,
+// the progress stays where it was and the run's calls go nowhere.
+TEST_F(RunProgressDialogsTest, ASilentPlayMakesNoWindow)
+{
+    load(true);
+    CStProgress* before = CStProgress::GetProgress();
+    const size_t windowsBefore = wxTopLevelWindows.size();
+    RunProgressDialogs windows;
+    EXPECT_EQ(windows.Show(plugin, dialogs, items, plugInDialogSilent, true), nullptr);
+    EXPECT_EQ(windows.Progress(), nullptr);
+    EXPECT_EQ(windows.Display(), nullptr);
+    EXPECT_EQ(wxTopLevelWindows.size(), windowsBefore);
+    EXPECT_EQ(CStProgress::GetProgress(), before);
+    windows.Prompt("\xEF\xBB\xBFHalftoning");
+    windows.Start();
+    windows.Stop();
 }
 
 } // namespace

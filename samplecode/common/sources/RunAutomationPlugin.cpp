@@ -134,10 +134,10 @@ void RunPluginFrame::ShowErrorAlert(int16_t id, const std::string& suffix)
     qelADMBasicSuite4().ErrorAlert((IndexString(id) + suffix).c_str());
 }
 
-void* RunPluginFrame::ShowRunProgress()
+void* RunPluginFrame::ShowRunProgress(int32 playOption)
 {
     qelADMBasicSuite4().SetAlertTitle(qelIdentityText(&VendorGetPlugInName).c_str());
-    return mRunProgress.Show(fPluginRef, mDialogs, mItems);
+    return mRunProgress.Show(fPluginRef, mDialogs, mItems, playOption);
 }
 
 std::string RunPluginFrame::BundleFile() const

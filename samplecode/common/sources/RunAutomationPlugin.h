@@ -62,8 +62,9 @@ protected:
     // The bundle's indexed string `id`, with the UTF-8 byte order mark.
     std::string IndexString(int16_t id) const;
     void ShowErrorAlert(int16_t id, const std::string& suffix);
-    // Titles the alerts with the plug-in's name and shows the progress pair.
-    void* ShowRunProgress();
+    // Titles the alerts with the plug-in's name and shows the progress pair
+    // (none for a silent play).
+    void* ShowRunProgress(int32 playOption);
     RunProgressDialogs& RunProgress() { return mRunProgress; }
     // The bundle's file on disk; empty when the host does not answer.
     std::string BundleFile() const;
@@ -150,7 +151,7 @@ public:
 protected:
     std::string String(int16_t id) const override { return IndexString(id); }
     void Alert(int16_t id, const std::string& suffix) override { ShowErrorAlert(id, suffix); }
-    void* ShowProgressDialogs() override { return ShowRunProgress(); }
+    void* ShowProgressDialogs() override { return ShowRunProgress(this->PlayOption()); }
     void CloseProgressDialogs() override { RunProgress().Close(); }
     void Prompt(const std::string& text) override { RunProgress().Prompt(text.c_str()); }
     void StartProgress() override { RunProgress().Start(); }

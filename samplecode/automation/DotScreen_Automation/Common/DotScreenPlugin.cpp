@@ -65,7 +65,7 @@ protected:
     int32_t ExecuteFilter() override
     {
         RunProgressDialogs windows;
-        windows.Show(fPluginRef, mDialogs, mItems, true);
+        windows.Show(fPluginRef, mDialogs, mItems, mPlayMode, true);
         windows.Start();
         if (ProgressDialog* progress = windows.Progress())
             progress->DoProgress(1, 1);

@@ -81,7 +81,7 @@ private:
             MarginisDialog dialog(dialogs, items, run, fPluginRef, &draw);
             return int32_t(dialog.Run());
         };
-        ShowRunProgress();
+        ShowRunProgress(_playOption);
         MarginisRun run(&_memory, hooks);
         const int32 result = run.Execute(_playOption);
         RunProgress().Close();
