@@ -8,15 +8,15 @@
 #include "CustomSuiteTable.h"
 #include "LumetraDialog.h"
 #include "LumetraDialogs.h"
-#include "NPath.h"
 #include "PlugInIdentity.h"
+#include "ProfileListFile.h"
 #include "ProductSettings.h"
 #include "ProgressDialog.h"
 #include "ProgressDisplay2Dialog.h"
 #include "UGlobalADMSuites.h"
 #include "qelADMBasic.h"
-#include "qelCMM.h"
 
+#include <qelsdk/PIActions.h>
 #include <qelsdk/PIColorSpace.h>
 #include <qelsdk/PIUSuites.h>
 #include <qelsdk/SPPlugins.h>
@@ -26,7 +26,6 @@
 namespace {
 
 constexpr int32_t kUTF8 = 4;
-constexpr const char* kProfileListFile = "TvexProfiles_8.5.xml";
 
 CNewDataController* sMemCTRL = nullptr;
 CPIVipsFileSharedList* sFileSharedList = nullptr;
@@ -45,14 +44,6 @@ template <class T> void deleteAndClear(T*& object)
 {
     delete object;
     object = nullptr;
-}
-
-std::string profileListPath()
-{
-    NPath path = NPath::Preferences();
-    path.Append(NString(std::string(LumetraRun::kVendor), kUTF8));
-    path.Append(NString(std::string(kProfileListFile), kUTF8));
-    return path.DataBOM(kUTF8);
 }
 
 const std::string kMarkedName = std::string("\xEF\xBB\xBF") + LumetraRun::kDisplayName;
@@ -88,9 +79,7 @@ int32 LumetraPlugin::ReloadPlugin(SPInterfaceMessage* message)
         std::fprintf(stderr, "Lumetra: host suites not acquired (%d)\n", int(code));
     if (result == 0)
         result = ReloadPluginResources("LumetraUI", "xrc", 16000);
-    const std::string list = profileListPath();
-    if (qelCMM_LoadProfileListFromFile(list.c_str()) != 0 && qelCMM_SaveProfileListToFile(list.c_str()) != 0)
-        std::fprintf(stderr, "Lumetra: the profile list was neither read nor saved\n");
+    qelframe::ReloadProfileList(qelframe::ProfileListPath(LumetraRun::kVendor), "Lumetra");
     sMemCTRL = new CNewDataController();
     PSChannelPortsSuite1* ports = const_cast<PSChannelPortsSuite1*>(sPSChannelPorts.get());
     sFileSharedList = new CPIVipsFileSharedList(ports, sMemCTRL);
@@ -109,8 +98,7 @@ int32 LumetraPlugin::UnloadPlugin(SPInterfaceMessage* message)
     deleteAndClear(sFileSharedList);
     deleteAndClear(sImageRectSharedList);
     deleteAndClear(sMemCTRL);
-    if (qelCMM_SaveProfileListToFile(profileListPath().c_str()) != 0)
-        std::fprintf(stderr, "Lumetra: the profile list was not saved\n");
+    qelframe::SaveProfileList(qelframe::ProfileListPath(LumetraRun::kVendor), "Lumetra");
     ReleaseCustomSuites();
     UGlobalADMSuites::ReleaseCustomSuites();
     return AutomationWXPlugin::UnloadPlugin(message);
@@ -217,8 +205,12 @@ int32 LumetraPlugin::RunMainDialog()
     return int32(dialog.Run(fPluginRef));
 }
 
+// A silent play has no windows to show: neither the covers nor the output
+// progress are made.
 void* LumetraPlugin::BeginCovers()
 {
+    if (PlayMode() == plugInDialogSilent)
+        return nullptr;
     _cover = std::make_unique<ProgressDialog>(_dialogs, _items, true);
     wxDialog* window = _cover->Create(fPluginRef, nullptr, 19102);
     if (window)
@@ -241,6 +233,8 @@ void LumetraPlugin::EndCovers()
 
 CStProgress* LumetraPlugin::BeginOutputProgress()
 {
+    if (PlayMode() == plugInDialogSilent)
+        return nullptr;
     _output = std::make_unique<ProgressDialog>(_dialogs, _items, false);
     if (wxDialog* window = _output->Create(fPluginRef, nullptr, 19102)) {
         _dialogs.Show(window, true);

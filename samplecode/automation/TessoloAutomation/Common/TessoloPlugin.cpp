@@ -9,22 +9,20 @@
 #include "CustomSuiteTable.h"
 #include "NPath.h"
 #include "PlugInIdentity.h"
+#include "ProfileListFile.h"
 #include "ProductSettings.h"
 #include "RepeatReloadObjects.h"
 #include "UGlobalADMSuites.h"
-#include "qelCMM.h"
 
 #include <qelsdk/PIColorSpace.h>
 #include <qelsdk/PIUSuites.h>
 #include <qelsdk/SPPlugins.h>
 
 #include <cstring>
-#include <filesystem>
 
 namespace {
 
 constexpr int32_t kUTF8 = 4;
-constexpr const char* kProfileListFile = "TvexProfiles_8.5.xml";
 
 CNewDataController* sMemCTRL = nullptr;
 CPSLayerProcs* sLayerProcs = nullptr;
@@ -56,15 +54,6 @@ template <class T> void deleteAndClear(T*& object)
 {
     delete object;
     object = nullptr;
-}
-
-// The profile list's file in the vendor's folder of the preferences folder, marked UTF-8.
-std::string profileListPath()
-{
-    NPath path = NPath::Preferences();
-    path.Append(NString(identity(&VendorGetPlugInVendor), kUTF8));
-    path.Append(NString(std::string(kProfileListFile), kUTF8));
-    return path.DataBOM(kUTF8);
 }
 
 } // namespace
@@ -102,8 +91,7 @@ int32 TessoloPlugin::ReloadPlugin(SPInterfaceMessage* message)
     if (const int32 code = AcquireCustomSuites())
         std::fprintf(stderr, "Rapport: host suites not acquired (%d)\n", int(code));
 
-    if (const int code = ReloadProfileList(profileListPath()))
-        std::fprintf(stderr, "Rapport: the profile list was not read (%d)\n", code);
+    qelframe::ReloadProfileList(qelframe::ProfileListPath(identity(&VendorGetPlugInVendor)), "Rapport");
 
     sMemCTRL = new CNewDataController();
     SetMemoryController(sMemCTRL);
@@ -136,8 +124,7 @@ int32 TessoloPlugin::UnloadPlugin(SPInterfaceMessage* message)
     deleteAndClear(sReloadObjects);
     SetMemoryController(nullptr);
     deleteAndClear(sMemCTRL);
-    if (qelCMM_SaveProfileListToFile(profileListPath().c_str()) != 0)
-        std::fprintf(stderr, "Rapport: the profile list was not saved\n");
+    qelframe::SaveProfileList(qelframe::ProfileListPath(identity(&VendorGetPlugInVendor)), "Rapport");
     ReleaseCustomSuites();
     UGlobalADMSuites::ReleaseCustomSuites();
     return AutomationWXPlugin::UnloadPlugin(message);
