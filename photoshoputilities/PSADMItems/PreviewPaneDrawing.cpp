@@ -11,6 +11,7 @@
 #include "CPIPreviewComponentCTNR.h"
 #include "CStLogMessages.h"
 #include "GlobalsADMItem.h"
+#include "NLog.h"
 #include "NDrawer.h"
 #include "NOffscreen.h"
 #include "qelADMBasic.h"
@@ -21,7 +22,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <string>
@@ -171,10 +171,8 @@ bool PreviewPane::UpdateLayerPreview()
 
     const auto elapsed =
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now() - started);
-    const std::string line =
-        "PreviewPane::UpdateLayerPreview " + std::to_string(int64_t(elapsed.count()) * 1000) + " ns\n";
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fflush(stdout);
+    // The request's time is for whoever profiles the pane, not the user.
+    NLog::Debug("PreviewPane::UpdateLayerPreview " + std::to_string(int64_t(elapsed.count()) * 1000) + " ns");
     return true;
 }
 

@@ -13,7 +13,6 @@
 #include "qelADMDrawer.h"
 #include "qelADMTesting.h"
 
-#include <regex>
 
 namespace previewtest {
 namespace {
@@ -513,14 +512,19 @@ TEST_F(Preview, TheRequestTakesTheModeAndMasksOfTheContainersColourSpace)
     EXPECT_EQ(pane->Request().map.transparency, 1u);
 }
 
-TEST_F(Preview, EachRequestWritesOneTimingLine)
+// A request's timing is debug output, for the log: a dialog's play prints
+// nothing a user did not ask for.
+TEST_F(Preview, ARequestPrintsNothing)
 {
     auto pane = make(64, 64);
     pane->Init();
     testing::internal::CaptureStdout();
-    pane->UpdateLayerPreview();
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(pane->UpdateLayerPreview());
+    const std::string err = testing::internal::GetCapturedStderr();
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_TRUE(std::regex_match(out, std::regex("PreviewPane::UpdateLayerPreview [0-9]*000 ns\n"))) << out;
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(err, "");
 }
 
 TEST_F(Preview, TheZoomBandIsStrokedInDiagonalBlackAndWhiteBands)

@@ -5,6 +5,7 @@
 
 #include "CocoaUI.h"
 #include "CStPrefFileXML.h"
+#include "NLog.h"
 #include "PSApplicationInfo.h"
 #include "PSDocumentInfo.h"
 
@@ -12,7 +13,6 @@
 
 #include <pugixml.hpp>
 
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -77,7 +77,7 @@ SPErr RepeatWatchPlugin::StartupPlugin(SPInterfaceMessage*)
         if (const OSErr err = sPSActionControl->StringIDToTypeID(e.text, e.id))
             return err;
     fNotifierRegistered = false;
-    std::fprintf(stderr, "Qz RepeatWatchPlugin Init.\n");
+    NLog::Debug("Qz RepeatWatchPlugin Init.");
     {
         std::unique_ptr<CStPrefFileXML> prefs(GetPreferences());
         bool active = true;
@@ -119,7 +119,7 @@ SPErr RepeatWatchPlugin::AddNotifyPlugin()
     if (const OSErr err = sPSActionControl->AddNotify(fPluginRef, Code("All "), Listener, this))
         return err;
     fNotifierRegistered = true;
-    std::fprintf(stderr, "Qz RepeatWatchPlugin Listener On.\n");
+    NLog::Debug("Qz RepeatWatchPlugin Listener On.");
     return 0;
 }
 
@@ -136,7 +136,7 @@ SPErr RepeatWatchPlugin::RemoveNotifyPlugin()
     if (err)
         return err;
     fNotifierRegistered = false;
-    std::fprintf(stderr, "Qz RepeatWatchPlugin Listener Off.\n");
+    NLog::Debug("Qz RepeatWatchPlugin Listener Off.");
     return 0;
 }
 
