@@ -62,8 +62,12 @@ struct FileLook {
     }
 };
 
-void Say(FILE* to, const QString& text)
+// One line: the engine's reports end with their own line break, which the
+// line's own would double.
+void Say(FILE* to, QString text)
 {
+    while (text.endsWith('\n') || text.endsWith('\r'))
+        text.chop(1);
     std::fprintf(to, "%s\n", text.toLocal8Bit().constData());
     std::fflush(to);
 }

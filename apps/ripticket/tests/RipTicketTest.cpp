@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <tiffio.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -143,6 +144,9 @@ TEST_F(RipTicket, AJobThatFailsExitsOneWithTheEnginesReport)
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_NE(run.err.find("the job failed"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("nowhere.tif"), std::string::npos) << run.err;
+    // The report is one line, with no blank line after it.
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_EQ(run.err.rfind("nowhere.tif\n"), run.err.size() - 12) << run.err;
     EXPECT_EQ(run.out, "");
     EXPECT_FALSE(fs::exists(dir.path() / "never.tif"));
 
