@@ -2,9 +2,11 @@
 // bands, two matrix bands) on 1 and 8 worker threads, against the memory
 // floor measured in the same run: a plain memcpy of the same bytes, split
 // over as many threads. Error diffusion, which screens its lines in order on
-// one thread, is timed apart on one band. Pipelines run into a sink that
-// discards the pixels; peak memory is the process's resident high-water mark
-// and libvips' tracked high-water mark.
+// one thread, is timed apart on one band, and among three bands of the other
+// screens, which need not wait for it: the mixed case prints its own floor
+// (floor_ms) beside its time. Pipelines run into a sink that discards the
+// pixels; peak memory is the process's resident high-water mark and libvips'
+// tracked high-water mark.
 
 #include "QelHalftone.h"
 #include "QelOperations.h"
@@ -15,6 +17,8 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <thread>
@@ -120,31 +124,57 @@ void HalftoneErrorDiffusionOneBand(benchmark::State& state)
     run(state, {fm(1, 2)});
 }
 
+// Where the floor copies to, zeroed (and so touched) when first made.
+std::vector<uint8_t>& copyTarget()
+{
+    static std::vector<uint8_t> dst(pixels().size());
+    return dst;
+}
+
+// The input's bytes copied once, split over the threads; the wall time in
+// milliseconds.
+double copyOnce(int threads)
+{
+    const std::vector<uint8_t>& src = pixels();
+    std::vector<uint8_t>& dst = copyTarget();
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<std::thread> workers;
+    const size_t part = src.size() / size_t(threads);
+    for (int t = 0; t < threads; ++t)
+        workers.emplace_back([&, t] {
+            const size_t from = part * size_t(t);
+            const size_t size = t == threads - 1 ? src.size() - from : part;
+            std::memcpy(dst.data() + from, src.data() + from, size);
+        });
+    for (std::thread& w : workers)
+        w.join();
+    benchmark::DoNotOptimize(dst.data());
+    benchmark::ClobberMemory();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Two clustered-dot bands, a matrix band and an error-diffusion band.
+void HalftoneMixedBands(benchmark::State& state)
+{
+    run(state, {am(15, 0), am(75, 3), fm(0, 4), fm(1, 2)});
+    double floor = copyOnce(int(state.range(0)));
+    for (int i = 0; i < 2; ++i)
+        floor = std::min(floor, copyOnce(int(state.range(0))));
+    state.counters["floor_ms"] = floor;
+}
+
 // The floor: the input's bytes copied once, split over the threads.
 void MemcpyFloor(benchmark::State& state)
 {
-    std::vector<uint8_t>& src = pixels();
-    static std::vector<uint8_t> dst(src.size());
-    const int threads = int(state.range(0));
-    for (auto _ : state) {
-        std::vector<std::thread> workers;
-        const size_t part = src.size() / size_t(threads);
-        for (int t = 0; t < threads; ++t)
-            workers.emplace_back([&, t] {
-                const size_t from = part * size_t(t);
-                const size_t size = t == threads - 1 ? src.size() - from : part;
-                std::memcpy(dst.data() + from, src.data() + from, size);
-            });
-        for (std::thread& w : workers)
-            w.join();
-        benchmark::DoNotOptimize(dst.data());
-        benchmark::ClobberMemory();
-    }
-    counters(state, double(src.size()));
+    copyTarget(); // made before the timing
+    for (auto _ : state)
+        copyOnce(int(state.range(0)));
+    counters(state, double(pixels().size()));
 }
 
 BENCHMARK(MemcpyFloor)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(HalftoneFourBands)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(HalftoneErrorDiffusionOneBand)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(HalftoneMixedBands)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 } // namespace
