@@ -6,14 +6,19 @@
 // how libvips splits the image nor on the number of threads.
 //
 // The error-diffusion screen carries its error from line to line: when any
-// band uses it, the image is screened in line order under the operation's
-// lock, each line widened by wrap strips (its last columns before it, its
-// first columns after it) so that the diffusion has settled where the picture
-// starts. A region takes the lines it needs from a rolling buffer of the
-// latest screened lines and screens the ones not reached yet, so memory grows
-// with the image's width, not its height. libvips' workers ask for strips in
-// line order, a few strips apart, which the buffer covers; a region behind it
-// (random access) screens from the first line again with fresh engines.
+// band uses it, the image is screened as if each line were widened by wrap
+// strips (its last columns before it, its first columns after it) so that the
+// diffusion has settled where the picture starts, and every engine sees the
+// columns of the widened line. The error-diffusion bands are screened in line
+// order under the operation's lock, all of them by one thread at a time; the
+// other bands keep no state from pixel to pixel, so each region screens them
+// itself, beside the diffusion, at the widened columns. A region takes the
+// error-diffusion levels of its lines from a rolling buffer of the latest
+// screened lines and screens the lines not reached yet, so memory grows with
+// the image's width, not its height. libvips' workers ask for strips in line
+// order, a few strips apart, which the buffer covers; a region behind it
+// (random access) screens from the first line again with fresh error-diffusion
+// engines.
 
 #include "QelHalftone.h"
 #include "QelOperations.h"
@@ -50,12 +55,18 @@ struct HalftoneOp {
     int polarity = 0;
     int bits = 8;          // of the input samples
     double resolution = 0; // dots per inch, for the engines
+    int engineWidth = 0;   // the image's width and both wrap strips
     bool enginesBuilt = false;
-    std::vector<CHalftoneDLL*> engines;
+    std::vector<CHalftoneDLL*> engines; // one a band; fixed in number once set up
     std::vector<BandCopy> copies;
-    // Sequential screening (error diffusion).
-    bool sequential = false;
-    int wrap = 0;
+    // The bands each region screens itself, and the error-diffusion bands,
+    // screened in line order; both in band order.
+    std::vector<int> regional, ordered;
+    // Line-order screening of the error-diffusion bands. Their engines are
+    // used and rebuilt only by the thread that holds `screening` or the lock;
+    // the other engines are only read once set up. The buffers hold the
+    // ordered bands' samples or levels only, pixel by pixel.
+    int wrap = 0; // columns of each wrap strip; 0 without error diffusion
     GMutex lock;
     int nextRow = 0;                  // the next line to screen
     int wanted = 0;                   // the lowest bottom a region has asked for
@@ -74,16 +85,10 @@ struct HalftoneOp {
     }
     ~HalftoneOp()
     {
-        freeEngines();
-        g_cond_clear(&screened);
-        g_mutex_clear(&lock);
-    }
-    void freeEngines()
-    {
         for (CHalftoneDLL* e : engines)
             libHT_Done(e);
-        engines.clear();
-        enginesBuilt = false;
+        g_cond_clear(&screened);
+        g_mutex_clear(&lock);
     }
 };
 
@@ -142,58 +147,57 @@ std::vector<unsigned short> dotGainCurve(double g)
     return lut;
 }
 
-// One engine a band, readied with its tone curve.
-bool buildEngines(HalftoneOp& op, int bits, int width, int height, double resolution)
+// Band b's engine, readied with its tone curve, in place of the one it had.
+bool buildEngine(HalftoneOp& op, int b)
 {
-    for (int b = 0; b < op.bands; ++b) {
-        const htCfgCh& c = op.copies[size_t(b)].cfg;
-        CHalftoneDLL* e =
-            libHT_InitHT(bits, c.levels, width, height, op.polarity, c.normalized, resolution, resolution);
-        if (!e) {
-            vips_error(kDomain, "band %d: no halftone engine", b);
-            return false;
+    libHT_Done(op.engines[size_t(b)]);
+    op.engines[size_t(b)] = nullptr;
+    const htCfgCh& c = op.copies[size_t(b)].cfg;
+    CHalftoneDLL* e = libHT_InitHT(op.bits, c.levels, op.engineWidth, op.in->Ysize, op.polarity, c.normalized,
+                                   op.resolution, op.resolution);
+    if (!e) {
+        vips_error(kDomain, "band %d: no halftone engine", b);
+        return false;
+    }
+    op.engines[size_t(b)] = e;
+    int lineSize = 0;
+    if (c.kind == 1) {
+        lineSize =
+            libHT_InitAMEx(e, c.shape, c.seamless == 1 ? 5 : c.cell, c.gap, c.enhance, c.angle, c.frequency);
+    } else if (isErrorDiffusion(c)) {
+        lineSize = libHT_InitFM(e, 1, nullptr, static_cast<unsigned long>(c.flagsFM));
+    } else {
+        const BandCopy& copy = op.copies[size_t(b)];
+        TFMScreenParams p{};
+        p.band = c.band;
+        p.bandCount = op.bands;
+        p.matrixFlags = c.mtxFlags;
+        p.offsetX = c.mtxOffsetX;
+        p.offsetY = c.mtxOffsetY;
+        p.mixing = c.smoothness;
+        if (c.variant == 6) {
+            p.levelStarts = copy.starts.empty() ? nullptr : copy.starts.data();
+            p.levelTops = copy.tops.empty() ? nullptr : copy.tops.data();
+            p.dropSizes = copy.drops.empty() ? nullptr : copy.drops.data();
+            p.holes = c.holes;
         }
-        op.engines.push_back(e);
-        int lineSize = 0;
-        if (c.kind == 1) {
-            lineSize = libHT_InitAMEx(e, c.shape, c.seamless == 1 ? 5 : c.cell, c.gap, c.enhance, c.angle,
-                                      c.frequency);
-        } else if (c.variant == 1 || c.variant > 6) {
-            lineSize = libHT_InitFM(e, 1, nullptr, static_cast<unsigned long>(c.flagsFM));
-        } else {
-            const BandCopy& copy = op.copies[size_t(b)];
-            TFMScreenParams p{};
-            p.band = c.band;
-            p.bandCount = op.bands;
-            p.matrixFlags = c.mtxFlags;
-            p.offsetX = c.mtxOffsetX;
-            p.offsetY = c.mtxOffsetY;
-            p.mixing = c.smoothness;
-            if (c.variant == 6) {
-                p.levelStarts = copy.starts.empty() ? nullptr : copy.starts.data();
-                p.levelTops = copy.tops.empty() ? nullptr : copy.tops.data();
-                p.dropSizes = copy.drops.empty() ? nullptr : copy.drops.data();
-                p.holes = c.holes;
-            }
-            lineSize = libHT_InitFM(e, c.variant, &p, static_cast<unsigned long>(c.flagsFM));
-            if (lineSize && c.dotGainFM > 0)
-                libHT_SetLut(e, dotGainCurve(c.dotGainFM).data());
-        }
-        if (!lineSize) {
-            vips_error(kDomain, "band %d: the screen cannot be made", b);
-            return false;
-        }
-        if (c.curve[0]) {
-            std::vector<int> table(65536);
-            if (qelGE_ReadCurve(c.curve, c.curveIndex, table.data()) == 0) {
-                std::vector<unsigned short> lut(65536);
-                for (size_t j = 0; j < lut.size(); ++j)
-                    lut[j] = static_cast<unsigned short>(table[j] & 0xFFFF);
-                libHT_SetLut(e, lut.data());
-            }
+        lineSize = libHT_InitFM(e, c.variant, &p, static_cast<unsigned long>(c.flagsFM));
+        if (lineSize && c.dotGainFM > 0)
+            libHT_SetLut(e, dotGainCurve(c.dotGainFM).data());
+    }
+    if (!lineSize) {
+        vips_error(kDomain, "band %d: the screen cannot be made", b);
+        return false;
+    }
+    if (c.curve[0]) {
+        std::vector<int> table(65536);
+        if (qelGE_ReadCurve(c.curve, c.curveIndex, table.data()) == 0) {
+            std::vector<unsigned short> lut(65536);
+            for (size_t j = 0; j < lut.size(); ++j)
+                lut[j] = static_cast<unsigned short>(table[j] & 0xFFFF);
+            libHT_SetLut(e, lut.data());
         }
     }
-    op.enginesBuilt = true;
     return true;
 }
 
@@ -216,41 +220,81 @@ bool acceptFormat(const VipsImage* in)
     return false;
 }
 
-// Screens one row of samples (already widened in the sequential case) into
-// out, which the call clears first.
-void screenRow(HalftoneOp& op, int x, int y, const VipsPel* samples, unsigned char* out, int width, bool wide)
+// Screens the band at `position` of samples interleaved `step` to a pixel
+// into every step-th byte of out.
+void screenBand(CHalftoneDLL* e, int x, int y, const VipsPel* samples, int position, int step, bool wide,
+                unsigned char* out, int width)
 {
-    std::memset(out, 0, size_t(width) * size_t(op.bands));
-    for (int b = 0; b < op.bands; ++b) {
-        const void* in = wide ? static_cast<const void*>(reinterpret_cast<const unsigned short*>(samples) + b)
-                              : static_cast<const void*>(samples + b);
-        libHT_ProcessarLiniaEx(op.engines[size_t(b)], x, y, in, out + b, width, op.bands);
+    const void* first =
+        wide ? static_cast<const void*>(reinterpret_cast<const unsigned short*>(samples) + position)
+             : static_cast<const void*>(samples + position);
+    libHT_ProcessarLiniaEx(e, x, y, first, out, width, step);
+}
+
+// The samples of the `which` bands of `width` pixels, pixel by pixel.
+template <typename Sample>
+void gatherBands(const Sample* src, int bands, const std::vector<int>& which, int width, Sample* dst)
+{
+    const size_t n = which.size();
+    for (size_t x = 0; x < size_t(width); ++x)
+        for (size_t d = 0; d < n; ++d)
+            dst[x * n + d] = src[x * size_t(bands) + size_t(which[d])];
+}
+
+// Puts the levels of the ordered bands, pixel by pixel, into their bands of
+// an output row of `width` pixels.
+void placeOrdered(const HalftoneOp& op, const unsigned char* levels, unsigned char* out, int width)
+{
+    const size_t n = op.ordered.size(), bands = size_t(op.bands);
+    if (n == bands) { // every band: the same layout
+        std::memcpy(out, levels, size_t(width) * n);
+        return;
+    }
+    for (size_t x = 0; x < size_t(width); ++x)
+        for (size_t d = 0; d < n; ++d)
+            out[x * bands + size_t(op.ordered[d])] = levels[x * n + d];
+}
+
+// Screens the widened lines of a strip of the input (full width, in ir) for
+// the ordered bands into op.strip. Only the thread that holds op.screening
+// calls it.
+void screenOrderedStrip(HalftoneOp& op, VipsRegion* ir, const VipsRect& strip, bool wide)
+{
+    const int width = ir->im->Xsize, c = op.wrap;
+    const int n = int(op.ordered.size());
+    const size_t sample = wide ? 2 : 1;
+    const size_t pixel = sample * size_t(n); // of the gathered samples
+    const size_t outRow = size_t(width) * size_t(n);
+    unsigned char* line = op.line.data();
+    for (int y = strip.top; y < VIPS_RECT_BOTTOM(&strip); ++y) {
+        const VipsPel* src = VIPS_REGION_ADDR(ir, 0, y);
+        if (wide)
+            gatherBands(reinterpret_cast<const unsigned short*>(src), op.bands, op.ordered, width,
+                        reinterpret_cast<unsigned short*>(line + size_t(c) * pixel));
+        else
+            gatherBands(src, op.bands, op.ordered, width, line + size_t(c) * pixel);
+        // The last columns before the line, its first ones after it.
+        std::memcpy(line, line + size_t(width) * pixel, size_t(c) * pixel);
+        std::memcpy(line + size_t(c + width) * pixel, line + size_t(c) * pixel, size_t(c) * pixel);
+        std::memset(op.outLine.data(), 0, op.outLine.size());
+        for (int d = 0; d < n; ++d)
+            screenBand(op.engines[size_t(op.ordered[size_t(d)])], 0, y, line, d, n, wide,
+                       op.outLine.data() + d, width + 2 * c);
+        std::memcpy(op.strip.data() + size_t(y - strip.top) * outRow,
+                    op.outLine.data() + size_t(c) * size_t(n), outRow);
     }
 }
 
-int halftone_m_gen(VipsRegion* out, void* sequence, void* a, void* b, gboolean*)
+// Fills the ordered bands of region r of out, in line order, from the rolling
+// buffer, screening the lines not reached yet.
+int placeOrderedLines(HalftoneOp& op, VipsRegion* ir, VipsRegion* out, bool wide)
 {
-    auto* ir = static_cast<VipsRegion*>(sequence);
-    auto& op = *static_cast<HalftoneOp*>(b);
-    VipsImage* in = static_cast<VipsImage*>(a);
     const VipsRect& r = out->valid;
-    if (!acceptFormat(in))
-        return -1;
-    const bool wide = in->BandFmt == VIPS_FORMAT_USHORT;
-    if (!op.sequential) {
-        if (vips_region_prepare(ir, &r))
-            return -1;
-        for (int y = r.top; y < VIPS_RECT_BOTTOM(&r); ++y)
-            screenRow(op, r.left, y, VIPS_REGION_ADDR(ir, r.left, y), VIPS_REGION_ADDR(out, r.left, y),
-                      r.width, wide);
-        return 0;
-    }
-    const int width = in->Xsize, c = op.wrap, bands = op.bands;
+    VipsImage* in = op.in;
+    const int width = in->Xsize, c = op.wrap, n = int(op.ordered.size());
     const size_t sample = wide ? 2 : 1;
-    const size_t pixel = sample * size_t(bands);
-    const size_t outRow = size_t(width) * size_t(bands);
+    const size_t outRow = size_t(width) * size_t(n);
     const int bottom = VIPS_RECT_BOTTOM(&r);
-    auto outAt = [&](int y) { return VIPS_REGION_ADDR(out, r.left, y); };
     int status = 0;
     g_mutex_lock(&op.lock);
     if (op.rows.empty()) {
@@ -260,8 +304,8 @@ int halftone_m_gen(VipsRegion* out, void* sequence, void* a, void* b, gboolean*)
                 in->Ysize, std::max({kKeptLines, 4 * kStripLines * vips_concurrency_get(), 2 * r.height}));
             op.rows.resize(size_t(op.keptLines) * outRow);
             op.strip.resize(size_t(kStripLines) * outRow);
-            op.line.resize(size_t(width + 2 * c) * pixel);
-            op.outLine.resize(size_t(width + 2 * c) * size_t(bands));
+            op.line.resize(size_t(width + 2 * c) * size_t(n) * sample);
+            op.outLine.resize(size_t(width + 2 * c) * size_t(n));
         } catch (const std::bad_alloc&) {
             vips_error(kDomain, "%s", "out of memory for the error-diffusion lines");
             op.rows.clear();
@@ -276,22 +320,24 @@ int halftone_m_gen(VipsRegion* out, void* sequence, void* a, void* b, gboolean*)
     while (status == 0) {
         if (done < op.nextRow - kept) {
             // Behind the buffer: once no thread screens, the diffusion starts
-            // over from the first line with fresh engines.
+            // over from the first line with fresh engines. The other bands'
+            // engines, which other regions use meanwhile, stay.
             if (op.screening) {
                 g_cond_wait(&op.screened, &op.lock);
                 continue;
             }
-            op.freeEngines();
-            if (!buildEngines(op, op.bits, width + 2 * c, in->Ysize, op.resolution)) {
-                status = -1;
+            for (int b : op.ordered)
+                if (!buildEngine(op, b)) {
+                    status = -1;
+                    break;
+                }
+            if (status)
                 break;
-            }
             op.nextRow = 0;
         }
         for (; done < std::min(bottom, op.nextRow); ++done)
-            std::memcpy(outAt(done),
-                        op.rows.data() + size_t(done % kept) * outRow + size_t(r.left) * size_t(bands),
-                        size_t(r.width) * size_t(bands));
+            placeOrdered(op, op.rows.data() + size_t(done % kept) * outRow + size_t(r.left) * size_t(n),
+                         VIPS_REGION_ADDR(out, r.left, done), r.width);
         if (!screener) {
             if (done == bottom)
                 break;
@@ -315,20 +361,10 @@ int halftone_m_gen(VipsRegion* out, void* sequence, void* a, void* b, gboolean*)
         g_mutex_unlock(&op.lock);
         // Screened outside the lock: the other threads copy their lines from
         // the buffer meanwhile.
-        if (vips_region_prepare(ir, &strip) == 0) {
-            for (int y = strip.top; y < VIPS_RECT_BOTTOM(&strip); ++y) {
-                const VipsPel* src = VIPS_REGION_ADDR(ir, 0, y);
-                unsigned char* line = op.line.data();
-                std::memcpy(line, src + size_t(width - c) * pixel, size_t(c) * pixel);
-                std::memcpy(line + size_t(c) * pixel, src, size_t(width) * pixel);
-                std::memcpy(line + size_t(c + width) * pixel, src, size_t(c) * pixel);
-                screenRow(op, 0, y, line, op.outLine.data(), width + 2 * c, wide);
-                std::memcpy(op.strip.data() + size_t(y - top) * outRow,
-                            op.outLine.data() + size_t(c) * size_t(bands), outRow);
-            }
-        } else {
+        if (vips_region_prepare(ir, &strip) == 0)
+            screenOrderedStrip(op, ir, strip, wide);
+        else
             status = -1;
-        }
         g_mutex_lock(&op.lock);
         if (status == 0) {
             for (int y = strip.top; y < VIPS_RECT_BOTTOM(&strip); ++y)
@@ -344,6 +380,40 @@ int halftone_m_gen(VipsRegion* out, void* sequence, void* a, void* b, gboolean*)
     }
     g_mutex_unlock(&op.lock);
     return status;
+}
+
+int halftone_m_gen(VipsRegion* out, void* sequence, void* a, void* b, gboolean*)
+{
+    auto* ir = static_cast<VipsRegion*>(sequence);
+    auto& op = *static_cast<HalftoneOp*>(b);
+    VipsImage* in = static_cast<VipsImage*>(a);
+    const VipsRect& r = out->valid;
+    if (!acceptFormat(in))
+        return -1;
+    const bool wide = in->BandFmt == VIPS_FORMAT_USHORT;
+    if (!op.ordered.empty() && !op.regional.empty()) {
+        // Told before the other bands are screened, so that a thread
+        // screening the error diffusion goes on to these lines meanwhile.
+        g_mutex_lock(&op.lock);
+        op.wanted = std::max(op.wanted, VIPS_RECT_BOTTOM(&r));
+        g_mutex_unlock(&op.lock);
+    }
+    // The regional bands first, in this thread, at the columns of the
+    // widened lines; the levels of the ordered bands follow into the cleared
+    // bytes between them.
+    if (!op.regional.empty()) {
+        if (vips_region_prepare(ir, &r))
+            return -1;
+        for (int y = r.top; y < VIPS_RECT_BOTTOM(&r); ++y) {
+            const VipsPel* samples = VIPS_REGION_ADDR(ir, r.left, y);
+            unsigned char* row = VIPS_REGION_ADDR(out, r.left, y);
+            std::memset(row, 0, size_t(r.width) * size_t(op.bands));
+            for (int band : op.regional)
+                screenBand(op.engines[size_t(band)], r.left + op.wrap, y, samples, band, op.bands, wide,
+                           row + band, r.width);
+        }
+    }
+    return op.ordered.empty() ? 0 : placeOrderedLines(op, ir, out, wide);
 }
 
 } // namespace
@@ -391,7 +461,6 @@ extern "C" int qel_halftone_m(VipsImage* in, VipsImage* out, htCfgCh** bands, in
     op->in = in;
     op->bands = in->Bands;
     op->polarity = polarity;
-    op->sequential = sequential;
     op->wrap = wrap;
     for (int b = 0; b < in->Bands; ++b) {
         BandCopy copy;
@@ -404,13 +473,17 @@ extern "C" int qel_halftone_m(VipsImage* in, VipsImage* out, htCfgCh** bands, in
             copy.drops = copyLevels(bands[b]->dropSizes, copy.cfg.levels);
         }
         copy.cfg.levelStarts = copy.cfg.levelTops = copy.cfg.dropSizes = nullptr;
+        (isErrorDiffusion(copy.cfg) ? op->ordered : op->regional).push_back(b);
         op->copies.push_back(std::move(copy));
     }
-    const double resolution = std::max(out->Xres, out->Yres) * 25.4;
     op->bits = bits;
-    op->resolution = resolution;
-    if (!buildEngines(*op, bits, in->Xsize + 2 * wrap, in->Ysize, resolution))
-        return -1;
+    op->resolution = std::max(out->Xres, out->Yres) * 25.4;
+    op->engineWidth = in->Xsize + 2 * wrap;
+    op->engines.assign(size_t(in->Bands), nullptr);
+    for (int b = 0; b < in->Bands; ++b)
+        if (!buildEngine(*op, b))
+            return -1;
+    op->enginesBuilt = true;
     HalftoneOp* record = op.release();
     g_signal_connect(out, "close", G_CALLBACK(end_qel_halftone), record);
     return vips_image_generate(out, start_m_halftone_m_band, halftone_m_gen, stop_m_halftone_m_band, in,

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -350,6 +351,131 @@ TEST(HalftoneOperation, ErrorDiffusionOfATallImageKeepsItsRecordedPixels)
         g_object_unref(out);
         g_object_unref(in);
     }
+}
+
+// The pixels of the line-order screening of every band: all engines fed the
+// whole image from the top, one line after another, each line widened by its
+// wrap strips, the pixels of the picture taken from between them.
+std::vector<uint8_t> lineOrder(VipsImage* in, const std::vector<htCfgCh>& bands)
+{
+    const int w = in->Xsize, h = in->Ysize, n = int(bands.size());
+    const bool wide = in->BandFmt == VIPS_FORMAT_USHORT;
+    const int c = w > 128 ? 128 : int(std::lround(w * 0.01));
+    std::vector<CHalftoneDLL*> engines;
+    for (int b = 0; b < n; ++b) {
+        const htCfgCh& k = bands[size_t(b)];
+        CHalftoneDLL* e = libHT_InitHT(wide ? 16 : 8, k.levels, w + 2 * c, h, 1, 0, 600, 600);
+        TFMScreenParams p{b, n, 0, -1, -1, nullptr, nullptr, nullptr, 0, 3};
+        if (k.kind == 1)
+            libHT_InitAMEx(e, k.shape, k.cell, 0, 0, k.angle, k.frequency);
+        else
+            libHT_InitFM(e, k.variant, k.variant == 1 ? nullptr : &p, 0);
+        engines.push_back(e);
+    }
+    const size_t sample = wide ? 2 : 1, pixel = sample * size_t(n), widened = size_t(w + 2 * c);
+    const auto* data = static_cast<const uint8_t*>(vips_image_get_data(in));
+    std::vector<uint8_t> line(widened * pixel), levels(widened * size_t(n)),
+        out(size_t(w) * size_t(h) * size_t(n));
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* src = data + size_t(y) * size_t(w) * pixel;
+        std::memcpy(line.data(), src + size_t(w - c) * pixel, size_t(c) * pixel);
+        std::memcpy(line.data() + size_t(c) * pixel, src, size_t(w) * pixel);
+        std::memcpy(line.data() + size_t(c + w) * pixel, src, size_t(c) * pixel);
+        std::fill(levels.begin(), levels.end(), 0);
+        for (int b = 0; b < n; ++b)
+            libHT_ProcessarLiniaEx(engines[size_t(b)], 0, y, line.data() + size_t(b) * sample,
+                                   levels.data() + b, int(widened), n);
+        std::memcpy(out.data() + size_t(y) * size_t(w) * size_t(n), levels.data() + size_t(c) * size_t(n),
+                    size_t(w) * size_t(n));
+    }
+    for (CHalftoneDLL* e : engines)
+        libHT_Done(e);
+    return out;
+}
+
+// Equal bytes, or where the first difference lies.
+::testing::AssertionResult SameLevels(const std::vector<uint8_t>& got, const std::vector<uint8_t>& expected,
+                                      int w, int bands)
+{
+    if (got.size() != expected.size())
+        return ::testing::AssertionFailure() << got.size() << " bytes, expected " << expected.size();
+    const auto at = std::mismatch(got.begin(), got.end(), expected.begin());
+    if (at.first == got.end())
+        return ::testing::AssertionSuccess();
+    const size_t i = size_t(at.first - got.begin()), p = i / size_t(bands);
+    return ::testing::AssertionFailure()
+           << "pixel " << p % size_t(w) << "," << p / size_t(w) << " band " << i % size_t(bands) << ": level "
+           << int(*at.first) << ", expected " << int(*at.second);
+}
+
+// The pixels of an image written to a file (libvips' disc sink) through a
+// cache of small tiles, which the sink's worker threads fill in any order.
+std::vector<uint8_t> WrittenInSmallTiles(VipsImage* image, const std::string& path)
+{
+    VipsImage* tiled = nullptr;
+    EXPECT_EQ(vips_tilecache(image, &tiled, "tile_width", 32, "tile_height", 16, "max_tiles", 100000,
+                             "threaded", TRUE, nullptr),
+              0)
+        << TakeVipsError();
+    if (!tiled)
+        return {};
+    EXPECT_EQ(vips_image_write_to_file(tiled, path.c_str(), nullptr), 0) << TakeVipsError();
+    g_object_unref(tiled);
+    VipsImage* back = vips_image_new_from_file(path.c_str(), nullptr);
+    EXPECT_NE(back, nullptr) << TakeVipsError();
+    if (!back)
+        return {};
+    size_t size = 0;
+    void* data = vips_image_write_to_memory(back, &size);
+    g_object_unref(back);
+    std::vector<uint8_t> bytes;
+    if (data)
+        bytes.assign(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+    else
+        ADD_FAILURE() << TakeVipsError();
+    g_free(data);
+    return bytes;
+}
+
+// One or two error-diffusion bands among clustered-dot and matrix bands,
+// over an image taller than the lines the operation keeps: the pixels of
+// the line-order screening of every band, whether the image is read on one
+// thread or eight, or written to a file in small tiles in any order.
+TEST(HalftoneOperation, MixedBandsGiveTheLineOrderPixels)
+{
+    const int w = 300, h = 700;
+    struct Case {
+        bool wide;
+        std::vector<htCfgCh> bands;
+    };
+    const std::vector<Case> cases = {{false, {amBand(15), fmBand(1, 3), fmBand(0), fmBand(3, 3)}},
+                                     {true, {fmBand(1), amBand(75, 50, 3), fmBand(1, 2), fmBand(5, 4)}}};
+    qeltest::TempDir dir;
+    const std::string path = dir / "halftone.v";
+    const int saved = vips_concurrency_get();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.wide ? "16" : "8") << " bits");
+        VipsImage* in = source(w, h, 4, c.wide);
+        const std::vector<uint8_t> expected = lineOrder(in, c.bands);
+        for (int threads : {1, 8}) {
+            SCOPED_TRACE(testing::Message() << threads << " threads");
+            vips_concurrency_set(threads);
+            const Result r = halftone(in, c.bands);
+            ASSERT_EQ(r.status, 0) << r.error;
+            EXPECT_TRUE(SameLevels(r.bytes, expected, w, 4));
+
+            std::vector<htCfgCh> bands = c.bands;
+            std::vector<htCfgCh*> pointers;
+            for (htCfgCh& b : bands)
+                pointers.push_back(&b);
+            VipsImage* out = vips_image_new();
+            ASSERT_EQ(qel_halftone_m(in, out, pointers.data(), 1), 0) << TakeVipsError();
+            EXPECT_TRUE(SameLevels(WrittenInSmallTiles(out, path), expected, w, 4));
+            g_object_unref(out);
+        }
+        g_object_unref(in);
+    }
+    vips_concurrency_set(saved);
 }
 
 } // namespace
