@@ -236,6 +236,10 @@ template <typename Sample>
 void gatherBands(const Sample* src, int bands, const std::vector<int>& which, int width, Sample* dst)
 {
     const size_t n = which.size();
+    if (n == size_t(bands)) { // every band: the same layout
+        std::memcpy(dst, src, size_t(width) * n * sizeof(Sample));
+        return;
+    }
     for (size_t x = 0; x < size_t(width); ++x)
         for (size_t d = 0; d < n; ++d)
             dst[x * n + d] = src[x * size_t(bands) + size_t(which[d])];

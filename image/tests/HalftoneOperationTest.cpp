@@ -437,10 +437,11 @@ std::vector<uint8_t> WrittenInSmallTiles(VipsImage* image, const std::string& pa
     return bytes;
 }
 
-// One or two error-diffusion bands among clustered-dot and matrix bands,
-// over an image taller than the lines the operation keeps: the pixels of
-// the line-order screening of every band, whether the image is read on one
-// thread or eight, or written to a file in small tiles in any order.
+// One or two error-diffusion bands among clustered-dot and matrix bands, or
+// only error-diffusion bands, over an image taller than the lines the
+// operation keeps: the pixels of the line-order screening of every band,
+// whether the image is read on one thread or eight, or written to a file in
+// small tiles in any order.
 TEST(HalftoneOperation, MixedBandsGiveTheLineOrderPixels)
 {
     const int w = 300, h = 700;
@@ -449,20 +450,22 @@ TEST(HalftoneOperation, MixedBandsGiveTheLineOrderPixels)
         std::vector<htCfgCh> bands;
     };
     const std::vector<Case> cases = {{false, {amBand(15), fmBand(1, 3), fmBand(0), fmBand(3, 3)}},
-                                     {true, {fmBand(1), amBand(75, 50, 3), fmBand(1, 2), fmBand(5, 4)}}};
+                                     {true, {fmBand(1), amBand(75, 50, 3), fmBand(1, 2), fmBand(5, 4)}},
+                                     {false, {fmBand(1, 3), fmBand(1)}}};
     qeltest::TempDir dir;
-    const std::string path = dir / "halftone.v";
+    int written = 0; // a new file each time: libvips keeps files it has loaded open
     const int saved = vips_concurrency_get();
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << (c.wide ? "16" : "8") << " bits");
-        VipsImage* in = source(w, h, 4, c.wide);
+        const int n = int(c.bands.size());
+        SCOPED_TRACE(testing::Message() << n << " bands, " << (c.wide ? "16" : "8") << " bits");
+        VipsImage* in = source(w, h, n, c.wide);
         const std::vector<uint8_t> expected = lineOrder(in, c.bands);
         for (int threads : {1, 8}) {
             SCOPED_TRACE(testing::Message() << threads << " threads");
             vips_concurrency_set(threads);
             const Result r = halftone(in, c.bands);
             ASSERT_EQ(r.status, 0) << r.error;
-            EXPECT_TRUE(SameLevels(r.bytes, expected, w, 4));
+            EXPECT_TRUE(SameLevels(r.bytes, expected, w, n));
 
             std::vector<htCfgCh> bands = c.bands;
             std::vector<htCfgCh*> pointers;
@@ -470,7 +473,8 @@ TEST(HalftoneOperation, MixedBandsGiveTheLineOrderPixels)
                 pointers.push_back(&b);
             VipsImage* out = vips_image_new();
             ASSERT_EQ(qel_halftone_m(in, out, pointers.data(), 1), 0) << TakeVipsError();
-            EXPECT_TRUE(SameLevels(WrittenInSmallTiles(out, path), expected, w, 4));
+            const std::string path = dir / ("halftone" + std::to_string(++written) + ".v");
+            EXPECT_TRUE(SameLevels(WrittenInSmallTiles(out, path), expected, w, n));
             g_object_unref(out);
         }
         g_object_unref(in);
