@@ -7,6 +7,7 @@
 // (floor_ms) beside its time. Pipelines run into a sink that discards the
 // pixels; peak memory is the process's resident high-water mark and libvips'
 // tracked high-water mark.
+// Smallest case: --benchmark_filter=(MemcpyFloor|HalftoneMixedBands)/8/
 
 #include "QelHalftone.h"
 #include "QelOperations.h"
