@@ -274,10 +274,15 @@ int32_t NRImage::_documentKey(const std::string& field, int32_t n, const std::st
     auto length = [&](int pixels, double dpi) {
         if (sub.empty())
             return std::to_string(pixels) + "pixels";
+        // A unit text that names no known unit gives points, labelled as
+        // such: the text asked for would name a unit the value is not in.
         int32_t unit = NUnitConvert::seeUnits(sub);
-        if (unit < 0)
+        std::string label = sub;
+        if (unit < 0) {
             unit = NUnitConvert::kPoint;
-        return twoDecimals(NUnitConvert::unit2unit(pixels, dpi, NUnitConvert::kPixel, unit)) + sub;
+            label = NUnitConvert::unitShortName(unit);
+        }
+        return twoDecimals(NUnitConvert::unit2unit(pixels, dpi, NUnitConvert::kPixel, unit)) + label;
     };
     auto resolution = [&](double dpi) {
         if (equalsNoCase(sub, "ppc"))

@@ -166,7 +166,8 @@ TEST(NRImage, DocumentVariablesAtTheImagesResolution)
         {"Document.width", "2000pixels"},
         {"Document.width.in", "10.00in"},
         {"Document.width.mm", "254.00mm"},
-        {"Document.width.furlong", "720.00furlong"},
+        // Not a known unit: the width in points, labelled so.
+        {"Document.width.furlong", "720.00pt"},
         {"Document.height", "40pixels"},
         {"Document.height.pt", "14.40pt"},
         {"Document.resX", "200.00dpi"},
