@@ -40,6 +40,17 @@ public:
     WithoutColourGlobals& operator=(const WithoutColourGlobals&) = delete;
 };
 
+// Empties libvips' operation cache and keeps it working: trimmed to no
+// entry, then given its size back. (vips_cache_drop_all frees the cache's
+// table, which only the shutdown may do: every later cached call of the
+// test program would meet no table.)
+inline void DropCachedOperations()
+{
+    const int max = vips_cache_get_max();
+    vips_cache_set_max(0);
+    vips_cache_set_max(max);
+}
+
 // The text of libvips' error buffer, which is then cleared.
 inline std::string TakeVipsError()
 {

@@ -192,7 +192,7 @@ TEST(InkLimit, TwoCallersOfOneCachedResultEachKeepIt)
     const std::vector<uint8_t> expected = {85, 85, 85, 0, 255, 255, 255, 255};
     EXPECT_EQ(inktest::Compute(first), expected);
     g_object_unref(first);
-    vips_cache_drop_all();
+    imagetest::DropCachedOperations();
     EXPECT_EQ(inktest::Compute(second), expected);
     g_object_unref(second);
     vips_cache_set_max(cacheMax);

@@ -42,7 +42,7 @@ protected:
     void SetUp() override { qelvips::SetPdfFrameworkFolderForTests(QEL_PDF_TEST_FRAMEWORK_FOLDER); }
     void TearDown() override
     {
-        vips_cache_drop_all();
+        DropCachedOperations();
         qelvips::SetPdfFrameworkFolderForTests(nullptr);
     }
 
