@@ -1,12 +1,12 @@
 // The simulation filter against a plain walk of its pixels: every pixel's
 // lines, crossings and distances worked out afresh with the geometry
-// classes and std::hypot, the per-pixel functions chosen from the mode
-// table, on random panels (deformed and axis-parallel grids, rotations,
-// scales, repeats, odd block sizes and offsets, cells wider than the
-// columns whose crossings the filter keeps)
-// and every sample format the filter takes. The two must agree byte for
-// byte. The repeat sampler's one-piece answer and the split's arithmetic
-// are checked against their plain formulas.
+// classes and std::hypot, the per-pixel functions chosen row by row from
+// the table of modes, on random panels (deformed and axis-parallel grids,
+// rotations, scales, repeats, odd block sizes and offsets, cells wider
+// than the columns whose crossings the filter keeps) and every sample
+// format the filter takes. The two must agree byte for byte. The repeat
+// sampler's one-piece answer and the split's arithmetic are checked
+// against their plain formulas.
 #include "NLine.h"
 #include "NLumetraFilter.h"
 #include "NPolygon.h"
@@ -60,6 +60,58 @@ unsigned char* Byte(const TImageRect& b, int64_t x, int64_t y, int64_t plane)
     return static_cast<unsigned char*>(b.data) + y * b.rowBytes + x * b.colBytes + plane * b.planeBytes;
 }
 
+// The per-pixel functions of one call, row by row as the filter's
+// definition tables them: the first row whose conditions the record meets
+// gives the renderer with what it reads, and the origin, area and convert
+// functions; a record that meets none renders nothing.
+struct TChosen {
+    lumetra::TOrigin origin = lumetra::_atomicPixel_Origin_None;
+    lumetra::TArea area = lumetra::_atomicPixel_Area_None;
+    lumetra::TRender render = lumetra::_atomicTexture_Render_None;
+    lumetra::TConvert convert = lumetra::_atomicTexture_Convert_None;
+    const void* source = nullptr;
+};
+
+TChosen Choose(const TLumetraFilterData& d)
+{
+    using namespace lumetra;
+    const bool rotating = d.rotation != 0;
+    const bool onTexture = d.renderKind == 2 && (d.panelKind == 1 || d.panelKind == 3) && d.textureImage;
+    const bool indexed = d.textureMode == 2, gray = d.textureMode == 1, rgb = d.destinationChannels == 3;
+    // The averaging renderers by [repeating][indexed].
+    const TRender averaging[2][2] = {
+        {_atomicTexture_RenderTexture_DitherNoRapp, _atomicTexture_RenderTexture_DitherLUTNoRapp},
+        {_atomicTexture_RenderTexture_DitherRapp, _atomicTexture_RenderTexture_DitherLUTRapp}};
+    const TOrigin turned = rotating ? _atomicPixel_Origin_Calculate : _atomicPixel_Origin_None;
+    struct TRow {
+        bool meets;
+        TChosen chosen;
+    };
+    const TRow rows[] = {
+        {d.renderKind == 1,
+         {_atomicPixel_Origin_None, _atomicPixel_Area_None, _atomicTexture_RenderQuadro,
+          _atomicTexture_Convert_None, &d}},
+        {onTexture && d.dither != 0,
+         {turned, rotating ? _atomicPixel_Area_CalculateRect : _atomicPixel_Area_None,
+          averaging[d.repeatOn != 0][indexed],
+          rgb && gray ? _atomicTexture_Convert_Gray : _atomicTexture_Convert_None, d.textureImage}},
+        {onTexture && d.dither == 0,
+         {turned, _atomicPixel_Area_CalculatePoint, _atomicTexture_RenderTexture_NoDitherRapp,
+          !rgb      ? _atomicTexture_Convert_None
+          : indexed ? _atomicTexture_Convert_Indexed
+          : gray    ? _atomicTexture_Convert_Gray
+                    : _atomicTexture_Convert_None,
+          d.textureImage}},
+        {d.renderKind == 2 && d.panelKind == 2,
+         {_atomicPixel_Origin_None, _atomicPixel_Area_None, _atomicTexture_RenderColor,
+          _atomicTexture_Convert_None, &d}},
+    };
+    for (const TRow& row : rows)
+        if (row.meets)
+            return row.chosen;
+    return {};
+}
+
 // The filter's work, pixel by pixel, with nothing kept between pixels.
 void ReferenceFilter(const TLumetraFilterData& d, TImageRect* source, TImageRect* destination)
 {
@@ -72,45 +124,14 @@ void ReferenceFilter(const TLumetraFilterData& d, TImageRect* source, TImageRect
     const NRect<int32_t> originRect = ScaledOut(textureBounds, d.textureScale);
     const NPoint<double> origin{double(originRect.top), double(originRect.left)};
 
-    const bool rotating = d.rotation != 0;
-    lumetra::TOrigin originFn = lumetra::_atomicPixel_Origin_None;
-    lumetra::TArea areaFn = lumetra::_atomicPixel_Area_None;
-    lumetra::TRender renderFn = lumetra::_atomicTexture_Render_None;
-    lumetra::TConvert convertFn = lumetra::_atomicTexture_Convert_None;
-    const void* renderSource = d.textureImage;
-    if (d.renderKind == 1) {
-        renderFn = lumetra::_atomicTexture_RenderQuadro;
-        renderSource = &d;
-    } else if (d.renderKind == 2 && d.panelKind == 2) {
-        renderFn = lumetra::_atomicTexture_RenderColor;
-        renderSource = &d;
-    } else if (d.renderKind == 2 && (d.panelKind == 1 || d.panelKind == 3) && d.textureImage) {
-        if (rotating)
-            originFn = lumetra::_atomicPixel_Origin_Calculate;
-        if (d.dither) {
-            if (rotating)
-                areaFn = lumetra::_atomicPixel_Area_CalculateRect;
-            if (d.repeatOn)
-                renderFn = d.textureMode == 2 ? lumetra::_atomicTexture_RenderTexture_DitherLUTRapp
-                                              : lumetra::_atomicTexture_RenderTexture_DitherRapp;
-            else
-                renderFn = d.textureMode == 2 ? lumetra::_atomicTexture_RenderTexture_DitherLUTNoRapp
-                                              : lumetra::_atomicTexture_RenderTexture_DitherNoRapp;
-            if (d.destinationChannels == 3 && d.textureMode == 1)
-                convertFn = lumetra::_atomicTexture_Convert_Gray;
-        } else {
-            areaFn = lumetra::_atomicPixel_Area_CalculatePoint;
-            renderFn = lumetra::_atomicTexture_RenderTexture_NoDitherRapp;
-            if (d.destinationChannels == 3)
-                convertFn = d.textureMode == 2   ? lumetra::_atomicTexture_Convert_Indexed
-                            : d.textureMode == 1 ? lumetra::_atomicTexture_Convert_Gray
-                                                 : lumetra::_atomicTexture_Convert_None;
-        }
-    }
+    const TChosen chosen = Choose(d);
     const int textureChannels = d.textureMode == 4 ? 4 : d.textureMode == 3 ? 3 : 1;
     const int destinationChannels = d.destinationChannels == 4 ? 4 : d.destinationChannels == 3 ? 3 : 1;
     const bool textureAlpha = d.textureImage && d.textureAlpha != -1;
-    const int64_t count = d.textureImage && renderSource == d.textureImage
+    // The bytes the renderer writes are those of what it reads: a texture's
+    // colour channels and alpha, a flat or checker colour's destination
+    // channels (never more than the four bytes such a colour holds).
+    const int64_t count = chosen.source && chosen.source == d.textureImage
                               ? textureChannels + (textureAlpha ? 1 : 0)
                               : destinationChannels;
     const bool writes =
@@ -218,13 +239,14 @@ void ReferenceFilter(const TLumetraFilterData& d, TImageRect* source, TImageRect
                     if (vm > vp)
                         std::swap(vm, vp);
                     NRect<double> sample{texTop + vm, texLeft + um, texTop + vp, texLeft + up};
-                    originFn(&sample, &origin, d.rotationSin, d.rotationCos);
-                    areaFn(&sample, &d.repeat, &origin, d.rotationSin, d.rotationCos, d.backSin, d.backCos);
+                    chosen.origin(&sample, &origin, d.rotationSin, d.rotationCos);
+                    chosen.area(&sample, &d.repeat, &origin, d.rotationSin, d.rotationCos, d.backSin,
+                                d.backCos);
                     unsigned char P[8] = {};
-                    if (!renderFn(renderSource, &sample, P, count, &d.repeat, d.paletteRed, d.paletteGreen,
-                                  d.paletteBlue))
+                    if (!chosen.render(chosen.source, &sample, P, count, &d.repeat, d.paletteRed,
+                                       d.paletteGreen, d.paletteBlue))
                         continue;
-                    convertFn(P, d.paletteRed, d.paletteGreen, d.paletteBlue);
+                    chosen.convert(P, d.paletteRed, d.paletteGreen, d.paletteBlue);
                     int shadow = 255;
                     if (d.shadowsChannel == -1) {
                         const double L = 0.3 * S[0] + 0.59 * S[1] + 0.11 * S[2];
