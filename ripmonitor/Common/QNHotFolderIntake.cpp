@@ -80,6 +80,7 @@ void QNHotFolderIntake::Offer(const QString& path)
 
 void QNHotFolderIntake::Tick()
 {
+    ++m_Ticks;
     for (int i = 0; i < m_Waiting.size();) {
         TWaiting& waiting = m_Waiting[i];
         const TStamp stamp = StampOf(waiting.path);

@@ -51,6 +51,9 @@ public:
     QStringList Refused() const;
     // How many reports arrived, for tests that wait for one to be ignored.
     int OfferCount() const { return m_Offers; }
+    // How many ticks looked at the waiting files, for tests that wait for a
+    // look that leaves a file waiting.
+    int TickCount() const { return m_Ticks; }
 
 signals:
     void refused(const QString& path, const QString& reason);
@@ -80,4 +83,5 @@ private:
     QTimer* m_Timer = nullptr;
     int m_RefuseAfter = kRefuseAfterMilliseconds;
     int m_Offers = 0;
+    int m_Ticks = 0;
 };

@@ -16,9 +16,78 @@
 #include <QStandardItemModel>
 #include <QStatusBar>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <fstream>
+#include <mutex>
+#include <set>
 
 namespace {
+
+// The scans of the hot folders on one folder, as the kernel sees them: a
+// scan lists the folder, and each listing ends with the folder itself
+// closed after reading. Nothing else of these tests lists the folder.
+class TFolderListings {
+public:
+    explicit TFolderListings(const QString& folder)
+        : _fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)),
+          _watch(_fd < 0 ? -1 : inotify_add_watch(_fd, folder.toUtf8().constData(), IN_CLOSE_NOWRITE))
+    {
+    }
+    ~TFolderListings()
+    {
+        if (_fd >= 0)
+            ::close(_fd);
+    }
+    TFolderListings(const TFolderListings&) = delete;
+    TFolderListings& operator=(const TFolderListings&) = delete;
+
+    bool Watching() const { return _watch >= 0; }
+    // The listings ended so far.
+    int Count()
+    {
+        alignas(inotify_event) char buffer[4096];
+        for (;;) {
+            const ssize_t n = ::read(_fd, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                // An entry of the folder closed carries its name; the folder
+                // itself none.
+                if (event->wd == _watch && event->len == 0 && (event->mask & IN_CLOSE_NOWRITE))
+                    ++_count;
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
+        return _count;
+    }
+
+private:
+    int _fd;
+    int _watch;
+    int _count = 0;
+};
+
+// What a hot folder of the test's own reports, from the timer's thread.
+struct TReports {
+    static int Record(const char* path, int length, void* data)
+    {
+        auto* self = static_cast<TReports*>(data);
+        const std::lock_guard<std::mutex> lock(self->mutex);
+        self->names.insert(std::filesystem::path(std::string(path, size_t(length))).filename().string());
+        return 0;
+    }
+    bool Has(const std::string& name)
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        return names.count(name) != 0;
+    }
+    std::mutex mutex;
+    std::set<std::string> names;
+};
 
 class HotFolderTest : public monitortest::MonitorTest {
 protected:
@@ -27,6 +96,7 @@ protected:
         MonitorTest::SetUp();
         hot = QDir(Path("hot")).absolutePath();
         QDir().mkpath(hot);
+        listings = std::make_unique<TFolderListings>(hot);
         qelripmonitor::InitFolders();
         QRmPreferences preferences;
         preferences.SetHotFolderDir(QDir(hot));
@@ -60,13 +130,20 @@ protected:
             files.append(Queue().Text(row, QNQueue::kColFileName));
         return files;
     }
-    // Lets the hot folder scan a few times (its period is 2000 ms).
-    static void LetItScan(int milliseconds)
+    // Waits until the hot folder on `listings`' folder has run `scans` whole
+    // scans that began after this call, and what they reported has reached
+    // the window. The first listing that ends may belong to a scan that
+    // began before; each later one begins after the scan before it ended.
+    static void LetItScan(TFolderListings& listings, int scans)
     {
-        monitortest::WaitFor([] { return false; }, milliseconds);
+        ASSERT_TRUE(listings.Watching());
+        const int target = listings.Count() + scans + 2;
+        ASSERT_TRUE(monitortest::WaitFor([&] { return listings.Count() >= target; }));
+        QCoreApplication::processEvents();
     }
 
     QString hot;
+    std::unique_ptr<TFolderListings> listings;
     std::unique_ptr<qelRipMonitorMainWindow> window;
 };
 
@@ -105,21 +182,23 @@ TEST_F(HotFolderTest, ATicketWrittenSlowlyIsQueuedOnceWhenWhole)
         std::ofstream(path, std::ios::binary | std::ios::app) << piece;
     };
     for (int piece = 0; piece < 2; ++piece) {
-        append(ticket.substr(piece * third, third));
         const int offers = Intake().OfferCount();
+        append(ticket.substr(piece * third, third));
         // A pause longer than the hot folder's two scans: it reports the
-        // half-written file, which waits.
-        if (piece == 0)
-            ASSERT_TRUE(monitortest::WaitFor([&] { return Intake().OfferCount() > offers; }));
-        else
-            LetItScan(5000);
+        // half-written file (again, once written again in place), and the
+        // intake's next look leaves it waiting.
+        ASSERT_TRUE(monitortest::WaitFor([&] { return Intake().OfferCount() > offers; }));
+        const int ticks = Intake().TickCount();
+        ASSERT_TRUE(monitortest::WaitFor([&] { return Intake().TickCount() > ticks; }));
         EXPECT_EQ(Queue().Count(), 0);
         EXPECT_EQ(Intake().Pending(), QStringList{QString::fromStdString(path)});
     }
+    const int offers = Intake().OfferCount();
     append(ticket.substr(2 * third));
-    ASSERT_TRUE(monitortest::WaitFor([&] { return Queue().Count() == 1; }));
+    // Whole, it is queued; the hot folder's report of the whole file, which
+    // follows or comes first, queues nothing more.
+    ASSERT_TRUE(monitortest::WaitFor([&] { return Queue().Count() >= 1 && Intake().OfferCount() > offers; }));
     EXPECT_TRUE(Intake().Pending().isEmpty());
-    LetItScan(5000);
     EXPECT_EQ(QueuedFiles(), QStringList{QString::fromStdString(path)});
 }
 
@@ -149,9 +228,10 @@ TEST_F(HotFolderTest, TheSameFileDroppedTwiceIsQueuedOnce)
     ASSERT_TRUE(monitortest::WaitFor([&] { return Queue().Count() == 1; }));
     const auto written = std::filesystem::last_write_time(path);
 
-    // Taken out and dropped again unchanged (same size and time).
+    // Taken out and dropped again unchanged (same size and time), after a
+    // scan that forgot it.
     std::filesystem::remove(path);
-    LetItScan(4500);
+    LetItScan(*listings, 1);
     const int offers = Intake().OfferCount();
     Put("twice.xml", bytes);
     std::filesystem::last_write_time(path, written);
@@ -160,7 +240,7 @@ TEST_F(HotFolderTest, TheSameFileDroppedTwiceIsQueuedOnce)
 
     // Dropped again changed: queued again.
     std::filesystem::remove(path);
-    LetItScan(4500);
+    LetItScan(*listings, 1);
     Put("twice.xml", monitortest::JobXml("output=\"other.tif\""));
     ASSERT_TRUE(monitortest::WaitFor([&] { return Queue().Count() == 2; }));
 }
@@ -267,8 +347,22 @@ protected:
 
 TEST_F(InactiveHotFolderTest, SwitchedOnAndMovedInThePreferences)
 {
-    Put("a.xml", monitortest::JobXml());
-    LetItScan(4500);
+    // A running hot folder of the test's own on the same folder, started
+    // after the window's with the same period, stands for the window's had
+    // it run: once this one has reported the ticket and then a file written
+    // after that report, the window's would have reported the ticket too.
+    {
+        TReports reports;
+        void* witness = qelripmonitor::Utilities().CreateHotFolder(
+            hot.toUtf8().constData(), QNQueue::kTickMilliseconds, 1, 1, &TReports::Record, &reports);
+        ASSERT_NE(witness, nullptr);
+        Put("a.xml", monitortest::JobXml());
+        ASSERT_TRUE(monitortest::WaitFor([&] { return reports.Has("a.xml"); }));
+        Put("later.txt", "notes");
+        ASSERT_TRUE(monitortest::WaitFor([&] { return reports.Has("later.txt"); }));
+        qelripmonitor::Utilities().DisposeHotFolder(witness);
+    }
+    QCoreApplication::processEvents();
     EXPECT_EQ(Intake().OfferCount(), 0) << "a stopped hot folder reports nothing";
 
     SwitchOn(QString());
@@ -277,15 +371,17 @@ TEST_F(InactiveHotFolderTest, SwitchedOnAndMovedInThePreferences)
     // Another folder: its tickets are queued, the first folder's not again.
     const QString other = QDir(Path("other")).absolutePath();
     QDir().mkpath(other);
+    TFolderListings otherListings(other);
     std::ofstream((other + "/b.xml").toStdString()) << monitortest::JobXml();
     SwitchOn(other);
     ASSERT_TRUE(monitortest::WaitFor([&] { return Queue().Count() == 2; }));
     EXPECT_EQ(Queue().Text(1, QNQueue::kColFileName), other + "/b.xml");
 
-    // The same folder again keeps what the hot folder already reported.
+    // The same folder again keeps what the hot folder already reported: two
+    // scans of the restarted hot folder would report it again otherwise.
     const int offers = Intake().OfferCount();
     SwitchOn(other);
-    LetItScan(4500);
+    LetItScan(otherListings, 2);
     EXPECT_EQ(Intake().OfferCount(), offers);
     EXPECT_EQ(Queue().Count(), 2);
 }
