@@ -180,8 +180,9 @@ TEST_F(CurveEditor, FreeModeDrawsTheMouseHeightAndShiftFullOrNoWeight)
     weight.Reset(1, nullptr);
     ASSERT_TRUE(weight.SetMode(CCurve::kModeFree));
     weight.Reset(5, nullptr);
-    if (weight.CountItems() < 2)
-        GTEST_SKIP() << "no free-mode points to draw on";
+    // A free-mode curve always has points to draw on: none is a fault of
+    // the curve, never a reason to pass without drawing.
+    ASSERT_GE(weight.CountItems(), 2) << "no free-mode points to draw on";
     Recorded<CurveBrightPane> pane(items, area());
     pane.ListenToMessage(18260, &weight);
     auto valueAt = [&](int index) {
