@@ -353,14 +353,16 @@ TEST_F(InactiveHotFolderTest, SwitchedOnAndMovedInThePreferences)
     // after that report, the window's would have reported the ticket too.
     {
         TReports reports;
-        void* witness = qelripmonitor::Utilities().CreateHotFolder(
-            hot.toUtf8().constData(), QNQueue::kTickMilliseconds, 1, 1, &TReports::Record, &reports);
+        // Gone before the reports, also when an assertion ends the block.
+        const std::unique_ptr<void, void (*)(void*)> witness(
+            qelripmonitor::Utilities().CreateHotFolder(hot.toUtf8().constData(), QNQueue::kTickMilliseconds,
+                                                       1, 1, &TReports::Record, &reports),
+            qelripmonitor::Utilities().DisposeHotFolder);
         ASSERT_NE(witness, nullptr);
         Put("a.xml", monitortest::JobXml());
         ASSERT_TRUE(monitortest::WaitFor([&] { return reports.Has("a.xml"); }));
         Put("later.txt", "notes");
         ASSERT_TRUE(monitortest::WaitFor([&] { return reports.Has("later.txt"); }));
-        qelripmonitor::Utilities().DisposeHotFolder(witness);
     }
     QCoreApplication::processEvents();
     EXPECT_EQ(Intake().OfferCount(), 0) << "a stopped hot folder reports nothing";
