@@ -1,6 +1,7 @@
 // Profiles embedded in colorations documents made known and installed, and
 // colorations cleared of profile names the profile list does not know.
 #include "CStProfileList.h"
+#include "ImageTestSupport.h"
 #include "NColoration.h"
 #include "NColorationItem.h"
 #include "NColorations.h"
@@ -82,6 +83,9 @@ protected:
     qeltest::TempDir scratch;
     qeltest::ScopedEnv platform{"QEL_PLATFORM_ROOT", root.path().string()};
     qeltest::ScopedEnv data{"XDG_DATA_HOME", "/home"};
+    // The profile list the test fills is its own: the process's colour
+    // objects, which keep one for the whole test program, are ended first.
+    imagetest::WithoutColourGlobals noGlobals;
     CStProfileList list;
     NColorations document;
 };
