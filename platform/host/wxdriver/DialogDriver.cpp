@@ -427,7 +427,12 @@ struct DialogDriver::State {
     bool expired()
     {
         const size_t current = std::min(driven.size(), queue.empty() ? size_t(0) : queue.size() - 1);
-        const int32_t limit = queue.empty() ? DialogScript::kDefaultTimeoutMs : queue[current].timeoutMs;
+        int32_t limit = queue.empty() ? DialogScript::kDefaultTimeoutMs : queue[current].timeoutMs;
+        // A script's own limit guards its dialog once it is open; until then
+        // the dialog may be slow to come on a busy machine, and a watchdog
+        // that expired first would leave it open with nothing to end it.
+        if (current >= driven.size())
+            limit = std::max(limit, DialogScript::kDefaultTimeoutMs);
         if (std::chrono::steady_clock::now() - armed <= std::chrono::milliseconds(limit))
             return false;
         expiring = true;

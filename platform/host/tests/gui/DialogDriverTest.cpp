@@ -117,7 +117,7 @@ TEST_F(DialogDriving, EnterAndScrollNotifyTheDialogAsTheUsersChangesDo)
 
 // A Wait holds the rest of the script and the press while the dialog stays
 // open with the actions before it applied; a check that never answers yes
-// meets the watchdog.
+// meets the watchdog, whose limit runs from the dialog's opening.
 TEST_F(DialogDriving, AWaitHoldsTheRestOfTheScriptWhileTheDialogStaysOpen)
 {
     ASSERT_TRUE(host().bundle("probe_adm"));
@@ -145,9 +145,11 @@ TEST_F(DialogDriving, AWaitHoldsTheRestOfTheScriptWhileTheDialogStaysOpen)
     EXPECT_EQ(*reply->integer(code("Item")), 1);
     EXPECT_EQ(*reply->text(code("Text")), "Silk");
 
+    // A limit shorter than any dialog takes to open: it counts from the
+    // opening, so the dialog is met and then ended, never left open.
     wait.until = [](wxDialog&) { return false; };
     script.actions = {wait};
-    script.timeoutMs = 200;
+    script.timeoutMs = 1;
     driver.drive(script);
     EXPECT_EQ(play("QelProbeAdm_UniqueString", Desc(), 1, &reply), int16_t(kErrCancelled));
     EXPECT_TRUE(driver.found());
