@@ -344,7 +344,11 @@ int CLayoutGradientItem::SetOptionValue(const char* name, const char* value, lon
         SetVisbleColumns(int16_t(std::clamp(text.IntValue(), 0, int(kSteps))));
     } else if (std::strcmp(name, "PERCENTAGES=") == 0) {
         eachWord([&](int column, const std::string& word) {
-            const double p = NString(word, kUtf8).DoubleValue();
+            // A percentage outside 0..100 (or not a number) names no step
+            // beyond the ends; it is held to them before the arithmetic, which
+            // a huge value would overflow.
+            const double read = NString(word, kUtf8).DoubleValue();
+            const double p = read > 0 ? std::min(read, 100.0) : 0.0;
             const long rounded = std::lround(p * 255.0 / 100.0);
             _visible[column] = uint8_t(std::clamp<long>(255 - rounded, 0, 255));
         });

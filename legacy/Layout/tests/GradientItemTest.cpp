@@ -79,6 +79,16 @@ TEST(LayoutGradientItem, ColumnOptions)
     EXPECT_EQ(label(item, 0), "a");
     EXPECT_EQ(label(item, 127), "b");
 
+    // Percentages beyond 0..100, however far, are held to the ends.
+    CLayoutGradientItem far(&controller, nullptr);
+    Options(far, "PERCENTAGES=\"666666666666666666662,-666666666666666666662,150,-5,nan\"");
+    far.GetVisblePercentages(steps);
+    EXPECT_EQ(steps[0], 0);
+    EXPECT_EQ(steps[1], 255);
+    EXPECT_EQ(steps[2], 0);
+    EXPECT_EQ(steps[3], 255);
+    EXPECT_EQ(steps[4], 255);
+
     CLayoutGradientItem plain(&controller, nullptr);
     Options(plain, "LPARTS=\"a,,b,a-label-longer-than-fifteen\"");
     EXPECT_EQ(label(plain, 0), "a");
