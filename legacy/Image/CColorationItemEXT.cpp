@@ -221,6 +221,12 @@ int16_t CColorationItemEXT::GetLiteralImageFile(NString& path) const
     return 0;
 }
 
+NPath CColorationItemEXT::_imagePath(const NString& text)
+{
+    NPath path(text);
+    return path.IsWellFormed() ? path : NPath();
+}
+
 bool CColorationItemEXT::_resolved(std::string& path) const
 {
     if (_imageFile.Empty())
@@ -235,10 +241,11 @@ int16_t CColorationItemEXT::SetImageFile(const NString& path, bool makeRelative)
 {
     std::string previous;
     const bool hadFile = sFileSharedList && _resolved(previous);
-    if (makeRelative && !_relativePath.Empty())
-        _imageFile = NPath(path).Absolute().Relative(_relativePath);
+    const NPath given = _imagePath(path);
+    if (makeRelative && !_relativePath.Empty() && !given.Empty())
+        _imageFile = given.Absolute().Relative(_relativePath);
     else
-        _imageFile = NPath(path);
+        _imageFile = given;
     if (sFileSharedList) {
         if (hadFile)
             sFileSharedList->RemoveFileRef(previous);
@@ -251,7 +258,7 @@ int16_t CColorationItemEXT::SetImageFile(const NString& path, bool makeRelative)
 
 int16_t CColorationItemEXT::SetLiteralImageFile(const NString& path)
 {
-    _imageFile = NPath(path);
+    _imageFile = _imagePath(path);
     return 0;
 }
 

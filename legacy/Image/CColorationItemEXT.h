@@ -25,7 +25,9 @@ using MeasureUnits = uint32_t;
 // (normally the colorations file's folder); the old folder is the one the
 // file was written from. While a plug-in's shared image-file list is
 // installed (CImageFileRefs.h), the resolved texture path is registered there
-// for as long as the extension names it.
+// for as long as the extension names it. A texture path of a text that the
+// path syntax rejects, as an outside stream or flavour may carry, is taken
+// for no texture file.
 //
 // Text getters with a destination and a length copy the text when the length
 // is at least its number of characters (the destination holds one more byte).
@@ -111,6 +113,9 @@ public:
     bool CompColorationItemEXT(CColorationItemEXT& other);
 
 private:
+    // The path of the text, or an empty path (no texture file) for a text
+    // that is no path.
+    static NPath _imagePath(const NString& text);
     // The resolved path of the texture, false when there is none.
     bool _resolved(std::string& path) const;
 

@@ -81,6 +81,7 @@ int16_t CColorationItemEXT::LoadFromStream(const char* buffer, long length)
                            NString::kEncodingUTF8);
     else if (path[0] > 0)
         _imageFile = NPath(NPath(path).Data(NString::kEncodingUTF8), NString::kEncodingUTF8);
+    _imageFile = _imagePath(_imageFile);
     int16_t unitsH = 0, unitsV = 0;
     in.Number(_repeatMode).Number(_originH).Number(_originV).Number(unitsH).Number(unitsV).Number(_rate);
     _unitsH = static_cast<MeasureUnits>(static_cast<int32_t>(unitsH));

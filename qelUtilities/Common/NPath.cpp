@@ -1,5 +1,6 @@
 #include "NPath.h"
 
+#include <Poco/Exception.h>
 #include <Poco/Path.h>
 
 #include <sys/stat.h>
@@ -28,6 +29,19 @@ constexpr int32_t kUTF8 = NString::kEncodingUTF8;
 Poco::Path parsedGuess(const NString& text)
 {
     return Poco::Path(text.Data(kUTF8), Poco::Path::PATH_GUESS);
+}
+
+// The questions' parse: false, with `path` untouched, for a text the guess
+// style rejects, so that a question on a malformed path answers instead of
+// raising (outside files carry such texts).
+bool parsedQuietly(const NString& text, Poco::Path& path)
+{
+    try {
+        path = parsedGuess(text);
+        return true;
+    } catch (const Poco::PathSyntaxException&) {
+        return false;
+    }
 }
 
 std::vector<std::string> folders(const Poco::Path& path)
@@ -252,85 +266,116 @@ NPath& NPath::ParseDirectory(const NString& text)
 }
 
 // --- Questions ----------------------------------------------------------------
+// A text the guess style rejects answers false, 0 or an empty text or path.
+
+bool NPath::IsWellFormed() const
+{
+    Poco::Path p;
+    return parsedQuietly(*this, p);
+}
 
 bool NPath::IsDirectory() const
 {
-    return _parsed().isDirectory();
+    Poco::Path p;
+    return parsedQuietly(*this, p) && p.isDirectory();
 }
 
 bool NPath::IsFile() const
 {
-    return _parsed().isFile();
+    Poco::Path p;
+    return parsedQuietly(*this, p) && p.isFile();
 }
 
 bool NPath::IsAbsolute() const
 {
-    return _parsed().isAbsolute();
+    Poco::Path p;
+    return parsedQuietly(*this, p) && p.isAbsolute();
 }
 
 bool NPath::IsRelative() const
 {
-    return !IsAbsolute();
+    Poco::Path p;
+    return parsedQuietly(*this, p) && !p.isAbsolute();
 }
 
 int32_t NPath::Depth() const
 {
-    return _parsed().depth();
+    Poco::Path p;
+    return parsedQuietly(*this, p) ? p.depth() : 0;
 }
 
+// An index past Depth still raises: that is the caller's mistake, not the text's.
 NString NPath::operator[](int32_t index) const
 {
-    return _inOwnTag(_parsed()[index]);
+    Poco::Path p;
+    return parsedQuietly(*this, p) ? _inOwnTag(p[index]) : _inOwnTag(std::string());
 }
 
 NString NPath::Directory(int32_t index) const
 {
-    return _inOwnTag(_parsed().directory(index));
+    Poco::Path p;
+    return parsedQuietly(*this, p) ? _inOwnTag(p.directory(index)) : _inOwnTag(std::string());
 }
 
 NString NPath::GetDevice() const
 {
-    return _inOwnTag(_parsed().getDevice());
+    Poco::Path p;
+    return _inOwnTag(parsedQuietly(*this, p) ? p.getDevice() : std::string());
 }
 
 NString NPath::GetFileName() const
 {
-    return _inOwnTag(_parsed().getFileName());
+    Poco::Path p;
+    return _inOwnTag(parsedQuietly(*this, p) ? p.getFileName() : std::string());
 }
 
 NString NPath::GetBaseName() const
 {
-    return _inOwnTag(_parsed().getBaseName());
+    Poco::Path p;
+    return _inOwnTag(parsedQuietly(*this, p) ? p.getBaseName() : std::string());
 }
 
 NString NPath::GetExtension() const
 {
-    return _inOwnTag(_parsed().getExtension());
+    Poco::Path p;
+    return _inOwnTag(parsedQuietly(*this, p) ? p.getExtension() : std::string());
 }
 
 std::string NPath::ToString(int32_t style) const
 {
-    return _inOwnTag(_parsed().toString(static_cast<Poco::Path::Style>(_NStyle2PocoStyle(style)))).Data();
+    Poco::Path p;
+    return parsedQuietly(*this, p) ? _rendered(p, style) : std::string();
+}
+
+std::string NPath::_rendered(const Poco::Path& path, int32_t style) const
+{
+    return _inOwnTag(path.toString(static_cast<Poco::Path::Style>(_NStyle2PocoStyle(style)))).Data();
 }
 
 NPath NPath::Parent() const
 {
     NPath result(Encoding());
-    result._store(_parsed().parent(), Encoding());
+    Poco::Path p;
+    if (parsedQuietly(*this, p))
+        result._store(p.parent(), Encoding());
     return result;
 }
 
 NPath NPath::Absolute() const
 {
     NPath result(Encoding());
-    result._store(_parsed().absolute(), Encoding());
+    Poco::Path p;
+    if (parsedQuietly(*this, p))
+        result._store(p.absolute(), Encoding());
     return result;
 }
 
 NPath NPath::Absolute(const NPath& base) const
 {
     NPath result(Encoding());
-    result._store(_parsed().absolute(base._parsed()), Encoding());
+    Poco::Path p, from;
+    if (parsedQuietly(*this, p) && parsedQuietly(base, from))
+        result._store(p.absolute(from), Encoding());
     return result;
 }
 
@@ -341,9 +386,11 @@ std::string NPath::ToString() const
     return Data();
 }
 
+// A change of the path: a text the guess style rejects raises here, as in
+// the structural operations, rather than leaving an empty path.
 void NPath::ConvertStyle(int32_t style)
 {
-    NString::Assign(ToString(style), Encoding());
+    NString::Assign(_rendered(_parsed(), style), Encoding());
 }
 
 void NPath::Swap(NPath& other)
@@ -426,8 +473,9 @@ int32_t NPath::GetVolumeKind() const
 
 NPath NPath::ParentOf(const NPath& other) const
 {
-    Poco::Path mine = _parsed();
-    Poco::Path tail = other._parsed();
+    Poco::Path mine, tail;
+    if (!parsedQuietly(*this, mine) || !parsedQuietly(other, tail))
+        return NPath(Encoding());
     mine.setFileName("");
     tail.setFileName("");
     std::vector<std::string> a = folders(tail);
@@ -445,8 +493,9 @@ NPath NPath::ParentOf(const NPath& other) const
 
 NPath NPath::Relative(const NPath& base) const
 {
-    Poco::Path mine = _parsed();
-    Poco::Path from = base._parsed();
+    Poco::Path mine, from;
+    if (!parsedQuietly(*this, mine) || !parsedQuietly(base, from))
+        return NPath(Encoding());
     const std::string fileName = mine.getFileName();
     mine.setFileName("");
     from.setFileName("");

@@ -23,8 +23,9 @@ class Path;
 // absolute path begins with "/", a folder path ends in "/") and converts it
 // back into the path's own tag, or, where the table in the source says so,
 // into the higher of the path's and the argument's tags. Exceptions of
-// Poco::Path (a text the guess style rejects, PopDirectory without folders,
-// an index past Depth) reach the caller.
+// Poco::Path in a structural operation (a text the guess style rejects,
+// PopDirectory without folders) and an index past Depth reach the caller;
+// the questions answer a text the guess style rejects without raising.
 //
 // Special folders come from the platform's folder lookup (see QelFolders.h):
 // a folder path ending in "/", tag 4, or an empty path with tag 0 when the
@@ -183,7 +184,13 @@ public:
     }
 
     // --- Questions on the parsed text; the path is not changed. Texts come
-    // in the path's tag. ------------------------------------------------------
+    // in the path's tag. A text the guess style rejects (outside files carry
+    // such) raises nothing here: it answers false, 0, an empty text or an
+    // empty path. ---------------------------------------------------------
+
+    // Whether the guess style accepts the text; the structural operations
+    // raise on a text that is not.
+    bool IsWellFormed() const;
 
     // Syntax only: "/tmp" is a file path, "/tmp/" a folder path.
     bool IsDirectory() const;
@@ -210,7 +217,8 @@ public:
 
     // The stored text, unchanged.
     std::string ToString() const;
-    // Replaces the stored bytes with ToString(style); the tag stays.
+    // Replaces the stored bytes with ToString(style); the tag stays. A text
+    // the guess style rejects raises, as in a structural operation.
     void ConvertStyle(int32_t style);
     // Exchanges text and tag.
     void Swap(NPath& other);
@@ -235,7 +243,7 @@ public:
     // This path relative to the base folder: "/a/b/c/f.txt" against "/a/x/"
     // is "../b/c/f.txt"; a file name of the base is left out, so a file's
     // path serves as the base of its own folder. On another device the path
-    // itself.
+    // itself. Like ParentOf, an empty path when either text is malformed.
     NPath Relative(const NPath& base) const;
     // Resolves Finder aliases in each leading part of the path. Linux has
     // none: the path stays as it is.
@@ -280,6 +288,8 @@ private:
     void _store(const Poco::Path& path, int32_t encoding);
     // A UTF-8 text of Poco::Path in the path's tag.
     NString _inOwnTag(const std::string& utf8) const;
+    // `path` rendered in a style (kStyle...), in the path's tag.
+    std::string _rendered(const Poco::Path& path, int32_t style) const;
 };
 
 #ifdef __APPLE__

@@ -81,6 +81,47 @@ TEST(ColorationItemEXT, ImagePathsRelativeToTheFolder)
     EXPECT_FALSE(loose.HaveImageFile());
 }
 
+// A texture path that the path syntax rejects (outside streams and flavours
+// carry such) names no texture file; no question on the item raises.
+TEST(ColorationItemEXT, ATexturePathThatIsNoPathIsNoTextureFile)
+{
+    const NString bad("[[[[[.tif");
+    for (const char* folder : {"/d", static_cast<const char*>(nullptr)}) {
+        for (const bool makeRelative : {false, true}) {
+            SCOPED_TRACE(std::string(folder ? folder : "no folder") + (makeRelative ? ", relative" : ""));
+            CColorationItemEXT item = makeItem(folder);
+            item.SetImageFile(NString("/d/tex/a.tif"), false);
+            item.SetImageFile(bad, makeRelative);
+            EXPECT_FALSE(item.HaveImageFile());
+            EXPECT_FALSE(item.IsRelativeImageFile());
+            // As for an item that never had a texture.
+            NString out, none;
+            EXPECT_EQ(item.GetImageFile(out), 0);
+            makeItem(folder).GetImageFile(none);
+            EXPECT_EQ(out.Data(), none.Data());
+        }
+    }
+    CColorationItemEXT literal = makeItem("/d");
+    literal.SetLiteralImageFile(bad);
+    EXPECT_FALSE(literal.HaveImageFile());
+
+    // Read from a stream: the path field holds the rejected text.
+    CColorationItemEXT saved = makeItem("/d");
+    saved.SetImageFile(NString("/d/tex/abcd.tif"), false);
+    std::string bytes(size_t(saved.GetStreamSize()), '\0');
+    ASSERT_EQ(saved.SaveToStream(bytes.data()), 0);
+    const size_t at = bytes.find("/d/tex/abcd.tif");
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, 15, "[[[[[[[[[[[[[[[");
+    CColorationItemEXT read = makeItem("/d");
+    ASSERT_EQ(read.LoadFromStream(bytes.data(), long(bytes.size())), 0);
+    EXPECT_FALSE(read.HaveImageFile());
+    NString out, none;
+    EXPECT_EQ(read.GetImageFile(out), 0);
+    makeItem("/d").GetImageFile(none);
+    EXPECT_EQ(out.Data(), none.Data());
+}
+
 TEST(ColorationItemEXT, TextFieldsKeepTheirLimits)
 {
     CColorationItemEXT item = makeItem();

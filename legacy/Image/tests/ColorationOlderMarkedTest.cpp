@@ -189,6 +189,23 @@ TEST_F(OlderMarked, TextureItemsCarryTheirFile)
     EXPECT_EQ(longPath.CountItems(kPath, 0), 0);
 }
 
+// A path flavour whose text the path syntax rejects sets no texture file,
+// and the item's flavours are made again without raising.
+TEST_F(OlderMarked, APathFlavourThatIsNoPathSetsNoTextureFile)
+{
+    unsigned char field[256] = {};
+    const std::string bad = "[[[[[.tif";
+    field[0] = static_cast<unsigned char>(bad.size());
+    std::memcpy(field + 1, bad.data(), bad.size());
+    CDataContainer data(&heap);
+    ASSERT_EQ(data.AddItem(kPath, 0, "DataObject", field, sizeof field, nullptr), 0);
+    EXPECT_EQ(CColorationMarked::SetFlavors(item(1), &data, 0), 0);
+    EXPECT_FALSE(item(1)->HaveImageFile());
+    CDataContainer out(&heap);
+    EXPECT_EQ(marked.GetFlavors(item(1), &out, 0), 0);
+    EXPECT_EQ(out.CountItems(kPath, 0), 0);
+}
+
 TEST_F(OlderMarked, InkLevelsFollowTheColorationsPrintScheme)
 {
     CStRipSettingsList schemes;

@@ -162,6 +162,42 @@ TEST(NPath, PocoFailuresReachTheCaller)
     EXPECT_EQ(root.Data(), "/f.txt");
 }
 
+// Texts that the guess style takes for VMS paths and then rejects: outside
+// files carry them, and a question on one answers instead of raising.
+TEST(NPath, QuestionsOnAMalformedPathAnswerWithoutRaising)
+{
+    for (const char* text : {"[[[[[", "[a", "[[[[[.tif"}) {
+        SCOPED_TRACE(text);
+        const NPath bad(text);
+        EXPECT_FALSE(bad.IsWellFormed());
+        EXPECT_FALSE(bad.IsAbsolute());
+        EXPECT_FALSE(bad.IsRelative());
+        EXPECT_FALSE(bad.IsFile());
+        EXPECT_FALSE(bad.IsDirectory());
+        EXPECT_EQ(bad.Depth(), 0);
+        EXPECT_EQ(bad[0].Data(), "");
+        EXPECT_EQ(bad.Directory(0).Data(), "");
+        EXPECT_EQ(bad.GetFileName().Data(), "");
+        EXPECT_EQ(bad.GetBaseName().Data(), "");
+        EXPECT_EQ(bad.GetExtension().Data(), "");
+        EXPECT_EQ(bad.GetDevice().Data(), "");
+        EXPECT_EQ(bad.ToString(NPath::kStyleWindows), "");
+        EXPECT_TRUE(bad.Parent().Empty());
+        EXPECT_TRUE(bad.Absolute().Empty());
+        EXPECT_TRUE(bad.Absolute(NPath("/base/")).Empty());
+        EXPECT_TRUE(NPath("/a/b.txt").Absolute(bad).Empty());
+        EXPECT_TRUE(bad.Relative(NPath("/a/")).Empty());
+        EXPECT_TRUE(NPath("/a/b.txt").Relative(bad).Empty());
+        EXPECT_TRUE(bad.ParentOf(NPath("b/")).Empty());
+        // The text itself is kept; a structural operation still refuses it.
+        EXPECT_EQ(bad.Data(), text);
+        EXPECT_THROW(NPath(bad).MakeDirectory(), Poco::PathSyntaxException);
+        EXPECT_THROW(NPath(bad).ConvertStyle(NPath::kStyleUnix), Poco::PathSyntaxException);
+    }
+    EXPECT_TRUE(NPath("/a/b.txt").IsWellFormed());
+    EXPECT_TRUE(NPath("").IsWellFormed());
+}
+
 TEST(NPath, EqualityIsOnBytesAfterConversion)
 {
     EXPECT_TRUE(NPath("/caf\x8E", kMacRoman) == NPath("/caf\xC3\xA9", kUTF8));
