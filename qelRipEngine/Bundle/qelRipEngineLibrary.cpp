@@ -174,14 +174,19 @@ int classify(const char* job)
     return kQelREJobFormatTicket;
 }
 
+// The code, or -1 with what went wrong handed to the current handler: why
+// the text is not a ticket, or what kept it from being looked at (out of
+// memory included), which the caller must not take for "not a ticket".
 int classifyReported(const char* job)
 {
     try {
         return classify(job);
     } catch (const NException& exc) {
         NErrorHandler::handle(exc);
+    } catch (const std::exception& exc) {
+        NErrorHandler::handle(exc);
     } catch (...) {
-        // Not a ticket: the answer says so.
+        NErrorHandler::handle();
     }
     return -1;
 }
