@@ -7,9 +7,17 @@
 #include <wx/app.h>
 
 #include <cstdio>
+#include <exception>
+#include <string>
 #include <vector>
 
 namespace {
+
+void WriteLine(const std::string& text)
+{
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fputc('\n', stderr);
+}
 
 // The dialog manager's error alert while the toolkit runs (inside a plug-in
 // call); without it, as in a program that never started it, the standard
@@ -20,8 +28,23 @@ void DefaultAlert(const std::string& text)
         qelADMBasicSuite4().ErrorAlert(text.c_str(), nullptr);
         return;
     }
-    std::fwrite(text.data(), 1, text.size(), stderr);
-    std::fputc('\n', stderr);
+    WriteLine(text);
+}
+
+// What kept a failed call's message from the user, on the standard error
+// stream, which is all that is left then: the message itself when it was
+// read, and why it was not shown.
+void ReportUnshown(const std::string& text, const std::string& why)
+{
+    std::string line = "The error message of a plug-in call was not shown (" + why + ")";
+    if (!text.empty())
+        line += ": " + text;
+    WriteLine(line);
+}
+
+std::string ErrorCode(int32 code)
+{
+    return "error " + std::to_string(code);
 }
 
 TvexErrorAlertProc& AlertProc()
@@ -54,15 +77,36 @@ void _TvexErrorMessage(PIActionDescriptor reply, const char* callee, const char*
 {
     if (!reply)
         return;
+    const std::string who = std::string(callee ? callee : "") + " " + (version ? version : "");
+    std::string text;
     try {
         uint32 length = 0;
+        // No 'Msge': the service said nothing, and nothing is shown.
         if (sPSActionDescriptor->GetStringLength(reply, FourCC("Msge"), &length) != 0)
             return;
         std::vector<char> buffer(size_t(length) + 1, '\0');
-        if (sPSActionDescriptor->GetString(reply, FourCC("Msge"), buffer.data(), length + 1) != 0)
+        if (const OSErr err = sPSActionDescriptor->GetString(reply, FourCC("Msge"), buffer.data(), length + 1)) {
+            ReportUnshown(who, "the reply's message could not be read: " + ErrorCode(err));
             return;
-        AlertProc()(TvexErrorText(std::string(buffer.data()), callee, version));
+        }
+        text = TvexErrorText(std::string(buffer.data()), callee, version);
+    } catch (int32 code) {
+        ReportUnshown(who, "the reply could not be read: " + ErrorCode(code));
+        return;
+    } catch (const std::exception& exc) {
+        ReportUnshown(who, std::string("the reply could not be read: ") + exc.what());
+        return;
     } catch (...) {
-        // No descriptor suite: nothing to show.
+        ReportUnshown(who, "the reply could not be read: unknown exception");
+        return;
+    }
+    try {
+        AlertProc()(text);
+    } catch (int32 code) {
+        ReportUnshown(text, "the error alert failed: " + ErrorCode(code));
+    } catch (const std::exception& exc) {
+        ReportUnshown(text, std::string("the error alert failed: ") + exc.what());
+    } catch (...) {
+        ReportUnshown(text, "the error alert failed: unknown exception");
     }
 }

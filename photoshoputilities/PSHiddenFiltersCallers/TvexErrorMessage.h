@@ -3,7 +3,9 @@
 // The alert of a failed call between plug-ins: the text a service put under
 // 'Msge' in its reply, a carriage return, the callee's name, a blank and the
 // version, with the Mac Roman curly double quotes (bytes 210 and 211) made
-// plain. A reply without a readable 'Msge' shows nothing.
+// plain. A reply without 'Msge' shows nothing. A message that cannot be read
+// or whose alert fails is not lost in silence: the standard error stream
+// says why, with the message when it was read.
 //
 // The text goes to the alert procedure, which shows it as an error alert
 // without a parent window; tests install one that captures the text.

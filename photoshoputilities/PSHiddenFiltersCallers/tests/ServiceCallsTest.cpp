@@ -12,6 +12,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <stdexcept>
+#include <string>
 
 namespace qelhost::testing {
 namespace {
@@ -171,6 +173,34 @@ TEST_F(ServiceCalls, TheAlertShowsPlainQuotesTheCalleeAndTheVersion)
     Alerts().clear();
     EXPECT_EQ(ResourcesHelperCaller::CallRdWrResources(FourCC("Read"), &h, FourCC("Trap"), 1, true), -1);
     EXPECT_TRUE(Alerts().empty());
+}
+
+// An alert that cannot be shown (the dialog manager missing, or failing)
+// does not lose the service's message: the standard error says so, with it.
+TEST_F(ServiceCalls, AMessageWhoseAlertFailsReachesTheStandardError)
+{
+    struct Failure {
+        const char* why;
+        TvexErrorAlertProc alert;
+    };
+    const Failure failures[] = {
+        {"error -1", [](const std::string&) { throw int32(-1); }},
+        {"no dialog", [](const std::string&) { throw std::runtime_error("no dialog"); }},
+    };
+    for (const Failure& f : failures) {
+        SCOPED_TRACE(f.why);
+        SetTvexErrorAlertProc(f.alert);
+        ScriptedService service(host(), ResourcesHelperCaller::kEventString);
+        service.code = "NoTC";
+        service.message = "No type given";
+        Handle h = nullptr;
+        ::testing::internal::CaptureStderr();
+        const int16 result = ResourcesHelperCaller::CallRdWrResources(FourCC("Read"), &h, FourCC("Trap"), 1, true);
+        const std::string written = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(result, -1);
+        EXPECT_NE(written.find("No type given\rResourcesHelper 8.5"), std::string::npos) << written;
+        EXPECT_NE(written.find(f.why), std::string::npos) << written;
+    }
 }
 
 TEST_F(ServiceCalls, ACallWhileOneRunsIsRefusedAndTheFlagIsCleared)
