@@ -601,7 +601,14 @@ void Database::Create()
         throw;
     }
     putInPlace(temporary, target, false);
-    Open();
+    // The library in place is ours alone (nothing was there before): when it
+    // cannot be opened, it goes, and the location is as it was.
+    try {
+        Open();
+    } catch (...) {
+        std::remove(target.c_str());
+        throw;
+    }
 }
 
 void Database::openConnection(const std::string& file)

@@ -574,6 +574,24 @@ TEST_F(Fbl, NewFilesGetTheUsualModeAndReplacedOnesKeepTheirs)
     ::umask(mask);
 }
 
+// A new library that cannot be opened once it is in place is taken away:
+// the refusal leaves nothing at the location, and a later Create succeeds.
+TEST_F(Fbl, ACreateWhoseOpenFailsLeavesNothing)
+{
+    const std::string target = dir / "library.vdb";
+    fbl::testing::SetOpenFailure([](const std::string& path) {
+        return path.size() >= 11 && path.compare(path.size() - 11, 11, "library.vdb") == 0;
+    });
+    auto db = CreateDatabase(1, false);
+    db->put_Location(CreateDiskLocation(target.c_str()));
+    EXPECT_THROW(db->Create(), xException);
+    EXPECT_FALSE(db->get_IsOpen());
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+    fbl::testing::SetOpenFailure(nullptr);
+    db->Create();
+    EXPECT_TRUE(db->get_IsOpen());
+}
+
 TEST_F(Fbl, CreatingNeverReplacesWhatIsAtTheLocation)
 {
     const std::string other = dir.write("taken.vdb", "somebody else's file");
