@@ -139,11 +139,20 @@ std::string foldedAZ(std::string name)
 }
 
 // The folder below `fd` named `part`, made when missing and opened without
-// following a link. -1 with errno set (ELOOP for a link).
-int openFolder(int fd, const std::string& part, bool create)
+// following a link; `created` tells whether this call made it. -1 with errno
+// set (ELOOP for a link).
+int openFolder(int fd, const std::string& part, bool create, bool* created = nullptr)
 {
-    if (create && ::mkdirat(fd, part.c_str(), 0777) != 0 && errno != EEXIST)
-        return -1;
+    if (created)
+        *created = false;
+    if (create) {
+        if (::mkdirat(fd, part.c_str(), 0777) == 0) {
+            if (created)
+                *created = true;
+        } else if (errno != EEXIST) {
+            return -1;
+        }
+    }
     const int child = ::openat(fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (child < 0) {
         struct stat st {};
@@ -334,7 +343,48 @@ private:
     uLong _crc = 0;
 };
 
+// Removes the file or (empty) folder at `parts` below `fd`, walking the
+// folders on the way without following a link: what a failed extraction
+// takes back is only ever what it made there.
+void removeBelow(int fd, const std::vector<std::string>& parts, bool folder)
+{
+    if (parts.empty())
+        return;
+    int dir = ::dup(fd);
+    for (size_t i = 0; dir >= 0 && i + 1 < parts.size(); ++i) {
+        const int child = openFolder(dir, parts[i], false);
+        ::close(dir);
+        dir = child;
+    }
+    if (dir < 0)
+        return;
+    ::unlinkat(dir, parts.back().c_str(), folder ? AT_REMOVEDIR : 0);
+    ::close(dir);
+}
+
 } // namespace
+
+struct NUnzipFile::Made {
+    // Below the destination, in the order they were made.
+    std::vector<std::vector<std::string>> files;
+    std::vector<std::vector<std::string>> folders;
+    // The destination's own folders that were made, outermost first.
+    std::vector<std::string> destination;
+
+    // Files first, then folders from the last made, then the destination's
+    // made folders from the innermost: a folder goes only once it is empty.
+    void TakeBack(int fd)
+    {
+        if (fd >= 0) {
+            for (auto file = files.rbegin(); file != files.rend(); ++file)
+                removeBelow(fd, *file, false);
+            for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder)
+                removeBelow(fd, *folder, true);
+        }
+        for (auto folder = destination.rbegin(); folder != destination.rend(); ++folder)
+            ::rmdir(folder->c_str());
+    }
+};
 
 // minizip's stdio file functions, each read counted (ArchiveReads). The
 // reader is handed `outer`, whose opaque pointer is this object.
@@ -504,10 +554,22 @@ bool NUnzipFile::ExistFile(const NString& name)
     return false;
 }
 
-int NUnzipFile::_open_destination(const std::string& folder)
+int NUnzipFile::_open_destination(const std::string& folder, std::vector<std::string>& made)
 {
+    // The folders of the path that are missing now, outermost first.
+    std::vector<std::string> missing;
     std::error_code error;
+    for (std::filesystem::path at(folder); !at.empty(); at = at.parent_path()) {
+        if (std::filesystem::symlink_status(at, error).type() != std::filesystem::file_type::not_found)
+            break;
+        missing.insert(missing.begin(), at.string());
+        if (at == at.parent_path())
+            break;
+    }
     std::filesystem::create_directories(folder, error);
+    for (const std::string& path : missing)
+        if (std::filesystem::is_directory(path, error))
+            made.push_back(path);
     return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
@@ -596,7 +658,8 @@ int32_t NUnzipFile::_check_all()
     return result == UNZ_END_OF_LIST_OF_FILE ? 0 : result;
 }
 
-int32_t NUnzipFile::_extract_currentfile(int folderFd, bool withoutPath, bool overwrite, uint64_t& written)
+int32_t NUnzipFile::_extract_currentfile(int folderFd, bool withoutPath, bool overwrite, uint64_t& written,
+                                         Made& made)
 {
     if (!_buffer)
         return -104;
@@ -631,8 +694,11 @@ int32_t NUnzipFile::_extract_currentfile(int folderFd, bool withoutPath, bool ov
     }
     const size_t folders = folder ? parts.size() : parts.size() - 1;
     for (size_t i = 0; i < folders; ++i) {
-        const int child = openFolder(dir, parts[i], true);
+        bool created = false;
+        const int child = openFolder(dir, parts[i], true, &created);
         const int error = errno;
+        if (created)
+            made.folders.emplace_back(parts.begin(), parts.begin() + static_cast<std::ptrdiff_t>(i) + 1);
         ::close(dir);
         if (child < 0) {
             if (error == ELOOP) {
@@ -732,17 +798,20 @@ int32_t NUnzipFile::_extract_currentfile(int folderFd, bool withoutPath, bool ov
         ::close(dir);
         return -1;
     }
+    const bool replacing = ::fstatat(dir, leaf.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
     if (::renameat(dir, temporary.c_str(), dir, leaf.c_str()) != 0) {
         reportNotWritten(name, errno);
         ::unlinkat(dir, temporary.c_str(), 0);
         ::close(dir);
         return -1;
     }
+    if (!replacing)
+        made.files.push_back(parts);
     ::close(dir);
     return 0;
 }
 
-int32_t NUnzipFile::_extract(int folderFd, bool withoutPath, bool overwrite)
+int32_t NUnzipFile::_extract(int folderFd, bool withoutPath, bool overwrite, Made& made)
 {
     unz_global_info64 global{};
     int result = unzGetGlobalInfo64(handleOf(_handle), &global);
@@ -755,7 +824,7 @@ int32_t NUnzipFile::_extract(int folderFd, bool withoutPath, bool overwrite)
         return result;
     uint64_t written = 0;
     while (true) {
-        if (const int32_t one = _extract_currentfile(folderFd, withoutPath, overwrite, written))
+        if (const int32_t one = _extract_currentfile(folderFd, withoutPath, overwrite, written, made))
             return one;
         result = unzGoToNextFile(handleOf(_handle));
         if (result == UNZ_END_OF_LIST_OF_FILE)
@@ -769,18 +838,20 @@ template <class Step> int32_t NUnzipFile::_into_destination(const NString& folde
 {
     int fd = -1;
     int32_t result = -36;
+    Made made;
     try {
         if (!_handle && !_withoutEntries)
             return UNZ_PARAMERROR;
         if (!_buffer)
             return -104;
-        fd = _open_destination(folder.Data(NString::kEncodingUTF8));
+        fd = _open_destination(folder.Data(NString::kEncodingUTF8), made.destination);
         if (fd < 0) {
             const int error = errno;
             reportNotWritten(folder.Data(NString::kEncodingUTF8), error);
-            return -1;
+            result = -1;
+        } else {
+            result = step(fd, made);
         }
-        result = step(fd);
     } catch (const NException& e) {
         NErrorHandler::handle(e);
         result = -36;
@@ -788,6 +859,8 @@ template <class Step> int32_t NUnzipFile::_into_destination(const NString& folde
         NErrorHandler::handle(e);
         result = -36;
     }
+    if (result != 0)
+        made.TakeBack(fd);
     if (fd >= 0)
         ::close(fd);
     return result;
@@ -795,12 +868,12 @@ template <class Step> int32_t NUnzipFile::_into_destination(const NString& folde
 
 int32_t NUnzipFile::Extract(const NString& folder, bool overwrite)
 {
-    return _into_destination(folder, [&](int fd) {
+    return _into_destination(folder, [&](int fd, Made& made) {
         if (_withoutEntries)
             return 0;
         int32_t result = _check_all();
         if (result == 0)
-            result = _extract(fd, false, overwrite);
+            result = _extract(fd, false, overwrite, made);
         return result;
     });
 }
@@ -808,7 +881,7 @@ int32_t NUnzipFile::Extract(const NString& folder, bool overwrite)
 int32_t NUnzipFile::ExtractOne(const NString& entryName, const NString& folder, bool overwrite,
                                bool withoutPath)
 {
-    return _into_destination(folder, [&](int fd) -> int32_t {
+    return _into_destination(folder, [&](int fd, Made& made) -> int32_t {
         if (_withoutEntries)
             return 2;
         if (const int32_t checked = _build_index())
@@ -824,7 +897,7 @@ int32_t NUnzipFile::ExtractOne(const NString& entryName, const NString& folder, 
         std::string name;
         result = _check_current(total, name);
         if (result == 0)
-            result = _extract_currentfile(fd, withoutPath, overwrite, _lazyWritten);
+            result = _extract_currentfile(fd, withoutPath, overwrite, _lazyWritten, made);
         return result;
     });
 }

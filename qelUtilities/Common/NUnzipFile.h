@@ -27,7 +27,11 @@
 // a time from the destination's descriptor without following links, and
 // each file is written into a temporary file beside its target and renamed
 // over it once its checksum has passed, so a failed entry leaves no partial
-// file and an existing file is either kept whole or replaced whole. The
+// file and an existing file is either kept whole or replaced whole. A call
+// that fails takes back what it made: the files it added, then the folders
+// it made (the destination included) once they are empty again, so nothing
+// of a failed extraction is left; a file it replaced whole stays replaced.
+// The
 // working folder of the process is never changed, so readers may run at once
 // on several threads (one object per thread).
 //
@@ -101,6 +105,8 @@ public:
 private:
     struct CountingIo;
     struct Index;
+    // What one call made below its destination, taken back when it fails.
+    struct Made;
 
     int32_t _content(std::vector<NString>& names);
     // Checks every entry (names, kinds, caps) before anything is written.
@@ -110,14 +116,17 @@ private:
     // Walks the directory once (the first time only): the caps of the whole
     // archive, and the index of the entries' places by name, A to Z folded.
     int32_t _build_index();
-    int32_t _extract(int folderFd, bool withoutPath, bool overwrite);
-    int32_t _extract_currentfile(int folderFd, bool withoutPath, bool overwrite, uint64_t& written);
+    int32_t _extract(int folderFd, bool withoutPath, bool overwrite, Made& made);
+    int32_t _extract_currentfile(int folderFd, bool withoutPath, bool overwrite, uint64_t& written,
+                                 Made& made);
     int32_t _info_currentfile(std::string& name);
     // The destination folder created when missing and opened; -1 on failure.
-    static int _open_destination(const std::string& folder);
-    // Opens the destination and answers `step(descriptor)`, closing it after;
-    // a missing handle or buffer, a destination that cannot be opened or
-    // something raised inside answers its code (see above).
+    // `made` gathers the folders of its path that were made, outermost first.
+    static int _open_destination(const std::string& folder, std::vector<std::string>& made);
+    // Opens the destination and answers `step(descriptor, made)`, closing it
+    // after; a missing handle or buffer, a destination that cannot be opened
+    // or something raised inside answers its code (see above). A step that
+    // does not answer 0 has what it made taken back.
     template <class Step> int32_t _into_destination(const NString& folder, Step step);
 
     std::unique_ptr<CountingIo> _io; // minizip's file functions, counted

@@ -260,16 +260,6 @@ void writeEnciphered(const std::string& archive)
     ASSERT_EQ(zipClose(z, nullptr), ZIP_OK);
 }
 
-// Files of a folder, relative, with their bytes; folders left out.
-std::map<std::string, std::string> filesOf(const fs::path& root)
-{
-    std::map<std::string, std::string> out;
-    for (const auto& [path, bytes] : tree(root))
-        if (path.empty() || path.back() != '/')
-            out[path] = bytes;
-    return out;
-}
-
 class Zip : public ::testing::Test {
 protected:
     void SetUp() override
@@ -425,8 +415,15 @@ TEST_F(Zip, ABadChecksumFailsThatEntryAndLeavesNoPartialFile)
     patch(archive, "ORIGINALDATA", "CORRUPTEDDAT");
     offerToCorpus(archive, "bad-crc.zip");
     NUnzipFile unzip(NString(archive), NString(""));
-    EXPECT_EQ(unzip.Extract(NString(dir / "out"), true), UNZ_CRCERROR);
-    EXPECT_EQ(tree(dir.path() / "out"), (std::map<std::string, std::string>{{"first.txt", "fine"}}));
+    // The failed extraction takes back the entry it had written and the
+    // folders it made for it, its destination's too.
+    EXPECT_EQ(unzip.Extract(NString(dir / "deep/out"), true), UNZ_CRCERROR);
+    EXPECT_FALSE(fs::exists(dir.path() / "deep"));
+    // Into a folder that was there, it takes back only what it made: a file
+    // there before it (skipped, not overwritten) stays.
+    dir.write("keep/third.txt", "mine");
+    EXPECT_EQ(unzip.Extract(NString(dir / "keep"), false), UNZ_CRCERROR);
+    EXPECT_EQ(tree(dir.path() / "keep"), (std::map<std::string, std::string>{{"third.txt", "mine"}}));
 
     // An entry whose data ends before its declared size: minizip leaves the
     // CRC unchecked then, so the size itself must fail it.
@@ -441,7 +438,7 @@ TEST_F(Zip, ABadChecksumFailsThatEntryAndLeavesNoPartialFile)
     offerToCorpus(shortArchive, "short-entry.zip");
     NUnzipFile shortUnzip(NString(shortArchive), NString(""));
     EXPECT_EQ(shortUnzip.Extract(NString(dir / "short"), true), UNZ_CRCERROR);
-    EXPECT_TRUE(tree(dir.path() / "short").empty());
+    EXPECT_FALSE(fs::exists(dir.path() / "short"));
 }
 
 TEST_F(Zip, HostileArchivesAreRefusedWithNothingWritten)
@@ -663,8 +660,8 @@ TEST_F(Zip, APasswordLeavesPlainEntriesReadableAndAnUncheckedHeaderMakesNothing)
 // Once in 256 archives a wrong password passes the header's check. The
 // deciphered bytes then fail the entry: the stored one by its CRC-32, the
 // deflated one in inflating, by inflating to more than its declared size or
-// by its CRC-32. No file is left; the deflated entry's folder, made once its
-// header checked, may stay.
+// by its CRC-32. Nothing is left: no file, and neither the deflated entry's
+// folder, made once its header checked, nor the destination made for it.
 TEST_F(Zip, AWrongPasswordThatPassesTheCheckByteFailsTheEntryAndLeavesNoFile)
 {
     const std::string archive = dir / "locked.zip";
@@ -679,7 +676,7 @@ TEST_F(Zip, AWrongPasswordThatPassesTheCheckByteFailsTheEntryAndLeavesNoFile)
                     deflated == UNZ_CRCERROR)
             << deflated;
     EXPECT_EQ(unzip.ExtractOne(NString("stored.txt"), NString(out.string()), true, false), UNZ_CRCERROR);
-    EXPECT_TRUE(filesOf(out).empty());
+    EXPECT_FALSE(fs::exists(out));
 }
 
 // Archives enciphered by Info-ZIP's zip ("zip -P"), stored and deflated:
@@ -750,6 +747,8 @@ TEST_F(Zip, AnEntryThatCannotBeWrittenFailsTheExtraction)
     NUnzipFile unzip(NString(archive), NString(""));
     EXPECT_EQ(unzip.Extract(NString(dir / "out"), true), -1);
     EXPECT_FALSE(reports.texts.empty());
+    // The entries written before it are taken back; what was there stays.
+    EXPECT_EQ(tree(dir.path() / "out"), (std::map<std::string, std::string>{{"x.txt/", ""}, {"x.txt/inside/", ""}}));
     // An archive that is not one.
     dir.write("junk.zip", "not a zip");
     NUnzipFile junk(NString(dir / "junk.zip"), NString(""));
