@@ -63,6 +63,12 @@ QNQueue::QNQueue(const QString& queueFile, const QString& legacyQueueFile)
         if (row >= 0)
             Refuse(row, refusal);
     });
+    // Handled before the job's end, which writes the queue file.
+    connect(&m_Worker, &QRipMonitorWorker::previewMade, this, [this](int id, const QString& preview) {
+        const int row = FindRowById(id);
+        if (row >= 0)
+            SetCell(row, kColPreview, preview);
+    });
     connect(this, &QNQueue::ticketError, this, &QNQueue::OnTicketError);
     connect(m_PreviewThread, &QPreviewThread::previewFinished, this, &QNQueue::OnPreviewFinished);
     m_CurrentPage = 0;

@@ -11,10 +11,19 @@ int QNQueue::GetJobPreview(const QString& jobFile, const QString& ripSettingsFil
     const QByteArray settings = EngineText(QDir::toNativeSeparators(ripSettingsFile));
     if (m_PreviewThread->isRunning())
         return 0;
+    // The job's row: whether it came from the hot folder, and the output it
+    // was given or its run chose, beside which its preview lies.
     bool fromHotFolder = false;
-    for (int r = 0; r < Count() && !fromHotFolder; ++r)
-        fromHotFolder = Text(r, kColFileName) == jobFile && IsFromHotFolder(r);
+    QString output;
+    for (int r = 0; r < Count(); ++r) {
+        if (Text(r, kColFileName) == jobFile) {
+            fromHotFolder = IsFromHotFolder(r);
+            output = Text(r, kColOutput);
+            break;
+        }
+    }
     m_PreviewThread->SetOutputFolder(fromHotFolder ? m_OutputFolder : QString());
+    m_PreviewThread->SetOutputFile(output);
     if (!m_PreviewThread->SetPaths(job, settings)) {
         qWarning("qelRipMonitor: no preview of %s: its paths are longer than %d bytes", qPrintable(jobFile),
                  QPreviewThread::kPathCapacity - 1);

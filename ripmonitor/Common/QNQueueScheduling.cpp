@@ -291,6 +291,9 @@ void QNQueue::OnTimeOut()
         m_Worker.SetOutputFileName(QDir::toNativeSeparators(output));
     }
     m_Worker.SetJobFlags(Text(row, kColFlags));
+    // The letter "d" asks for the job's preview, made by the worker at the
+    // job's end beside its output, unless the row has one already.
+    m_Worker.SetPreviewWanted(Text(row, kColFlags).contains(QChar('d')) && Text(row, kColPreview).isEmpty());
     emit startJob(Text(row, kColName));
     m_CurrentPage = 0;
     m_Worker.start(QThread::InheritPriority);
@@ -308,13 +311,6 @@ void QNQueue::OnThreadProcessStart(QRipMonitorWorker* worker)
     // The start reaches the file at once: a crash now restores the job as
     // Running, never as a job still to run.
     Serialize();
-    const QString flags = Text(row, kColFlags);
-    for (const QChar c : flags) {
-        if (c == 'd' && Text(row, kColPreview).isEmpty()) {
-            QString preview;
-            GetJobPreview(Text(row, kColFileName), Text(row, kColRipSettings), preview, nullptr, nullptr);
-        }
-    }
 }
 
 void QNQueue::OnThreadProcessEnd(QRipMonitorWorker* worker, int code)

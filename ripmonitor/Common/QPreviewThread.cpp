@@ -1,5 +1,6 @@
 #include "QPreviewThread.h"
 
+#include "OutputConfinement.h"
 #include "QNQueue.h"
 #include "QRipMonitorWorker.h"
 #include "RipBinding.h"
@@ -30,6 +31,16 @@ QString PreviewFileFor(const QString& outputFile)
     return QDir::toNativeSeparators(output.absolutePath() + "/" + output.completeBaseName() + "_128x128.jpg");
 }
 
+int WritePreview(void* job, const QString& previewFile)
+{
+    const auto& engine = qelripmonitor::Engine();
+    if (!job || !engine.PreviewToDiskEx)
+        return -1;
+    const QByteArray preview = EngineText(previewFile);
+    return engine.PreviewToDiskEx(job, QPreviewThread::kPreviewSize, QPreviewThread::kPreviewSize,
+                                  preview.constData(), QPreviewThread::kPreviewFlags, -1);
+}
+
 QPreviewThread::QPreviewThread() : m_Self(this) {}
 
 QPreviewThread::~QPreviewThread()
@@ -53,6 +64,12 @@ void QPreviewThread::SetOutputFolder(const QString& folder)
 {
     std::lock_guard<std::recursive_mutex> idle(_runLock);
     m_OutputFolder = folder;
+}
+
+void QPreviewThread::SetOutputFile(const QString& file)
+{
+    std::lock_guard<std::recursive_mutex> idle(_runLock);
+    m_OutputFile = file;
 }
 
 QString QPreviewThread::JobPath() const
@@ -80,12 +97,20 @@ void QPreviewThread::run()
     const QString jobPath = JobPath();
     try {
         const auto& engine = qelripmonitor::Engine();
-        QString output;
+        QString output = m_OutputFile;
         QString refusal;
-        const int derived = m_OutputFolder.isEmpty()
-                                ? QNQueue::GetOutputFileName(jobPath, RipSettingsPath(), output)
-                                : QNQueue::GetHotFolderOutputFileName(jobPath, RipSettingsPath(),
-                                                                      m_OutputFolder, output, refusal);
+        int derived = 0;
+        if (!output.isEmpty()) {
+            // The job's own output; for a job from the hot folder only while
+            // it still lies where that job may write.
+            if (!m_OutputFolder.isEmpty() && !qelripmonitor::LiesUnder(m_OutputFolder, output, refusal))
+                derived = -2;
+        } else {
+            derived = m_OutputFolder.isEmpty()
+                          ? QNQueue::GetOutputFileName(jobPath, RipSettingsPath(), output)
+                          : QNQueue::GetHotFolderOutputFileName(jobPath, RipSettingsPath(), m_OutputFolder,
+                                                                output, refusal);
+        }
         if (engine.CreateJob && derived == 0) {
             m_PreviewPath = PreviewFileFor(output);
             void* job = engine.CreateJob(m_JobPath, m_RipSettingsPath, nullptr, 0, nullptr, nullptr, nullptr,
@@ -95,9 +120,7 @@ void QPreviewThread::run()
                     std::lock_guard<std::mutex> lock(_jobLock);
                     m_RipJob = job;
                 }
-                const QByteArray preview = EngineText(m_PreviewPath);
-                engine.PreviewToDiskEx(job, kPreviewSize, kPreviewSize, preview.constData(), kPreviewFlags,
-                                       -1);
+                WritePreview(job, m_PreviewPath);
                 {
                     std::lock_guard<std::mutex> lock(_jobLock);
                     m_RipJob = nullptr;

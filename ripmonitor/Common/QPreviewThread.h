@@ -2,7 +2,10 @@
 
 // The queue's one preview thread: for a job's ticket and RIP settings it
 // asks the RIP engine for a JPEG picture that fits 128 by 128 pixels, named
-// after the job's output file with "_128x128.jpg" in the output's folder.
+// after the job's output file with "_128x128.jpg" in the output's folder:
+// the output the job was given (or was given by its run) when there is one,
+// else the one its ticket names. (A job the worker runs with the letter "d"
+// gets its preview from the worker at its end, see QRipMonitorWorker.h.)
 // One preview at a time; a request made while one runs is dropped. The
 // request's paths are kept in two fields of 512 bytes (mark and terminating
 // zero included): a longer path is refused, never cut. Every run ends with
@@ -36,6 +39,9 @@ public:
     // nowhere when the ticket would write elsewhere. Empty for other jobs.
     // Only while idle.
     void SetOutputFolder(const QString& folder);
+    // The request's job output file (the row's Output cell), or empty when
+    // the ticket's own is to be derived. Only while idle.
+    void SetOutputFile(const QString& file);
 
     // Asks the engine to stop the open preview job: 0, or -1.
     int Abort();
@@ -52,6 +58,7 @@ private:
     QPreviewThread* m_Self;
     QString m_PreviewPath;
     QString m_OutputFolder;
+    QString m_OutputFile;
     void* m_RipJob = nullptr;
     // Standard mutexes, whose hand-offs the thread sanitizer sees (Qt's own
     // are futexes it cannot): the handle between the run and an abort, and
@@ -65,3 +72,7 @@ private:
 // The preview picture's path for an output file: its folder, its complete
 // base name and "_128x128.jpg", in native separators.
 QString PreviewFileFor(const QString& outputFile);
+
+// Asks the engine for the preview picture of an open job, written to
+// `previewFile`; the engine's result, 0 when the picture was written.
+int WritePreview(void* job, const QString& previewFile);

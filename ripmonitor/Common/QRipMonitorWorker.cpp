@@ -1,6 +1,7 @@
 #include "QRipMonitorWorker.h"
 
 #include "QNQueue.h"
+#include "QPreviewThread.h"
 #include "RipBinding.h"
 
 #include <QDir>
@@ -51,6 +52,7 @@ void QRipMonitorWorker::Reset()
     _outputFileName.clear();
     _jobFlags.clear();
     _hotFolderOutput.clear();
+    _previewWanted = false;
     SetCurrentInstance(nullptr);
     _jobID = -1;
 }
@@ -120,6 +122,17 @@ int QRipMonitorWorker::RunJob()
     engine.SetPageProgressCB(job, thread_page_progress_callback, this);
     const QByteArray output = EngineText(outputFile);
     const int result = engine.ExportToDisk(job, output.constData(), -1, 0);
+    // The picture comes from the job still open, while its ticket is there,
+    // and beside the output just written: the queue hears of it as the job
+    // ends, with no second job and no waiting.
+    if (result == 0 && _previewWanted) {
+        const QString preview = PreviewFileFor(outputFile);
+        if (WritePreview(job, preview) == 0)
+            emit previewMade(_jobID, preview);
+        else
+            qWarning("qelRipMonitor: the preview %s of %s could not be written", qPrintable(preview),
+                     qPrintable(_jobFileName));
+    }
     // Taken back under the lock first: an abort then either ran before or
     // finds no handle.
     SetCurrentInstance(nullptr);

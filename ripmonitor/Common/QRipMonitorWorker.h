@@ -4,7 +4,10 @@
 // (create the job from ticket and settings, export all pages to the output
 // file, close it), deletes the ticket after a success when the flags hold
 // the letter "d", and reports start, progress, pages, errors and the result
-// through signals that the queue receives queued on the GUI thread. A job
+// through signals that the queue receives queued on the GUI thread. When a
+// preview is wanted, a job that succeeded writes its 128 by 128 picture beside
+// the output it wrote, from the same open job, before the job is closed and
+// the ticket goes, and reports it with previewMade just before its end. A job
 // queued without an output file asks the engine for the ticket's own here,
 // so no job is ever opened (and refactored) on the window thread. Its
 // setters are called only while the thread is idle. The engine handle is
@@ -38,6 +41,8 @@ public:
     // The hot folder's output folder for a job from it, else empty.
     void SetHotFolderOutputFolder(const QString& v) { _hotFolderOutput = v; }
     void SetJobFlags(const QString& v) { _jobFlags = v; }
+    // Whether the job's preview picture is to be made at its end.
+    void SetPreviewWanted(bool v) { _previewWanted = v; }
     QString GetJobFlags() const { return _jobFlags; }
     void SetCurrentInstance(void* job);
     void* GetCurrentInstance() const;
@@ -58,6 +63,8 @@ signals:
     void outputChosen(int id, const QString& output);
     // A job from the hot folder whose ticket would write where it may not.
     void outputRefused(int id, const QString& refusal);
+    // The preview picture written beside the job's output.
+    void previewMade(int id, const QString& previewFile);
 
 public slots:
     void OnProgressionChanged(double d);
@@ -75,6 +82,7 @@ private:
     QString _outputFileName;
     QString _jobFlags;
     QString _hotFolderOutput;
+    bool _previewWanted = false;
     void* _currentInstance = nullptr;
     int _jobID = -1;
     // A standard mutex: the hand-off of the handle between the worker and

@@ -32,20 +32,28 @@ protected:
 
 } // namespace
 
-TEST_F(Preview, IsNamedAfterTheTicketsOutputNotTheJobsOwn)
+// Beside the output the job was given (with -o), else beside the one its
+// ticket names.
+TEST_F(Preview, LiesBesideTheJobsOwnOutputElseTheTicketsOutput)
 {
     QNQueue queue;
     std::filesystem::create_directories(dir.path() / "out");
+    std::filesystem::create_directories(dir.path() / "elsewhere");
     const QString card = Ticket("card.xml");
     const QString print = Ticket("print.xml", "output=\"print.png\" folder=\"" + (dir / "out") + "\"");
+    const QString given = Ticket("given.xml", "output=\"print.png\" folder=\"" + (dir / "out") + "\"");
     const int first = Queue(queue, card);
-    const int second = Queue(queue, print, Path("elsewhere/mine.tif"));
+    const int second = Queue(queue, print);
+    const int third = Queue(queue, given, Path("elsewhere/mine.tif"));
     Request(queue, card);
     Request(queue, print);
+    Request(queue, given);
     EXPECT_EQ(queue.Text(first, QNQueue::kColPreview), Path("card_128x128.jpg"));
     EXPECT_EQ(queue.Text(second, QNQueue::kColPreview), Path("out/print_128x128.jpg"));
     EXPECT_EQ(qeltest::TempDir::read(Path("out/print_128x128.jpg").toStdString()), "FAKE JPEG 128x128\n");
-    EXPECT_NE(qeltest::TempDir::read(queue.QueueFile().toStdString()).find("print_128x128.jpg"),
+    EXPECT_EQ(queue.Text(third, QNQueue::kColPreview), Path("elsewhere/mine_128x128.jpg"));
+    EXPECT_EQ(qeltest::TempDir::read(Path("elsewhere/mine_128x128.jpg").toStdString()), "FAKE JPEG 128x128\n");
+    EXPECT_NE(qeltest::TempDir::read(queue.QueueFile().toStdString()).find("mine_128x128.jpg"),
               std::string::npos);
     EXPECT_EQ(FakeState().openJobs, 0);
 }
@@ -63,11 +71,28 @@ TEST_F(Preview, OfAJobFromTheHotFolderLiesUnderTheOutputFolderOrNowhere)
         item.m_FromHotFolder = true;
         ASSERT_EQ(queue.Add(&item), 0);
     }
+    // Rows with an output of their own: one still under the output folder,
+    // one (an edited queue file) outside it.
+    const QString ran = Ticket("ran.xml");
+    const QString moved = Ticket("moved.xml");
+    for (const auto& [ticket, output] : {std::pair{ran, Path("out/sub/ran.tif")},
+                                         std::pair{moved, Path("outside/moved.tif")}}) {
+        QNQueueItem item = Item(ticket);
+        item.m_FromHotFolder = true;
+        item.m_OutputFileName = output;
+        ASSERT_EQ(queue.Add(&item), 0);
+    }
+    std::filesystem::create_directories(dir.path() / "out" / "sub");
     Request(queue, inside);
     Request(queue, outside);
+    Request(queue, ran);
+    Request(queue, moved);
     EXPECT_EQ(queue.Text(0, QNQueue::kColPreview), Path("out/print_128x128.jpg"));
     EXPECT_TRUE(QFile::exists(Path("out/print_128x128.jpg")));
     EXPECT_EQ(queue.Text(1, QNQueue::kColPreview), "");
+    EXPECT_EQ(queue.Text(2, QNQueue::kColPreview), Path("out/sub/ran_128x128.jpg"));
+    EXPECT_TRUE(QFile::exists(Path("out/sub/ran_128x128.jpg")));
+    EXPECT_EQ(queue.Text(3, QNQueue::kColPreview), "");
     EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "outside"));
 }
 

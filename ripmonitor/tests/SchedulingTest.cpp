@@ -306,21 +306,36 @@ TEST_F(Scheduling, RemoveAndRestartTakeTheProcessMutex)
     EXPECT_EQ(queue.Count(), 0);
 }
 
-TEST_F(Scheduling, AJobWithTheFlagDAsksForAPreviewWhenItStarts)
+// The letter "d" asks for a preview: made from the job itself as it ends,
+// beside the output it wrote (the one given with the job too), before its
+// ticket goes; the row has it when the job's end is handled. A job that
+// fails, or has no "d", gets none.
+TEST_F(Scheduling, AJobWithTheFlagDGetsItsPreviewBesideItsOutputAsItEnds)
 {
     QNQueue queue;
-    // The job outlasts its preview: the ticket goes when the job ends.
-    const int row = Queue(queue, Ticket("card.xml", "slow=\"1\""), "d");
+    std::filesystem::create_directories(dir.path() / "elsewhere");
+    const int given = Queue(queue, Ticket("card.xml"), "d", Path("elsewhere/mine.tif"));
+    const int own = Queue(queue, Ticket("print.xml", "output=\"print.png\""), "d");
     const int plain = Queue(queue, Ticket("plain.xml"), "D");
-    monitortest::TQueuedSpy previews(&queue.PreviewThread(), &QPreviewThread::previewFinished);
-    RunTick(queue);
-    ASSERT_TRUE(WaitFor([&] { return !queue.Text(row, QNQueue::kColPreview).isEmpty(); }));
-    EXPECT_EQ(queue.Text(row, QNQueue::kColPreview), Path("card_128x128.jpg"));
-    RunTick(queue);
-    queue.PreviewThread().wait();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(previews.count(), 1);
+    const int failing = Queue(queue, Ticket("failing.xml", "fail=\"1\""), "d");
+    for (int i = 0; i < 4; ++i)
+        RunTick(queue);
+    EXPECT_EQ(queue.Text(given, QNQueue::kColPreview), Path("elsewhere/mine_128x128.jpg"));
+    EXPECT_EQ(qeltest::TempDir::read(Path("elsewhere/mine_128x128.jpg").toStdString()), "FAKE JPEG 128x128\n");
+    EXPECT_FALSE(QFile::exists(Path("card_128x128.jpg")));
+    EXPECT_EQ(queue.Text(own, QNQueue::kColPreview), Path("print_128x128.jpg"));
+    EXPECT_TRUE(QFile::exists(Path("print_128x128.jpg")));
     EXPECT_EQ(queue.Text(plain, QNQueue::kColPreview), "");
+    EXPECT_EQ(State(queue, failing), "Error");
+    EXPECT_EQ(queue.Text(failing, QNQueue::kColPreview), "");
+    EXPECT_FALSE(QFile::exists(Path("failing_128x128.jpg")));
+    // The tickets of the jobs that succeeded are gone, their previews made.
+    EXPECT_FALSE(QFile::exists(queue.Text(given, QNQueue::kColFileName)));
+    EXPECT_EQ(FakeState().previews, 2);
+    EXPECT_FALSE(queue.PreviewThread().isRunning());
+    EXPECT_NE(qeltest::TempDir::read(queue.QueueFile().toStdString()).find("mine_128x128.jpg"),
+              std::string::npos);
+    EXPECT_EQ(FakeState().openJobs, 0);
 }
 
 TEST_F(Scheduling, AbortsRacingTheEndOfAJobNeverReachAClosedHandle)

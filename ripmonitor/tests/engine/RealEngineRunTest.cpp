@@ -182,12 +182,14 @@ protected:
         EXPECT_LT(right[0], 60);
         EXPECT_GT(right[2], 200);
     }
-    // The preview: a JPEG fitted into 128 x 128 with the page's shape.
-    void ExpectThePreview(const QString& cell) const
+    // The preview: a JPEG fitted into 128 x 128 with the page's shape, at
+    // `where` (by default beside the ticket's output).
+    void ExpectThePreview(const QString& cell, const std::string& where = {}) const
     {
-        EXPECT_EQ(cell.toStdString(), Preview());
-        const QImage preview(QString::fromStdString(Preview()));
-        ASSERT_FALSE(preview.isNull()) << Preview();
+        const std::string path = where.empty() ? Preview() : where;
+        EXPECT_EQ(cell.toStdString(), path);
+        const QImage preview(QString::fromStdString(path));
+        ASSERT_FALSE(preview.isNull()) << path;
         EXPECT_EQ(preview.size(), QSize(128, 64));
         EXPECT_GT(qRed(preview.pixel(20, 32)), 200);
         EXPECT_GT(qBlue(preview.pixel(108, 32)), 200);
@@ -270,6 +272,32 @@ TEST_F(RealEngineRun, AOnePagePdfTicketRunsThroughTheQueueToATiffAndAPreview)
     ASSERT_TRUE(WaitFor([&] { return !queue.Text(0, QNQueue::kColPreview).isEmpty(); }, kJobMilliseconds));
     ExpectThePreview(queue.Text(0, QNQueue::kColPreview));
     EXPECT_NE(qeltest::TempDir::read(queue.QueueFile().toStdString()).find(Preview()), std::string::npos);
+}
+
+// A job given its own output (as with -o) and the letter "d": the engine
+// writes the preview from the job itself as it ends, beside that output,
+// and the row has it when the job's end has been handled; the ticket then
+// goes.
+TEST_F(RealEngineRun, APreviewedJobGetsItsPreviewBesideTheOutputItWasGiven)
+{
+    const QString ticket =
+        QString::fromStdString(dir.write("jobs/card.xml", Ticket("../sources/page.pdf", dir / "out")));
+    std::filesystem::create_directories(dir.path() / "given");
+    QNQueue queue(Path("rm00.xml"));
+    QNQueueItem item;
+    item.SetJobFileName(ticket);
+    item.m_OutputFileName = Path("given/mine.tif");
+    item.m_Flags = "d";
+    ASSERT_EQ(queue.Add(&item), 0);
+    QSignalSpy ended(&queue, &QNQueue::endJob);
+    queue.Start();
+    ASSERT_TRUE(WaitFor([&] { return ended.count() > 0; }, kJobMilliseconds));
+    queue.Stop();
+    ASSERT_EQ(queue.Text(0, QNQueue::kColState).toStdString(), "Completed")
+        << queue.Text(0, QNQueue::kColMessage).toStdString();
+    ExpectThePreview(queue.Text(0, QNQueue::kColPreview), dir / "given/mine_128x128.jpg");
+    EXPECT_FALSE(QFile::exists(Path("out/card-print_128x128.jpg")));
+    EXPECT_FALSE(QFile::exists(ticket));
 }
 
 // A text element that names no font draws with the engine's default font,
