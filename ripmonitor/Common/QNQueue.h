@@ -123,11 +123,14 @@ public:
 
     // The output file of a job from its ticket (ticket's name, folder and
     // format, else the ticket's own folder and base name with ".tif"): 0, or
-    // -1 with an empty text when the engine cannot open the job or a value of
-    // the ticket is longer than its buffer.
+    // -1 with an empty text when the engine cannot open the job, a value of
+    // the ticket is longer than its buffer or its output name climbs with
+    // ".." (the reason as the last error).
     static int GetOutputFileName(const QString& jobFile, const QString& ripSettingsFile, QString& outputFile);
     // What the ticket says of its output: its folder as written there (empty
-    // when it names none), the base name and the extension. 0, or -1.
+    // when it names none), the base name and the extension. 0; -1 when the
+    // engine cannot tell; -2 when the ticket's output name climbs with ".."
+    // (the reason as the last error).
     struct TOutputParts {
         QString folder;
         QString base;
@@ -137,7 +140,7 @@ public:
     // The output of a job from the hot folder: the ticket's folder and name
     // taken under `outputFolder` (OutputConfinement.h). 0; -1 when the engine
     // cannot open the job (as GetOutputFileName); -2 when the ticket would
-    // write outside, with the reason.
+    // write outside or its name climbs out, with the reason.
     static int GetHotFolderOutputFileName(const QString& jobFile, const QString& ripSettingsFile,
                                           const QString& outputFolder, QString& outputFile, QString& reason);
     // The output of a row queued without one, asked by the worker's thread

@@ -168,6 +168,15 @@ int QNQueue::DeriveOutputParts(const QString& jobFile, const QString& ripSetting
         const QString outName = Decoded(name, sizeof name);
         const QString outFolder = Decoded(place, sizeof place);
         const QString outFormat = Decoded(format, sizeof format);
+        // A name that climbs with ".." is refused as it stands: reduced to
+        // its last part it would write a file the ticket does not name.
+        const QStringList nameParts = QDir::fromNativeSeparators(outName).split(QLatin1Char('/'));
+        if (nameParts.contains(QLatin1String(".."))) {
+            SetLastError(-1, QObject::tr("Refused: the ticket's output name %1 climbs out of its folder")
+                                 .arg(outName));
+            parts = TOutputParts();
+            return -2;
+        }
         if (!outName.isEmpty()) {
             const QFileInfo named(outName);
             parts.base = named.completeBaseName();
@@ -206,8 +215,11 @@ int QNQueue::GetHotFolderOutputFileName(const QString& jobFile, const QString& r
     outputFile.clear();
     reason.clear();
     TOutputParts parts;
-    if (DeriveOutputParts(jobFile, ripSettingsFile, parts) != 0)
-        return -1;
+    const int derived = DeriveOutputParts(jobFile, ripSettingsFile, parts);
+    if (derived == -2)
+        LastError(&reason);
+    if (derived != 0)
+        return derived;
     return qelripmonitor::ConfinedOutput(outputFolder, parts.folder, parts.base + "." + parts.extension,
                                          outputFile, reason)
                ? 0

@@ -77,6 +77,12 @@ TEST_F(Scheduling, OutputNamesComeFromTheTicketAndItsFormat)
     EXPECT_EQ(QNQueue::GetOutputFileName(Ticket("longformat.xml", "format=\"" + std::string(40, 'f') + "\""),
                                          {}, output),
               -1);
+    // A name that climbs with ".." is refused as it stands, never reduced to
+    // its last part.
+    EXPECT_EQ(QNQueue::GetOutputFileName(Ticket("climb.xml", "output=\"sub/../../x\""), {}, output), -1);
+    EXPECT_TRUE(output.isEmpty()) << output.toStdString();
+    QNQueue::LastError(&text);
+    EXPECT_TRUE(text.contains("output name sub/../../x climbs out")) << text.toStdString();
     // A ticket the engine cannot open.
     EXPECT_EQ(QNQueue::GetOutputFileName(QString::fromStdString(dir.write("x.xml", "<Other/>")), {}, output),
               -1);
@@ -412,6 +418,7 @@ TEST_F(Scheduling, JobsFromTheHotFolderWriteOnlyUnderTheOutputFolder)
         {"a folder that climbs out", "output=\"a.tif\" folder=\"sub/../../outside\"", "",
          "leaves the output"},
         {"a link out of it", "output=\"a.tif\" folder=\"link\"", "", "lies outside the output folder"},
+        {"a name that climbs out", "output=\"sub/../../x\"", "", "output name sub/../../x climbs out"},
         {"a file already there", "output=\"there.tif\"", "", "does not replace a file it did not write"},
     };
     QNQueue queue;
