@@ -40,9 +40,10 @@ QString QueueFile(bool create);
 // The queue file where older runs kept it.
 QString LegacyQueueFile();
 
-// Renames a queue file that does not load to "rm00-<yyyyMMdd-hhmmss>.xml"
-// beside it (a counter added when that exists), so the next write does not
-// destroy it. The new path, or empty when it could not be moved.
+// Renames a file of the queue that does not load, "<name>.xml", to
+// "<name>-<yyyyMMdd-hhmmss>.xml" beside it (a counter added when that
+// exists), so the next write does not destroy it. The new path, or empty
+// when it could not be moved.
 QString KeepAside(const QString& file);
 
 } // namespace qelripmonitor

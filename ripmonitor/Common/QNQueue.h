@@ -20,7 +20,11 @@
 // size and modification time it had then, in the same file (one Taken
 // element each after the jobs), so that a restart does not queue a ticket
 // again that is still in the hot folder unchanged, whatever became of its
-// row.
+// row. The same record is written, after the queue file, to a file of its
+// own beside it ("rm00.taken.xml", root TakenTickets, the same Taken
+// elements), so that it survives a queue file that does not load and is
+// kept aside; at a load both are read, the queue file's entries last. An
+// older queue file's record thus reaches the own file at the first write.
 
 #include "QNQueueItem.h"
 #include "QPreviewThread.h"
@@ -33,6 +37,7 @@
 
 #include <functional>
 
+class QDomElement;
 class QItemSelectionModel;
 class QStandardItemModel;
 class QTimer;
@@ -195,7 +200,15 @@ private:
     void Pause(bool& wasActive);
     void Resume(bool wasActive);
     void WaitForWorker();
-    bool LoadJob(const class QDomElement& job, bool& stop);
+    bool LoadJob(const QDomElement& job, bool& stop);
+    // The record of taken tickets: its own file, its Taken elements, the
+    // bytes of that file, and reading one element (false when it is not a
+    // Taken element) or the whole file.
+    QString TakenFile() const;
+    QString TakenElements() const;
+    QByteArray TakenText() const;
+    bool ReadTaken(const QDomElement& element);
+    void LoadTakenFile();
 
     QRipMonitorWorker m_Worker;
     int m_NextId = 0;
@@ -207,5 +220,7 @@ private:
     QString m_LegacyQueueFile;
     bool m_Loading = false;
     QHash<QString, TTicketLook> m_Taken;
+    // The record's file as last read or written.
+    QByteArray m_TakenSaved;
     QString m_OutputFolder;
 };

@@ -99,6 +99,75 @@ void QNQueue::SetSaveHook(std::function<void()> hook)
     gSaveHook = std::move(hook);
 }
 
+QString QNQueue::TakenFile() const
+{
+    if (m_QueueFile.isEmpty())
+        return {};
+    const QFileInfo queue(m_QueueFile);
+    return queue.dir().absoluteFilePath(queue.completeBaseName() + ".taken.xml");
+}
+
+QString QNQueue::TakenElements() const
+{
+    QString text;
+    QStringList taken = m_Taken.keys();
+    taken.sort();
+    for (const QString& path : taken) {
+        const TTicketLook& look = m_Taken[path];
+        text += QString("<Taken Size = \"%1\" Modified = \"%2\">%3</Taken>\n")
+                    .arg(look.size)
+                    .arg(look.modified)
+                    .arg(Escaped(path, false));
+    }
+    return text;
+}
+
+QByteArray QNQueue::TakenText() const
+{
+    return ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TakenTickets>\n" + TakenElements() +
+            "</TakenTickets>\n")
+        .toUtf8();
+}
+
+bool QNQueue::ReadTaken(const QDomElement& e)
+{
+    if (!Named(e, "Taken"))
+        return false;
+    bool sizeRead = false, timeRead = false;
+    TTicketLook look;
+    look.size = e.attribute("Size").toLongLong(&sizeRead);
+    look.modified = e.attribute("Modified").toLongLong(&timeRead);
+    if (sizeRead && timeRead && !e.text().isEmpty())
+        m_Taken.insert(e.text(), look);
+    return true;
+}
+
+void QNQueue::LoadTakenFile()
+{
+    const QString path = TakenFile();
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning("qelRipMonitor: the record of taken tickets %s cannot be read: %s", qPrintable(path),
+                 qPrintable(file.errorString()));
+        return;
+    }
+    const QByteArray text = file.readAll();
+    file.close();
+    QDomDocument document;
+    if (!qelripmonitor::WithinElementDepth(text) || !document.setContent(text, false)) {
+        // The queue file holds the same record; this one is kept for a look.
+        if (!qelripmonitor::KeepAside(path).isEmpty())
+            qWarning("qelRipMonitor: the record of taken tickets %s did not load and was kept aside",
+                     qPrintable(path));
+        return;
+    }
+    for (QDomElement e = document.documentElement().firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+        ReadTaken(e);
+    m_TakenSaved = text;
+}
+
 QByteArray QNQueue::QueueText() const
 {
     QString text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Queue>\n";
@@ -109,15 +178,7 @@ QByteArray QNQueue::QueueText() const
             text += QString("<%1>%2</%1>\n").arg(child.name, Escaped(Text(r, child.column), false));
         text += "</Job>\n";
     }
-    QStringList taken = m_Taken.keys();
-    taken.sort();
-    for (const QString& path : taken) {
-        const TTicketLook& look = m_Taken[path];
-        text += QString("<Taken Size = \"%1\" Modified = \"%2\">%3</Taken>\n")
-                    .arg(look.size)
-                    .arg(look.modified)
-                    .arg(Escaped(path, false));
-    }
+    text += TakenElements();
     text += "</Queue>\n";
     return text.toUtf8();
 }
@@ -138,10 +199,28 @@ int QNQueue::Serialize()
             gSaveHook();
         return true;
     });
-    if (error != 0)
+    if (error != 0) {
         qWarning("qelRipMonitor: the queue file %s was not written: %s", qPrintable(m_QueueFile),
                  std::strerror(error));
-    return error;
+        return error;
+    }
+    // The taken tickets also go to a file of their own, after the queue
+    // file (which has them with its rows), so that they outlive a queue
+    // file that does not load.
+    const QByteArray taken = TakenText();
+    if (taken == m_TakenSaved)
+        return 0;
+    const QString takenFile = TakenFile();
+    const int takenError = qelfolders::SaveFile(takenFile.toStdString(), [&](int fd) {
+        return qelfolders::WriteAll(fd, taken.constData(), size_t(taken.size()));
+    });
+    if (takenError != 0) {
+        qWarning("qelRipMonitor: the record of taken tickets %s was not written: %s", qPrintable(takenFile),
+                 std::strerror(takenError));
+        return takenError;
+    }
+    m_TakenSaved = taken;
+    return 0;
 }
 
 bool QNQueue::LoadJob(const QDomElement& job, bool& stop)
@@ -192,6 +271,9 @@ bool QNQueue::LoadJob(const QDomElement& job, bool& stop)
 
 int QNQueue::Load()
 {
+    // The record of its own first: what the queue file holds, when it
+    // loads, is as new or newer.
+    LoadTakenFile();
     QString path = m_QueueFile;
     bool own = true;
     if (path.isEmpty() || !QFileInfo::exists(path)) {
@@ -225,15 +307,8 @@ int QNQueue::Load()
             break;
         }
         const QDomElement e = node.toElement();
-        if (Named(e, "Taken")) {
-            bool sizeRead = false, timeRead = false;
-            TTicketLook look;
-            look.size = e.attribute("Size").toLongLong(&sizeRead);
-            look.modified = e.attribute("Modified").toLongLong(&timeRead);
-            if (sizeRead && timeRead && !e.text().isEmpty())
-                m_Taken.insert(e.text(), look);
+        if (ReadTaken(e))
             continue;
-        }
         if (!Named(e, "Job"))
             continue;
         bool stop = false;
@@ -249,7 +324,7 @@ int QNQueue::Load()
     // admitted ones replace it.
     if (result != 0 && own && !qelripmonitor::KeepAside(path).isEmpty())
         qWarning("qelRipMonitor: the queue file %s loaded in part and was kept aside", qPrintable(path));
-    if (admitted > 0 || !own || result != 0)
+    if (admitted > 0 || !own || result != 0 || TakenText() != m_TakenSaved)
         Serialize();
     return result;
 }

@@ -1,10 +1,13 @@
 #include "MonitorTestSupport.h"
 
 #include "DiskFull.h"
+#include "QNHotFolderIntake.h"
+#include "TicketFiles.h"
 
 #include <cstring>
 #include <fstream>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardItemModel>
@@ -191,6 +194,60 @@ TEST_F(QueueFile, AFileThatDoesNotLoadIsKeptAsideBeforeItIsReplaced)
     QNQueue third;
     EXPECT_EQ(third.Load(), -1);
     EXPECT_EQ(third.Count(), 0);
+}
+
+TEST_F(QueueFile, TheTakenTicketsOutliveAQueueFileThatDoesNotLoad)
+{
+    const QString ticket = QString::fromStdString(dir.write("hot/pages.xml", monitortest::JobXml("pages=\"3\"")));
+    const auto intakeFor = [](QNQueue& queue) {
+        return std::make_unique<QNHotFolderIntake>(queue, [&queue](const QString& path) {
+            QNQueueItem item = Item(path);
+            queue.Add(&item);
+        });
+    };
+    const auto damage = [] {
+        std::ofstream(qelripmonitor::QueueFile(false).toStdString(), std::ios::trunc)
+            << "<?xml version=\"1.0\"?>\n<Queue><Job>";
+    };
+    {
+        QNQueue queue;
+        auto intake = intakeFor(queue);
+        intake->Offer(ticket);
+        ASSERT_EQ(queue.Count(), 1);
+        queue.Update(QNQueue::kColId, "0", QNQueue::kColState, "Completed");
+        ASSERT_EQ(queue.Serialize(), 0);
+    }
+    damage();
+    {
+        QNQueue queue;
+        EXPECT_EQ(queue.Load(), -1);
+        EXPECT_EQ(Aside().size(), 1u);
+        auto intake = intakeFor(queue);
+        intake->Offer(ticket);
+        EXPECT_EQ(queue.Count(), 0) << "the done ticket, unchanged, is not run again";
+    }
+
+    // An older queue file holds the record alone: it is carried over to the
+    // record's own file at the load, and outlives that queue file too.
+    for (const auto& aside : Aside())
+        fs::remove(aside);
+    const QString takenFile = QFileInfo(qelripmonitor::QueueFile(false)).dir().absoluteFilePath("rm00.taken.xml");
+    ASSERT_TRUE(QFile::remove(takenFile));
+    const QFileInfo info(ticket);
+    WriteQueue(Job(ticket, "Completed") + "<Taken Size = \"" + std::to_string(info.size()) + "\" Modified = \"" +
+               std::to_string(info.lastModified().toMSecsSinceEpoch()) + "\">" + ticket.toStdString() +
+               "</Taken>\n");
+    {
+        QNQueue queue;
+        ASSERT_EQ(queue.Load(), 0);
+        EXPECT_NE(qeltest::TempDir::read(takenFile.toStdString()).find(ticket.toStdString()), std::string::npos);
+    }
+    damage();
+    QNQueue queue;
+    EXPECT_EQ(queue.Load(), -1);
+    auto intake = intakeFor(queue);
+    intake->Offer(ticket);
+    EXPECT_EQ(queue.Count(), 0);
 }
 
 TEST_F(QueueFile, TheOlderFileInTheTemporaryFolderIsReadOnceWhileTheOwnIsMissing)
