@@ -3,15 +3,21 @@
 #include "MonitorFolders.h"
 #include "MonitorMessage.h"
 
+#include <QCryptographicHash>
 #include <QDataStream>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QThread>
 
+#include <cerrno>
+#include <cstring>
+
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -48,30 +54,55 @@ bool ReadExactly(QLocalSocket& socket, qint64 size, QByteArray& bytes)
 
 } // namespace
 
-QString QtLocalPeer::RuntimeFolder(QString* why)
+QString QtLocalPeer::LockFolder(QString* why)
 {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty()) {
-        QString reason;
-        if (qelripmonitor::IsPrivateFolder(runtime, &reason))
-            return runtime;
-        qWarning("qelRipMonitor: the runtime folder is not used: %s", qPrintable(reason));
-    }
     return qelripmonitor::InstanceFolder(why);
+}
+
+QString QtLocalPeer::ShortSocketName(const QString& folder, const QString& name, QString* why)
+{
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    if (canonical.isEmpty()) {
+        if (why)
+            *why = QString("%1 cannot be resolved").arg(folder);
+        return {};
+    }
+    const QString shortFolder = QString("%1/%2").arg(QLatin1String(kShortSocketBase), name);
+    if (mkdir(QFile::encodeName(shortFolder).constData(), 0700) != 0 && errno != EEXIST) {
+        if (why)
+            *why = QString("%1: %2").arg(shortFolder, QString::fromLocal8Bit(std::strerror(errno)));
+        return {};
+    }
+    if (!qelripmonitor::IsPrivateFolder(shortFolder, why))
+        return {};
+    const QByteArray key = QCryptographicHash::hash(canonical.toUtf8(), QCryptographicHash::Sha256).toHex();
+    return shortFolder + QLatin1Char('/') + QString::fromLatin1(key.left(32));
 }
 
 QtLocalPeer::QtLocalPeer(QObject* parent, const QString& appId)
     : QObject(parent), m_Id(appId.isEmpty() ? QStringLiteral("qelRipMonitor") : appId), m_PeerUser(geteuid())
 {
     m_LastState = 1;
-    const QString folder = RuntimeFolder(&m_FolderError);
+    const QString folder = LockFolder(&m_FolderError);
     if (folder.isEmpty()) {
         qWarning("qelRipMonitor: no private folder for the single-instance lock: %s",
                  qPrintable(m_FolderError));
         return;
     }
-    const QString prefix = folder + QLatin1Char('/') + m_Id + QLatin1Char('-') + QString::number(getuid());
-    m_SocketName = prefix;
+    const QString name = m_Id + QLatin1Char('-') + QString::number(getuid());
+    const QString prefix = folder + QLatin1Char('/') + name;
+    QString socketName = prefix;
+    if (QFile::encodeName(socketName).size() > kMaxSocketPathBytes) {
+        // Too long for a local socket's address: the socket goes to a short
+        // private folder, named after the queue folder it stands for.
+        socketName = ShortSocketName(folder, name, &m_FolderError);
+        if (socketName.isEmpty()) {
+            qWarning("qelRipMonitor: no private folder for the single-instance socket: %s",
+                     qPrintable(m_FolderError));
+            return;
+        }
+    }
+    m_SocketName = socketName;
     m_LockName = prefix + QStringLiteral(".lock");
     if (QFile::exists(m_LockName))
         m_LastState = 0;

@@ -1,14 +1,21 @@
 #pragma once
 
 // The single-instance peer of one application id and user: a lock file and
-// a local socket in a folder private to the user, named "<id>-<uid>" and
-// "<id>-<uid>.lock". The folder is the user's runtime folder
-// (XDG_RUNTIME_DIR) when that is a private folder of the user's, else the
-// monitor's own folder in the user's state folder (made 0700 when missing);
-// never the shared temporary folder, where anyone can take the names first.
-// A folder that is not the user's, is a link or may be used by others is
-// refused: the peer then has no names (HasPrivateFolder is false) and the
-// program does not start. The instance that takes the lock
+// a local socket named "<id>-<uid>.lock" and "<id>-<uid>", beside what they
+// guard, the queue file: in the monitor's own folder of the user's state
+// folder (MonitorFolders.h, made 0700 when missing), whatever the session's
+// runtime folder is, so that starts from a desktop session, an ssh login or
+// cron find one another and one queue file has one monitor. Never the shared
+// temporary folder, where anyone can take the names first. When that
+// folder's socket path is longer than a local socket's address allows
+// (kMaxSocketPathBytes), the socket alone goes to the short private folder
+// "/tmp/<id>-<uid>" (made 0700, refused when it is a link, another user's or
+// open to others) under the first 32 hexadecimal digits of the SHA-256 of
+// the queue folder's canonical path, so it still names that folder; the lock
+// stays beside the queue file. A folder that is not the user's, is a link or
+// may be used by others is refused: the peer then has no names
+// (HasPrivateFolder is false) and the program does not start. The instance
+// that takes the lock
 // listens on the socket (made for its owner only; a stale socket a crashed
 // instance left behind is removed first, and a lock whose owner process is
 // gone is taken over); every other start is a client that sends its message
@@ -57,9 +64,17 @@ public:
     // set).
     void SetPeerUser(uid_t user) { m_PeerUser = user; }
 
-    // The private folder where the socket and the lock lie; empty, with the
-    // reason in `why`, when there is none.
-    static QString RuntimeFolder(QString* why = nullptr);
+    // The bytes a local socket's path may have (its address holds 108 with
+    // the terminating zero).
+    static constexpr int kMaxSocketPathBytes = 107;
+    // The private folder where the lock (and, when its path fits, the
+    // socket) lies: the queue file's; empty, with the reason in `why`, when
+    // there is none.
+    static QString LockFolder(QString* why = nullptr);
+    // The socket's name when the lock folder's is too long: under the short
+    // private folder, keyed on the canonical path of `folder`; empty, with
+    // the reason in `why`, when that folder cannot be had.
+    static QString ShortSocketName(const QString& folder, const QString& name, QString* why);
 
 signals:
     void messageReceived(const QString& message);
@@ -68,6 +83,7 @@ private slots:
     void receiveConnection();
 
 private:
+    static constexpr const char* kShortSocketBase = "/tmp";
     QString m_Id;
     QString m_SocketName;
     QString m_LockName;

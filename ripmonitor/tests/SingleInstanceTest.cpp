@@ -1,8 +1,10 @@
 // One monitor a user: a second start hands its message to the first and
 // ends with 0; a killed first instance leaves its socket and lock, and the
 // next start takes them over with the queue stopped; a message longer than
-// the bound is dropped. The program runs as a child process beside the
-// scripted engine, with a runtime folder of the test's own.
+// the bound is dropped; starts under different runtime folders (or none)
+// find one another, as the lock lies beside the queue file. The program
+// runs as a child process beside the scripted engine, with a runtime
+// folder of the test's own.
 
 #include "MonitorMessage.h"
 #include "MonitorTestSupport.h"
@@ -10,11 +12,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QThread>
 
 #include <atomic>
 #include <mutex>
+#include <optional>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,11 +46,17 @@ protected:
         MonitorTest::TearDown();
     }
 
-    QProcess& Start(const QStringList& arguments)
+    // A start, its runtime folder changed to `runtimeFolder` when given (an
+    // empty text: none at all).
+    QProcess& Start(const QStringList& arguments, const std::optional<QString>& runtimeFolder = std::nullopt)
     {
         auto process = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
+        if (runtimeFolder && runtimeFolder->isEmpty())
+            env.remove("XDG_RUNTIME_DIR");
+        else if (runtimeFolder)
+            env.insert("XDG_RUNTIME_DIR", *runtimeFolder);
         process->setProcessEnvironment(env);
         process->start(QEL_RIPMONITOR_PROGRAM, arguments);
         EXPECT_TRUE(process->waitForStarted(10000));
@@ -55,9 +65,9 @@ protected:
     }
 
     // A later start: its exit code once it ended.
-    int StartAndWait(const QStringList& arguments)
+    int StartAndWait(const QStringList& arguments, const std::optional<QString>& runtimeFolder = std::nullopt)
     {
-        QProcess& process = Start(arguments);
+        QProcess& process = Start(arguments, runtimeFolder);
         if (!process.waitForFinished(30000))
             return -100;
         return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -200;
@@ -106,6 +116,29 @@ TEST_F(SingleInstanceTest, ASecondStartHandsItsMessageToTheFirst)
     EXPECT_EQ(monitor.state(), QProcess::Running);
 }
 
+TEST_F(SingleInstanceTest, StartsUnderAnotherRuntimeFolderOrNoneHandTheirMessageToTheFirst)
+{
+    // A desktop session's monitor; an ssh login with a runtime folder of its
+    // own and a cron start without one share its queue file, so its lock.
+    const QtLocalPeer names;
+    const QString first = Ticket("first.xml", "slow=\"30\"");
+    QProcess& monitor = Start({first});
+    ASSERT_TRUE(Listening(names));
+    ASSERT_TRUE(monitortest::WaitFor([&] { return Queued(first); }));
+
+    const QString other = Path("run-ssh");
+    ASSERT_EQ(mkdir(other.toLocal8Bit().constData(), 0700), 0);
+    const QString fromSsh = Ticket("ssh.xml");
+    EXPECT_EQ(StartAndWait({fromSsh}, other), 0);
+    ASSERT_TRUE(monitortest::WaitFor([&] { return Queued(fromSsh); }));
+    const QString fromCron = Ticket("cron.xml");
+    EXPECT_EQ(StartAndWait({fromCron}, QString()), 0);
+    ASSERT_TRUE(monitortest::WaitFor([&] { return Queued(fromCron); }));
+    EXPECT_EQ(monitor.state(), QProcess::Running);
+    EXPECT_TRUE(QDir(other).isEmpty()) << "nothing of the monitor's in the runtime folder";
+    EXPECT_TRUE(QDir(runtime).isEmpty());
+}
+
 TEST_F(SingleInstanceTest, AStartAfterAKilledInstanceTakesOverWithTheQueueStopped)
 {
     const QtLocalPeer names;
@@ -141,7 +174,8 @@ TEST_F(SingleInstanceTest, TheLastStateFollowsTheLockFile)
     QtLocalPeer afterACleanExit;
     EXPECT_EQ(afterACleanExit.GetLastState(), 1) << "a clean exit removes the lock";
     EXPECT_TRUE(afterACleanExit.applicationId() == "qelRipMonitor");
-    EXPECT_TRUE(afterACleanExit.socketName().startsWith(runtime + "/qelRipMonitor-"));
+    EXPECT_EQ(afterACleanExit.socketName(), QFileInfo(qelripmonitor::QueueFile(false)).absolutePath() +
+                                                 "/qelRipMonitor-" + QString::number(getuid()));
 }
 
 // The first instance on a thread of its own, so that a later start in this
@@ -274,6 +308,53 @@ TEST_F(SingleInstanceWithoutRuntimeFolder, AFolderOthersMayUseIsRefused)
     QtLocalPeer linked;
     EXPECT_FALSE(linked.HasPrivateFolder());
     EXPECT_TRUE(linked.FolderError().contains("is not a folder")) << linked.FolderError().toStdString();
+}
+
+TEST_F(SingleInstanceWithoutRuntimeFolder, AQueueFolderTooLongForASocketKeysAShortPrivateOne)
+{
+    // A state folder whose socket path does not fit a socket's address.
+    const QString longRoot = Path("root-" + std::string(120, 'r'));
+    const qeltest::ScopedEnv root("QEL_PLATFORM_ROOT", longRoot.toStdString());
+    const QString shortFolder = "/tmp/qelRipMonitor-" + QString::number(getuid());
+    // The names another session's start and another queue folder as long
+    // take (the environment is changed before any thread runs).
+    QString fromElsewhere;
+    {
+        QDir().mkpath(Path("run-other"));
+        chmod(Path("run-other").toLocal8Bit().constData(), 0700);
+        const qeltest::ScopedEnv runtime("XDG_RUNTIME_DIR", Path("run-other").toStdString());
+        fromElsewhere = QtLocalPeer().socketName();
+    }
+    QString otherQueueFolder;
+    {
+        const qeltest::ScopedEnv otherRoot("QEL_PLATFORM_ROOT", (longRoot + "2").toStdString());
+        otherQueueFolder = QtLocalPeer().socketName();
+    }
+    const QString queueFolder = QFileInfo(qelripmonitor::QueueFile(false)).absolutePath();
+
+    ListenerThread listener(getuid());
+    listener.start();
+    ASSERT_TRUE(monitortest::WaitFor([&] { return listener.Listening() || listener.isFinished(); }));
+    ASSERT_TRUE(listener.Listening());
+    QString socket;
+    {
+        QtLocalPeer later;
+        socket = later.socketName();
+        EXPECT_TRUE(later.HasPrivateFolder()) << later.FolderError().toStdString();
+        EXPECT_EQ(fromElsewhere, socket);
+        EXPECT_NE(otherQueueFolder, socket) << "another queue folder keys another socket";
+        EXPECT_LE(QFile::encodeName(socket).size(), QtLocalPeer::kMaxSocketPathBytes);
+        EXPECT_TRUE(socket.startsWith(shortFolder + "/")) << socket.toStdString();
+        EXPECT_TRUE(QFile::exists(socket));
+        EXPECT_EQ(later.lockFileName(), queueFolder + "/qelRipMonitor-" + QString::number(getuid()) + ".lock");
+        EXPECT_TRUE(later.isClient());
+        EXPECT_TRUE(later.sendMessage("long.xml", 5000));
+        ASSERT_TRUE(monitortest::WaitFor([&] { return !listener.Received().isEmpty(); }));
+        EXPECT_EQ(listener.Received(), QStringList{"long.xml"});
+    }
+    listener.quit();
+    listener.wait();
+    EXPECT_FALSE(QFile::exists(socket)) << "the socket goes with its listener";
 }
 
 } // namespace
