@@ -1,5 +1,6 @@
 // The job's abort of its running image work: every cached image resource is
-// asked to stop and then to close, with a bounded wait.
+// asked to stop and then to close, with a bounded wait; a cache without an
+// image has nothing to stop and answers at once.
 
 #include "NErrorHandler.h"
 #include "NLog.h"
@@ -42,11 +43,16 @@ int32_t NRipJob::Abort()
 {
     try {
         NRipCache* cache = CacheAddr();
-        if (cache->Size() == 0)
-            return 0;
+        // Without an image there is no image work to stop and nothing to
+        // wait for.
+        int32_t images = 0;
         for (size_t index = 0; index < cache->Size(); ++index)
-            if (auto* image = dynamic_cast<NRImage*>((*cache)[index]))
+            if (auto* image = dynamic_cast<NRImage*>((*cache)[index])) {
                 image->Kill();
+                ++images;
+            }
+        if (images == 0)
+            return 0;
         const double start = gClock.load()();
         for (;;) {
             int32_t closed = 0;

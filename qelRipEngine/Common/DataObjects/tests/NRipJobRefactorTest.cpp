@@ -178,7 +178,7 @@ void TestPause(int32_t milliseconds)
     ++gPauses;
 }
 
-TEST(NRipJobAbort, StopsCachedImagesOrGivesUpAfterThreeSeconds)
+TEST(NRipJobAbort, StopsCachedImagesAndDoesNotWaitWithoutOne)
 {
     NRipJob::SetAbortClock(TestClock, TestPause);
     auto empty = Job("<Job/>");
@@ -194,15 +194,14 @@ TEST(NRipJobAbort, StopsCachedImagesOrGivesUpAfterThreeSeconds)
     EXPECT_EQ(withImage->Abort(), 0);
     EXPECT_EQ(gPauses, 1);
 
+    // Colorations and plain files run no image work: nothing to stop.
     auto coloursOnly = Job("<Job/>");
     coloursOnly->CacheAddr()->PushBack(new NRColorations(), NString("2"), nullptr, false);
+    coloursOnly->CacheAddr()->PushBack(new NRUrl(), NString("3"), nullptr, false);
     gNow = 0;
     gPauses = 0;
-    EXPECT_EQ(coloursOnly->Abort(), -1);
-    EXPECT_GT(gNow, 3.0);
-    // 100 ms steps until more than 3 s have passed, and one last pause.
-    EXPECT_GE(gPauses, 31);
-    EXPECT_LE(gPauses, 32);
+    EXPECT_EQ(coloursOnly->Abort(), 0);
+    EXPECT_EQ(gPauses, 0);
     NRipJob::SetAbortClock(nullptr, nullptr);
 }
 
