@@ -1,14 +1,20 @@
 // qelRipTicket on the sample ticket and on tickets that fail: the sample's
 // separated design and PDF page become one TIFF of six named plates with its
 // preview, where -o says or beside the ticket; a job that fails exits 1 with
-// the engine's report and writes nothing.
+// the engine's report and writes nothing. Hostile input (a source that is
+// no regular file or that nothing reads, a container that climbs out of its
+// folder) fails its job naming what is wrong, and a document's own output
+// never mixes into the paths the program prints.
 #include "PeerProgram.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
 #include <tiffio.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -204,6 +210,61 @@ TEST_F(RipTicket, AFileOfTheOutputsNameLeftFromBeforeIsNotTakenForTheJobsOutput)
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(qeltest::TempDir::read(stale), "an earlier run's output\n");
     EXPECT_FALSE(fs::exists(dir.path() / "sample-job_128x128.jpg"));
+}
+
+// A one-page ticket at 72 dpi whose object draws the source at `url`.
+std::string TicketWithSource(const std::string& url)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Job><Sources><Source Id=\"1\" URL=\"" + url +
+           "\"/></Sources><Output><ResolutionX>72</ResolutionX><ResolutionY>72</ResolutionY>"
+           "<ResolutionUnits>dpi</ResolutionUnits><Space>RGB</Space><BitsPerComponent>8</BitsPerComponent>"
+           "<OutputFileName>hostile</OutputFileName><OutputFormat>tif</OutputFormat></Output>"
+           "<Layout ResolutionX=\"72\" ResolutionY=\"72\"><Page Id=\"1\" width=\"100\" height=\"100\">"
+           "<Objects><Object Id=\"1\" SourceID=\"1\" left=\"10\" top=\"10\"/></Objects></Page></Layout></Job>\n";
+}
+
+// The program under a bound: a run that hangs is killed and its status
+// (124) fails the test instead of stopping the suite.
+qeltest::ProgramRun RunTicketBounded(const std::vector<std::string>& arguments, const fs::path& root)
+{
+    std::vector<std::string> all = {"timeout", "120", QEL_RIPTICKET_PROGRAM};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    return qeltest::RunProgram(all, {}, {{{"QEL_PLATFORM_ROOT", root.string()}}, {}});
+}
+
+TEST_F(RipTicket, ASourceThatIsNoRegularFileFailsTheJobNamingIt)
+{
+    const fs::path fifo = dir.path() / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_directories(dir.path() / "folder");
+    // The URL as the ticket writes it, and the path the message names.
+    const std::vector<std::pair<std::string, std::string>> sources = {
+        {"pipe", fifo.string()}, {"/dev/zero", "/dev/zero"}, {"folder", (dir.path() / "folder").string()}};
+    for (const auto& [url, path] : sources) {
+        const std::string ticket = dir.write("hostile.xml", TicketWithSource(url));
+        const qeltest::ProgramRun run = RunTicketBounded({ticket}, Root());
+        EXPECT_EQ(run.exitStatus, 1) << url << ": " << run.out << run.err;
+        EXPECT_NE(run.err.find(path + " is not a regular file"), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "") << url;
+        EXPECT_FALSE(fs::exists(dir.path() / "hostile.tif")) << url;
+    }
+}
+
+TEST_F(RipTicket, ASourceNoReaderTakesFailsTheJobNamingIt)
+{
+    std::string noise(4096, '\0');
+    uint32_t state = 2463534242u;
+    for (char& c : noise) {
+        state ^= state << 13, state ^= state >> 17, state ^= state << 5;
+        c = char(state);
+    }
+    const std::string path = dir.write("noise", noise);
+    const std::string ticket = dir.write("hostile.xml", TicketWithSource("noise"));
+    const qeltest::ProgramRun run = RunTicketBounded({ticket}, Root());
+    EXPECT_EQ(run.exitStatus, 1) << run.out << run.err;
+    EXPECT_NE(run.err.find("no reader takes " + path), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_FALSE(fs::exists(dir.path() / "hostile.tif"));
 }
 
 } // namespace

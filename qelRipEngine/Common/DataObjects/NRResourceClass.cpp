@@ -1,9 +1,12 @@
 #include "NRResourceClass.h"
 
+#include "QelRipEngineExceptions.h"
+
 #include <vips/vips.h>
 
 #include <array>
 #include <strings.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -26,6 +29,25 @@ constexpr std::array<TRow, 24> kTable{{{"PSD", "NRImagePSD"},     {"PSB", "NRIma
                                        {"ID", "NRUrl"},           {"ACV", "NRUrl"},
                                        {"TJB", "NRJob"},          {"PKSP", "NRImage"}}};
 
+// What the file system holds at a source's path, links followed. Only a
+// regular file is ever opened: a FIFO's open waits for a writer and a
+// device's data never ends, so a loader's probe of either never returns.
+enum class TFileKind { kMissing, kRegular, kOther };
+
+TFileKind kindOf(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return TFileKind::kMissing;
+    return S_ISREG(st.st_mode) ? TFileKind::kRegular : TFileKind::kOther;
+}
+
+// A name the cache keeps as it is ("@logo.lyt", "$var") is no file here.
+bool namesAFile(const std::string& path)
+{
+    return !path.empty() && path[0] != '@' && path[0] != '$';
+}
+
 } // namespace
 
 std::string NRResourceClass::ForName(const std::string& name, bool ignoreCase)
@@ -39,7 +61,7 @@ std::string NRResourceClass::ForName(const std::string& name, bool ignoreCase)
 std::optional<std::string> NRResourceClass::LoaderSuffix(const NPath& url)
 {
     const std::string path = url.Data(NString::kEncodingUTF8);
-    if (path.empty())
+    if (path.empty() || kindOf(path) == TFileKind::kOther)
         return std::nullopt;
     const char* loader = vips_foreign_find_load(path.c_str());
     if (!loader) {
@@ -58,6 +80,10 @@ std::string NRResourceClass::ForSource(bool hasProvider, const std::optional<NSt
 {
     if (hasProvider)
         return "NRImageCallback";
+    const std::string path = url ? url->Data(NString::kEncodingUTF8) : std::string();
+    const TFileKind kind = namesAFile(path) ? kindOf(path) : TFileKind::kMissing;
+    if (kind == TFileKind::kOther)
+        throw QelFileCannotOpenException(path + " is not a regular file", QelFileCannotOpenException::eCode);
     if (url && !type) {
         // A profile or a ticket is never an image, whatever a catch-all
         // loader (ImageMagick's claims ICC files) says of it.
@@ -77,6 +103,12 @@ std::string NRResourceClass::ForSource(bool hasProvider, const std::optional<NSt
         return ForName(type->Data(NString::kEncodingUTF8), false);
     if (!url)
         return {};
-    const std::string found = ForName(url->GetExtension().Data(NString::kEncodingUTF8), true);
+    const std::string extension = url->GetExtension().Data(NString::kEncodingUTF8);
+    // A file that no loader reads and whose name says nothing of its kind
+    // would become a resource that draws nothing.
+    if (extension.empty() && kind == TFileKind::kRegular)
+        throw QelImageFormatNotSupportedException("no reader takes " + path,
+                                                  QelImageFormatNotSupportedException::eCode);
+    const std::string found = ForName(extension, true);
     return found.empty() ? "NRUrl" : found;
 }

@@ -11,6 +11,12 @@
 //   3. otherwise the "type" attribute compared exactly with the names (no
 //      match: no resource), or without one the file's extension compared
 //      without case (no hit: NRUrl); no "type" and no URL: no resource.
+// A path that holds something other than a regular file (a FIFO, a device,
+// a socket, a folder) raises QelFileCannotOpenException "<path> is not a
+// regular file", and is never opened; an existing file that no loader reads,
+// without "type" and without an extension, raises
+// QelImageFormatNotSupportedException "no reader takes <path>". A missing
+// file is left to the resource that opens it.
 
 #include "NPath.h"
 #include "NString.h"
