@@ -109,14 +109,15 @@ void report(bool failure, const std::string& message)
         std::printf("%s %s\n", failure ? "Failure" : "Error", message.c_str());
 }
 
-// What Ghostscript said: the document's own output on standard output as
+// What Ghostscript said: the document's own output on standard error as
 // the document printed it (no report of ours), Ghostscript's messages to
-// the warning handler.
+// the warning handler. Standard output is the program's own: a document
+// never writes into what a program prints for its user.
 void deliver(const TGsMessages& said)
 {
     if (!said.output.empty()) {
-        std::fwrite(said.output.data(), 1, said.output.size(), stdout);
-        std::fflush(stdout);
+        std::fwrite(said.output.data(), 1, said.output.size(), stderr);
+        std::fflush(stderr);
     }
     if (!said.errors.empty())
         report(false, said.errors);

@@ -267,4 +267,16 @@ TEST_F(RipTicket, ASourceNoReaderTakesFailsTheJobNamingIt)
     EXPECT_FALSE(fs::exists(dir.path() / "hostile.tif"));
 }
 
+TEST_F(RipTicket, WhatADocumentPrintsStaysOffStandardOutput)
+{
+    dir.write("talks.ps", "%!PS-Adobe-3.0\n%%BoundingBox: 0 0 72 72\n%%Pages: 1\n%%EndComments\n"
+                          "(hello from the document) print flush\n"
+                          "newpath 0 0 moveto 72 72 lineto 4 setlinewidth stroke showpage\n%%EOF\n");
+    const std::string ticket = dir.write("talks.xml", TicketWithSource("talks.ps"));
+    const fs::path output = dir.path() / "talks.tif";
+    const qeltest::ProgramRun run = RunTicketBounded({ticket, "-o", output.string()}, Root());
+    ASSERT_TRUE(run.ok()) << run.out << run.err;
+    EXPECT_EQ(run.out, output.string() + "\n" + (dir.path() / "talks_128x128.jpg").string() + "\n");
+}
+
 } // namespace
