@@ -279,4 +279,66 @@ TEST_F(RipTicket, WhatADocumentPrintsStaysOffStandardOutput)
     EXPECT_EQ(run.out, output.string() + "\n" + (dir.path() / "talks_128x128.jpg").string() + "\n");
 }
 
+// A zip archive of stored entries, written byte by byte so that it may hold
+// names no archiver of ours writes.
+std::string StoredZip(const std::vector<std::pair<std::string, std::string>>& entries)
+{
+    auto crc32 = [](const std::string& bytes) {
+        uint32_t crc = 0xFFFFFFFFu;
+        for (unsigned char b : bytes) {
+            crc ^= b;
+            for (int k = 0; k < 8; ++k)
+                crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+        return ~crc;
+    };
+    auto put = [](std::string& to, uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            to += char((value >> (8 * i)) & 0xFF);
+    };
+    std::string archive, directory;
+    for (const auto& [name, bytes] : entries) {
+        const uint32_t offset = uint32_t(archive.size()), crc = crc32(bytes), size = uint32_t(bytes.size());
+        std::string common;
+        put(common, 10, 2), put(common, 0, 2), put(common, 0, 2), put(common, 0, 2), put(common, 0x21, 2);
+        put(common, crc, 4), put(common, size, 4), put(common, size, 4), put(common, uint32_t(name.size()), 2);
+        put(common, 0, 2);
+        put(archive, 0x04034b50, 4), archive += common, archive += name, archive += bytes;
+        put(directory, 0x02014b50, 4), put(directory, 0x031E, 2), directory += common;
+        put(directory, 0, 2), put(directory, 0, 2), put(directory, 0, 2), put(directory, 0, 4);
+        put(directory, offset, 4), directory += name;
+    }
+    const uint32_t at = uint32_t(archive.size());
+    archive += directory;
+    put(archive, 0x06054b50, 4), put(archive, 0, 2), put(archive, 0, 2), put(archive, uint32_t(entries.size()), 2);
+    put(archive, uint32_t(entries.size()), 2), put(archive, uint32_t(directory.size()), 4), put(archive, at, 4);
+    put(archive, 0, 2);
+    return archive;
+}
+
+TEST_F(RipTicket, AContainerWithAnEntryThatClimbsOutFailsItsJob)
+{
+    const std::string design = qeltest::TempDir::read(fs::path(QEL_SAMPLES_DIR) / "design.tif");
+    const std::string ticket = TicketWithSource("design.tif");
+    const fs::path output = dir.path() / "out.tif";
+    // The sound container renders; one more entry that climbs out of the
+    // folder, or one named from the root, makes it hostile.
+    const qeltest::ProgramRun sound = RunTicketBounded(
+        {dir.write("sound.xjb", StoredZip({{"Order/order.xml", ticket}, {"Order/design.tif", design}})), "-o",
+         output.string()},
+        Root());
+    ASSERT_TRUE(sound.ok()) << sound.out << sound.err;
+    fs::remove(output);
+    for (const std::string& refused :
+         {std::string("Order/data/../../../escaped.txt"), (dir.path() / "escaped.txt").string()}) {
+        const std::string container = dir.write(
+            "hostile.xjb", StoredZip({{"Order/order.xml", ticket}, {"Order/design.tif", design}, {refused, "out"}}));
+        const qeltest::ProgramRun run = RunTicketBounded({container, "-o", output.string()}, Root());
+        EXPECT_EQ(run.exitStatus, 1) << refused << ": " << run.out << run.err;
+        EXPECT_NE(run.err.find("the job failed"), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "") << refused;
+        EXPECT_FALSE(fs::exists(output)) << refused;
+    }
+}
+
 } // namespace

@@ -293,8 +293,14 @@ NPath NRipJobXJB::PageInfoFile(int32_t page)
 
 int32_t NRipJobXJB::Refactor(uint64_t flags, NRipBasePtrArray* providers)
 {
-    if (!_allExtracted)
+    // A container that does not come out whole (an entry refused, a link,
+    // a name that climbs out) is not rendered from the part that did: its
+    // failure has been reported and the job fails with it.
+    if (!_allExtracted) {
         ExtractXJBAllFiles();
+        if (_reader && !_allExtracted)
+            return -1;
+    }
     return NRipJob::Refactor(flags, providers);
 }
 
