@@ -147,13 +147,10 @@ int NHotfolder::_onTimer(void* self)
 
 const NHFItem* NHotfolder::_findKnown(const NHFItem& item) const
 {
-    for (const NHFItem& known : _known) {
-        if (_stop)
-            return nullptr;
-        if (known == item)
-            return &known;
-    }
-    return nullptr;
+    if (_stop)
+        return nullptr;
+    const auto known = _known.find(utf8Of(item.File()));
+    return known == _known.end() ? nullptr : &known->second;
 }
 
 void NHotfolder::_report(const NFile& item, bool folder)
@@ -213,7 +210,7 @@ int32_t NHotfolder::CheckFolderChanges()
                     continue;
                 }
                 HOTFOLDER_LOG("File %s changed since it was reported", text);
-                std::erase(_known, item);
+                _known.erase(text);
                 _pending[text] = look;
                 continue;
             }
@@ -229,7 +226,7 @@ int32_t NHotfolder::CheckFolderChanges()
             }
             _pending.erase(pending);
             HOTFOLDER_LOG("Adding %s to the list", text);
-            _known.push_back(NHFItem(entry.file, look));
+            _known.insert_or_assign(text, NHFItem(entry.file, look));
             if (_callback) {
                 HOTFOLDER_LOG("Calling callback for file %s", text);
                 _report(entry.file, entry.folder);
@@ -237,7 +234,7 @@ int32_t NHotfolder::CheckFolderChanges()
         }
 
         NAutoMutexLock lock(&gMutex);
-        std::erase_if(_known, [&](const NHFItem& known) { return !seen.count(utf8Of(known.File())); });
+        std::erase_if(_known, [&](const auto& known) { return !seen.count(known.first); });
         std::erase_if(_pending, [&](const auto& pending) { return !seen.count(pending.first); });
         std::erase_if(_released, [&](const std::string& released) { return !seen.count(released); });
         return 1;
@@ -252,7 +249,7 @@ int32_t NHotfolder::Remove(const NFile& file, bool keep)
     const std::string given = utf8Of(file);
     HOTFOLDER_LOG("Removing %s", given);
     try {
-        for (const NHFItem& known : _known) {
+        for (const auto& [key, known] : _known) {
             NPath path(known.File().Path());
             path.MakeAbsolute();
             if (known.File().IsDirectory())
@@ -261,8 +258,8 @@ int32_t NHotfolder::Remove(const NFile& file, bool keep)
                 continue;
             HOTFOLDER_LOG("Removing %s, found in the list", given);
             NFile match = known.File();
-            const NHFItem item(match);
-            std::erase(_known, item);
+            const std::string found = key;
+            _known.erase(found);
             _pending.erase(utf8Of(match));
             if (keep) {
                 _released.insert(utf8Of(match));

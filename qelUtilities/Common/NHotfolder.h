@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // One file or folder a hot folder has reported, with what it looked like
@@ -91,10 +92,12 @@ private:
     static int _onTimer(void* self);
     void _report(const NFile& item, bool folder);
     // The known item equal to `item`, or null (also once the scan is asked
-    // to stop).
+    // to stop): a look-up by its path text, so a scan costs time linear in
+    // the folder's files.
     const NHFItem* _findKnown(const NHFItem& item) const;
 
-    std::vector<NHFItem> _known;
+    // The reported items by their path texts (what makes two items equal).
+    std::unordered_map<std::string, NHFItem> _known;
     // Items seen available but not yet reported, with what they looked like.
     std::map<std::string, uint64_t> _pending;
     // Items forgotten by Remove with keep that are still in the folder.

@@ -347,4 +347,37 @@ TEST(Hotfolder, CopiesTakeTheSettingsButNotTheKnownItems)
     EXPECT_TRUE(empty.GetPath().Empty());
 }
 
+TEST(Hotfolder, AFullFolderReportsEachFileOnceAndForgetsWhatGoes)
+{
+    qeltest::TempDir dir;
+    Recorder recorder;
+    NHotfolder hotFolder(NPath(dir.path().string()), 1000, &Recorder::callback, &recorder);
+    constexpr int kFiles = 3000;
+    std::vector<std::string> files;
+    for (int i = 0; i < kFiles; ++i)
+        files.push_back(dir.write("job" + std::to_string(i) + ".xml", std::to_string(i)));
+    scan(hotFolder, 4);
+    ASSERT_EQ(recorder.count(), size_t(kFiles));
+    for (const std::string& file : files)
+        ASSERT_EQ(recorder.countOf(file), 1u) << file;
+
+    // Removed by the monitor (deleted and kept), gone from the disk, written
+    // again in place: only the one written again and the one that came back
+    // are reported again.
+    EXPECT_EQ(hotFolder.Remove(NFile(files[10]), false), 0);
+    EXPECT_FALSE(fs::exists(files[10]));
+    EXPECT_EQ(hotFolder.Remove(NFile(files[20]), true), 0);
+    fs::remove(files[30]);
+    append(files[40], " and more");
+    scan(hotFolder, 3);
+    std::ofstream(files[30]) << "back";
+    scan(hotFolder, 3);
+    EXPECT_EQ(recorder.count(), size_t(kFiles) + 2);
+    EXPECT_EQ(recorder.countOf(files[10]), 1u);
+    EXPECT_EQ(recorder.countOf(files[20]), 1u);
+    EXPECT_EQ(recorder.countOf(files[30]), 2u);
+    EXPECT_EQ(recorder.countOf(files[40]), 2u);
+    EXPECT_EQ(recorder.countOf(files[kFiles - 1]), 1u);
+}
+
 } // namespace
