@@ -341,6 +341,46 @@ TEST_F(RipTicket, AContainerWithAnEntryThatClimbsOutFailsItsJob)
     }
 }
 
+// A ticket of one RGB page of the given size in points at 150 dpi showing
+// the sample design.
+std::string PageOfPoints(const std::string& side)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Job><Sources><Source Id=\"1\" URL=\"" QEL_SAMPLES_DIR
+           "/design.tif\"/></Sources><Output><ResolutionX>150</ResolutionX><ResolutionY>150</ResolutionY>"
+           "<ResolutionUnits>dpi</ResolutionUnits><Space>RGB</Space><BitsPerComponent>8</BitsPerComponent>"
+           "<OutputFileName>huge</OutputFileName><OutputFormat>tif</OutputFormat></Output>"
+           "<Layout ResolutionX=\"150\" ResolutionY=\"150\"><Page Id=\"1\" width=\"" +
+           side + "\" height=\"" + side +
+           "\"><Objects><Object Id=\"1\" SourceID=\"1\" left=\"10\" top=\"10\"/></Objects></Page>"
+           "</Layout></Job>\n";
+}
+
+TEST_F(RipTicket, APageBeyondTheEnginesCapsIsRefusedWithWhatIsWrong)
+{
+    const struct {
+        const char* side;
+        std::vector<std::string> said;
+    } cases[] = {
+        // 625 000 pixels a side: within the image engine, beyond the cap.
+        {"300000", {"The page 1 (300000 points x 300000 points) is 625000 x 625000 pixels", "390625000000 pixels",
+                    "more than the limit of 20000000000 pixels a page"}},
+        // 20 833 333 pixels a side: more than the image engine holds.
+        {"10000000", {"The page 1 (10000000 points x 10000000 points) is 20833333 x 20833333 pixels",
+                      "a page side may have at most 10000000 pixels"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.side);
+        const std::string ticket = dir.write(std::string("huge-") + c.side + ".xml", PageOfPoints(c.side));
+        const qeltest::ProgramRun run = RunTicket({ticket}, Root());
+        EXPECT_EQ(run.exitStatus, 1) << run.out << run.err;
+        for (const std::string& text : c.said)
+            EXPECT_NE(run.err.find(text), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("qelWhite result error"), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_FALSE(fs::exists(dir.path() / "huge.tif"));
+    }
+}
+
 // Whether a file whose name starts with `prefix` lies anywhere below `folder`.
 bool AnyFileBelow(const fs::path& folder, const std::string& prefix)
 {

@@ -5,6 +5,7 @@
 
 #include "NErrorHandler.h"
 #include "NRipJob.h"
+#include "NRipJobLimits.h"
 #include "NRipObject.h"
 #include "NRipPage.h"
 #include "NRipTransformManager.h"
@@ -70,6 +71,27 @@ QelVImage whiteCanvas(int32_t space, int32_t channels, int32_t bits, int32_t wid
     }
 }
 
+// The bands of the white canvas of the output space (whiteCanvas).
+int32_t canvasBands(int32_t space, int32_t channels)
+{
+    if (channels != 0)
+        return channels;
+    switch (space) {
+    case 3:
+    case 6:
+        return 3;
+    case 4:
+        return 4;
+    case 14:
+    case 15:
+    case 16:
+    case 17:
+        return space - 9;
+    default:
+        return 1;
+    }
+}
+
 } // namespace
 
 int NRipPage::_checkBlend(const NBaseObject* element, void* data)
@@ -121,6 +143,13 @@ QelVImage NRipPage::CreateImage(QelVTransform*)
         const QelVTransform pageMatrix = GetTransformation();
         if (!pageMatrix.qelIsIdentity())
             pageMatrix.qelTransPt(&w, &h);
+        // Refused before anything is made: a page beyond the engine's caps
+        // would otherwise render for hours, or fail deep in the image engine.
+        NString id;
+        AttributeForKey("Id", id, kRefactored);
+        CheckPageSize("The page" + (id.Empty() ? std::string() : " " + id.Data(kUTF8)) + " (" +
+                          width.Data(kUTF8) + " x " + height.Data(kUTF8) + ")",
+                      w / 72.0 * resX, h / 72.0 * resY, canvasBands(space, channels), bits / 8);
         const int32_t canvasW = std::max(1, rounded(w / 72.0 * resX));
         const int32_t canvasH = std::max(1, rounded(h / 72.0 * resY));
         QelVImage canvas = whiteCanvas(space, channels, bits, canvasW, canvasH,
