@@ -74,22 +74,7 @@ QelVImage whiteCanvas(int32_t space, int32_t channels, int32_t bits, int32_t wid
 // The bands of the white canvas of the output space (whiteCanvas).
 int32_t canvasBands(int32_t space, int32_t channels)
 {
-    if (channels != 0)
-        return channels;
-    switch (space) {
-    case 3:
-    case 6:
-        return 3;
-    case 4:
-        return 4;
-    case 14:
-    case 15:
-    case 16:
-    case 17:
-        return space - 9;
-    default:
-        return 1;
-    }
+    return channels != 0 ? channels : std::max(1, NRipJob::ChannelsBySpace(space));
 }
 
 } // namespace
