@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -217,6 +218,24 @@ int SaveFile(const std::string& target, const std::function<bool(int fd)>& write
 int SaveFile(const std::string& target, const void* bytes, size_t size)
 {
     return SaveFile(target, [&](int fd) { return WriteAll(fd, bytes, size); });
+}
+
+int RenameNoReplace(const std::string& from, const std::string& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        return errno;
+    if (::link(from.c_str(), to.c_str()) != 0)
+        return errno;
+    // The file has both names now: the old one goes, else the new one is
+    // taken back, so a failure leaves the file where it was.
+    if (::unlink(from.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(to.c_str());
+        return error;
+    }
+    return 0;
 }
 
 bool WriteAll(int fd, const void* data, size_t size)

@@ -105,4 +105,11 @@ bool WriteAll(int fd, const void* bytes, size_t size);
 // the mask), read without changing the mask.
 unsigned NewFileMode();
 
+// Gives the file `from` the name `to` only while nothing (no file, folder or
+// link) is there, in one step, so a file that appears there meanwhile is
+// never replaced: a rename that refuses a taken name, else, where the file
+// system has no such rename, a hard link and the removal of `from`. 0, or an
+// errno value: EEXIST when `to` is taken (`from` then stays).
+int RenameNoReplace(const std::string& from, const std::string& to);
+
 } // namespace qelfolders

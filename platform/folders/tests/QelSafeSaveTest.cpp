@@ -236,3 +236,25 @@ TEST(SafeSave, AWriterByNameWritesIntoTheTemporaryFileNamedWithTheSuffix)
     EXPECT_EQ(modeOf(path), 0604u);
     EXPECT_EQ(namesIn(root.path()), std::vector<std::string>{"page.v"});
 }
+
+TEST(RenameNoReplace, TakesOnlyAFreeNameAndNeverAnotherFilesPlace)
+{
+    qeltest::TempDir dir;
+    const std::string from = (dir.path() / "work").string();
+    const std::string free = (dir.path() / "free").string();
+    const std::string taken = (dir.path() / "taken").string();
+    const std::string dangling = (dir.path() / "dangling").string();
+    ASSERT_EQ(SaveFile(from, "new", 3), 0);
+    ASSERT_EQ(SaveFile(taken, "old", 3), 0);
+    ASSERT_EQ(::symlink("nowhere", dangling.c_str()), 0);
+    // A taken name, even by a link to nothing, is refused and the file stays.
+    for (const std::string& place : {taken, dangling}) {
+        EXPECT_EQ(qelfolders::RenameNoReplace(from, place), EEXIST) << place;
+        EXPECT_TRUE(fs::exists(from));
+    }
+    EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"dangling", "taken", "work"}));
+    EXPECT_EQ(fs::file_size(taken), 3u);
+    EXPECT_EQ(qelfolders::RenameNoReplace(from, free), 0);
+    EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"dangling", "free", "taken"}));
+    EXPECT_EQ(qelfolders::RenameNoReplace((dir.path() / "missing").string(), (dir.path() / "other").string()), ENOENT);
+}
