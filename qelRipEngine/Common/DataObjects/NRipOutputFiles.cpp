@@ -83,16 +83,69 @@ mode_t finalMode(const std::string& target)
 // Gives a file about to be renamed to `target` its final mode and puts its
 // bytes on the disk, so the name never shows another mode or a file the
 // disk does not hold yet.
-void prepareForRename(const std::string& file, const std::string& target)
+void prepareForRename(const std::string& file, const std::string& target, mode_t mode)
 {
     const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    const bool ready = fd >= 0 && ::fchmod(fd, finalMode(target)) == 0 && ::fsync(fd) == 0;
+    const bool ready = fd >= 0 && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
     const int error = errno;
     if (fd >= 0)
         ::close(fd);
     if (!ready)
         throw QelRuntimeException(
             "RipEngine export error. Can't move " + file + " to " + target + ": " + std::strerror(error), 0);
+}
+
+// The n-th name of the free-name series of `path`: the path itself for 0,
+// else "base-n.ext" beside it.
+std::string numberedName(const std::string& path, int n)
+{
+    if (n == 0)
+        return path;
+    const size_t slash = path.rfind('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const size_t dot = name.rfind('.');
+    const std::string base = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+    const std::string extension = dot == std::string::npos || dot == 0 ? "" : name.substr(dot);
+    const std::string prefix = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    return prefix + base + "-" + std::to_string(n) + extension;
+}
+
+std::mutex gNamingMutex;
+std::function<void(const std::string&)> gBeforeNaming;
+
+// Gives `file` the first name of the free-name series of `destination` that
+// is free when the file takes it: each name is taken in one step that
+// refuses a taken one, so a file that appeared there meanwhile is passed
+// over, never replaced.
+void placeUnderFreeName(const std::string& file, const std::string& destination)
+{
+    for (int n = 0;; ++n) {
+        const std::string candidate = numberedName(destination, n);
+        if (exists(candidate))
+            continue;
+        {
+            std::lock_guard<std::mutex> lock(gNamingMutex);
+            if (gBeforeNaming)
+                gBeforeNaming(candidate);
+        }
+        const int error = qelfolders::RenameNoReplace(file, candidate);
+        if (error == 0) {
+            if (n != 0)
+                NLog::Warning("MoveExportFile: " + destination + " exists and is kept; written as " + candidate);
+            return;
+        }
+        if (error != EEXIST)
+            throw QelRuntimeException("RipEngine export error. Can't move " + file + " to " + candidate + ": " +
+                                          std::strerror(error),
+                                      0);
+    }
+}
+
+// A new empty file with the extension "tmp" in the folder of `destination`.
+std::string tempFileBeside(const std::string& destination)
+{
+    return NFile::TempFile(NPath(folderOf(destination) + "/", NString::kEncodingUTF8), NString("tmp"))
+        .Data(NString::kEncodingUTF8);
 }
 
 // The bytes of `from` written to `to` through a file beside it that replaces
@@ -209,17 +262,8 @@ std::string SafeComponent(const std::string& title)
 
 std::string FreeFileName(const std::string& path)
 {
-    if (!exists(path))
-        return path;
-    const std::string folder = folderOf(path);
-    const size_t slash = path.rfind('/');
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    const size_t dot = name.rfind('.');
-    const std::string base = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
-    const std::string extension = dot == std::string::npos || dot == 0 ? "" : name.substr(dot);
-    const std::string prefix = slash == std::string::npos ? "" : folder + "/";
-    for (int n = 1;; ++n) {
-        const std::string candidate = prefix + base + "-" + std::to_string(n) + extension;
+    for (int n = 0;; ++n) {
+        const std::string candidate = numberedName(path, n);
         if (!exists(candidate))
             return candidate;
     }
@@ -232,42 +276,51 @@ uint32_t OutputFileMode()
 
 int32_t MoveExportFile(const std::string& source, const std::string& destination, uint64_t flags)
 {
-    std::string tmp;
+    const bool keep = (flags & kNeverReplace) != 0;
+    std::string movedAside; // the source, renamed beside the destination
+    std::string copy;       // a copy of the source beside the destination
     try {
         const bool same = sameVolume(source, destination);
-        std::string target = destination;
-        if (!same) {
+        if (!same && !keep) {
             // The copy replaces the destination only once whole.
-            if (flags & kNeverReplace)
-                target = FreeFileName(destination);
-            copyOver(source, target);
+            copyOver(source, destination);
             std::remove(source.c_str());
-        } else if (flags & kStraightMove) {
-            if (flags & kNeverReplace)
-                target = FreeFileName(destination);
-            prepareForRename(source, target);
-            renameOrRaise(source, target);
+            return 0;
+        }
+        std::string file = source;
+        if (!same) {
+            copy = tempFileBeside(destination);
+            copyOver(source, copy);
+            file = copy;
+        } else if (!(flags & kStraightMove)) {
+            movedAside = tempFileBeside(destination);
+            renameOrRaise(source, movedAside);
+            file = movedAside;
+        }
+        if (keep) {
+            prepareForRename(file, destination, mode_t(OutputFileMode()));
+            placeUnderFreeName(file, destination);
         } else {
-            tmp = NFile::TempFile(NPath(folderOf(destination) + "/", NString::kEncodingUTF8), NString("tmp"))
-                      .Data(NString::kEncodingUTF8);
-            renameOrRaise(source, tmp);
-            if (flags & kNeverReplace)
-                target = FreeFileName(destination);
-            prepareForRename(tmp, target);
+            prepareForRename(file, destination, finalMode(destination));
             // The rename replaces an existing destination whole, and is the
             // last step: until then the old file stays.
-            renameOrRaise(tmp, target);
-            tmp.clear();
+            renameOrRaise(file, destination);
         }
+        movedAside.clear();
+        copy.clear();
+        if (!same)
+            std::remove(source.c_str());
         return 0;
     } catch (const NException& exc) {
         NErrorHandler::handle(exc);
     } catch (const std::exception& exc) {
         NLog::Error(std::string("MoveExportFile: ") + exc.what());
     }
+    if (!copy.empty())
+        std::remove(copy.c_str());
     // Never both gone: a source moved aside goes back.
-    if (!tmp.empty() && std::rename(tmp.c_str(), source.c_str()) != 0)
-        NLog::Error("MoveExportFile: " + tmp + " not moved back to " + source + ": " + std::strerror(errno));
+    if (!movedAside.empty() && std::rename(movedAside.c_str(), source.c_str()) != 0)
+        NLog::Error("MoveExportFile: " + movedAside + " not moved back to " + source + ": " + std::strerror(errno));
     return -1;
 }
 
@@ -275,6 +328,12 @@ void SetSameVolumeTest(std::function<bool(const std::string& a, const std::strin
 {
     std::lock_guard<std::mutex> lock(gVolumeMutex);
     gSameVolume = std::move(test);
+}
+
+void SetBeforeNamingTest(std::function<void(const std::string& name)> test)
+{
+    std::lock_guard<std::mutex> lock(gNamingMutex);
+    gBeforeNaming = std::move(test);
 }
 
 } // namespace ripexport

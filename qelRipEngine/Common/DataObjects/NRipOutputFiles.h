@@ -20,6 +20,13 @@
 // Before it takes the name the file is flushed to the disk and given its
 // final mode: a replaced file's mode is kept, a new file gets 0666 less the
 // process's umask.
+//
+// Never replacing (kNeverReplace), a moved or copied file takes the first
+// free name in one step that refuses a taken one (qelfolders::
+// RenameNoReplace): a file that appears under that name meanwhile is passed
+// over for the next, never replaced, and a name other than the destination
+// is logged. Whatever fails, the destination and every other existing file
+// keep their bytes.
 
 #include <cstdint>
 #include <functional>
@@ -71,5 +78,10 @@ uint32_t OutputFileMode();
 // Tests decide sameness of volume in place of the device test; an empty
 // function restores it.
 void SetSameVolumeTest(std::function<bool(const std::string& a, const std::string& b)> test);
+
+// Tests are told each free name a file never replacing one is about to
+// take, just before it takes it (to make a file appear there meanwhile); an
+// empty function ends it.
+void SetBeforeNamingTest(std::function<void(const std::string& name)> test);
 
 } // namespace ripexport

@@ -18,6 +18,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -298,6 +299,45 @@ TEST(RipOutputFiles, AReplacedOutputKeepsItsModeAndANewOneGetsANewFilesMode)
                 EXPECT_EQ(Read(fresh), "first");
                 EXPECT_EQ(fs::status(fresh).permissions() & fs::perms::all, fs::perms(0640));
             }
+        }
+    }
+}
+
+// Never replacing: a file another job puts under the free name just before
+// this one takes it keeps its bytes; this one takes the next free name.
+// Every way of moving alike.
+TEST(RipOutputFiles, NeverReplacingPassesOverAFileThatAppearsUnderTheFreeName)
+{
+    qeltest::TempDir dir;
+    struct TRestore {
+        ~TRestore()
+        {
+            ripexport::SetSameVolumeTest(nullptr);
+            ripexport::SetBeforeNamingTest(nullptr);
+        }
+    } restore;
+    const fs::path target = dir.path() / "name_p2.tif";
+    for (bool sameVolume : {true, false}) {
+        ripexport::SetSameVolumeTest([=](const std::string&, const std::string&) { return sameVolume; });
+        for (uint64_t straight : {uint64_t(0), ripexport::kStraightMove}) {
+            SCOPED_TRACE(testing::Message() << sameVolume << " " << straight);
+            fs::remove_all(dir.path());
+            fs::create_directories(dir.path());
+            Write(dir.path() / "a", "new");
+            ripexport::SetBeforeNamingTest([&](const std::string& name) {
+                if (name == target.string())
+                    Write(target, "another job's");
+            });
+            ASSERT_EQ(ripexport::MoveExportFile(dir / "a", target.string(), straight | ripexport::kNeverReplace),
+                      0);
+            ripexport::SetBeforeNamingTest(nullptr);
+            EXPECT_EQ(Read(target), "another job's");
+            EXPECT_EQ(Read(dir.path() / "name_p2-1.tif"), "new");
+            std::vector<std::string> names;
+            for (const auto& entry : fs::directory_iterator(dir.path()))
+                names.push_back(entry.path().filename().string());
+            std::sort(names.begin(), names.end());
+            EXPECT_EQ(names, (std::vector<std::string>{"name_p2-1.tif", "name_p2.tif"}));
         }
     }
 }
