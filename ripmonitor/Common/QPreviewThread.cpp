@@ -5,9 +5,16 @@
 #include "QRipMonitorWorker.h"
 #include "RipBinding.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include "QelSafeSave.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstring>
 #include <exception>
 
@@ -31,14 +38,51 @@ QString PreviewFileFor(const QString& outputFile)
     return QDir::toNativeSeparators(output.absolutePath() + "/" + output.completeBaseName() + "_128x128.jpg");
 }
 
-int WritePreview(void* job, const QString& previewFile)
+int WritePreview(void* job, const QString& previewFile, bool replace)
 {
     const auto& engine = qelripmonitor::Engine();
     if (!job || !engine.PreviewToDiskEx)
         return -1;
-    const QByteArray preview = EngineText(previewFile);
-    return engine.PreviewToDiskEx(job, QPreviewThread::kPreviewSize, QPreviewThread::kPreviewSize,
-                                  preview.constData(), QPreviewThread::kPreviewFlags, -1);
+    const auto write = [&](const QString& path) {
+        const QByteArray marked = EngineText(path);
+        return engine.PreviewToDiskEx(job, QPreviewThread::kPreviewSize, QPreviewThread::kPreviewSize,
+                                      marked.constData(), QPreviewThread::kPreviewFlags, -1);
+    };
+    if (replace)
+        return write(previewFile);
+    // Written into a file of its own beside the preview, made under a name
+    // nobody can predict, which then takes the preview's name only while no
+    // file is there: one that is, or appears meanwhile, stays as it is.
+    const QFileInfo info(previewFile);
+    QTemporaryFile own(info.absolutePath() + "/." + info.completeBaseName() + ".XXXXXX." + info.suffix());
+    own.setAutoRemove(false);
+    if (!own.open()) {
+        qWarning("qelRipMonitor: the preview %s could not be written: %s", qPrintable(previewFile),
+                 qPrintable(own.errorString()));
+        return -1;
+    }
+    own.close();
+    const QString ownPath = own.fileName();
+    const std::string ownName = QFile::encodeName(ownPath).toStdString();
+    int result = write(QDir::toNativeSeparators(ownPath));
+    if (result == 0 && ::chmod(ownName.c_str(), mode_t(qelfolders::NewFileMode())) != 0) {
+        qWarning("qelRipMonitor: the preview %s could not be written: %s", qPrintable(previewFile),
+                 std::strerror(errno));
+        result = -1;
+    }
+    if (result == 0) {
+        const int error = qelfolders::RenameNoReplace(ownName, QFile::encodeName(previewFile).toStdString());
+        if (error == EEXIST)
+            qWarning("qelRipMonitor: the preview %s is not written: a file is there already", qPrintable(previewFile));
+        else if (error != 0)
+            qWarning("qelRipMonitor: the preview %s could not be written: %s", qPrintable(previewFile),
+                     std::strerror(error));
+        if (error != 0)
+            result = -1;
+    }
+    if (result != 0)
+        QFile::remove(ownPath);
+    return result;
 }
 
 QPreviewThread::QPreviewThread() : m_Self(this) {}
@@ -112,7 +156,7 @@ void QPreviewThread::run()
                                                                 output, refusal);
         }
         if (engine.CreateJob && derived == 0) {
-            m_PreviewPath = PreviewFileFor(output);
+            const QString preview = PreviewFileFor(output);
             void* job = engine.CreateJob(m_JobPath, m_RipSettingsPath, nullptr, 0, nullptr, nullptr, nullptr,
                                          nullptr);
             if (job) {
@@ -120,7 +164,11 @@ void QPreviewThread::run()
                     std::lock_guard<std::mutex> lock(_jobLock);
                     m_RipJob = job;
                 }
-                WritePreview(job, m_PreviewPath);
+                // A selected row's preview never replaces a file, and the
+                // row names only the one it wrote: removing the row deletes
+                // it and no other.
+                if (WritePreview(job, preview, false) == 0)
+                    m_PreviewPath = preview;
                 {
                     std::lock_guard<std::mutex> lock(_jobLock);
                     m_RipJob = nullptr;

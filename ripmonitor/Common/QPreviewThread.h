@@ -10,7 +10,9 @@
 // request's paths are kept in two fields of 512 bytes (mark and terminating
 // zero included): a longer path is refused, never cut. Every run ends with
 // previewFinished, which carries the run's own ticket and preview paths, so a
-// later request cannot change what the receiver reads.
+// later request cannot change what the receiver reads. A preview never
+// replaces a file: where one is there already the run writes nothing and
+// its preview path is empty, as it is whenever no preview was written.
 
 #include <QString>
 #include <QThread>
@@ -74,5 +76,8 @@ private:
 QString PreviewFileFor(const QString& outputFile);
 
 // Asks the engine for the preview picture of an open job, written to
-// `previewFile`; the engine's result, 0 when the picture was written.
-int WritePreview(void* job, const QString& previewFile);
+// `previewFile`; 0 when the picture was written there, else -1 or the
+// engine's result. Without `replace` an existing file at `previewFile` (or
+// one that appears while the picture is made) stays as it is and the
+// answer is -1.
+int WritePreview(void* job, const QString& previewFile, bool replace);

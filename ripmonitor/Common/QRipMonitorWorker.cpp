@@ -121,13 +121,16 @@ int QRipMonitorWorker::RunJob()
     engine.SetProgressCB(job, thread_progress_callback, this);
     engine.SetPageProgressCB(job, thread_page_progress_callback, this);
     const QByteArray output = EngineText(outputFile);
-    const int result = engine.ExportToDisk(job, output.constData(), -1, 0);
+    // A job from the hot folder never replaces a file: each page, copy or
+    // plate whose name is taken is written beside it under a free name.
+    const bool fromHotFolder = !_hotFolderOutput.isEmpty();
+    const int result = engine.ExportToDisk(job, output.constData(), -1, fromHotFolder ? kQelRENeverReplace : 0);
     // The picture comes from the job still open, while its ticket is there,
     // and beside the output just written: the queue hears of it as the job
     // ends, with no second job and no waiting.
     if (result == 0 && _previewWanted) {
         const QString preview = PreviewFileFor(outputFile);
-        if (WritePreview(job, preview) == 0)
+        if (WritePreview(job, preview, !fromHotFolder) == 0)
             emit previewMade(_jobID, preview);
         else
             qWarning("qelRipMonitor: the preview %s of %s could not be written", qPrintable(preview),

@@ -148,12 +148,46 @@ TEST_F(Preview, ATicketTheEngineCannotLoadEndsWithAnEmptyPath)
     ASSERT_EQ(finished.count(), 1);
     EXPECT_EQ(finished[0][2].toString(), "");
     EXPECT_EQ(queue.Text(row, QNQueue::kColPreview), "");
-    // An engine that cannot make the picture still reports the name.
+    // An engine that cannot make the picture leaves the cell empty too: the
+    // row names no file it did not write, and leaves nothing behind.
     const QString failing = Ticket("nopic.xml", "preview=\"fail\"");
     const int other = Queue(queue, failing);
     Request(queue, failing);
-    EXPECT_EQ(queue.Text(other, QNQueue::kColPreview), Path("nopic_128x128.jpg"));
+    EXPECT_EQ(queue.Text(other, QNQueue::kColPreview), "");
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_EQ(entry.path().filename().string().find("nopic_128x128"), std::string::npos) << entry.path();
     EXPECT_FALSE(QFile::exists(Path("nopic_128x128.jpg")));
+}
+
+// A Waiting row's preview never replaces a file under its name (another
+// job's preview): that file keeps its bytes, the row names no preview, and
+// removing the row leaves the file. Rows from the hot folder or not alike.
+TEST_F(Preview, AnExistingFileUnderThePreviewsNameIsKeptAndOutlivesTheRow)
+{
+    QNQueue queue;
+    queue.SetHotFolderOutputFolder(Path("out"));
+    std::filesystem::create_directories(dir.path() / "out");
+    for (bool fromHotFolder : {true, false}) {
+        SCOPED_TRACE(fromHotFolder);
+        const std::string name = fromHotFolder ? "hot" : "opened";
+        const QString ticket =
+            Ticket(name + ".xml", "output=\"" + name + ".tif\" folder=\"" + (dir / "out") + "\"");
+        const std::string preview = (dir.path() / "out" / (name + "_128x128.jpg")).string();
+        dir.write("out/" + name + "_128x128.jpg", "another job's preview");
+        QNQueueItem item = Item(ticket);
+        item.m_FromHotFolder = fromHotFolder;
+        ASSERT_EQ(queue.Add(&item), 0);
+        const int row = queue.Count() - 1;
+        Request(queue, ticket);
+        EXPECT_EQ(queue.Text(row, QNQueue::kColPreview), "");
+        EXPECT_EQ(qeltest::TempDir::read(preview), "another job's preview");
+        ASSERT_EQ(queue.Remove(row), 0);
+        EXPECT_EQ(qeltest::TempDir::read(preview), "another job's preview");
+    }
+    // Nothing but the two files is left in the folder.
+    const auto entries = std::distance(std::filesystem::directory_iterator(dir.path() / "out"),
+                                       std::filesystem::directory_iterator());
+    EXPECT_EQ(entries, 2);
 }
 
 TEST_F(Preview, AReceiverNamedWithTheRequestIsToldToo)

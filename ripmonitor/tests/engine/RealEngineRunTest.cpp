@@ -54,8 +54,8 @@ std::string TwoColourPage()
 }
 
 // A ticket with the PDF as its one source, placed on a page of its size at
-// 72 dpi, written as "<folder>/card-print.tif".
-std::string Ticket(const std::string& pdf, const std::string& folder)
+// 72 dpi, written as "<folder>/card-print.tif", with more output settings.
+std::string Ticket(const std::string& pdf, const std::string& folder, const std::string& more = "")
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
            "<Job><Sources><Source Id=\"5\" URL=\"" +
@@ -64,7 +64,8 @@ std::string Ticket(const std::string& pdf, const std::string& folder)
            "<ResolutionUnits>dpi</ResolutionUnits><Space>RGB</Space><BitsPerComponent>8</BitsPerComponent>"
            "<OutputPath>" +
            folder +
-           "</OutputPath><OutputFileName>card-print</OutputFileName><OutputFormat>tif</OutputFormat>"
+           "</OutputPath><OutputFileName>card-print</OutputFileName><OutputFormat>tif</OutputFormat>" +
+           more +
            "</Output><Layout ResolutionX=\"72\" ResolutionY=\"72\"><Page Id=\"1\" width=\"144\" height=\"72\">"
            "<Objects><Object Id=\"1\" SourceID=\"5\"/></Objects></Page></Layout></Job>\n";
 }
@@ -193,6 +194,20 @@ protected:
         EXPECT_EQ(preview.size(), QSize(128, 64));
         EXPECT_GT(qRed(preview.pixel(20, 32)), 200);
         EXPECT_GT(qBlue(preview.pixel(108, 32)), 200);
+    }
+
+    // Preferences under which a window watches the folder "hot" and its jobs
+    // write into "out".
+    void WatchTheHotFolder() const
+    {
+        const QString hot = Path("hot");
+        QDir().mkpath(hot);
+        qelripmonitor::InitFolders();
+        QRmPreferences preferences;
+        preferences.SetHotFolderDir(QDir(hot));
+        preferences.SetHotFolderActive(true);
+        preferences.SetOutputFolder(QString::fromStdString(dir / "out"));
+        ASSERT_EQ(preferences.Save(QFileInfo(qelripmonitor::PreferencesFile())), 0);
     }
 
     qeltest::TempDir dir;
@@ -332,14 +347,7 @@ TEST_F(RealEngineRun, ATextElementDrawsWithTheBundlesDefaultFont)
 // its preview.
 TEST_F(RealEngineRun, TheSameRunThroughTheHotFolder)
 {
-    const QString hot = Path("hot");
-    QDir().mkpath(hot);
-    qelripmonitor::InitFolders();
-    QRmPreferences preferences;
-    preferences.SetHotFolderDir(QDir(hot));
-    preferences.SetHotFolderActive(true);
-    preferences.SetOutputFolder(QString::fromStdString(dir / "out"));
-    ASSERT_EQ(preferences.Save(QFileInfo(qelripmonitor::PreferencesFile())), 0);
+    ASSERT_NO_FATAL_FAILURE(WatchTheHotFolder());
     qelRipMonitorMainWindow window(nullptr, Path("rm00.xml"));
     ASSERT_NE(window.HotFolder(), nullptr);
     QNQueue& queue = window.Queue();
@@ -370,6 +378,30 @@ TEST_F(RealEngineRun, TheSameRunThroughTheHotFolder)
     ASSERT_TRUE(WaitFor([&] { return queue.Count() >= 2; }, kJobMilliseconds));
     EXPECT_EQ(queue.Count(), 2);
     EXPECT_EQ(queue.Text(1, QNQueue::kColFileName).toStdString(), late);
+}
+
+// A job from the hot folder writes several files under names the engine
+// makes (here "_c<copy>"): one of them taken by another job's file is never
+// replaced; that file keeps its bytes and the copy goes beside it under a
+// free name.
+TEST_F(RealEngineRun, AHotFolderJobWritesACopyBesideAnotherJobsFileUnderItsName)
+{
+    ASSERT_NO_FATAL_FAILURE(WatchTheHotFolder());
+    const std::string taken = (dir.path() / "out" / "card-print_c2.tif").string();
+    dir.write("out/card-print_c2.tif", "another job's copy");
+    qelRipMonitorMainWindow window(nullptr, Path("rm00.xml"));
+    QNQueue& queue = window.Queue();
+    dir.write("hot/orders/card.xml", Ticket(pdf, "", "<Copies>2</Copies>"));
+    ASSERT_TRUE(WaitFor([&] { return queue.Count() == 1; }, kJobMilliseconds));
+    ASSERT_TRUE(WaitFor([&] { return Ended(queue); }, kJobMilliseconds));
+    EXPECT_EQ(queue.Text(0, QNQueue::kColState).toStdString(), "Completed")
+        << queue.Text(0, QNQueue::kColMessage).toStdString();
+    EXPECT_EQ(qeltest::TempDir::read(taken), "another job's copy");
+    for (const char* copy : {"card-print_c1.tif", "card-print_c2-1.tif"}) {
+        const riptest::TTiffFacts facts = riptest::ReadTiff((dir.path() / "out" / copy).string());
+        EXPECT_TRUE(facts.open) << copy;
+        EXPECT_EQ(facts.width, 144u) << copy;
+    }
 }
 
 // The program beside the real bundle binds it, queues the ticket of its
