@@ -73,7 +73,8 @@ int WritePreview(void* job, const QString& previewFile, bool replace)
     if (result == 0) {
         const int error = qelfolders::RenameNoReplace(ownName, QFile::encodeName(previewFile).toStdString());
         if (error == EEXIST)
-            qWarning("qelRipMonitor: the preview %s is not written: a file is there already", qPrintable(previewFile));
+            qWarning("qelRipMonitor: the preview %s is not written: a file is there already",
+                     qPrintable(previewFile));
         else if (error != 0)
             qWarning("qelRipMonitor: the preview %s could not be written: %s", qPrintable(previewFile),
                      std::strerror(error));

@@ -124,7 +124,8 @@ int QRipMonitorWorker::RunJob()
     // A job from the hot folder never replaces a file: each page, copy or
     // plate whose name is taken is written beside it under a free name.
     const bool fromHotFolder = !_hotFolderOutput.isEmpty();
-    const int result = engine.ExportToDisk(job, output.constData(), -1, fromHotFolder ? kQelRENeverReplace : 0);
+    const int result =
+        engine.ExportToDisk(job, output.constData(), -1, fromHotFolder ? kQelRENeverReplace : 0);
     // The picture comes from the job still open, while its ticket is there,
     // and beside the output just written: the queue hears of it as the job
     // ends, with no second job and no waiting.

@@ -256,5 +256,6 @@ TEST(RenameNoReplace, TakesOnlyAFreeNameAndNeverAnotherFilesPlace)
     EXPECT_EQ(fs::file_size(taken), 3u);
     EXPECT_EQ(qelfolders::RenameNoReplace(from, free), 0);
     EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"dangling", "free", "taken"}));
-    EXPECT_EQ(qelfolders::RenameNoReplace((dir.path() / "missing").string(), (dir.path() / "other").string()), ENOENT);
+    EXPECT_EQ(qelfolders::RenameNoReplace((dir.path() / "missing").string(), (dir.path() / "other").string()),
+              ENOENT);
 }

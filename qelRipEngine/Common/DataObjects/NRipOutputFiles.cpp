@@ -131,12 +131,13 @@ void placeUnderFreeName(const std::string& file, const std::string& destination)
         const int error = qelfolders::RenameNoReplace(file, candidate);
         if (error == 0) {
             if (n != 0)
-                NLog::Warning("MoveExportFile: " + destination + " exists and is kept; written as " + candidate);
+                NLog::Warning("MoveExportFile: " + destination + " exists and is kept; written as " +
+                              candidate);
             return;
         }
         if (error != EEXIST)
-            throw QelRuntimeException("RipEngine export error. Can't move " + file + " to " + candidate + ": " +
-                                          std::strerror(error),
+            throw QelRuntimeException("RipEngine export error. Can't move " + file + " to " + candidate +
+                                          ": " + std::strerror(error),
                                       0);
     }
 }
@@ -320,7 +321,8 @@ int32_t MoveExportFile(const std::string& source, const std::string& destination
         std::remove(copy.c_str());
     // Never both gone: a source moved aside goes back.
     if (!movedAside.empty() && std::rename(movedAside.c_str(), source.c_str()) != 0)
-        NLog::Error("MoveExportFile: " + movedAside + " not moved back to " + source + ": " + std::strerror(errno));
+        NLog::Error("MoveExportFile: " + movedAside + " not moved back to " + source + ": " +
+                    std::strerror(errno));
     return -1;
 }
 

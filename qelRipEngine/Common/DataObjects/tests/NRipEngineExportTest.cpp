@@ -328,8 +328,9 @@ TEST(RipOutputFiles, NeverReplacingPassesOverAFileThatAppearsUnderTheFreeName)
                 if (name == target.string())
                     Write(target, "another job's");
             });
-            ASSERT_EQ(ripexport::MoveExportFile(dir / "a", target.string(), straight | ripexport::kNeverReplace),
-                      0);
+            ASSERT_EQ(
+                ripexport::MoveExportFile(dir / "a", target.string(), straight | ripexport::kNeverReplace),
+                0);
             ripexport::SetBeforeNamingTest(nullptr);
             EXPECT_EQ(Read(target), "another job's");
             EXPECT_EQ(Read(dir.path() / "name_p2-1.tif"), "new");
