@@ -113,19 +113,21 @@ bool refusedKind(const unz_file_info64& info)
     return type != 0 && type != S_IFREG && type != S_IFDIR;
 }
 
-// Adds the entry's unpacked size to `total` and answers which cap the entry
-// exceeds, or null. `total` never passes the cap, so it cannot wrap.
-const char* overCap(const unz_file_info64& info, uint64_t& total, const NUnzipFile::Limits& limits)
+// Adds the entry's declared unpacked size to `total`: false when that
+// passes `cap`. `total` never passes the cap, so it cannot wrap.
+bool withinCap(const unz_file_info64& info, uint64_t& total, uint64_t cap)
 {
-    if (info.uncompressed_size > limits.maxTotalBytes - total)
-        return "total unpacked size over its cap";
+    if (total > cap || info.uncompressed_size > cap - total)
+        return false;
     total += info.uncompressed_size;
-    if (info.uncompressed_size > limits.ratioFloor &&
-        (info.compressed_size == 0 ||
-         static_cast<double>(info.uncompressed_size) / static_cast<double>(info.compressed_size) >
-             limits.maxRatio))
-        return "compression ratio over its cap";
-    return nullptr;
+    return true;
+}
+
+// The refusal of an archive whose unpacked bytes pass its cap, with the
+// archive, the entry and the cap.
+void reportOverCap(const std::string& archive, const std::string& name, uint64_t cap)
+{
+    reportRefusal(archive + ": " + name, "unpacked size over its cap of " + std::to_string(cap) + " bytes");
 }
 
 // An entry name with A to Z in lower case, as minizip compares names without
@@ -435,8 +437,10 @@ NUnzipFile::NUnzipFile(const NString& archive, const NString& password)
     try {
         const std::string path = archive.Data(NString::kEncodingUTF8);
         struct stat st {};
-        _bufferSize = ::stat(path.c_str(), &st) == 0 && st.st_blksize > 0 ? static_cast<size_t>(st.st_blksize)
-                                                                          : kDefaultBufferSize;
+        _archive = path;
+        const bool examined = ::stat(path.c_str(), &st) == 0;
+        _archiveBytes = examined && st.st_size > 0 ? static_cast<uint64_t>(st.st_size) : 0;
+        _bufferSize = examined && st.st_blksize > 0 ? static_cast<size_t>(st.st_blksize) : kDefaultBufferSize;
         _buffer = std::make_unique<unsigned char[]>(_bufferSize);
         _io = std::make_unique<CountingIo>();
         _handle = unzOpen2_64(path.c_str(), &_io->outer);
@@ -573,6 +577,15 @@ int NUnzipFile::_open_destination(const std::string& folder, std::vector<std::st
     return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
+uint64_t NUnzipFile::_cap() const
+{
+    const double allowance =
+        _limits.maxRatio * static_cast<double>(_archiveBytes) + static_cast<double>(_limits.floorBytes);
+    if (!(allowance < static_cast<double>(_limits.maxTotalBytes)))
+        return _limits.maxTotalBytes;
+    return static_cast<uint64_t>(allowance);
+}
+
 int32_t NUnzipFile::_check_current(uint64_t& total, std::string& name)
 {
     unz_file_info64 info{};
@@ -580,8 +593,8 @@ int32_t NUnzipFile::_check_current(uint64_t& total, std::string& name)
     bool folder = false;
     if (const int32_t result = readEntry(_handle, info, name, path, folder))
         return result;
-    if (const char* why = overCap(info, total, _limits)) {
-        reportRefusal(name, why);
+    if (!withinCap(info, total, _cap())) {
+        reportOverCap(_archive, name, _cap());
         return kLimitExceeded;
     }
     return 0;
@@ -618,8 +631,8 @@ int32_t NUnzipFile::_build_index()
             reportRefusal("", "entry count over its cap");
             return kLimitExceeded;
         }
-        if (const char* why = overCap(info, total, _limits)) {
-            reportRefusal(name, why);
+        if (!withinCap(info, total, _cap())) {
+            reportOverCap(_archive, name, _cap());
             return kLimitExceeded;
         }
         unz64_file_pos place{};
@@ -749,8 +762,13 @@ int32_t NUnzipFile::_extract_currentfile(int folderFd, bool withoutPath, bool ov
             break;
         entryBytes += static_cast<uint64_t>(got);
         written += static_cast<uint64_t>(got);
-        if (entryBytes > info.uncompressed_size || written > _limits.maxTotalBytes) {
-            reportRefusal(name, "more data than declared or than the cap allows");
+        if (entryBytes > info.uncompressed_size) {
+            reportRefusal(name, "more data than declared");
+            return giveUp(kLimitExceeded);
+        }
+        // The bytes written, not the sizes declared, are what the cap holds.
+        if (written > _cap()) {
+            reportOverCap(_archive, name, _cap());
             return giveUp(kLimitExceeded);
         }
         const unsigned char* at = _buffer.get();

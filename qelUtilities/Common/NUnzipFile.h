@@ -8,14 +8,20 @@
 // anything is written: its name must be UTF-8 (normalised to NFC) and
 // relative, without NUL, "\\", a drive letter, an empty, "." or ".."
 // component or a component beginning with "~"; symbolic-link entries are
-// refused; the entry count, the total unpacked size and the compression
-// ratio of large entries have caps (Limits). A refused entry fails the
-// extraction with kRefusedEntry, a cap with kLimitExceeded, before any file
-// is written (Extract checks the whole archive first).
+// refused; the entry count and the archive's unpacked bytes have caps
+// (Limits). The unpacked bytes of the whole archive, however its entries
+// are cut, may not pass maxTotalBytes nor maxRatio bytes for each byte of the
+// archive file plus floorBytes. The caps are checked against the sizes the
+// directory declares before anything is written and again against the bytes
+// actually written, so sizes in headers that lie gain nothing. A refused
+// entry fails the extraction with kRefusedEntry, a cap with kLimitExceeded
+// (reported with the archive's path and the cap), before any file is written
+// when the declared sizes tell (Extract checks the whole archive first),
+// else as the bytes pass the cap, with what was written taken back.
 //
 // The caps hold for the archive as a whole on the single-entry path too: the
-// first ExtractOne walks the central directory once, checks the entry count,
-// the total and every entry's ratio against the caps (a cap exceeded refuses
+// first ExtractOne walks the central directory once, checks the entry count
+// and the declared total against the caps (a cap exceeded refuses
 // that call and every later one, with nothing written) and keeps an index of
 // the entries' places, so later calls go straight to their entry; the bytes
 // written by all ExtractOne calls of the object count against the total cap
@@ -68,12 +74,19 @@ public:
     static constexpr int32_t kLimitExceeded = -151;
     static constexpr size_t kDefaultBufferSize = 4194304;
 
+    // The archive is extracted into the temporary folder, often a small
+    // partition or memory: 4 GiB holds the largest print job containers
+    // while leaving the disk to others. Job containers hold images that are
+    // compressed already (JPEG, LZW or ZIP TIFF, PDF), which deflate far
+    // less than 100 to 1; flat art that deflates better is covered by the
+    // floor of 16 MiB any archive may unpack, however small.
     struct Limits {
         uint64_t maxEntries = 100000;
-        uint64_t maxTotalBytes = uint64_t(64) << 30;
-        // Unpacked bytes per packed byte, for entries above ratioFloor bytes.
-        double maxRatio = 1000;
-        uint64_t ratioFloor = uint64_t(1) << 20;
+        uint64_t maxTotalBytes = uint64_t(4) << 30;
+        // Unpacked bytes of the whole archive per byte of the archive file.
+        double maxRatio = 100;
+        // Unpacked bytes allowed on top of the ratio's.
+        uint64_t floorBytes = uint64_t(16) << 20;
     };
 
     NUnzipFile(const NString& archive, const NString& password);
@@ -129,7 +142,13 @@ private:
     // does not answer 0 has what it made taken back.
     template <class Step> int32_t _into_destination(const NString& folder, Step step);
 
+    // The unpacked bytes the archive may give: the smaller of the total cap
+    // and its ratio allowance.
+    uint64_t _cap() const;
+
     std::unique_ptr<CountingIo> _io; // minizip's file functions, counted
+    std::string _archive;            // the archive's path, for reports
+    uint64_t _archiveBytes = 0;      // the archive file's size
     void* _handle = nullptr;         // the minizip reader
     std::unique_ptr<Index> _index;   // null until the first ExtractOne's walk passed
     uint64_t _lazyWritten = 0;       // bytes written by ExtractOne so far

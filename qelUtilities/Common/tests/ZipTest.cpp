@@ -594,6 +594,119 @@ TEST_F(Zip, TheSingleEntryCallsShareOneRunningTotal)
     EXPECT_EQ(tree(dir.path() / "out").size(), 3u);
 }
 
+// Entries of `each` zeros, deflated at level 9, under "Job/".
+std::vector<RawEntry> zeroEntries(int count, size_t each)
+{
+    std::vector<RawEntry> entries;
+    for (int i = 0; i < count; ++i)
+        entries.push_back({"Job/z" + std::to_string(i) + ".bin", std::string(each, '\0'), S_IFREG | 0644, 9});
+    return entries;
+}
+
+// Sets the compressed size of the archive's one entry, in its local header
+// and in the directory, to `size`.
+void declareCompressedSize(const std::string& archive, uint32_t size)
+{
+    std::string bytes = readAll(archive);
+    const auto put = [&](size_t at) {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + size_t(i)] = static_cast<char>((size >> (8 * i)) & 0xFF);
+    };
+    const size_t local = bytes.find("PK\x03\x04");
+    const size_t central = bytes.find("PK\x01\x02");
+    ASSERT_NE(local, std::string::npos);
+    ASSERT_NE(central, std::string::npos);
+    put(local + 18);
+    put(central + 20);
+    std::ofstream(archive, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Many entries of at most 1 MiB that unpack far beyond what their archive
+// holds are refused as a whole, by either way of extracting, with nothing
+// left and the archive and its cap named; a ratio that allows them lets the
+// same archive out.
+TEST_F(Zip, ManySmallEntriesThatUnpackBeyondTheArchivesRatioAreRefused)
+{
+    const std::string archive = dir / "small-bomb.zip";
+    writeRaw(archive, zeroEntries(64, 64u << 10)); // 4 MiB in a few kB
+    NUnzipFile::Limits limits;
+    limits.maxRatio = 20;
+    limits.floorBytes = 64u << 10;
+    {
+        NUnzipFile unzip(NString(archive), NString(""));
+        unzip.SetLimits(limits);
+        reports.texts.clear();
+        EXPECT_EQ(unzip.Extract(NString(dir / "whole"), true), NUnzipFile::kLimitExceeded);
+        EXPECT_FALSE(fs::exists(dir.path() / "whole"));
+        ASSERT_EQ(reports.texts.size(), 1u);
+        EXPECT_NE(reports.texts[0].find(archive), std::string::npos) << reports.texts[0];
+        EXPECT_NE(reports.texts[0].find("over its cap of "), std::string::npos) << reports.texts[0];
+    }
+    {
+        NUnzipFile unzip(NString(archive), NString(""));
+        unzip.SetLimits(limits);
+        EXPECT_EQ(unzip.ExtractOne(NString("Job/z0.bin"), NString(dir / "one"), true, false),
+                  NUnzipFile::kLimitExceeded);
+        EXPECT_FALSE(fs::exists(dir.path() / "one"));
+    }
+    limits.maxRatio = 10000;
+    NUnzipFile unzip(NString(archive), NString(""));
+    unzip.SetLimits(limits);
+    EXPECT_EQ(unzip.Extract(NString(dir / "allowed"), true), 0);
+    EXPECT_EQ(tree(dir.path() / "allowed/Job").size(), 64u);
+}
+
+// At the default caps, 50 MB of zeros in entries of 1 MiB, a container of
+// some 50 kB, is refused.
+TEST_F(Zip, TheDefaultCapsRefuseAModestBombOfSmallEntries)
+{
+    const std::string archive = dir / "bomb.xjb";
+    writeRaw(archive, zeroEntries(50, 1u << 20));
+    ASSERT_LT(fs::file_size(archive), 200u << 10);
+    NUnzipFile unzip(NString(archive), NString(""));
+    reports.texts.clear();
+    EXPECT_EQ(unzip.Extract(NString(dir / "out"), true), NUnzipFile::kLimitExceeded);
+    EXPECT_FALSE(fs::exists(dir.path() / "out"));
+    ASSERT_EQ(reports.texts.size(), 1u);
+    EXPECT_NE(reports.texts[0].find(archive), std::string::npos) << reports.texts[0];
+    // A container of the same size whose data does not deflate so far passes.
+    std::string mixed;
+    for (size_t i = 0; mixed.size() < (200u << 10); ++i)
+        mixed += std::to_string(i * 2654435761u) + ",";
+    const std::string fine = dir / "fine.xjb";
+    writeRaw(fine, {{"Job/data.txt", mixed, S_IFREG | 0644, 9}});
+    NUnzipFile plain(NString(fine), NString(""));
+    EXPECT_EQ(plain.Extract(NString(dir / "fine"), true), 0);
+    EXPECT_EQ(readAll(dir.path() / "fine/Job/data.txt"), mixed);
+}
+
+// Sizes in the headers are the archive's word: a compressed size that claims
+// the data does not deflate hides nothing, and what is written counts, also
+// when one entry is written again and again.
+TEST_F(Zip, HeadersThatLieAboutTheSizesDoNotPassTheCaps)
+{
+    const std::string archive = dir / "lying.zip";
+    writeRaw(archive, zeroEntries(1, 48u << 20));
+    declareCompressedSize(archive, 48u << 20);
+    NUnzipFile unzip(NString(archive), NString(""));
+    EXPECT_EQ(unzip.Extract(NString(dir / "out"), true), NUnzipFile::kLimitExceeded);
+    EXPECT_FALSE(fs::exists(dir.path() / "out"));
+
+    const std::string small = dir / "again.zip";
+    writeRaw(small, zeroEntries(1, 4096));
+    NUnzipFile::Limits limits;
+    limits.floorBytes = 0;
+    // Room for two and a half of the entry.
+    limits.maxRatio = 2.5 * 4096 / static_cast<double>(fs::file_size(small));
+    NUnzipFile again(NString(small), NString(""));
+    again.SetLimits(limits);
+    const NString out(dir / "again");
+    EXPECT_EQ(again.ExtractOne(NString("Job/z0.bin"), out, true, false), 0);
+    EXPECT_EQ(again.ExtractOne(NString("Job/z0.bin"), out, true, false), 0);
+    EXPECT_EQ(again.ExtractOne(NString("Job/z0.bin"), out, true, false), NUnzipFile::kLimitExceeded);
+    EXPECT_EQ(readAll(dir.path() / "again/Job/z0.bin"), std::string(4096, '\0'));
+}
+
 // A container of 16 001 small entries, its first level taken out entry by
 // entry as the job container does: the archive is read about as often as by
 // one whole extraction, not once over the directory for every entry.
