@@ -401,6 +401,8 @@ QEL_RE_API int qelRE_InitLibraryWithCacheEx(int cacheMiB, unsigned)
                 return -1;
         }
         qelre::RegisterOwnBundle();
+        // What killed processes extracted is theirs no longer.
+        TXJBCache::SweepLeftovers(NPath::Temp());
         errors();
         std::lock_guard<std::mutex> lock(gLibraryMutex);
         if (!gCentre) {

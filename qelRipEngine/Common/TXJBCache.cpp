@@ -2,8 +2,14 @@
 
 #include "DataObjects/NRipErrorBoundary.h"
 #include "NException.h"
+#include "NLog.h"
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <unistd.h>
 #include <string>
 #include <system_error>
 
@@ -14,6 +20,45 @@ namespace {
 bool samePath(const NPath& a, const NPath& b)
 {
     return a.Data(NString::kEncodingUTF8) == b.Data(NString::kEncodingUTF8);
+}
+
+constexpr const char* kOwnerSuffix = ".owner";
+
+// The folder's path without its trailing "/".
+std::string bare(const NPath& folder)
+{
+    std::string path = folder.Data(NString::kEncodingUTF8);
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+// The process id an owner record holds, or 0 when it holds none: decimal
+// digits and a line feed, nothing else.
+pid_t recordedOwner(const std::string& record)
+{
+    const int fd = ::open(record.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    char text[32] = {};
+    const ssize_t got = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (got < 2 || text[got - 1] != '\n')
+        return 0;
+    long long pid = 0;
+    for (ssize_t i = 0; i + 1 < got; ++i) {
+        if (text[i] < '0' || text[i] > '9' || pid > 1000000000)
+            return 0;
+        pid = pid * 10 + (text[i] - '0');
+    }
+    return static_cast<pid_t>(pid);
+}
+
+// Whether the process has ended: only a definite "no such process" counts,
+// one of another user's is alive.
+bool ended(pid_t pid)
+{
+    return pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH;
 }
 
 } // namespace
@@ -36,6 +81,8 @@ void TXJBCache::Push(const NPath& container, const NPath& folder, void*, void*, 
         auto item = std::make_unique<TXJBItemsCache>(container, folder);
         item->useCount = 1;
         _items.push_back(std::move(item));
+        if (!folder.Empty())
+            _record_owner(folder);
     } catch (const std::exception& exc) {
         HandleCaught(exc);
     }
@@ -52,20 +99,64 @@ void TXJBCache::Pop(const NPath& container)
         }
 }
 
+void TXJBCache::_record_owner(const NPath& folder)
+{
+    const std::string record = bare(folder) + kOwnerSuffix;
+    const std::string temporary = record + "." + std::to_string(::getpid()) + ".tmp";
+    const std::string text = std::to_string(::getpid()) + "\n";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    bool written = fd >= 0 && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    const int error = errno;
+    if (fd >= 0)
+        written = ::close(fd) == 0 && written;
+    if (written && ::rename(temporary.c_str(), record.c_str()) == 0)
+        return;
+    ::unlink(temporary.c_str());
+    // The job goes on: only the removal after a kill is lost.
+    NLog::Warning("Container folder " + bare(folder) + ": its owner cannot be recorded: " + std::strerror(error));
+}
+
+int TXJBCache::SweepLeftovers(const NPath& temp)
+{
+    int removed = 0;
+    std::error_code error;
+    const std::string base = bare(temp);
+    std::filesystem::directory_iterator entries(base, error);
+    for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+        const std::string name = entries->path().filename().string();
+        const size_t suffix = std::strlen(kOwnerSuffix);
+        if (name.size() <= 3 + suffix || name.compare(0, 3, "xjb") != 0 ||
+            name.compare(name.size() - suffix, suffix, kOwnerSuffix) != 0)
+            continue;
+        if (!ended(recordedOwner(entries->path().string())))
+            continue;
+        const std::string folder = base + "/" + name.substr(0, name.size() - suffix);
+        try {
+            _remove(NPath(folder + "/", NString::kEncodingUTF8));
+            ++removed;
+        } catch (const std::exception& exc) {
+            HandleCaught(exc);
+        }
+    }
+    return removed;
+}
+
 void TXJBCache::_remove(const NPath& folder)
 {
-    std::string path = folder.Data(NString::kEncodingUTF8);
-    while (path.size() > 1 && path.back() == '/')
-        path.pop_back();
+    const std::string path = bare(folder);
     std::error_code error;
     const auto status = std::filesystem::symlink_status(path, error);
-    if (error || status.type() == std::filesystem::file_type::not_found)
-        return;
-    if (status.type() != std::filesystem::file_type::directory)
-        throw QelRuntimeException("Container folder " + path + " is not a folder and is left", 0);
-    std::filesystem::remove_all(path, error);
-    if (error)
-        throw QelRuntimeException("Container folder " + path + " cannot be removed: " + error.message(), 0);
+    if (!error && status.type() != std::filesystem::file_type::not_found) {
+        if (status.type() != std::filesystem::file_type::directory)
+            throw QelRuntimeException("Container folder " + path + " is not a folder and is left", 0);
+        std::filesystem::remove_all(path, error);
+        if (error)
+            throw QelRuntimeException("Container folder " + path + " cannot be removed: " + error.message(), 0);
+    }
+    // The record goes last: a folder left behind keeps it for a later sweep.
+    if (::unlink((path + kOwnerSuffix).c_str()) != 0 && errno != ENOENT)
+        throw QelRuntimeException(
+            "Container folder " + path + ": its owner record cannot be removed: " + std::strerror(errno), 0);
 }
 
 int32_t TXJBCache::Flush(const NPath* container)

@@ -15,6 +15,15 @@
 // on the container would count from 1 again while the first still reads
 // the folder). A removal refuses a folder that has become a link.
 //
+// The folders outlive a process that is killed. So the first Push of a
+// container records, beside its folder, the process that uses it: a file of
+// the folder's name and ".owner" holding the process id (written whole
+// through a temporary file and a rename); the folder's removal takes it
+// along. SweepLeftovers, at the engine's start, removes the folders whose
+// recorded process is gone; a folder of a live process (the id taken again
+// by another included, which only delays its removal) or without a record
+// (one whose first Push has not happened yet) is kept.
+//
 // Every operation holds the list's mutex, so handles may be created, closed
 // and flushed from several threads. Failures go to the error handler; Flush
 // answers -1 for them, leaving the items not yet taken as they were. The
@@ -53,13 +62,21 @@ public:
     // -1 when a folder could not be removed (reported).
     int32_t Flush(const NPath* container);
 
+    // Removes the extraction folders below `temp` (the engine's temporary
+    // folder) whose recorded process has ended; the number removed. A folder
+    // that cannot be removed is reported and left.
+    static int SweepLeftovers(const NPath& temp);
+
     // The use count of the container, -1 when it is not listed.
     int32_t UseCount(const NPath& container) const;
     size_t Size() const;
 
 private:
-    // The folder removed with its contents; raises when that fails.
+    // The folder removed with its contents, and its owner record; raises
+    // when that fails.
     static void _remove(const NPath& folder);
+    // Records this process as the folder's user; a failure is logged.
+    static void _record_owner(const NPath& folder);
 
     mutable std::mutex _lock;
     std::vector<std::unique_ptr<TXJBItemsCache>> _items;

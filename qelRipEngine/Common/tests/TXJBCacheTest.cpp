@@ -12,6 +12,9 @@
 #include <thread>
 #include <vector>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -140,6 +143,62 @@ TEST(TXJBCache, AFolderReplacedByALinkIsLeftAndTheFlushFails)
     EXPECT_NE(errors.texts[0].find("xjbL"), std::string::npos);
     EXPECT_TRUE(folders.Exists("target/keep.txt"));
     EXPECT_EQ(cache.Size(), 1u);
+}
+
+// The id of a process that has ended.
+pid_t EndedProcess()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+// The first Push records this process beside the folder; the flush that
+// removes the folder takes the record along.
+TEST(TXJBCache, AContainersFolderNamesItsProcessUntilItIsRemoved)
+{
+    TFolders folders;
+    TXJBCache cache;
+    cache.Push(A(), folders.Folder("xjb1"));
+    EXPECT_EQ(qeltest::TempDir::read(folders.dir / "xjb1.owner"), std::to_string(::getpid()) + "\n");
+    cache.Pop(A());
+    EXPECT_EQ(cache.Flush(&A()), 0);
+    EXPECT_FALSE(folders.Exists("xjb1"));
+    EXPECT_FALSE(folders.Exists("xjb1.owner"));
+}
+
+// At start the folders of processes that ended go; those of live ones, and
+// those without a record or with one that holds no process, stay.
+TEST(TXJBCache, TheSweepRemovesOnlyTheFoldersOfEndedProcesses)
+{
+    TFolders folders;
+    folders.Folder("xjb-11");
+    folders.dir.write("xjb-11.owner", std::to_string(EndedProcess()) + "\n");
+    folders.Folder("xjb22");
+    folders.dir.write("xjb22.owner", std::to_string(::getpid()) + "\n");
+    folders.Folder("xjb33");
+    folders.Folder("xjb44");
+    folders.dir.write("xjb44.owner", "12x\n");
+    folders.Folder("other55");
+    folders.dir.write("other55.owner", std::to_string(EndedProcess()) + "\n");
+    // A record of an ended process whose folder is a link: the link's target stays.
+    fs::create_directories(folders.dir.path() / "target");
+    folders.dir.write("target/keep.txt", "keep");
+    fs::create_directory_symlink(folders.dir.path() / "target", folders.dir.path() / "xjb66");
+    folders.dir.write("xjb66.owner", std::to_string(EndedProcess()) + "\n");
+    qeltest::CapturedErrors errors;
+
+    EXPECT_EQ(TXJBCache::SweepLeftovers(NPath(folders.dir.path().string() + "/", kUTF8)), 1);
+    EXPECT_FALSE(folders.Exists("xjb-11"));
+    EXPECT_FALSE(folders.Exists("xjb-11.owner"));
+    for (const char* kept : {"xjb22/Job/job.xml", "xjb22.owner", "xjb33/Job/job.xml", "xjb44/Job/job.xml",
+                             "other55/Job/job.xml", "target/keep.txt", "xjb66.owner"})
+        EXPECT_TRUE(folders.Exists(kept)) << kept;
+    ASSERT_EQ(errors.texts.size(), 1u);
+    EXPECT_NE(errors.texts[0].find("xjb66"), std::string::npos);
 }
 
 TEST(TXJBCache, PushesAndPopsFromSeveralThreadsKeepTheCount)
