@@ -180,5 +180,6 @@ void QPreviewThread::run()
     } catch (const std::exception& e) {
         qWarning("qelRipMonitor: the preview of %s failed: %s", qPrintable(jobPath), e.what());
     }
+    FlushContainer(jobPath);
     emit previewFinished(m_Self, jobPath, m_PreviewPath);
 }

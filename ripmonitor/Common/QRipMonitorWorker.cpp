@@ -38,6 +38,16 @@ int ErrorHandler_fn(int code, const char* text, void* user)
     return 0;
 }
 
+void FlushContainer(const QString& jobFile)
+{
+    const auto& engine = qelripmonitor::Engine();
+    if (!engine.FlushJob)
+        return;
+    const QByteArray ticket = EngineText(QDir::toNativeSeparators(jobFile));
+    if (engine.FlushJob(ticket.constData()) != 0)
+        qWarning("qelRipMonitor: the extraction of %s could not be removed", qPrintable(jobFile));
+}
+
 QRipMonitorWorker::QRipMonitorWorker()
 {
     Reset();
@@ -160,5 +170,6 @@ void QRipMonitorWorker::run()
         emit ticketError(_jobID, -1, QString::fromUtf8(e.what()), _jobFileName);
         result = -1;
     }
+    FlushContainer(_jobFileName);
     emit threadProcessEnd(this, result);
 }

@@ -90,6 +90,12 @@ private:
     mutable std::mutex _instanceLock;
 };
 
+// Asks the engine to remove the folder a container ticket was extracted
+// into, once no job of the process has it open (the engine keeps a folder
+// in use); nothing for other tickets. Called as a job or its preview ends,
+// whatever the result, so a container's files never outlive its job.
+void FlushContainer(const QString& jobFile);
+
 int thread_progress_callback(double percent, void* user);
 int thread_page_progress_callback(int page, int maxpages, void* user);
 int ErrorHandler_fn(int code, const char* text, void* user);

@@ -40,7 +40,8 @@ bool BindEngine(QLibrary& l, QString& e)
            Resolve(l, "qelRE_GetJobInfo", t.GetJobInfo, e) &&
            Resolve(l, "qelRE_GetJobFormat", t.GetJobFormat, e) &&
            Resolve(l, "qelRE_PreviewToDiskEx", t.PreviewToDiskEx, e) &&
-           Resolve(l, "qelRE_VersionLibrary", t.VersionLibrary, e);
+           Resolve(l, "qelRE_VersionLibrary", t.VersionLibrary, e) &&
+           Resolve(l, "qelRE_FlushJob", t.FlushJob, e);
 }
 
 bool BindUtilities(QLibrary& l, QString& e)

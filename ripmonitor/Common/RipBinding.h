@@ -36,6 +36,7 @@ struct TRipEngineFunctions {
     decltype(&qelRE_GetJobFormat) GetJobFormat = nullptr;
     decltype(&qelRE_PreviewToDiskEx) PreviewToDiskEx = nullptr;
     decltype(&qelRE_VersionLibrary) VersionLibrary = nullptr;
+    decltype(&qelRE_FlushJob) FlushJob = nullptr;
 };
 
 struct TUtilitiesFunctions {

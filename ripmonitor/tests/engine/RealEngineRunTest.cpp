@@ -26,10 +26,14 @@
 #include <QTreeView>
 
 #include <gtest/gtest.h>
+#include <minizip/zip.h>
 #include <tiffio.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <memory>
@@ -122,6 +126,22 @@ int DarkPixels(const fs::path& path)
     return dark;
 }
 
+// Writes a zipped job container of the (name, bytes) entries, deflated.
+void WriteContainer(const std::string& path, const std::vector<std::pair<std::string, std::string>>& entries)
+{
+    zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
+    ASSERT_NE(zip, nullptr) << path;
+    for (const auto& [name, bytes] : entries) {
+        zip_fileinfo info{};
+        ASSERT_EQ(zipOpenNewFileInZip64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 9,
+                                        bytes.size() > 0xFFFFFFFFu),
+                  ZIP_OK);
+        ASSERT_EQ(zipWriteInFileInZip(zip, bytes.data(), unsigned(bytes.size())), ZIP_OK);
+        ASSERT_EQ(zipCloseFileInZip(zip), ZIP_OK);
+    }
+    ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
+}
+
 class RealEngineRun : public ::testing::Test {
 protected:
     static void TearDownTestSuite()
@@ -165,6 +185,19 @@ protected:
     QString Path(const std::string& child) const { return QString::fromStdString(dir / child); }
     std::string Output() const { return (dir.path() / "out" / "card-print.tif").string(); }
     std::string Preview() const { return (dir.path() / "out" / "card-print_128x128.jpg").string(); }
+    // The engine's private temporary folder of this test.
+    fs::path EngineTemp() const { return dir.path() / "tmp" / ("qel-" + std::to_string(::geteuid())); }
+    // What of extracted containers lies in it: folders and their records.
+    std::vector<std::string> Extractions() const
+    {
+        std::vector<std::string> found;
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(EngineTemp(), error))
+            if (entry.path().filename().string().rfind("xjb", 0) == 0)
+                found.push_back(entry.path().filename().string());
+        std::sort(found.begin(), found.end());
+        return found;
+    }
 
     // The page the engine wrote: the PDF's size at 72 dpi in RGB, red on the
     // left and blue on the right.
@@ -218,7 +251,7 @@ protected:
 
 } // namespace
 
-// Every one of the 17 names is found in the real bundle. The bundle's
+// Every one of the 18 names is found in the real bundle. The bundle's
 // definitions see the same declarations (qelRE.h) the monitor takes its
 // entries' types from (decltype): a definition of another type would be a
 // C++ overload of its own, whose mangled name the bundle does not export,
@@ -243,7 +276,8 @@ TEST_F(RealEngineRun, TheMonitorBindsEveryNameOfTheRealBundle)
         reinterpret_cast<const void*>(engine.GetJobInfo),
         reinterpret_cast<const void*>(engine.GetJobFormat),
         reinterpret_cast<const void*>(engine.PreviewToDiskEx),
-        reinterpret_cast<const void*>(engine.VersionLibrary)};
+        reinterpret_cast<const void*>(engine.VersionLibrary),
+        reinterpret_cast<const void*>(engine.FlushJob)};
     for (size_t i = 0; i < entries.size(); ++i)
         EXPECT_NE(entries[i], nullptr) << i;
     EXPECT_TRUE(qelripmonitor::EngineLoaded());
@@ -501,4 +535,73 @@ TEST_F(RealEngineRun, AFailedJobsRowSaysItsCauseAndNoOutputTheTicketNeverNamed)
     queue.Stop();
     EXPECT_EQ(queue.Text(0, QNQueue::kColMessage).toStdString(),
               "Job has invalid format: " + (dir / "jobs/none.xml") + "\n");
+}
+
+// A container's extraction is removed as its job ends, done or refused, and
+// as its preview ends: nothing of it stays in the engine's temporary folder
+// while the monitor goes on.
+TEST_F(RealEngineRun, AContainersExtractionGoesWhenItsJobAndItsPreviewEnd)
+{
+    std::string climbing = Ticket(pdf, dir / "out");
+    climbing.replace(climbing.find(">card-print<"), 12, ">../../up<");
+    const std::string zeros(50u << 20, '\0');
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> entries;
+        const char* state; // null: as the engine decides
+    };
+    const std::vector<Case> cases = {
+        {"done", {{"card/card.xml", Ticket(pdf, dir / "out")}, {"card/notes/read.txt", "notes"}}, "Completed"},
+        {"refused output", {{"card/card.xml", climbing}}, "Error"},
+        {"refused bomb", {{"card/card.xml", Ticket(pdf, dir / "out")}, {"card/data/zeros.bin", zeros}}, nullptr},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string container = (dir.path() / "jobs" / ("card" + std::to_string(n) + ".xjb")).string();
+        fs::create_directories(dir.path() / "jobs");
+        WriteContainer(container, c.entries);
+        QNQueue queue(Path("rm-" + std::to_string(n++) + ".xml"));
+        QNQueueItem item;
+        item.SetJobFileName(QString::fromStdString(container));
+        ASSERT_EQ(queue.Add(&item), 0);
+        QSignalSpy ended(&queue, &QNQueue::endJob);
+        queue.Start();
+        ASSERT_TRUE(WaitFor([&] { return ended.count() > 0; }, kJobMilliseconds));
+        queue.Stop();
+        if (c.state)
+            EXPECT_EQ(queue.Text(0, QNQueue::kColState).toStdString(), c.state)
+                << queue.Text(0, QNQueue::kColMessage).toStdString();
+        EXPECT_EQ(Extractions(), std::vector<std::string>());
+        if (!c.state || std::string(c.state) != "Completed")
+            continue;
+        ExpectThePage();
+        // The preview the window asks for opens the container again.
+        QString unused;
+        ASSERT_EQ(queue.GetJobPreview(QString::fromStdString(container), QString(), unused, nullptr, nullptr), 0);
+        ASSERT_TRUE(WaitFor([&] { return !queue.Text(0, QNQueue::kColPreview).isEmpty(); }, kJobMilliseconds));
+        ExpectThePreview(queue.Text(0, QNQueue::kColPreview));
+        EXPECT_EQ(Extractions(), std::vector<std::string>());
+    }
+}
+
+// As the monitor starts, the extraction of a monitor that was killed goes;
+// that of a process still running stays.
+TEST_F(RealEngineRun, TheStartRemovesTheExtractionsOfKilledProcessesOnly)
+{
+    const pid_t killed = ::fork();
+    if (killed == 0)
+        ::_exit(0);
+    int status = 0;
+    ::waitpid(killed, &status, 0);
+    fs::create_directories(EngineTemp() / "xjb-101/card");
+    dir.write("tmp/qel-" + std::to_string(::geteuid()) + "/xjb-101.owner", std::to_string(killed) + "\n");
+    fs::create_directories(EngineTemp() / "xjb202/card");
+    dir.write("tmp/qel-" + std::to_string(::geteuid()) + "/xjb202.owner", std::to_string(::getppid()) + "\n");
+    QString error;
+    ASSERT_EQ(qelripmonitor::InitLibraries(0, QCoreApplication::applicationDirPath(), Path("no-preferences.xml"),
+                                           error),
+              0)
+        << error.toStdString();
+    EXPECT_EQ(Extractions(), (std::vector<std::string>{"xjb202", "xjb202.owner"}));
 }

@@ -1,5 +1,5 @@
 // A scripted stand-in of the RIP engine bundle for the monitor's tests: it
-// exports the engine's 17 names and plays each job as its ticket says. A
+// exports the engine's 18 names and plays each job as its ticket says. A
 // ticket is an XML file whose root element Job carries the script in its
 // attributes: output, folder and format (what qelRE_GetJobOutputFileName
 // answers), pages (default 1), progress (the percentage reported for each
@@ -369,6 +369,11 @@ QEL_RE_API int qelRE_PreviewToDiskEx(void* job, int width, int height, const cha
 QEL_RE_API const char* qelRE_VersionLibrary()
 {
     return "2.4.0.17";
+}
+
+QEL_RE_API int qelRE_FlushJob(const char*)
+{
+    return 0;
 }
 
 } // extern "C"
