@@ -9,9 +9,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <unistd.h>
 #include <string>
 #include <system_error>
+#include <unistd.h>
 
 namespace {
 
@@ -113,7 +113,8 @@ void TXJBCache::_record_owner(const NPath& folder)
         return;
     ::unlink(temporary.c_str());
     // The job goes on: only the removal after a kill is lost.
-    NLog::Warning("Container folder " + bare(folder) + ": its owner cannot be recorded: " + std::strerror(error));
+    NLog::Warning("Container folder " + bare(folder) +
+                  ": its owner cannot be recorded: " + std::strerror(error));
 }
 
 int TXJBCache::SweepLeftovers(const NPath& temp)
@@ -151,7 +152,8 @@ void TXJBCache::_remove(const NPath& folder)
             throw QelRuntimeException("Container folder " + path + " is not a folder and is left", 0);
         std::filesystem::remove_all(path, error);
         if (error)
-            throw QelRuntimeException("Container folder " + path + " cannot be removed: " + error.message(), 0);
+            throw QelRuntimeException("Container folder " + path + " cannot be removed: " + error.message(),
+                                      0);
     }
     // The record goes last: a folder left behind keeps it for a later sweep.
     if (::unlink((path + kOwnerSuffix).c_str()) != 0 && errno != ENOENT)

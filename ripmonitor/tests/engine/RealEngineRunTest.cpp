@@ -133,8 +133,8 @@ void WriteContainer(const std::string& path, const std::vector<std::pair<std::st
     ASSERT_NE(zip, nullptr) << path;
     for (const auto& [name, bytes] : entries) {
         zip_fileinfo info{};
-        ASSERT_EQ(zipOpenNewFileInZip64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 9,
-                                        bytes.size() > 0xFFFFFFFFu),
+        ASSERT_EQ(zipOpenNewFileInZip64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                        9, bytes.size() > 0xFFFFFFFFu),
                   ZIP_OK);
         ASSERT_EQ(zipWriteInFileInZip(zip, bytes.data(), unsigned(bytes.size())), ZIP_OK);
         ASSERT_EQ(zipCloseFileInZip(zip), ZIP_OK);
@@ -551,9 +551,13 @@ TEST_F(RealEngineRun, AContainersExtractionGoesWhenItsJobAndItsPreviewEnd)
         const char* state; // null: as the engine decides
     };
     const std::vector<Case> cases = {
-        {"done", {{"card/card.xml", Ticket(pdf, dir / "out")}, {"card/notes/read.txt", "notes"}}, "Completed"},
+        {"done",
+         {{"card/card.xml", Ticket(pdf, dir / "out")}, {"card/notes/read.txt", "notes"}},
+         "Completed"},
         {"refused output", {{"card/card.xml", climbing}}, "Error"},
-        {"refused bomb", {{"card/card.xml", Ticket(pdf, dir / "out")}, {"card/data/zeros.bin", zeros}}, nullptr},
+        {"refused bomb",
+         {{"card/card.xml", Ticket(pdf, dir / "out")}, {"card/data/zeros.bin", zeros}},
+         nullptr},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -578,8 +582,10 @@ TEST_F(RealEngineRun, AContainersExtractionGoesWhenItsJobAndItsPreviewEnd)
         ExpectThePage();
         // The preview the window asks for opens the container again.
         QString unused;
-        ASSERT_EQ(queue.GetJobPreview(QString::fromStdString(container), QString(), unused, nullptr, nullptr), 0);
-        ASSERT_TRUE(WaitFor([&] { return !queue.Text(0, QNQueue::kColPreview).isEmpty(); }, kJobMilliseconds));
+        ASSERT_EQ(queue.GetJobPreview(QString::fromStdString(container), QString(), unused, nullptr, nullptr),
+                  0);
+        ASSERT_TRUE(
+            WaitFor([&] { return !queue.Text(0, QNQueue::kColPreview).isEmpty(); }, kJobMilliseconds));
         ExpectThePreview(queue.Text(0, QNQueue::kColPreview));
         EXPECT_EQ(Extractions(), std::vector<std::string>());
     }
@@ -599,8 +605,8 @@ TEST_F(RealEngineRun, TheStartRemovesTheExtractionsOfKilledProcessesOnly)
     fs::create_directories(EngineTemp() / "xjb202/card");
     dir.write("tmp/qel-" + std::to_string(::geteuid()) + "/xjb202.owner", std::to_string(::getppid()) + "\n");
     QString error;
-    ASSERT_EQ(qelripmonitor::InitLibraries(0, QCoreApplication::applicationDirPath(), Path("no-preferences.xml"),
-                                           error),
+    ASSERT_EQ(qelripmonitor::InitLibraries(0, QCoreApplication::applicationDirPath(),
+                                           Path("no-preferences.xml"), error),
               0)
         << error.toStdString();
     EXPECT_EQ(Extractions(), (std::vector<std::string>{"xjb202", "xjb202.owner"}));
