@@ -72,9 +72,10 @@ TEST(QelPdfPage, WhatAPostScriptJobPrintsIsShownAsItStands)
                                "(After Drawing) print flush\nshowpage\n");
     const qeltest::ProgramRun run = page(ps, dir / "talks.tif", "72");
     ASSERT_TRUE(run.ok()) << run.out << run.err;
-    EXPECT_EQ(run.out,
-              "(Before Drawing)\nAfter Drawing" + (dir / "talks.tif") + ": 100 x 50 pixels at 72 dpi\n");
-    EXPECT_EQ(run.err, "");
+    // On standard error: standard output holds only the line the program
+    // promises, whatever the document prints.
+    EXPECT_EQ(run.out, (dir / "talks.tif") + ": 100 x 50 pixels at 72 dpi\n");
+    EXPECT_EQ(run.err, "(Before Drawing)\nAfter Drawing");
 }
 
 TEST(QelPdfPage, APageBeyondTheLargestSideIsRefusedWithItsSize)

@@ -200,11 +200,12 @@ TEST_F(Ghostscript, PostScriptCannotTouchFilesOutsideItsFolder)
             dir.write("job/attack.ps", "%!PS-Adobe-3.0\n%%BoundingBox: 0 0 100 100\n" + attack +
                                            "\n0 0 1 setrgbcolor 0 0 100 100 rectfill showpage\n");
         int failure = 0;
-        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
         render(ps, "", &failure);
-        const std::string report = ::testing::internal::GetCapturedStdout();
+        const std::string report = ::testing::internal::GetCapturedStderr();
         EXPECT_NE(failure, 0) << attack;
-        // Ghostscript's own report reaches the warning handler.
+        // Ghostscript's own report of the refusal, which it prints as the
+        // document's output, reaches standard error.
         EXPECT_NE(report.find("Error: /"), std::string::npos) << attack << "\n" << report;
         EXPECT_EQ(qeltest::TempDir::read(victim), "keep me") << attack;
         EXPECT_FALSE(std::filesystem::exists(dir / "outside/moved.txt")) << attack;
