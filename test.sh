@@ -4,17 +4,20 @@
 # address and undefined-behaviour sanitizers, every library also compiled
 # with the fuzzer's coverage, the libFuzzer binaries linked beside the
 # tests (scripts/fuzz.sh runs campaigns from it). Then the tests of the code
-# that threads share run once more in a ThreadSanitizer build of their own.
-# Each phase prints its time and the run ends with the slowest tests, so a
-# slow change shows.
+# that threads share run once more in a ThreadSanitizer build of their own,
+# and the whole suite once more in the release configuration that ./run.sh
+# builds and users run (GCC, optimised), where a fault of the optimised code
+# shows. Each phase prints its time and each suite's run ends with its
+# slowest tests, so a slow change shows.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 build=$root/build/test
+release=$root/build/release
 
 phases=()
 phase_start=$SECONDS
 phase() {
-    phases+=("$(printf '%-10s %5d s' "$1" $((SECONDS - phase_start)))")
+    phases+=("$(printf '%-14s %5d s' "$1" $((SECONDS - phase_start)))")
     phase_start=$SECONDS
 }
 report() {
@@ -24,28 +27,43 @@ report() {
 }
 trap report EXIT
 
+# Runs the tests of one build folder in parallel, their output kept in
+# <folder>/ctest.log, and prints the slowest; answers ctest's status.
+run_tests() {
+    local folder=$1 status
+    shift
+    (cd "$folder" && ctest --output-on-failure --parallel "$(nproc)" "$@") | tee "$folder/ctest.log"
+    status=${PIPESTATUS[0]}
+    "$root/scripts/slowest-tests.sh" "$folder/ctest.log" 20
+    return "$status"
+}
+
 "$root/scripts/install-deps.sh"
 phase packages
 CC=clang CXX=clang++ "$root/scripts/configure.sh" build/test \
     -DCMAKE_BUILD_TYPE=Debug -DQEL_SANITIZE=ON -DQEL_FUZZ=ON
 phase build
-cd "$build"
-set +e
-ctest --output-on-failure --parallel "$(nproc)" "$@" | tee "$build/ctest.log"
-status=${PIPESTATUS[0]}
-set -e
+status=0
+run_tests "$build" "$@" || status=$?
 phase tests
-"$root/scripts/slowest-tests.sh" "$build/ctest.log" 20
 # The code that threads share, again under ThreadSanitizer: a build of its
 # own with only the programs those tests need (scripts/build-tsan.sh).
-set +e
-"$root/scripts/build-tsan.sh"
-tsan_status=$?
-set -e
+tsan_status=0
+"$root/scripts/build-tsan.sh" || tsan_status=$?
 phase tsan
+# The release configuration exactly as ./run.sh builds it, and every test
+# in it, the window tests on their virtual displays as above.
+"$root/scripts/configure.sh" build/release -DCMAKE_BUILD_TYPE=Release
+phase release-build
+release_status=0
+run_tests "$release" "$@" || release_status=$?
+phase release-tests
+# bench: every benchmark program once on its smallest case, in the release
+# build (scripts/bench-smoke.sh build/release), timed as a phase of its own.
 trap - EXIT
 report
-if [ "$status" -ne 0 ]; then
-    exit "$status"
-fi
-exit "$tsan_status"
+for s in "$status" "$tsan_status" "$release_status"; do
+    if [ "$s" -ne 0 ]; then
+        exit "$s"
+    fi
+done

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Configures and builds one configuration: scripts/configure.sh <preset-dir> <cmake args...>
-# Used by run.sh and test.sh so both set up ccache the same way.
+# Used by run.sh and test.sh so both set up ccache the same way. QEL_JOBS
+# sets the parallel jobs (default: the processor count).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$1; shift
@@ -15,4 +16,4 @@ if command -v ccache >/dev/null 2>&1; then
 fi
 
 cmake -S "$root" -B "$root/$build" -G Ninja "${launcher[@]}" "$@"
-cmake --build "$root/$build" --parallel "$(nproc)"
+cmake --build "$root/$build" --parallel "${QEL_JOBS:-$(nproc)}"
