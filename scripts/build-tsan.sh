@@ -1,14 +1,26 @@
 #!/usr/bin/env bash
 # Builds the ThreadSanitizer configuration and runs the tests of the code
-# that several threads share: the engine bundle with its error register, the
-# queue monitor with its hot folders, the foundation's thread pool and the
-# layer pipeline's band runner. clang, -DQEL_TSAN=ON (-O1, line tables,
-# thin archives), only the programs those tests need.
+# that several threads share: every test that runs a piece of the project's
+# code on more than one thread, whether the test starts the threads or the
+# code hands its work to worker threads itself (the thread pool, the band
+# runner, the hot folder's watcher, the engine's asynchronous reads, the
+# monitor's worker and preview threads). clang, -DQEL_TSAN=ON (-O1, line
+# tables, thin archives), only the programs those tests need.
 #   scripts/build-tsan.sh [build-dir]     (default build/tsan)
 # QEL_JOBS sets the parallel jobs (default: the processor count).
+#
+# Left out, each for its reason:
+# - The window test programs: GTK, wxWidgets and the X libraries are not
+#   built with the sanitizer, so each of their own thread hand-offs would be
+#   reported, and none of those programs starts a thread of the project's.
+# - The three programs that already compile their own code with
+#   ThreadSanitizer alone (spectro_i1_button_tsan, varicomp_median_tsan,
+#   qel_spectrometer_i1_event_tsan): they run in the instrumented build's
+#   test phase.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${1:-build/tsan}
+jobs=${QEL_JOBS:-$(nproc)}
 
 for tool in clang clang++; do
     command -v "$tool" >/dev/null 2>&1 || { echo "error: $tool is missing (packages.txt lists it)" >&2; exit 1; }
@@ -26,20 +38,86 @@ fi
 CC=clang CXX=clang++ cmake -S "$root" -B "$root/$build" -G Ninja "${launcher[@]}" \
     -DCMAKE_BUILD_TYPE=Debug -DQEL_TSAN=ON -DQEL_BUILD_BENCH=OFF
 
-# The test programs, and the names of their cases (the foundation's and
-# the layer pipeline's programs run only their thread pool and band runner).
-targets=(
+# Programs run whole: all their code is shared by threads (the engine bundle
+# with its error register and notification centre, the queue monitor with
+# its hot folders and worker threads, the layer procedures, which the band
+# runner splits onto the worker threads).
+whole=(
     qel_ripengine_common_tests
     qel_ripengine_bundle_tests
     qel_ripmonitor_tests
-    qel_foundation_tests
     qel_layerprocs_tests
 )
-engine='TBundle|TEmptyScheme|TExportBundle|TSettings|TUtilities|RipEngine[A-Za-z]*|TCentre|TXJBCache'
-monitor='Binding|Crash|Environment|HotFolderTest|InactiveHotFolderTest|MessageWindowTest|MonitorMessage'
-monitor+='|Preferences|Preview|QueueFile|Scheduling|SingleInstanceTest|TicketCheck'
-tests="^($engine|$monitor|ThreadPool|BandRunner)\\."
-cmake --build "$root/$build" --parallel "${QEL_JOBS:-$(nproc)}" --target "${targets[@]}"
+# Programs of which only some suites run: those whose tests run the code on
+# several threads, each suite whole.
+declare -A suites=(
+    # The thread pool, the hot folder, timers, locks and events, threads and
+    # named objects between processes, the log, the error handler's
+    # per-thread handlers, the exported events, two unzips at once, file
+    # locks waited for on another thread, thread ids.
+    [qel_foundation_tests]="ThreadPool Hotfolder Timer Mutex Event AutoMutexLock Thread NamedEvent NamedMutex
+        LogTest ErrorHandler QelUT Zip FileLock NFile NProcess"
+    # The engine's reads of one image from two threads, its shared pointers
+    # and the XMP reads.
+    [qel_ripengine_dataobjects_tests]="NRipEngineAsyncReads NRipBasePtr NRipUtilsXMP"
+    # The layer reader on band threads.
+    [qel_layerfilters_tests]="LayerReader"
+    # TIFF strips read on the pool, the screens built on several threads,
+    # colour mixes built on the pool, the tile file lock.
+    [qel_image_tests]="TiffReadThreads ClusterScreen Vlrs FileLock"
+    # Transforms, grids, format tables and spectral conversion shared by
+    # threads.
+    [qelcmm_tests]="Threads GridThreads FormatTables Spectral"
+    # Safe saves of one file from several threads.
+    [qel_folders_tests]="SafeSave"
+    # The simulated instrument's button on its own thread.
+    [spectro_simulator_tests]="I1Sim"
+    # Modal windows asked for off the main thread.
+    [qel_cocoa_tests]="QelCocoaModal"
+    # The critical region.
+    [qel_maccore_tests]="CriticalRegion"
+    # The host's suites called from band threads, lent merged images read by
+    # several threads, large pages touched by several threads.
+    [qelhost_tests]="Suites FilterMergedImage LargePages"
+    # Coverage counted on bands.
+    [qel_spandera_tests]="CoverageFilter CoverageStage"
+    # The median on bands; the separation layer's batches on bands.
+    [qel_varicomp_common_tests]="MedianKernel MedianFilter"
+    [qel_varicomp_layers_tests]="SeparationBatches TileBatches SeparationLayer"
+    # Ink schemes read while another thread reloads them.
+    [qel_colour_tests]="InkSchemeList"
+    # Ghostscript's bands rendered on a thread of their own, two at once.
+    [qel_pdf_gs_tests]="Ghostscript"
+    # The PDF page program's strips encoded on several threads.
+    [qelPdfPage_strip_tests]="StripWriter"
+    # The repeat detection's rows and columns scored at once.
+    [qel_rapport_tests]="RapportDetection"
+    [qel_rapportcommon_tests]="RapportDetection"
+    # The child reaper's thread.
+    [qel_launch_tests]="Launch"
+)
+targets=("${whole[@]}" "${!suites[@]}")
+cmake --build "$root/$build" --parallel "$jobs" --target "${targets[@]}"
 echo "ThreadSanitizer build: $(du -sh "$root/$build" | cut -f1) in $root/$build"
 cd "$root/$build"
-ctest --output-on-failure --parallel "${QEL_JOBS:-$(nproc)}" -R "$tests"
+
+# The suites of the whole programs, as the programs list them: a suite's
+# line is "Suite.", "Prefix/Suite." when parametrised, "Suite/0.  # ..."
+# when typed.
+names=()
+for program in "${whole[@]}"; do
+    path=$(find . -name "$program" -type f -perm -u+x -print -quit)
+    [ -n "$path" ] || { echo "error: $program was not built in $root/$build" >&2; exit 1; }
+    listing=$("$path" --gtest_list_tests)
+    while IFS= read -r suite; do
+        names+=("$suite")
+    done < <(awk '/^[^ ]/ { sub(/[.] *(#.*)?$/, "", $0); n = split($0, p, "/");
+                           print (n > 1 && p[n] !~ /^[0-9]+$/) ? p[n] : p[1] }' <<<"$listing" | sort -u)
+done
+for program in "${!suites[@]}"; do
+    for suite in ${suites[$program]}; do
+        names+=("$suite")
+    done
+done
+pattern=$(printf '%s\n' "${names[@]}" | sort -u | paste -sd '|')
+ctest --output-on-failure --parallel "$jobs" -R "^([^/.]+/)?($pattern)(/[0-9]+)?\\."
