@@ -145,7 +145,10 @@ bool ParseReading(std::string_view text, bool allowUnreadable, qelSimReading& ou
         return false;
     }
     if (int(w.size()) != count + 1) {
-        message = "'" + std::string(w[0]) + "' takes " + std::to_string(count) + " values";
+        // Built by appending: GCC 12 takes a literal joined in front of a
+        // temporary string (or assigned before an append) here for an
+        // overlapping copy.
+        message.assign(1, '\'').append(w[0]).append("' takes ").append(std::to_string(count)).append(" values");
         return false;
     }
     for (int i = 0; i < count; ++i)
