@@ -13,6 +13,11 @@
 # - The window test programs: GTK, wxWidgets and the X libraries are not
 #   built with the sanitizer, so each of their own thread hand-offs would be
 #   reported, and none of those programs starts a thread of the project's.
+# - The image engine's TiffReadThreads suite: the reader's state is made by
+#   the caller and reaches the thread pool through libvips's worker
+#   threads, whose hand-offs (GLib's futex locks and atomics) the sanitizer
+#   does not see, so every threaded read is reported however it is
+#   ordered; the suite runs in the other two builds.
 # - The three programs that already compile their own code with
 #   ThreadSanitizer alone (spectro_i1_button_tsan, varicomp_median_tsan,
 #   qel_spectrometer_i1_event_tsan): they run in the instrumented build's
@@ -62,9 +67,9 @@ declare -A suites=(
     [qel_ripengine_dataobjects_tests]="NRipEngineAsyncReads NRipBasePtr NRipUtilsXMP"
     # The layer reader on band threads.
     [qel_layerfilters_tests]="LayerReader"
-    # TIFF strips read on the pool, the screens built on several threads,
-    # colour mixes built on the pool, the tile file lock.
-    [qel_image_tests]="TiffReadThreads ClusterScreen Vlrs FileLock"
+    # The screens built on several threads, colour mixes built on the pool,
+    # the tile file lock.
+    [qel_image_tests]="ClusterScreen Vlrs FileLock"
     # Transforms, grids, format tables and spectral conversion shared by
     # threads.
     [qelcmm_tests]="Threads GridThreads FormatTables Spectral"
