@@ -29,36 +29,52 @@ Poco::Thread& NThread::_checked() const
     return *_thread;
 }
 
+// Joins a started thread that was not joined yet; Poco refuses to join one
+// twice. A thread whose function has returned is joined at once.
+void NThread::_join()
+{
+    if (!_joined) {
+        _checked().join();
+        _joined = true;
+    }
+}
+
 void NThread::Start(NWorker::Function function)
 {
     if (_checked().isRunning())
         throw Poco::SystemException("thread already running");
+    _join();
     // A Poco thread runs once; a fresh one takes each further start.
     delete _thread;
     _thread = nullptr;
     _thread = new Poco::Thread;
     auto worker = std::make_shared<NWorker>(function, _data);
     _thread->startFunc([worker] { worker->run(); });
+    _joined = false;
     _worker = std::move(worker);
 }
 
-// A thread that is not running has nothing to wait for; Poco refuses to
-// join one twice.
 void NThread::Wait()
 {
-    if (_checked().isRunning())
-        _thread->join();
+    _join();
 }
 
 void NThread::Wait(long milliseconds)
 {
-    if (_checked().isRunning())
-        _thread->join(milliseconds);
+    if (!_joined) {
+        _checked().join(milliseconds);
+        _joined = true;
+    }
 }
 
 bool NThread::TryWait(long milliseconds)
 {
-    return !_checked().isRunning() || _thread->tryJoin(milliseconds);
+    if (!_joined) {
+        if (!_checked().tryJoin(milliseconds))
+            return false;
+        _joined = true;
+    }
+    return true;
 }
 
 bool NThread::IsRunning() const

@@ -60,7 +60,13 @@ public:
 private:
     Poco::Thread& _checked() const;
 
+    void _join();
+
     Poco::Thread* _thread;
+    // A started thread is joined once, even when it ended by itself: the
+    // join is what orders its last use of the worker before this object
+    // frees or replaces it.
+    bool _joined = true;
     std::shared_ptr<NWorker> _worker;
     void* _data = nullptr;
 };
