@@ -2,6 +2,7 @@
 #include "LayerProcsSupport.h"
 
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <mutex>
 
@@ -287,13 +288,13 @@ TEST_F(FilterProcedures, AlphaViewsTakeTheSourcePlanes)
         v.depth = 5;
     }
     const int16_t planes[3] = {2, -1, 3};
-    // The filter reads view 0's plane.
+    // The filter reads view 0's plane; the bands call it on several threads.
     struct ViewFilter : CImageFilter {
         TImageRect* view = nullptr;
-        uint32_t seen = 0;
+        std::atomic<uint32_t> seen{0};
         int16_t Filter(TImageRect*, TImageRect*, VRect*, VRect*) override
         {
-            seen = static_cast<const uint8_t*>(view->data)[5 * view->rowBytes + 5];
+            seen.store(static_cast<const uint8_t*>(view->data)[5 * view->rowBytes + 5]);
             return 0;
         }
     } filter;
@@ -301,7 +302,7 @@ TEST_F(FilterProcedures, AlphaViewsTakeTheSourcePlanes)
     ASSERT_EQ(UPSLayerProcs::PSFilterPixelsAlpha(suite(), &controller, &src, Map(7), &dst, Map(1), VRect{0, 0, 64, 64},
                                                  0, 0, 3, planes, views, &filter),
               0);
-    EXPECT_EQ(filter.seen, 99u);
+    EXPECT_EQ(filter.seen.load(), 99u);
     EXPECT_EQ(views[0].version, 7) << "version and depth stay the caller's";
     EXPECT_EQ(views[0].depth, 5);
     EXPECT_EQ(views[0].hiPlane, 2);
