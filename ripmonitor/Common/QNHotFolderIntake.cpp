@@ -1,18 +1,59 @@
 #include "QNHotFolderIntake.h"
 
-#include "TicketCheck.h"
-
 #include <QFileInfo>
+#include <QThread>
 #include <QTimer>
 
+using qelripmonitor::TicketState;
+
 QNHotFolderIntake::QNHotFolderIntake(QNQueue& queue, AddJob addJob, QObject* parent)
-    : QObject(parent), m_Queue(queue), m_AddJob(std::move(addJob)), m_Timer(new QTimer(this))
+    : QObject(parent), m_Queue(queue), m_AddJob(std::move(addJob)), m_Timer(new QTimer(this)),
+      m_Check([](const QString& path, qint64 cap, QString* reason, const std::atomic<bool>* stop) {
+          return qelripmonitor::CheckTicket(path, cap, reason, stop);
+      })
 {
     m_Timer->setInterval(QNQueue::kTickMilliseconds);
     connect(m_Timer, &QTimer::timeout, this, &QNHotFolderIntake::Tick);
+    connect(this, &QNHotFolderIntake::checked, this, &QNHotFolderIntake::OnChecked, Qt::QueuedConnection);
+    m_Thread = QThread::create([this] { RunChecks(); });
+    m_Thread->setObjectName(QStringLiteral("qelRipMonitor ticket check"));
+    m_Thread->start();
 }
 
-QNHotFolderIntake::~QNHotFolderIntake() = default;
+QNHotFolderIntake::~QNHotFolderIntake()
+{
+    m_Stopping.store(true);
+    {
+        const std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Stop = true;
+        m_ToCheck.clear();
+    }
+    m_Wake.notify_all();
+    m_Thread->wait();
+    // Taken once more so the thread's last use of the lists is seen to come
+    // before they go; a signal posted meanwhile goes with this object.
+    { const std::lock_guard<std::mutex> lock(m_Mutex); }
+    delete m_Thread;
+}
+
+void QNHotFolderIntake::RunChecks()
+{
+    std::unique_lock<std::mutex> lock(m_Mutex);
+    for (;;) {
+        m_Wake.wait(lock, [this] { return m_Stop || !m_ToCheck.empty(); });
+        if (m_Stop)
+            return;
+        TCheckJob job = std::move(m_ToCheck.front());
+        m_ToCheck.pop_front();
+        lock.unlock();
+        job.state = job.check(job.path, job.cap, &job.reason, &m_Stopping);
+        lock.lock();
+        if (m_Stop)
+            return;
+        m_Checked.push_back(std::move(job));
+        emit checked();
+    }
+}
 
 void QNHotFolderIntake::SetPeriod(int milliseconds)
 {
@@ -38,17 +79,13 @@ bool QNHotFolderIntake::AlreadyTaken(const QString& path, const TStamp& stamp, b
              m_Queue.LatestStatusOf(path).compare(kStrStatusError, Qt::CaseInsensitive) == 0);
 }
 
-bool QNHotFolderIntake::TakeWhenComplete(const QString& path, const TStamp& stamp, bool reportedAgain,
-                                         QString& reason)
+void QNHotFolderIntake::Take(const QString& path, const TStamp& stamp, bool reportedAgain)
 {
-    if (!qelripmonitor::TicketIsComplete(path, &reason))
-        return false;
     if (AlreadyTaken(path, stamp, reportedAgain))
-        return true;
+        return;
     // Recorded before the job is added, whose row writes the queue file.
     m_Queue.RecordTaken(path, stamp);
     m_AddJob(path);
-    return true;
 }
 
 void QNHotFolderIntake::Offer(const QString& path)
@@ -64,18 +101,86 @@ void QNHotFolderIntake::Offer(const QString& path)
     for (TWaiting& waiting : m_Waiting)
         if (waiting.path == path)
             return; // the next tick looks at it
-    QString reason;
-    if (TakeWhenComplete(path, stamp, reportedAgain, reason))
-        return;
     TWaiting waiting;
     waiting.path = path;
     waiting.stamp = stamp;
     waiting.reportedAgain = reportedAgain;
-    waiting.reason = reason;
     waiting.unchanged.start();
     m_Waiting.append(waiting);
-    qInfo("qelRipMonitor: %s waits: %s", qPrintable(path), qPrintable(reason));
+    Look(m_Waiting.last());
     UpdateTimer();
+}
+
+void QNHotFolderIntake::Look(TWaiting& waiting)
+{
+    const QString refusal = qelripmonitor::TicketSizeRefusal(waiting.stamp.size, m_MaxTicketBytes);
+    if (!refusal.isEmpty()) {
+        waiting.checkedStamp = waiting.stamp;
+        Refuse(waiting, refusal);
+        return;
+    }
+    waiting.checking = true;
+    TCheckJob job;
+    job.path = waiting.path;
+    job.stamp = waiting.stamp;
+    job.cap = m_MaxTicketBytes;
+    job.check = m_Check;
+    {
+        const std::lock_guard<std::mutex> lock(m_Mutex);
+        m_ToCheck.push_back(std::move(job));
+    }
+    m_Wake.notify_one();
+}
+
+void QNHotFolderIntake::Refuse(TWaiting& waiting, const QString& reason)
+{
+    waiting.reason = reason;
+    waiting.refused = true;
+    qWarning("qelRipMonitor: %s refused: %s", qPrintable(waiting.path), qPrintable(reason));
+    emit refused(waiting.path, reason);
+}
+
+void QNHotFolderIntake::RefuseWhenStale(TWaiting& waiting)
+{
+    if (!waiting.refused && !waiting.checking && waiting.unchanged.elapsed() >= m_RefuseAfter)
+        Refuse(waiting, waiting.reason);
+}
+
+void QNHotFolderIntake::OnChecked()
+{
+    std::deque<TCheckJob> results;
+    {
+        const std::lock_guard<std::mutex> lock(m_Mutex);
+        results.swap(m_Checked);
+    }
+    for (const TCheckJob& result : results)
+        Handle(result);
+    UpdateTimer();
+}
+
+void QNHotFolderIntake::Handle(const TCheckJob& result)
+{
+    for (int i = 0; i < m_Waiting.size(); ++i) {
+        TWaiting& waiting = m_Waiting[i];
+        if (waiting.path != result.path || !waiting.checking)
+            continue;
+        waiting.checking = false;
+        waiting.checkedStamp = result.stamp;
+        waiting.reason = result.reason;
+        // Changed while it was read: what was read may not be what is there.
+        if (StampOf(result.path) != result.stamp)
+            return; // the next tick sees the change and looks again
+        if (result.state == TicketState::Complete) {
+            Take(result.path, result.stamp, waiting.reportedAgain);
+            m_Waiting.removeAt(i);
+        } else if (result.state == TicketState::Error) {
+            Refuse(waiting, result.reason);
+        } else {
+            qInfo("qelRipMonitor: %s waits: %s", qPrintable(result.path), qPrintable(result.reason));
+            RefuseWhenStale(waiting);
+        }
+        return;
+    }
 }
 
 void QNHotFolderIntake::Tick()
@@ -84,7 +189,7 @@ void QNHotFolderIntake::Tick()
     for (int i = 0; i < m_Waiting.size();) {
         TWaiting& waiting = m_Waiting[i];
         const TStamp stamp = StampOf(waiting.path);
-        if (stamp.size < 0) {
+        if (stamp.size < 0 && !waiting.checking) {
             qInfo("qelRipMonitor: %s is gone before it was whole", qPrintable(waiting.path));
             m_Waiting.removeAt(i);
             continue;
@@ -93,21 +198,12 @@ void QNHotFolderIntake::Tick()
             waiting.stamp = stamp;
             waiting.unchanged.restart();
             waiting.refused = false;
-        } else if (waiting.refused) {
-            ++i;
-            continue;
         }
-        QString reason;
-        if (TakeWhenComplete(waiting.path, stamp, waiting.reportedAgain, reason)) {
-            m_Waiting.removeAt(i);
-            continue;
-        }
-        waiting.reason = reason;
-        if (waiting.unchanged.elapsed() >= m_RefuseAfter) {
-            waiting.refused = true;
-            qWarning("qelRipMonitor: %s refused: %s", qPrintable(waiting.path), qPrintable(reason));
-            emit refused(waiting.path, reason);
-        }
+        // Read again only when it changed since the last check.
+        if (!waiting.checking && stamp.size >= 0 && waiting.checkedStamp != stamp)
+            Look(waiting);
+        else
+            RefuseWhenStale(waiting);
         ++i;
     }
     UpdateTimer();

@@ -54,6 +54,8 @@ int QRmPreferences::Parse()
             _hotFolderActive = text.compare("true", Qt::CaseInsensitive) == 0;
         else if (name.compare("OutputFolder", Qt::CaseInsensitive) == 0)
             _outputFolder = text;
+        else if (name.compare("MaxTicketSize", Qt::CaseInsensitive) == 0)
+            SetMaxTicketSize(text.toInt(nullptr, 10));
     }
     return 0;
 }
@@ -80,6 +82,8 @@ QByteArray QRmPreferences::Text() const
     add("HotFolderActive", _hotFolderActive ? "true" : "false");
     if (!_outputFolder.isEmpty())
         add("OutputFolder", QDir(_outputFolder).absolutePath());
+    if (_maxTicketSize != kDefaultMaxTicketSize)
+        add("MaxTicketSize", QString::number(_maxTicketSize));
 
     QByteArray bytes;
     QTextStream out(&bytes);

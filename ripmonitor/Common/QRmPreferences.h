@@ -5,7 +5,8 @@
 // ("HotFolder", an absolute path) and whether it is watched
 // ("HotFolderActive", "true" or "false"), and where jobs from the hot folder
 // write ("OutputFolder", an absolute path; written only when set, and
-// ~/qelRipMonitor/Output when not). Load reads the file into a
+// ~/qelRipMonitor/Output when not), and the largest ticket the hot folder
+// takes ("MaxTicketSize", MiB; written only when not the default). Load reads the file into a
 // document, Parse takes the document's values (tag names in any letter
 // case; a child that is not an element ends the parse with -1, keeping what
 // was taken), Save writes a new file whole through a temporary file beside
@@ -35,6 +36,15 @@ public:
     // The folder set, or the default one.
     QString GetOutputFolder() const;
     void SetOutputFolder(const QString& folder) { _outputFolder = folder; }
+    // A job ticket is a few KiB of XML and a job container holds its
+    // artwork, which the engine's own caps already bound; 64 MiB is far
+    // above any ticket seen, while a check of a file that size still ends in
+    // about a second. A value that is not a positive number keeps this one.
+    static constexpr int kDefaultMaxTicketSize = 64;
+    int GetMaxTicketSize() const { return _maxTicketSize; }
+    void SetMaxTicketSize(int mebibytes) { _maxTicketSize = mebibytes > 0 ? mebibytes : kDefaultMaxTicketSize; }
+    // The same in bytes.
+    qint64 MaxTicketBytes() const { return qint64(_maxTicketSize) * 1024 * 1024; }
 
     // 0 when the file was read into the document, else -1; the fields stay.
     int Load(const QFileInfo& file);
@@ -51,5 +61,6 @@ private:
     QDomDocument _document;
     int _memory = 0;
     int _threads = 0;
+    int _maxTicketSize = kDefaultMaxTicketSize;
     bool _hotFolderActive = false;
 };

@@ -63,26 +63,48 @@ bool SafeEntryName(const QByteArray& name)
     return true;
 }
 
-bool XmlTicketIsComplete(const QString& path, QString* reason)
+// How many XML tokens are read between two looks at the stop flag.
+constexpr int kTokensBetweenStopLooks = 4096;
+
+TicketState Refuse(QString* reason, const QString& text)
+{
+    Fail(reason, text);
+    return TicketState::Error;
+}
+
+TicketState Waits(bool complete)
+{
+    return complete ? TicketState::Complete : TicketState::Incomplete;
+}
+
+TicketState XmlTicketState(const QString& path, qint64 cap, QString* reason, const std::atomic<bool>* stop)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return Fail(reason, QStringLiteral("the file cannot be read: %1").arg(file.errorString()));
+        return Waits(Fail(reason, QStringLiteral("the file cannot be read: %1").arg(file.errorString())));
+    if (file.size() > cap)
+        return Refuse(reason, TicketSizeRefusal(file.size(), cap));
     QXmlStreamReader reader(&file);
     bool root = false;
+    int tokens = 0;
     while (!reader.atEnd()) {
         reader.readNext();
+        // Still being written: it may grow past the cap while it is read.
+        if (file.pos() > cap)
+            return Refuse(reason, TicketSizeRefusal(file.pos(), cap));
+        if (stop && ++tokens % kTokensBetweenStopLooks == 0 && stop->load(std::memory_order_relaxed))
+            return Waits(Fail(reason, QStringLiteral("its check was stopped")));
         if (reader.isStartElement() && !root) {
             root = true;
             if (reader.name() != QLatin1String("Job"))
-                return Fail(reason, QStringLiteral("its root element is not Job"));
+                return Waits(Fail(reason, QStringLiteral("its root element is not Job")));
         }
     }
     if (reader.hasError())
-        return Fail(reason, QStringLiteral("it is not whole XML: %1").arg(reader.errorString()));
+        return Waits(Fail(reason, QStringLiteral("it is not whole XML: %1").arg(reader.errorString())));
     if (!root)
-        return Fail(reason, QStringLiteral("it holds no Job element"));
-    return true;
+        return Waits(Fail(reason, QStringLiteral("it holds no Job element")));
+    return TicketState::Complete;
 }
 
 } // namespace
@@ -181,14 +203,34 @@ bool ZipArchiveIsComplete(const QString& path, QString* reason)
     return true;
 }
 
-bool TicketIsComplete(const QString& path, QString* reason)
+QString TicketSizeRefusal(qint64 size, qint64 cap)
+{
+    if (size <= cap)
+        return QString();
+    return QStringLiteral("it is %1 bytes, over the ticket size cap of %2 bytes (MaxTicketSize)")
+        .arg(size)
+        .arg(cap);
+}
+
+TicketState CheckTicket(const QString& path, qint64 cap, QString* reason, const std::atomic<bool>* stop)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == QLatin1String("xjb"))
-        return ZipArchiveIsComplete(path, reason);
+    if (suffix == QLatin1String("xjb")) {
+        // Only its end and central directory are read, both bounded by the
+        // file's size.
+        const QString refusal = TicketSizeRefusal(QFileInfo(path).size(), cap);
+        if (!refusal.isEmpty())
+            return Refuse(reason, refusal);
+        return Waits(ZipArchiveIsComplete(path, reason));
+    }
     if (suffix == QLatin1String("xml") || suffix == QLatin1String("tjb"))
-        return XmlTicketIsComplete(path, reason);
-    return Fail(reason, QStringLiteral("it is not a job ticket"));
+        return XmlTicketState(path, cap, reason, stop);
+    return Waits(Fail(reason, QStringLiteral("it is not a job ticket")));
+}
+
+bool TicketIsComplete(const QString& path, QString* reason)
+{
+    return CheckTicket(path, kNoTicketCap, reason) == TicketState::Complete;
 }
 
 } // namespace qelripmonitor

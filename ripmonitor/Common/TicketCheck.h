@@ -8,8 +8,14 @@
 // record, every entry's local header lies before the directory and every
 // entry name stays inside the archive's folder (no absolute name, drive,
 // backslash or ".." part). Suffixes are compared without regard to case.
+// A ticket larger than the caller's cap (bytes) is an error, told without
+// reading it: a check that would read a file of any size could be kept busy
+// by one huge or endlessly growing drop.
 
 #include <QString>
+
+#include <atomic>
+#include <limits>
 
 namespace qelripmonitor {
 
@@ -17,7 +23,27 @@ namespace qelripmonitor {
 // "xml", "XML", "xjb" and "XJB" after the file name's last ".".
 bool IsTicketSuffix(const QString& path);
 
-// true when the file is whole; otherwise false with the reason in `reason`.
+enum class TicketState {
+    Complete,   // whole: it may be queued
+    Incomplete, // not whole (yet): looked at again when it changes
+    Error,      // over the size cap: refused as it is
+};
+
+constexpr qint64 kNoTicketCap = std::numeric_limits<qint64>::max();
+
+// The refusal of a ticket of `size` bytes over `cap` bytes, naming its size
+// and the cap (the monitor's message names the file); empty when within.
+QString TicketSizeRefusal(qint64 size, qint64 cap);
+
+// The ticket's state, with the reason in `reason` when it is not Complete.
+// A file over `cap` bytes, or one that grows past it while it is read, is an
+// Error. `stop`, when given and raised (from any thread), ends the reading
+// early with Incomplete.
+TicketState CheckTicket(const QString& path, qint64 cap, QString* reason = nullptr,
+                        const std::atomic<bool>* stop = nullptr);
+
+// true when the file is whole (no cap); otherwise false with the reason in
+// `reason`.
 bool TicketIsComplete(const QString& path, QString* reason = nullptr);
 
 // The zip check alone, over the file's bytes.

@@ -130,6 +130,7 @@ qelRipMonitorMainWindow::qelRipMonitorMainWindow(QWidget* parent, const QString&
 
     m_Intake = new QNHotFolderIntake(
         *m_Queue, [this](const QString& path) { AddJob(path, QString(), QString(), QString(), true); }, this);
+    m_Intake->SetMaxTicketBytes(m_Preferences->MaxTicketBytes());
     connect(m_Intake, &QNHotFolderIntake::refused, this, &qelRipMonitorMainWindow::OnHotFolderRefused);
     CreateHotFolder();
     ActivateHotFolder(m_Preferences->GetHotFolderActive());
@@ -342,6 +343,7 @@ void qelRipMonitorMainWindow::on_actionPreferences_triggered()
     }
     m_Preferences->Parse();
     m_Queue->SetHotFolderOutputFolder(m_Preferences->GetOutputFolder());
+    m_Intake->SetMaxTicketBytes(m_Preferences->MaxTicketBytes());
     if (m_Preferences->GetHotFolderDir().absolutePath() != oldFolder) {
         if (m_HotFolder)
             qelripmonitor::Utilities().DisposeHotFolder(m_HotFolder);

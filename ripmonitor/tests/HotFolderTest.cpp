@@ -3,9 +3,11 @@
 // not queued twice. The window watches a real hot folder of the utilities
 // bundle; the queue stays stopped, so its rows stay Waiting.
 
+#include "MonitorMessage.h"
 #include "MonitorTestSupport.h"
 #include "QNHotFolderIntake.h"
 #include "QPreferencesDlg.h"
+#include "QtLocalPeer.h"
 #include "TicketFiles.h"
 #include "Ui_QPreferencesDlg.h"
 #include "Ui_qelRipMonitorMainWindowClass.h"
@@ -19,10 +21,13 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <fstream>
 #include <mutex>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -58,6 +63,47 @@ public:
                 // An entry of the folder closed carries its name; the folder
                 // itself none.
                 if (event->wd == _watch && event->len == 0 && (event->mask & IN_CLOSE_NOWRITE))
+                    ++_count;
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
+        return _count;
+    }
+
+private:
+    int _fd;
+    int _watch;
+    int _count = 0;
+};
+
+// How often one file was opened, as the kernel sees it: a check opens the
+// file to read it, the hot folder's scans only look at its size and time.
+class TFileOpens {
+public:
+    explicit TFileOpens(const std::string& path)
+        : _fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)),
+          _watch(_fd < 0 ? -1 : inotify_add_watch(_fd, path.c_str(), IN_OPEN | IN_CLOSE_NOWRITE))
+    {
+    }
+    ~TFileOpens()
+    {
+        if (_fd >= 0)
+            ::close(_fd);
+    }
+    TFileOpens(const TFileOpens&) = delete;
+    TFileOpens& operator=(const TFileOpens&) = delete;
+
+    bool Watching() const { return _watch >= 0; }
+    int Count()
+    {
+        alignas(inotify_event) char buffer[4096];
+        for (;;) {
+            const ssize_t n = ::read(_fd, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->wd == _watch && (event->mask & IN_OPEN))
                     ++_count;
                 at += ssize_t(sizeof(inotify_event) + event->len);
             }
@@ -117,6 +163,14 @@ protected:
     QNQueue& Queue() { return window->Queue(); }
     QNHotFolderIntake& Intake() { return window->HotFolderIntake(); }
     std::string HotPath(const std::string& child) const { return (hot + "/").toStdString() + child; }
+    // A file made beside the hot folder, to be moved into it whole.
+    std::string Aside(const std::string& name, const std::string& bytes) const
+    {
+        const std::string path = Path("aside").toStdString() + "/" + name;
+        std::filesystem::create_directories(Path("aside").toStdString());
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
     std::string Put(const std::string& child, const std::string& bytes) const
     {
         std::filesystem::create_directories(std::filesystem::path(HotPath(child)).parent_path());
@@ -200,6 +254,107 @@ TEST_F(HotFolderTest, ATicketWrittenSlowlyIsQueuedOnceWhenWhole)
     ASSERT_TRUE(monitortest::WaitFor([&] { return Queue().Count() >= 1 && Intake().OfferCount() > offers; }));
     EXPECT_TRUE(Intake().Pending().isEmpty());
     EXPECT_EQ(QueuedFiles(), QStringList{QString::fromStdString(path)});
+}
+
+TEST_F(HotFolderTest, ATicketOverTheSizeCapIsRefusedUnread)
+{
+    // Just over the default cap, holey: nothing to write, much to read.
+    const qint64 cap = qint64(QRmPreferences::kDefaultMaxTicketSize) * 1024 * 1024;
+    const std::string aside = Aside("huge.xml", "<Job>");
+    std::filesystem::resize_file(aside, std::uintmax_t(cap + 1));
+    TFileOpens opens(aside);
+    ASSERT_TRUE(opens.Watching());
+    const std::string path = HotPath("huge.xml");
+    std::filesystem::rename(aside, path);
+
+    ASSERT_TRUE(monitortest::WaitFor([&] { return !Intake().Refused().isEmpty(); }));
+    EXPECT_EQ(Intake().Refused(), QStringList{QString::fromStdString(path)});
+    EXPECT_EQ(window->Form().statusBar->currentMessage(),
+              QString("Refused %1: it is %2 bytes, over the ticket size cap of %3 bytes (MaxTicketSize)")
+                  .arg(QString::fromStdString(path))
+                  .arg(cap + 1)
+                  .arg(cap));
+    EXPECT_EQ(opens.Count(), 0) << "not read";
+    EXPECT_EQ(Queue().Count(), 0);
+
+    // Still unread at the next looks while it stays as it is.
+    Intake().SetPeriod(50);
+    const int ticks = Intake().TickCount();
+    ASSERT_TRUE(monitortest::WaitFor([&] { return Intake().TickCount() >= ticks + 3; }));
+    EXPECT_EQ(opens.Count(), 0);
+}
+
+TEST_F(HotFolderTest, AnIncompleteTicketThatDoesNotChangeIsNotReadAgain)
+{
+    const std::string whole = monitortest::JobXml();
+    const std::string aside = Aside("half.xml", whole.substr(0, whole.size() / 2));
+    TFileOpens opens(aside);
+    ASSERT_TRUE(opens.Watching());
+    const std::string path = HotPath("half.xml");
+    std::filesystem::rename(aside, path);
+    Intake().SetPeriod(50);
+
+    ASSERT_TRUE(monitortest::WaitFor([&] { return opens.Count() >= 1; }));
+    const int ticks = Intake().TickCount();
+    ASSERT_TRUE(monitortest::WaitFor([&] { return Intake().TickCount() >= ticks + 10; }));
+    EXPECT_EQ(opens.Count(), 1) << "read once, not at each tick";
+    EXPECT_EQ(Intake().Pending(), QStringList{QString::fromStdString(path)});
+
+    // Written to its end, it is read again and queued.
+    std::ofstream(path, std::ios::binary | std::ios::app) << whole.substr(whole.size() / 2);
+    ASSERT_TRUE(monitortest::WaitFor([&] { return Queue().Count() == 1; }));
+    EXPECT_EQ(opens.Count(), 2);
+}
+
+TEST_F(HotFolderTest, ANeverFinishedTicketDoesNotHoldUpAHandOver)
+{
+    const QString later = QString::fromStdString(dir.write("later.xml", monitortest::JobXml()));
+    // The check of the never-finished ticket is when a later start hands
+    // its ticket over: the check starts that start and reads on only once
+    // the window took the ticket, or gave up waiting for it.
+    std::mutex mutex;
+    std::condition_variable handedOver;
+    bool taken = false;
+    std::thread start;
+    std::atomic<bool> sent{false};
+    std::atomic<bool> done{false};
+
+    // The running monitor's end of the single-instance hand-off, on the
+    // window's thread as in the program.
+    QtLocalPeer listener;
+    ASSERT_FALSE(listener.isClient());
+    QObject::connect(&listener, &QtLocalPeer::messageReceived, window.get(),
+                     &qelRipMonitorMainWindow::OnHandleMessage);
+    QObject::connect(&listener, &QtLocalPeer::messageReceived, [&] {
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            taken = true;
+        }
+        handedOver.notify_all();
+    });
+    Intake().SetCheck([&](const QString& path, qint64 cap, QString* reason, const std::atomic<bool>* stop) {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (!start.joinable())
+            start = std::thread([&] {
+                QtLocalPeer peer;
+                sent = peer.sendMessage(qelripmonitor::JoinMonitorArguments({later}, QDir::current()), 5000);
+                done = true;
+            });
+        handedOver.wait_for(lock, std::chrono::seconds(10), [&] { return taken; });
+        lock.unlock();
+        return qelripmonitor::CheckTicket(path, cap, reason, stop);
+    });
+    const std::string endless = Put("endless.xml", "<Job><Page>");
+
+    EXPECT_TRUE(monitortest::WaitFor([&] { return done.load(); }));
+    EXPECT_TRUE(sent) << "the later start handed its ticket over";
+    EXPECT_TRUE(monitortest::WaitFor([&] { return QueuedFiles().contains(later); }));
+    EXPECT_EQ(Intake().Pending(), QStringList{QString::fromStdString(endless)});
+    // The window, and with it the check, goes before what the check uses.
+    window.reset();
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (start.joinable())
+        start.join();
 }
 
 TEST_F(HotFolderTest, AContainerCutShortIsNeverQueued)
@@ -293,7 +448,7 @@ TEST_F(HotFolderIntakeTest, WhatWasTakenIsKeptWithTheQueueOverARestart)
         QNQueue queue(Path("rm00.xml"));
         auto intake = IntakeFor(queue);
         intake->Offer(ticket);
-        ASSERT_EQ(queue.Count(), 1);
+        ASSERT_TRUE(monitortest::WaitFor([&] { return queue.Count() == 1; }));
         intake->Offer(ticket);
         EXPECT_EQ(queue.Count(), 1);
     }
@@ -308,7 +463,7 @@ TEST_F(HotFolderIntakeTest, WhatWasTakenIsKeptWithTheQueueOverARestart)
         // Its job failed; the same ticket dropped again is queued again.
         queue.Update(QNQueue::kColId, "0", QNQueue::kColState, "Error");
         intake->Offer(ticket);
-        ASSERT_EQ(queue.Count(), 2);
+        ASSERT_TRUE(monitortest::WaitFor([&] { return queue.Count() == 2; }));
         queue.Update(QNQueue::kColId, "1", QNQueue::kColState, "Error");
         ASSERT_EQ(queue.Serialize(), 0);
     }
@@ -320,7 +475,7 @@ TEST_F(HotFolderIntakeTest, WhatWasTakenIsKeptWithTheQueueOverARestart)
     std::ofstream(ticket.toStdString(), std::ios::binary | std::ios::trunc)
         << monitortest::JobXml("output=\"b.tif\"");
     intake->Offer(ticket);
-    EXPECT_EQ(queue.Count(), 3) << "changed: queued";
+    EXPECT_TRUE(monitortest::WaitFor([&] { return queue.Count() == 3; })) << "changed: queued";
 }
 
 class InactiveHotFolderTest : public HotFolderTest {

@@ -213,7 +213,7 @@ TEST_F(QueueFile, TheTakenTicketsOutliveAQueueFileThatDoesNotLoad)
         QNQueue queue;
         auto intake = intakeFor(queue);
         intake->Offer(ticket);
-        ASSERT_EQ(queue.Count(), 1);
+        ASSERT_TRUE(monitortest::WaitFor([&] { return queue.Count() == 1; }));
         queue.Update(QNQueue::kColId, "0", QNQueue::kColState, "Completed");
         ASSERT_EQ(queue.Serialize(), 0);
     }

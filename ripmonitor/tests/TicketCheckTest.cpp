@@ -95,3 +95,47 @@ TEST(TicketCheck, JobContainers)
 }
 
 } // namespace
+
+TEST(TicketCheck, SizeCap)
+{
+    using qelripmonitor::CheckTicket;
+    using qelripmonitor::TicketState;
+    qeltest::TempDir dir;
+    const std::string xml = monitortest::JobXml();
+    const std::string zip = monitortest::JobContainer();
+    const qint64 xmlSize = qint64(xml.size());
+    const qint64 zipSize = qint64(zip.size());
+    struct {
+        const char* name;
+        std::string bytes;
+        qint64 cap;
+        TicketState state;
+    } const cases[] = {
+        {"at.xml", xml, xmlSize, TicketState::Complete},
+        {"over.xml", xml, xmlSize - 1, TicketState::Error},
+        {"half.xml", xml.substr(0, xml.size() / 2), xmlSize, TicketState::Incomplete},
+        {"at.xjb", zip, zipSize, TicketState::Complete},
+        {"over.xjb", zip, zipSize - 1, TicketState::Error},
+    };
+    for (const auto& c : cases) {
+        QString reason;
+        EXPECT_EQ(CheckTicket(QString::fromStdString(dir.write(c.name, c.bytes)), c.cap, &reason), c.state)
+            << c.name << ": " << reason.toStdString();
+        if (c.state == TicketState::Error)
+            EXPECT_EQ(reason, QString("it is %1 bytes, over the ticket size cap of %2 bytes (MaxTicketSize)")
+                                  .arg(qint64(c.bytes.size()))
+                                  .arg(c.cap))
+                << c.name;
+    }
+
+    // A stop raised from elsewhere ends the reading of a long ticket early.
+    std::string longTicket = "<Job>";
+    for (int i = 0; i < 20000; ++i)
+        longTicket += "<Page/>";
+    const std::atomic<bool> stop{true};
+    QString reason;
+    EXPECT_EQ(CheckTicket(QString::fromStdString(dir.write("long.xml", longTicket)), qelripmonitor::kNoTicketCap,
+                          &reason, &stop),
+              TicketState::Incomplete);
+    EXPECT_EQ(reason, "its check was stopped");
+}
