@@ -184,3 +184,30 @@ TEST_F(Preferences, TheOutputFolderOfHotFolderJobsHasADefaultAndIsKeptWhenSet)
     ASSERT_EQ(again.Parse(), 0);
     EXPECT_EQ(again.GetOutputFolder(), "/srv/rip/out");
 }
+
+TEST_F(Preferences, TheTicketSizeCapHasADefaultAndIsKeptWhenSet)
+{
+    QRmPreferences preferences;
+    EXPECT_EQ(preferences.GetMaxTicketSize(), 64);
+    EXPECT_EQ(preferences.MaxTicketBytes(), qint64(64) * 1024 * 1024);
+    EXPECT_EQ(preferences.Text().indexOf("MaxTicketSize"), -1) << "the default is not written";
+    const struct {
+        const char* text;
+        int mebibytes;
+    } cases[] = {{"8", 8}, {"4096", 4096}, {"0", 64}, {"-3", 64}, {"abc", 64}};
+    for (const auto& c : cases) {
+        WriteFile(std::string(" <maxticketsize>") + c.text + "</maxticketsize>\n");
+        QRmPreferences read;
+        ASSERT_EQ(read.Load(QFileInfo(qelripmonitor::PreferencesFile())), 0);
+        ASSERT_EQ(read.Parse(), 0);
+        EXPECT_EQ(read.GetMaxTicketSize(), c.mebibytes) << c.text;
+        EXPECT_EQ(read.MaxTicketBytes(), qint64(c.mebibytes) * 1024 * 1024) << c.text;
+    }
+    preferences.SetMaxTicketSize(8);
+    const QFileInfo file(Path("prefs.xml"));
+    ASSERT_EQ(preferences.Save(file), 0);
+    QRmPreferences again;
+    ASSERT_EQ(again.Load(file), 0);
+    ASSERT_EQ(again.Parse(), 0);
+    EXPECT_EQ(again.GetMaxTicketSize(), 8);
+}
