@@ -25,32 +25,32 @@
 #include <cerrno>
 #include <condition_variable>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <thread>
 
 namespace {
 
-// The scans of the hot folders on one folder, as the kernel sees them: a
-// scan lists the folder, and each listing ends with the folder itself
-// closed after reading. Nothing else of these tests lists the folder.
-class TFolderListings {
+// Events of one file or folder as the kernel sees them, counted when
+// `counts` takes them.
+class TWatchCount {
 public:
-    explicit TFolderListings(const QString& folder)
+    TWatchCount(const std::string& path, uint32_t mask, std::function<bool(const inotify_event&)> counts)
         : _fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)),
-          _watch(_fd < 0 ? -1 : inotify_add_watch(_fd, folder.toUtf8().constData(), IN_CLOSE_NOWRITE))
+          _watch(_fd < 0 ? -1 : inotify_add_watch(_fd, path.c_str(), mask)), _counts(std::move(counts))
     {
     }
-    ~TFolderListings()
+    ~TWatchCount()
     {
         if (_fd >= 0)
             ::close(_fd);
     }
-    TFolderListings(const TFolderListings&) = delete;
-    TFolderListings& operator=(const TFolderListings&) = delete;
+    TWatchCount(const TWatchCount&) = delete;
+    TWatchCount& operator=(const TWatchCount&) = delete;
 
     bool Watching() const { return _watch >= 0; }
-    // The listings ended so far.
+    // The events counted so far.
     int Count()
     {
         alignas(inotify_event) char buffer[4096];
@@ -60,9 +60,7 @@ public:
                 break;
             for (ssize_t at = 0; at < n;) {
                 const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-                // An entry of the folder closed carries its name; the folder
-                // itself none.
-                if (event->wd == _watch && event->len == 0 && (event->mask & IN_CLOSE_NOWRITE))
+                if (event->wd == _watch && _counts(*event))
                     ++_count;
                 at += ssize_t(sizeof(inotify_event) + event->len);
             }
@@ -73,48 +71,34 @@ public:
 private:
     int _fd;
     int _watch;
+    std::function<bool(const inotify_event&)> _counts;
     int _count = 0;
 };
 
-// How often one file was opened, as the kernel sees it: a check opens the
-// file to read it, the hot folder's scans only look at its size and time.
-class TFileOpens {
+// The scans of the hot folders on one folder: a scan lists the folder, and
+// each listing ends with the folder itself closed after reading (an entry
+// of the folder closed carries its name; the folder itself none). Nothing
+// else of these tests lists the folder.
+class TFolderListings : public TWatchCount {
+public:
+    explicit TFolderListings(const QString& folder)
+        : TWatchCount(folder.toStdString(), IN_CLOSE_NOWRITE, [](const inotify_event& event) {
+              return event.len == 0 && (event.mask & IN_CLOSE_NOWRITE);
+          })
+    {
+    }
+};
+
+// How often one file was opened: a check opens the file to read it, the hot
+// folder's scans only look at its size and time. Its closes are watched too,
+// so that two opens in a row are never merged into one event.
+class TFileOpens : public TWatchCount {
 public:
     explicit TFileOpens(const std::string& path)
-        : _fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)),
-          _watch(_fd < 0 ? -1 : inotify_add_watch(_fd, path.c_str(), IN_OPEN | IN_CLOSE_NOWRITE))
+        : TWatchCount(path, IN_OPEN | IN_CLOSE_NOWRITE,
+                      [](const inotify_event& event) { return (event.mask & IN_OPEN) != 0; })
     {
     }
-    ~TFileOpens()
-    {
-        if (_fd >= 0)
-            ::close(_fd);
-    }
-    TFileOpens(const TFileOpens&) = delete;
-    TFileOpens& operator=(const TFileOpens&) = delete;
-
-    bool Watching() const { return _watch >= 0; }
-    int Count()
-    {
-        alignas(inotify_event) char buffer[4096];
-        for (;;) {
-            const ssize_t n = ::read(_fd, buffer, sizeof buffer);
-            if (n <= 0)
-                break;
-            for (ssize_t at = 0; at < n;) {
-                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-                if (event->wd == _watch && (event->mask & IN_OPEN))
-                    ++_count;
-                at += ssize_t(sizeof(inotify_event) + event->len);
-            }
-        }
-        return _count;
-    }
-
-private:
-    int _fd;
-    int _watch;
-    int _count = 0;
 };
 
 // What a hot folder of the test's own reports, from the timer's thread.
