@@ -7,7 +7,7 @@
 # that threads share run once more in a ThreadSanitizer build of their own,
 # and the whole suite once more in the release configuration that ./run.sh
 # builds and users run (GCC, optimised), where a fault of the optimised code
-# shows. Each phase prints its time and each suite's run ends with its
+# shows, and every benchmark there once on its smallest case. Each phase prints its time and each suite's run ends with its
 # slowest tests, so a slow change shows.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -58,11 +58,14 @@ phase release-build
 release_status=0
 run_tests "$release" "$@" || release_status=$?
 phase release-tests
-# bench: every benchmark program once on its smallest case, in the release
-# build (scripts/bench-smoke.sh build/release), timed as a phase of its own.
+# Every benchmark program once on its smallest case, in the release build:
+# a benchmark that errs, skips or aborts fails the run.
+bench_status=0
+"$root/scripts/bench-smoke.sh" "$release" || bench_status=$?
+phase bench
 trap - EXIT
 report
-for s in "$status" "$tsan_status" "$release_status"; do
+for s in "$status" "$tsan_status" "$release_status" "$bench_status"; do
     if [ "$s" -ne 0 ]; then
         exit "$s"
     fi
