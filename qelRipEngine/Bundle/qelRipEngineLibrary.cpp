@@ -15,7 +15,6 @@
 #include "QelVips.h"
 #include "RipCallFrame.h"
 #include "RipErrorRegister.h"
-#include "RipInterpreterFolder.h"
 #include "RipOwnBundle.h"
 #include "TXJBCache.h"
 #include "qelRE.h"
@@ -385,12 +384,6 @@ QEL_RE_API int qelRE_InitLibraryWithCache(int cacheMiB)
 QEL_RE_API int qelRE_InitLibraryWithCacheEx(int cacheMiB, unsigned)
 {
     try {
-        // Before the image engine starts its threads: the interpreter's
-        // temporary files go to the engine's own folder. Without one the
-        // engine still runs, as it did, and says so in the log.
-        std::string why;
-        if (qelre::FixInterpreterFolder(why).empty())
-            NLog::Error("qelRE_InitLibrary: no private folder for the interpreter's temporary files: " + why);
         // In 64 bits: 4096 MiB must not wrap to 0; the image engine caps it.
         const uint64_t mib = cacheMiB > 0 ? static_cast<uint64_t>(cacheMiB) : 64;
         QelVips::InitWorld(1024, static_cast<unsigned long>(mib * 1024 * 1024), 0);
@@ -424,11 +417,6 @@ QEL_RE_API int qelRE_DoneLibrary()
         reportCurrent();
     }
     TXJBCache::Process().Flush(nullptr);
-    try {
-        qelre::RemoveInterpreterFolder();
-    } catch (...) {
-        reportCurrent();
-    }
     std::lock_guard<std::mutex> lock(gLibraryMutex);
     if (gCentre) {
         NNotificationCenter::set(&NNotificationCenter::defaultCenter());

@@ -381,49 +381,4 @@ TEST_F(RipTicket, APageBeyondTheEnginesCapsIsRefusedWithWhatIsWrong)
     }
 }
 
-// Whether a file whose name starts with `prefix` lies anywhere below `folder`.
-bool AnyFileBelow(const fs::path& folder, const std::string& prefix)
-{
-    std::error_code error;
-    for (auto it = fs::recursive_directory_iterator(folder, error); !error && it != fs::end(it); it.increment(error))
-        if (it->path().filename().string().rfind(prefix, 0) == 0)
-            return true;
-    return false;
-}
-
-TEST_F(RipTicket, APostScriptJobsTemporaryFilesStayInTheEnginesOwnFolder)
-{
-    // The process's temporary folder, which other programs share.
-    const fs::path shared = dir.path() / "shared-tmp";
-    fs::create_directories(shared);
-    // The page writes a temporary file through the interpreter's .tempfile,
-    // which a sandboxed job may, and fails (an undefined name) when the
-    // file lies in the shared folder; the interpreter deletes the file when
-    // the instance ends, so the page looks while it runs.
-    const std::string page =
-        dir.write("tempfile.eps", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 72 72\n%%EndComments\n"
-                                  "(qelprobe) (w) .tempfile\n"
-                                  "dup (scratch written by the page) writestring closefile\n(" +
-                                      (shared / "qelprobe").string() +
-                                      ") anchorsearch { qelTemporaryFileInTheSharedFolder } if pop\n"
-                                      "0 0 1 setrgbcolor 0 0 72 72 rectfill showpage\n");
-    const std::string ticket =
-        dir.write("tempfile.xml",
-                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Job><Sources><Source Id=\"1\" URL=\"" + page +
-                      "\"/></Sources><Output><ResolutionX>72</ResolutionX><ResolutionY>72</ResolutionY>"
-                      "<ResolutionUnits>dpi</ResolutionUnits><Space>RGB</Space><BitsPerComponent>8</BitsPerComponent>"
-                      "<OutputFileName>tempfile</OutputFileName><OutputFormat>tif</OutputFormat></Output>"
-                      "<Layout ResolutionX=\"72\" ResolutionY=\"72\"><Page Id=\"1\" width=\"100\" height=\"100\">"
-                      "<Objects><Object Id=\"1\" SourceID=\"1\" left=\"10\" top=\"10\"/></Objects></Page>"
-                      "</Layout></Job>\n");
-    std::vector<std::string> all = {QEL_RIPTICKET_PROGRAM, ticket};
-    const qeltest::ProgramRun run =
-        qeltest::RunProgram(all, {}, {{{"QEL_PLATFORM_ROOT", Root().string()}, {"TMPDIR", shared.string()}}, {"TEMP"}});
-    ASSERT_TRUE(run.ok()) << run.err;
-    EXPECT_TRUE(fs::is_regular_file(dir.path() / "tempfile.tif"));
-    EXPECT_TRUE(fs::is_regular_file(dir.path() / "tempfile_128x128.jpg"));
-    // Nothing of the page's is left behind, in the shared folder or below.
-    EXPECT_FALSE(AnyFileBelow(shared, "qelprobe"));
-}
-
 } // namespace
