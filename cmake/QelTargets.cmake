@@ -8,7 +8,12 @@ set(QEL_LSAN_SUPPRESSIONS ${PROJECT_SOURCE_DIR}/scripts/lsan.supp)
 # test touches the real home, and the sanitizers set to fail loudly.
 set(QEL_TEST_ENVIRONMENT
   "QEL_PLATFORM_ROOT=${QEL_TEST_ROOT}"
-  "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1"
+  # intercept_tls_get_addr=0: the runtime's interceptor of clang 14 takes a
+  # dynamic TLS block that happens to start at a certain page offset for an
+  # old glibc's header and reads the words before it as the block's bounds,
+  # so the leak checker's tracer faults at the exit of a busy process
+  # ("Tracer caught signal 11") though nothing leaked.
+  "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1:intercept_tls_get_addr=0"
   "LSAN_OPTIONS=suppressions=${QEL_LSAN_SUPPRESSIONS}:print_suppressions=0"
   "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
   "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${PROJECT_SOURCE_DIR}/scripts/tsan.supp"
@@ -62,7 +67,7 @@ function(qel_add_test name)
     # theme's text at each token; strict string checks measure that whole
     # rest at every call, which made each window test spend seconds parsing
     # the theme. Without them the interceptors check the bytes read.
-    set(environment_asan "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=0:detect_stack_use_after_return=1")
+    set(environment_asan "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=0:detect_stack_use_after_return=1:intercept_tls_get_addr=0")
   elseif(ARG_LABEL)
     set(gui_properties LABELS ${ARG_LABEL})
   endif()
