@@ -19,14 +19,18 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QProcess>
 #include <QStandardItemModel>
+#include <QStyle>
 #include <QThread>
 #include <QUrl>
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <memory>
 
@@ -49,18 +53,75 @@ int gDefaultLastState = 1;
 
 const char* const kProgramPicture = ":/images/monitor.png";
 
+// How a shown column takes its width: a fixed count of pixels, the width
+// of a time in the list's font, the width of its longest text (never
+// elided; the list scrolls sideways beyond its width), or what the others
+// leave of the list's width.
+enum class TWidth { kPixels, kTime, kContents, kRest };
+
 struct TColumn {
     int column;
     bool shown;
+    TWidth rule;
     int width;
 };
 
+// At the default size the state and both times are drawn whole; a row's
+// message (an Error row's reason) is never elided; the name takes the rest.
 const TColumn kColumns[] = {
-    {QNQueue::kColId, false, 0},      {QNQueue::kColState, true, 100},  {QNQueue::kColFileName, false, 0},
-    {QNQueue::kColName, true, 280},   {QNQueue::kColStart, true, 120},  {QNQueue::kColEnd, true, 120},
-    {QNQueue::kColOutput, false, 0},  {QNQueue::kColFlags, false, 0},   {QNQueue::kColRipSettings, false, 0},
-    {QNQueue::kColMessage, false, 0}, {QNQueue::kColPreview, false, 0},
+    {QNQueue::kColId, false, TWidth::kPixels, 0},          {QNQueue::kColState, true, TWidth::kPixels, 100},
+    {QNQueue::kColFileName, false, TWidth::kPixels, 0},    {QNQueue::kColName, true, TWidth::kRest, 0},
+    {QNQueue::kColStart, true, TWidth::kTime, 0},          {QNQueue::kColEnd, true, TWidth::kTime, 0},
+    {QNQueue::kColOutput, false, TWidth::kPixels, 0},      {QNQueue::kColFlags, false, TWidth::kPixels, 0},
+    {QNQueue::kColRipSettings, false, TWidth::kPixels, 0}, {QNQueue::kColMessage, true, TWidth::kContents, 0},
+    {QNQueue::kColPreview, false, TWidth::kPixels, 0},
 };
+
+// The width, in pixels, in which the list draws any time of the queue's
+// format whole: its widest digit in every place, inside the margins the
+// item delegate keeps on both sides of a text.
+int TimeColumnWidth(const QTreeView& list)
+{
+    // The delegate elides a text whose fractional width exceeds its room.
+    const QFontMetricsF metrics(list.font());
+    qreal widest = 0;
+    for (char digit = '0'; digit <= '9'; ++digit) {
+        QString text = QString::fromLatin1(kQueueDateFormat);
+        for (QChar& c : text)
+            if (c.isLetter())
+                c = QLatin1Char(digit);
+        widest = std::max(widest, metrics.horizontalAdvance(text));
+    }
+    const int margin = list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1;
+    return int(std::ceil(widest)) + 2 * margin;
+}
+
+void LayOutColumns(QTreeView& list)
+{
+    QHeaderView& header = *list.header();
+    // The message follows the name and times; the name, not the last
+    // column, takes what is left.
+    header.setStretchLastSection(false);
+    for (const TColumn& column : kColumns) {
+        list.setColumnHidden(column.column, !column.shown);
+        if (!column.shown)
+            continue;
+        switch (column.rule) {
+        case TWidth::kPixels:
+            list.setColumnWidth(column.column, column.width);
+            break;
+        case TWidth::kTime:
+            list.setColumnWidth(column.column, TimeColumnWidth(list));
+            break;
+        case TWidth::kContents:
+            header.setSectionResizeMode(column.column, QHeaderView::ResizeToContents);
+            break;
+        case TWidth::kRest:
+            header.setSectionResizeMode(column.column, QHeaderView::Stretch);
+            break;
+        }
+    }
+}
 
 bool StatusIn(const QString& status, std::initializer_list<const char*> texts)
 {
@@ -135,11 +196,7 @@ qelRipMonitorMainWindow::qelRipMonitorMainWindow(QWidget* parent, const QString&
     CreateHotFolder();
     ActivateHotFolder(m_Preferences->GetHotFolderActive());
 
-    for (const TColumn& column : kColumns) {
-        ui->queue_tree_ctrl->setColumnHidden(column.column, !column.shown);
-        if (column.shown)
-            ui->queue_tree_ctrl->setColumnWidth(column.column, column.width);
-    }
+    LayOutColumns(*ui->queue_tree_ctrl);
     init();
     m_Queue->Load();
     const bool clean = LastState() == 1;

@@ -90,11 +90,14 @@ TEST_F(MainWindowGuiTest, AfterStartOverARestoredQueue)
     const QHeaderView* header = Form().queue_tree_ctrl->header();
     for (int column = 0; column < QNQueue::kColumnCount; ++column) {
         const bool shown = column == QNQueue::kColState || column == QNQueue::kColName ||
-                           column == QNQueue::kColStart || column == QNQueue::kColEnd;
+                           column == QNQueue::kColStart || column == QNQueue::kColEnd ||
+                           column == QNQueue::kColMessage;
         EXPECT_EQ(!header->isSectionHidden(column), shown) << column;
     }
     EXPECT_EQ(header->sectionSize(QNQueue::kColState), 100);
-    EXPECT_EQ(header->sectionSize(QNQueue::kColName), 280);
+    // The name takes what the other columns leave of the list's width.
+    EXPECT_EQ(header->length(), Form().queue_tree_ctrl->viewport()->width());
+    EXPECT_GT(header->sectionSize(QNQueue::kColName), header->sectionSize(QNQueue::kColState));
     EXPECT_EQ(Form().menuFile->title(), "File");
     EXPECT_EQ(Form().actionOpen->shortcut(), QKeySequence("Ctrl+O"));
     EXPECT_EQ(Form().actionPreferences->shortcut(), QKeySequence("Ctrl+F"));

@@ -1,0 +1,121 @@
+// What the monitor's window shows without a click, at its default size: an
+// Error row's reason drawn whole in the row, the Start and End times drawn
+// whole. Each picture is kept in the test's screenshots folder.
+
+#include "MonitorTestSupport.h"
+#include "Ui_qelRipMonitorMainWindowClass.h"
+#include "qelRipMonitorMainWindow.h"
+
+#include <QDir>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QStyle>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+// Whether `column` of `row` is drawn whole: shown, inside the list's visible
+// area at its current scroll, and wide enough that the delegate's text
+// (inside its margins on both sides) is not elided.
+testing::AssertionResult drawnWhole(QTreeView& view, int row, int column)
+{
+    const QModelIndex index = view.model()->index(row, column);
+    const QString text = index.data(Qt::DisplayRole).toString();
+    if (view.isColumnHidden(column))
+        return testing::AssertionFailure() << "column " << column << " is hidden";
+    const QRect cell = view.visualRect(index);
+    if (!view.viewport()->rect().contains(cell))
+        return testing::AssertionFailure()
+               << "column " << column << " lies at " << cell.x() << ".." << cell.right()
+               << ", beyond the list's " << view.viewport()->width() << " pixels";
+    const int margin = view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1;
+    const QFontMetrics metrics(view.font());
+    const QString drawn = metrics.elidedText(text, view.textElideMode(), cell.width() - 2 * margin);
+    if (drawn != text)
+        return testing::AssertionFailure() << "\"" << text.toStdString() << "\" is drawn as \""
+                                           << drawn.toStdString() << "\" in " << cell.width() << " pixels";
+    return testing::AssertionSuccess();
+}
+
+void KeepScreenshot(QWidget& window, const char* name)
+{
+    ASSERT_TRUE(QDir().mkpath("screenshots"));
+    const QString file = QDir("screenshots").absoluteFilePath(QString::fromLatin1(name) + ".png");
+    ASSERT_TRUE(window.grab().save(file, "PNG")) << file.toStdString();
+    std::printf("screenshot of %s: %s\n", name, file.toUtf8().constData());
+}
+
+class WindowReadingGuiTest : public monitortest::MonitorTest {
+protected:
+    void TearDown() override
+    {
+        window.reset();
+        qelRipMonitorMainWindow::SetDefaultLastState(1);
+        MonitorTest::TearDown();
+    }
+    void Open(int lastState)
+    {
+        qelRipMonitorMainWindow::SetDefaultLastState(lastState);
+        window = std::make_unique<qelRipMonitorMainWindow>(nullptr, Path("rm00.xml"));
+        window->show();
+        ASSERT_TRUE(monitortest::WaitFor([&] { return window->isVisible(); }));
+    }
+    Ui_qelRipMonitorMainWindowClass& Form() { return window->Form(); }
+    QNQueue& Queue() { return window->Queue(); }
+
+    std::unique_ptr<qelRipMonitorMainWindow> window;
+};
+
+TEST_F(WindowReadingGuiTest, AFailedJobsRowShowsItsReasonAndItsTimesWhole)
+{
+    Open(1);
+    window->OnAddJob(Ticket("refused.xml", "fail=\"1\""), "", "", "");
+    window->OnAddJob(Ticket("done.xml"), "", "", "");
+    ASSERT_TRUE(monitortest::WaitFor([&] {
+        return Queue().Text(0, QNQueue::kColState) == kStrStatusError &&
+               Queue().Text(1, QNQueue::kColState) == kStrStatusCompleted;
+    }));
+    ASSERT_EQ(Queue().Text(0, QNQueue::kColMessage), "Export failed");
+    EXPECT_EQ(window->size(), QSize(661, 550));
+
+    QTreeView& list = *Form().queue_tree_ctrl;
+    for (int row = 0; row < 2; ++row)
+        for (int column : {QNQueue::kColState, QNQueue::kColStart, QNQueue::kColEnd}) {
+            ASSERT_FALSE(Queue().Text(row, column).isEmpty()) << row << ", " << column;
+            EXPECT_TRUE(monitortest::WaitFor([&] { return bool(drawnWhole(list, row, column)); }, 2000))
+                << drawnWhole(list, row, column).message();
+        }
+    EXPECT_TRUE(monitortest::WaitFor([&] { return bool(drawnWhole(list, 0, QNQueue::kColMessage)); }, 2000))
+        << drawnWhole(list, 0, QNQueue::kColMessage).message();
+    EXPECT_FALSE(list.isColumnHidden(QNQueue::kColName));
+    KeepScreenshot(*window, "queue-monitor-error-row");
+}
+
+TEST_F(WindowReadingGuiTest, TheTimeColumnsFitAnyDateAndTime)
+{
+    Open(0);
+    // Every digit in every place, in the queue's own format: the widest a
+    // time can be drawn in the list's font.
+    QTreeView& list = *Form().queue_tree_ctrl;
+    const QFontMetricsF metrics(list.font());
+    const int margin = list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1;
+    qreal widest = 0;
+    for (QChar digit = '0'; digit <= '9'; digit = QChar(digit.unicode() + 1)) {
+        QString text = QString::fromLatin1(kQueueDateFormat);
+        for (QChar& c : text)
+            if (c.isLetter())
+                c = digit;
+        widest = std::max(widest, metrics.horizontalAdvance(text));
+    }
+    const QHeaderView& header = *list.header();
+    for (int column : {QNQueue::kColStart, QNQueue::kColEnd}) {
+        EXPECT_GE(header.sectionSize(column) - 2 * margin, widest) << column;
+        EXPECT_LE(header.sectionViewportPosition(column) + header.sectionSize(column),
+                  list.viewport()->width())
+            << column;
+    }
+}
+
+} // namespace
