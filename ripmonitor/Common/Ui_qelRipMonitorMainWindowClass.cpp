@@ -77,6 +77,13 @@ void Ui_qelRipMonitorMainWindowClass::setupUi(QMainWindow* window)
     queue_status_ctrl->setGeometry(160, 20, 281, 20);
     queue_status_ctrl->setFont(PanelFont(true));
     queue_status_ctrl->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Two lines under the state, above the running job's name.
+    queue_reason_ctrl = new QLabel(info_widget_ctrl);
+    queue_reason_ctrl->setObjectName("queue_reason_ctrl");
+    queue_reason_ctrl->setGeometry(160, 42, 471, 36);
+    queue_reason_ctrl->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    queue_reason_ctrl->setWordWrap(true);
+    queue_reason_ctrl->hide();
     mainLayout->addWidget(info_widget_ctrl);
 
     queue_tree_ctrl = new QTreeView(verticalLayoutWidget);
@@ -137,5 +144,6 @@ void Ui_qelRipMonitorMainWindowClass::retranslateUi(QMainWindow* window)
     actionAbout->setText(Tr("About"));
     current_job_label_ctrl->setText(QString());
     queue_status_ctrl->setText(QString());
+    queue_reason_ctrl->setText(QString());
     menuFile->setTitle(Tr("File"));
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 // The form of the monitor's main window: its actions, the information panel
-// (program picture or preview, queue state, running job and progress) above
+// (program picture or preview, queue state and why it is stopped, running
+// job and progress) above
 // the queue list, the File menu, the tool bar and the status bar, with their
 // object names, texts and geometry.
 
@@ -31,6 +32,7 @@ public:
     QLabel* current_job_label_ctrl = nullptr;
     QLabel* queue_picture_ctrl = nullptr;
     QLabel* queue_status_ctrl = nullptr;
+    QLabel* queue_reason_ctrl = nullptr;
     QTreeView* queue_tree_ctrl = nullptr;
     QMenuBar* menuBar = nullptr;
     QMenu* menuFile = nullptr;

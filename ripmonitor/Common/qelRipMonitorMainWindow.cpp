@@ -203,6 +203,13 @@ qelRipMonitorMainWindow::qelRipMonitorMainWindow(QWidget* parent, const QString&
     if (!clean)
         qInfo("qelRipMonitor: the last run did not end cleanly: the queue starts stopped");
     SetQueueActive(clean);
+    if (!clean) {
+        // Said in the window too, where the user starts the queue again; it
+        // holds until then.
+        ui->queue_reason_ctrl->setText(
+            tr("The last run did not end cleanly: the queue stays stopped until you start it."));
+        ui->queue_reason_ctrl->show();
+    }
     ui->queue_tree_ctrl->setCurrentIndex(m_Queue->GetModel()->index(0, QNQueue::kColState));
 }
 
@@ -254,10 +261,13 @@ void qelRipMonitorMainWindow::ActivateHotFolder(bool on)
 
 void qelRipMonitorMainWindow::SetQueueActive(bool active)
 {
-    if (active)
+    if (active) {
+        ui->queue_reason_ctrl->clear();
+        ui->queue_reason_ctrl->hide();
         m_Queue->Start();
-    else
+    } else {
         m_Queue->Stop();
+    }
     ui->actionStart->setEnabled(!active);
     ui->actionStop->setEnabled(active);
 }

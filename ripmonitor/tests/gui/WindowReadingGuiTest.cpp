@@ -1,6 +1,7 @@
 // What the monitor's window shows without a click, at its default size: an
 // Error row's reason drawn whole in the row, the Start and End times drawn
-// whole. Each picture is kept in the test's screenshots folder.
+// whole, and why the queue is inactive after an unclean exit. Each picture
+// is kept in the test's screenshots folder.
 
 #include "MonitorTestSupport.h"
 #include "Ui_qelRipMonitorMainWindowClass.h"
@@ -9,6 +10,8 @@
 #include <QDir>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QLabel>
+#include <QStatusBar>
 #include <QStyle>
 
 #include <algorithm>
@@ -116,6 +119,46 @@ TEST_F(WindowReadingGuiTest, TheTimeColumnsFitAnyDateAndTime)
                   list.viewport()->width())
             << column;
     }
+}
+
+TEST_F(WindowReadingGuiTest, AfterAnUncleanExitTheWindowSaysWhyTheQueueIsInactive)
+{
+    Open(0);
+    ASSERT_EQ(Form().queue_status_ctrl->text(), "Queue is inactive");
+    const QString reason = "The last run did not end cleanly: the queue stays stopped until you start it.";
+    const auto shown = [&] {
+        QStringList texts;
+        for (QLabel* label : window->findChildren<QLabel*>())
+            if (label->isVisible())
+                texts.append(label->text());
+        texts.append(Form().statusBar->currentMessage());
+        return texts;
+    };
+    EXPECT_TRUE(shown().contains(reason)) << shown().join(" | ").toStdString();
+    // Drawn whole: its lines fit the label, which lies inside the window.
+    for (QLabel* label : window->findChildren<QLabel*>())
+        if (label->isVisible() && label->text() == reason) {
+            if (label->wordWrap()) {
+                EXPECT_LE(label->heightForWidth(label->width()), label->height());
+            } else {
+                EXPECT_LE(label->sizeHint().width(), label->width());
+                EXPECT_LE(label->sizeHint().height(), label->height());
+            }
+            EXPECT_TRUE(window->rect().contains(QRect(label->mapTo(window.get(), QPoint()), label->size())));
+        }
+    KeepScreenshot(*window, "queue-monitor-unclean-exit");
+
+    // Once started the reason no longer holds; a later stop gives none.
+    Form().actionStart->trigger();
+    Form().actionStop->trigger();
+    EXPECT_EQ(Form().queue_status_ctrl->text(), "Queue is inactive");
+    EXPECT_FALSE(shown().contains(reason));
+
+    // A clean start gives none either.
+    window.reset();
+    Open(1);
+    Form().actionStop->trigger();
+    EXPECT_FALSE(shown().contains(reason));
 }
 
 } // namespace
