@@ -42,6 +42,10 @@ void Ui_qelRipMonitorMainWindowClass::setupUi(QMainWindow* window)
     actionPreferences->setObjectName("actionPreferences");
     actionAbout = new QAction(window);
     actionAbout->setObjectName("actionAbout");
+    actionQuit = new QAction(window);
+    actionQuit->setObjectName("actionQuit");
+    actionQuit->setShortcuts(QKeySequence::Quit);
+    actionQuit->setMenuRole(QAction::QuitRole);
 
     centralWidget = new QWidget(window);
     centralWidget->setObjectName("centralWidget");
@@ -124,6 +128,8 @@ void Ui_qelRipMonitorMainWindowClass::setupUi(QMainWindow* window)
     menuFile->addAction(actionPreferences);
     menuFile->addSeparator();
     menuFile->addAction(actionAbout);
+    menuFile->addSeparator();
+    menuFile->addAction(actionQuit);
     mainToolBar->addAction(actionStart);
     mainToolBar->addAction(actionStop);
     mainToolBar->addSeparator();
@@ -142,6 +148,7 @@ void Ui_qelRipMonitorMainWindowClass::retranslateUi(QMainWindow* window)
     actionPreferences->setText(Tr("Preferences"));
     actionPreferences->setShortcut(QKeySequence(Tr("Ctrl+F")));
     actionAbout->setText(Tr("About"));
+    actionQuit->setText(Tr("Quit"));
     current_job_label_ctrl->setText(QString());
     queue_status_ctrl->setText(QString());
     queue_reason_ctrl->setText(QString());

@@ -24,6 +24,7 @@ public:
     QAction* actionStop = nullptr;
     QAction* actionPreferences = nullptr;
     QAction* actionAbout = nullptr;
+    QAction* actionQuit = nullptr;
     QWidget* centralWidget = nullptr;
     QWidget* verticalLayoutWidget = nullptr;
     QVBoxLayout* mainLayout = nullptr;

@@ -420,6 +420,12 @@ void qelRipMonitorMainWindow::on_actionPreferences_triggered()
     ActivateHotFolder(m_Preferences->GetHotFolderActive());
 }
 
+void qelRipMonitorMainWindow::on_actionQuit_triggered()
+{
+    // As the window's close: a running job is only given up on a yes.
+    close();
+}
+
 void qelRipMonitorMainWindow::on_actionAbout_triggered()
 {
     QNAboutDlg about(this);

@@ -3,7 +3,7 @@
 // The monitor's one window: the queue as a list, a panel with the queue's
 // state, the running job with its progress and a picture (the program's,
 // or the selected job's preview), the actions open, start, stop,
-// preferences and about, a context menu on the list (reveal, delete, cancel,
+// preferences, about and quit, a context menu on the list (reveal, delete, cancel,
 // restart), drops of ticket files and the hot folder. It owns the queue,
 // the preferences and the hot folder. Every job enters the queue through
 // OnAddJob; monitor messages through OnHandleMessage. All of it runs on the
@@ -84,6 +84,7 @@ private slots:
     void on_actionStop_triggered();
     void on_actionPreferences_triggered();
     void on_actionAbout_triggered();
+    void on_actionQuit_triggered();
     void on_queue_tree_ctrl_customContextMenuRequested(const QPoint& pos);
     void on_queue_tree_ctrl_doubleClicked(const QModelIndex& index);
 

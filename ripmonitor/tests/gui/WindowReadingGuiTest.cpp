@@ -1,7 +1,8 @@
 // What the monitor's window shows without a click, at its default size: an
 // Error row's reason drawn whole in the row, the Start and End times drawn
-// whole, and why the queue is inactive after an unclean exit. Each picture
-// is kept in the test's screenshots folder.
+// whole, why the queue is inactive after an unclean exit, and the File
+// menu's Quit, which closes the window as its close does with the queue kept
+// in its file. Each picture is kept in the test's screenshots folder.
 
 #include "MonitorTestSupport.h"
 #include "Ui_qelRipMonitorMainWindowClass.h"
@@ -159,6 +160,29 @@ TEST_F(WindowReadingGuiTest, AfterAnUncleanExitTheWindowSaysWhyTheQueueIsInactiv
     Open(1);
     Form().actionStop->trigger();
     EXPECT_FALSE(shown().contains(reason));
+}
+
+TEST_F(WindowReadingGuiTest, QuitInTheFileMenuClosesTheWindowWithTheQueueKept)
+{
+    Open(0);
+    window->OnAddJob(Ticket("kept.xml"), "", "", "");
+    QAction* quit = window->findChild<QAction*>("actionQuit");
+    ASSERT_NE(quit, nullptr);
+    EXPECT_EQ(quit->text(), "Quit");
+    EXPECT_TRUE(Form().menuFile->actions().contains(quit));
+    EXPECT_EQ(Form().menuFile->actions().last(), quit);
+    ASSERT_FALSE(QKeySequence::keyBindings(QKeySequence::Quit).isEmpty());
+    EXPECT_EQ(quit->shortcuts(), QKeySequence::keyBindings(QKeySequence::Quit));
+
+    quit->trigger();
+    ASSERT_TRUE(monitortest::WaitFor([&] { return !window->isVisible(); }));
+    EXPECT_FALSE(Queue().isActive());
+    window.reset();
+    QNQueue restored(Path("rm00.xml"));
+    ASSERT_EQ(restored.Load(), 0);
+    ASSERT_EQ(restored.Count(), 1);
+    EXPECT_EQ(restored.Text(0, QNQueue::kColName), "kept.xml");
+    EXPECT_EQ(restored.Text(0, QNQueue::kColState), kStrStatusWaiting);
 }
 
 } // namespace
