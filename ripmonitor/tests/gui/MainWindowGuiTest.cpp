@@ -3,13 +3,11 @@
 // about, a scripted job's progress, the reveal command, and closing with a
 // job running. The modal boxes are answered by a timer once they show.
 
-#include "MonitorTestSupport.h"
+#include "MainWindowFixture.h"
 #include "QNAboutDlg.h"
 #include "QPreferencesDlg.h"
 #include "Ui_QNAboutDlg.h"
 #include "Ui_QPreferencesDlg.h"
-#include "Ui_qelRipMonitorMainWindowClass.h"
-#include "qelRipMonitorMainWindow.h"
 
 #include <QDir>
 #include <QDropEvent>
@@ -26,24 +24,8 @@ namespace {
 
 using monitortest::AnswerModal;
 
-class MainWindowGuiTest : public monitortest::MonitorTest {
+class MainWindowGuiTest : public monitortest::MainWindowTest {
 protected:
-    void TearDown() override
-    {
-        window.reset();
-        qelRipMonitorMainWindow::SetDefaultLastState(1);
-        qelRipMonitorMainWindow::SetFileChooser(nullptr);
-        qelRipMonitorMainWindow::SetRevealProgram("xdg-open");
-        MonitorTest::TearDown();
-    }
-
-    void Open(int lastState)
-    {
-        qelRipMonitorMainWindow::SetDefaultLastState(lastState);
-        window = std::make_unique<qelRipMonitorMainWindow>(nullptr, Path("rm00.xml"));
-        window->show();
-        ASSERT_TRUE(monitortest::WaitFor([&] { return window->isVisible(); }));
-    }
     // Writes a queue file with one job a status (the queue keeps them as
     // they are stored).
     void Restore(const QStringList& statuses)
@@ -56,9 +38,6 @@ protected:
         }
         ASSERT_EQ(queue.Serialize(), 0);
     }
-    Ui_qelRipMonitorMainWindowClass& Form() { return window->Form(); }
-    QNQueue& Queue() { return window->Queue(); }
-
     void Select(const std::vector<int>& rows)
     {
         // As a click does: the current index first, then the selection.
@@ -70,8 +49,6 @@ protected:
             selection->select(Queue().GetModel()->index(row, QNQueue::kColState),
                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
-
-    std::unique_ptr<qelRipMonitorMainWindow> window;
 };
 
 TEST_F(MainWindowGuiTest, AfterStartOverARestoredQueue)

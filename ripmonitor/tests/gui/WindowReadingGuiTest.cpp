@@ -4,9 +4,7 @@
 // menu's Quit, which closes the window as its close does with the queue kept
 // in its file. Each picture is kept in the test's screenshots folder.
 
-#include "MonitorTestSupport.h"
-#include "Ui_qelRipMonitorMainWindowClass.h"
-#include "qelRipMonitorMainWindow.h"
+#include "MainWindowFixture.h"
 
 #include <QDir>
 #include <QFontMetrics>
@@ -51,26 +49,7 @@ void KeepScreenshot(QWidget& window, const char* name)
     std::printf("screenshot of %s: %s\n", name, file.toUtf8().constData());
 }
 
-class WindowReadingGuiTest : public monitortest::MonitorTest {
-protected:
-    void TearDown() override
-    {
-        window.reset();
-        qelRipMonitorMainWindow::SetDefaultLastState(1);
-        MonitorTest::TearDown();
-    }
-    void Open(int lastState)
-    {
-        qelRipMonitorMainWindow::SetDefaultLastState(lastState);
-        window = std::make_unique<qelRipMonitorMainWindow>(nullptr, Path("rm00.xml"));
-        window->show();
-        ASSERT_TRUE(monitortest::WaitFor([&] { return window->isVisible(); }));
-    }
-    Ui_qelRipMonitorMainWindowClass& Form() { return window->Form(); }
-    QNQueue& Queue() { return window->Queue(); }
-
-    std::unique_ptr<qelRipMonitorMainWindow> window;
-};
+using WindowReadingGuiTest = monitortest::MainWindowTest;
 
 TEST_F(WindowReadingGuiTest, AFailedJobsRowShowsItsReasonAndItsTimesWhole)
 {
