@@ -1,9 +1,11 @@
 // A zipped job container as the engine opens it: any bytes must end with a
 // job or without one, and whatever comes out stays inside the container's
-// extraction folder, which is removed after each input.
+// extraction folder, which is removed with its owner record after each
+// input, as the engine's container cache removes it.
 #include "FuzzInputFile.h"
 #include "FuzzSupport.h"
 #include "NRipJobXJB.h"
+#include "TXJBCache.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -33,8 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const auto& entry : std::filesystem::directory_iterator(input))
         if (entry.path().filename() != "job.xjb")
             std::abort();
-    std::error_code error;
     if (!folder.empty())
-        std::filesystem::remove_all(folder, error);
+        TXJBCache::Remove(NPath(folder, NString::kEncodingUTF8));
     return 0;
 }

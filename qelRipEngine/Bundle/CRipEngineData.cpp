@@ -24,13 +24,20 @@ CRipEngineData::~CRipEngineData()
 {
     // A failing delete of the job's folders must not end the caller. The
     // engine goes first: it is the parent of the job's tree; a container's
-    // use is counted out before its job goes.
+    // folder is counted out only once its job has gone, so a flush on
+    // another thread cannot take it while the job still reads it.
+    NPath container, folder;
     LoggedTeardown("CRipEngineData::~CRipEngineData", [&] {
         engine.reset();
-        if (auto* container = dynamic_cast<NRipJobXJB*>(job.get()); container && containerPushed)
-            TXJBCache::Process().Pop(container->GetSourcePath());
+        if (const auto* xjb = dynamic_cast<const NRipJobXJB*>(job.get()); xjb && containerPushed) {
+            container = xjb->GetSourcePath();
+            folder = xjb->GetFolder();
+        }
         job.reset();
     });
+    if (!container.Empty())
+        LoggedTeardown("CRipEngineData::~CRipEngineData",
+                       [&] { TXJBCache::Process().Pop(container, folder); });
 }
 
 int CRipEngineData::Preprocess()

@@ -74,7 +74,7 @@ void TXJBCache::Push(const NPath& container, const NPath& folder, void*, void*, 
     std::lock_guard<std::mutex> hold(_lock);
     try {
         for (const auto& item : _items)
-            if (samePath(item->container, container)) {
+            if (samePath(item->container, container) && samePath(item->folder, folder)) {
                 ++item->useCount;
                 return;
             }
@@ -82,24 +82,24 @@ void TXJBCache::Push(const NPath& container, const NPath& folder, void*, void*, 
         item->useCount = 1;
         _items.push_back(std::move(item));
         if (!folder.Empty())
-            _record_owner(folder);
+            RecordOwner(folder);
     } catch (const std::exception& exc) {
         HandleCaught(exc);
     }
 }
 
-void TXJBCache::Pop(const NPath& container)
+void TXJBCache::Pop(const NPath& container, const NPath& folder)
 {
     std::lock_guard<std::mutex> hold(_lock);
     for (const auto& item : _items)
-        if (samePath(item->container, container)) {
+        if (samePath(item->container, container) && samePath(item->folder, folder)) {
             if (item->useCount > 0)
                 --item->useCount;
             return;
         }
 }
 
-void TXJBCache::_record_owner(const NPath& folder)
+void TXJBCache::RecordOwner(const NPath& folder)
 {
     const std::string record = bare(folder) + kOwnerSuffix;
     const std::string temporary = record + "." + std::to_string(::getpid()) + ".tmp";
@@ -133,7 +133,7 @@ int TXJBCache::SweepLeftovers(const NPath& temp)
             continue;
         const std::string folder = base + "/" + name.substr(0, name.size() - suffix);
         try {
-            _remove(NPath(folder + "/", NString::kEncodingUTF8));
+            Remove(NPath(folder + "/", NString::kEncodingUTF8));
             ++removed;
         } catch (const std::exception& exc) {
             HandleCaught(exc);
@@ -142,7 +142,7 @@ int TXJBCache::SweepLeftovers(const NPath& temp)
     return removed;
 }
 
-void TXJBCache::_remove(const NPath& folder)
+void TXJBCache::Remove(const NPath& folder)
 {
     const std::string path = bare(folder);
     std::error_code error;
@@ -173,16 +173,12 @@ int32_t TXJBCache::Flush(const NPath* container)
             }
             if (item.useCount > 0) {
                 // In use: the last Pop and a later flush take it.
-                if (container)
-                    return 0;
                 ++at;
                 continue;
             }
             if (!item.folder.Empty())
-                _remove(item.folder);
+                Remove(item.folder);
             at = _items.erase(at);
-            if (container)
-                return 0;
         }
         return 0;
     } catch (const std::exception& exc) {

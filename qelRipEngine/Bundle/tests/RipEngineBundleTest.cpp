@@ -1,11 +1,9 @@
 // The engine bundle as the queue monitor uses it: loaded by dlopen, its
 // functions bound by name.
 
-#include "NChecksum.h"
-#include "NFile.h"
 #include "NPath.h"
-#include "NProcess.h"
 #include "NZipFile.h"
+#include "RipExtractionFolders.h"
 #include "RipLoadedBundle.h"
 #include "qelRE.h"
 
@@ -516,22 +514,11 @@ TEST_F(TBundle, AnAbortFromAnotherThreadDoesNotWaitForTheRunningCall)
     EXPECT_EQ(handle, nullptr);
 }
 
-namespace {
-
-// The extraction folder the engine names for a container of this process.
-std::string ExtractionFolder(const std::string& archive)
-{
-    const NFile file(NPath(archive, NString::kEncodingUTF8));
-    NChecksum checksum;
-    checksum.Update(archive + std::to_string(file.Created().UtcTime()) +
-                    std::to_string(file.GetLastModified().UtcTime()) + std::to_string(NProcess::Id()));
-    return NPath::Temp().Data(NString::kEncodingUTF8) + "xjb" +
-           std::to_string(static_cast<int32_t>(checksum.Checksum()));
-}
-
-} // namespace
-
-TEST_F(TBundle, AContainerIsExtractedOnceForItsHandlesAndFlushedWhenNoneUsesIt)
+// Every handle on a container reads it from a folder of its own: the flush
+// after one handle closes (the monitor's preview ending while the worker
+// renders the same container) takes only that handle's folder, and none is
+// left once both have ended.
+TEST_F(TBundle, EachHandleOnAContainerHasItsOwnFolderAndTheFlushAfterItsCloseTakesOnlyThat)
 {
     fs::create_directories(_folder / "src" / "Order");
     Write("src/Order/order.xml", kTicket);
@@ -543,35 +530,41 @@ TEST_F(TBundle, AContainerIsExtractedOnceForItsHandlesAndFlushedWhenNoneUsesIt)
         ASSERT_EQ(zip.Close(), 0);
     }
     EXPECT_EQ(format(box.c_str()), 1);
-    const std::string extracted = ExtractionFolder(box);
     auto flush = Bind<int (*)()>("qelRE_Flush");
     auto flushJob = Bind<int (*)(const char*)>("qelRE_FlushJob");
+    // What earlier handles left for a flush goes first.
+    ASSERT_EQ(flush(), 0);
+    const std::set<std::string> before = riptest::OwnExtractionFolders();
 
     TReports reports;
-    void* first = createJob(box.c_str(), nullptr, nullptr, 0, &TReports::Record, nullptr, nullptr, &reports);
-    ASSERT_NE(first, nullptr) << (reports.items.empty() ? "" : reports.items[0].second);
-    void* second = createJob(box.c_str(), nullptr, nullptr, 0, &TReports::Record, nullptr, nullptr, &reports);
-    ASSERT_NE(second, nullptr);
-    EXPECT_TRUE(fs::exists(extracted + "/Order/order.xml"));
-    EXPECT_EQ(reset(first), 0);
+    void* preview = createJob(box.c_str(), nullptr, nullptr, 0, &TReports::Record, nullptr, nullptr, &reports);
+    ASSERT_NE(preview, nullptr) << (reports.items.empty() ? "" : reports.items[0].second);
+    const std::set<std::string> previewOnly = riptest::OwnExtractionFolders();
+    void* worker = createJob(box.c_str(), nullptr, nullptr, 0, &TReports::Record, nullptr, nullptr, &reports);
+    ASSERT_NE(worker, nullptr);
+    const std::set<std::string> both = riptest::OwnExtractionFolders();
+    ASSERT_EQ(previewOnly.size(), before.size() + 1);
+    ASSERT_EQ(both.size(), before.size() + 2);
+    std::string workerFolder;
+    for (const std::string& folder : both)
+        if (!previewOnly.count(folder))
+            workerFolder = folder;
+    EXPECT_TRUE(fs::exists(workerFolder + "/Order/order.xml"));
 
-    closeJob(&first);
-    // The second handle still reads the folder.
+    closeJob(&preview);
     EXPECT_EQ(flushJob(box.c_str()), 0);
     EXPECT_EQ(flush(), 0);
-    EXPECT_TRUE(fs::exists(extracted + "/Order/order.xml"));
-    closeJob(&second);
-    EXPECT_TRUE(fs::exists(extracted));
+    // Only the preview's folder went: the worker still reads its own.
+    std::set<std::string> kept = before;
+    kept.insert(workerFolder);
+    EXPECT_EQ(riptest::OwnExtractionFolders(), kept);
+    EXPECT_TRUE(fs::exists(workerFolder + "/Order/order.xml"));
+    EXPECT_EQ(reset(worker), 0);
+    closeJob(&worker);
+    EXPECT_TRUE(fs::exists(workerFolder));
     EXPECT_EQ(flushJob(box.c_str()), 0);
-    EXPECT_FALSE(fs::exists(extracted));
-
-    // Opened again after the flush, the container is extracted again.
-    void* again = createJob(box.c_str(), nullptr, nullptr, 0, &TReports::Record, nullptr, nullptr, &reports);
-    ASSERT_NE(again, nullptr);
-    EXPECT_TRUE(fs::exists(extracted + "/Order/order.xml"));
-    closeJob(&again);
-    EXPECT_EQ(flush(), 0);
-    EXPECT_FALSE(fs::exists(extracted));
+    EXPECT_FALSE(fs::exists(workerFolder));
+    EXPECT_EQ(riptest::OwnExtractionFolders(), before);
     EXPECT_TRUE(reports.items.empty());
 }
 
@@ -585,10 +578,12 @@ TEST_F(TBundle, AContainerWithoutAJobIsRefusedAndLeavesNoUser)
         ASSERT_EQ(zip.Add(NString((_folder / "src" / "Order").string() + "/", NString::kEncodingUTF8), 6), 0);
         ASSERT_EQ(zip.Close(), 0);
     }
+    ASSERT_EQ(Bind<int (*)()>("qelRE_Flush")(), 0);
+    const std::set<std::string> before = riptest::OwnExtractionFolders();
     TReports reports;
     EXPECT_EQ(createJob(box.c_str(), nullptr, nullptr, 0, &TReports::Record, nullptr, nullptr, &reports), nullptr);
     EXPECT_TRUE(reports.Holds(box));
-    // The failed handle counted itself out: the flush removes the folder.
+    // The failed handle counted itself out: the flush removes its folder.
     EXPECT_EQ(Bind<int (*)()>("qelRE_Flush")(), 0);
-    EXPECT_FALSE(fs::exists(ExtractionFolder(box)));
+    EXPECT_EQ(riptest::OwnExtractionFolders(), before);
 }

@@ -4,10 +4,12 @@
 // flags, the failures and their clean-up, the encoder tests, the output file
 // name, the job export and the refactored ticket; and the monitor's road end
 // to end over TIFF and PSD sources made here, also zipped as a job
-// container, read back with libtiff; the previews written to disk, stored
-// or rendered, with their work files, options and moves.
+// container (and one rewritten in place, rendered anew), read back with
+// libtiff; the previews written to disk, stored or rendered, with their
+// work files, options and moves.
 
 #include "NZipFile.h"
+#include "RipExtractionFolders.h"
 #include "RipLoadedBundle.h"
 #include "RipTiffFacts.h"
 #include "qelRE.h"
@@ -428,6 +430,61 @@ TEST_F(TExportBundle, EndToEndTheSameTicketZippedAsAContainerGivesTheSameFiles)
         EXPECT_EQ(fromBox.samples, plain.samples) << name;
         EXPECT_EQ(Bytes(_folder / "zipped" / name), Bytes(Out(name))) << name;
     }
+}
+
+// A container rewritten in place with its times kept (`cp -p`), while the
+// monitor's preview of the same row still holds a handle on it: the next
+// job renders the new bytes, not an earlier job's extraction, and no
+// extraction is left once the jobs and their flushes are done.
+TEST_F(TExportBundle, AContainerRewrittenInPlaceWithItsTimesKeptRendersItsNewContent)
+{
+    ASSERT_TRUE(Open(1));
+    closeJob(&_job);
+    const fs::path order = _folder / "box" / "Order";
+    const fs::path box = _folder / "order.xjb";
+    const auto zip = [&](const fs::path& archive) {
+        fs::create_directories(order);
+        for (const char* name : {"ticket.xml", "grey.tif", "white.psd"})
+            fs::copy_file(_folder / name, order / name, fs::copy_options::overwrite_existing);
+        NZipFile writer(NString(archive.string(), NString::kEncodingUTF8), NString(), 0);
+        ASSERT_EQ(writer.Add(NString(order.string() + "/", NString::kEncodingUTF8), 6), 0);
+        ASSERT_EQ(writer.Close(), 0);
+    };
+    zip(box);
+    auto flushJob = Bind<int (*)(const char*)>("qelRE_FlushJob");
+    const auto render = [&](const std::string& name) {
+        void* job = createJob(box.c_str(), nullptr, nullptr, 0, &Report, nullptr, nullptr, &_reports);
+        ASSERT_NE(job, nullptr);
+        EXPECT_EQ(exportToDisk(job, (kBom + Out(name)).c_str(), -1, 0), 0);
+        closeJob(&job);
+        EXPECT_EQ(flushJob(box.c_str()), 0);
+    };
+    const std::set<std::string> before = riptest::OwnExtractionFolders();
+    void* preview = createJob(box.c_str(), nullptr, nullptr, 0, &Report, nullptr, nullptr, &_reports);
+    ASSERT_NE(preview, nullptr);
+    render("first.tif");
+
+    // The same file with new bytes (a darker source) and its old times.
+    WriteTiff(_folder / "grey.tif", 20, 10, 40);
+    zip(_folder / "rewritten.xjb");
+    const fs::file_time_type stamp = fs::last_write_time(box);
+    {
+        std::ofstream(box, std::ios::binary | std::ios::trunc) << Bytes(_folder / "rewritten.xjb");
+    }
+    fs::last_write_time(box, stamp);
+    ASSERT_EQ(fs::last_write_time(box), stamp);
+    render("second.tif");
+    // The ticket itself with the new source gives what the container must.
+    ASSERT_TRUE(Open(1));
+    ASSERT_EQ(Export(Out("plain.tif")), 0);
+    closeJob(&_job);
+
+    EXPECT_NE(Bytes(Out("second.tif")), Bytes(Out("first.tif")));
+    EXPECT_EQ(Bytes(Out("second.tif")), Bytes(Out("plain.tif")));
+    closeJob(&preview);
+    EXPECT_EQ(flushJob(box.c_str()), 0);
+    EXPECT_EQ(riptest::OwnExtractionFolders(), before);
+    EXPECT_TRUE(_reports.empty()) << _reports.front();
 }
 
 TEST_F(TExportBundle, StoredPreviewsToDiskAreFittedUntilTheJobChanges)

@@ -1,20 +1,17 @@
 #include "NRipJobXJB.h"
 
-#include "NChecksum.h"
 #include "NErrorHandler.h"
 #include "NException.h"
 #include "NFile.h"
 #include "NLog.h"
-#include "NProcess.h"
 #include "NRipErrorBoundary.h"
 #include "NUnzipFile.h"
 #include "NXML.h"
 #include "QelRipEngineExceptions.h"
-
-#include <sys/stat.h>
-#include <unistd.h>
+#include "TXJBCache.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -113,32 +110,19 @@ NRipJob& NRipJobXJB::operator=(const NRipJob& other)
 
 // --- The extraction folder ------------------------------------------------------------------
 
-NPath NRipJobXJB::FolderFor(const NPath& container)
+NPath NRipJobXJB::MakeFolder()
 {
-    const NFile file(container);
-    NChecksum checksum;
-    checksum.Update(container.Data());
-    checksum.Update(std::to_string(file.Created().UtcTime()));
-    checksum.Update(std::to_string(file.GetLastModified().UtcTime()));
-    checksum.Update(std::to_string(NProcess::Id()));
-    const int32_t value = static_cast<int32_t>(checksum.Checksum());
-    return NPath(utf8(NPath::Temp()) + "xjb" + std::to_string(value) + "/", kUTF8);
-}
-
-void NRipJobXJB::MakePrivateFolder(const NPath& folder)
-{
-    std::string path = utf8(folder);
-    while (path.size() > 1 && path.back() == '/')
-        path.pop_back();
-    if (::mkdir(path.c_str(), 0700) == 0)
-        return;
-    if (errno != EEXIST)
-        throw QelRuntimeException("XJB folder " + path + " cannot be made: " + std::strerror(errno), 0);
-    // A name anybody can compute: only a folder this engine made is used.
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid() ||
-        (info.st_mode & 077) != 0)
-        throw QelRuntimeException("XJB folder " + path + " is not the engine's own", 0);
+    const std::string base = utf8(NPath::Temp());
+    std::vector<char> pattern(base.begin(), base.end());
+    for (const char c : std::string("xjbXXXXXX"))
+        pattern.push_back(c);
+    pattern.push_back('\0');
+    // mkdtemp makes the folder 0700 under a name that did not exist.
+    if (::mkdtemp(pattern.data()) == nullptr)
+        throw QelRuntimeException("XJB folder " + base + "xjbXXXXXX cannot be made: " + std::strerror(errno), 0);
+    const NPath folder(std::string(pattern.data()) + "/", kUTF8);
+    TXJBCache::RecordOwner(folder);
+    return folder;
 }
 
 // --- Construction ---------------------------------------------------------------------------
@@ -150,12 +134,9 @@ void NRipJobXJB::_initXJBData(const NPath& container)
     _entries.clear();
     _previewsExtracted = _infoExtracted = _allExtracted = false;
     try {
-        // A refused folder is never the job's: nothing is extracted into it
-        // and no flush removes it.
+        // Empty until made: a job without a folder extracts nothing.
         _folder = NPath();
-        const NPath folder = FolderFor(container);
-        MakePrivateFolder(folder);
-        _folder = folder;
+        _folder = MakeFolder();
         _reader = std::make_unique<NUnzipFile>(NString(utf8(container), kUTF8), NString());
         if (_reader->Content(_entries) != 0)
             throw extractError("XJB file parse error");

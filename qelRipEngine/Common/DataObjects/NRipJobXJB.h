@@ -15,17 +15,18 @@
 // file path (its creation then fails); a failure of a lazy step goes to the
 // error handler and leaves its flag unset, so a later call tries again.
 //
-// The extraction folder is "xjb" and a signed CRC-32 of the container path,
-// its creation and modification times (100-nanosecond units since 15
-// October 1582) and the process id, inside the engine's private temporary
-// folder (NPath::Temp). So the same unchanged container opened again by the
-// same process maps to the same folder, and another process or a changed
-// file to another. The folder is made 0700; an existing one is used only
-// when it is a real folder (no link) of this user's with no access for
-// others, otherwise the container is refused. Entries are extracted through
-// NUnzipFile, which keeps every entry inside the folder and never
-// overwrites what is there. The folder outlives the job: the engine's
-// container cache (TXJBCache) counts its users and removes it.
+// Every job extracts into a fresh folder of its own, made for it under a
+// name nobody can predict ("xjb" and six random characters, made 0700 and
+// never one that exists) inside the engine's private temporary folder
+// (NPath::Temp), and recorded at once as this process's (TXJBCache). No job
+// reads another's extraction: a container rewritten in place with its
+// times kept, or opened by two jobs at once, is read from its own bytes
+// every time. A copy of a job makes a folder of its own. Entries are
+// extracted through NUnzipFile, which keeps every entry inside the folder
+// and never overwrites what is there. The folder outlives the job: whoever
+// made the job removes it, the engine's handles through the container cache
+// (TXJBCache), which counts the folder's users and removes it with its
+// record.
 //
 // Every extraction of every container holds the process-wide gSemUnzip.
 
@@ -50,7 +51,7 @@ public:
 
     void Clone(NRipBaseObject& other) override;
     // The job's own copy from the other container job, then everything
-    // re-derived from its container path (the same folder).
+    // re-derived from its container path, extracted into a new folder.
     virtual void Clone(NRipJobXJB& other);
     NRipJob& operator=(const NRipJob& other) override;
 
@@ -77,11 +78,9 @@ public:
     bool InfoExtracted() const { return _infoExtracted; }
     bool AllExtracted() const { return _allExtracted; }
 
-    // The extraction folder of a container (a folder path, not made).
-    static NPath FolderFor(const NPath& container);
-    // Makes the folder 0700, or accepts it when it exists as this user's
-    // private folder; raises QelRuntimeException otherwise.
-    static void MakePrivateFolder(const NPath& folder);
+    // A new extraction folder (a folder path), made and recorded as this
+    // process's; raises QelRuntimeException when none can be made.
+    static NPath MakeFolder();
 
     NPath ExtractXJBJobFile();
     NPath ExtractXJBPreviewFile();

@@ -1,5 +1,6 @@
-// The container cache: use counts by container path (letter case counts),
-// flushes that remove only folders no handle uses, and items in use kept.
+// The container cache: use counts by container and folder (letter case
+// counts), flushes that remove only folders no handle uses, and items in use
+// kept.
 
 #include "TXJBCache.h"
 
@@ -28,8 +29,10 @@ struct TFolders {
     {
         fs::create_directories(dir.path() / name / "Job");
         dir.write(name + "/Job/job.xml", "<Job/>");
-        return NPath(dir / name + "/", kUTF8);
+        return Path(name);
     }
+    // The same folder's path, nothing made.
+    NPath Path(const std::string& name) const { return NPath(dir / name + "/", kUTF8); }
     bool Exists(const std::string& name) const { return fs::exists(dir.path() / name); }
 };
 
@@ -59,14 +62,14 @@ TEST(TXJBCache, TwoHandlesOnOneContainerShareAnItemUntilTheLastIsClosed)
     EXPECT_EQ(cache.Size(), 1u);
     EXPECT_EQ(cache.UseCount(A()), 2);
 
-    cache.Pop(A());
+    cache.Pop(A(), folders.Path("xjbA"));
     EXPECT_EQ(cache.UseCount(A()), 1);
     // Still in use: a flush of the container keeps the item and its folder.
     EXPECT_EQ(cache.Flush(&A()), 0);
     EXPECT_EQ(cache.UseCount(A()), 1);
     EXPECT_TRUE(folders.Exists("xjbA/Job/job.xml"));
 
-    cache.Pop(A());
+    cache.Pop(A(), folders.Path("xjbA"));
     EXPECT_EQ(cache.UseCount(A()), 0);
     EXPECT_TRUE(folders.Exists("xjbA"));
     EXPECT_EQ(cache.Flush(nullptr), 0);
@@ -74,7 +77,7 @@ TEST(TXJBCache, TwoHandlesOnOneContainerShareAnItemUntilTheLastIsClosed)
     EXPECT_EQ(cache.Size(), 0u);
     EXPECT_EQ(cache.UseCount(A()), -1);
     // Popping what is not listed changes nothing.
-    cache.Pop(B());
+    cache.Pop(B(), folders.Path("xjbB"));
     EXPECT_EQ(cache.Size(), 0u);
 }
 
@@ -84,8 +87,8 @@ TEST(TXJBCache, AFlushOfOneContainerTakesOnlyItAndAFullFlushKeepsWhatIsInUse)
     TXJBCache cache;
     cache.Push(A(), folders.Folder("xjbA"));
     cache.Push(B(), folders.Folder("xjbB"));
-    cache.Pop(A());
-    cache.Pop(B());
+    cache.Pop(A(), folders.Path("xjbA"));
+    cache.Pop(B(), folders.Path("xjbB"));
     EXPECT_EQ(cache.Flush(&A()), 0);
     EXPECT_FALSE(folders.Exists("xjbA"));
     EXPECT_TRUE(folders.Exists("xjbB"));
@@ -97,9 +100,32 @@ TEST(TXJBCache, AFlushOfOneContainerTakesOnlyItAndAFullFlushKeepsWhatIsInUse)
     EXPECT_FALSE(folders.Exists("xjbB"));
     EXPECT_TRUE(folders.Exists("xjbC"));
     EXPECT_EQ(cache.UseCount(c), 1);
-    cache.Pop(c);
+    cache.Pop(c, folders.Path("xjbC"));
     EXPECT_EQ(cache.Flush(nullptr), 0);
     EXPECT_FALSE(folders.Exists("xjbC"));
+}
+
+// Every job extracts into a folder of its own: two handles on one container
+// are two items, each counted and removed on its own, so the flush after
+// one job ends never takes the folder another job of the same container
+// still reads.
+TEST(TXJBCache, TwoJobsOfOneContainerKeepAFolderEachAndAFlushTakesOnlyTheUnusedOne)
+{
+    TFolders folders;
+    TXJBCache cache;
+    cache.Push(A(), folders.Folder("xjbPreview"));
+    cache.Push(A(), folders.Folder("xjbWorker"));
+    EXPECT_EQ(cache.Size(), 2u);
+    cache.Pop(A(), folders.Path("xjbPreview"));
+    EXPECT_EQ(cache.Flush(&A()), 0);
+    EXPECT_FALSE(folders.Exists("xjbPreview"));
+    EXPECT_TRUE(folders.Exists("xjbWorker/Job/job.xml"));
+    EXPECT_EQ(cache.Size(), 1u);
+    EXPECT_EQ(cache.UseCount(A()), 1);
+    cache.Pop(A(), folders.Path("xjbWorker"));
+    EXPECT_EQ(cache.Flush(&A()), 0);
+    EXPECT_FALSE(folders.Exists("xjbWorker"));
+    EXPECT_EQ(cache.Size(), 0u);
 }
 
 // Paths that differ only in letter case name two files here: each keeps its
@@ -114,7 +140,7 @@ TEST(TXJBCache, ContainersWhosePathsDifferOnlyInCaseAreTwoItems)
     EXPECT_EQ(cache.UseCount(A()), 1);
     EXPECT_EQ(cache.UseCount(ACapitals()), 1);
 
-    cache.Pop(A());
+    cache.Pop(A(), folders.Path("xjbA"));
     EXPECT_EQ(cache.UseCount(A()), 0);
     EXPECT_EQ(cache.UseCount(ACapitals()), 1);
     // The capitals' container is still in use: its folder stays.
@@ -136,7 +162,7 @@ TEST(TXJBCache, AFolderReplacedByALinkIsLeftAndTheFlushFails)
     fs::create_directory_symlink(folders.dir.path() / "target", folders.dir.path() / "xjbL");
     TXJBCache cache;
     cache.Push(A(), NPath(folders.dir / "xjbL/", kUTF8));
-    cache.Pop(A());
+    cache.Pop(A(), NPath(folders.dir / "xjbL/", kUTF8));
     qeltest::CapturedErrors errors;
     EXPECT_EQ(cache.Flush(nullptr), -1);
     ASSERT_EQ(errors.texts.size(), 1u);
@@ -164,7 +190,7 @@ TEST(TXJBCache, AContainersFolderNamesItsProcessUntilItIsRemoved)
     TXJBCache cache;
     cache.Push(A(), folders.Folder("xjb1"));
     EXPECT_EQ(qeltest::TempDir::read(folders.dir / "xjb1.owner"), std::to_string(::getpid()) + "\n");
-    cache.Pop(A());
+    cache.Pop(A(), folders.Path("xjb1"));
     EXPECT_EQ(cache.Flush(&A()), 0);
     EXPECT_FALSE(folders.Exists("xjb1"));
     EXPECT_FALSE(folders.Exists("xjb1.owner"));
@@ -209,7 +235,7 @@ TEST(TXJBCache, PushesAndPopsFromSeveralThreadsKeepTheCount)
         threads.emplace_back([&] {
             for (int i = 0; i < 200; ++i) {
                 cache.Push(A(), NPath());
-                cache.Pop(A());
+                cache.Pop(A(), NPath());
                 cache.Push(A(), NPath());
                 cache.Flush(&B());
             }

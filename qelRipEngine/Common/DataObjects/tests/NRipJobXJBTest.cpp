@@ -1,19 +1,18 @@
-// The zipped job container: its extraction folder, the first-level
-// extraction with the job file search, the lazy folders, PrepareFile, the
-// refusal of a folder that is not the engine's own, and the whole
+// The zipped job container: its fresh extraction folder for every job, the
+// first-level extraction with the job file search, the lazy folders,
+// PrepareFile, a container rewritten in place read anew, and the whole
 // extraction before the job's source cache opens an image. The containers
 // are written by the tests with the zip writer.
 
 #include "NRipJobXJB.h"
-#include "NChecksum.h"
 #include "NFile.h"
 #include "NRipSource.h"
 #include "NRipSources.h"
 #include "NXML.h"
-#include "NProcess.h"
 #include "NZipFile.h"
 #include "RipLayoutTestSupport.h"
 #include "RipTestElements.h"
+#include "TXJBCache.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +24,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 namespace fs = std::filesystem;
 using riptest::TCapturedErrors;
@@ -43,12 +43,13 @@ std::string Utf8(const NString& text)
 // zipped into "order.xjb" beside it.
 class TContainer : public ::testing::Test {
 protected:
+    // The jobs' folders go with their owner records, as the engine's
+    // container cache removes them.
     void TearDown() override
     {
-        for (const std::string& folder : _folders) {
-            std::error_code error;
-            fs::remove_all(folder, error);
-        }
+        for (const std::string& folder : _folders)
+            if (!folder.empty())
+                TXJBCache::Remove(NPath(folder, kUTF8));
     }
     std::string Zip(const std::vector<std::pair<std::string, std::string>>& files,
                     const std::string& name = "order.xjb")
@@ -91,22 +92,32 @@ protected:
     std::vector<std::string> _folders;
 };
 
-TEST_F(TContainer, TheFolderIsNamedFromPathTimesAndProcessInsideThePrivateTemporaryFolder)
+TEST_F(TContainer, EveryJobGetsAFreshPrivateFolderRecordedAsThisProcesss)
 {
     const std::string archive = Zip({{"order.xml", kTicket}});
-    const NPath path(archive, kUTF8);
-    const NFile file(path);
-    NChecksum expected;
-    expected.Update(archive + std::to_string(file.Created().UtcTime()) +
-                    std::to_string(file.GetLastModified().UtcTime()) + std::to_string(NProcess::Id()));
-    const std::string name = "xjb" + std::to_string(static_cast<int32_t>(expected.Checksum()));
-    auto job = Open(archive);
-    EXPECT_EQ(Utf8(job->GetFolder()), Utf8(NPath::Temp()) + name + "/");
-    struct stat info {};
-    ASSERT_EQ(lstat(Utf8(job->GetFolder()).c_str(), &info), 0);
-    EXPECT_TRUE(S_ISDIR(info.st_mode));
-    EXPECT_EQ(info.st_mode & 0777, 0700u);
-    EXPECT_EQ(Utf8(job->GetSourcePath()), archive);
+    auto first = Open(archive);
+    auto second = Open(archive);
+    NRipJobXJB copy(*first, nullptr);
+    _folders.push_back(Utf8(copy.GetFolder()));
+    const std::string temp = Utf8(NPath::Temp());
+    std::set<std::string> folders;
+    for (const NRipJobXJB* job : {first.get(), second.get(), &copy}) {
+        const std::string folder = Utf8(job->GetFolder());
+        folders.insert(folder);
+        ASSERT_EQ(folder.compare(0, temp.size() + 3, temp + "xjb"), 0) << folder;
+        EXPECT_EQ(folder.find('/', temp.size()), folder.size() - 1) << folder;
+        struct stat info {};
+        ASSERT_EQ(lstat(folder.c_str(), &info), 0) << folder;
+        EXPECT_TRUE(S_ISDIR(info.st_mode));
+        EXPECT_EQ(info.st_mode & 0777, 0700u);
+        // Recorded at once: a process killed while it extracts leaves a
+        // folder the next start sweeps.
+        const std::string record = folder.substr(0, folder.size() - 1) + ".owner";
+        EXPECT_EQ(qeltest::TempDir::read(record), std::to_string(::getpid()) + "\n") << record;
+        EXPECT_EQ(Utf8(job->GetSourcePath()), archive);
+        EXPECT_EQ(Utf8(job->FileName()), folder + "Order/order.xml");
+    }
+    EXPECT_EQ(folders.size(), 3u);
 }
 
 TEST_F(TContainer, ConstructionExtractsTheFirstLevelAndFindsTheJobFile)
@@ -173,21 +184,29 @@ TEST_F(TContainer, ExtractingEverythingSetsAllFlags)
     EXPECT_FALSE(job->PreviewFile(0).Empty());
 }
 
-TEST_F(TContainer, ASecondJobSharesTheFolderAndAChangedFileGetsANewOne)
+// As `cp -p` or `rsync -t` leave it: the same file, new bytes, the old
+// times. The job opened after reads the new bytes, while the one before
+// (still open) keeps what it read.
+TEST_F(TContainer, AContainerRewrittenInPlaceWithItsTimesKeptIsReadAnew)
 {
-    const std::string archive = Zip({{"order.xml", kTicket}});
+    const std::string before = "<Job><Layout><Page Id=\"1\" width=\"10\" height=\"10\"/></Layout></Job>";
+    const std::string after = "<Job><Layout><Page Id=\"2\" width=\"20\" height=\"20\"/></Layout></Job>";
+    const std::string archive = Zip({{"order.xml", before}});
     auto first = Open(archive);
-    auto second = Open(archive);
-    EXPECT_EQ(Utf8(second->GetFolder()), Utf8(first->GetFolder()));
-    EXPECT_EQ(Utf8(second->FileName()), Utf8(first->FileName()));
-    NRipJobXJB copy(*first, nullptr);
-    EXPECT_EQ(Utf8(copy.GetFolder()), Utf8(first->GetFolder()));
+    const fs::file_time_type stamp = fs::last_write_time(archive);
+    const std::string rewritten = Zip({{"order.xml", after}}, "new.xjb");
+    {
+        std::ifstream in(rewritten, std::ios::binary);
+        std::ofstream out(archive, std::ios::binary | std::ios::trunc);
+        out << in.rdbuf();
+    }
+    fs::last_write_time(archive, stamp);
+    ASSERT_EQ(fs::last_write_time(archive), stamp);
 
-    struct timespec times[2] = {{1500000000, 0}, {1500000000, 0}};
-    ASSERT_EQ(utimensat(AT_FDCWD, archive.c_str(), times, 0), 0);
-    auto changed = Open(archive);
-    EXPECT_NE(Utf8(changed->GetFolder()), Utf8(first->GetFolder()));
-    EXPECT_FALSE(changed->FileName().Empty());
+    auto second = Open(archive);
+    ASSERT_FALSE(second->FileName().Empty());
+    EXPECT_EQ(qeltest::TempDir::read(Utf8(second->FileName())), after);
+    EXPECT_EQ(qeltest::TempDir::read(Utf8(first->FileName())), before);
 }
 
 TEST_F(TContainer, PrepareFileExtractsOneFileOrTheFilesDirectlyInAFolder)
@@ -207,38 +226,6 @@ TEST_F(TContainer, PrepareFileExtractsOneFileOrTheFilesDirectlyInAFolder)
     EXPECT_TRUE(Exists(*job, "Order/_info/pageInfo_0.xml"));
     EXPECT_FALSE(Exists(*job, "Order/_preview/page_0.jpg"));
     EXPECT_EQ(job->PrepareFile(NPath(root + "Order/nothing/", kUTF8)), -1);
-}
-
-TEST_F(TContainer, AFolderOfThatNameThatIsNotTheEnginesOwnIsRefused)
-{
-    const std::string archive = Zip({{"order.xml", kTicket}});
-    const std::string folder = Utf8(NRipJobXJB::FolderFor(NPath(archive, kUTF8)));
-    const std::string bare = folder.substr(0, folder.size() - 1);
-    _folders.push_back(folder);
-    const std::string elsewhere = _dir / "elsewhere";
-    fs::create_directory(elsewhere);
-
-    struct Case {
-        const char* what;
-        std::function<void()> prepare;
-    } cases[] = {
-        {"open to others", [&] { ASSERT_EQ(mkdir(bare.c_str(), 0755), 0); }},
-        {"a link", [&] { fs::create_directory_symlink(elsewhere, bare); }},
-        {"a file", [&] { std::ofstream(bare) << "x"; }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        fs::remove_all(bare);
-        c.prepare();
-        TCapturedErrors errors;
-        auto job = Open(archive);
-        EXPECT_TRUE(job->FileName().Empty());
-        EXPECT_TRUE(job->GetFolder().Empty());
-        ASSERT_FALSE(errors.texts.empty());
-        EXPECT_NE(errors.texts[0].find("XJB folder"), std::string::npos) << errors.texts[0];
-        EXPECT_TRUE(fs::is_empty(elsewhere));
-        fs::remove(bare);
-    }
 }
 
 // A ticket whose source lies in a folder of the container, so it is not
