@@ -375,6 +375,14 @@ QEL_RE_API int qelRE_PreviewToDiskEx(void* handle, int width, int height, const 
             return failed(std::string("no work file: ") + exc.what());
         }
         applyDemandStyle(*d.engine, flags);
+        // Either preview, once in the work file, takes the target's name
+        // under the call's flags: with kQelRENeverReplace a file there stays.
+        const auto deliver = [&](const std::string& written) {
+            if (::strcasecmp(work.c_str(), target.c_str()) == 0)
+                return 0;
+            const std::string absoluteTarget = fs::absolute(target).lexically_normal().string();
+            return ripexport::MoveExportFile(written, absoluteTarget, flags);
+        };
         return qelre::RunFrame(&d, qelre::kFrameFilter, [&](CRipEngineData& f) -> int {
             const bool changed = (f.flags & CRipEngineData::kChanged) != 0;
             const NPath stored = f.job->PreviewFile(int32_t(page));
@@ -383,12 +391,12 @@ QEL_RE_API int qelRE_PreviewToDiskEx(void* handle, int width, int height, const 
                 try {
                     int fittedWidth = width, fittedHeight = height;
                     QelVImage preview = qelre::FitStoredPreview(stored, fittedWidth, fittedHeight);
-                    if (qelvips::SaveToFile(preview.image(), target.c_str()) != 0) {
+                    if (qelvips::SaveToFile(preview.image(), work.c_str()) != 0) {
                         const std::string why = vips_error_buffer();
                         vips_error_clear();
                         return failed("can't write " + target + ": " + why);
                     }
-                    return 0;
+                    return deliver(work);
                 } catch (const std::exception& exc) {
                     return failed(exc.what());
                 }
@@ -402,10 +410,7 @@ QEL_RE_API int qelRE_PreviewToDiskEx(void* handle, int width, int height, const 
                 ripexport::ApplyEncodingOptions(*f.job, extensionOf(target), pieces);
                 const int rendered = f.PreviewToDisk(page, width, height, NPath(work, NString::kEncodingUTF8),
                                                      changed ? NRipEngine::kPreviewRender : 0);
-                if (rendered != 0 || ::strcasecmp(work.c_str(), target.c_str()) == 0)
-                    return rendered;
-                const std::string absoluteTarget = fs::absolute(target).lexically_normal().string();
-                return ripexport::MoveExportFile(writtenFile(work), absoluteTarget, flags);
+                return rendered != 0 ? rendered : deliver(writtenFile(work));
             } catch (const std::exception& exc) {
                 return failed(exc.what());
             }

@@ -91,7 +91,10 @@ QEL_RE_API int qelRE_GetIsSupportedWriteEncoder(const char* extension);
 QEL_RE_API int qelRE_GetJobInfo(void* job, char* buffer, size_t size, unsigned long flags);
 QEL_RE_API int qelRE_GetJobFormat(const char* path);
 // A preview fitted into width by height: the job's stored preview, or with
-// kQelREPreviewRender a rendering; page -1 writes every page. 0 or -1.
+// kQelREPreviewRender a rendering; page -1 writes every page. Either goes
+// to the path as an export does, under kQelRENeverReplace and
+// kQelREStraightMove (a file there is kept with kQelRENeverReplace, the
+// preview taking "<name>-N"). 0 or -1.
 QEL_RE_API int qelRE_PreviewToDiskEx(void* job, int width, int height, const char* path, unsigned flags,
                                      int page);
 QEL_RE_API int qelRE_PreviewToDisk(void* job, int width, int height, const char* path, unsigned flags);

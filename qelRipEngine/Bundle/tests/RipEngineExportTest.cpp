@@ -168,6 +168,15 @@ protected:
         return previewToDisk(_job, width, height, (kBom + path).c_str(), flags, page);
     }
     std::string Out(const std::string& name) const { return (_folder / "out" / name).string(); }
+    // The ticket's stored preview of page 0: 400 x 100, grey (the reader
+    // knows it by its content).
+    void StorePreview() const
+    {
+        fs::create_directories(_folder / "_preview");
+        std::ofstream(_folder / "_preview" / "page_0.jpg", std::ios::binary)
+            << "P6\n400 100\n255\n"
+            << std::string(400 * 100 * 3, char(90));
+    }
     int Export(const std::string& path, int page = -1, unsigned flags = 0)
     {
         return exportToDisk(_job, (kBom + path).c_str(), page, flags);
@@ -490,11 +499,7 @@ TEST_F(TExportBundle, AContainerRewrittenInPlaceWithItsTimesKeptRendersItsNewCon
 TEST_F(TExportBundle, StoredPreviewsToDiskAreFittedUntilTheJobChanges)
 {
     ASSERT_TRUE(Open(2));
-    fs::create_directories(_folder / "_preview");
-    // A 400 x 100 grey preview (the reader knows it by its content).
-    std::ofstream(_folder / "_preview" / "page_0.jpg", std::ios::binary)
-        << "P6\n400 100\n255\n"
-        << std::string(400 * 100 * 3, char(90));
+    StorePreview();
     ASSERT_EQ(Preview(Out("stored.tif"), 0, 0, 40, 40), 0);
     const riptest::TTiffFacts stored = riptest::ReadTiff(Out("stored.tif"));
     ASSERT_TRUE(stored.open);
@@ -511,6 +516,28 @@ TEST_F(TExportBundle, StoredPreviewsToDiskAreFittedUntilTheJobChanges)
     const riptest::TTiffFacts rendered = riptest::ReadTiff(Out("rendered.tif"));
     EXPECT_EQ(rendered.width, 40u);
     EXPECT_EQ(rendered.height, 20u);
+    EXPECT_TRUE(_reports.empty()) << _reports.front();
+}
+
+// The stored preview is held to never-replace as a rendered one is: a file
+// there that this call did not write stays as it is, and the preview takes
+// the next free name; without the flag the file is replaced whole.
+TEST_F(TExportBundle, AStoredPreviewNeverReplacesAFileWhenAskedNot)
+{
+    ASSERT_TRUE(Open(1));
+    StorePreview();
+    std::ofstream(Out("kept.tif"), std::ios::binary) << "another job's preview";
+    ASSERT_EQ(Preview(Out("kept.tif"), kQelRENeverReplace, 0, 40, 40), 0);
+    EXPECT_EQ(Bytes(Out("kept.tif")), "another job's preview");
+    const riptest::TTiffFacts placed = riptest::ReadTiff(Out("kept-1.tif"));
+    ASSERT_TRUE(placed.open);
+    EXPECT_EQ(placed.width, 40u);
+    EXPECT_EQ(placed.height, 10u);
+    EXPECT_EQ(Names(_folder / "out"), (std::set<std::string>{"kept.tif", "kept-1.tif"}));
+
+    ASSERT_EQ(Preview(Out("kept.tif"), 0, 0, 40, 40), 0);
+    EXPECT_EQ(riptest::ReadTiff(Out("kept.tif")).width, 40u);
+    EXPECT_EQ(Names(_folder / "out"), (std::set<std::string>{"kept.tif", "kept-1.tif"}));
     EXPECT_TRUE(_reports.empty()) << _reports.front();
 }
 
