@@ -1,7 +1,9 @@
 // The simulation data brought in line with a resampled or cropped
 // document: first its resolution, then its original size. Data without
 // panels is re-labelled; data with panels changes only as the user chooses
-// in the resolution alert (16020) and the size alert (16021).
+// in the resolution alert (16020) and the size alert (16021). A silent play
+// asks neither and takes what each alert offers first: OK, and in the size
+// alert the data scaled to the document.
 
 #include "LumetraRun.h"
 
@@ -38,7 +40,7 @@ void LumetraRun::ReconcileResolution()
         _data->SetResolution(to, false);
         return;
     }
-    if (RunResolutionAlert() != 1)
+    if (!Silent() && RunResolutionAlert() != 1)
         return;
     _data->SetResolution(to, true);
     const int32_t width = Snapped(_scaleValueByResolution(_data->GetOriginalSizeX(), from, to),
@@ -70,7 +72,7 @@ void LumetraRun::ReconcileSize()
     values.offsetX = double(W - w);
     values.offsetY = double(H - h);
     values.resolution = _documentInfo.resolution;
-    if (RunSizeAlert(values) != 1)
+    if (!Silent() && RunSizeAlert(values) != 1)
         return;
     qelTypes::VPoint start{}, end{};
     const bool rule = _data->GetRuleSegment(&start, &end);

@@ -38,6 +38,7 @@
 #include "QelVips.h"
 #include "URirLumetra.h"
 
+#include "qelsdk/PIActions.h"
 #include "qelsdk/PIUSuites.h"
 
 #include <cstdio>
@@ -180,6 +181,11 @@ void LumetraRun::_makeResultName()
     std::memcpy(valid, _resultName, sizeof valid);
     if (PSValidDocumentName(valid, sizeof valid, true) == 0)
         std::memcpy(_resultName, valid, sizeof valid);
+}
+
+bool LumetraRun::Silent() const
+{
+    return _playMode == plugInDialogSilent;
 }
 
 int32 LumetraRun::_execute()

@@ -93,6 +93,9 @@ public:
     // The host's play option: 1 with the main dialog, any other without.
     void SetPlayMode(int32_t mode) { _playMode = mode; }
     int32_t PlayMode() const { return _playMode; }
+    // A silent play shows no window and asks nothing: it has no covers or
+    // progress, and the alerts' own defaults answer them.
+    bool Silent() const;
     // "Do It": the run inside one history step of the target document named
     // after the plug-in; the run's result.
     int32 RunAsHistoryStep();

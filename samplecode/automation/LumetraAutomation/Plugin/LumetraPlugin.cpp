@@ -209,7 +209,7 @@ int32 LumetraPlugin::RunMainDialog()
 // progress are made.
 void* LumetraPlugin::BeginCovers()
 {
-    if (PlayMode() == plugInDialogSilent)
+    if (Silent())
         return nullptr;
     _cover = std::make_unique<ProgressDialog>(_dialogs, _items, true);
     wxDialog* window = _cover->Create(fPluginRef, nullptr, 19102);
@@ -233,7 +233,7 @@ void LumetraPlugin::EndCovers()
 
 CStProgress* LumetraPlugin::BeginOutputProgress()
 {
-    if (PlayMode() == plugInDialogSilent)
+    if (Silent())
         return nullptr;
     _output = std::make_unique<ProgressDialog>(_dialogs, _items, false);
     if (wxDialog* window = _output->Create(fPluginRef, nullptr, 19102)) {

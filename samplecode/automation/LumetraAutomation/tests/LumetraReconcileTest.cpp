@@ -1,10 +1,12 @@
 // The stored data brought in line with a resampled or cropped document
 // through the resolution and size alerts: lengths through millimetres,
 // a scaled side within a pixel of the document's snapped to it, the rule
-// scaled or moved with the panels, Cancel leaving everything.
+// scaled or moved with the panels, Cancel leaving everything; a silent
+// play asks nothing and scales the data to the document.
 #include "LumetraTesting.h"
 
 #include "LumetraResolutionScale.h"
+#include "qelsdk/PIActions.h"
 
 #include <gtest/gtest.h>
 
@@ -133,6 +135,38 @@ TEST_F(LumetraReconcileTest, SizeOffsetOptionMovesByTheOffsetInItsUnit)
     EXPECT_EQ(seen.start.h, 105);
     EXPECT_EQ(seen.end.h, 107);
     EXPECT_EQ(seen.end.v, 9) << "a zero offset on the equal axis moves nothing";
+}
+
+// A silent play shows neither alert and takes what each offers first: OK,
+// and the data scaled to the document. The test's answers, were the alerts
+// asked, would leave the data as it was.
+TEST_F(LumetraReconcileTest, ASilentPlayAsksNothingAndScalesTheDataToTheDocument)
+{
+    struct Case {
+        const char* what;
+        double resolution;
+    };
+    for (const Case c : {Case{"resampled", 300}, Case{"enlarged", 150}}) {
+        SCOPED_TRACE(c.what);
+        qelhost::Document& doc = rgbDocument(80, 60, c.resolution, "Model");
+        for (int channel = 1; channel <= 3; ++channel)
+            fill(doc, channel, 90);
+        CLumetraData stored(&memory, 40, 30, 150);
+        colourPanel(stored, qelTypes::VRect{0, 0, 30, 20}, {200, 40, 10});
+        storeModel(stored);
+        run = std::make_unique<TestRun>();
+        run->resolutionAnswer = 2;
+        run->sizeAnswer = 2;
+        EXPECT_EQ(play(plugInDialogSilent), 0);
+        EXPECT_EQ(run->resolutionAlerts + run->sizeAlerts, 0);
+        qelhost::Document* result = find("LM-Model");
+        ASSERT_NE(result, nullptr);
+        // Outside the panel as stored, inside it twice as large.
+        EXPECT_EQ(result->channelPlane(1)->sample(25, 25), 200u);
+        EXPECT_EQ(result->channelPlane(1)->sample(70, 5), 90u);
+        host().close(result->id);
+        host().close(doc.id);
+    }
 }
 
 } // namespace

@@ -81,6 +81,22 @@ const TQuietPlay kPlays[] = {
                          "resource put ' MLX' @" QEL_LUMETRA_MODEL "\n"
                          "play     \"LumetraAutomation_UniqueString\" silent\n"
                          "expect   result 0\n"},
+    // A photograph resampled, and one cropped, since the model was made for
+    // it: the silent play brings the model in line without asking.
+    {"FabricSimulationResampled", "plugins  ${plugins}/lumetra-plugins\n"
+                                  "new      RGB 8 560 368 300 \"model\"\n"
+                                  "save     ${work}/model.tif\n"
+                                  "open     ${work}/model.tif\n"
+                                  "resource put ' MLX' @" QEL_LUMETRA_MODEL "\n"
+                                  "play     \"LumetraAutomation_UniqueString\" silent\n"
+                                  "expect   result 0\n"},
+    {"FabricSimulationCropped", "plugins  ${plugins}/lumetra-plugins\n"
+                                "new      RGB 8 200 150 150 \"model\"\n"
+                                "save     ${work}/model.tif\n"
+                                "open     ${work}/model.tif\n"
+                                "resource put ' MLX' @" QEL_LUMETRA_MODEL "\n"
+                                "play     \"LumetraAutomation_UniqueString\" silent\n"
+                                "expect   result 0\n"},
     // With the repeat watcher registered, which the rapport tells.
     {"Rapport", "plugins  ${plugins}/event-plugins\n"
                 "plugins  ${plugins}/tessolo-plugins\n" QEL_RAPPORT},
