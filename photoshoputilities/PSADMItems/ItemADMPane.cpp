@@ -1,5 +1,7 @@
 #include "ItemADMPane.h"
 
+#include "qelADMDisplay.h"
+
 #include <wx/dialog.h>
 #include <wx/display.h>
 #include <wx/gdicmn.h>
@@ -170,6 +172,11 @@ float ItemADMPane::GetScreenResolution()
 {
     if (mScreenResolution != 0)
         return mScreenResolution;
+    // Without a display the toolkit has no screen to measure (it complains
+    // on the standard error when asked): 72 dots per inch, as for a display
+    // that does not report its size.
+    if (!qeladm::DisplayOpen())
+        return 72.0f;
     const wxSize pixels = wxGetDisplaySize();
     const wxSize millimetres = wxGetDisplaySizeMM();
     // A display that does not report its size counts as 72 dots per inch.

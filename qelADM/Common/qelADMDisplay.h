@@ -6,11 +6,13 @@
 // as for a resource that does not load), and an alert writes its text to
 // the standard error and answers its Cancel (or No, or OK) button.
 
+#include "qelADMExport.h"
+
 #include <wx/string.h>
 
 namespace qeladm {
 
-bool DisplayOpen();
+QELADM_API bool DisplayOpen();
 
 // The alert's caption and text on the standard error, for an alert that
 // has no display to show on.

@@ -52,6 +52,7 @@
 #include "ULayoutFilterColorDrawer.h"
 #include "qelADMBasic.h"
 
+#include <qelsdk/PIActions.h>
 #include <qelsdk/PIUSuites.h>
 #include <qelsdk/SPFileSpec.h>
 
@@ -414,6 +415,9 @@ int ColorationsPlugin::AskAutoUpdate()
 ProgressUI* ColorationsPlugin::ShowProgressDialogs()
 {
     FreeStageObjects();
+    // A silent play has no windows to show.
+    if (PlayOption() == plugInDialogSilent)
+        return nullptr;
     mProgressDialog = std::make_unique<ProgressDialog>(mDialogs, mItems, true);
     if (wxDialog* dialog = mProgressDialog->Create(fPluginRef, nullptr, 19102)) {
         mDialogs.Show(dialog, true);

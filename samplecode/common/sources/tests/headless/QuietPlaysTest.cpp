@@ -97,6 +97,10 @@ const TQuietPlay kPlays[] = {
                                 "resource put ' MLX' @" QEL_LUMETRA_MODEL "\n"
                                 "play     \"LumetraAutomation_UniqueString\" silent\n"
                                 "expect   result 0\n"},
+    {"Colorations", "plugins  ${plugins}/deriri-plugins\n"
+                    "open     ${samples}/design.tif\n"
+                    "play     \"DeririAutomation_UniqueString\" silent {}\n"
+                    "expect   result 0\n"},
     // With the repeat watcher registered, which the rapport tells.
     {"Rapport", "plugins  ${plugins}/event-plugins\n"
                 "plugins  ${plugins}/tessolo-plugins\n" QEL_RAPPORT},
@@ -112,6 +116,13 @@ const TQuietPlay kPlays[] = {
                       "play     'Impr' silent {'Usng': object('3Idx'){'idxK': list[object('idxS'){'Cmd ': "
                       "enum('TCmd','Writ'); 'Path': \"${samples}/indexed-palette.tif\"}]}}\n"
                       "expect   result 0\n"},
+    // The silent play converts again the file that the menu run chose.
+    {"PaletteChannels", "plugins  ${plugins}/indexed-import-plugins\n"
+                        "plugins  ${plugins}/palette-plugins\n"
+                        "file     ${samples}/indexed-palette.tif\n"
+                        "menu     PaletteChannelsAutomation\n"
+                        "play     \"PaletteChannelsAutomation_UniqueString\" silent\n"
+                        "expect   result 0\n"},
 };
 
 // A separation of two visible items, as the separation plug-in stores it.
