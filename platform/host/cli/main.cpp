@@ -9,11 +9,20 @@
 // the script's own folder (the working folder for standard input) and
 // ${plugins} the folder above the program's (a build's bin/), so a script
 // of samples/ runs from any working folder with any build's program.
+//
+// The host keeps a log, named after the program in the vendor's folder of
+// the user's logs folder ("Quorvex Software/qelhost.log"); the plug-ins'
+// debug records go to it, each bundle writing to the running program's log,
+// and never to the terminal.
 
 #include "ByteOrderMarks.h"
 #include "Script.h"
 #include "ScriptDialogs.h"
 #include "VipsIO.h"
+
+#include "NLog.h"
+
+#include <Poco/Logger.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -41,10 +50,24 @@ std::string folder(const std::string& option, const char* variable, const fs::pa
     return fallback.lexically_normal().string();
 }
 
+// The host's log, current while it lives; the records still queued for
+// the log's writing thread are written before the process ends.
+class HostLog {
+public:
+    HostLog() { NLog::set(&_log); }
+    ~HostLog() { Poco::Logger::shutdown(); }
+    HostLog(const HostLog&) = delete;
+    HostLog& operator=(const HostLog&) = delete;
+
+private:
+    NLog _log;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    const HostLog log;
     std::string script, samples, plugins;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];

@@ -1,6 +1,7 @@
 #include "AutomationWXPlugin.h"
 
 #include "FrameState.h"
+#include "NLog.h"
 #include "QelBundle.h"
 #include "QelToolkitLog.h"
 #include "TvexQZ_Lang.h"
@@ -71,6 +72,10 @@ bool AutomationWXPlugin::OnInit()
     // A plug-in inside the host never stops it with a modal box of pending
     // log messages, and its debug records go to the log, not the terminal.
     delete wxLog::SetActiveTarget(new QelToolkitLog);
+    // The bundle's records (its own log slot) go to the running program's
+    // log, the host's, unless the bundle has made a log of its own.
+    if (!NLog::get())
+        NLog::set(NLog::defaultLog());
     wxFileSystem::AddHandler(new wxMemoryFSHandler);
     wxInitAllImageHandlers();
     qelAddResourceHandlers();

@@ -4,6 +4,7 @@
 // nothing may cross the C entry.
 
 #include "AutomationPlugin.h"
+#include "NLog.h"
 
 #include <cstdint>
 #include <new>
@@ -39,6 +40,10 @@ extern "C" __attribute__((visibility("default"))) SPErr AutoPluginMain(const cha
                 return AutomationPlugin::kOutOfMemory;
             data->globals = plugin;
             cocoaframe::SetLoaded(true);
+            // The bundle's records (its own log slot) go to the running
+            // program's log, the host's.
+            if (!NLog::get())
+                NLog::set(NLog::defaultLog());
         } else if (!cocoaframe::Loaded()) {
             return AutomationPlugin::kBadParameter;
         }
