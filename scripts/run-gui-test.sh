@@ -59,20 +59,4 @@ elif [ "${CI:-}" = "true" ]; then
     exit 1
 fi
 
-# Under load the leak checker's own stop-the-world thread sometimes dies
-# (GTK's worker threads exit while it walks them) after every test has
-# passed: that is no finding about the test, so such a run is made once more
-# and the second run's answer stands. A leak the checker did report fails
-# the test as always.
-set +e
-"$@" 2>&1 | tee "$work/out"
-status=${PIPESTATUS[0]}
-set -e
-if [ "$status" -ne 0 ] && grep -q '^\[  PASSED  \]' "$work/out" &&
-    grep -q 'LeakSanitizer has encountered a fatal error' "$work/out" &&
-    ! grep -q 'ERROR: LeakSanitizer: detected memory leaks' "$work/out"; then
-    echo "note: the leak checker's own thread failed after the test passed; running it once more" >&2
-    "$@"
-    exit
-fi
-exit "$status"
+"$@"
