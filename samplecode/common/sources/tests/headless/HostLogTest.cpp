@@ -2,15 +2,14 @@
 // user's logs folder, and a plug-in's debug records go there, whichever
 // frame the plug-in is built on, and never to the terminal.
 
-#include "PeerProgram.h"
+#include "HeadlessHostRun.h"
+#include "HostScriptRun.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -51,14 +50,7 @@ TEST_P(HostLog, APlugInsDebugRecordGoesToTheHostsLogAndNothingToTheTerminal)
     qeltest::TempDir dir;
     const fs::path root = dir.path() / "root";
     fs::create_directories(root);
-    std::ofstream(dir.path() / "run.qhs") << GetParam().script;
-
-    qeltest::ProgramEnvironment environment = qeltest::WithoutDisplay();
-    environment.set.emplace_back("QEL_PLATFORM_ROOT", root.string());
-    const qeltest::ProgramRun run =
-        qeltest::RunProgram({QEL_HOST_PROGRAM, "--plugins", QEL_PLUGINS_DIR, "--samples", QEL_SAMPLES_DIR,
-                             (dir.path() / "run.qhs").string()},
-                            {}, environment);
+    const qeltest::ProgramRun run = headlesstest::RunHeadlessHost(dir.path(), root, GetParam().script);
     ASSERT_TRUE(run.ok()) << run.err << run.out;
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out.find(GetParam().record), std::string::npos) << run.out;
@@ -70,9 +62,8 @@ TEST_P(HostLog, APlugInsDebugRecordGoesToTheHostsLogAndNothingToTheTerminal)
     ASSERT_EQ(logs.size(), 1u) << "one log of the host";
     const std::string where = logs[0].string();
     EXPECT_NE(where.find("/.local/state/log/Quorvex Software/qelhost.log"), std::string::npos) << where;
-    std::ostringstream text;
-    text << std::ifstream(logs[0]).rdbuf();
-    EXPECT_NE(text.str().find(GetParam().record), std::string::npos) << text.str();
+    const std::string text = qeltest::ReadWholeFile(logs[0]);
+    EXPECT_NE(text.find(GetParam().record), std::string::npos) << text;
 }
 
 INSTANTIATE_TEST_SUITE_P(EachFrame, HostLog, ::testing::ValuesIn(kPlays),

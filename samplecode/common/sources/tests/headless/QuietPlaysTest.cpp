@@ -8,7 +8,7 @@
 #include "CNewDataController.h"
 #include "CSeparation.h"
 #include "CSeparationItem.h"
-#include "PeerProgram.h"
+#include "HeadlessHostRun.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -154,14 +154,8 @@ TEST_P(QuietPlays, ASilentPlayWithoutADisplayPrintsNothingOnTheStandardError)
     std::string script = GetParam().script;
     for (size_t at = script.find("${work}"); at != std::string::npos; at = script.find("${work}", at))
         script.replace(at, 7, dir.path().string());
-    std::ofstream(dir.path() / "run.qhs") << script;
 
-    qeltest::ProgramEnvironment environment = qeltest::WithoutDisplay();
-    environment.set.emplace_back("QEL_PLATFORM_ROOT", root.string());
-    const qeltest::ProgramRun run =
-        qeltest::RunProgram({QEL_HOST_PROGRAM, "--plugins", QEL_PLUGINS_DIR, "--samples", QEL_SAMPLES_DIR,
-                             (dir.path() / "run.qhs").string()},
-                            {}, environment);
+    const qeltest::ProgramRun run = headlesstest::RunHeadlessHost(dir.path(), root, script);
     ASSERT_TRUE(run.ok()) << run.err << run.out;
     EXPECT_EQ(run.err, "");
 }
