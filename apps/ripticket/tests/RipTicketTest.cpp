@@ -267,6 +267,38 @@ TEST_F(RipTicket, ASourceNoReaderTakesFailsTheJobNamingIt)
     EXPECT_FALSE(fs::exists(dir.path() / "hostile.tif"));
 }
 
+TEST_F(RipTicket, APlacedSourceOfAKindNoReaderTakesFailsTheJobNamingIt)
+{
+    std::string noise(4096, '\0');
+    uint32_t state = 88172645u;
+    for (char& c : noise) {
+        state ^= state << 13, state ^= state >> 17, state ^= state << 5;
+        c = char(state);
+    }
+    // An extension the engine does not know, one it keeps as a plain file
+    // (a curve's), and a layout: none of them is an image a page can show.
+    const std::vector<std::pair<std::string, std::string>> placed = {
+        {"noise.qqq", noise}, {"noise.txt", noise}, {"curve.acv", noise}, {"card.lyt", "<Layout/>"}};
+    for (const auto& [name, bytes] : placed) {
+        const std::string path = dir.write(name, bytes);
+        const std::string ticket = dir.write("hostile.xml", TicketWithSource(name));
+        const qeltest::ProgramRun run = RunTicketBounded({ticket}, Root());
+        EXPECT_EQ(run.exitStatus, 1) << name << ": " << run.out << run.err;
+        EXPECT_NE(run.err.find("no reader takes " + path), std::string::npos) << name << ": " << run.err;
+        EXPECT_EQ(run.out, "") << name;
+        EXPECT_FALSE(fs::exists(dir.path() / "hostile.tif")) << name;
+        EXPECT_FALSE(fs::exists(dir.path() / "hostile_128x128.jpg")) << name;
+    }
+    // The same file as a source that no object places stays a good source.
+    fs::copy_file(fs::path(QEL_SAMPLES_DIR) / "design.tif", dir.path() / "design.tif");
+    std::string ticket = SampleTicketWith("", 1);
+    ticket.replace(ticket.find("</Sources>"), 0, "<Source Id=\"2\" URL=\"noise.qqq\"/>");
+    const fs::path output = dir.path() / "kept.tif";
+    const qeltest::ProgramRun run = RunTicketBounded({dir.write("kept.xml", ticket), "-o", output.string()}, Root());
+    ASSERT_TRUE(run.ok()) << run.out << run.err;
+    EXPECT_TRUE(fs::is_regular_file(output));
+}
+
 TEST_F(RipTicket, WhatADocumentPrintsStaysOffStandardOutput)
 {
     dir.write("talks.ps", "%!PS-Adobe-3.0\n%%BoundingBox: 0 0 72 72\n%%Pages: 1\n%%EndComments\n"

@@ -1,11 +1,13 @@
 #include "NRResourceClass.h"
 
+#include "NRUrl.h"
 #include "QelRipEngineExceptions.h"
 
 #include <vips/vips.h>
 
 #include <array>
 #include <strings.h>
+#include <typeinfo>
 #include <sys/stat.h>
 
 namespace {
@@ -46,6 +48,12 @@ TFileKind kindOf(const std::string& path)
 bool namesAFile(const std::string& path)
 {
     return !path.empty() && path[0] != '@' && path[0] != '$';
+}
+
+[[noreturn]] void refuseUnread(const std::string& path)
+{
+    throw QelImageFormatNotSupportedException("no reader takes " + path,
+                                              QelImageFormatNotSupportedException::eCode);
 }
 
 } // namespace
@@ -107,8 +115,16 @@ std::string NRResourceClass::ForSource(bool hasProvider, const std::optional<NSt
     // A file that no loader reads and whose name says nothing of its kind
     // would become a resource that draws nothing.
     if (extension.empty() && kind == TFileKind::kRegular)
-        throw QelImageFormatNotSupportedException("no reader takes " + path,
-                                                  QelImageFormatNotSupportedException::eCode);
+        refuseUnread(path);
     const std::string found = ForName(extension, true);
     return found.empty() ? "NRUrl" : found;
+}
+
+void NRResourceClass::RefusePlacing(const NBaseObject* resource)
+{
+    if (!resource || typeid(*resource) != typeid(NRUrl))
+        return;
+    const std::string path = static_cast<const NRUrl*>(resource)->GetFileName().Data(NString::kEncodingUTF8);
+    if (namesAFile(path))
+        refuseUnread(path);
 }

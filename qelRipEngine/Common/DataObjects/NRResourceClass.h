@@ -17,7 +17,13 @@
 // without "type" and without an extension, raises
 // QelImageFormatNotSupportedException "no reader takes <path>". A missing
 // file is left to the resource that opens it.
+//
+// A file that gets a plain NRUrl (an extension the table does not hold, or
+// one of its URL kinds) is still a good source for what reads it by name (a
+// curve, a layout, a variable); only an object that places it on a page
+// would draw nothing, so RefusePlacing fails that object's job instead.
 
+#include "NBaseObject.h"
 #include "NPath.h"
 #include "NString.h"
 
@@ -35,4 +41,9 @@ public:
     // The rule above; provider and type only when the source has them.
     static std::string ForSource(bool hasProvider, const std::optional<NString>& type,
                                  const std::optional<NPath>& url);
+    // Raises "no reader takes <path>" when `resource`, the source an object
+    // places, is a plain NRUrl of a file (no subclass: nothing of the engine
+    // reads its bytes); any other resource, or a name the cache keeps as it
+    // is ("@logo.lyt"), passes.
+    static void RefusePlacing(const NBaseObject* resource);
 };

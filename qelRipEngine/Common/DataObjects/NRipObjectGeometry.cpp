@@ -6,6 +6,7 @@
 
 #include "NErrorHandler.h"
 #include "NRImage.h"
+#include "NRResourceClass.h"
 #include "NRipBasePtr.h"
 #include "NRipCacheTransform.h"
 #include "NRipColorlayoutExTransform.h"
@@ -188,8 +189,12 @@ int32_t NRipObject::_resolve(uint64_t flags, NRipBasePtrArray* providers)
         return 0;
     };
     if (!sourceId.empty()) {
-        if (GetSourceUrl().Data(kUTF8).empty() && !GetSourceProvider())
+        if (GetSourceUrl().Data(kUTF8).empty() && !GetSourceProvider()) {
+            // A file that no reader takes would leave an empty page that
+            // passes for the job's print.
+            NRResourceClass::RefusePlacing(GetSourceObjectByID(GetSourceId()));
             return switchOff();
+        }
         const std::string set = GetSourceSetId().Data(kUTF8);
         if (!set.empty()) {
             bool known = false;

@@ -173,3 +173,28 @@ TEST(NRResourceClass, AFileALoaderReadsGoesByTheLoaderSuffix)
     const std::string lyt = dir.write("layout.lyt", "<Layout/>");
     EXPECT_EQ(NRResourceClass::ForSource(false, std::nullopt, NPath(lyt)), "NRUrl");
 }
+
+TEST(NRResourceClass, OnlyAPlainUrlOfAFileIsRefusedAsAPlacedSource)
+{
+    qeltest::TempDir dir;
+    const std::string file = dir.write("noise.qqq", "\x01\x02 no image");
+    NRUrl plain;
+    plain.SetFileName(NPath(file));
+    try {
+        NRResourceClass::RefusePlacing(&plain);
+        ADD_FAILURE() << "a plain file resource was placed";
+    } catch (const NException& exc) {
+        EXPECT_EQ(exc.message(), "no reader takes " + file);
+    }
+    // Names the cache keeps as they are, a resource of a class that reads its
+    // file, and no resource at all are for the object's own rules.
+    for (const char* kept : {"@logo.lyt", "$layout"}) {
+        NRUrl named;
+        named.SetFileName(NPath(kept));
+        EXPECT_NO_THROW(NRResourceClass::RefusePlacing(&named)) << kept;
+    }
+    TNamedUrl derived;
+    derived.SetFileName(NPath(file));
+    EXPECT_NO_THROW(NRResourceClass::RefusePlacing(&derived));
+    EXPECT_NO_THROW(NRResourceClass::RefusePlacing(nullptr));
+}
