@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "QelFolders.h"
+#include "QelUserTemp.h"
 #include "QelVolumes.h"
 #include "ULogFailure.h"
 
@@ -527,54 +528,30 @@ NPath NPath::Home()
     return NPath(Poco::Path::home(), kUTF8);
 }
 
-namespace {
-
-// Whether the folder is this user's own: a real folder (no link), owned by
-// the effective user, with no access for anybody else.
-bool privateFolder(const std::string& folder)
-{
-    struct stat info {};
-    return lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid() &&
-           (info.st_mode & 077) == 0;
-}
-
-} // namespace
-
 NPath NPath::Temp()
 {
     // Files the system puts in the temporary folder (device links, job
     // files) must not be open to other users of a shared temporary folder,
-    // so the answer is a folder of this user's own below it, made 0700 and
-    // checked on every call; one that somebody else prepared in its place is
-    // never used.
+    // so the answer is a folder of this user's own below it, checked on
+    // every call (qelfolders::UserTemporaryFolder).
     static std::mutex lock;
     static std::string chosen;
     std::lock_guard<std::mutex> guard(lock);
-    if (!chosen.empty() && privateFolder(chosen))
+    if (!chosen.empty() && qelfolders::IsPrivateFolder(chosen))
         return NPath(chosen + "/", kUTF8);
     std::string base = Poco::Path::temp();
-    while (base.size() > 1 && base.back() == '/')
-        base.pop_back();
-    const std::string own = base + "/qel-" + std::to_string(geteuid());
-    if (mkdir(own.c_str(), 0700) != 0 && errno != EEXIST)
-        ULogFailure("NPath::Temp " + own, errno);
-    if (privateFolder(own)) {
+    std::string why;
+    const std::string own = qelfolders::UserTemporaryFolder(base, why);
+    if (!own.empty()) {
         chosen = own;
         return NPath(chosen + "/", kUTF8);
     }
-    // Taken by somebody else, or not private: a fresh folder of a name nobody can predict.
-    std::vector<char> pattern(own.begin(), own.end());
-    const std::string suffix = ".XXXXXX";
-    pattern.insert(pattern.end(), suffix.begin(), suffix.end());
-    pattern.push_back('\0');
-    if (mkdtemp(pattern.data()) && privateFolder(pattern.data())) {
-        chosen = pattern.data();
-        return NPath(chosen + "/", kUTF8);
-    }
-    ULogFailure("NPath::Temp: no private temporary folder below " + base, EEXIST);
+    ULogFailure("NPath::Temp: " + why, EEXIST);
     // A folder that does not exist: whatever is written there fails instead
     // of landing in a shared place.
-    return NPath(own + ".unavailable/", kUTF8);
+    while (base.size() > 1 && base.back() == '/')
+        base.pop_back();
+    return NPath(base + "/qel-" + std::to_string(geteuid()) + ".unavailable/", kUTF8);
 }
 
 NPath NPath::Null()

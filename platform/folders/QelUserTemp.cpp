@@ -1,0 +1,42 @@
+#include "QelUserTemp.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace qelfolders {
+
+bool IsPrivateFolder(const std::string& folder)
+{
+    struct stat info {};
+    return ::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() &&
+           (info.st_mode & 077) == 0;
+}
+
+std::string UserTemporaryFolder(std::string base, std::string& why)
+{
+    while (base.size() > 1 && base.back() == '/')
+        base.pop_back();
+    const std::string own = base + "/qel-" + std::to_string(::geteuid());
+    if (::mkdir(own.c_str(), 0700) != 0 && errno != EEXIST) {
+        why = own + ": " + std::strerror(errno);
+        return {};
+    }
+    if (IsPrivateFolder(own))
+        return own;
+    // Taken by somebody else, or not private.
+    std::vector<char> pattern(own.begin(), own.end());
+    const std::string suffix = ".XXXXXX";
+    pattern.insert(pattern.end(), suffix.begin(), suffix.end());
+    pattern.push_back('\0');
+    if (::mkdtemp(pattern.data()) && IsPrivateFolder(pattern.data()))
+        return pattern.data();
+    why = "no private temporary folder below " + base + ": " + own + " is not the user's own";
+    return {};
+}
+
+} // namespace qelfolders

@@ -1,0 +1,22 @@
+#pragma once
+
+// The folder of this user's own below a temporary folder that other users
+// may share (/tmp): "<base>/qel-<uid>", made 0700 when missing. It is taken
+// only when it is the user's private folder: a real folder (no link), owned
+// by the effective user, with no access for anybody else; one that somebody
+// else prepared in its place is never used, a fresh folder of a name nobody
+// can predict ("<base>/qel-<uid>.XXXXXX") is made instead. The base has no
+// trailing "/" (one is taken off); the answers have none either.
+
+#include <string>
+
+namespace qelfolders {
+
+// Whether `folder` is a private folder of the effective user, as above.
+bool IsPrivateFolder(const std::string& folder);
+
+// The user's private folder below `base`; empty with the reason in `why`
+// when none can be had.
+std::string UserTemporaryFolder(std::string base, std::string& why);
+
+} // namespace qelfolders
