@@ -16,6 +16,7 @@
 #include "RipCallFrame.h"
 #include "RipErrorRegister.h"
 #include "RipOwnBundle.h"
+#include "RipProcessTemp.h"
 #include "TXJBCache.h"
 #include "qelRE.h"
 
@@ -394,8 +395,13 @@ QEL_RE_API int qelRE_InitLibraryWithCacheEx(int cacheMiB, unsigned)
                 return -1;
         }
         qelre::RegisterOwnBundle();
-        // What killed processes extracted is theirs no longer.
+        // What killed processes extracted is theirs no longer, nor the
+        // temporary folders of their own that killed programs left beside
+        // this program's.
         TXJBCache::SweepLeftovers(NPath::Temp());
+        const std::string siblings = qelre::ProcessTempSiblings();
+        if (!siblings.empty())
+            TXJBCache::SweepLeftovers(NPath(siblings + "/", NString::kEncodingUTF8));
         errors();
         std::lock_guard<std::mutex> lock(gLibraryMutex);
         if (!gCentre) {

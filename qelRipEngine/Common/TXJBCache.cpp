@@ -3,6 +3,8 @@
 #include "DataObjects/NRipErrorBoundary.h"
 #include "NException.h"
 #include "NLog.h"
+#include "RipOwnerRecord.h"
+#include "RipProcessTemp.h"
 
 #include <cerrno>
 #include <csignal>
@@ -22,7 +24,7 @@ bool samePath(const NPath& a, const NPath& b)
     return a.Data(NString::kEncodingUTF8) == b.Data(NString::kEncodingUTF8);
 }
 
-constexpr const char* kOwnerSuffix = ".owner";
+using qelre::kOwnerSuffix;
 
 // The folder's path without its trailing "/".
 std::string bare(const NPath& folder)
@@ -101,20 +103,10 @@ void TXJBCache::Pop(const NPath& container, const NPath& folder)
 
 void TXJBCache::RecordOwner(const NPath& folder)
 {
-    const std::string record = bare(folder) + kOwnerSuffix;
-    const std::string temporary = record + "." + std::to_string(::getpid()) + ".tmp";
-    const std::string text = std::to_string(::getpid()) + "\n";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-    bool written = fd >= 0 && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    const int error = errno;
-    if (fd >= 0)
-        written = ::close(fd) == 0 && written;
-    if (written && ::rename(temporary.c_str(), record.c_str()) == 0)
-        return;
-    ::unlink(temporary.c_str());
+    std::string why;
     // The job goes on: only the removal after a kill is lost.
-    NLog::Warning("Container folder " + bare(folder) +
-                  ": its owner cannot be recorded: " + std::strerror(error));
+    if (!qelre::WriteOwnerRecord(bare(folder), why))
+        NLog::Warning("Container folder " + bare(folder) + ": its owner cannot be recorded: " + why);
 }
 
 int TXJBCache::SweepLeftovers(const NPath& temp)
@@ -126,7 +118,10 @@ int TXJBCache::SweepLeftovers(const NPath& temp)
     for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
         const std::string name = entries->path().filename().string();
         const size_t suffix = std::strlen(kOwnerSuffix);
-        if (name.size() <= 3 + suffix || name.compare(0, 3, "xjb") != 0 ||
+        // A container's extraction, or a program's own temporary folder
+        // (RipProcessTemp.h) with the extractions it holds.
+        const bool ours = name.compare(0, 3, "xjb") == 0 || name.rfind(qelre::kProcessFolderPrefix, 0) == 0;
+        if (!ours || name.size() <= 3 + suffix ||
             name.compare(name.size() - suffix, suffix, kOwnerSuffix) != 0)
             continue;
         if (!ended(recordedOwner(entries->path().string())))

@@ -23,11 +23,12 @@
 // The folders outlive a process that is killed. So a folder is recorded,
 // when it is made and again at its first Push, with the process that uses
 // it: a file of the folder's name and ".owner" holding the process id
-// (written whole through a temporary file and a rename); the folder's
-// removal takes it along. SweepLeftovers, at the engine's start, removes the
-// folders whose recorded process is gone; a folder of a live process (the
-// id taken again by another included, which only delays its removal) or
-// without a record (one whose record is not written yet) is kept.
+// (RipOwnerRecord.h); the folder's removal takes it along. SweepLeftovers,
+// at the engine's start, removes the folders whose recorded process is
+// gone, a program's own temporary folder (RipProcessTemp.h) among them with
+// the extractions it holds; a folder of a live process (the id taken again
+// by another included, which only delays its removal) or without a record
+// (one whose record is not written yet) is kept.
 //
 // Every operation holds the list's mutex, so handles may be created, closed
 // and flushed from several threads. Failures go to the error handler; Flush
@@ -67,8 +68,10 @@ public:
     // a folder could not be removed (reported).
     int32_t Flush(const NPath* container);
 
-    // Removes the extraction folders below `temp` (the engine's temporary
-    // folder) whose recorded process has ended; the number removed. A folder
+    // Removes the extraction folders and the programs' own temporary
+    // folders below `temp` (the engine's temporary folder, or the one that
+    // holds the program's own) whose recorded process has ended; the
+    // number removed. A folder
     // that cannot be removed is reported and left.
     static int SweepLeftovers(const NPath& temp);
 
