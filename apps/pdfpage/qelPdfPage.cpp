@@ -8,6 +8,7 @@
 // document itself prints while it is interpreted appears on standard output
 // as it stands.
 #include "QelSafeSave.h"
+#include "RipProcessTemp.h"
 #include "StripWriter.h"
 
 #include <tiffio.h>
@@ -50,6 +51,13 @@ template <typename F> F bind(void* lib, const char* name)
 
 int main(int argc, char** argv)
 {
+    // First, while this is the process's only thread: the interpreter's
+    // temporary files go to a folder of this run's own, removed as main ends.
+    const qelre::TProcessTemp temporary;
+    if (!temporary.Fixed()) {
+        std::fprintf(stderr, "qelPdfPage: no temporary folder of its own: %s\n", temporary.Error().c_str());
+        return 1;
+    }
     const auto usage = [&] {
         std::fprintf(stderr, "usage: %s <file.pdf|ps|eps> <out.tif> [dpi]\n", argv[0]);
         return 2;

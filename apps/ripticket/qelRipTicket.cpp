@@ -23,6 +23,7 @@
 #include "QPreviewThread.h"
 #include "QRipMonitorWorker.h"
 #include "RipBinding.h"
+#include "RipProcessTemp.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -94,6 +95,14 @@ int Finish(int status)
 
 int main(int argc, char* argv[])
 {
+    // First, while this is the process's only thread: the temporary files
+    // of the engine and of the pages' interpreter go to a folder of this
+    // run's own, removed as main ends.
+    const qelre::TProcessTemp temporary;
+    if (!temporary.Fixed()) {
+        std::fprintf(stderr, "qelRipTicket: no temporary folder of its own: %s\n", temporary.Error().c_str());
+        return 1;
+    }
     QCoreApplication application(argc, argv);
     const QStringList arguments = application.arguments().mid(1);
     QString ticket, output, settings;

@@ -317,8 +317,13 @@ std::vector<std::string> sharedTemporaryFolders()
 // instance is set up those grants are taken back and the session's private
 // folder is granted instead, with the files it may write: writing and
 // deleting by emptying the lists (Ghostscript keeps its own scratch files
-// in them), reading by taking out the folders' patterns. The environment
-// is only read, never changed: other threads read it at any time.
+// in them), reading by taking out the folders' patterns. What a job makes
+// with `.tempfile` under a bare name escapes the grants (Ghostscript grants
+// it that one file): it lands in the folder TMPDIR names, which a program
+// that loads the engine points, before it starts a thread, at a folder of
+// the run's own that goes when the run ends (qelRipEngine's
+// RipProcessTemp.h). The environment is only read here, never changed:
+// other threads read it at any time.
 void grantPrivateFolder(void* gs, const std::string& folder, const std::vector<std::string>& writable)
 {
     gsapi_purge_control_paths(gs, GS_PERMIT_FILE_WRITING);

@@ -10,6 +10,7 @@
 #include "MonitorMessage.h"
 #include "QtSingleApplication.h"
 #include "RipBinding.h"
+#include "RipProcessTemp.h"
 #include "qelRipMonitorMainWindow.h"
 
 #include <QDir>
@@ -23,8 +24,20 @@ constexpr int kSendTimeoutMilliseconds = 5000;
 
 int main(int argc, char* argv[])
 {
+    // Before Qt starts its threads: the temporary files of the engine and
+    // of the pages' interpreter go to a folder of this run's own, removed
+    // as main ends.
+    const qelre::TProcessTemp temporary;
     QtSingleApplication application(qelripmonitor::kApplicationName, argc, argv);
     application.setApplicationName(qelripmonitor::kApplicationName);
+    if (!temporary.Fixed()) {
+        qCritical("qelRipMonitor: no temporary folder of its own: %s", temporary.Error().c_str());
+        QMessageBox box(
+            QMessageBox::Critical, qelripmonitor::kApplicationName,
+            QObject::tr("The monitor cannot start: %1").arg(QString::fromStdString(temporary.Error())));
+        box.exec();
+        return 1;
+    }
 
     const QString message = qelripmonitor::JoinMonitorArguments(application.arguments().mid(1), QDir::current());
     if (!application.Peer().HasPrivateFolder()) {

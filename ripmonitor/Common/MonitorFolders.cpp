@@ -2,6 +2,7 @@
 
 #include "QelFolders.h"
 #include "QelTrustedFile.h"
+#include "RipProcessTemp.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -114,7 +115,8 @@ QString QueueFile(bool create)
 
 QString LegacyQueueFile()
 {
-    return QDir(QDir::tempPath()).absoluteFilePath("rm00.xml");
+    // The temporary folder the program was given, not the run's own.
+    return QDir(QString::fromStdString(qelre::GivenTemporaryFolder())).absoluteFilePath("rm00.xml");
 }
 
 QString KeepAside(const QString& file)

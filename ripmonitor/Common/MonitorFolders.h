@@ -37,7 +37,8 @@ QString InstanceFolder(QString* why);
 bool IsPrivateFolder(const QString& folder, QString* why);
 // The queue file in it; empty without a folder.
 QString QueueFile(bool create);
-// The queue file where older runs kept it.
+// The queue file where older runs kept it: in the temporary folder the
+// program was given.
 QString LegacyQueueFile();
 
 // Renames a file of the queue that does not load, "<name>.xml", to

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -76,6 +77,32 @@ TEST(QelPdfPage, WhatAPostScriptJobPrintsIsShownAsItStands)
     // promises, whatever the document prints.
     EXPECT_EQ(run.out, (dir / "talks.tif") + ": 100 x 50 pixels at 72 dpi\n");
     EXPECT_EQ(run.err, "(Before Drawing)\nAfter Drawing");
+}
+
+TEST(QelPdfPage, APostScriptPagesTemporaryFilesLieInTheRunsOwnFolderAndGoWithIt)
+{
+    qeltest::TempDir dir;
+    const std::filesystem::path shared = dir.path() / "shared-tmp";
+    std::filesystem::create_directories(shared);
+    const std::string user = "qel-" + std::to_string(::geteuid());
+    // An undefined name fails the page unless its .tempfile lies in the
+    // run's own folder.
+    const std::string ps =
+        dir.write("tempfile.eps",
+                  "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 50\n%%EndComments\n"
+                  "(qelprobe) (w) .tempfile exch\n(" +
+                      (shared / user).string() +
+                      "/qelRipEngine-) anchorsearch { pop pop } { qelTemporaryFileOutsideTheRunsFolder } "
+                      "ifelse\ndup (scratch) writestring closefile\n0 0 1 setrgbcolor 10 10 50 20 rectfill "
+                      "showpage\n");
+    const qeltest::ProgramRun run = qeltest::RunProgram({QEL_PDFPAGE_PROGRAM, ps, dir / "tempfile.tif", "72"},
+                                                        {}, {{{"TMPDIR", shared.string()}}, {"TEMP"}});
+    ASSERT_TRUE(run.ok()) << run.out << run.err;
+    // The run's folder went with the page's file.
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(shared))
+        left.push_back(std::filesystem::relative(entry.path(), shared).string());
+    EXPECT_EQ(left, std::vector<std::string>{user});
 }
 
 TEST(QelPdfPage, APageBeyondTheLargestSideIsRefusedWithItsSize)

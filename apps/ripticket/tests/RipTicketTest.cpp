@@ -12,6 +12,8 @@
 #include <tiffio.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -309,6 +311,94 @@ TEST_F(RipTicket, WhatADocumentPrintsStaysOffStandardOutput)
     const qeltest::ProgramRun run = RunTicketBounded({ticket, "-o", output.string()}, Root());
     ASSERT_TRUE(run.ok()) << run.out << run.err;
     EXPECT_EQ(run.out, output.string() + "\n" + (dir.path() / "talks_128x128.jpg").string() + "\n");
+}
+
+// The program with TMPDIR at `shared` (and no TEMP), the temporary folder
+// other programs share.
+qeltest::ProgramRun RunTicketIn(const fs::path& shared, const std::vector<std::string>& arguments,
+                                const fs::path& root)
+{
+    std::vector<std::string> all = {"timeout", "120", QEL_RIPTICKET_PROGRAM};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    return qeltest::RunProgram(
+        all, {}, {{{"QEL_PLATFORM_ROOT", root.string()}, {"TMPDIR", shared.string()}}, {"TEMP"}});
+}
+
+// Everything below `folder`, as paths relative to it.
+std::vector<std::string> EverythingBelow(const fs::path& folder)
+{
+    std::vector<std::string> found;
+    std::error_code error;
+    for (auto it = fs::recursive_directory_iterator(folder, error); !error && it != fs::end(it);
+         it.increment(error))
+        found.push_back(fs::relative(it->path(), folder).string());
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+TEST_F(RipTicket, APostScriptJobsTemporaryFilesLieInTheRunsOwnFolderAndGoWithIt)
+{
+    const fs::path shared = dir.path() / "shared-tmp";
+    fs::create_directories(shared);
+    const std::string victim = dir.write("shared-tmp/victim.txt", "keep me");
+    const std::string user = (shared / ("qel-" + std::to_string(::geteuid()))).string();
+    // The page writes a temporary file through the interpreter's .tempfile,
+    // which a sandboxed job may, and fails (an undefined name) unless the
+    // file lies in the run's own folder; reading, writing or deleting a file
+    // of the shared folder must fail too. The render and the preview each
+    // run the page.
+    const auto refused = [](const std::string& file, const std::string& operation, const std::string& name) {
+        return "mark { (" + file + ") " + operation + " } stopped { cleartomark } { " + name + " } ifelse\n";
+    };
+    const std::string page =
+        dir.write("tempfile.eps",
+                  "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 72 72\n%%EndComments\n"
+                  "(qelprobe) (w) .tempfile exch\n(" +
+                      user +
+                      "/qelRipEngine-) anchorsearch { pop pop } "
+                      "{ qelTemporaryFileOutsideTheRunsFolder } ifelse\n"
+                      "dup (scratch written by the page) writestring closefile\n" +
+                      refused(victim, "(r) file", "qelReadTheSharedFolder") +
+                      refused((shared / "written.txt").string(), "(w) file", "qelWroteTheSharedFolder") +
+                      refused(victim, "deletefile", "qelDeletedInTheSharedFolder") +
+                      "0 0 1 setrgbcolor 0 0 72 72 rectfill showpage\n");
+    const std::string ticket = dir.write("tempfile.xml", TicketWithSource(page));
+    const fs::path output = dir.path() / "tempfile.tif";
+    const qeltest::ProgramRun run = RunTicketIn(shared, {ticket, "-o", output.string()}, Root());
+    ASSERT_TRUE(run.ok()) << run.out << run.err;
+    EXPECT_EQ(run.out, output.string() + "\n" + (dir.path() / "tempfile_128x128.jpg").string() + "\n");
+    // The run's folder went at its end with the page's files; the shared
+    // folder holds what it held and the user's empty folder there.
+    EXPECT_EQ(EverythingBelow(shared),
+              (std::vector<std::string>{"qel-" + std::to_string(::geteuid()), "victim.txt"}));
+    EXPECT_EQ(qeltest::TempDir::read(victim), "keep me");
+}
+
+// The folder of a run that was killed goes when the next run starts the
+// engine; that of a run still going stays.
+TEST_F(RipTicket, AKilledRunsTemporaryFolderGoesAtTheNextStart)
+{
+    const pid_t killed = ::fork();
+    if (killed == 0)
+        ::_exit(0);
+    int status = 0;
+    ::waitpid(killed, &status, 0);
+    const fs::path shared = dir.path() / "shared-tmp";
+    const std::string user = "shared-tmp/qel-" + std::to_string(::geteuid());
+    fs::create_directories(dir.path() / user);
+    ::chmod((dir.path() / user).c_str(), 0700);
+    dir.write(user + "/qelRipEngine-dead01/qel-1/xjb5/card.xml", "<Job/>");
+    dir.write(user + "/qelRipEngine-dead01/gs_scratch", "left by a page");
+    dir.write(user + "/qelRipEngine-dead01.owner", std::to_string(killed) + "\n");
+    dir.write(user + "/qelRipEngine-live01/gs_scratch", "in use");
+    dir.write(user + "/qelRipEngine-live01.owner", std::to_string(::getpid()) + "\n");
+    fs::copy_file(fs::path(QEL_SAMPLES_DIR) / "design.tif", dir.path() / "design.tif");
+    const std::string ticket = dir.write("sweep.xml", SampleTicketWith("", 1));
+    const qeltest::ProgramRun run = RunTicketIn(shared, {ticket}, Root());
+    ASSERT_TRUE(run.ok()) << run.out << run.err;
+    EXPECT_EQ(EverythingBelow(dir.path() / user),
+              (std::vector<std::string>{"qelRipEngine-live01", "qelRipEngine-live01.owner",
+                                        "qelRipEngine-live01/gs_scratch"}));
 }
 
 // A zip archive of stored entries, written byte by byte so that it may hold
