@@ -252,15 +252,20 @@ TEST_F(RipTicket, ASourceThatIsNoRegularFileFailsTheJobNamingIt)
     }
 }
 
-TEST_F(RipTicket, ASourceNoReaderTakesFailsTheJobNamingIt)
+// 4 KiB of bytes of no format, from a xorshift generator started at `seed`.
+std::string Noise(uint32_t seed)
 {
     std::string noise(4096, '\0');
-    uint32_t state = 2463534242u;
     for (char& c : noise) {
-        state ^= state << 13, state ^= state >> 17, state ^= state << 5;
-        c = char(state);
+        seed ^= seed << 13, seed ^= seed >> 17, seed ^= seed << 5;
+        c = char(seed);
     }
-    const std::string path = dir.write("noise", noise);
+    return noise;
+}
+
+TEST_F(RipTicket, ASourceNoReaderTakesFailsTheJobNamingIt)
+{
+    const std::string path = dir.write("noise", Noise(2463534242u));
     const std::string ticket = dir.write("hostile.xml", TicketWithSource("noise"));
     const qeltest::ProgramRun run = RunTicketBounded({ticket}, Root());
     EXPECT_EQ(run.exitStatus, 1) << run.out << run.err;
@@ -271,12 +276,7 @@ TEST_F(RipTicket, ASourceNoReaderTakesFailsTheJobNamingIt)
 
 TEST_F(RipTicket, APlacedSourceOfAKindNoReaderTakesFailsTheJobNamingIt)
 {
-    std::string noise(4096, '\0');
-    uint32_t state = 88172645u;
-    for (char& c : noise) {
-        state ^= state << 13, state ^= state >> 17, state ^= state << 5;
-        c = char(state);
-    }
+    const std::string noise = Noise(88172645u);
     // An extension the engine does not know, one it keeps as a plain file
     // (a curve's), and a layout: none of them is an image a page can show.
     const std::vector<std::pair<std::string, std::string>> placed = {
