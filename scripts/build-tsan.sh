@@ -100,6 +100,8 @@ declare -A suites=(
     [qel_rapportcommon_tests]="RapportDetection"
     # The child reaper's thread.
     [qel_launch_tests]="Launch"
+    # A program's own temporary folder refused while a second thread runs.
+    [qel_ripengine_startup_tests]="TProcessTemp"
 )
 targets=("${whole[@]}" "${!suites[@]}")
 cmake --build "$root/$build" --parallel "$jobs" --target "${targets[@]}"
