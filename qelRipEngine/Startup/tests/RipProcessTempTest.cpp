@@ -59,6 +59,19 @@ TEST(TProcessTemp, APrivateFolderOfTheRunIsNamedAndGoesAtTheEnd)
     EXPECT_TRUE(fs::is_empty(user));
 }
 
+TEST(TProcessTemp, AGivenFolderWhereNothingCanBeMadeIsRefusedNamingIt)
+{
+    qeltest::TempDir dir;
+    const std::string missing = (dir.path() / "missing").string();
+    const qeltest::ScopedEnv given("TMPDIR", missing);
+    const qelre::TProcessTemp temporary;
+    EXPECT_FALSE(temporary.Fixed());
+    EXPECT_NE(temporary.Error().find(missing + "/qel-"), std::string::npos) << temporary.Error();
+    EXPECT_EQ(Tmpdir(), missing);
+}
+
+// Last of the file: ThreadSanitizer keeps a thread of its own running once
+// the process has started a second one.
 TEST(TProcessTemp, OnceASecondThreadRunsNothingIsChangedAndTheRefusalSaysWhy)
 {
     qeltest::TempDir dir;
@@ -85,22 +98,13 @@ TEST(TProcessTemp, OnceASecondThreadRunsNothingIsChangedAndTheRefusalSaysWhy)
     other.join();
     EXPECT_FALSE(late.Fixed());
     EXPECT_EQ(late.Folder(), "");
-    EXPECT_NE(late.Error().find("already runs 2 threads"), std::string::npos) << late.Error();
+    // Two at least: a sanitizer may run one of its own beside them.
+    EXPECT_EQ(late.Error().rfind("the process already runs ", 0), 0u) << late.Error();
+    EXPECT_NE(late.Error().find(" threads: "), std::string::npos) << late.Error();
     EXPECT_NE(late.Error().find("TMPDIR is left as it is"), std::string::npos) << late.Error();
     EXPECT_EQ(Tmpdir(), dir.path().string());
     EXPECT_TRUE(fs::is_empty(dir.path()));
     EXPECT_EQ(qelre::ProcessTempSiblings(), "");
-}
-
-TEST(TProcessTemp, AGivenFolderWhereNothingCanBeMadeIsRefusedNamingIt)
-{
-    qeltest::TempDir dir;
-    const std::string missing = (dir.path() / "missing").string();
-    const qeltest::ScopedEnv given("TMPDIR", missing);
-    const qelre::TProcessTemp temporary;
-    EXPECT_FALSE(temporary.Fixed());
-    EXPECT_NE(temporary.Error().find(missing + "/qel-"), std::string::npos) << temporary.Error();
-    EXPECT_EQ(Tmpdir(), missing);
 }
 
 } // namespace
