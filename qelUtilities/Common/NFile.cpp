@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <set>
@@ -565,8 +566,25 @@ bool firstVisit(const std::string& utf8, Visited& visited)
     return visited.insert({info.st_dev, info.st_ino}).second;
 }
 
+// Whether the entry is a symbolic link that leads out of `root` (canonical,
+// ending in "/"), or nowhere.
+bool linkLeaves(const std::string& entry, const std::string& root)
+{
+    struct stat info;
+    if (lstat(entry.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+        return false;
+    char* target = realpath(entry.c_str(), nullptr);
+    if (!target)
+        return true;
+    const std::string resolved = std::string(target) + "/";
+    std::free(target);
+    return resolved.compare(0, root.size(), root) != 0;
+}
+
+// `inside`: the walk's canonical root ending in "/", when links must stay in
+// it; empty otherwise.
 int32_t walk(const NFile& folder, bool recursive, void* data, int32_t depth, bool folders,
-             NDirectoryIterator::Callback callback, Visited& visited)
+             NDirectoryIterator::Callback callback, Visited& visited, const std::string& inside)
 {
     const NFile root(NPath(NString(folder.Path().Data(kUTF8), kUTF8)));
     if (root.Path().Empty())
@@ -578,6 +596,8 @@ int32_t walk(const NFile& folder, bool recursive, void* data, int32_t depth, boo
         firstVisit(root.Path().Data(), visited);
         for (Poco::DirectoryIterator it(root.Path().Data()), end; it != end && result == 0; ++it) {
             NFile entry(NPath(it->path(), kUTF8));
+            if (!inside.empty() && linkLeaves(it->path(), inside))
+                continue;
             if (entry.IsAlias()) {
                 NPath target(entry.PathBOM());
                 target.ResolveAlias();
@@ -588,7 +608,7 @@ int32_t walk(const NFile& folder, bool recursive, void* data, int32_t depth, boo
             } else if (entry.IsDirectory()) {
                 result = folders ? callback(entry, data) : 0;
                 if (recurse && firstVisit(std::as_const(entry).Path().Data(kUTF8), visited))
-                    result = walk(entry, true, data, deeper, folders, callback, visited);
+                    result = walk(entry, true, data, deeper, folders, callback, visited, inside);
             } else {
                 result = 0;
             }
@@ -615,5 +635,16 @@ int32_t NDirectoryIterator::Iterate(const NFile& folder, bool recursive, void* d
     if (!_callback)
         return 0;
     Visited visited;
-    return walk(folder, recursive, data, depth, _folders, _callback, visited);
+    std::string inside;
+    if (_linksStayInside) {
+        const std::string root = NPath(NString(folder.Path().Data(kUTF8), kUTF8)).Data(kUTF8);
+        char* canonical = root.empty() ? nullptr : realpath(root.c_str(), nullptr);
+        if (!canonical)
+            return root.empty() ? 0 : -1;
+        inside = std::string(canonical);
+        std::free(canonical);
+        if (inside.empty() || inside.back() != '/')
+            inside += "/";
+    }
+    return walk(folder, recursive, data, depth, _folders, _callback, visited, inside);
 }

@@ -167,8 +167,13 @@ public:
     // last answer (non-zero stops the walk), 0 for an empty path or without a
     // callback, -1 when the walk throws (a folder that cannot be read).
     int32_t Iterate(const NFile& folder, bool recursive, void* data, int32_t depth);
+    // With `inside`, a symbolic link whose target (links followed) lies
+    // outside the folder the walk begins in is passed over: neither called
+    // back nor walked. A watched folder then never reaches beyond itself.
+    void SetLinksStayInside(bool inside) { _linksStayInside = inside; }
 
 private:
     bool _folders;
+    bool _linksStayInside = false;
     Callback _callback = nullptr;
 };

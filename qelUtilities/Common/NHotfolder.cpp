@@ -80,6 +80,7 @@ bool lookOfFolder(const NFile& folder, uint64_t& look)
 {
     FolderLook state;
     NDirectoryIterator walker(&lookInFolder, false);
+    walker.SetLinksStayInside(true);
     if (walker.Iterate(folder, true, &state, -1) == -1 || !state.available)
         return false;
     look = state.look;
@@ -169,6 +170,10 @@ int32_t NHotfolder::CheckFolderChanges()
         root.MakeAbsolute();
         std::vector<Entry> found;
         NDirectoryIterator lister(&collect, _groupFolders);
+        // Whoever can drop a file here can drop a link: one that leads out
+        // of the folder would have the folder's user read (and walk) what
+        // it points to.
+        lister.SetLinksStayInside(true);
         if (lister.Iterate(NFile(root), _recursive, &found, -1) == -1)
             return -1;
 

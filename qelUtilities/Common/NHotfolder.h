@@ -40,7 +40,9 @@ private:
 // The scans run on the timer's pool thread. The callbacks and removals of all
 // hot folders, and every look at the known items, are serialised by one
 // process-wide recursive mutex, so a callback may call Remove. Recursion
-// walks each folder (by device and inode) once, so links that loop end.
+// walks each folder (by device and inode) once, so links that loop end, and
+// a symbolic link whose target lies outside the watched folder (or nowhere)
+// is neither reported nor walked.
 class NHotfolder : public NBaseObject {
     NDECLARE_DYNAMIC(NHotfolder)
 

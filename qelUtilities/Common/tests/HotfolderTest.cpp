@@ -275,6 +275,34 @@ TEST(Hotfolder, RecursionThroughALinkLoopEnds)
     EXPECT_EQ(recorder.count(), 1u);
 }
 
+// Whoever can drop a file can drop a link: one that leads out of the
+// watched folder (to a file, a folder or nowhere) is neither reported nor
+// walked; one that stays inside is followed as before.
+TEST(Hotfolder, LinksThatLeaveTheFolderAreNotFollowed)
+{
+    qeltest::TempDir dir;
+    const std::string plain = dir.write("hot/plain.xml", "plain");
+    const std::string inner = dir.write("hot/sub/inner.xml", "inner");
+    const std::string outside = dir.write("outside/secret.xml", "secret");
+    dir.write("outside/deeper/more.xml", "more");
+    fs::create_directory_symlink(dir.path() / "outside", dir.path() / "hot/linked");
+    fs::create_symlink(outside, dir.path() / "hot/secret.xml");
+    fs::create_symlink(dir.path() / "outside/none.xml", dir.path() / "hot/dangling.xml");
+    fs::create_directory_symlink("../outside", dir.path() / "hot/sub/up");
+    fs::create_symlink("inner.xml", dir.path() / "hot/sub/again.xml");
+    Recorder recorder;
+    NHotfolder hotFolder(NPath((dir.path() / "hot").string()), 1000, &Recorder::callback, &recorder);
+    hotFolder.SetRecursive(true);
+    scan(hotFolder, 3);
+    EXPECT_EQ(recorder.countOf(plain), 1u);
+    EXPECT_EQ(recorder.countOf(inner), 1u);
+    EXPECT_EQ(recorder.countOf(dir / "hot/sub/again.xml"), 1u) << "a link inside the folder is followed";
+    std::lock_guard lock(recorder.mutex);
+    EXPECT_EQ(recorder.reports.size(), 3u);
+    for (const Report& report : recorder.reports)
+        EXPECT_EQ(report.path.find("secret"), std::string::npos) << report.path;
+}
+
 TEST(Hotfolder, RemoveForgetsAndDeletesOrKeeps)
 {
     qeltest::TempDir dir;
