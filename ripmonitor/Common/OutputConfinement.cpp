@@ -15,13 +15,14 @@ bool Refuse(QString& reason, const QString& text)
     return false;
 }
 
-// The canonical form of the path's deepest existing folder, followed by the
-// parts below it that do not exist yet (none of them ".." or ".").
-bool Resolved(const QString& path, QString& resolved)
+} // namespace
+
+bool ResolvedPath(const QString& path, QString& resolved)
 {
     QString existing = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     QStringList missing;
-    while (!QFileInfo::exists(existing)) {
+    // A link that leads nowhere is not a missing part: it cannot be resolved.
+    while (!QFileInfo::exists(existing) && !QFileInfo(existing).isSymLink()) {
         const QFileInfo info(existing);
         missing.prepend(info.fileName());
         const QString parent = info.path();
@@ -36,8 +37,6 @@ bool Resolved(const QString& path, QString& resolved)
     return true;
 }
 
-} // namespace
-
 QString DefaultOutputFolder()
 {
     return QDir(ApplicationFolder()).absoluteFilePath("Output");
@@ -49,7 +48,7 @@ bool LiesUnder(const QString& root, const QString& path, QString& reason)
         return Refuse(reason, QObject::tr("The output folder %1 cannot be made").arg(root));
     const QString canonicalRoot = QFileInfo(root).canonicalFilePath();
     QString resolved;
-    if (canonicalRoot.isEmpty() || !Resolved(path, resolved))
+    if (canonicalRoot.isEmpty() || !ResolvedPath(path, resolved))
         return Refuse(reason, QObject::tr("The output %1 cannot be resolved").arg(path));
     if (!resolved.startsWith(canonicalRoot + "/"))
         return Refuse(reason, QObject::tr("Refused: the output %1 lies outside the output folder %2")

@@ -21,6 +21,12 @@ QString DefaultOutputFolder();
 bool ConfinedOutput(const QString& root, const QString& ticketFolder, const QString& fileName,
                     QString& output, QString& reason);
 
+// The path with links followed: the canonical form of its deepest existing
+// part (made absolute against the current folder), followed by the parts
+// below it that do not exist yet (none of them ".." or "."). False when
+// nothing of it can be resolved.
+bool ResolvedPath(const QString& path, QString& resolved);
+
 // Whether `path`, links in its existing part followed, lies inside `root`;
 // false with the reason when not.
 bool LiesUnder(const QString& root, const QString& path, QString& reason);

@@ -1,5 +1,8 @@
 #include "QNHotFolderIntake.h"
 
+#include "OutputConfinement.h"
+
+#include <QDir>
 #include <QFileInfo>
 #include <QThread>
 #include <QTimer>
@@ -91,6 +94,19 @@ void QNHotFolderIntake::Take(const QString& path, const TStamp& stamp, bool repo
 void QNHotFolderIntake::Offer(const QString& path)
 {
     ++m_Offers;
+    if (!m_HotFolder.isEmpty()) {
+        const QString hot = QFileInfo(m_HotFolder).canonicalFilePath();
+        QString resolved;
+        if (hot.isEmpty() || !qelripmonitor::ResolvedPath(path, resolved) || !resolved.startsWith(hot + "/")) {
+            const QString reason =
+                tr("it leads out of the hot folder %1 (to %2); links that leave the hot folder are not followed")
+                    .arg(QDir::toNativeSeparators(m_HotFolder),
+                         QDir::toNativeSeparators(resolved.isEmpty() ? path : resolved));
+            qWarning("qelRipMonitor: %s refused: %s", qPrintable(path), qPrintable(reason));
+            emit refused(path, reason);
+            return;
+        }
+    }
     const bool reportedAgain = m_Reported.contains(path);
     m_Reported.insert(path);
     const TStamp stamp = StampOf(path);

@@ -9,6 +9,8 @@
 // refused (reported through `refused`) after it has stayed unchanged and
 // incomplete for the refusal delay (a minute). A file larger than the size
 // cap (the preference MaxTicketSize) is refused at once, without being read.
+// A reported file whose path, links followed, leaves the hot folder (a link
+// to a ticket elsewhere, or in a linked folder) is refused at once, unread.
 // A refused file is still watched: when it changes it is pending again. Each
 // file is queued once for its path, size and modification time, and again
 // only when one of them changes: the queue keeps what was taken in its file
@@ -62,6 +64,8 @@ public:
     // A test seam: the time an incomplete file may stay unchanged.
     void SetRefuseAfter(int milliseconds) { m_RefuseAfter = milliseconds; }
     void SetPeriod(int milliseconds);
+    // The hot folder the reports come from; none set: not checked.
+    void SetHotFolder(const QString& folder) { m_HotFolder = folder; }
     // The size cap in bytes (the preference MaxTicketSize).
     void SetMaxTicketBytes(qint64 bytes) { m_MaxTicketBytes = bytes; }
     qint64 MaxTicketBytes() const { return m_MaxTicketBytes; }
@@ -131,6 +135,7 @@ private:
 
     QNQueue& m_Queue;
     AddJob m_AddJob;
+    QString m_HotFolder;
     QSet<QString> m_Reported;
     QList<TWaiting> m_Waiting;
     QTimer* m_Timer = nullptr;

@@ -34,8 +34,13 @@
 #include <QMutex>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+
+namespace qelripmonitor {
+class TSourceConfinement;
+}
 
 class QDomElement;
 class QItemSelectionModel;
@@ -84,6 +89,12 @@ public:
     // Where jobs from the hot folder write (OutputConfinement.h).
     void SetHotFolderOutputFolder(const QString& folder) { m_OutputFolder = folder; }
     QString HotFolderOutputFolder() const { return m_OutputFolder; }
+    // Where the sources of jobs from the hot folder may lie
+    // (SourceConfinement.h): the hot folder and the preference's source
+    // folders. None until set: such a job then reads only a container's own
+    // files.
+    void SetHotFolderSourceFolders(const QStringList& folders) { m_SourceFolders = folders; }
+    QStringList HotFolderSourceFolders() const { return m_SourceFolders; }
 
     // The queue file: Load once after construction (0 read, -1 otherwise),
     // Serialize after each change (0, or the errno value of a failed save,
@@ -135,27 +146,32 @@ public:
     // What the ticket says of its output: its folder as written there (empty
     // when it names none), the base name and the extension. 0; -1 when the
     // engine cannot tell; -2 when the ticket's output name climbs with ".."
+    // or, with `sources` given, a source lies where the job may not read
     // (the reason as the last error).
     struct TOutputParts {
         QString folder;
         QString base;
         QString extension;
     };
-    static int DeriveOutputParts(const QString& jobFile, const QString& ripSettingsFile, TOutputParts& parts);
+    static int DeriveOutputParts(const QString& jobFile, const QString& ripSettingsFile, TOutputParts& parts,
+                                 qelripmonitor::TSourceConfinement* sources = nullptr);
     // The output of a job from the hot folder: the ticket's folder and name
     // taken under `outputFolder` (OutputConfinement.h). 0; -1 when the engine
     // cannot open the job (as GetOutputFileName); -2 when the ticket would
-    // write outside or its name climbs out, with the reason.
+    // write outside, its name climbs out or it names a source outside
+    // `sources`, with the reason.
     static int GetHotFolderOutputFileName(const QString& jobFile, const QString& ripSettingsFile,
-                                          const QString& outputFolder, QString& outputFile, QString& reason);
+                                          const QString& outputFolder, qelripmonitor::TSourceConfinement& sources,
+                                          QString& outputFile, QString& reason);
     // The output of a row queued without one, asked by the worker's thread
     // (opening a job refactors it, which never happens on the window
     // thread): GetOutputFileName, or for a job from the hot folder (its
-    // output folder given) GetHotFolderOutputFileName with a file that is
-    // not there yet and its folders made. 0; -1 as GetOutputFileName; -2
-    // refused, with the reason.
+    // output folder given, with its sources' confinement) GetHotFolderOutputFileName
+    // with a file that is not there yet and its folders made. 0; -1 as
+    // GetOutputFileName; -2 refused, with the reason.
     static int ChooseOutputFileName(const QString& jobFile, const QString& ripSettingsFile,
-                                    const QString& hotFolderOutput, QString& outputFile, QString& refusal);
+                                    const QString& hotFolderOutput, qelripmonitor::TSourceConfinement* sources,
+                                    QString& outputFile, QString& refusal);
     // A hot-folder job's output: not a file there before the job when the
     // job names it now (`made`), and its folders made. False with the reason.
     static bool PrepareHotFolderOutput(const QString& outputFile, bool made, QString& refusal);
@@ -223,4 +239,5 @@ private:
     // The record's file as last read or written.
     QByteArray m_TakenSaved;
     QString m_OutputFolder;
+    QStringList m_SourceFolders;
 };

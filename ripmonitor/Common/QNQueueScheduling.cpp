@@ -6,6 +6,7 @@
 #include "OutputConfinement.h"
 #include "QueueContextMenu.h"
 #include "RipBinding.h"
+#include "SourceConfinement.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -123,7 +124,8 @@ void QNQueue::WaitForWorker()
         m_Worker.wait(1000);
 }
 
-int QNQueue::DeriveOutputParts(const QString& jobFile, const QString& ripSettingsFile, TOutputParts& parts)
+int QNQueue::DeriveOutputParts(const QString& jobFile, const QString& ripSettingsFile, TOutputParts& parts,
+                               qelripmonitor::TSourceConfinement* sources)
 {
     parts = TOutputParts();
     const auto& engine = qelripmonitor::Engine();
@@ -138,8 +140,11 @@ int QNQueue::DeriveOutputParts(const QString& jobFile, const QString& ripSetting
 
         const QByteArray job = EngineText(QDir::toNativeSeparators(jobFile));
         const QByteArray settings = EngineText(QDir::toNativeSeparators(ripSettingsFile));
+        // The job's refactor resolves its sources: a job from the hot folder
+        // reads none outside its source folders, not even to name its output.
         void* handle = engine.CreateJob(job.constData(), settings.constData(), nullptr, 0, ErrorHandlerFn,
-                                        nullptr, nullptr, nullptr);
+                                        sources ? &qelripmonitor::TSourceConfinement::Handler : nullptr,
+                                        nullptr, sources);
         if (!handle)
             return -1;
         char name[512] = {};
@@ -148,6 +153,11 @@ int QNQueue::DeriveOutputParts(const QString& jobFile, const QString& ripSetting
         const int result = engine.GetJobOutputFileName(handle, name, sizeof name, place, sizeof place, format,
                                                        sizeof format);
         engine.CloseJob(&handle);
+        if (sources && !sources->Refusal().isEmpty()) {
+            SetLastError(-1, sources->Refusal());
+            parts = TOutputParts();
+            return -2;
+        }
         if (result == kQelREValueTooLong) {
             // A name that does not fit is never cut to one that would write
             // elsewhere: the job cannot run as its ticket says.
@@ -210,12 +220,13 @@ int QNQueue::GetOutputFileName(const QString& jobFile, const QString& ripSetting
 }
 
 int QNQueue::GetHotFolderOutputFileName(const QString& jobFile, const QString& ripSettingsFile,
-                                        const QString& outputFolder, QString& outputFile, QString& reason)
+                                        const QString& outputFolder, qelripmonitor::TSourceConfinement& sources,
+                                        QString& outputFile, QString& reason)
 {
     outputFile.clear();
     reason.clear();
     TOutputParts parts;
-    const int derived = DeriveOutputParts(jobFile, ripSettingsFile, parts);
+    const int derived = DeriveOutputParts(jobFile, ripSettingsFile, parts, &sources);
     if (derived == -2)
         LastError(&reason);
     if (derived != 0)
@@ -227,12 +238,17 @@ int QNQueue::GetHotFolderOutputFileName(const QString& jobFile, const QString& r
 }
 
 int QNQueue::ChooseOutputFileName(const QString& jobFile, const QString& ripSettingsFile,
-                                 const QString& hotFolderOutput, QString& outputFile, QString& refusal)
+                                 const QString& hotFolderOutput, qelripmonitor::TSourceConfinement* sources,
+                                 QString& outputFile, QString& refusal)
 {
     refusal.clear();
     if (hotFolderOutput.isEmpty())
         return GetOutputFileName(jobFile, ripSettingsFile, outputFile);
-    const int derived = GetHotFolderOutputFileName(jobFile, ripSettingsFile, hotFolderOutput, outputFile, refusal);
+    // Without source folders a job from the hot folder reads only a
+    // container's own files.
+    qelripmonitor::TSourceConfinement none({}, qelripmonitor::IsContainerTicket(jobFile));
+    const int derived = GetHotFolderOutputFileName(jobFile, ripSettingsFile, hotFolderOutput,
+                                                   sources ? *sources : none, outputFile, refusal);
     if (derived == -1)
         return -1;
     if (derived != 0 || !PrepareHotFolderOutput(outputFile, true, refusal))
@@ -296,6 +312,7 @@ void QNQueue::OnTimeOut()
         }
     }
     m_Worker.SetHotFolderOutputFolder(fromHotFolder ? m_OutputFolder : QString());
+    m_Worker.SetHotFolderSourceFolders(m_SourceFolders);
     if (!output.isEmpty()) {
         const QFileInfo info(output);
         if (info.completeSuffix().isEmpty())

@@ -4,6 +4,7 @@
 #include "QNQueue.h"
 #include "QRipMonitorWorker.h"
 #include "RipBinding.h"
+#include "SourceConfinement.h"
 
 #include "QelSafeSave.h"
 
@@ -111,6 +112,12 @@ void QPreviewThread::SetOutputFolder(const QString& folder)
     m_OutputFolder = folder;
 }
 
+void QPreviewThread::SetSourceFolders(const QStringList& folders)
+{
+    std::lock_guard<std::recursive_mutex> idle(_runLock);
+    m_SourceFolders = folders;
+}
+
 void QPreviewThread::SetOutputFile(const QString& file)
 {
     std::lock_guard<std::recursive_mutex> idle(_runLock);
@@ -144,6 +151,8 @@ void QPreviewThread::run()
         const auto& engine = qelripmonitor::Engine();
         QString output = m_OutputFile;
         QString refusal;
+        const bool fromHotFolder = !m_OutputFolder.isEmpty();
+        qelripmonitor::TSourceConfinement sources(m_SourceFolders, qelripmonitor::IsContainerTicket(jobPath));
         int derived = 0;
         if (!output.isEmpty()) {
             // The job's own output; for a job from the hot folder only while
@@ -154,12 +163,13 @@ void QPreviewThread::run()
             derived = m_OutputFolder.isEmpty()
                           ? QNQueue::GetOutputFileName(jobPath, RipSettingsPath(), output)
                           : QNQueue::GetHotFolderOutputFileName(jobPath, RipSettingsPath(), m_OutputFolder,
-                                                                output, refusal);
+                                                                sources, output, refusal);
         }
         if (engine.CreateJob && derived == 0) {
             const QString preview = PreviewFileFor(output);
-            void* job = engine.CreateJob(m_JobPath, m_RipSettingsPath, nullptr, 0, nullptr, nullptr, nullptr,
-                                         nullptr);
+            void* job = engine.CreateJob(m_JobPath, m_RipSettingsPath, nullptr, 0, nullptr,
+                                         fromHotFolder ? &qelripmonitor::TSourceConfinement::Handler : nullptr,
+                                         nullptr, fromHotFolder ? &sources : nullptr);
             if (job) {
                 {
                     std::lock_guard<std::mutex> lock(_jobLock);

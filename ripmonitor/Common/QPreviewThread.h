@@ -15,6 +15,7 @@
 // its preview path is empty, as it is whenever no preview was written.
 
 #include <QString>
+#include <QStringList>
 #include <QThread>
 
 #include <mutex>
@@ -41,6 +42,9 @@ public:
     // nowhere when the ticket would write elsewhere. Empty for other jobs.
     // Only while idle.
     void SetOutputFolder(const QString& folder);
+    // Where the sources of such a job may lie (SourceConfinement.h): its
+    // preview reads none elsewhere. Only while idle.
+    void SetSourceFolders(const QStringList& folders);
     // The request's job output file (the row's Output cell), or empty when
     // the ticket's own is to be derived. Only while idle.
     void SetOutputFile(const QString& file);
@@ -60,6 +64,7 @@ private:
     QPreviewThread* m_Self;
     QString m_PreviewPath;
     QString m_OutputFolder;
+    QStringList m_SourceFolders;
     QString m_OutputFile;
     void* m_RipJob = nullptr;
     // Standard mutexes, whose hand-offs the thread sanitizer sees (Qt's own

@@ -3,11 +3,13 @@
 #include "QNQueue.h"
 #include "QPreviewThread.h"
 #include "RipBinding.h"
+#include "SourceConfinement.h"
 
 #include <QDir>
 #include <QFile>
 
 #include <exception>
+#include <memory>
 
 const char kBOM_UTF8_Data[4] = {char(0xEF), char(0xBB), char(0xBF), 0};
 
@@ -62,6 +64,7 @@ void QRipMonitorWorker::Reset()
     _outputFileName.clear();
     _jobFlags.clear();
     _hotFolderOutput.clear();
+    _sourceFolders.clear();
     _previewWanted = false;
     SetCurrentInstance(nullptr);
     _jobID = -1;
@@ -101,14 +104,30 @@ void QRipMonitorWorker::OnError(int errorCode, QString sError)
     emit ticketError(_jobID, errorCode, sError, _jobFileName);
 }
 
+namespace {
+
+// What the worker's job asks of its source handler: the worker is the
+// user data of all its callbacks.
+struct TWorkerSources {
+    static int Handler(const char* name, const char* path, char** resolved, void* worker);
+};
+
+} // namespace
+
 int QRipMonitorWorker::RunJob()
 {
     const auto& engine = qelripmonitor::Engine();
+    const bool fromHotFolder = !_hotFolderOutput.isEmpty();
+    // Made before the job and kept until the next: the engine's handler
+    // reads it while the job is open.
+    _sources = fromHotFolder ? std::make_unique<qelripmonitor::TSourceConfinement>(
+                                   _sourceFolders, qelripmonitor::IsContainerTicket(_jobFileName))
+                             : nullptr;
     QString outputFile = _outputFileName;
     if (outputFile.isEmpty()) {
         QString refusal;
-        const int chosen =
-            QNQueue::ChooseOutputFileName(_jobFileName, _ripSettingsFileName, _hotFolderOutput, outputFile, refusal);
+        const int chosen = QNQueue::ChooseOutputFileName(_jobFileName, _ripSettingsFileName, _hotFolderOutput,
+                                                         _sources.get(), outputFile, refusal);
         if (chosen == -2) {
             emit outputRefused(_jobID, refusal);
             return -1;
@@ -124,7 +143,7 @@ int QRipMonitorWorker::RunJob()
     const QByteArray ticket = EngineText(QDir::toNativeSeparators(_jobFileName));
     const QByteArray settings = EngineText(QDir::toNativeSeparators(_ripSettingsFileName));
     void* job = engine.CreateJob(ticket.constData(), settings.constData(), nullptr, 0, ErrorHandler_fn,
-                                 nullptr, nullptr, this);
+                                 fromHotFolder ? &TWorkerSources::Handler : nullptr, nullptr, this);
     if (!job)
         return -1;
     SetCurrentInstance(job);
@@ -133,9 +152,14 @@ int QRipMonitorWorker::RunJob()
     const QByteArray output = EngineText(outputFile);
     // A job from the hot folder never replaces a file: each page, copy or
     // plate whose name is taken is written beside it under a free name.
-    const bool fromHotFolder = !_hotFolderOutput.isEmpty();
-    const int result =
-        engine.ExportToDisk(job, output.constData(), -1, fromHotFolder ? kQelRENeverReplace : 0);
+    int result = engine.ExportToDisk(job, output.constData(), -1, fromHotFolder ? kQelRENeverReplace : 0);
+    // A source it may not read fails the job, whatever the engine made of
+    // the refusal; its reason is the row's last message.
+    const QString refused = _sources ? _sources->Refusal() : QString();
+    if (!refused.isEmpty()) {
+        emit outputRefused(_jobID, refused);
+        result = -1;
+    }
     // The picture comes from the job still open, while its ticket is there,
     // and beside the output just written: the queue hears of it as the job
     // ends, with no second job and no waiting.
@@ -154,6 +178,13 @@ int QRipMonitorWorker::RunJob()
     if (result == 0 && _jobFlags.contains(QChar('d')) && QFile::exists(_jobFileName))
         QFile::remove(_jobFileName);
     return result;
+}
+
+int TWorkerSources::Handler(const char* name, const char* path, char** resolved, void* worker)
+{
+    qelripmonitor::TSourceConfinement* sources =
+        worker ? static_cast<QRipMonitorWorker*>(worker)->Sources() : nullptr;
+    return qelripmonitor::TSourceConfinement::Handler(name, path, resolved, sources);
 }
 
 void QRipMonitorWorker::run()

@@ -9,15 +9,24 @@
 // the output it wrote, from the same open job, before the job is closed and
 // the ticket goes, and reports it with previewMade just before its end. A job
 // queued without an output file asks the engine for the ticket's own here,
-// so no job is ever opened (and refactored) on the window thread. Its
-// setters are called only while the thread is idle. The engine handle is
+// so no job is ever opened (and refactored) on the window thread. A job
+// from the hot folder reads its sources only from the source folders
+// (SourceConfinement.h): one it may not read fails the job, its refusal
+// naming the source reported with outputRefused. Its setters are called
+// only while the thread is idle. The engine handle is
 // guarded by a lock held while aborting and while it is taken back before
 // the job is closed, so an abort never reaches a closed handle.
 
 #include <QString>
+#include <QStringList>
 #include <QThread>
 
+#include <memory>
 #include <mutex>
+
+namespace qelripmonitor {
+class TSourceConfinement;
+}
 
 // The UTF-8 byte-order mark that leads every text handed to the engine.
 extern const char kBOM_UTF8_Data[4];
@@ -40,6 +49,8 @@ public:
     QString GetOutputFileName() const { return _outputFileName; }
     // The hot folder's output folder for a job from it, else empty.
     void SetHotFolderOutputFolder(const QString& v) { _hotFolderOutput = v; }
+    // Where the sources of a job from the hot folder may lie.
+    void SetHotFolderSourceFolders(const QStringList& v) { _sourceFolders = v; }
     void SetJobFlags(const QString& v) { _jobFlags = v; }
     // Whether the job's preview picture is to be made at its end.
     void SetPreviewWanted(bool v) { _previewWanted = v; }
@@ -51,6 +62,9 @@ public:
 
     // Asks the engine to stop the open job; nothing when none is open.
     void Abort();
+    // The confinement of the last job's sources; null for a job the user
+    // opened. Only on the worker's thread.
+    qelripmonitor::TSourceConfinement* Sources() const { return _sources.get(); }
 
 signals:
     void progressChanged(int percent);
@@ -82,8 +96,10 @@ private:
     QString _outputFileName;
     QString _jobFlags;
     QString _hotFolderOutput;
+    QStringList _sourceFolders;
     bool _previewWanted = false;
     void* _currentInstance = nullptr;
+    std::unique_ptr<qelripmonitor::TSourceConfinement> _sources;
     int _jobID = -1;
     // A standard mutex: the hand-off of the handle between the worker and
     // the thread that aborts is then seen by the thread sanitizer too.

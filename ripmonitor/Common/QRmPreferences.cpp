@@ -31,10 +31,24 @@ int QRmPreferences::Load(const QFileInfo& file)
     return 0;
 }
 
+void QRmPreferences::SetSourceFolders(const QStringList& folders)
+{
+    _sourceFolders.clear();
+    for (const QString& folder : folders)
+        if (!folder.trimmed().isEmpty())
+            _sourceFolders.append(QDir(folder).absolutePath());
+}
+
+QStringList QRmPreferences::HotFolderSourceFolders() const
+{
+    return QStringList{_hotFolder.absolutePath()} + _sourceFolders;
+}
+
 int QRmPreferences::Parse()
 {
     if (_document.isNull())
         return -1;
+    _sourceFolders.clear();
     QDomNode child = _document.documentElement().firstChild();
     if (child.isNull())
         return -1;
@@ -56,6 +70,8 @@ int QRmPreferences::Parse()
             _outputFolder = text;
         else if (name.compare("MaxTicketSize", Qt::CaseInsensitive) == 0)
             SetMaxTicketSize(text.toInt(nullptr, 10));
+        else if (name.compare("SourceFolder", Qt::CaseInsensitive) == 0 && !text.trimmed().isEmpty())
+            _sourceFolders.append(QDir(text).absolutePath());
     }
     return 0;
 }
@@ -84,6 +100,8 @@ QByteArray QRmPreferences::Text() const
         add("OutputFolder", QDir(_outputFolder).absolutePath());
     if (_maxTicketSize != kDefaultMaxTicketSize)
         add("MaxTicketSize", QString::number(_maxTicketSize));
+    for (const QString& folder : _sourceFolders)
+        add("SourceFolder", folder);
 
     QByteArray bytes;
     QTextStream out(&bytes);

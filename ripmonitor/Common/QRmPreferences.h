@@ -6,7 +6,10 @@
 // ("HotFolderActive", "true" or "false"), and where jobs from the hot folder
 // write ("OutputFolder", an absolute path; written only when set, and
 // ~/qelRipMonitor/Output when not), and the largest ticket the hot folder
-// takes ("MaxTicketSize", MiB; written only when not the default). Load reads the file into a
+// takes ("MaxTicketSize", MiB; written only when not the default), and the
+// folders besides the hot folder where the sources of hot-folder jobs may
+// lie ("SourceFolder", an absolute path, one element a folder, written only
+// when set). Load reads the file into a
 // document, Parse takes the document's values (tag names in any letter
 // case; a child that is not an element ends the parse with -1, keeping what
 // was taken), Save writes a new file whole through a temporary file beside
@@ -16,6 +19,7 @@
 #include <QDomDocument>
 #include <QFileInfo>
 #include <QObject>
+#include <QStringList>
 
 class QRmPreferences : public QObject {
     Q_OBJECT
@@ -45,6 +49,12 @@ public:
     void SetMaxTicketSize(int mebibytes) { _maxTicketSize = mebibytes > 0 ? mebibytes : kDefaultMaxTicketSize; }
     // The same in bytes.
     qint64 MaxTicketBytes() const { return qint64(_maxTicketSize) * 1024 * 1024; }
+    // The folders the file names as source folders, absolute, in its order.
+    QStringList GetSourceFolders() const { return _sourceFolders; }
+    void SetSourceFolders(const QStringList& folders);
+    // Where a hot-folder job's sources may lie: the hot folder, then the
+    // source folders.
+    QStringList HotFolderSourceFolders() const;
 
     // 0 when the file was read into the document, else -1; the fields stay.
     int Load(const QFileInfo& file);
@@ -58,6 +68,7 @@ public:
 private:
     QDir _hotFolder;
     QString _outputFolder;
+    QStringList _sourceFolders;
     QDomDocument _document;
     int _memory = 0;
     int _threads = 0;

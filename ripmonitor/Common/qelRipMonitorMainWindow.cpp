@@ -187,11 +187,13 @@ qelRipMonitorMainWindow::qelRipMonitorMainWindow(QWidget* parent, const QString&
 
     m_Queue = new QNQueue(queueFile);
     m_Queue->SetHotFolderOutputFolder(m_Preferences->GetOutputFolder());
+    m_Queue->SetHotFolderSourceFolders(m_Preferences->HotFolderSourceFolders());
     ui->queue_tree_ctrl->setModel(m_Queue->GetModel());
 
     m_Intake = new QNHotFolderIntake(
         *m_Queue, [this](const QString& path) { AddJob(path, QString(), QString(), QString(), true); }, this);
     m_Intake->SetMaxTicketBytes(m_Preferences->MaxTicketBytes());
+    m_Intake->SetHotFolder(m_Preferences->GetHotFolderDir().absolutePath());
     connect(m_Intake, &QNHotFolderIntake::refused, this, &qelRipMonitorMainWindow::OnHotFolderRefused);
     CreateHotFolder();
     ActivateHotFolder(m_Preferences->GetHotFolderActive());
@@ -410,7 +412,9 @@ void qelRipMonitorMainWindow::on_actionPreferences_triggered()
     }
     m_Preferences->Parse();
     m_Queue->SetHotFolderOutputFolder(m_Preferences->GetOutputFolder());
+    m_Queue->SetHotFolderSourceFolders(m_Preferences->HotFolderSourceFolders());
     m_Intake->SetMaxTicketBytes(m_Preferences->MaxTicketBytes());
+    m_Intake->SetHotFolder(m_Preferences->GetHotFolderDir().absolutePath());
     if (m_Preferences->GetHotFolderDir().absolutePath() != oldFolder) {
         if (m_HotFolder)
             qelripmonitor::Utilities().DisposeHotFolder(m_HotFolder);

@@ -412,6 +412,21 @@ TEST_F(HotFolderTest, ARestartDoesNotQueueAgainWhatWasTakenUnchanged)
     EXPECT_EQ(QueuedFiles(), (QStringList{QString::fromStdString(edited), QString::fromStdString(edited)}));
 }
 
+// A linked sub-folder that leads out of the hot folder is not walked, and a
+// link to a ticket elsewhere is not taken: whoever drops a link would have
+// the monitor read what it points to.
+TEST_F(HotFolderTest, LinksThatLeaveTheHotFolderAreNotFollowed)
+{
+    dir.write("elsewhere/far.xml", monitortest::JobXml());
+    dir.write("elsewhere/deep/deeper.xml", monitortest::JobXml());
+    std::filesystem::create_directory_symlink(dir.path() / "elsewhere", HotPath("linked"));
+    std::filesystem::create_symlink(dir.path() / "elsewhere/far.xml", HotPath("far.xml"));
+    const std::string inside = Put("orders/inside.xml", monitortest::JobXml());
+    ASSERT_TRUE(monitortest::WaitFor([&] { return Queue().Count() >= 1; }));
+    LetItScan(*listings, 3);
+    EXPECT_EQ(QueuedFiles(), QStringList{QString::fromStdString(inside)});
+}
+
 // The intake over the queue alone, without the polling: what the hot
 // folder would report, offered by hand.
 class HotFolderIntakeTest : public monitortest::MonitorTest {

@@ -211,3 +211,28 @@ TEST_F(Preferences, TheTicketSizeCapHasADefaultAndIsKeptWhenSet)
     ASSERT_EQ(again.Parse(), 0);
     EXPECT_EQ(again.GetMaxTicketSize(), 8);
 }
+
+TEST_F(Preferences, SourceFoldersFollowTheHotFolderAndAreKeptWhenSet)
+{
+    QRmPreferences preferences;
+    preferences.SetHotFolderDir(QDir("/data/hot"));
+    EXPECT_EQ(preferences.HotFolderSourceFolders(), QStringList{"/data/hot"}) << "the hot folder alone";
+    EXPECT_EQ(preferences.Text().indexOf("SourceFolder"), -1) << "none is not written";
+    preferences.SetSourceFolders({"/srv/art", "", "/srv/fonts/"});
+    const QFileInfo file(Path("prefs.xml"));
+    ASSERT_EQ(preferences.Save(file), 0);
+    const std::string text = qeltest::TempDir::read(file.absoluteFilePath().toStdString());
+    EXPECT_NE(text.find(" <SourceFolder>/srv/art</SourceFolder>\n <SourceFolder>/srv/fonts</SourceFolder>\n"),
+              std::string::npos)
+        << text;
+    QRmPreferences again;
+    ASSERT_EQ(again.Load(file), 0);
+    ASSERT_EQ(again.Parse(), 0);
+    EXPECT_EQ(again.GetSourceFolders(), (QStringList{"/srv/art", "/srv/fonts"}));
+    EXPECT_EQ(again.HotFolderSourceFolders(), (QStringList{"/data/hot", "/srv/art", "/srv/fonts"}));
+    // Read again, the file's folders replace the record's.
+    WriteFile("<sourcefolder>/one</sourcefolder><SOURCEFOLDER> </SOURCEFOLDER>");
+    ASSERT_EQ(again.Load(QFileInfo(qelripmonitor::PreferencesFile())), 0);
+    ASSERT_EQ(again.Parse(), 0);
+    EXPECT_EQ(again.GetSourceFolders(), QStringList{"/one"});
+}

@@ -230,8 +230,9 @@ protected:
     }
 
     // Preferences under which a window watches the folder "hot" and its jobs
-    // write into "out".
-    void WatchTheHotFolder() const
+    // write into "out" and read their sources there and in the source
+    // folders given (by default "sources", where the PDF lies).
+    void WatchTheHotFolder(const std::vector<std::string>& sourceFolders = {"sources"}) const
     {
         const QString hot = Path("hot");
         QDir().mkpath(hot);
@@ -240,6 +241,10 @@ protected:
         preferences.SetHotFolderDir(QDir(hot));
         preferences.SetHotFolderActive(true);
         preferences.SetOutputFolder(QString::fromStdString(dir / "out"));
+        QStringList folders;
+        for (const std::string& folder : sourceFolders)
+            folders.append(Path(folder));
+        preferences.SetSourceFolders(folders);
         ASSERT_EQ(preferences.Save(QFileInfo(qelripmonitor::PreferencesFile())), 0);
     }
 
@@ -377,8 +382,9 @@ TEST_F(RealEngineRun, ATextElementDrawsWithTheBundlesDefaultFont)
 
 // The same run from a ticket put into the hot folder of the window, whose
 // queue starts active; the ticket names no output folder, so the job
-// writes into the monitor's output folder. Selecting the finished row shows
-// its preview.
+// writes into the monitor's output folder, and its source lies in a source
+// folder the preferences name. Selecting the finished row shows its
+// preview.
 TEST_F(RealEngineRun, TheSameRunThroughTheHotFolder)
 {
     ASSERT_NO_FATAL_FAILURE(WatchTheHotFolder());
@@ -610,4 +616,97 @@ TEST_F(RealEngineRun, TheStartRemovesTheExtractionsOfKilledProcessesOnly)
               0)
         << error.toStdString();
     EXPECT_EQ(Extractions(), (std::vector<std::string>{"xjb202", "xjb202.owner"}));
+}
+
+// A ticket dropped into the hot folder reads no source outside the hot
+// folder and the source folders of the preferences, however it names it:
+// by absolute path, climbing with "..", through a link in the hot folder or
+// from inside a container. The job fails, naming the source and the
+// preference, and writes nothing. A container's own files are read.
+TEST_F(RealEngineRun, AHotFolderTicketReadsNoSourceOutsideTheSourceFolders)
+{
+    ASSERT_NO_FATAL_FAILURE(WatchTheHotFolder({}));
+    const std::string hot = (dir.path() / "hot").string();
+    fs::create_directories(dir.path() / "hot/orders");
+    fs::create_symlink(pdf, dir.path() / "hot/orders/linked.pdf");
+    const std::string refusal = " lies outside the source folders of hot-folder jobs (" + hot +
+                                "); the preference SourceFolder adds a folder";
+    struct Case {
+        const char* what;
+        std::string name; // below the hot folder
+        std::string ticket;
+        std::vector<std::pair<std::string, std::string>> entries; // a container's, when any
+        std::string says;
+    };
+    const std::vector<Case> cases = {
+        {"absolute", "orders/absolute.xml", Ticket(pdf, ""), {}, "Refused: the source " + pdf + refusal},
+        {"climbing", "orders/climbing.xml", Ticket("../../sources/page.pdf", ""), {}, refusal},
+        {"linked", "orders/linked.xml", Ticket("linked.pdf", ""), {},
+         "Refused: the source " + hot + "/orders/linked.pdf (which leads to " + pdf + ")" + refusal},
+        {"in a container", "orders/box.xjb", "", {{"card/card.xml", Ticket(pdf, "")}},
+         "Refused: the source " + pdf + refusal},
+        {"climbing in a container", "orders/climb.xjb", "",
+         {{"card/card.xml", Ticket("../../../../../../../../../../.." + pdf, "")}}, refusal},
+    };
+    qelRipMonitorMainWindow window(nullptr, Path("rm00.xml"));
+    QNQueue& queue = window.Queue();
+    int row = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.entries.empty()) {
+            dir.write("aside/" + std::to_string(row) + ".xml", c.ticket);
+            fs::rename(dir.path() / "aside" / (std::to_string(row) + ".xml"), dir.path() / "hot" / c.name);
+        } else {
+            fs::create_directories(dir.path() / "aside");
+            const std::string container = (dir.path() / "aside" / (std::to_string(row) + ".xjb")).string();
+            ASSERT_NO_FATAL_FAILURE(WriteContainer(container, c.entries));
+            fs::rename(container, dir.path() / "hot" / c.name);
+        }
+        ASSERT_TRUE(WaitFor([&] { return queue.Count() == row + 1; }, kJobMilliseconds));
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                const QString state = queue.Text(row, QNQueue::kColState);
+                return state == "Completed" || state == "Error";
+            },
+            kJobMilliseconds));
+        EXPECT_EQ(queue.Text(row, QNQueue::kColState).toStdString(), "Error");
+        const std::string message = queue.Text(row, QNQueue::kColMessage).toStdString();
+        EXPECT_NE(message.find(c.says), std::string::npos) << message;
+        EXPECT_TRUE(fs::is_empty(dir.path() / "out"));
+        ++row;
+    }
+
+    // A container's own source, named relative to its ticket, is its own.
+    fs::create_directories(dir.path() / "aside");
+    const std::string own = (dir.path() / "aside/own.xjb").string();
+    ASSERT_NO_FATAL_FAILURE(WriteContainer(
+        own, {{"card/card.xml", Ticket("sources/page.pdf", "")}, {"card/sources/page.pdf", TwoColourPage()}}));
+    fs::rename(own, dir.path() / "hot/own.xjb");
+    ASSERT_TRUE(WaitFor([&] { return queue.Count() == row + 1; }, kJobMilliseconds));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const QString state = queue.Text(row, QNQueue::kColState);
+            return state == "Completed" || state == "Error";
+        },
+        kJobMilliseconds));
+    EXPECT_EQ(queue.Text(row, QNQueue::kColState).toStdString(), "Completed")
+        << queue.Text(row, QNQueue::kColMessage).toStdString();
+    ExpectThePage();
+}
+
+// A ticket the user opens in the window is not confined: it reads its
+// source wherever the ticket names it, as before.
+TEST_F(RealEngineRun, ATicketTheUserOpensStillReadsASourceOutsideTheSourceFolders)
+{
+    ASSERT_NO_FATAL_FAILURE(WatchTheHotFolder({}));
+    const QString ticket = QString::fromStdString(dir.write("jobs/card.xml", Ticket(pdf, dir / "out")));
+    qelRipMonitorMainWindow window(nullptr, Path("rm00.xml"));
+    QNQueue& queue = window.Queue();
+    window.OnAddJob(ticket, QString(), QString(), QString());
+    ASSERT_EQ(queue.Count(), 1);
+    EXPECT_FALSE(queue.IsFromHotFolder(0));
+    ASSERT_TRUE(WaitFor([&] { return Ended(queue); }, kJobMilliseconds));
+    EXPECT_EQ(queue.Text(0, QNQueue::kColState).toStdString(), "Completed")
+        << queue.Text(0, QNQueue::kColMessage).toStdString();
+    ExpectThePage();
 }
