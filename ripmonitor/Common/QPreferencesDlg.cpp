@@ -43,6 +43,21 @@ QPreferencesDlg::QPreferencesDlg(QWidget* parent)
         _ui->hotFolderlineEdit->setEnabled(false);
     }
     _ui->hotFolderlineEdit->setText(_record->GetHotFolderDir().absolutePath());
+    _ui->outputFolderLineEdit->setText(QDir::toNativeSeparators(_record->GetOutputFolder()));
+    ShowSourceFolders();
+}
+
+QString QPreferencesDlg::ChooseFolder()
+{
+    return gFolderChooser ? gFolderChooser(this)
+                          : QFileDialog::getExistingDirectory(this, tr("Open"), QString(), QFileDialog::ShowDirsOnly);
+}
+
+void QPreferencesDlg::ShowSourceFolders()
+{
+    _ui->sourceFoldersList->clear();
+    for (const QString& folder : _record->GetSourceFolders())
+        _ui->sourceFoldersList->addItem(QDir::toNativeSeparators(folder));
 }
 
 QPreferencesDlg::~QPreferencesDlg()
@@ -70,13 +85,45 @@ void QPreferencesDlg::on_hotfolderCheckBox_stateChanged(int state)
 
 void QPreferencesDlg::on_hotFolderPushButton_clicked()
 {
-    const QString folder = gFolderChooser ? gFolderChooser(this)
-                                          : QFileDialog::getExistingDirectory(this, tr("Open"), QString(),
-                                                                              QFileDialog::ShowDirsOnly);
+    const QString folder = ChooseFolder();
     if (folder.isEmpty())
         return;
     _ui->hotFolderlineEdit->setText(folder);
     _record->SetHotFolderDir(QDir(folder));
+}
+
+void QPreferencesDlg::on_outputFolderPushButton_clicked()
+{
+    const QString folder = ChooseFolder();
+    if (folder.isEmpty())
+        return;
+    _record->SetOutputFolder(folder);
+    _ui->outputFolderLineEdit->setText(QDir::toNativeSeparators(_record->GetOutputFolder()));
+}
+
+void QPreferencesDlg::on_sourceFolderAddPushButton_clicked()
+{
+    const QString folder = ChooseFolder();
+    if (folder.isEmpty())
+        return;
+    QStringList folders = _record->GetSourceFolders();
+    if (!folders.contains(QDir(folder).absolutePath()))
+        folders.append(folder);
+    _record->SetSourceFolders(folders);
+    ShowSourceFolders();
+}
+
+void QPreferencesDlg::on_sourceFolderRemovePushButton_clicked()
+{
+    QStringList folders = _record->GetSourceFolders();
+    QStringList kept;
+    for (int row = 0; row < folders.size(); ++row) {
+        const QListWidgetItem* item = _ui->sourceFoldersList->item(row);
+        if (!item || !item->isSelected())
+            kept.append(folders[row]);
+    }
+    _record->SetSourceFolders(kept);
+    ShowSourceFolders();
 }
 
 void QPreferencesDlg::on_buttonBox_accepted()

@@ -1,11 +1,14 @@
 #pragma once
 
 // The monitor's preferences dialog: the engine's thread count and memory,
-// the hot folder and whether it is watched. It reads the preference file
-// when built (2 threads and 256 MiB without one), keeps the user's changes
-// in its own record and writes the file when confirmed; cancelling writes
-// nothing. The folder saved is the one chosen with the "..." button or
-// loaded, never text typed into the field.
+// the hot folder and whether it is watched, the output folder of hot-folder
+// jobs (the default one when the file names none) and the source folders
+// their sources may also lie in. It reads the preference file when built (2
+// threads and 256 MiB without one), keeps the user's changes in its own
+// record and writes the file when confirmed; cancelling writes nothing. A
+// folder saved is one chosen with its "..." button or loaded, never text
+// typed into the field; source folders are added with "Add..." and the
+// selected ones taken out with "Remove".
 
 #include "QRmPreferences.h"
 
@@ -32,9 +35,17 @@ private slots:
     void on_spin_memory_ctrl_valueChanged(int value);
     void on_hotfolderCheckBox_stateChanged(int state);
     void on_hotFolderPushButton_clicked();
+    void on_outputFolderPushButton_clicked();
+    void on_sourceFolderAddPushButton_clicked();
+    void on_sourceFolderRemovePushButton_clicked();
     void on_buttonBox_accepted();
 
 private:
+    // The folder the user chooses, or empty.
+    QString ChooseFolder();
+    // Shows the record's source folders in the list.
+    void ShowSourceFolders();
+
     Ui_QPreferencesDlg* _ui;
     QRmPreferences* _record;
 };

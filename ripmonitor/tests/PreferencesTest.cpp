@@ -236,3 +236,39 @@ TEST_F(Preferences, SourceFoldersFollowTheHotFolderAndAreKeptWhenSet)
     ASSERT_EQ(again.Parse(), 0);
     EXPECT_EQ(again.GetSourceFolders(), QStringList{"/one"});
 }
+
+TEST_F(Preferences, DialogShowsAndSavesTheOutputFolderAndTheSourceFolders)
+{
+    qelripmonitor::InitFolders();
+    {
+        QPreferencesDlg dialog;
+        EXPECT_EQ(dialog.Form().outputFolderLineEdit->text(), qelripmonitor::ApplicationFolder() + "/Output")
+            << "the default one";
+        EXPECT_EQ(dialog.Form().sourceFoldersList->count(), 0);
+    }
+    WriteFile("<OutputFolder>/srv/out</OutputFolder><SourceFolder>/srv/art</SourceFolder>"
+              "<SourceFolder>/srv/old</SourceFolder>");
+    QStringList answers = {"/srv/print", "/srv/fonts", "/srv/art"};
+    QPreferencesDlg::SetFolderChooser([&](QWidget*) { return answers.takeFirst(); });
+    {
+        QPreferencesDlg dialog;
+        Ui_QPreferencesDlg& form = dialog.Form();
+        EXPECT_EQ(form.outputFolderLineEdit->text(), "/srv/out");
+        ASSERT_EQ(form.sourceFoldersList->count(), 2);
+        EXPECT_EQ(form.sourceFoldersList->item(1)->text(), "/srv/old");
+        form.outputFolderPushButton->click();
+        EXPECT_EQ(form.outputFolderLineEdit->text(), "/srv/print");
+        form.sourceFolderAddPushButton->click();
+        form.sourceFolderAddPushButton->click(); // one already there: not twice
+        form.sourceFoldersList->item(1)->setSelected(true);
+        form.sourceFolderRemovePushButton->click();
+        ASSERT_EQ(form.sourceFoldersList->count(), 2);
+        EXPECT_EQ(form.sourceFoldersList->item(1)->text(), "/srv/fonts");
+        form.buttonBox->button(QDialogButtonBox::Ok)->click();
+    }
+    QRmPreferences saved;
+    ASSERT_EQ(saved.Load(QFileInfo(qelripmonitor::PreferencesFile())), 0);
+    ASSERT_EQ(saved.Parse(), 0);
+    EXPECT_EQ(saved.GetOutputFolder(), "/srv/print");
+    EXPECT_EQ(saved.GetSourceFolders(), (QStringList{"/srv/art", "/srv/fonts"}));
+}
