@@ -477,6 +477,28 @@ TEST_F(HotFolderIntakeTest, WhatWasTakenIsKeptWithTheQueueOverARestart)
     EXPECT_TRUE(monitortest::WaitFor([&] { return queue.Count() == 3; })) << "changed: queued";
 }
 
+// A reported file whose path, links followed, leads out of the hot folder
+// is refused unread, whatever reported it.
+TEST_F(HotFolderIntakeTest, AReportedFileThatLeadsOutOfTheHotFolderIsRefused)
+{
+    const std::string far = dir.write("elsewhere/far.xml", monitortest::JobXml());
+    const QString inside = QString::fromStdString(dir.write("hot/inside.xml", monitortest::JobXml()));
+    std::filesystem::create_symlink(far, dir.path() / "hot/far.xml");
+    QNQueue queue(Path("rm00.xml"));
+    auto intake = IntakeFor(queue);
+    intake->SetHotFolder(Path("hot"));
+    QStringList refused;
+    QObject::connect(intake.get(), &QNHotFolderIntake::refused,
+                     [&](const QString& path, const QString& reason) { refused << path + ": " + reason; });
+    intake->Offer(Path("hot/far.xml"));
+    intake->Offer(inside);
+    ASSERT_TRUE(monitortest::WaitFor([&] { return queue.Count() == 1; }));
+    EXPECT_EQ(queue.Text(0, QNQueue::kColFileName), inside);
+    EXPECT_EQ(refused, QStringList{Path("hot/far.xml") + ": it leads out of the hot folder " + Path("hot") +
+                                   " (to " + QString::fromStdString(far) +
+                                   "); links that leave the hot folder are not followed"});
+}
+
 class InactiveHotFolderTest : public HotFolderTest {
 protected:
     bool Active() const override { return false; }
