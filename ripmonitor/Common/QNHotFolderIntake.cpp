@@ -97,11 +97,12 @@ void QNHotFolderIntake::Offer(const QString& path)
     if (!m_HotFolder.isEmpty()) {
         const QString hot = QFileInfo(m_HotFolder).canonicalFilePath();
         QString resolved;
-        if (hot.isEmpty() || !qelripmonitor::ResolvedPath(path, resolved) || !resolved.startsWith(hot + "/")) {
-            const QString reason =
-                tr("it leads out of the hot folder %1 (to %2); links that leave the hot folder are not followed")
-                    .arg(QDir::toNativeSeparators(m_HotFolder),
-                         QDir::toNativeSeparators(resolved.isEmpty() ? path : resolved));
+        if (hot.isEmpty() || !qelripmonitor::ResolvedPath(path, resolved) ||
+            !resolved.startsWith(hot + "/")) {
+            const QString reason = tr("it leads out of the hot folder %1 (to %2); links that leave the hot "
+                                      "folder are not followed")
+                                       .arg(QDir::toNativeSeparators(m_HotFolder),
+                                            QDir::toNativeSeparators(resolved.isEmpty() ? path : resolved));
             qWarning("qelRipMonitor: %s refused: %s", qPrintable(path), qPrintable(reason));
             emit refused(path, reason);
             return;

@@ -161,8 +161,9 @@ public:
     // write outside, its name climbs out or it names a source outside
     // `sources`, with the reason.
     static int GetHotFolderOutputFileName(const QString& jobFile, const QString& ripSettingsFile,
-                                          const QString& outputFolder, qelripmonitor::TSourceConfinement& sources,
-                                          QString& outputFile, QString& reason);
+                                          const QString& outputFolder,
+                                          qelripmonitor::TSourceConfinement& sources, QString& outputFile,
+                                          QString& reason);
     // The output of a row queued without one, asked by the worker's thread
     // (opening a job refactors it, which never happens on the window
     // thread): GetOutputFileName, or for a job from the hot folder (its
@@ -170,8 +171,9 @@ public:
     // with a file that is not there yet and its folders made. 0; -1 as
     // GetOutputFileName; -2 refused, with the reason.
     static int ChooseOutputFileName(const QString& jobFile, const QString& ripSettingsFile,
-                                    const QString& hotFolderOutput, qelripmonitor::TSourceConfinement* sources,
-                                    QString& outputFile, QString& refusal);
+                                    const QString& hotFolderOutput,
+                                    qelripmonitor::TSourceConfinement* sources, QString& outputFile,
+                                    QString& refusal);
     // A hot-folder job's output: not a file there before the job when the
     // job names it now (`made`), and its folders made. False with the reason.
     static bool PrepareHotFolderOutput(const QString& outputFile, bool made, QString& refusal);

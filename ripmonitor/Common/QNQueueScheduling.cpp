@@ -220,8 +220,9 @@ int QNQueue::GetOutputFileName(const QString& jobFile, const QString& ripSetting
 }
 
 int QNQueue::GetHotFolderOutputFileName(const QString& jobFile, const QString& ripSettingsFile,
-                                        const QString& outputFolder, qelripmonitor::TSourceConfinement& sources,
-                                        QString& outputFile, QString& reason)
+                                        const QString& outputFolder,
+                                        qelripmonitor::TSourceConfinement& sources, QString& outputFile,
+                                        QString& reason)
 {
     outputFile.clear();
     reason.clear();
@@ -238,8 +239,8 @@ int QNQueue::GetHotFolderOutputFileName(const QString& jobFile, const QString& r
 }
 
 int QNQueue::ChooseOutputFileName(const QString& jobFile, const QString& ripSettingsFile,
-                                 const QString& hotFolderOutput, qelripmonitor::TSourceConfinement* sources,
-                                 QString& outputFile, QString& refusal)
+                                  const QString& hotFolderOutput, qelripmonitor::TSourceConfinement* sources,
+                                  QString& outputFile, QString& refusal)
 {
     refusal.clear();
     if (hotFolderOutput.isEmpty())

@@ -49,8 +49,9 @@ QPreferencesDlg::QPreferencesDlg(QWidget* parent)
 
 QString QPreferencesDlg::ChooseFolder()
 {
-    return gFolderChooser ? gFolderChooser(this)
-                          : QFileDialog::getExistingDirectory(this, tr("Open"), QString(), QFileDialog::ShowDirsOnly);
+    return gFolderChooser
+               ? gFolderChooser(this)
+               : QFileDialog::getExistingDirectory(this, tr("Open"), QString(), QFileDialog::ShowDirsOnly);
 }
 
 void QPreferencesDlg::ShowSourceFolders()

@@ -167,9 +167,10 @@ void QPreviewThread::run()
         }
         if (engine.CreateJob && derived == 0) {
             const QString preview = PreviewFileFor(output);
-            void* job = engine.CreateJob(m_JobPath, m_RipSettingsPath, nullptr, 0, nullptr,
-                                         fromHotFolder ? &qelripmonitor::TSourceConfinement::Handler : nullptr,
-                                         nullptr, fromHotFolder ? &sources : nullptr);
+            void* job =
+                engine.CreateJob(m_JobPath, m_RipSettingsPath, nullptr, 0, nullptr,
+                                 fromHotFolder ? &qelripmonitor::TSourceConfinement::Handler : nullptr,
+                                 nullptr, fromHotFolder ? &sources : nullptr);
             if (job) {
                 {
                     std::lock_guard<std::mutex> lock(_jobLock);

@@ -61,9 +61,10 @@ bool TSourceConfinement::Allows(const QString& name, const QString& path, QStrin
             if (Inside(folder, resolved))
                 return true;
     const QString shown = QDir::toNativeSeparators(path);
-    const QString source = resolved.isEmpty() || resolved == QDir::cleanPath(path)
-                               ? shown
-                               : QObject::tr("%1 (which leads to %2)").arg(shown, QDir::toNativeSeparators(resolved));
+    const QString source =
+        resolved.isEmpty() || resolved == QDir::cleanPath(path)
+            ? shown
+            : QObject::tr("%1 (which leads to %2)").arg(shown, QDir::toNativeSeparators(resolved));
     reason = QObject::tr("Refused: the source %1 lies outside the source folders of hot-folder jobs (%2); "
                          "the preference SourceFolder adds a folder")
                  .arg(source, m_Given.join(QLatin1String(", ")));

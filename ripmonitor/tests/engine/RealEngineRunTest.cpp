@@ -641,12 +641,21 @@ TEST_F(RealEngineRun, AHotFolderTicketReadsNoSourceOutsideTheSourceFolders)
     const std::vector<Case> cases = {
         {"absolute", "orders/absolute.xml", Ticket(pdf, ""), {}, "Refused: the source " + pdf + refusal},
         {"climbing", "orders/climbing.xml", Ticket("../../sources/page.pdf", ""), {}, refusal},
-        {"linked", "orders/linked.xml", Ticket("linked.pdf", ""), {},
+        {"linked",
+         "orders/linked.xml",
+         Ticket("linked.pdf", ""),
+         {},
          "Refused: the source " + hot + "/orders/linked.pdf (which leads to " + pdf + ")" + refusal},
-        {"in a container", "orders/box.xjb", "", {{"card/card.xml", Ticket(pdf, "")}},
+        {"in a container",
+         "orders/box.xjb",
+         "",
+         {{"card/card.xml", Ticket(pdf, "")}},
          "Refused: the source " + pdf + refusal},
-        {"climbing in a container", "orders/climb.xjb", "",
-         {{"card/card.xml", Ticket("../../../../../../../../../../.." + pdf, "")}}, refusal},
+        {"climbing in a container",
+         "orders/climb.xjb",
+         "",
+         {{"card/card.xml", Ticket("../../../../../../../../../../.." + pdf, "")}},
+         refusal},
     };
     qelRipMonitorMainWindow window(nullptr, Path("rm00.xml"));
     QNQueue& queue = window.Queue();
@@ -679,8 +688,8 @@ TEST_F(RealEngineRun, AHotFolderTicketReadsNoSourceOutsideTheSourceFolders)
     // A container's own source, named relative to its ticket, is its own.
     fs::create_directories(dir.path() / "aside");
     const std::string own = (dir.path() / "aside/own.xjb").string();
-    ASSERT_NO_FATAL_FAILURE(WriteContainer(
-        own, {{"card/card.xml", Ticket("sources/page.pdf", "")}, {"card/sources/page.pdf", TwoColourPage()}}));
+    ASSERT_NO_FATAL_FAILURE(WriteContainer(own, {{"card/card.xml", Ticket("sources/page.pdf", "")},
+                                                 {"card/sources/page.pdf", TwoColourPage()}}));
     fs::rename(own, dir.path() / "hot/own.xjb");
     ASSERT_TRUE(WaitFor([&] { return queue.Count() == row + 1; }, kJobMilliseconds));
     ASSERT_TRUE(WaitFor(

@@ -82,9 +82,9 @@ TEST_F(PreferencesDialogGuiTest, TheDialogShowsTheOutputAndSourceFoldersAndDraws
         EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
         EXPECT_TRUE(insideItsParent(button));
     }
-    for (const QWidget* field : {static_cast<QWidget*>(form.outputFolderLineEdit),
-                                 static_cast<QWidget*>(form.sourceFoldersList),
-                                 static_cast<QWidget*>(form.hotFolderlineEdit)})
+    for (const QWidget* field :
+         {static_cast<QWidget*>(form.outputFolderLineEdit), static_cast<QWidget*>(form.sourceFoldersList),
+          static_cast<QWidget*>(form.hotFolderlineEdit)})
         EXPECT_TRUE(insideItsParent(field));
     EXPECT_TRUE(insideItsParent(form.group_Options_ctrl));
 
