@@ -176,10 +176,10 @@ protected:
         root.reset();
     }
 
-    // Whether the first row's job has ended, well or not.
-    static bool Ended(const QNQueue& queue)
+    // Whether the row's job (by default the first's) has ended, well or not.
+    static bool Ended(const QNQueue& queue, int row = 0)
     {
-        const QString state = queue.Text(0, QNQueue::kColState);
+        const QString state = queue.Text(row, QNQueue::kColState);
         return state == "Completed" || state == "Error";
     }
     QString Path(const std::string& child) const { return QString::fromStdString(dir / child); }
@@ -672,12 +672,7 @@ TEST_F(RealEngineRun, AHotFolderTicketReadsNoSourceOutsideTheSourceFolders)
             fs::rename(container, dir.path() / "hot" / c.name);
         }
         ASSERT_TRUE(WaitFor([&] { return queue.Count() == row + 1; }, kJobMilliseconds));
-        ASSERT_TRUE(WaitFor(
-            [&] {
-                const QString state = queue.Text(row, QNQueue::kColState);
-                return state == "Completed" || state == "Error";
-            },
-            kJobMilliseconds));
+        ASSERT_TRUE(WaitFor([&] { return Ended(queue, row); }, kJobMilliseconds));
         EXPECT_EQ(queue.Text(row, QNQueue::kColState).toStdString(), "Error");
         const std::string message = queue.Text(row, QNQueue::kColMessage).toStdString();
         EXPECT_NE(message.find(c.says), std::string::npos) << message;
@@ -692,12 +687,7 @@ TEST_F(RealEngineRun, AHotFolderTicketReadsNoSourceOutsideTheSourceFolders)
                                                  {"card/sources/page.pdf", TwoColourPage()}}));
     fs::rename(own, dir.path() / "hot/own.xjb");
     ASSERT_TRUE(WaitFor([&] { return queue.Count() == row + 1; }, kJobMilliseconds));
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            const QString state = queue.Text(row, QNQueue::kColState);
-            return state == "Completed" || state == "Error";
-        },
-        kJobMilliseconds));
+    ASSERT_TRUE(WaitFor([&] { return Ended(queue, row); }, kJobMilliseconds));
     EXPECT_EQ(queue.Text(row, QNQueue::kColState).toStdString(), "Completed")
         << queue.Text(row, QNQueue::kColMessage).toStdString();
     ExpectThePage();
