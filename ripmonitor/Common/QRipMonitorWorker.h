@@ -75,7 +75,8 @@ signals:
     // The output the ticket names, asked on this thread for a job queued
     // without one.
     void outputChosen(int id, const QString& output);
-    // A job from the hot folder whose ticket would write where it may not.
+    // A job from the hot folder whose ticket would write, or read a source,
+    // where it may not.
     void outputRefused(int id, const QString& refusal);
     // The preview picture written beside the job's output.
     void previewMade(int id, const QString& previewFile);
