@@ -54,11 +54,12 @@ void line(NDrawer* drawer, long h1, long v1, long h2, long v2)
     drawer->FillRect(r);
 }
 
-// The label's digits one at a time, each one advance further along.
+// The label's characters one at a time, each one advance further along; a
+// coordinate left of or above the document's origin keeps its minus sign.
 void drawLabel(NDrawer* drawer, double label, long h, long v, int advance, bool horizontal)
 {
     char text[32] = {};
-    qelADMBasicSuite4().ValueToString(float(std::fabs(label)), text, sizeof text, 0, 0, false);
+    qelADMBasicSuite4().ValueToString(float(label), text, sizeof text, 0, 0, false);
     const char* digits = std::strncmp(text, "\xEF\xBB\xBF", 3) == 0 ? text + 3 : text;
     char one[2] = {0, 0};
     for (const char* c = digits; *c; ++c) {

@@ -46,7 +46,7 @@ public:
         int32_t fontSize;
     };
     // One numbered tick: its position along the rule and the label's value
-    // (shown without its sign).
+    // (shown with its sign).
     struct TMajorMark {
         long position;
         double label;

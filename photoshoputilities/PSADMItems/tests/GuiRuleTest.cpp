@@ -201,6 +201,38 @@ TEST_F(Rules, TheNumbersAreWhiteOnADarkBackgroundAndTheTicksArePainted)
     EXPECT_TRUE(dark);
 }
 
+// A coordinate left of the document's origin is labelled with its minus
+// sign: scrolled 130 pixels left of it, the numbered tick at x = 30 of the
+// picture reads "-100", one character longer than the "100" the same tick
+// reads scrolled 70 pixels right of it.
+TEST_F(Rules, NegativeCoordinatesAreLabelledWithTheirSign)
+{
+    wxControl* hItem = userItem(31, ADMRect{10, 150, 30, 350});
+    RuleHPane horizontal(items, hItem, 1, 72, 0);
+    horizontal.UpdateMarks();
+    // The dark pixels of the label row (above the short ticks) between two
+    // columns of the item.
+    const auto inkBetween = [&](int32_t origin, long from, long to) {
+        horizontal.ListenToMessage(RulePane::kMsgOriginH, &origin);
+        panetest::Drawn drawn(items, hItem, 200, 20);
+        int dark = 0;
+        for (long x = from; x < to; ++x)
+            for (long y = 2; y < 12; ++y)
+                dark += drawn.at(x, y)[1] < 100;
+        return dark;
+    };
+    std::vector<RulePane::TMajorMark> majors;
+    std::vector<RulePane::TMinorMark> minors;
+    RulePane::LayoutMarks(data(horizontal, -130), 200, majors, minors);
+    ASSERT_GE(majors.size(), 2u);
+    EXPECT_EQ(majors[1].position, 30);
+    EXPECT_DOUBLE_EQ(majors[1].label, -100);
+    // The tick's label starts 2 pixels right of it, inside the frame (1):
+    // three characters of 5 pixels end by x = 48, a fourth by x = 53.
+    EXPECT_EQ(inkBetween(70, 49, 54), 0);
+    EXPECT_GT(inkBetween(-130, 49, 54), 0) << "the fourth character of \"-100\"";
+}
+
 TEST_F(Rules, TheOriginBoxDotsItsRowAndColumnEleven)
 {
     wxControl* box = userItem(33, ADMRect{10, 10, 30, 30});
