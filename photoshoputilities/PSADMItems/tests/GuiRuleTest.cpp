@@ -210,16 +210,21 @@ TEST_F(Rules, NegativeCoordinatesAreLabelledWithTheirSign)
     wxControl* hItem = userItem(31, ADMRect{10, 150, 30, 350});
     RuleHPane horizontal(items, hItem, 1, 72, 0);
     horizontal.UpdateMarks();
-    // The dark pixels of the label row (above the short ticks) between two
-    // columns of the item.
+    // The pixels of the label row (above the short ticks) between two
+    // columns of the item that are not the background's colour: the
+    // numbers, white or black after the background.
+    const ADMRGBColor* back = GlobalsADMItem::ColorPart(15);
     const auto inkBetween = [&](int32_t origin, long from, long to) {
         horizontal.ListenToMessage(RulePane::kMsgOriginH, &origin);
         panetest::Drawn drawn(items, hItem, 200, 20);
-        int dark = 0;
+        int ink = 0;
         for (long x = from; x < to; ++x)
-            for (long y = 2; y < 12; ++y)
-                dark += drawn.at(x, y)[1] < 100;
-        return dark;
+            for (long y = 2; y < 12; ++y) {
+                const auto p = drawn.at(x, y);
+                ink += !qeltest::near(std::array<int, 3>{p[1], p[2], p[3]},
+                                      std::array<int, 3>{back->red >> 8, back->green >> 8, back->blue >> 8}, 40);
+            }
+        return ink;
     };
     std::vector<RulePane::TMajorMark> majors;
     std::vector<RulePane::TMinorMark> minors;
