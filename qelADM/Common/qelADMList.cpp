@@ -61,7 +61,7 @@ qelADMEntry* qelADMListMenu::InsertEntry(int32 index)
     if (index < 0 || static_cast<size_t>(index) > m_menu->GetMenuItemCount())
         return nullptr;
     auto* item = new MenuItem(m_menu, index + 1, wxITEM_NORMAL);
-    auto* entry = new qelADMMenuEntry(item);
+    auto* entry = new qelADMMenuEntry(item, this);
     item->SetClientObject(entry);
     m_menu->Insert(static_cast<size_t>(index), item);
     return entry;
@@ -165,6 +165,17 @@ void qelADMMenuEntry::Enable(bool flag)
 bool qelADMMenuEntry::IsEnabled()
 {
     return m_item->IsEnabled();
+}
+
+void qelADMMenuEntry::Select(bool flag)
+{
+    Check(flag);
+    if (!m_list)
+        return;
+    if (flag)
+        m_list->SetActive(this);
+    else if (m_list->GetActiveEntry() == this)
+        m_list->SetActive(nullptr);
 }
 
 void qelADMMenuEntry::Check(bool flag)

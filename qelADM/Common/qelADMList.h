@@ -103,6 +103,9 @@ public:
     void SetActiveById(int id);
     // Forgets the active entry when it is that of an item going away.
     void Forget(qelADMEntry* entry);
+    // Makes the entry the active one (the one a popup shows), as a
+    // drop-down list's selection does.
+    void SetActive(qelADMEntry* entry) { m_activeEntry = entry; }
 
 private:
     void OnMenu(wxCommandEvent& event);
@@ -113,8 +116,10 @@ private:
 
 class QELADM_API qelADMMenuEntry : public qelADMEntry {
 public:
-    explicit qelADMMenuEntry(MenuItem* item)
-        : m_item(item)
+    // The list, when given, is the one whose active entry a selection makes
+    // this one.
+    explicit qelADMMenuEntry(MenuItem* item, qelADMListMenu* list = nullptr)
+        : m_item(item), m_list(list)
     {
     }
 
@@ -122,7 +127,9 @@ public:
     int32 GetID() override;
     int32 GetIndex() override { return GetID(); }
     qelADMList* GetList() override { return nullptr; }
-    void Select(bool flag) override { Check(flag); }
+    // Checks the entry; selected, it is also its list's active entry (the
+    // one a popup shows), deselected it is no longer.
+    void Select(bool flag) override;
     bool IsSelected() override { return IsChecked(); }
     void SetText(const char* text) override;
     void GetText(char* buffer, int32 length) override;
@@ -143,6 +150,7 @@ private:
     void _rebuild(wxItemKind kind, bool keep);
 
     MenuItem* m_item;
+    qelADMListMenu* m_list;
 };
 
 // Where the items of each drop-down control kind live.

@@ -39,10 +39,8 @@ void ColorLibraryTitlePopupPane::Copy(ColorLibraryTitlePopupPane* source)
     if (source == this)
         return;
     _entries = source->_entries;
-    _selected = source->_selected;
+    _shown = source->_shown;
     FillMenu();
-    if (GetItemRef())
-        SelectItemPopup(Suite(), GetItemRef(), _selected);
 }
 
 void ColorLibraryTitlePopupPane::FillMenu()
@@ -63,6 +61,12 @@ void ColorLibraryTitlePopupPane::FillMenu()
     }
     for (const auto& entry : entries)
         _ids.push_back(entry.id);
+    // The popup always shows an entry: the view's library, or "no library"
+    // when the view shows none or its library is no longer listed.
+    const int at = _entries.IndexOf(_shown);
+    _selected = at >= 0 ? at : 0;
+    if (IADMItem item = GetItemRef())
+        SelectItemPopup(Suite(), item, _selected);
 }
 
 void ColorLibraryTitlePopupPane::NotifyMenuMessage(int position)
@@ -70,8 +74,10 @@ void ColorLibraryTitlePopupPane::NotifyMenuMessage(int position)
     uint32_t id = position >= 0 && size_t(position) < _ids.size() ? _ids[size_t(position)] : 0;
     // The popup shows the entry chosen; the view's answer (17218) comes
     // back while this pane is not listening.
-    if (position >= 0 && size_t(position) < _ids.size())
+    if (position >= 0 && size_t(position) < _ids.size()) {
         _selected = position;
+        _shown = id;
+    }
     const bool listening = IsListening();
     StopListening();
     BroadcastMessage(kMsgChosen, &id);
@@ -93,6 +99,7 @@ void ColorLibraryTitlePopupPane::ListenToMessage(int32_t message, void* data)
         // By id, so that two libraries of one name are told apart.
         if (const int at = _entries.IndexOf(record ? record->libraryID : 0); at >= 0) {
             _selected = at;
+            _shown = record ? record->libraryID : 0;
             if (GetItemRef())
                 SelectItemPopup(Suite(), GetItemRef(), at);
         }

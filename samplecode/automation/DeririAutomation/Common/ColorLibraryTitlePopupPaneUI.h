@@ -7,7 +7,9 @@
 // (0 for "no library"), with the pane's own listening off meanwhile. It
 // learns from 17217 (a library opened: listed), 17218 (its view shows a
 // library: that library's entry is selected, the first for none) and 17219
-// (a library closes: its entry goes).
+// (a library closes: its entry goes). Every refill selects the shown
+// library's entry again, "no library" when it is gone, so the popup never
+// shows an empty title.
 
 #include "ColorLibraryTitleEntries.h"
 #include "PopupPanes.h"
@@ -43,4 +45,5 @@ private:
     ColorLibraryTitleEntries _entries;
     std::vector<uint32_t> _ids;
     int _selected = 0;
+    uint32_t _shown = 0; // the library id of the entry shown, 0 for none
 };

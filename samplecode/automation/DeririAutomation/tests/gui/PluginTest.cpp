@@ -3,15 +3,16 @@
 // display name, the profile list made when it is missing, and runs played
 // with and without dialogs as one history step each; the main colorations
 // dialog of a run with dialogs, driven: OK storing, Cancel with each answer
-// of its question, its preferences, over one display and over two of
-// different heights (the host's displays reaching the bundle), and its
-// autorestore timer fired on demand; no run makes the toolkit complain; and
+// of its question, the library title's entry with no library open, its preferences, over
+// one display and over two of different heights (the host's displays
+// reaching the bundle), and its autorestore timer fired on demand; no run makes the toolkit complain; and
 // the colour picker's cursors are pictures of the bundle.
 #include "BundleDisplays.h"
 #include "DialogDriver.h"
 #include "HostFixture.h"
 #include "TempDir.h"
 #include "plugins/Runs.h"
+#include "qelADMList.h"
 #include "qelADMMessageDialog.h"
 #include "qelADMPlatform.h"
 #include "qelADMTesting.h"
@@ -52,6 +53,20 @@ std::string readAll(const fs::path& file)
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// The text of the entry a popup item shows, without its byte-order mark;
+// empty when it shows none.
+std::string shownEntry(wxDialog& dialog, const char* name)
+{
+    qelADMList* list = qelADMListOf(dialog.FindWindow(name));
+    qelADMEntry* entry = list ? list->GetActiveEntry() : nullptr;
+    if (!entry)
+        return {};
+    char text[256] = {};
+    entry->GetText(text, sizeof text);
+    const std::string shown(text);
+    return shown.rfind("\xEF\xBB\xBF", 0) == 0 ? shown.substr(3) : shown;
 }
 
 // An item's frame in the dialog's client coordinates, found by its name
@@ -432,6 +447,30 @@ TEST_F(MainDialogRun, OverTwoDisplaysOfDifferentHeightsEitherMayComeFirst)
     }
     qelhost::SetDisplaysReachBundles(false);
     host().responders().displays = former;
+}
+
+// With no colour library open, the library column's title popup at the
+// dialog's top right shows its "no library" entry rather than an empty
+// title, once the dialog is laid out and drawn.
+TEST_F(MainDialogRun, TheLibraryTitleShowsNoLibraryWhenNoneIsOpen)
+{
+    rgbDocument(16, 12, 150, "Design.psd");
+    std::string title;
+    bool shown = false;
+    qelhost::DialogScript ok;
+    ok.actions.push_back({0, qelhost::DialogAction::Wait, "", 0, [&](wxDialog& dialog) {
+                              return dialog.GetSize() == wxDisplay(0u).GetClientArea().GetSize();
+                          }});
+    ok.actions.push_back({0, qelhost::DialogAction::Wait, "", 0, [&](wxDialog& dialog) {
+                              wxWindow* popup = dialog.FindWindow("61");
+                              shown = popup && popup->IsShownOnScreen();
+                              title = shownEntry(dialog, "61");
+                              return true;
+                          }});
+    ok.press = 1;
+    EXPECT_EQ(run(ok), 0);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(title, "No library");
 }
 
 } // namespace
