@@ -233,6 +233,7 @@ void CColorationsRun::_closing(bool full)
         CStProperties::SetProperties(nullptr);
         mAutomationProperties.reset();
         mDocumentColoration.reset();
+        mUnchanged.reset();
         _freeCollections();
         // The coloration settings folder is made and freed by the set-up that
         // owns its type; between runs the pointer is clear.
@@ -428,9 +429,10 @@ bool CColorationsRun::ColorationsHaveChanges() const
 {
     if (mAutoUpdate)
         return true;
-    if (!mWorking || !mReference)
+    NColorations* unchanged = mUnchanged ? mUnchanged.get() : mReference;
+    if (!mWorking || !unchanged)
         return false;
-    return !(*mWorking == *mReference);
+    return !(*mWorking == *unchanged);
 }
 
 int32_t CColorationsRun::SaveColorationConfigToStream(char* buffer) const

@@ -105,6 +105,10 @@ public:
     // "Interface.AutoInstallProfiles": 8 every non-standard profile's data,
     // 16 only those not installed here, 0 none.
     static unsigned long ProfileFlags(bool embeddedProfiles, bool autoInstallProfiles);
+    // Whether Cancel asks before it drops the dialog's work: always with the
+    // automatic update, else when the working collection differs from the
+    // colorations loaded (with the document's own colour coloration the run
+    // made for a document that had none).
     bool ColorationsHaveChanges() const;
     static constexpr size_t GetColorationConfigStreamSize() { return TExportColorationConfig::kStreamSize; }
     int32_t SaveColorationConfigToStream(char* buffer) const;
@@ -192,6 +196,11 @@ public:
     std::unique_ptr<CPSAutomationProperties> mAutomationProperties;
     // Whether the user took the autorestore file in this run.
     bool mRestored = false;
+    // What Cancel's question weighs the working collection against: the
+    // colorations loaded, and the document's own colour coloration when the
+    // run made it for a document without colorations (the next run makes it
+    // again, so leaving it unstored loses nothing). Null until assembled.
+    std::unique_ptr<NColorations> mUnchanged;
 
     // Ends the run from inside a stage with the code, without logging it.
     struct TRunEnd {

@@ -167,12 +167,17 @@ void CColorationsRun::AssembleColorations()
         *mDocumentColoration = *mDefaultSettings;
     UpdateColorationHybrid(mDocumentColoration.get(), true, true);
 
-    if ((mRestored || mLocal->Size(-1) == 0) && mDocument->Size(-1) == 0 && mRemote->Size(-1) == 0)
+    const bool ownColoration =
+        (mRestored || mLocal->Size(-1) == 0) && mDocument->Size(-1) == 0 && mRemote->Size(-1) == 0;
+    if (ownColoration)
         mWorking->PushBack(mDocumentColoration.get(), true);
     else
         *mWorking = *mRemote;
 
     _mergeColorations();
+    mUnchanged = std::make_unique<NColorations>(*mReference);
+    if (ownColoration)
+        mUnchanged->PushBack(mDocumentColoration.get(), true);
 }
 
 void CColorationsRun::_mergeColorations()

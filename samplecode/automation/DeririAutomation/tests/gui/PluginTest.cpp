@@ -3,13 +3,15 @@
 // display name, the profile list made when it is missing, and runs played
 // with and without dialogs as one history step each; the main colorations
 // dialog of a run with dialogs, driven: OK storing, Cancel with each answer
-// of its question, the library title's entry with no library open, its preferences, over
+// of its question after a change and without one in an untouched dialog,
+// the library title's entry with no library open, its preferences, over
 // one display and over two of different heights (the host's displays
 // reaching the bundle), and its autorestore timer fired on demand; no run makes the toolkit complain; and
 // the colour picker's cursors are pictures of the bundle.
 #include "BundleDisplays.h"
 #include "DialogDriver.h"
 #include "HostFixture.h"
+#include "MenuChoice.h"
 #include "TempDir.h"
 #include "plugins/Runs.h"
 #include "qelADMList.h"
@@ -222,11 +224,9 @@ TEST_F(ColorationsPlugin, ARunWithDialogsStopsAndRestartsTheRelay)
     qelhost::DialogScript main;
     main.expectId = 16000;
     main.press = 2;
-    // The document's colour is new to it: Cancel asks, and No cancels.
-    auto former = qelADMMessageDialogCocoa::SetResponder([](wxMessageDialog&) { return int(wxID_NO); });
+    // Nothing changed: Cancel ends the run.
     driver.driveQueue({main});
     EXPECT_EQ(play(kEvent, qelhost::Descriptor(), 1), -128);
-    qelADMMessageDialogCocoa::SetResponder(former);
     EXPECT_EQ(driver.failure(), "");
     ASSERT_EQ(host().extensionEvents.size(), 2u);
     EXPECT_EQ(host().extensionEvents[0].type, "qzEvent_PanelStopListening");
@@ -244,6 +244,7 @@ protected:
         main.expectId = 16000;
         nested.insert(nested.begin(), main);
         qelhost::DialogDriver driver(host());
+        qelhost::armDialogManagerMenus(driver);
         driver.driveQueue(nested);
         const ToolkitCriticals criticals;
         const int16_t result = play(kEvent, qelhost::Descriptor(), 1);
@@ -282,8 +283,9 @@ TEST_F(MainDialogRun, CancelAsksWhenThereAreChangesAndEachAnswerIsFollowed)
         int16_t result;
         bool stored;
     };
-    // Yes ends as OK does; No cancels; Cancel keeps the dialog open, where
-    // OK then ends it.
+    // A coloration made with the colorations menu's first entry is a
+    // change. Yes ends as OK does; No cancels; Cancel keeps the dialog open,
+    // where OK then ends it.
     for (const Case c : {Case{wxID_YES, 0, true}, Case{wxID_NO, -128, false}, Case{wxID_CANCEL, 0, true}}) {
         SCOPED_TRACE(c.answer);
         qelhost::Document& doc = rgbDocument(16, 12, 150, "Design.psd");
@@ -293,6 +295,10 @@ TEST_F(MainDialogRun, CancelAsksWhenThereAreChangesAndEachAnswerIsFollowed)
             return c.answer;
         });
         qelhost::DialogScript main;
+        main.actions.push_back({0, qelhost::DialogAction::Wait, "", 0, [](wxDialog& dialog) {
+                                    return dialog.GetSize() == wxDisplay(0u).GetClientArea().GetSize();
+                                }});
+        main.actions.push_back({9, qelhost::DialogAction::Menu, "", 0});
         main.actions.push_back({2, qelhost::DialogAction::Press, "", 0});
         main.press = 1;
         EXPECT_EQ(run(main), c.result);
@@ -300,6 +306,28 @@ TEST_F(MainDialogRun, CancelAsksWhenThereAreChangesAndEachAnswerIsFollowed)
         EXPECT_EQ(asked, std::vector<std::string>{"The colorations were changed. Keep the changes?"});
         EXPECT_EQ(!xcm(doc).empty(), c.stored);
     }
+}
+
+// The dialog as it opened on a document without colorations, the
+// document's own colours alone in the list: Cancel ends the run without a
+// question and stores nothing; the document's resources stay as they were.
+TEST_F(MainDialogRun, CancelInAnUnchangedDialogEndsWithoutAsking)
+{
+    qelhost::Document& doc = rgbDocument(16, 12, 150, "Design.psd");
+    std::vector<std::string> asked;
+    auto former = qelADMMessageDialogCocoa::SetResponder([&](wxMessageDialog& question) {
+        asked.push_back(question.GetMessage().utf8_string());
+        return int(wxID_YES);
+    });
+    qelhost::DialogScript main;
+    main.actions.push_back({0, qelhost::DialogAction::Wait, "", 0, [](wxDialog& dialog) {
+                                return dialog.GetSize() == wxDisplay(0u).GetClientArea().GetSize();
+                            }});
+    main.press = 2;
+    EXPECT_EQ(run(main), -128);
+    qelADMMessageDialogCocoa::SetResponder(former);
+    EXPECT_EQ(asked, std::vector<std::string>{});
+    EXPECT_TRUE(xcm(doc).empty());
 }
 
 TEST_F(MainDialogRun, OnOneDisplayTheDialogCoversItsVisibleArea)
