@@ -5,6 +5,7 @@
 #include "CLumetraData.h"
 #include "CLumetraPanel.h"
 #include "NString.h"
+#include "ULayoutFieldName.h"
 
 #include <strings.h>
 
@@ -81,6 +82,8 @@ bool CLayoutFillFromLumetra::FillElement(int32_t index, CLayoutElement* element,
     auto* field = static_cast<CLayoutFieldItem*>(element);
     char name[256] = {};
     field->GetFieldName(name, sizeof name);
+    // A layout keeps its field names with their byte-order mark.
+    ULayoutFieldName::DropMark(name);
     const uint8_t type = field->GetFieldType();
     if (strcasecmp(name, "Visible") == 0 && type == kBooleanField) {
         if (write)

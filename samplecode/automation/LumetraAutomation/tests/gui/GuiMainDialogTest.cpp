@@ -1,7 +1,8 @@
 // The main simulation dialog over a run on the host stand-in: laid out over
 // one display (the edit group as tall as the display plus one pixel) and
 // over the host's two (the texture preview on a display of its own), the
-// panel list made from the document's panels, Cancel's question (Cancel
+// panel list made from the document's panels, each row showing its panel's
+// name on the screen, Cancel's question (Cancel
 // stays, No ends with 2), OK ending with 1, and the autorestore timer's
 // procedure writing "<title>.rir", key strokes reaching the bars, and a user who adds a colour panel
 // (the new-panel command, the creator's lines, the new panel dialog, an
@@ -17,6 +18,8 @@
 #include "CStPrefFileXML.h"
 #include "CairoLayerDraw.h"
 #include "ColorDialogScript.h"
+#include "DialogInspection.h"
+#include "GuiItemSupport.h"
 #include "ItemADMPane.h"
 #include "LumetraDialog.h"
 #include "LumetraEditGroup.h"
@@ -34,6 +37,7 @@
 #include "qelADMTracker.h"
 #include "qelCustomCtrl.h"
 
+#include <wx/image.h>
 #include <wx/xrc/xmlres.h>
 
 #include <filesystem>
@@ -305,6 +309,47 @@ TEST_F(MainDialog, AColourPanelAddedWithTheCreatorIsStoredAfterOK)
     int16_t space = -1;
     added->GetColor(colour, &space);
     EXPECT_EQ(colour[1], 200);
+}
+
+// A panel of the model shows its name in its row of the panel list, as the
+// user sees it: on the screenshot of the dialog, the row's name field
+// ("Panel.lyt": 5 pixels in, 12 down, 12 high) holds drawn text, where the
+// row's background shows above it.
+TEST_F(MainDialog, APanelsRowInTheListShowsItsName)
+{
+    qelhost::Document& doc = rgbDocument(40, 30, 150, "Shirt.psd");
+    for (int c = 1; c <= 3; ++c)
+        fill(doc, c, 90);
+    CLumetraData stored(&memory, 40, 30, 150);
+    colourPanel(stored, qelTypes::VRect{0, 0, 30, 20}, {200, 40, 10})->SetName("Front");
+    storeModel(stored);
+    qelhost::testing::DialogInspection seen;
+    wxRect row;
+    runWith({Step{16000,
+                  [&](wxDialog& d) {
+                      wxWindow* list = d.FindWindow("33");
+                      ASSERT_NE(list, nullptr);
+                      // The list's inside starts one pixel in, past its frame.
+                      row = wxRect(list->GetScreenPosition() + wxPoint(1, 1), wxSize(60, 30));
+                      list->Refresh();
+                      list->Update();
+                      seen = qelhost::testing::InspectDialog(d, qelhost::testing::ScreenshotFolder(),
+                                                             "fabric-simulation-panel-row");
+                      change(dialogs, items, d, 1);
+                  }}},
+            {}, true);
+    ASSERT_FALSE(seen.screenshot.empty()) << seen.report();
+    wxImage screen;
+    ASSERT_TRUE(screen.LoadFile(wxString::FromUTF8(seen.screenshot), wxBITMAP_TYPE_PNG));
+    const auto rgb = [&](int x, int y) {
+        return std::array<int, 3>{screen.GetRed(x, y), screen.GetGreen(x, y), screen.GetBlue(x, y)};
+    };
+    const std::array<int, 3> background = rgb(row.x + 30, row.y + 4);
+    int ink = 0;
+    for (int x = row.x + 5; x < row.GetRight(); ++x)
+        for (int y = row.y + 12; y < row.y + 24; ++y)
+            ink += !qeltest::near(rgb(x, y), background, 40);
+    EXPECT_GT(ink, 0) << "the name \"Front\" is drawn in its row of " << seen.screenshot;
 }
 
 } // namespace
