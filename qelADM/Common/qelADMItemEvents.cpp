@@ -8,6 +8,7 @@
 #include "qelCustomCtrl.h"
 #include "qelNumberValidator.h"
 
+#include <cairo.h>
 #include <wx/combobox.h>
 #include <wx/dcclient.h>
 #include <wx/graphics.h>
@@ -517,9 +518,18 @@ void qelADMItemSuite::HandlePaintEvent(wxPaintEvent& event)
     wxGraphicsContext* gc = wxGraphicsContext::Create(dc);
     if (gc && gc->GetNativeContext()) {
         const wxSize size = control->GetClientSize();
-        NDrawer drawer(gc->GetNativeContext(), size.x, size.y);
-        drawer.SetUserData(&request);
-        proc(control, &drawer);
+        // The item draws into a layer laid over what the window shows
+        // beneath it: a rectangle it clears shows that, as a cleared view
+        // does, rather than a hole the window system fills with black.
+        auto* cr = static_cast<cairo_t*>(gc->GetNativeContext());
+        cairo_push_group(cr);
+        {
+            NDrawer drawer(cr, size.x, size.y);
+            drawer.SetUserData(&request);
+            proc(control, &drawer);
+        }
+        cairo_pop_group_to_source(cr);
+        cairo_paint(cr);
     }
     delete gc;
     if (request & 1)

@@ -10,6 +10,7 @@
 // the colour picker's cursors are pictures of the bundle.
 #include "BundleDisplays.h"
 #include "DialogDriver.h"
+#include "DialogInspection.h"
 #include "HostFixture.h"
 #include "MenuChoice.h"
 #include "TempDir.h"
@@ -499,6 +500,52 @@ TEST_F(MainDialogRun, TheLibraryTitleShowsNoLibraryWhenNoneIsOpen)
     EXPECT_EQ(run(ok), 0);
     EXPECT_TRUE(shown);
     EXPECT_EQ(title, "No library");
+}
+
+// The dialog as a user first sees it, no library open: no item of its own
+// drawing is a black block (black over more than half of it). The library column's lock icon, drawn only
+// for a locked library, clears itself to the column's background; it
+// showed black, a swatch cut off at the screen's right edge.
+TEST_F(MainDialogRun, NoItemIsABlackBlockAndTheLockIconOfNoLibraryShowsNothing)
+{
+    rgbDocument(16, 12, 150, "Design.psd");
+    qelhost::testing::DialogInspection seen;
+    std::vector<std::pair<std::string, wxRect>> shown;
+    qelhost::DialogScript ok;
+    ok.actions.push_back({0, qelhost::DialogAction::Wait, "", 0, [](wxDialog& dialog) {
+                              return dialog.GetSize() == wxDisplay(0u).GetClientArea().GetSize();
+                          }});
+    ok.actions.push_back(qelhost::testing::InspectWhenDrawn("colorations-lock-icon", seen));
+    ok.actions.push_back({0, qelhost::DialogAction::Wait, "", 0, [&](wxDialog& dialog) {
+                              for (wxWindow* item : dialog.GetChildren())
+                                  if (item->IsShownOnScreen() &&
+                                      item->GetClassInfo()->IsKindOf(wxClassInfo::FindClass("qelCustomCtrl")))
+                                      shown.emplace_back(item->GetName().utf8_string(),
+                                                         item->GetScreenRect().Intersect(wxRect(0, 0, 1280, 1024)));
+                              return true;
+                          }});
+    ok.press = 1;
+    EXPECT_EQ(run(ok), 0);
+    ASSERT_FALSE(seen.screenshot.empty()) << seen.report();
+    wxImage screen;
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    ASSERT_TRUE(screen.LoadFile(wxString::FromUTF8(seen.screenshot), wxBITMAP_TYPE_PNG));
+    const auto black = [&](int x, int y) {
+        return screen.GetRed(x, y) < 16 && screen.GetGreen(x, y) < 16 && screen.GetBlue(x, y) < 16;
+    };
+    bool lockIcon = false;
+    for (const auto& [name, r] : shown) {
+        if (r.IsEmpty())
+            continue;
+        lockIcon = lockIcon || name == "62";
+        int dark = 0;
+        for (int y = r.y; y < r.GetBottom() + 1; ++y)
+            for (int x = r.x; x < r.GetRight() + 1; ++x)
+                dark += black(x, y);
+        EXPECT_LE(dark * 2, r.width * r.height) << "item " << name << " is a black block in " << seen.screenshot;
+    }
+    EXPECT_TRUE(lockIcon);
 }
 
 } // namespace
