@@ -13,7 +13,8 @@
 //           'Rply' answers its result (0 when all played), 'Done' how many
 //           steps succeeded;
 //   'Ntfy'  count the plays of 'Evnt' (text; "All " for every event),
-//   'Unfy'  stop counting, 'Cont' answer the count as 'Cnt '.
+//   'Unfy'  stop counting, 'Cont' answer the count as 'Cnt ';
+//   'Cncl'  answer -128, as a plug-in whose dialog the user cancelled does.
 
 #include "qelsdk/PIActions.h"
 #include "qelsdk/PIUSuites.h"
@@ -168,6 +169,8 @@ SPErr doIt(PSActionsPlugInMessage* m)
         gNotified = 0;
     } else if (cmd == K("Cont")) {
         d->PutInteger64(out, K("Cnt "), gNotified);
+    } else if (cmd == K("Cncl")) {
+        result = userCanceledErr;
     } else {
         result = int32(K("!MSG"));
     }

@@ -214,6 +214,18 @@ TEST_F(Scripts, AnErrorAlertFailsTheRunUnlessTheScriptExpectsIt)
     }
 }
 
+// A plug-in that answers -128 was cancelled by the user, and the run says so
+// in those words rather than with the code's four characters.
+TEST_F(Scripts, ACancelledPlaySaysTheUserCancelled)
+{
+    std::string errors;
+    EXPECT_EQ(run(std::string("plugins ") + QEL_HOST_TEST_PLUGINS +
+                      "\nplay \"QelProbeAutomation_UniqueString\" silent {'Cmd ': enum('TCmd','Cncl')}\n",
+                  &errors),
+              1);
+    EXPECT_EQ(errors, "line 2: play: play failed: the user cancelled probe_automation (-128)\n");
+}
+
 // A path a plug-in makes of its marked texts names a file without the marks.
 TEST_F(Scripts, ASavePlayedWithAMarkedPathWritesTheFileWithoutTheMarks)
 {

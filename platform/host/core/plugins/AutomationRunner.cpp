@@ -11,8 +11,12 @@
 
 namespace qelhost {
 
+// -128 is the user's Cancel, said as such: the code's four-character form
+// tells the user nothing.
 void failOn(int32_t result, const Bundle& bundle, const char* what)
 {
+    if (result == kErrCancelled)
+        throw HostError(result, "the user cancelled " + bundle.manifest.name);
     if (result != 0)
         throw HostError(result, bundle.manifest.name + " answered " + codeText(uint32_t(result)) + " to " + what);
 }
