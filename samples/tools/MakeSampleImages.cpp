@@ -23,13 +23,16 @@
 
 #include <tiffio.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -38,6 +41,13 @@ namespace {
 constexpr int kWidth = 480, kHeight = 360;
 constexpr double kResolution = 150;
 constexpr double kPi = 3.14159265358979323846;
+
+// "<path>: cannot write: <the system's reason>" on standard error.
+void cannotWrite(const std::string& path, int error)
+{
+    std::fprintf(stderr, "%s: cannot write: %s\n", path.c_str(),
+                 std::strerror(error ? error : EIO));
+}
 
 // Ink from 0 (none) to 1 (full) as an extra channel stores it: 255 no ink.
 uint8_t sample(double ink)
@@ -132,7 +142,7 @@ bool write(const std::string& path, int width, int height, uint16_t photometric,
     qelfolders::PendingSave save(path);
     TIFF* tif = save.error() ? nullptr : TIFFFdOpen(dup(save.fd()), save.path().c_str(), "w");
     if (!tif) {
-        std::fprintf(stderr, "%s: cannot write\n", path.c_str());
+        cannotWrite(path, save.error() ? save.error() : errno);
         return false;
     }
     const uint16_t samples = uint16_t(inks.size() + spots.size());
@@ -186,8 +196,8 @@ bool write(const std::string& path, int width, int height, uint16_t photometric,
         ok = TIFFWriteScanline(tif, row.data(), uint32_t(y), 0) == 1;
     }
     TIFFClose(tif);
-    if (!ok || save.Commit() != 0) {
-        std::fprintf(stderr, "%s: not saved\n", path.c_str());
+    if (const int error = ok ? save.Commit() : EIO) {
+        std::fprintf(stderr, "%s: not saved: %s\n", path.c_str(), std::strerror(error));
         return false;
     }
     std::printf("%s: %d x %d pixels, %u channels\n", path.c_str(), width, height, unsigned(samples));
@@ -238,8 +248,12 @@ bool saveBytes(const std::string& path, const std::string& bytes)
 {
     qelfolders::PendingSave save(path);
     FILE* f = save.error() ? nullptr : save.stream();
-    if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || save.Commit() != 0) {
-        std::fprintf(stderr, "%s: not saved\n", path.c_str());
+    if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) {
+        cannotWrite(path, save.error() ? save.error() : errno);
+        return false;
+    }
+    if (const int error = save.Commit()) {
+        cannotWrite(path, error);
         return false;
     }
     std::printf("%s: %d x %d pixels, indexed\n", path.c_str(), kIndexedWidth, kIndexedHeight);
@@ -251,7 +265,7 @@ bool writeIndexedTiff(const std::string& path)
     qelfolders::PendingSave save(path);
     TIFF* tif = save.error() ? nullptr : TIFFFdOpen(dup(save.fd()), save.path().c_str(), "w");
     if (!tif) {
-        std::fprintf(stderr, "%s: cannot write\n", path.c_str());
+        cannotWrite(path, save.error() ? save.error() : errno);
         return false;
     }
     TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(kIndexedWidth));
@@ -280,8 +294,8 @@ bool writeIndexedTiff(const std::string& path)
         ok = TIFFWriteScanline(tif, row.data(), uint32_t(y), 0) == 1;
     }
     TIFFClose(tif);
-    if (!ok || save.Commit() != 0) {
-        std::fprintf(stderr, "%s: not saved\n", path.c_str());
+    if (const int error = ok ? save.Commit() : EIO) {
+        std::fprintf(stderr, "%s: not saved: %s\n", path.c_str(), std::strerror(error));
         return false;
     }
     std::printf("%s: %d x %d pixels, indexed\n", path.c_str(), kIndexedWidth, kIndexedHeight);
@@ -334,6 +348,20 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string folder = argv[1];
+    // The folder is the user's to make: say so when it is not one.
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0) {
+        const int error = errno;
+        if (error == ENOENT)
+            std::fprintf(stderr, "qelMakeSampleImages: the folder %s does not exist\n", folder.c_str());
+        else
+            std::fprintf(stderr, "qelMakeSampleImages: %s: %s\n", folder.c_str(), std::strerror(error));
+        return 1;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        std::fprintf(stderr, "qelMakeSampleImages: %s is not a folder\n", folder.c_str());
+        return 1;
+    }
     const bool design = write(folder + "/design.tif", kWidth, kHeight, PHOTOMETRIC_SEPARATED,
                               {cyanWaves, magentaDots, yellowGround, blackFrame},
                               {{"Gold", goldLattice, 212 * 257, 175 * 257, 55 * 257},
