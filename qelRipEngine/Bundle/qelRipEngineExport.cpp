@@ -192,8 +192,10 @@ int moveOutputs(CRipEngineData& data, const std::string& target, const std::stri
             // One file goes into the folder the target names, which must be there.
             std::error_code error;
             if (!fs::is_directory(destinationFolder, error))
-                throw QelRuntimeException(
-                    "RipEngine export error. The output folder " + destinationFolder + " does not exist", 0);
+                throw QelRuntimeException("RipEngine export error. The output folder " + destinationFolder +
+                                              (fs::exists(destinationFolder, error) ? " is a file, not a folder"
+                                                                                    : " does not exist"),
+                                          0);
             return ripexport::MoveExportFile(written, absoluteTarget, flags);
         }
         const long files = pageCount * copies;

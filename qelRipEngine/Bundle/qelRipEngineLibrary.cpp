@@ -25,9 +25,11 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <optional>
 #include <sstream>
@@ -132,13 +134,30 @@ bool parseText(const std::string& text, NXML& xml)
     }
 }
 
-bool loadFile(const std::string& path, NXML& xml)
+// False when the file does not load, with what the parser said (the line
+// and column where it stopped) in `why`.
+bool loadFile(const std::string& path, NXML& xml, std::string* why = nullptr)
 {
     try {
-        return xml.LoadFromFile(path, true);
-    } catch (const NException&) {
+        std::ifstream input(path, std::ios::binary);
+        if (!input) {
+            if (why)
+                *why = std::strerror(errno);
+            return false;
+        }
+        return xml.LoadFromStream(input);
+    } catch (const NException& e) {
+        if (why)
+            *why = e.message();
         return false;
     }
+}
+
+// A refused ticket as its report names it: the ticket, then why (for a file
+// that does not parse, the parser's words with their line and column).
+std::string refusedTicket(const std::string& ticket, const std::string& why)
+{
+    return why.empty() ? ticket : ticket + ": " + why;
 }
 
 // A path of an existing regular file; a missing path or a folder is text.
@@ -148,8 +167,9 @@ bool isRegularFile(const NPath& path)
     return std::filesystem::is_regular_file(path.Data(NString::kEncodingUTF8), error);
 }
 
-// The job format code; raises why a text or file is not a ticket.
-int classify(const char* job)
+// The job format code; raises why a text or file is not a ticket. For a
+// file, `why` gets the reason without the file's name.
+int classify(const char* job, std::string* why)
 {
     const NPath path(job);
     if (!isRegularFile(path)) {
@@ -168,20 +188,24 @@ int classify(const char* job)
         return -1;
     NXML xml;
     const std::string bytes = path.Data(NString::kEncodingUTF8);
-    if (!loadFile(bytes, xml))
-        throw QelXMLParseErrorException(bytes, QelXMLParseErrorException::eCode);
-    if (!equalsNoCase(xml.GetMainKey(), "Job"))
+    if (!loadFile(bytes, xml, why))
+        throw QelXMLParseErrorException(refusedTicket(bytes, why ? *why : std::string()),
+                                        QelXMLParseErrorException::eCode);
+    if (!equalsNoCase(xml.GetMainKey(), "Job")) {
+        if (why)
+            *why = "its root element is " + xml.GetMainKey() + ", not Job";
         throw QelInvalidJobException("Not a valid qelRipEngine job format", QelInvalidJobException::eCode);
+    }
     return kQelREJobFormatTicket;
 }
 
 // The code, or -1 with what went wrong handed to the current handler: why
 // the text is not a ticket, or what kept it from being looked at (out of
 // memory included), which the caller must not take for "not a ticket".
-int classifyReported(const char* job)
+int classifyReported(const char* job, std::string* why = nullptr)
 {
     try {
-        return classify(job);
+        return classify(job, why);
     } catch (const NException& exc) {
         NErrorHandler::handle(exc);
     } catch (const std::exception& exc) {
@@ -234,17 +258,33 @@ void applyPrintScheme(NRipJob& job, const std::string& text)
     job.NotificationLinksAddr()->Merge(*scheme->NotificationLinksAddr());
 }
 
-void loadTicketFile(NRipJob& job, const NPath& path)
+// What the job's elements reported while they refused the ticket, for the
+// refusal's own report: a caller that keeps only the last report still
+// learns which value was wrong.
+std::string lastReport(const QelRipEngineErrorHandler& handler)
+{
+    std::string text = handler.lastErrorDescription();
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    return text;
+}
+
+void loadTicketFile(NRipJob& job, const NPath& path, const QelRipEngineErrorHandler& handler)
 {
     NXML xml;
     const std::string bytes = path.Data(NString::kEncodingUTF8);
-    if (!loadFile(bytes, xml)) {
+    std::string why;
+    if (!loadFile(bytes, xml, &why)) {
         NLog::Fatal("Error loading " + bytes + " ticket");
-        throw QelInvalidJobException(bytes, QelInvalidJobException::eCode);
+        throw QelInvalidJobException(refusedTicket(bytes, why), QelInvalidJobException::eCode);
     }
     job.SetFileName(path);
-    if (job.SetData(&xml) != 0)
-        throw QelInvalidJobException(bytes, QelInvalidJobException::eCode);
+    const std::string before = lastReport(handler);
+    if (job.SetData(&xml) != 0) {
+        const std::string report = lastReport(handler);
+        throw QelInvalidJobException(refusedTicket(bytes, report != before ? report : std::string()),
+                                     QelInvalidJobException::eCode);
+    }
 }
 
 // The calling thread's notification filter set to a job for a scope.
@@ -518,7 +558,8 @@ QEL_RE_API void* qelRE_CreateJob(const char* job, const char* printScheme, const
         errors().InstallFirst(processKey());
         ThreadHandler own(handler);
         try {
-            const int code = classifyReported(jobText.c_str());
+            std::string why;
+            const int code = classifyReported(jobText.c_str(), &why);
             auto resolver = reinterpret_cast<NRipSourceHandler>(sourceResolver);
             const NPath path(jobText.c_str());
             NXML loaded;
@@ -526,7 +567,7 @@ QEL_RE_API void* qelRE_CreateJob(const char* job, const char* printScheme, const
             case kQelREJobFormatTicket:
                 data->job = std::make_unique<NRipJob>(path.Parent(), nullptr, resolver, userData);
                 data->engine = std::make_unique<NRipEngine>(data->job.get(), nullptr);
-                loadTicketFile(*data->job, path);
+                loadTicketFile(*data->job, path, *handler);
                 break;
             case kQelREJobFormatText:
                 data->job = std::make_unique<NRipJob>(NPath(), nullptr, resolver, userData);
@@ -549,11 +590,12 @@ QEL_RE_API void* qelRE_CreateJob(const char* job, const char* printScheme, const
                     NLog::Fatal("Error loading " + ticketName(jobText) + " ticket");
                     throw QelInvalidJobException(ticketName(jobText), QelInvalidJobException::eCode);
                 }
-                loadTicketFile(xjb, xjb.FileName());
+                loadTicketFile(xjb, xjb.FileName(), *handler);
                 break;
             }
             default:
-                throw QelInvalidJobFormatException(ticketName(jobText), QelInvalidJobFormatException::eCode);
+                throw QelInvalidJobFormatException(refusedTicket(ticketName(jobText), why),
+                                                   QelInvalidJobFormatException::eCode);
             }
             if (colourSubstitution)
                 data->job->SetColorSustitutionFn(

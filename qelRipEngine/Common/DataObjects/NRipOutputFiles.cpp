@@ -142,11 +142,21 @@ void placeUnderFreeName(const std::string& file, const std::string& destination)
     }
 }
 
-// A new empty file with the extension "tmp" in the folder of `destination`.
+// A new empty file with the extension "tmp" in the folder of `destination`;
+// a folder that takes no new file (read-only, not a folder, gone) is named
+// with the system's reason.
 std::string tempFileBeside(const std::string& destination)
 {
-    return NFile::TempFile(NPath(folderOf(destination) + "/", NString::kEncodingUTF8), NString("tmp"))
-        .Data(NString::kEncodingUTF8);
+    const std::string folder = folderOf(destination);
+    try {
+        return NFile::TempFile(NPath(folder + "/", NString::kEncodingUTF8), NString("tmp"))
+            .Data(NString::kEncodingUTF8);
+    } catch (const QelRuntimeException&) {
+        const int error = ::access(folder.c_str(), W_OK | X_OK) != 0 ? errno : 0;
+        throw QelRuntimeException("RipEngine export error. No file can be made in the output folder " + folder +
+                                      (error ? std::string(": ") + std::strerror(error) : std::string()),
+                                  0);
+    }
 }
 
 // The bytes of `from` written to `to` through a file beside it that replaces

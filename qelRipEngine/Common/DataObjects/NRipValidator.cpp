@@ -189,9 +189,13 @@ int32_t NRipValidator::_evaluate(NDataContainer& container, std::string& value, 
     return 0;
 }
 
+// The value's place in the ticket goes before it, so that the report names
+// what to mend: "Output.Space: FOO [...]" for an element's text, "Page Id:
+// -1 [...]" for an attribute.
 void NRipValidator::_reportOutside(const std::string& value, const std::string& allowed) const
 {
-    const std::string text = format("%s [%s]", value, allowed);
+    const std::string place = _attribute.empty() ? _key : _key + " " + _attribute;
+    const std::string text = place + ": " + format("%s [%s]", value, allowed);
     if (_exception) {
         std::unique_ptr<NException> report(_exception->clone());
         report->overwrite(text);

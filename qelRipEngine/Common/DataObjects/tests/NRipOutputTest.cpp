@@ -145,12 +145,12 @@ TEST(NRipOutput, ValidatorsCheckTheLoadedValuesAsWritten)
          "BitsPerComponent>",
          true, ""},
         {"<ResolutionX>99999999.99</ResolutionX><ResolutionY>0</ResolutionY>", true, ""},
-        {"<Space>${Space}</Space>", false, "${Space} [sRGB, RGB, CMY, CMYK"},
-        {"<Space>Bogus</Space>", false, "Bogus ["},
-        {"<ResolutionUnits>inch</ResolutionUnits>", false, "inch [dpi, pixel/cm]"},
-        {"<BitsPerComponent>4</BitsPerComponent>", false, "4 [1, 2, 8, 16]"},
-        {"<ResolutionX>100000000</ResolutionX>", false, "100000000 ["},
-        {"<ResolutionY>-1</ResolutionY>", false, "-1 ["},
+        {"<Space>${Space}</Space>", false, "Output.Space: ${Space} [sRGB, RGB, CMY, CMYK"},
+        {"<Space>Bogus</Space>", false, "Output.Space: Bogus ["},
+        {"<ResolutionUnits>inch</ResolutionUnits>", false, "Output.ResolutionUnits: inch [dpi, pixel/cm]"},
+        {"<BitsPerComponent>4</BitsPerComponent>", false, "Output.BitsPerComponent: 4 [1, 2, 8, 16]"},
+        {"<ResolutionX>100000000</ResolutionX>", false, "Output.ResolutionX: 100000000 ["},
+        {"<ResolutionY>-1</ResolutionY>", false, "Output.ResolutionY: -1 ["},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.values);

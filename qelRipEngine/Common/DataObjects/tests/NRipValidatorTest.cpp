@@ -83,12 +83,12 @@ TEST(NRipValidator, CasesOfEveryKind)
         };
     };
     const std::vector<Case> cases = {
-        // Integer range: bounds included, reports "%s [%d, %d]".
+        // Integer range: bounds included, reports the place, then "%s [%d, %d]".
         {"int lower bound", intRange(2), page("Id='0'"), 0, {}},
         {"int upper bound", intRange(2), page("Id='999'"), 0, {}},
-        {"int below", intRange(2), page("Id='-1'"), -1, {{114, "Out of range: -1 [0, 999]\n"}}},
-        {"int above", intRange(2), page("Id='1000'"), -1, {{114, "Out of range: 1000 [0, 999]\n"}}},
-        {"int thousands", intRange(2), page("Id='1,000'"), -1, {{114, "Out of range: 1,000 [0, 999]\n"}}},
+        {"int below", intRange(2), page("Id='-1'"), -1, {{114, "Out of range: Page Id: -1 [0, 999]\n"}}},
+        {"int above", intRange(2), page("Id='1000'"), -1, {{114, "Out of range: Page Id: 1000 [0, 999]\n"}}},
+        {"int thousands", intRange(2), page("Id='1,000'"), -1, {{114, "Out of range: Page Id: 1,000 [0, 999]\n"}}},
         {"int empty reads 0", intRange(2), page("Id=''"), 0, {}},
         {"int absent", intRange(2), page(""), 0, {}},
         {"int required", intRange(0x42), page(""), -1, {{113, "Argument required: Id\n"}}},
@@ -110,7 +110,7 @@ TEST(NRipValidator, CasesOfEveryKind)
          intRange(10),
          page("Id='1000 pt'"),
          -1,
-         {{114, "Out of range: 1000 pt [0, 999]\n"}}},
+         {{114, "Out of range: Page Id: 1000 pt [0, 999]\n"}}},
         {"int unknown unit",
          intRange(10),
          page("Id='12 furlongs'"),
@@ -127,7 +127,7 @@ TEST(NRipValidator, CasesOfEveryKind)
          realRange(2),
          page("width='100.01'"),
          -1,
-         {{114, "Out of range: 100.01 [0.000000E+00, 1.000000E+02]\n"}}},
+         {{114, "Out of range: Page width: 100.01 [0.000000E+00, 1.000000E+02]\n"}}},
         {"real unit", realRange(10), page("width='50.5mm'"), 0, {}},
         {"real letters",
          realRange(2),
@@ -140,24 +140,24 @@ TEST(NRipValidator, CasesOfEveryKind)
          words(2),
          page("mask='bottom'"),
          -1,
-         {{116, "Invalid argument: bottom [left, top, width]\n"}}},
+         {{116, "Invalid argument: Page mask: bottom [left, top, width]\n"}}},
         {"bars without 0x04",
          words(2),
          page("mask='left|top'"),
          -1,
-         {{116, "Invalid argument: left|top [left, top, width]\n"}}},
+         {{116, "Invalid argument: Page mask: left|top [left, top, width]\n"}}},
         {"bars with 0x04", words(6), page("mask='left | Top'"), 0, {}},
         {"one report per bad word",
          words(6),
          page("mask='left|up|down'"),
          -1,
-         {{116, "Invalid argument: left|up|down [left, top, width]\n"},
-          {116, "Invalid argument: left|up|down [left, top, width]\n"}}},
+         {{116, "Invalid argument: Page mask: left|up|down [left, top, width]\n"},
+          {116, "Invalid argument: Page mask: left|up|down [left, top, width]\n"}}},
         {"empty piece fails",
          words(6),
          page("mask='left||top'"),
          -1,
-         {{116, "Invalid argument: left||top [left, top, width]\n"}}},
+         {{116, "Invalid argument: Page mask: left||top [left, top, width]\n"}}},
         {"word not empty",
          words(0x12),
          page("mask=''"),
@@ -171,7 +171,7 @@ TEST(NRipValidator, CasesOfEveryKind)
          },
          page("mask='b'"),
          -1,
-         {{112, "Validation exception: b [a]\n"}}},
+         {{112, "Validation exception: Page mask: b [a]\n"}}},
         {"expected word",
          [] { return std::make_unique<NRipValidatorString>("Page", "kind", 2, "Page", &kInvalid); },
          page("kind='PAGE'"),
@@ -185,7 +185,7 @@ TEST(NRipValidator, CasesOfEveryKind)
          },
          page("bits='12'"),
          -1,
-         {{116, "Invalid argument: 12 [8, 16]\n"}}},
+         {{116, "Invalid argument: Page bits: 12 [8, 16]\n"}}},
         {"int list letters",
          [] {
              return std::make_unique<NRipValidatorVectorInt>("Page", "bits", 2, std::vector<int32_t>{0, 8},
@@ -209,7 +209,7 @@ TEST(NRipValidator, CasesOfEveryKind)
          },
          page("gamma='2'"),
          -1,
-         {{116, "Invalid argument: 2 [0.50, 1.80]\n"}}},
+         {{116, "Invalid argument: Page gamma: 2 [0.50, 1.80]\n"}}},
         // Element text and missing elements.
         {"element text",
          [] {
@@ -218,7 +218,7 @@ TEST(NRipValidator, CasesOfEveryKind)
          },
          "<Output><ResolutionX>-3</ResolutionX></Output>",
          -1,
-         {{114, "Out of range: -3 [0.000000E+00, 1.000000E+08]\n"}}},
+         {{114, "Out of range: Output.ResolutionX: -3 [0.000000E+00, 1.000000E+08]\n"}}},
         {"element text with a reference is validated",
          [] {
              return std::make_unique<NRipValidatorDouble>("Output.ResolutionX", nullptr, 2, 0.0, 1.0,
@@ -291,7 +291,7 @@ TEST(NRipValidator, AnExistingFileAndTheWordComparisonResult)
     const NRipValidatorString word("Page", "kind", 2, "b", &kInvalid);
     EXPECT_NE(run(word, page("kind='c'"), reports), 0);
     ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(reports[0].text, "Invalid argument: c [b]\n");
+    EXPECT_EQ(reports[0].text, "Invalid argument: Page kind: c [b]\n");
 }
 
 TEST(NRipValidator, IsNumeric)
@@ -342,7 +342,7 @@ TEST(NRipValidationManager, TablesOfRecordsEndAtTheTerminator)
     EXPECT_EQ(NRipValidationManager::ValidateTable(table, bad), -1);
     NErrorHandler::set(previous);
     // The walk stops at the first failure: the word list is never reached.
-    EXPECT_EQ(reports, (Reports{{116, "Invalid argument: 12 [8, 16]\n"}}));
+    EXPECT_EQ(reports, (Reports{{116, "Invalid argument: Page bits: 12 [8, 16]\n"}}));
 
     // The factories make default objects.
     std::unique_ptr<NBaseObject> made(NRipValidatorVectorString::GetThisClass()->CreateObject());
