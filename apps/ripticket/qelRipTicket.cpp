@@ -73,6 +73,25 @@ void Say(FILE* to, QString text)
     std::fflush(to);
 }
 
+// The reports less those a later one repeats: a refusal names the cause
+// reported before it ("XML parse error: <file>: <why>", then "Job has
+// invalid format: <file>: <why>"), which is then said once.
+QStringList WithoutRepeats(const QStringList& reports)
+{
+    QStringList kept;
+    for (int i = 0; i < reports.size(); ++i) {
+        // What the report says after the name of its kind.
+        const int colon = reports[i].indexOf(": ");
+        const QString cause = colon < 0 ? reports[i] : reports[i].mid(colon + 2);
+        bool repeated = false;
+        for (int j = i + 1; j < reports.size() && !repeated; ++j)
+            repeated = reports[j].contains(cause);
+        if (!repeated)
+            kept << reports[i];
+    }
+    return kept;
+}
+
 int Usage()
 {
     Say(stderr, "usage: qelRipTicket <ticket.xml|ticket.xjb> [-o output-file] [-p rip-settings.xml]");
@@ -157,7 +176,10 @@ int main(int argc, char* argv[])
     QObject::connect(
         &worker, &QRipMonitorWorker::ticketError, &worker,
         [&](int, int code, const QString& text, const QString&) {
-            reports << (text.isEmpty() ? QString("error %1").arg(code) : text);
+            // Each report ends with its own line break, which would split
+            // the one line the reports are joined into.
+            const QString report = text.trimmed();
+            reports << (report.isEmpty() ? QString("error %1").arg(code) : report);
         },
         Qt::DirectConnection);
     QObject::connect(
@@ -167,7 +189,8 @@ int main(int argc, char* argv[])
     worker.wait();
     if (result != 0) {
         Say(stderr, "qelRipTicket: " + ticket + ": the job failed" +
-                        (reports.isEmpty() ? QString(" (") + QString::number(result) + ")" : ": " + reports.join("; ")));
+                        (reports.isEmpty() ? QString(" (") + QString::number(result) + ")"
+                                           : ": " + WithoutRepeats(reports).join("; ")));
         return Finish(1);
     }
     // A job of several pages or split plates names its files after the

@@ -504,3 +504,99 @@ TEST_F(RipTicket, APageBeyondTheEnginesCapsIsRefusedWithWhatIsWrong)
 }
 
 } // namespace
+
+namespace {
+
+// The sample ticket of SampleTicketWith with one line changed.
+std::string SampleTicketChanging(const std::string& from, const std::string& to)
+{
+    std::string ticket = SampleTicketWith("", 1);
+    ticket.replace(ticket.find(from), from.size(), to);
+    return ticket;
+}
+
+// The program as a user without the right to override a folder's
+// permissions runs it: itself when this process has no such right, else as
+// the unmapped user of a new user namespace (whose root powers do not reach
+// this process's files), with the folders it reads open to others.
+qeltest::ProgramRun RunTicketUnprivileged(const std::vector<std::string>& arguments, const fs::path& top,
+                                          const fs::path& root)
+{
+    std::vector<std::string> all = {QEL_RIPTICKET_PROGRAM};
+    if (::geteuid() == 0) {
+        all.insert(all.begin(), {"unshare", "--user", "--"});
+        fs::permissions(top, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+        fs::permissions(root, fs::perms::all, fs::perm_options::add);
+    }
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    return qeltest::RunProgram(all, {}, {{{"QEL_PLATFORM_ROOT", root.string()}}, {}});
+}
+
+} // namespace
+
+// A ticket or an output the job cannot take is named with its cause, in one
+// line: the bad value with its element and the allowed values, the parser's
+// words with the line and column, the folder and the system's reason.
+TEST_F(RipTicket, ARefusedTicketOrOutputSaysWhatIsWrongAndWhere)
+{
+    fs::copy_file(fs::path(QEL_SAMPLES_DIR) / "design.tif", dir.path() / "design.tif");
+    const std::string spaces = "sRGB, RGB, CMY, CMYK, LAB, GRAY, MULTICHANNEL, HSB, HSV, HSL, XYZ, LCH, "
+                               "NCHA5, NCHA6, NCHA7, NCHA8";
+    const std::string badSpace = dir.write("bad-space.xml", SampleTicketChanging("<Space>RGB", "<Space>FOO"));
+    const std::string mismatched = dir.write(
+        "mismatched.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Job>\n  <Output>\n    <Space>RGB</Spice>\n"
+                          "  </Output>\n</Job>\n");
+    const std::string cut = dir.write("cut.xml", "<Job><Output>");
+    const std::string sound = dir.write("sound.xml", SampleTicketWith("", 1));
+    const std::string file = dir.write("a-file", "not a folder\n");
+    const struct {
+        const char* what;
+        std::vector<std::string> arguments;
+        std::string said;
+    } cases[] = {
+        {"a bad Space",
+         {badSpace},
+         "qelRipTicket: " + badSpace + ": the job failed: Job exception: " + badSpace +
+             ": Invalid output space: Output.Space: FOO [" + spaces + "]\n"},
+        {"a bad Space with an output",
+         {badSpace, "-o", dir / "out.tif"},
+         "qelRipTicket: " + badSpace + ": the job failed: Job exception: " + badSpace +
+             ": Invalid output space: Output.Space: FOO [" + spaces + "]\n"},
+        {"a mismatched tag",
+         {mismatched},
+         "qelRipTicket: " + mismatched + ": the job failed: Job has invalid format: " + mismatched +
+             ": Tag mismatch in line 4 column 16\n"},
+        {"a ticket cut short",
+         {cut, "-o", dir / "out.tif"},
+         "qelRipTicket: " + cut + ": the job failed: Job has invalid format: " + cut +
+             ": No element found in line 1 column 13\n"},
+        {"a file for the output folder",
+         {sound, "-o", file + "/out.tif"},
+         "qelRipTicket: " + sound + ": the job failed: Runtime exception: RipEngine export error. The output folder " +
+             file + " is a file, not a folder\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const qeltest::ProgramRun run = RunTicket(c.arguments, Root());
+        EXPECT_EQ(run.exitStatus, 1) << run.out << run.err;
+        EXPECT_EQ(run.err, c.said);
+        EXPECT_EQ(run.out, "");
+    }
+    EXPECT_FALSE(fs::exists(dir.path() / "out.tif"));
+    EXPECT_FALSE(fs::exists(dir.path() / "sample-job.tif"));
+
+    // A read-only output folder, named with the system's reason.
+    const fs::path locked = dir.path() / "locked";
+    fs::create_directories(locked);
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    const qeltest::ProgramRun run =
+        RunTicketUnprivileged({sound, "-o", (locked / "out.tif").string()}, dir.path(), Root());
+    EXPECT_EQ(run.exitStatus, 1) << run.out << run.err;
+    EXPECT_EQ(run.err, "qelRipTicket: " + sound +
+                           ": the job failed: Runtime exception: RipEngine export error. No file can be made in the "
+                           "output folder " +
+                           locked.string() + ": Permission denied\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(fs::is_empty(locked));
+}
