@@ -13,7 +13,8 @@
 //
 // Prints the output and the preview, one a line. Exit status 0; 1 when the
 // job fails, with the engine's reports of the job on standard error; 2 for
-// a wrong command line.
+// a wrong command line. The engine's warnings (a ticket element it does not
+// read, with its line) go to standard error as they come; the job goes on.
 
 // Before Qt, whose "signals" keyword GLib's headers use as a name.
 #include <vips/vips.h>
@@ -182,6 +183,10 @@ int main(int argc, char* argv[])
             reports << (report.isEmpty() ? QString("error %1").arg(code) : report);
         },
         Qt::DirectConnection);
+    // A warning is the user's at once; the job goes on.
+    QObject::connect(
+        &worker, &QRipMonitorWorker::ticketWarning, &worker,
+        [](int, const QString& text, const QString&) { Say(stderr, "qelRipTicket: " + text); }, Qt::DirectConnection);
     QObject::connect(
         &worker, &QRipMonitorWorker::threadProcessEnd, &worker, [&](QRipMonitorWorker*, int code) { result = code; },
         Qt::DirectConnection);

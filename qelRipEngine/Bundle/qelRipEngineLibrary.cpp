@@ -7,6 +7,7 @@
 #include "NLog.h"
 #include "NRipErrorBoundary.h"
 #include "NRipJobXJB.h"
+#include "NRipTicketElements.h"
 #include "NRipUtils.h"
 #include "NXML.h"
 #include "QelRipEngineErrorManager.h"
@@ -269,7 +270,9 @@ std::string lastReport(const QelRipEngineErrorHandler& handler)
     return text;
 }
 
-void loadTicketFile(NRipJob& job, const NPath& path, const QelRipEngineErrorHandler& handler)
+// Loads the ticket file into the job; the elements of it that the engine
+// does not read are told to the caller as warnings, and the job goes on.
+void loadTicketFile(NRipJob& job, const NPath& path, QelRipEngineErrorHandler& handler)
 {
     NXML xml;
     const std::string bytes = path.Data(NString::kEncodingUTF8);
@@ -285,6 +288,8 @@ void loadTicketFile(NRipJob& job, const NPath& path, const QelRipEngineErrorHand
         throw QelInvalidJobException(refusedTicket(bytes, report != before ? report : std::string()),
                                      QelInvalidJobException::eCode);
     }
+    for (const TUnreadElement& element : UnreadTicketElements(bytes))
+        handler.warning(UnreadElementWarning(bytes, element));
 }
 
 // The calling thread's notification filter set to a job for a scope.

@@ -1,6 +1,7 @@
 #include "QelRipEngineErrorHandler.h"
 
 #include "NLog.h"
+#include "qelRE.h"
 
 #include <cstdio>
 #include <mutex>
@@ -109,6 +110,18 @@ void QelRipEngineErrorHandler::exception()
         _lastCode = -1;
         _lastDescription = "unknown exception";
         _exception();
+    } catch (...) {
+        reportIncomplete();
+    }
+}
+
+void QelRipEngineErrorHandler::warning(const std::string& text)
+{
+    try {
+        if (callback)
+            callback(kQelREWarning, text.c_str(), userData);
+        if (_log)
+            NLog::Warning(text);
     } catch (...) {
         reportIncomplete();
     }

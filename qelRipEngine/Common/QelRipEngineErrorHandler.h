@@ -44,6 +44,11 @@ public:
     void exception(const NException& exc) override;
     void exception() override;
 
+    // A warning: the callback gets it with the code kQelREWarning (qelRE.h),
+    // the log flag writes it as a WARNING record; the last error stays.
+    // Nothing escapes.
+    void warning(const std::string& text);
+
     int32_t lastError() const { return _lastCode; }
     std::string lastErrorDescription() const { return _lastDescription; }
 

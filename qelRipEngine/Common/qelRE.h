@@ -53,6 +53,9 @@ constexpr int kQelREJobFormatText = 2;      // the argument is the ticket's XML 
 constexpr int kQelREJobFormatNone = 255;
 // qelRE_GetJobOutputFileName: a value longer than its buffer.
 constexpr int kQelREValueTooLong = -2;
+// The error callback's code of a warning, no error: the job goes on (a
+// ticket element the engine does not read, named with its line).
+constexpr int kQelREWarning = 1000;
 
 // Flags of qelRE_PreviewToDiskEx and qelRE_ExportToDisk.
 constexpr unsigned kQelREPreviewRender = 0x1;

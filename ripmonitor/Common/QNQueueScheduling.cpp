@@ -71,6 +71,9 @@ int QNQueue::LastError(QString* text)
 
 int QNQueue::ErrorHandlerFn(int code, const char* text, void*)
 {
+    // The worker's own job tells the warnings; this one only asks the output.
+    if (code == kQelREWarning)
+        return 0;
     SetLastError(code, text ? QString::fromUtf8(text) : QString());
     return 0;
 }

@@ -35,8 +35,14 @@ int ErrorHandler_fn(int code, const char* text, void* user)
     // Reports of another job of the process may arrive here (the engine
     // registers callbacks per process); without a worker there is no one to
     // tell.
-    if (user)
-        static_cast<QRipMonitorWorker*>(user)->OnError(code, text ? QString::fromUtf8(text) : QString());
+    if (!user)
+        return 0;
+    auto* worker = static_cast<QRipMonitorWorker*>(user);
+    const QString said = text ? QString::fromUtf8(text) : QString();
+    if (code == kQelREWarning)
+        emit worker->ticketWarning(worker->GetJobID(), said, worker->GetJobFileName());
+    else
+        worker->OnError(code, said);
     return 0;
 }
 

@@ -72,6 +72,9 @@ signals:
     void threadProcessEnd(QRipMonitorWorker* thread, int code);
     void pageChanged(int page, int maxpages);
     void ticketError(int id, int code, QString sError, const QString& fileName);
+    // What the engine warns of while the job goes on (a ticket element it
+    // does not read, named with its line).
+    void ticketWarning(int id, const QString& text, const QString& fileName);
     // The output the ticket names, asked on this thread for a job queued
     // without one.
     void outputChosen(int id, const QString& output);

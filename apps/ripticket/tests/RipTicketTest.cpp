@@ -600,3 +600,43 @@ TEST_F(RipTicket, ARefusedTicketOrOutputSaysWhatIsWrongAndWhere)
     EXPECT_EQ(run.out, "");
     EXPECT_TRUE(fs::is_empty(locked));
 }
+
+// An element the engine does not read is warned of with its line, and the
+// job goes on as the ticket's other elements say: a misspelt resolution
+// leaves the page at the resolution spelt right, an element of another tool
+// is passed over.
+TEST_F(RipTicket, AnElementTheEngineDoesNotReadIsWarnedOfWithItsLine)
+{
+    fs::copy_file(fs::path(QEL_SAMPLES_DIR) / "design.tif", dir.path() / "design.tif");
+    const std::string ticket = dir.write(
+        "misspelt.xml",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<Job>\n"
+        "  <Sources><Source Id=\"1\" URL=\"design.tif\"/></Sources>\n"
+        "  <Output>\n"
+        "    <ResolutionX>72</ResolutionX><ResolutionY>72</ResolutionY><ResolutionUnits>dpi</ResolutionUnits>\n"
+        "    <resolutionxx>600</resolutionxx>\n"
+        "    <Space>RGB</Space><BitsPerComponent>8</BitsPerComponent>\n"
+        "    <OutputFileName>sample-job</OutputFileName><OutputFormat>tif</OutputFormat>\n"
+        "  </Output>\n"
+        "  <OtherTool Setting=\"1\"/>\n"
+        "  <Layout ResolutionX=\"72\" ResolutionY=\"72\"><Page Id=\"1\" width=\"260\" height=\"200\"><Objects>"
+        "<Object Id=\"1\" SourceID=\"1\" left=\"10\" top=\"10\"/></Objects></Page></Layout>\n"
+        "</Job>\n");
+    const fs::path output = dir.path() / "sample-job.tif";
+    const qeltest::ProgramRun run = RunTicket({ticket}, Root());
+    ASSERT_TRUE(run.ok()) << run.out << run.err;
+    EXPECT_EQ(run.err, "qelRipTicket: " + ticket +
+                           ": line 6: the element resolutionxx of Output is not one the engine reads; it is ignored\n"
+                           "qelRipTicket: " +
+                           ticket + ": line 10: the element OtherTool of Job is not one the engine reads; it is ignored\n");
+    EXPECT_EQ(run.out, output.string() + "\n" + (dir.path() / "sample-job_128x128.jpg").string() + "\n");
+    const TPlates t = ReadPlates(output, {});
+    EXPECT_EQ(t.width, 260u);
+    EXPECT_EQ(t.height, 200u);
+
+    // The sample ticket, all of whose elements the engine reads, warns of none.
+    const qeltest::ProgramRun sample = RunTicket({QEL_SAMPLES_DIR "/job.xml", "-o", dir / "sample.tif"}, Root());
+    ASSERT_TRUE(sample.ok()) << sample.err;
+    EXPECT_EQ(sample.err, "");
+}

@@ -321,6 +321,14 @@ NRipJob& NRipJob::operator=(const NRipJob& other)
 
 // --- Load and save -----------------------------------------------------------------------------
 
+bool NRipJob::ReadsElement(const std::string& name)
+{
+    for (const char* child : kChildNames)
+        if (same(name, child))
+            return true;
+    return false;
+}
+
 int32_t NRipJob::_load(NDataContainer* data)
 {
     if (!data)

@@ -82,6 +82,9 @@ class NRipJob : public NRipBaseObject {
     NDECLARE_DYNAMIC(NRipJob)
 public:
     static constexpr const char* kVersion = "2.4.0.17";
+    // Whether `name` is a child of "Job" the job reads (its look-up ignores
+    // case); any other stays in the loaded copy, read by no one.
+    static bool ReadsElement(const std::string& name);
     using ColorSubstitutionFn = int32_t (*)(int32_t, void*, void*);
 
     NRipJob();

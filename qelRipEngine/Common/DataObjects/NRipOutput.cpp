@@ -21,6 +21,11 @@ namespace {
 constexpr int32_t kUTF8 = NString::kEncodingUTF8;
 constexpr const char* kTransformations = "Transformations";
 
+// The values the output queries read (NRipBaseObject's and the job's).
+const char* const kValueElements[] = {"OutputPath",       "OutputFileName", "OutputFormat", "Space",
+                                      "BitsPerComponent", "ResolutionX",    "ResolutionY",  "ResolutionUnits",
+                                      "Copies",           "collate",        "Split",        "Antialiasing"};
+
 bool same(const std::string& a, const char* b)
 {
     return strcasecmp(a.c_str(), b) == 0;
@@ -205,6 +210,19 @@ NRipOutput& NRipOutput::operator=(const NRipOutput& other)
 }
 
 // --- Load and save -------------------------------------------------------------------------------
+
+bool NRipOutput::ReadsElement(const std::string& name)
+{
+    if (same(name, kTransformations))
+        return true;
+    for (const char* member : kSettingElements)
+        if (same(name, member))
+            return true;
+    for (const char* value : kValueElements)
+        if (same(name, value))
+            return true;
+    return false;
+}
 
 int32_t NRipOutput::SetData(NDataContainer* data)
 {

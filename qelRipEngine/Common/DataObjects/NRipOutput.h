@@ -55,6 +55,10 @@ class NRipOutput : public NRipBaseObject {
 public:
     // The member element names in member order.
     static const char* const kSettingElements[];
+    // Whether `name` is a child of "Output" the engine reads, without regard
+    // to case: a member, the transform list or a value the output queries
+    // read. Any other child is kept as a value no query reads.
+    static bool ReadsElement(const std::string& name);
 
     NRipOutput();
     NRipOutput(const NPath& folder, NBaseObject* parent, NRipSourceHandler callback = nullptr,

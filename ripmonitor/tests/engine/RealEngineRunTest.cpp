@@ -37,6 +37,7 @@
 #include <array>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -541,6 +542,64 @@ TEST_F(RealEngineRun, AFailedJobsRowSaysItsCauseAndNoOutputTheTicketNeverNamed)
     queue.Stop();
     EXPECT_EQ(queue.Text(0, QNQueue::kColMessage).toStdString(),
               "Job has invalid format: " + (dir / "jobs/none.xml") + "\n");
+}
+
+// The monitor's warnings as it reports them (on standard error through Qt's
+// message handler), kept while the object lives.
+class TCapturedWarnings {
+public:
+    TCapturedWarnings() : _previous(qInstallMessageHandler(&TCapturedWarnings::Take)) {}
+    ~TCapturedWarnings() { qInstallMessageHandler(_previous); }
+    TCapturedWarnings(const TCapturedWarnings&) = delete;
+    TCapturedWarnings& operator=(const TCapturedWarnings&) = delete;
+    std::vector<std::string> Taken() const
+    {
+        std::lock_guard<std::mutex> lock(Lock());
+        return Texts();
+    }
+
+private:
+    static std::mutex& Lock()
+    {
+        static std::mutex lock;
+        return lock;
+    }
+    static std::vector<std::string>& Texts()
+    {
+        static std::vector<std::string> texts;
+        return texts;
+    }
+    static void Take(QtMsgType type, const QMessageLogContext&, const QString& text)
+    {
+        if (type != QtWarningMsg)
+            return;
+        std::lock_guard<std::mutex> lock(Lock());
+        Texts().push_back(text.toStdString());
+    }
+    QtMessageHandler _previous;
+};
+
+// An element of the ticket that the engine does not read (a misspelt
+// setting) is warned of once, with its line, and the job goes on at the
+// ticket's other settings.
+TEST_F(RealEngineRun, AnElementTheEngineDoesNotReadIsWarnedOfWithItsLineAndTheJobGoesOn)
+{
+    const QString ticket = QString::fromStdString(
+        dir.write("jobs/misspelt.xml", Ticket(pdf, dir / "out", "<ResolutionXX>600</ResolutionXX>")));
+    const TCapturedWarnings warnings;
+    QNQueue queue(Path("rm-misspelt.xml"));
+    QNQueueItem item;
+    item.SetJobFileName(ticket);
+    ASSERT_EQ(queue.Add(&item), 0);
+    queue.Start();
+    ASSERT_TRUE(WaitFor([&] { return Ended(queue); }, kJobMilliseconds));
+    queue.Stop();
+    EXPECT_EQ(queue.Text(0, QNQueue::kColState).toStdString(), "Completed");
+    const std::string said = "qelRipMonitor: " + ticket.toStdString() +
+                             ": line 2: the element ResolutionXX of Output is not one the engine reads; it is ignored";
+    const std::vector<std::string> taken = warnings.Taken();
+    EXPECT_EQ(std::count(taken.begin(), taken.end(), said), 1) << ::testing::PrintToString(taken);
+    ExpectThePage();
 }
 
 // A container's extraction is removed as its job ends, done or refused, and
