@@ -272,24 +272,37 @@ std::string lastReport(const QelRipEngineErrorHandler& handler)
 
 // Loads the ticket file into the job; the elements of it that the engine
 // does not read are told to the caller as warnings, and the job goes on.
-void loadTicketFile(NRipJob& job, const NPath& path, QelRipEngineErrorHandler& handler)
+// Reports name the ticket as `shown` (a container's ticket by the container
+// and its entry, not by its extraction).
+void loadTicketFile(NRipJob& job, const NPath& path, QelRipEngineErrorHandler& handler, const std::string& shown)
 {
     NXML xml;
     const std::string bytes = path.Data(NString::kEncodingUTF8);
     std::string why;
     if (!loadFile(bytes, xml, &why)) {
         NLog::Fatal("Error loading " + bytes + " ticket");
-        throw QelInvalidJobException(refusedTicket(bytes, why), QelInvalidJobException::eCode);
+        throw QelInvalidJobException(refusedTicket(shown, why), QelInvalidJobException::eCode);
     }
     job.SetFileName(path);
     const std::string before = lastReport(handler);
     if (job.SetData(&xml) != 0) {
         const std::string report = lastReport(handler);
-        throw QelInvalidJobException(refusedTicket(bytes, report != before ? report : std::string()),
+        throw QelInvalidJobException(refusedTicket(shown, report != before ? report : std::string()),
                                      QelInvalidJobException::eCode);
     }
     for (const TUnreadElement& element : UnreadTicketElements(bytes))
-        handler.warning(UnreadElementWarning(bytes, element));
+        handler.warning(UnreadElementWarning(shown, element));
+}
+
+// A container's ticket as reports name it: "<container> (<entry>)".
+std::string containerTicketName(NRipJobXJB& xjb)
+{
+    const std::string ticket = xjb.FileName().Data(NString::kEncodingUTF8);
+    const std::string folder = xjb.GetFolder().Data(NString::kEncodingUTF8);
+    const std::string entry = !folder.empty() && ticket.compare(0, folder.size(), folder) == 0
+                                  ? ticket.substr(folder.size() + (folder.back() == '/' ? 0 : 1))
+                                  : ticket;
+    return xjb.GetSourcePath().Data(NString::kEncodingUTF8) + " (" + entry + ")";
 }
 
 // The calling thread's notification filter set to a job for a scope.
@@ -572,7 +585,7 @@ QEL_RE_API void* qelRE_CreateJob(const char* job, const char* printScheme, const
             case kQelREJobFormatTicket:
                 data->job = std::make_unique<NRipJob>(path.Parent(), nullptr, resolver, userData);
                 data->engine = std::make_unique<NRipEngine>(data->job.get(), nullptr);
-                loadTicketFile(*data->job, path, *handler);
+                loadTicketFile(*data->job, path, *handler, path.Data(NString::kEncodingUTF8));
                 break;
             case kQelREJobFormatText:
                 data->job = std::make_unique<NRipJob>(NPath(), nullptr, resolver, userData);
@@ -595,7 +608,7 @@ QEL_RE_API void* qelRE_CreateJob(const char* job, const char* printScheme, const
                     NLog::Fatal("Error loading " + ticketName(jobText) + " ticket");
                     throw QelInvalidJobException(ticketName(jobText), QelInvalidJobException::eCode);
                 }
-                loadTicketFile(xjb, xjb.FileName(), *handler);
+                loadTicketFile(xjb, xjb.FileName(), *handler, containerTicketName(xjb));
                 break;
             }
             default:

@@ -635,6 +635,18 @@ TEST_F(RipTicket, AnElementTheEngineDoesNotReadIsWarnedOfWithItsLine)
     EXPECT_EQ(t.width, 260u);
     EXPECT_EQ(t.height, 200u);
 
+    // A container's ticket is named by the container and its entry.
+    const std::string container = dir.write(
+        "misspelt.xjb",
+        StoredZip({{"Order/order.xml", qeltest::TempDir::read(ticket)},
+                   {"Order/design.tif", qeltest::TempDir::read((dir.path() / "design.tif").string())}}));
+    const qeltest::ProgramRun packed = RunTicket({container, "-o", dir / "packed.tif"}, Root());
+    ASSERT_TRUE(packed.ok()) << packed.out << packed.err;
+    EXPECT_EQ(packed.err.substr(0, packed.err.find('\n') + 1),
+              "qelRipTicket: " + container +
+                  " (Order/order.xml): line 6: the element resolutionxx of Output is not one the engine reads; it is "
+                  "ignored\n");
+
     // The sample ticket, all of whose elements the engine reads, warns of none.
     const qeltest::ProgramRun sample = RunTicket({QEL_SAMPLES_DIR "/job.xml", "-o", dir / "sample.tif"}, Root());
     ASSERT_TRUE(sample.ok()) << sample.err;
