@@ -2,11 +2,14 @@
 // copy of the element and its ancestors, with a default when none answers.
 #include "NRipBaseObject.h"
 
+#include "NRipOutput.h"
+
 #include <strings.h>
 
 namespace {
 
 constexpr int32_t kRefactored = NRipBaseObject::kRefactored;
+using Value = NRipOutput::Value;
 
 struct TSpace {
     const char* name;
@@ -40,7 +43,7 @@ bool NRipBaseObject::_isTrueWord(const NString& text)
 namespace {
 
 // A bool setting: the true words when found, else the default.
-bool setting(NRipBaseObject& element, const char* key, bool byDefault, bool (*isTrue)(const NString&))
+bool setting(NRipBaseObject& element, const std::string& key, bool byDefault, bool (*isTrue)(const NString&))
 {
     NString text;
     if (!element.ParentAttributeForKey(key, text, kRefactored))
@@ -48,7 +51,7 @@ bool setting(NRipBaseObject& element, const char* key, bool byDefault, bool (*is
     return isTrue(text);
 }
 
-NString text(NRipBaseObject& element, const char* key, const char* byDefault)
+NString text(NRipBaseObject& element, const std::string& key, const char* byDefault)
 {
     NString found;
     if (!element.ParentAttributeForKey(key, found, kRefactored))
@@ -56,7 +59,7 @@ NString text(NRipBaseObject& element, const char* key, const char* byDefault)
     return found;
 }
 
-int32_t number(NRipBaseObject& element, const char* key, int32_t byDefault)
+int32_t number(NRipBaseObject& element, const std::string& key, int32_t byDefault)
 {
     int32_t found = byDefault;
     element.ParentAttributeForKey(key, &found, kRefactored);
@@ -75,7 +78,7 @@ double resolution(NRipBaseObject& element, const char* key)
     if (!element.ParentValueForKey(key, &value, kRefactored))
         return 72;
     NString units;
-    if (!element.ParentValueForKey("ResolutionUnits", units, kRefactored))
+    if (!element.ParentValueForKey(Value::kResolutionUnits, units, kRefactored))
         return 72;
     if (units.CompareNoCase("pixel/cm") == 0)
         return static_cast<float>(static_cast<double>(value) * 2.54);
@@ -102,18 +105,18 @@ double resolution(NRipBaseObject& element, const char* key)
 
 double NRipBaseObject::OutputResolutionX()
 {
-    return resolution(*this, "ResolutionX");
+    return resolution(*this, Value::kResolutionX);
 }
 
 double NRipBaseObject::OutputResolutionY()
 {
-    return resolution(*this, "ResolutionY");
+    return resolution(*this, Value::kResolutionY);
 }
 
 int32_t NRipBaseObject::OutputSpace()
 {
     NString space;
-    if (!ParentValueForKey("Space", space, kRefactored))
+    if (!ParentValueForKey(Value::kSpace, space, kRefactored))
         return -1;
     for (const TSpace& s : kSpaces)
         if (space.CompareNoCase(s.name) == 0)
@@ -124,7 +127,7 @@ int32_t NRipBaseObject::OutputSpace()
 int32_t NRipBaseObject::OutputBPC()
 {
     int32_t bits = 8;
-    ParentValueForKey("BitsPerComponent", &bits, kRefactored);
+    ParentValueForKey(Value::kBitsPerComponent, &bits, kRefactored);
     return bits;
 }
 
@@ -174,12 +177,12 @@ int32_t NRipBaseObject::OutputInkColors(std::vector<_DisplayInfo>& colours)
     return parent ? parent->OutputInkColors(colours) : 0;
 }
 
-QEL_TEXT_SETTING(OutputPath, "Output.OutputPath", "")
+QEL_TEXT_SETTING(OutputPath, NRipOutput::ValueKey(Value::kOutputPath), "")
 
 NPath NRipBaseObject::OutputFileName()
 {
     NString name;
-    if (!ParentAttributeForKey("Output.OutputFileName", name, kRefactored))
+    if (!ParentAttributeForKey(NRipOutput::ValueKey(Value::kOutputFileName), name, kRefactored))
         return NPath();
     return _outputFileName(name, OutputFormat());
 }
@@ -192,25 +195,25 @@ NPath NRipBaseObject::_outputFileName(const NString& name, const NString& format
     return path;
 }
 
-QEL_TEXT_SETTING(OutputFormat, "Output.OutputFormat", "")
+QEL_TEXT_SETTING(OutputFormat, NRipOutput::ValueKey(Value::kOutputFormat), "")
 QEL_TEXT_SETTING(OutputCompressionType, "OutputEncodingOptions.CompressionType", "")
 QEL_INT_SETTING(OutputCompressionValue, "OutputEncodingOptions.CompressionValue", 0)
 QEL_INT_SETTING(OutputEncodingTileWidth, "OutputEncodingOptions.TileWidth", 0)
 QEL_INT_SETTING(OutputEncodingTileHeight, "OutputEncodingOptions.TileHeight", 0)
 QEL_TEXT_SETTING(OutputByteOrder, "OutputEncodingOptions.ByteOrder", "")
-QEL_BOOL_SETTING(OutputAntialiasing, "Output.Antialiasing", false)
+QEL_BOOL_SETTING(OutputAntialiasing, NRipOutput::ValueKey(Value::kAntialiasing), false)
 QEL_TEXT_SETTING(OutputRipEngine, "Output.RipCMM", "")
 QEL_TEXT_SETTING(OutputExtraParams, "OutputEncodingOptions.ExtraParams", "")
 
 int32_t NRipBaseObject::OutputCopies()
 {
     int32_t copies = 0;
-    ParentValueForKey("Copies", &copies, kRefactored);
+    ParentValueForKey(Value::kCopies, &copies, kRefactored);
     return copies;
 }
 
-QEL_BOOL_SETTING(OutputCollateCopies, "collate", true)
-QEL_BOOL_SETTING(OutputSplit, "Output.Split", false)
+QEL_BOOL_SETTING(OutputCollateCopies, Value::kCollate, true)
+QEL_BOOL_SETTING(OutputSplit, NRipOutput::ValueKey(Value::kSplit), false)
 
 NPath NRipBaseObject::OutputRipCMMSchema()
 {

@@ -713,17 +713,17 @@ bool NRipJob::ParentValueForKey(const std::string& key, NString& value, int32_t 
 
 // --- Output accessors ---------------------------------------------------------------------------------
 
-bool NRipJob::_value(const char* key, NString& value)
+bool NRipJob::_value(const std::string& key, NString& value)
 {
     return _output.ValueForKey(key, value, kRefactored);
 }
 
-bool NRipJob::_attribute(const char* key, NString& value)
+bool NRipJob::_attribute(const std::string& key, NString& value)
 {
     return _output.ChildAttributeForKey(key, value, kRefactored);
 }
 
-NString NRipJob::_text(const char* key, const char* byDefault, bool attribute)
+NString NRipJob::_text(const std::string& key, const char* byDefault, bool attribute)
 {
     NString found;
     if (attribute ? _attribute(key, found) : _value(key, found))
@@ -731,7 +731,7 @@ NString NRipJob::_text(const char* key, const char* byDefault, bool attribute)
     return NString(byDefault, kUTF8);
 }
 
-bool NRipJob::_flag(const char* key, bool byDefault, bool attribute)
+bool NRipJob::_flag(const std::string& key, bool byDefault, bool attribute)
 {
     NString found;
     if (!(attribute ? _attribute(key, found) : _value(key, found)))
@@ -739,7 +739,7 @@ bool NRipJob::_flag(const char* key, bool byDefault, bool attribute)
     return _isTrueWord(found);
 }
 
-int32_t NRipJob::_number(const char* key, int32_t byDefault, bool attribute)
+int32_t NRipJob::_number(const std::string& key, int32_t byDefault, bool attribute)
 {
     NString found;
     if (!(attribute ? _attribute(key, found) : _value(key, found)))
@@ -747,10 +747,10 @@ int32_t NRipJob::_number(const char* key, int32_t byDefault, bool attribute)
     return found.IntValue();
 }
 
-double NRipJob::_resolution(const char* key)
+double NRipJob::_resolution(const std::string& key)
 {
     NString number, units;
-    if (!_value(key, number) || !_value("ResolutionUnits", units))
+    if (!_value(key, number) || !_value(NRipOutput::Value::kResolutionUnits, units))
         return 72;
     const double value = number.DoubleValue();
     return units.CompareNoCase("pixel/cm") == 0 ? value * 2.54 : value;
@@ -758,12 +758,12 @@ double NRipJob::_resolution(const char* key)
 
 double NRipJob::OutputResolutionX()
 {
-    return _resolution("ResolutionX");
+    return _resolution(NRipOutput::Value::kResolutionX);
 }
 
 double NRipJob::OutputResolutionY()
 {
-    return _resolution("ResolutionY");
+    return _resolution(NRipOutput::Value::kResolutionY);
 }
 
 int32_t NRipJob::OutputSpace()
@@ -772,7 +772,7 @@ int32_t NRipJob::OutputSpace()
         {"RGB", 6},    {"CMYK", 4},   {"LAB", 3},    {"GRAY", 1},  {"MULTICHANNEL", 0},
         {"NCHA5", 14}, {"NCHA6", 15}, {"NCHA7", 16}, {"NCHA8", 17}};
     NString space;
-    if (!_value("Space", space))
+    if (!_value(NRipOutput::Value::kSpace, space))
         return -1;
     for (const auto& [name, code] : kSpaces)
         if (space.CompareNoCase(name) == 0)
@@ -782,7 +782,7 @@ int32_t NRipJob::OutputSpace()
 
 int32_t NRipJob::OutputBPC()
 {
-    return _number("BitsPerComponent", 8, false);
+    return _number(NRipOutput::Value::kBitsPerComponent, 8, false);
 }
 
 int32_t NRipJob::OutputChannels()
@@ -832,19 +832,19 @@ bool NRipJob::OutputProfileHIPC() { return _flag("OutputProfile.hiResPreCalc", t
 bool NRipJob::OutputProfileLOPC() { return _flag("OutputProfile.loResPreCalc", false, true); }
 NString NRipJob::OutputProfileQuality() { return _text("OutputProfile.quality", "normal", true); }
 bool NRipJob::OutputProfileGamutchk() { return _flag("OutputProfile.GamutCheck", false, true); }
-NString NRipJob::OutputPath() { return _text("OutputPath", "", false); }
-NString NRipJob::OutputFormat() { return _text("OutputFormat", "", false); }
+NString NRipJob::OutputPath() { return _text(NRipOutput::Value::kOutputPath, "", false); }
+NString NRipJob::OutputFormat() { return _text(NRipOutput::Value::kOutputFormat, "", false); }
 NString NRipJob::OutputCompressionType() { return _text("OutputEncodingOptions.CompressionType", "", true); }
 int32_t NRipJob::OutputCompressionValue() { return _number("OutputEncodingOptions.CompressionValue", 0, true); }
 int32_t NRipJob::OutputEncodingTileWidth() { return _number("OutputEncodingOptions.TileWidth", 0, true); }
 int32_t NRipJob::OutputEncodingTileHeight() { return _number("OutputEncodingOptions.TileHeight", 0, true); }
 NString NRipJob::OutputByteOrder() { return _text("OutputEncodingOptions.ByteOrder", "", true); }
-bool NRipJob::OutputAntialiasing() { return _flag("Output.Antialiasing", false, true); }
+bool NRipJob::OutputAntialiasing() { return _flag(NRipOutput::ValueKey(NRipOutput::Value::kAntialiasing), false, true); }
 NString NRipJob::OutputRipEngine() { return _text("RipCMM.engine", "", true); } // the RipCMM element's engine
 NString NRipJob::OutputExtraParams() { return _text("OutputEncodingOptions.ExtraParams", "", true); }
-int32_t NRipJob::OutputCopies() { return _number("Copies", 0, false); }
-bool NRipJob::OutputCollateCopies() { return _flag("collate", true, true); }
-bool NRipJob::OutputSplit() { return _flag("Output.Split", false, true); }
+int32_t NRipJob::OutputCopies() { return _number(NRipOutput::Value::kCopies, 0, false); }
+bool NRipJob::OutputCollateCopies() { return _flag(NRipOutput::Value::kCollate, true, true); }
+bool NRipJob::OutputSplit() { return _flag(NRipOutput::ValueKey(NRipOutput::Value::kSplit), false, true); }
 NPath NRipJob::OutputRipCMMSchema() { return NPath(_text("RipCMM.Filename", "", true)); }
 NPath NRipJob::OutputRipSettingsFolder() { return NPath(_text("RipSettings.Foldername", "", true)); }
 int32_t NRipJob::WorkingCMM() { return _workingCMM; }
@@ -854,7 +854,7 @@ NString NRipJob::OutputPhotometric() { return _text("OutputEncodingOptions.TifPh
 NPath NRipJob::OutputFileName()
 {
     NString name;
-    if (!_value("OutputFileName", name))
+    if (!_value(NRipOutput::Value::kOutputFileName, name))
         return NPath();
     return _outputFileName(name, OutputFormat());
 }

@@ -421,14 +421,14 @@ private:
     void _removeObservers();
     void _destroy();
     // The refactored output's value or attribute for the key.
-    bool _value(const char* key, NString& value);
+    bool _value(const std::string& key, NString& value);
     // The refactored "NumChannels" asked of the job's children.
     bool _numChannels(int32_t& channels);
-    bool _attribute(const char* key, NString& value);
-    NString _text(const char* key, const char* byDefault, bool attribute);
-    bool _flag(const char* key, bool byDefault, bool attribute);
-    int32_t _number(const char* key, int32_t byDefault, bool attribute);
-    double _resolution(const char* key);
+    bool _attribute(const std::string& key, NString& value);
+    NString _text(const std::string& key, const char* byDefault, bool attribute);
+    bool _flag(const std::string& key, bool byDefault, bool attribute);
+    int32_t _number(const std::string& key, int32_t byDefault, bool attribute);
+    double _resolution(const std::string& key);
     std::vector<NRipBaseObject*> _elements(bool withOutputPrintScheme);
     int32_t _refactor(uint64_t flags, NRipBasePtrArray* providers) override;
     // The output print scheme's refactored members over the Output's children.

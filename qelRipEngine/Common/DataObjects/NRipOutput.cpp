@@ -21,10 +21,11 @@ namespace {
 constexpr int32_t kUTF8 = NString::kEncodingUTF8;
 constexpr const char* kTransformations = "Transformations";
 
-// The values the output queries read (NRipBaseObject's and the job's).
-const char* const kValueElements[] = {"OutputPath",       "OutputFileName", "OutputFormat", "Space",
-                                      "BitsPerComponent", "ResolutionX",    "ResolutionY",  "ResolutionUnits",
-                                      "Copies",           "collate",        "Split",        "Antialiasing"};
+using Value = NRipOutput::Value;
+const char* const kValueElements[] = {
+    Value::kOutputPath,  Value::kOutputFileName, Value::kOutputFormat,    Value::kSpace,
+    Value::kBitsPerComponent, Value::kResolutionX, Value::kResolutionY, Value::kResolutionUnits,
+    Value::kCopies,      Value::kCollate,        Value::kSplit,           Value::kAntialiasing};
 
 bool same(const std::string& a, const char* b)
 {

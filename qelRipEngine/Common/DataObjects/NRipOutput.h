@@ -55,9 +55,27 @@ class NRipOutput : public NRipBaseObject {
 public:
     // The member element names in member order.
     static const char* const kSettingElements[];
+    // The simple values the output queries read (NRipBaseObject's and the
+    // job's take their names from here); any other child of "Output" is kept
+    // as a value no query reads.
+    struct Value {
+        static constexpr const char* kOutputPath = "OutputPath";
+        static constexpr const char* kOutputFileName = "OutputFileName";
+        static constexpr const char* kOutputFormat = "OutputFormat";
+        static constexpr const char* kSpace = "Space";
+        static constexpr const char* kBitsPerComponent = "BitsPerComponent";
+        static constexpr const char* kResolutionX = "ResolutionX";
+        static constexpr const char* kResolutionY = "ResolutionY";
+        static constexpr const char* kResolutionUnits = "ResolutionUnits";
+        static constexpr const char* kCopies = "Copies";
+        static constexpr const char* kCollate = "collate";
+        static constexpr const char* kSplit = "Split";
+        static constexpr const char* kAntialiasing = "Antialiasing";
+    };
+    // "Output.<value>": a value's key from any element of the job.
+    static std::string ValueKey(const char* value) { return std::string("Output.") + value; }
     // Whether `name` is a child of "Output" the engine reads, without regard
-    // to case: a member, the transform list or a value the output queries
-    // read. Any other child is kept as a value no query reads.
+    // to case: a member, the transform list or one of the values above.
     static bool ReadsElement(const std::string& name);
 
     NRipOutput();
