@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (path.empty())
         return 0;
     // The parser ends a line at a line feed, a carriage return or both.
-    const long lines = 1 + std::count(data, data + size, uint8_t('\n')) + std::count(data, data + size, uint8_t('\r'));
+    const long lines =
+        1 + std::count(data, data + size, uint8_t('\n')) + std::count(data, data + size, uint8_t('\r'));
     for (const TUnreadElement& element : UnreadTicketElements(path)) {
         if (element.name.empty() || element.line < 1 || element.line > lines)
             std::abort();

@@ -186,7 +186,8 @@ int main(int argc, char* argv[])
     // A warning is the user's at once; the job goes on.
     QObject::connect(
         &worker, &QRipMonitorWorker::ticketWarning, &worker,
-        [](int, const QString& text, const QString&) { Say(stderr, "qelRipTicket: " + text); }, Qt::DirectConnection);
+        [](int, const QString& text, const QString&) { Say(stderr, "qelRipTicket: " + text); },
+        Qt::DirectConnection);
     QObject::connect(
         &worker, &QRipMonitorWorker::threadProcessEnd, &worker, [&](QRipMonitorWorker*, int code) { result = code; },
         Qt::DirectConnection);

@@ -193,8 +193,9 @@ int moveOutputs(CRipEngineData& data, const std::string& target, const std::stri
             std::error_code error;
             if (!fs::is_directory(destinationFolder, error))
                 throw QelRuntimeException("RipEngine export error. The output folder " + destinationFolder +
-                                              (fs::exists(destinationFolder, error) ? " is a file, not a folder"
-                                                                                    : " does not exist"),
+                                              (fs::exists(destinationFolder, error)
+                                                   ? " is a file, not a folder"
+                                                   : " does not exist"),
                                           0);
             return ripexport::MoveExportFile(written, absoluteTarget, flags);
         }

@@ -274,7 +274,8 @@ std::string lastReport(const QelRipEngineErrorHandler& handler)
 // does not read are told to the caller as warnings, and the job goes on.
 // Reports name the ticket as `shown` (a container's ticket by the container
 // and its entry, not by its extraction).
-void loadTicketFile(NRipJob& job, const NPath& path, QelRipEngineErrorHandler& handler, const std::string& shown)
+void loadTicketFile(NRipJob& job, const NPath& path, QelRipEngineErrorHandler& handler,
+                    const std::string& shown)
 {
     NXML xml;
     const std::string bytes = path.Data(NString::kEncodingUTF8);

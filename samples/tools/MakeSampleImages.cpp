@@ -29,9 +29,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <cstdlib>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -45,8 +45,7 @@ constexpr double kPi = 3.14159265358979323846;
 // "<path>: cannot write: <the system's reason>" on standard error.
 void cannotWrite(const std::string& path, int error)
 {
-    std::fprintf(stderr, "%s: cannot write: %s\n", path.c_str(),
-                 std::strerror(error ? error : EIO));
+    std::fprintf(stderr, "%s: cannot write: %s\n", path.c_str(), std::strerror(error ? error : EIO));
 }
 
 // Ink from 0 (none) to 1 (full) as an extra channel stores it: 255 no ink.

@@ -543,9 +543,10 @@ TEST_F(RipTicket, ARefusedTicketOrOutputSaysWhatIsWrongAndWhere)
     const std::string spaces = "sRGB, RGB, CMY, CMYK, LAB, GRAY, MULTICHANNEL, HSB, HSV, HSL, XYZ, LCH, "
                                "NCHA5, NCHA6, NCHA7, NCHA8";
     const std::string badSpace = dir.write("bad-space.xml", SampleTicketChanging("<Space>RGB", "<Space>FOO"));
-    const std::string mismatched = dir.write(
-        "mismatched.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Job>\n  <Output>\n    <Space>RGB</Spice>\n"
-                          "  </Output>\n</Job>\n");
+    const std::string mismatched =
+        dir.write("mismatched.xml",
+                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Job>\n  <Output>\n    <Space>RGB</Spice>\n"
+                  "  </Output>\n</Job>\n");
     const std::string cut = dir.write("cut.xml", "<Job><Output>");
     const std::string sound = dir.write("sound.xml", SampleTicketWith("", 1));
     const std::string file = dir.write("a-file", "not a folder\n");
@@ -572,8 +573,9 @@ TEST_F(RipTicket, ARefusedTicketOrOutputSaysWhatIsWrongAndWhere)
              ": No element found in line 1 column 13\n"},
         {"a file for the output folder",
          {sound, "-o", file + "/out.tif"},
-         "qelRipTicket: " + sound + ": the job failed: Runtime exception: RipEngine export error. The output folder " +
-             file + " is a file, not a folder\n"},
+         "qelRipTicket: " + sound +
+             ": the job failed: Runtime exception: RipEngine export error. The output folder " + file +
+             " is a file, not a folder\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -593,10 +595,11 @@ TEST_F(RipTicket, ARefusedTicketOrOutputSaysWhatIsWrongAndWhere)
     const qeltest::ProgramRun run =
         RunTicketUnprivileged({sound, "-o", (locked / "out.tif").string()}, dir.path(), Root());
     EXPECT_EQ(run.exitStatus, 1) << run.out << run.err;
-    EXPECT_EQ(run.err, "qelRipTicket: " + sound +
-                           ": the job failed: Runtime exception: RipEngine export error. No file can be made in the "
-                           "output folder " +
-                           locked.string() + ": Permission denied\n");
+    EXPECT_EQ(run.err,
+              "qelRipTicket: " + sound +
+                  ": the job failed: Runtime exception: RipEngine export error. No file can be made in the "
+                  "output folder " +
+                  locked.string() + ": Permission denied\n");
     EXPECT_EQ(run.out, "");
     EXPECT_TRUE(fs::is_empty(locked));
 }
@@ -614,22 +617,26 @@ TEST_F(RipTicket, AnElementTheEngineDoesNotReadIsWarnedOfWithItsLine)
         "<Job>\n"
         "  <Sources><Source Id=\"1\" URL=\"design.tif\"/></Sources>\n"
         "  <Output>\n"
-        "    <ResolutionX>72</ResolutionX><ResolutionY>72</ResolutionY><ResolutionUnits>dpi</ResolutionUnits>\n"
+        "    "
+        "<ResolutionX>72</ResolutionX><ResolutionY>72</ResolutionY><ResolutionUnits>dpi</ResolutionUnits>\n"
         "    <resolutionxx>600</resolutionxx>\n"
         "    <Space>RGB</Space><BitsPerComponent>8</BitsPerComponent>\n"
         "    <OutputFileName>sample-job</OutputFileName><OutputFormat>tif</OutputFormat>\n"
         "  </Output>\n"
         "  <OtherTool Setting=\"1\"/>\n"
-        "  <Layout ResolutionX=\"72\" ResolutionY=\"72\"><Page Id=\"1\" width=\"260\" height=\"200\"><Objects>"
+        "  <Layout ResolutionX=\"72\" ResolutionY=\"72\"><Page Id=\"1\" width=\"260\" "
+        "height=\"200\"><Objects>"
         "<Object Id=\"1\" SourceID=\"1\" left=\"10\" top=\"10\"/></Objects></Page></Layout>\n"
         "</Job>\n");
     const fs::path output = dir.path() / "sample-job.tif";
     const qeltest::ProgramRun run = RunTicket({ticket}, Root());
     ASSERT_TRUE(run.ok()) << run.out << run.err;
-    EXPECT_EQ(run.err, "qelRipTicket: " + ticket +
-                           ": line 6: the element resolutionxx of Output is not one the engine reads; it is ignored\n"
-                           "qelRipTicket: " +
-                           ticket + ": line 10: the element OtherTool of Job is not one the engine reads; it is ignored\n");
+    EXPECT_EQ(run.err,
+              "qelRipTicket: " + ticket +
+                  ": line 6: the element resolutionxx of Output is not one the engine reads; it is ignored\n"
+                  "qelRipTicket: " +
+                  ticket +
+                  ": line 10: the element OtherTool of Job is not one the engine reads; it is ignored\n");
     EXPECT_EQ(run.out, output.string() + "\n" + (dir.path() / "sample-job_128x128.jpg").string() + "\n");
     const TPlates t = ReadPlates(output, {});
     EXPECT_EQ(t.width, 260u);
@@ -644,11 +651,13 @@ TEST_F(RipTicket, AnElementTheEngineDoesNotReadIsWarnedOfWithItsLine)
     ASSERT_TRUE(packed.ok()) << packed.out << packed.err;
     EXPECT_EQ(packed.err.substr(0, packed.err.find('\n') + 1),
               "qelRipTicket: " + container +
-                  " (Order/order.xml): line 6: the element resolutionxx of Output is not one the engine reads; it is "
+                  " (Order/order.xml): line 6: the element resolutionxx of Output is not one the engine "
+                  "reads; it is "
                   "ignored\n");
 
     // The sample ticket, all of whose elements the engine reads, warns of none.
-    const qeltest::ProgramRun sample = RunTicket({QEL_SAMPLES_DIR "/job.xml", "-o", dir / "sample.tif"}, Root());
+    const qeltest::ProgramRun sample =
+        RunTicket({QEL_SAMPLES_DIR "/job.xml", "-o", dir / "sample.tif"}, Root());
     ASSERT_TRUE(sample.ok()) << sample.err;
     EXPECT_EQ(sample.err, "");
 }

@@ -23,9 +23,9 @@ constexpr const char* kTransformations = "Transformations";
 
 using Value = NRipOutput::Value;
 const char* const kValueElements[] = {
-    Value::kOutputPath,  Value::kOutputFileName, Value::kOutputFormat,    Value::kSpace,
-    Value::kBitsPerComponent, Value::kResolutionX, Value::kResolutionY, Value::kResolutionUnits,
-    Value::kCopies,      Value::kCollate,        Value::kSplit,           Value::kAntialiasing};
+    Value::kOutputPath,       Value::kOutputFileName, Value::kOutputFormat, Value::kSpace,
+    Value::kBitsPerComponent, Value::kResolutionX,    Value::kResolutionY,  Value::kResolutionUnits,
+    Value::kCopies,           Value::kCollate,        Value::kSplit,        Value::kAntialiasing};
 
 bool same(const std::string& a, const char* b)
 {

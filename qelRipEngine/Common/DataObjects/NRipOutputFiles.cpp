@@ -153,7 +153,8 @@ std::string tempFileBeside(const std::string& destination)
             .Data(NString::kEncodingUTF8);
     } catch (const QelRuntimeException&) {
         const int error = ::access(folder.c_str(), W_OK | X_OK) != 0 ? errno : 0;
-        throw QelRuntimeException("RipEngine export error. No file can be made in the output folder " + folder +
+        throw QelRuntimeException("RipEngine export error. No file can be made in the output folder " +
+                                      folder +
                                       (error ? std::string(": ") + std::strerror(error) : std::string()),
                                   0);
     }

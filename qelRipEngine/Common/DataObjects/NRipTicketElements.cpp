@@ -25,8 +25,8 @@ public:
 
     void setDocumentLocator(const Poco::XML::Locator* locator) override { _locator = locator; }
 
-    void startElement(const Poco::XML::XMLString&, const Poco::XML::XMLString&, const Poco::XML::XMLString& name,
-                      const Poco::XML::Attributes&) override
+    void startElement(const Poco::XML::XMLString&, const Poco::XML::XMLString&,
+                      const Poco::XML::XMLString& name, const Poco::XML::Attributes&) override
     {
         ++_depth;
         if (_depth == 1) {
@@ -44,7 +44,8 @@ public:
         }
     }
 
-    void endElement(const Poco::XML::XMLString&, const Poco::XML::XMLString&, const Poco::XML::XMLString&) override
+    void endElement(const Poco::XML::XMLString&, const Poco::XML::XMLString&,
+                    const Poco::XML::XMLString&) override
     {
         if (_depth == 2)
             _inOutput = false;
@@ -72,7 +73,8 @@ std::vector<TUnreadElement> UnreadTicketElements(const std::string& path)
     std::vector<TUnreadElement> found;
     std::ifstream input(path, std::ios::binary);
     if (!input) {
-        NLog::Warning("UnreadTicketElements: " + path + " cannot be opened again; its elements are not checked");
+        NLog::Warning("UnreadTicketElements: " + path +
+                      " cannot be opened again; its elements are not checked");
         return found;
     }
     try {
@@ -96,6 +98,6 @@ std::vector<TUnreadElement> UnreadTicketElements(const std::string& path)
 std::string UnreadElementWarning(const std::string& path, const TUnreadElement& element)
 {
     return path + ": line " + std::to_string(element.line) + ": " +
-           (element.repeated ? "a second element " : "the element ") + element.name + " of " + element.parent +
-           " is not one the engine reads; it is ignored";
+           (element.repeated ? "a second element " : "the element ") + element.name + " of " +
+           element.parent + " is not one the engine reads; it is ignored";
 }

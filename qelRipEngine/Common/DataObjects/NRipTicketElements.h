@@ -18,9 +18,9 @@
 #include <vector>
 
 struct TUnreadElement {
-    std::string parent; // "Job" or "Output", as the ticket spells it
-    std::string name;   // as the ticket spells it
-    int line = 0;       // from 1
+    std::string parent;    // "Job" or "Output", as the ticket spells it
+    std::string name;      // as the ticket spells it
+    int line = 0;          // from 1
     bool repeated = false; // a child of Job whose name came before: the job reads the first
 };
 

@@ -595,8 +595,9 @@ TEST_F(RealEngineRun, AnElementTheEngineDoesNotReadIsWarnedOfWithItsLineAndTheJo
     ASSERT_TRUE(WaitFor([&] { return Ended(queue); }, kJobMilliseconds));
     queue.Stop();
     EXPECT_EQ(queue.Text(0, QNQueue::kColState).toStdString(), "Completed");
-    const std::string said = "qelRipMonitor: " + ticket.toStdString() +
-                             ": line 2: the element ResolutionXX of Output is not one the engine reads; it is ignored";
+    const std::string said =
+        "qelRipMonitor: " + ticket.toStdString() +
+        ": line 2: the element ResolutionXX of Output is not one the engine reads; it is ignored";
     const std::vector<std::string> taken = warnings.Taken();
     EXPECT_EQ(std::count(taken.begin(), taken.end(), said), 1) << ::testing::PrintToString(taken);
     ExpectThePage();

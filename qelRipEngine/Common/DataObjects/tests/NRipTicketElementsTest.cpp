@@ -42,15 +42,18 @@ TEST(NRipTicketElements, WhatNoReaderTakesIsNamedWithItsParentAndLine)
          "<PrintScheme/><Variables/><OutputPrintScheme/><Notifications/></Job>",
          {}},
         {"any letter case", "<job><OUTPUT><resolutionx>1</resolutionx></OUTPUT><sources/></job>", {}},
-        {"a misspelt value", "<Job>\n<Output>\n<ResolutionXX>600</ResolutionXX>\n</Output>\n</Job>",
+        {"a misspelt value",
+         "<Job>\n<Output>\n<ResolutionXX>600</ResolutionXX>\n</Output>\n</Job>",
          {{"Output", "ResolutionXX", 3, false}}},
-        {"another tool's elements", "<Job>\n  <Sources/>\n  <Tool><Output><Deep/></Output></Tool>\n  <Extra/>\n</Job>",
+        {"another tool's elements",
+         "<Job>\n  <Sources/>\n  <Tool><Output><Deep/></Output></Tool>\n  <Extra/>\n</Job>",
          {{"Job", "Tool", 3, false}, {"Job", "Extra", 4, false}}},
         {"a second Output and its values",
          "<Job>\n<Output><Space>RGB</Space></Output>\n<output><Bogus/></output>\n</Job>",
          {{"Job", "output", 3, true}}},
         {"deeper elements are their elements' own",
-         "<Job><Layout><Page><Unknown/></Page></Layout><Output><InkSet><Oddity/></InkSet></Output></Job>", {}},
+         "<Job><Layout><Page><Unknown/></Page></Layout><Output><InkSet><Oddity/></InkSet></Output></Job>",
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -60,10 +63,12 @@ TEST(NRipTicketElements, WhatNoReaderTakesIsNamedWithItsParentAndLine)
 
 TEST(NRipTicketElements, TheWarningNamesTheFileTheLineTheElementAndItsParent)
 {
-    EXPECT_EQ(UnreadElementWarning("/t/job.xml", {"Output", "ResolutionXX", 13, false}),
-              "/t/job.xml: line 13: the element ResolutionXX of Output is not one the engine reads; it is ignored");
-    EXPECT_EQ(UnreadElementWarning("/t/job.xml", {"Job", "Output", 7, true}),
-              "/t/job.xml: line 7: a second element Output of Job is not one the engine reads; it is ignored");
+    EXPECT_EQ(
+        UnreadElementWarning("/t/job.xml", {"Output", "ResolutionXX", 13, false}),
+        "/t/job.xml: line 13: the element ResolutionXX of Output is not one the engine reads; it is ignored");
+    EXPECT_EQ(
+        UnreadElementWarning("/t/job.xml", {"Job", "Output", 7, true}),
+        "/t/job.xml: line 7: a second element Output of Job is not one the engine reads; it is ignored");
 }
 
 TEST(NRipTicketElements, AFileThatNoLongerParsesIsCheckedUpToWhereItStops)
