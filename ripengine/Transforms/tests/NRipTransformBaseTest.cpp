@@ -133,15 +133,15 @@ TEST(Transform, ValidationReportsSkipsAbsentChildrenAndReadsTheFirstChild)
     };
     const Row rows[] = {
         {"<Checked angle=\"90\"/>", 0, nullptr},
-        {"<Checked angle=\"360.5\"/>", -1, "Rotate transformation error: 360.5 ["},
-        {"<Checked angle=\"-0.5\"/>", -1, "Rotate transformation error: -0.5 ["},
+        {"<Checked angle=\"360.5\"/>", -1, "Rotate transformation error: Checked angle: 360.5 ["},
+        {"<Checked angle=\"-0.5\"/>", -1, "Rotate transformation error: Checked angle: -0.5 ["},
         {"<Checked angle=\"ninety\"/>", -1, "Numeric data expected"},
         // No "Ink" child: its validator is skipped.
         {"<Checked><Other/></Checked>", 0, nullptr},
         {"<Checked><ink name=\"Cyan\"/><Ink name=\"black\"/></Checked>", 0, nullptr},
         {"<Checked><Ink/></Checked>", -1, "Argument required: name"},
         {"<Checked><Ink name=\"black\"/></Checked>", -1,
-         "Rotate transformation error: black [cyan, magenta]"},
+         "Rotate transformation error: Checked.Ink name: black [cyan, magenta]"},
         // A variable reference is not checked at load.
         {"<Checked angle=\"${angle} and more\"/>", 0, nullptr},
     };
@@ -191,7 +191,7 @@ TEST(Transform, RefactorResolvesOnceAndChecksWhatItResolved)
     TCapturedErrors errors;
     EXPECT_EQ(bad.Refactor(0, &resolvers), -1);
     ASSERT_EQ(errors.texts.size(), 1u);
-    EXPECT_EQ(errors.texts[0].rfind("Rotate transformation error: 360.5 [", 0), 0u) << errors.texts[0];
+    EXPECT_EQ(errors.texts[0].rfind("Rotate transformation error: Checked angle: 360.5 [", 0), 0u) << errors.texts[0];
     EXPECT_EQ(bad.GetData(1), nullptr);
     EXPECT_EQ(bad.Refactor(0, &resolvers), -1);
     // A copy (as the refactored manager makes them) checks the same.

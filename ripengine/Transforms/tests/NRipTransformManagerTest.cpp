@@ -68,7 +68,7 @@ TEST(TransformManager, AFailingChildStopsTheLoadKeepingTheOnesBefore)
     EXPECT_EQ(fixture.Load(false), -1);
     EXPECT_EQ(fixture.Names(), (std::vector<std::string>{"Flip", "Rotate", "Blur"}));
     ASSERT_EQ(errors.texts.size(), 1u);
-    EXPECT_EQ(errors.texts[0].rfind("Rotate transformation error: 400 [", 0), 0u) << errors.texts[0];
+    EXPECT_EQ(errors.texts[0].rfind("Rotate transformation error: Rotate angle: 400 [", 0), 0u) << errors.texts[0];
 
     // The post-list loads the same list; its failure is reported, the result 0.
     errors.texts.clear();
