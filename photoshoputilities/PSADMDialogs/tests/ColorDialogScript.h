@@ -25,6 +25,9 @@ namespace colortest {
 struct Step {
     long resource;
     std::function<void(wxDialog&)> act;
+    // When given, the step waits on its dialog's turns until this answers
+    // true (a test that looks at what is drawn waits for the drawing).
+    std::function<bool(wxDialog&)> ready = {};
 };
 
 inline wxDialog* topModal()
@@ -87,6 +90,8 @@ private:
             return;
         }
         _waited = 0;
+        if (step.ready && !_steps.front().ready(*d))
+            return;
         _steps.pop_front();
         step.act(*d);
     }

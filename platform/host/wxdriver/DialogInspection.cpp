@@ -254,22 +254,26 @@ DialogInspection InspectDialog(wxDialog& dialog, const std::filesystem::path& fo
     return result;
 }
 
-DialogAction InspectWhenDrawn(const std::string& name, DialogInspection& out)
+std::function<bool(wxDialog&)> DrawnSinceAsked()
 {
-    struct Progress {
-        std::shared_ptr<bool> painted;
-    };
-    auto progress = std::make_shared<Progress>();
-    DialogAction action;
-    action.kind = DialogAction::Wait;
-    action.until = [progress, name, &out](wxDialog& dialog) {
+    auto painted = std::make_shared<std::shared_ptr<bool>>();
+    return [painted](wxDialog& dialog) {
         if (!dialog.IsShownOnScreen())
             return false;
-        if (!progress->painted) {
-            progress->painted = askRepaint(dialog);
+        if (!*painted) {
+            *painted = askRepaint(dialog);
             return false;
         }
-        if (!*progress->painted)
+        return **painted;
+    };
+}
+
+DialogAction InspectWhenDrawn(const std::string& name, DialogInspection& out)
+{
+    DialogAction action;
+    action.kind = DialogAction::Wait;
+    action.until = [drawn = DrawnSinceAsked(), name, &out](wxDialog& dialog) {
+        if (!drawn(dialog))
             return false;
         out = InspectDialog(dialog, ScreenshotFolder(), name);
         return true;

@@ -24,6 +24,7 @@
 #include "DialogDriver.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,11 @@ DialogInspection InspectDialog(wxDialog& dialog, const std::filesystem::path& fo
 // The folder window tests save their screenshots in: "screenshots" in the
 // test's working folder.
 std::filesystem::path ScreenshotFolder();
+
+// A check that answers true once the dialog is shown on screen and has
+// been painted since the check first asked (it asks the dialog to repaint
+// once): what a test waits for before it looks at what is drawn.
+std::function<bool(wxDialog&)> DrawnSinceAsked();
 
 // A script action that waits until the dialog is shown on screen and has
 // been painted since the action first asked (it asks the dialog to repaint

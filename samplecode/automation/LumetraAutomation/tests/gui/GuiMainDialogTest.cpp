@@ -312,9 +312,9 @@ TEST_F(MainDialog, AColourPanelAddedWithTheCreatorIsStoredAfterOK)
 }
 
 // A panel of the model shows its name in its row of the panel list, as the
-// user sees it: on the screenshot of the dialog, the row's name field
-// ("Panel.lyt": 5 pixels in, 12 down, 12 high) holds drawn text, where the
-// row's background shows above it.
+// user sees it: on the screenshot of the dialog, taken once the dialog has
+// been drawn, the row's name field ("Panel.lyt": 5 pixels in, 12 down, 12
+// high) holds drawn text, where the row's background shows above it.
 TEST_F(MainDialog, APanelsRowInTheListShowsItsName)
 {
     qelhost::Document& doc = rgbDocument(40, 30, 150, "Shirt.psd");
@@ -336,7 +336,8 @@ TEST_F(MainDialog, APanelsRowInTheListShowsItsName)
                       seen = qelhost::testing::InspectDialog(d, qelhost::testing::ScreenshotFolder(),
                                                              "fabric-simulation-panel-row");
                       change(dialogs, items, d, 1);
-                  }}},
+                  },
+                  qelhost::testing::DrawnSinceAsked()}},
             {}, true);
     ASSERT_FALSE(seen.screenshot.empty()) << seen.report();
     wxImage screen;
