@@ -39,6 +39,7 @@
 #include <memory>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 using Poco::AutoPtr;
 using Poco::XML::Attr;
@@ -420,10 +421,32 @@ int64_t NXML::Create(const std::string& rootName)
     }
 }
 
+namespace {
+
+// A deep copy of `node` made for `document`. Poco's own deep
+// import appends each child after walking to the last one, so a copy of an
+// element with n children costs n^2/2 steps (minutes for a ticket of 10^5
+// objects, copied whole as it is read); here each child goes in front of
+// those already copied, from the last one on, in one step.
+AutoPtr<Node> importDeep(Document& document, Node* node)
+{
+    AutoPtr<Node> copy = document.importNode(node, false);
+    std::vector<Node*> children;
+    for (Node* child = node->firstChild(); child; child = child->nextSibling())
+        children.push_back(child);
+    for (auto at = children.rbegin(); at != children.rend(); ++at) {
+        AutoPtr<Node> child = importDeep(document, *at);
+        copy->insertBefore(child, copy->firstChild());
+    }
+    return copy;
+}
+
+} // namespace
+
 void NXML::_adoptCopyOf(Element* element)
 {
     AutoPtr<Document> document = newDocument(&element->ownerDocument()->namePool());
-    AutoPtr<Node> copy = document->importNode(element, true);
+    AutoPtr<Node> copy = importDeep(*document, element);
     document->appendChild(copy);
     _pDocument = document;
 }
