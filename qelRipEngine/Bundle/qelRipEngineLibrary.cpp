@@ -6,6 +6,7 @@
 #include "NErrorHandler.h"
 #include "NLog.h"
 #include "NRipErrorBoundary.h"
+#include "NRipJobLimits.h"
 #include "NRipJobXJB.h"
 #include "NRipTicketElements.h"
 #include "NRipUtils.h"
@@ -508,6 +509,12 @@ QEL_RE_API int qelRE_FlushJob(const char* container)
 QEL_RE_API void qelRE_SetActiveThreads(int count)
 {
     vips_concurrency_set(count);
+}
+
+QEL_RE_API int qelRE_SetJobLimits(double maxPagePixels, double maxPageBytes, long long maxTicketObjects)
+{
+    const TRipJobLimits limits{maxPagePixels, maxPageBytes, static_cast<int64_t>(maxTicketObjects)};
+    return SetDefaultRipJobLimits(limits) ? 0 : -1;
 }
 
 QEL_RE_API int qelRE_ImageProviderSpace(int space)

@@ -75,6 +75,20 @@ QEL_RE_API int qelRE_InitLibrary();
 QEL_RE_API int qelRE_InitLibraryWithCache(int cacheMiB);
 QEL_RE_API int qelRE_DoneLibrary();
 QEL_RE_API void qelRE_SetActiveThreads(int count);
+// qelRE_SetJobLimits: the caps every job made after it holds for its life.
+// A page beyond maxPagePixels (width x height at the output's resolution) or
+// maxPageBytes (its uncompressed output: pixels x bands x bytes a sample) is
+// refused before any of it is rendered; a ticket with more than
+// maxTicketObjects objects (its pages' "Object" elements, those in
+// conditionals and repetitions included) is refused before they are built.
+// A program sets them once at start, after qelRE_InitLibraryWithCache and
+// before it makes any job or thread; without the call the defaults hold. A
+// value that is not a positive number keeps its default, and the answer is
+// then -1 (else 0).
+constexpr double kQelREDefaultMaxPagePixels = 2e10;
+constexpr double kQelREDefaultMaxPageBytes = 1.6e11;
+constexpr long long kQelREDefaultMaxTicketObjects = 200000;
+QEL_RE_API int qelRE_SetJobLimits(double maxPagePixels, double maxPageBytes, long long maxTicketObjects);
 QEL_RE_API void* qelRE_CreateJob(const char* job, const char* settings, const char* printScheme,
                                  unsigned flags, qelRE_ErrorHandlerCB errorCallback,
                                  qelRE_SourceHandlerCB sourceResolver,

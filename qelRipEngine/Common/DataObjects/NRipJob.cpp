@@ -161,8 +161,8 @@ NRipJob::NRipJob(const NRipJobFile& file, NBaseObject* parent, NRipSourceHandler
     NXML xml;
     if (!loadTicket(file.path.Data(kUTF8), xml))
         throw QelRuntimeException("Job file load error", 0);
-    _load(&xml);
     _fileName = NPath(file.path);
+    _load(&xml);
 }
 
 NRipJob::NRipJob(NDataContainer* data, const NPath& folder, NBaseObject* parent, NRipSourceHandler handler,
@@ -298,6 +298,7 @@ void NRipJob::_copy(const NRipJob& other)
     _jobFlags = other._jobFlags;
     _workingCMM = other._workingCMM;
     _fileName = other._fileName;
+    _limits = other._limits;
 }
 
 void NRipJob::Clone(NRipBaseObject& other)
@@ -344,8 +345,14 @@ int32_t NRipJob::_load(NDataContainer* data)
         std::vector<std::string> read;
         for (int i = kSources; i <= kNotifications; ++i) {
             NXML child;
-            if (loaded->GetObjectForKey(std::string("Job.") + kChildNames[i], child, -1) &&
-                readers[i]->SetData(&child) != 0)
+            const bool found = loaded->GetObjectForKey(std::string("Job.") + kChildNames[i], child, -1);
+            // Counted before any object is built: building and composing
+            // each costs time in proportion.
+            if (found && i == kLayout) {
+                const std::string name = _fileName.Empty() ? "" : " " + _fileName.GetFileName().Data(kUTF8);
+                CheckTicketObjects("The ticket" + name, child, _limits);
+            }
+            if (found && readers[i]->SetData(&child) != 0)
                 return -1;
             read.push_back(kChildNames[i]);
         }

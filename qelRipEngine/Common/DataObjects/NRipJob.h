@@ -43,6 +43,7 @@
 #include "NRipBaseObject.h"
 #include "NRipCache.h"
 #include "NRipEncodingOptions.h"
+#include "NRipJobLimits.h"
 #include "NRipLayout.h"
 #include "NRipNotificationLinks.h"
 #include "NRipOutput.h"
@@ -341,6 +342,10 @@ public:
     void SetFlags(uint64_t flags) { _jobFlags = flags; }
     const NPath& FileName() const { return _fileName; }
     void SetFileName(const NPath& name) { _fileName = name; }
+    // The caps the job is held to (NRipJobLimits), the process's defaults
+    // when it was made; a load counts the ticket's objects against them.
+    const TRipJobLimits& Limits() const { return _limits; }
+    void SetLimits(const TRipJobLimits& limits) { _limits = limits; }
     NPath ParentURL() const { return _parentURL; }
     void SetParentURL(const NPath& folder);
     NRipSourceHandler SourceHandler() const { return _sourceHandler; }
@@ -451,5 +456,6 @@ private:
     std::unique_ptr<NRipFonts> _fonts;
     int32_t _workingCMM = 0;
     NPath _fileName;
+    TRipJobLimits _limits = DefaultRipJobLimits();
     NDictionary<NJobSourceProvider_data> _sourceProviders;
 };

@@ -1,11 +1,19 @@
 #pragma once
 
-// The engine's caps on the size of a page it renders, one set for the
-// process: the page's pixels (width x height at the output's resolution) and
-// its output bytes (pixels x bands x bytes a sample, as written uncompressed).
-// A page beyond either, or with a side beyond what the image engine can hold,
-// is refused before anything of it is rendered, with a message that names the
-// page's figure and the limit.
+// The caps a job is held to: a page's pixels (width x height at the output's
+// resolution), a page's output bytes (pixels x bands x bytes a sample, as
+// written uncompressed) and the ticket's objects (the "Object" elements of
+// its pages, those inside conditionals and repetitions included). A page
+// beyond either page cap, or with a side beyond what the image engine can
+// hold, is refused before anything of it is rendered; a ticket beyond the
+// object cap is refused when it is read, before its objects are built. Each
+// message names the figure, the limit and the setting that sets it (the
+// queue monitor's preference of that name).
+//
+// Every job holds its own limits, taken from the process's defaults when it
+// is made; a program sets the defaults once at start (qelRE_SetJobLimits),
+// before it makes jobs or threads, so no running job reads a value another
+// changes.
 //
 // The defaults fit the largest textile prints: a 3.2 m wide roll printed 10 m
 // long at 600 dpi is 75 591 x 236 221 pixels, 1.79 x 10^10, so 2 x 10^10
@@ -13,24 +21,41 @@
 // so 1.6 x 10^11 bytes pass it (about 150 GiB, what a print shop's scratch
 // disk holds). A page of 300 000 points a side at 150 dpi (625 000 pixels a
 // side, 3.9 x 10^11 pixels) is refused at once instead of rendering for hours.
+// Every object is built and composed on its own, so a ticket's objects cost
+// time in proportion (and their building more than that); 200 000 is far
+// above any placed layout, while a step and repeat is a repetition of a few
+// objects (whose cells the repetition caps itself).
+
+#include "qelRE.h"
 
 #include <cstdint>
 #include <string>
 
+class NDataContainer;
+
 struct TRipJobLimits {
-    static constexpr double kDefaultMaxPixels = 2e10;
-    static constexpr double kDefaultMaxOutputBytes = 1.6e11;
-    double maxPixels = kDefaultMaxPixels;           // a page's width x height
-    double maxOutputBytes = kDefaultMaxOutputBytes; // a page's uncompressed output
+    double maxPixels = kQelREDefaultMaxPagePixels;      // a page's width x height
+    double maxOutputBytes = kQelREDefaultMaxPageBytes;  // a page's uncompressed output
+    int64_t maxObjects = kQelREDefaultMaxTicketObjects; // a ticket's objects
 };
 
-// The limits in force; SetRipJobLimits changes them for the jobs that start
-// later (a limit of 0 or less, or not a number, restores its default).
-TRipJobLimits RipJobLimits();
-void SetRipJobLimits(const TRipJobLimits& limits);
+// The limits a job takes when it is made.
+TRipJobLimits DefaultRipJobLimits();
+// Sets them for the jobs made afterwards; a limit of 0 or less, or not a
+// number, keeps its default, and the answer is then false.
+bool SetDefaultRipJobLimits(const TRipJobLimits& limits);
 
 // Raises QelRuntimeException when a page of `width` x `height` pixels (not
 // rounded: the figures of the ticket at the output's resolution) with
 // `bands` samples a pixel of `bytesPerSample` bytes is beyond the limits or
 // the image engine's largest side; `page` names the page in the message.
-void CheckPageSize(const std::string& page, double width, double height, int32_t bands, int32_t bytesPerSample);
+void CheckPageSize(const std::string& page, double width, double height, int32_t bands,
+                   int32_t bytesPerSample, const TRipJobLimits& limits);
+
+// The "Object" elements (names without regard to case) of a ticket's
+// "Layout" element: those of each page's "Objects" and, below them, of every
+// "Conditional" and "Repetition", however deep, the way the pages read them.
+int64_t CountTicketObjects(NDataContainer& layout);
+// Raises QelRuntimeException when the layout holds more objects than the
+// limit; `ticket` names the ticket in the message.
+void CheckTicketObjects(const std::string& ticket, NDataContainer& layout, const TRipJobLimits& limits);

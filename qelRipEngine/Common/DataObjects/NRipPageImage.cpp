@@ -132,9 +132,11 @@ QelVImage NRipPage::CreateImage(QelVTransform*)
         // would otherwise render for hours, or fail deep in the image engine.
         NString id;
         AttributeForKey("Id", id, kRefactored);
+        const auto* job = dynamic_cast<const NRipJob*>(ParentKindOf(NRipJob::GetThisClass()));
         CheckPageSize("The page" + (id.Empty() ? std::string() : " " + id.Data(kUTF8)) + " (" +
                           width.Data(kUTF8) + " x " + height.Data(kUTF8) + ")",
-                      w / 72.0 * resX, h / 72.0 * resY, canvasBands(space, channels), bits / 8);
+                      w / 72.0 * resX, h / 72.0 * resY, canvasBands(space, channels), bits / 8,
+                      job ? job->Limits() : DefaultRipJobLimits());
         const int32_t canvasW = std::max(1, rounded(w / 72.0 * resX));
         const int32_t canvasH = std::max(1, rounded(h / 72.0 * resY));
         QelVImage canvas = whiteCanvas(space, channels, bits, canvasW, canvasH,
