@@ -72,6 +72,8 @@ int QRmPreferences::Parse()
             SetMaxTicketSize(text.toInt(nullptr, 10));
         else if (name.compare("SourceFolder", Qt::CaseInsensitive) == 0 && !text.trimmed().isEmpty())
             _sourceFolders.append(QDir(text).absolutePath());
+        else
+            _jobLimits.Take(name, text);
     }
     return 0;
 }
@@ -102,6 +104,7 @@ QByteArray QRmPreferences::Text() const
         add("MaxTicketSize", QString::number(_maxTicketSize));
     for (const QString& folder : _sourceFolders)
         add("SourceFolder", folder);
+    _jobLimits.Write(add);
 
     QByteArray bytes;
     QTextStream out(&bytes);

@@ -9,11 +9,13 @@
 // takes ("MaxTicketSize", MiB; written only when not the default), and the
 // folders besides the hot folder where the sources of hot-folder jobs may
 // lie ("SourceFolder", an absolute path, one element a folder, written only
-// when set). Load reads the file into a
-// document, Parse takes the document's values (tag names in any letter
-// case; a child that is not an element ends the parse with -1, keeping what
-// was taken), Save writes a new file whole through a temporary file beside
+// when set), and the caps of the engine's jobs (TJobLimitPreferences). Load
+// reads the file into a document, Parse takes the document's values (tag
+// names in any letter case; a child that is not an element ends the parse
+// with -1, keeping what was taken), Save writes a new file whole through a temporary file beside
 // it, so a failed save leaves the old one as it was.
+
+#include "JobLimitPreferences.h"
 
 #include <QDir>
 #include <QDomDocument>
@@ -56,6 +58,10 @@ public:
     // source folders.
     QStringList HotFolderSourceFolders() const;
 
+    // The caps of the engine's jobs, with the values Parse did not take.
+    const qelripmonitor::TJobLimitPreferences& GetJobLimits() const { return _jobLimits; }
+    void SetJobLimits(const qelripmonitor::TJobLimitPreferences& limits) { _jobLimits = limits; }
+
     // 0 when the file was read into the document, else -1; the fields stay.
     int Load(const QFileInfo& file);
     // 0 when the loaded document was taken into the fields, else -1.
@@ -73,5 +79,6 @@ private:
     int _memory = 0;
     int _threads = 0;
     int _maxTicketSize = kDefaultMaxTicketSize;
+    qelripmonitor::TJobLimitPreferences _jobLimits;
     bool _hotFolderActive = false;
 };

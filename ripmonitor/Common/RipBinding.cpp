@@ -3,6 +3,7 @@
 #include "QRmPreferences.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QLibrary>
 
 #include <algorithm>
@@ -30,6 +31,7 @@ bool BindEngine(QLibrary& l, QString& e)
            Resolve(l, "qelRE_InitLibraryWithCache", t.InitLibraryWithCache, e) &&
            Resolve(l, "qelRE_DoneLibrary", t.DoneLibrary, e) &&
            Resolve(l, "qelRE_SetActiveThreads", t.SetActiveThreads, e) &&
+           Resolve(l, "qelRE_SetJobLimits", t.SetJobLimits, e) &&
            Resolve(l, "qelRE_CreateJob", t.CreateJob, e) && Resolve(l, "qelRE_CloseJob", t.CloseJob, e) &&
            Resolve(l, "qelRE_ExportToDisk", t.ExportToDisk, e) &&
            Resolve(l, "qelRE_SetProgressCB", t.SetProgressCB, e) &&
@@ -131,9 +133,14 @@ int InitLibraries(int threadOverride, const QString& programFolder, const QStrin
         threads = preferences.GetCpuUsage();
         memory = preferences.GetMaxMem();
     }
+    const TJobLimitPreferences& limits = preferences.GetJobLimits();
+    for (const QString& problem : limits.problems)
+        qWarning("%s: %s", qPrintable(QDir::toNativeSeparators(preferencesFile)), qPrintable(problem));
     TEngineSetup chosen{EngineThreads(threads, threadOverride), EngineCacheMiB(memory)};
     gEngine.InitLibraryWithCache(chosen.cacheMiB);
     gEngine.SetActiveThreads(chosen.threads);
+    // Before any job or thread of the program's: every job takes these.
+    gEngine.SetJobLimits(limits.maxPagePixels, limits.maxPageBytes, limits.maxTicketObjects);
     if (setup)
         *setup = chosen;
     return 0;

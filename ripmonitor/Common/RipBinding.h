@@ -23,6 +23,7 @@ struct TRipEngineFunctions {
     decltype(&qelRE_InitLibraryWithCache) InitLibraryWithCache = nullptr;
     decltype(&qelRE_DoneLibrary) DoneLibrary = nullptr;
     decltype(&qelRE_SetActiveThreads) SetActiveThreads = nullptr;
+    decltype(&qelRE_SetJobLimits) SetJobLimits = nullptr;
     decltype(&qelRE_CreateJob) CreateJob = nullptr;
     decltype(&qelRE_CloseJob) CloseJob = nullptr;
     decltype(&qelRE_ExportToDisk) ExportToDisk = nullptr;
@@ -68,7 +69,9 @@ int EngineCacheMiB(int maxMemory);
 QString BundlePath(const QString& programFolder, const QString& name);
 
 // Binds both bundles from `programFolder`, reads the preference file and
-// initialises the engine with its cache and thread count. 0, or -1 with the
+// initialises the engine with its cache, thread count and the caps of its
+// jobs (a cap the file gives wrongly is logged, naming the file, and keeps
+// its default). 0, or -1 with the
 // loader's error text in `error` (the engine's library not loaded, the
 // utilities not tried, nothing bound).
 int InitLibraries(int threadOverride, const QString& programFolder, const QString& preferencesFile,

@@ -69,6 +69,56 @@ TEST_F(Binding, InitialisesTheEngineFromThePreferenceFileOrTheBuiltInValues)
     EXPECT_EQ(FakeState().threads, 8);
 }
 
+namespace {
+
+// The warnings logged while it lives.
+struct WarningsScope {
+    WarningsScope() : previous(qInstallMessageHandler(&Keep)) { texts().clear(); }
+    ~WarningsScope() { qInstallMessageHandler(previous); }
+    static QStringList& texts()
+    {
+        static QStringList kept;
+        return kept;
+    }
+    static void Keep(QtMsgType, const QMessageLogContext&, const QString& text) { texts() << text; }
+    QtMessageHandler previous;
+};
+
+} // namespace
+
+TEST_F(Binding, TheEnginesJobsTakeTheCapsOfThePreferenceFileOrTheDefaults)
+{
+    const QString file = Path("prefs.xml");
+    const struct {
+        const char* body; // nullptr: no file
+        double pixels, bytes;
+        long long objects;
+        const char* warning; // "" for none
+    } cases[] = {
+        {nullptr, 2e10, 1.6e11, 200000, ""},
+        {"<Cpu>2</Cpu>", 2e10, 1.6e11, 200000, ""},
+        {"<MaxPagePixels>5e6</MaxPagePixels><MaxPageBytes>2e7</MaxPageBytes><MaxTicketObjects>40</"
+         "MaxTicketObjects>",
+         5e6, 2e7, 40, ""},
+        {"<MaxPagePixels>5e6</MaxPagePixels><MaxTicketObjects>-1</MaxTicketObjects>", 5e6, 1.6e11, 200000,
+         "MaxTicketObjects is \"-1\", not a positive whole number; its default 200000 is used"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body ? c.body : "no file");
+        QFile::remove(file);
+        if (c.body)
+            dir.write("prefs.xml",
+                      std::string("<?xml version=\"1.0\"?>\n<Preferences>") + c.body + "</Preferences>\n");
+        WarningsScope warnings;
+        QString error;
+        ASSERT_EQ(qelripmonitor::InitLibraries(0, ProgramFolder(), file, error), 0) << error.toStdString();
+        EXPECT_EQ(FakeState().maxPagePixels, c.pixels);
+        EXPECT_EQ(FakeState().maxPageBytes, c.bytes);
+        EXPECT_EQ(FakeState().maxTicketObjects, c.objects);
+        EXPECT_EQ(warnings.texts(), *c.warning ? QStringList{file + ": " + c.warning} : QStringList{});
+    }
+}
+
 TEST_F(Binding, AMissingOrIncompleteBundleFailsCleanlyWithNothingBound)
 {
     struct Case {

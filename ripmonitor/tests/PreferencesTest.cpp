@@ -272,3 +272,69 @@ TEST_F(Preferences, DialogShowsAndSavesTheOutputFolderAndTheSourceFolders)
     EXPECT_EQ(saved.GetOutputFolder(), "/srv/print");
     EXPECT_EQ(saved.GetSourceFolders(), (QStringList{"/srv/art", "/srv/fonts"}));
 }
+
+TEST_F(Preferences, TheCapsOfTheEnginesJobsAreReadOrKeepTheirDefaultsWithTheProblemNoted)
+{
+    QRmPreferences fresh;
+    EXPECT_EQ(fresh.GetJobLimits().maxPagePixels, 2e10);
+    EXPECT_EQ(fresh.GetJobLimits().maxPageBytes, 1.6e11);
+    EXPECT_EQ(fresh.GetJobLimits().maxTicketObjects, 200000);
+    for (const char* key : {"MaxPagePixels", "MaxPageBytes", "MaxTicketObjects"})
+        EXPECT_EQ(fresh.Text().indexOf(key), -1) << key << ": the default is not written";
+
+    const struct {
+        const char* body;
+        double pixels, bytes;
+        qint64 objects;
+        const char* problem; // "" for none
+    } cases[] = {
+        {"<MaxPagePixels>5000000</MaxPagePixels><maxpagebytes>2e7</maxpagebytes>"
+         "<MAXTICKETOBJECTS> 40 </MAXTICKETOBJECTS>",
+         5e6, 2e7, 40, ""},
+        {"<MaxPagePixels>0</MaxPagePixels>", 2e10, 1.6e11, 200000,
+         "MaxPagePixels is \"0\", not a positive number; its default 20000000000 is used"},
+        {"<MaxPageBytes>-5</MaxPageBytes>", 2e10, 1.6e11, 200000,
+         "MaxPageBytes is \"-5\", not a positive number; its default 160000000000 is used"},
+        {"<MaxPagePixels>many</MaxPagePixels>", 2e10, 1.6e11, 200000,
+         "MaxPagePixels is \"many\", not a positive number; its default 20000000000 is used"},
+        {"<MaxPageBytes>inf</MaxPageBytes>", 2e10, 1.6e11, 200000,
+         "MaxPageBytes is \"inf\", not a positive number; its default 160000000000 is used"},
+        {"<MaxTicketObjects>2.5</MaxTicketObjects>", 2e10, 1.6e11, 200000,
+         "MaxTicketObjects is \"2.5\", not a positive whole number; its default 200000 is used"},
+        {"<MaxTicketObjects></MaxTicketObjects>", 2e10, 1.6e11, 200000,
+         "MaxTicketObjects is \"\", not a positive whole number; its default 200000 is used"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        WriteFile(c.body);
+        QRmPreferences read;
+        ASSERT_EQ(read.Load(QFileInfo(qelripmonitor::PreferencesFile())), 0);
+        ASSERT_EQ(read.Parse(), 0);
+        EXPECT_EQ(read.GetJobLimits().maxPagePixels, c.pixels);
+        EXPECT_EQ(read.GetJobLimits().maxPageBytes, c.bytes);
+        EXPECT_EQ(read.GetJobLimits().maxTicketObjects, c.objects);
+        EXPECT_EQ(read.GetJobLimits().problems, *c.problem ? QStringList{QString(c.problem)} : QStringList{});
+    }
+}
+
+TEST_F(Preferences, TheCapsAreWrittenBackWhenSetAndKeptByTheDialogsSave)
+{
+    qelripmonitor::InitFolders();
+    WriteFile("<Cpu>4</Cpu><MaxPagePixels>5000000</MaxPagePixels><MaxPageBytes>20000000</MaxPageBytes>"
+              "<MaxTicketObjects>40</MaxTicketObjects>");
+    {
+        QPreferencesDlg dialog;
+        dialog.Form().buttonBox->button(QDialogButtonBox::Ok)->click();
+    }
+    const std::string text = FileText();
+    for (const char* element :
+         {"<MaxPagePixels>5000000</MaxPagePixels>", "<MaxPageBytes>20000000</MaxPageBytes>",
+          "<MaxTicketObjects>40</MaxTicketObjects>"})
+        EXPECT_NE(text.find(element), std::string::npos) << element << "\n" << text;
+    QRmPreferences again;
+    ASSERT_EQ(again.Load(QFileInfo(qelripmonitor::PreferencesFile())), 0);
+    ASSERT_EQ(again.Parse(), 0);
+    EXPECT_EQ(again.GetJobLimits().maxPagePixels, 5e6);
+    EXPECT_EQ(again.GetJobLimits().maxPageBytes, 2e7);
+    EXPECT_EQ(again.GetJobLimits().maxTicketObjects, 40);
+}

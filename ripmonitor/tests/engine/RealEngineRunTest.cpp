@@ -257,7 +257,7 @@ protected:
 
 } // namespace
 
-// Every one of the 18 names is found in the real bundle. The bundle's
+// Every one of the 19 names is found in the real bundle. The bundle's
 // definitions see the same declarations (qelRE.h) the monitor takes its
 // entries' types from (decltype): a definition of another type would be a
 // C++ overload of its own, whose mangled name the bundle does not export,
@@ -270,6 +270,7 @@ TEST_F(RealEngineRun, TheMonitorBindsEveryNameOfTheRealBundle)
         reinterpret_cast<const void*>(engine.InitLibraryWithCache),
         reinterpret_cast<const void*>(engine.DoneLibrary),
         reinterpret_cast<const void*>(engine.SetActiveThreads),
+        reinterpret_cast<const void*>(engine.SetJobLimits),
         reinterpret_cast<const void*>(engine.CreateJob),
         reinterpret_cast<const void*>(engine.CloseJob),
         reinterpret_cast<const void*>(engine.ExportToDisk),

@@ -194,6 +194,15 @@ QEL_RE_API void qelRE_SetActiveThreads(int count)
     gFakeState.threads = count;
 }
 
+QEL_RE_API int qelRE_SetJobLimits(double maxPagePixels, double maxPageBytes, long long maxTicketObjects)
+{
+    ++gFakeState.limitsCalls;
+    gFakeState.maxPagePixels = maxPagePixels;
+    gFakeState.maxPageBytes = maxPageBytes;
+    gFakeState.maxTicketObjects = maxTicketObjects;
+    return 0;
+}
+
 QEL_RE_API void* qelRE_CreateJob(const char* job, const char*, const char*, unsigned,
                                  qelRE_ErrorHandlerCB callback, qelRE_SourceHandlerCB,
                                  qelRE_ColorSubstitutionCB, void* userData)

@@ -15,4 +15,9 @@ struct TFakeState {
     // Jobs opened on the thread that started the library (the monitor's
     // window thread).
     int opensOnStartThread;
+    // The caps of qelRE_SetJobLimits, and how often it was called.
+    int limitsCalls;
+    double maxPagePixels;
+    double maxPageBytes;
+    long long maxTicketObjects;
 };
