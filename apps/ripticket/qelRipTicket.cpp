@@ -1,10 +1,13 @@
 // qelRipTicket <ticket> [-o output] [-p settings]: renders one RIP job
 // ticket (xml, xjb) to its print-ready output and a preview, and exits.
+// --help says so on standard output.
 //
 // It binds the engine's and the utilities' bundles beside the program as
 // the queue monitor does (RipBinding), with the monitor's preferences for
 // the engine (Cpu and MaxMemory: two threads and a 1024 MiB cache without
-// a preference file), and runs the job through the monitor's own worker:
+// a preference file; the caps of a job, MaxPagePixels, MaxPageBytes and
+// MaxTicketObjects, the engine's defaults without one), and runs the job
+// through the monitor's own worker:
 // the output file is the one the monitor names for a ticket the user opens
 // (the ticket's OutputPath, OutputFileName and OutputFormat; the ticket's
 // folder, base name and "tif" where those are missing), or the file given
@@ -93,10 +96,40 @@ QStringList WithoutRepeats(const QStringList& reports)
     return kept;
 }
 
+const char* const kUsage =
+    "usage: qelRipTicket <ticket.xml|ticket.xjb> [-o output-file] [-p rip-settings.xml]";
+
 int Usage()
 {
-    Say(stderr, "usage: qelRipTicket <ticket.xml|ticket.xjb> [-o output-file] [-p rip-settings.xml]");
+    Say(stderr, kUsage);
     return 2;
+}
+
+int Help()
+{
+    Say(stdout,
+        QString(kUsage) +
+            "\n\n"
+            "Renders the ticket's pages to the output file (-o, else the file the ticket names) and a\n"
+            "preview <output base>_128x128.jpg beside it, and prints both, one a line; -p hands the\n"
+            "engine a RIP settings file. The engine runs with the queue monitor's preferences in\n" +
+            qelripmonitor::PreferencesFile() +
+            ":\n"
+            "  Cpu               engine threads (2 when missing, never fewer)\n"
+            "  MaxMemory         the engine's cache in MiB (1024 when missing or 0)\n"
+            "  MaxPagePixels     a page's pixels at the output's resolution (" +
+            QString::number(kQelREDefaultMaxPagePixels, 'f', 0) +
+            ")\n"
+            "  MaxPageBytes      a page's uncompressed output bytes (" +
+            QString::number(kQelREDefaultMaxPageBytes, 'f', 0) +
+            ")\n"
+            "  MaxTicketObjects  a ticket's objects (" +
+            QString::number(kQelREDefaultMaxTicketObjects) +
+            ")\n"
+            "A job beyond a cap fails before it is rendered; a cap that is not a positive number\n"
+            "keeps its default, with a warning. Exit status 0; 1 when the job fails, with the\n"
+            "engine's reports on standard error; 2 for a wrong command line.");
+    return 0;
 }
 
 // The engine's world ends with the program; then the image library the
@@ -128,6 +161,8 @@ int main(int argc, char* argv[])
     QString ticket, output, settings;
     for (int i = 0; i < arguments.size(); ++i) {
         const QString& a = arguments[i];
+        if (a == "--help" || a == "-h")
+            return Help();
         if ((a == "-o" || a == "-p") && i + 1 < arguments.size())
             (a == "-o" ? output : settings) = arguments[++i];
         else if (!a.startsWith('-') && ticket.isEmpty())

@@ -464,17 +464,18 @@ TEST_F(RipTicket, AContainerWithAnEntryThatClimbsOutFailsItsJob)
 }
 
 // A ticket of one RGB page of the given size in points at 150 dpi showing
-// the sample design.
-std::string PageOfPoints(const std::string& side)
+// the sample design `objects` times.
+std::string PageOfPoints(const std::string& side, int objects = 1)
 {
+    std::string placed;
+    for (int i = 1; i <= objects; ++i)
+        placed += "<Object Id=\"" + std::to_string(i) + "\" SourceID=\"1\" left=\"10\" top=\"10\"/>";
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Job><Sources><Source Id=\"1\" URL=\"" QEL_SAMPLES_DIR
            "/design.tif\"/></Sources><Output><ResolutionX>150</ResolutionX><ResolutionY>150</ResolutionY>"
            "<ResolutionUnits>dpi</ResolutionUnits><Space>RGB</Space><BitsPerComponent>8</BitsPerComponent>"
            "<OutputFileName>huge</OutputFileName><OutputFormat>tif</OutputFormat></Output>"
            "<Layout ResolutionX=\"150\" ResolutionY=\"150\"><Page Id=\"1\" width=\"" +
-           side + "\" height=\"" + side +
-           "\"><Objects><Object Id=\"1\" SourceID=\"1\" left=\"10\" top=\"10\"/></Objects></Page>"
-           "</Layout></Job>\n";
+           side + "\" height=\"" + side + "\"><Objects>" + placed + "</Objects></Page></Layout></Job>\n";
 }
 
 TEST_F(RipTicket, APageBeyondTheEnginesCapsIsRefusedWithWhatIsWrong)
@@ -501,6 +502,90 @@ TEST_F(RipTicket, APageBeyondTheEnginesCapsIsRefusedWithWhatIsWrong)
         EXPECT_EQ(run.out, "");
         EXPECT_FALSE(fs::exists(dir.path() / "huge.tif"));
     }
+}
+
+// The caps are the monitor's preferences: a job beyond one fails before it
+// is rendered, naming the figure, the limit and the preference; a value
+// that is no positive number keeps its default with a warning naming the
+// key and the file.
+TEST_F(RipTicket, TheCapsOfTheMonitorsPreferencesRefuseAJobBeyondThem)
+{
+    const fs::path preferences = Root() / "home" / "qelRipMonitor" / "Preferences" / "qelRipMonitor.xml";
+    const struct {
+        const char* preference;
+        const char* side; // points
+        int objects;
+        std::string said; // "" renders
+    } cases[] = {
+        // 500 points at 150 dpi: 1042 x 1042 pixels, 3 bytes each.
+        {"<MaxPagePixels>1000000</MaxPagePixels>", "500", 1,
+         "The page 1 (500 points x 500 points) is 1042 x 1042 pixels (1085764 pixels): more than the limit "
+         "of "
+         "1000000 pixels a page (MaxPagePixels)"},
+        {"<MaxPageBytes>3000000</MaxPageBytes>", "500", 1,
+         "The page 1 (500 points x 500 points) is 1042 x 1042 pixels of 3 bands (3257292 bytes of output): "
+         "more "
+         "than the limit of 3000000 bytes a page (MaxPageBytes)"},
+        {"<MaxTicketObjects>3</MaxTicketObjects>", "100", 3, ""},
+        {"<MaxTicketObjects>3</MaxTicketObjects>", "100", 4,
+         "The ticket caps.xml has 4 objects: more than the limit of 3 objects a ticket (MaxTicketObjects)"},
+        {"<MaxPagePixels>2e6</MaxPagePixels><MaxTicketObjects>lots</MaxTicketObjects>", "100", 4, ""},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.preference + std::string(" ") + c.side + " " + std::to_string(c.objects));
+        dir.write("root/home/qelRipMonitor/Preferences/qelRipMonitor.xml",
+                  std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Preferences>") + c.preference +
+                      "</Preferences>\n");
+        const std::string ticket = dir.write("caps.xml", PageOfPoints(c.side, c.objects));
+        const fs::path output = dir.path() / ("caps-" + std::to_string(++n) + ".tif");
+        const qeltest::ProgramRun run = RunTicket({ticket, "-o", output.string()}, Root());
+        if (c.said.empty()) {
+            EXPECT_EQ(run.exitStatus, 0) << run.err;
+            EXPECT_TRUE(fs::exists(output));
+        } else {
+            EXPECT_EQ(run.exitStatus, 1) << run.out << run.err;
+            EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+            EXPECT_EQ(run.out, "");
+            EXPECT_FALSE(fs::exists(output));
+        }
+        if (std::string(c.preference).find("lots") != std::string::npos)
+            EXPECT_NE(run.err.find(preferences.string() +
+                                   ": MaxTicketObjects is \"lots\", not a positive whole "
+                                   "number; its default 200000 is used"),
+                      std::string::npos)
+                << run.err;
+        else if (c.said.empty())
+            EXPECT_EQ(run.err, "");
+    }
+}
+
+// One object more than the default cap: refused as soon as the ticket is
+// read, where building and composing its objects took hours.
+TEST_F(RipTicket, ATicketOfMoreObjectsThanTheDefaultCapIsRefusedAtOnce)
+{
+    const std::string ticket = dir.write("many.xml", PageOfPoints("100", 200001));
+    const qeltest::ProgramRun run = RunTicket({ticket, "-o", (dir.path() / "many.tif").string()}, Root());
+    EXPECT_EQ(run.exitStatus, 1) << run.err;
+    EXPECT_NE(run.err.find("The ticket many.xml has 200001 objects: more than the limit of 200000 objects a ticket "
+                           "(MaxTicketObjects)"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_FALSE(fs::exists(dir.path() / "many.tif"));
+}
+
+TEST_F(RipTicket, HelpSaysWhichPreferencesTheEngineRunsWith)
+{
+    const qeltest::ProgramRun run = RunTicket({"--help"}, Root());
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out.rfind("usage: qelRipTicket <ticket.xml|ticket.xjb>", 0), 0u) << run.out;
+    for (const std::string& text :
+         {(Root() / "home/qelRipMonitor/Preferences/qelRipMonitor.xml").string(),
+          std::string("MaxPagePixels"), std::string("(20000000000)"), std::string("MaxPageBytes"),
+          std::string("(160000000000)"), std::string("MaxTicketObjects"), std::string("(200000)")})
+        EXPECT_NE(run.out.find(text), std::string::npos) << text << "\n" << run.out;
 }
 
 } // namespace
