@@ -87,7 +87,7 @@ QEL_RE_API void qelRE_SetActiveThreads(int count);
 // then -1 (else 0).
 constexpr double kQelREDefaultMaxPagePixels = 2e10;
 constexpr double kQelREDefaultMaxPageBytes = 1.6e11;
-constexpr long long kQelREDefaultMaxTicketObjects = 200000;
+constexpr long long kQelREDefaultMaxTicketObjects = 100000;
 QEL_RE_API int qelRE_SetJobLimits(double maxPagePixels, double maxPageBytes, long long maxTicketObjects);
 QEL_RE_API void* qelRE_CreateJob(const char* job, const char* settings, const char* printScheme,
                                  unsigned flags, qelRE_ErrorHandlerCB errorCallback,

@@ -95,13 +95,13 @@ TEST_F(Binding, TheEnginesJobsTakeTheCapsOfThePreferenceFileOrTheDefaults)
         long long objects;
         const char* warning; // "" for none
     } cases[] = {
-        {nullptr, 2e10, 1.6e11, 200000, ""},
-        {"<Cpu>2</Cpu>", 2e10, 1.6e11, 200000, ""},
+        {nullptr, 2e10, 1.6e11, 100000, ""},
+        {"<Cpu>2</Cpu>", 2e10, 1.6e11, 100000, ""},
         {"<MaxPagePixels>5e6</MaxPagePixels><MaxPageBytes>2e7</MaxPageBytes><MaxTicketObjects>40</"
          "MaxTicketObjects>",
          5e6, 2e7, 40, ""},
-        {"<MaxPagePixels>5e6</MaxPagePixels><MaxTicketObjects>-1</MaxTicketObjects>", 5e6, 1.6e11, 200000,
-         "MaxTicketObjects is \"-1\", not a positive whole number; its default 200000 is used"},
+        {"<MaxPagePixels>5e6</MaxPagePixels><MaxTicketObjects>-1</MaxTicketObjects>", 5e6, 1.6e11, 100000,
+         "MaxTicketObjects is \"-1\", not a positive whole number; its default 100000 is used"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.body ? c.body : "no file");

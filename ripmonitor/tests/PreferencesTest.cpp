@@ -278,7 +278,7 @@ TEST_F(Preferences, TheCapsOfTheEnginesJobsAreReadOrKeepTheirDefaultsWithTheProb
     QRmPreferences fresh;
     EXPECT_EQ(fresh.GetJobLimits().maxPagePixels, 2e10);
     EXPECT_EQ(fresh.GetJobLimits().maxPageBytes, 1.6e11);
-    EXPECT_EQ(fresh.GetJobLimits().maxTicketObjects, 200000);
+    EXPECT_EQ(fresh.GetJobLimits().maxTicketObjects, 100000);
     for (const char* key : {"MaxPagePixels", "MaxPageBytes", "MaxTicketObjects"})
         EXPECT_EQ(fresh.Text().indexOf(key), -1) << key << ": the default is not written";
 
@@ -291,18 +291,18 @@ TEST_F(Preferences, TheCapsOfTheEnginesJobsAreReadOrKeepTheirDefaultsWithTheProb
         {"<MaxPagePixels>5000000</MaxPagePixels><maxpagebytes>2e7</maxpagebytes>"
          "<MAXTICKETOBJECTS> 40 </MAXTICKETOBJECTS>",
          5e6, 2e7, 40, ""},
-        {"<MaxPagePixels>0</MaxPagePixels>", 2e10, 1.6e11, 200000,
+        {"<MaxPagePixels>0</MaxPagePixels>", 2e10, 1.6e11, 100000,
          "MaxPagePixels is \"0\", not a positive number; its default 20000000000 is used"},
-        {"<MaxPageBytes>-5</MaxPageBytes>", 2e10, 1.6e11, 200000,
+        {"<MaxPageBytes>-5</MaxPageBytes>", 2e10, 1.6e11, 100000,
          "MaxPageBytes is \"-5\", not a positive number; its default 160000000000 is used"},
-        {"<MaxPagePixels>many</MaxPagePixels>", 2e10, 1.6e11, 200000,
+        {"<MaxPagePixels>many</MaxPagePixels>", 2e10, 1.6e11, 100000,
          "MaxPagePixels is \"many\", not a positive number; its default 20000000000 is used"},
-        {"<MaxPageBytes>inf</MaxPageBytes>", 2e10, 1.6e11, 200000,
+        {"<MaxPageBytes>inf</MaxPageBytes>", 2e10, 1.6e11, 100000,
          "MaxPageBytes is \"inf\", not a positive number; its default 160000000000 is used"},
-        {"<MaxTicketObjects>2.5</MaxTicketObjects>", 2e10, 1.6e11, 200000,
-         "MaxTicketObjects is \"2.5\", not a positive whole number; its default 200000 is used"},
-        {"<MaxTicketObjects></MaxTicketObjects>", 2e10, 1.6e11, 200000,
-         "MaxTicketObjects is \"\", not a positive whole number; its default 200000 is used"},
+        {"<MaxTicketObjects>2.5</MaxTicketObjects>", 2e10, 1.6e11, 100000,
+         "MaxTicketObjects is \"2.5\", not a positive whole number; its default 100000 is used"},
+        {"<MaxTicketObjects></MaxTicketObjects>", 2e10, 1.6e11, 100000,
+         "MaxTicketObjects is \"\", not a positive whole number; its default 100000 is used"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.body);

@@ -552,7 +552,7 @@ TEST_F(RipTicket, TheCapsOfTheMonitorsPreferencesRefuseAJobBeyondThem)
         if (std::string(c.preference).find("lots") != std::string::npos)
             EXPECT_NE(run.err.find(preferences.string() +
                                    ": MaxTicketObjects is \"lots\", not a positive whole "
-                                   "number; its default 200000 is used"),
+                                   "number; its default 100000 is used"),
                       std::string::npos)
                 << run.err;
         else if (c.said.empty())
@@ -564,10 +564,10 @@ TEST_F(RipTicket, TheCapsOfTheMonitorsPreferencesRefuseAJobBeyondThem)
 // read, where building and composing its objects took hours.
 TEST_F(RipTicket, ATicketOfMoreObjectsThanTheDefaultCapIsRefusedAtOnce)
 {
-    const std::string ticket = dir.write("many.xml", PageOfPoints("100", 200001));
+    const std::string ticket = dir.write("many.xml", PageOfPoints("100", 200000));
     const qeltest::ProgramRun run = RunTicket({ticket, "-o", (dir.path() / "many.tif").string()}, Root());
     EXPECT_EQ(run.exitStatus, 1) << run.err;
-    EXPECT_NE(run.err.find("The ticket many.xml has 200001 objects: more than the limit of 200000 objects a ticket "
+    EXPECT_NE(run.err.find("The ticket many.xml has 200000 objects: more than the limit of 100000 objects a ticket "
                            "(MaxTicketObjects)"),
               std::string::npos)
         << run.err;
@@ -584,7 +584,7 @@ TEST_F(RipTicket, HelpSaysWhichPreferencesTheEngineRunsWith)
     for (const std::string& text :
          {(Root() / "home/qelRipMonitor/Preferences/qelRipMonitor.xml").string(),
           std::string("MaxPagePixels"), std::string("(20000000000)"), std::string("MaxPageBytes"),
-          std::string("(160000000000)"), std::string("MaxTicketObjects"), std::string("(200000)")})
+          std::string("(160000000000)"), std::string("MaxTicketObjects"), std::string("(100000)")})
         EXPECT_NE(run.out.find(text), std::string::npos) << text << "\n" << run.out;
 }
 

@@ -22,9 +22,10 @@
 // disk holds). A page of 300 000 points a side at 150 dpi (625 000 pixels a
 // side, 3.9 x 10^11 pixels) is refused at once instead of rendering for hours.
 // Every object is built and composed on its own, so a ticket's objects cost
-// time in proportion (and their building more than that); 200 000 is far
-// above any placed layout, while a step and repeat is a repetition of a few
-// objects (whose cells the repetition caps itself).
+// time in proportion (and their building more than that); 100 000 is far
+// above any placed layout, as many as a repetition may make of its cells,
+// while a step and repeat is a repetition of a few objects; a ticket of
+// 200 000 objects would render for hours and is refused.
 
 #include "qelRE.h"
 

@@ -75,7 +75,7 @@ TEST(RipJobLimits, TheDefaultsTakeALargeTextilePrintAndRefuseAHugePage)
     EXPECT_FALSE(SetDefaultRipJobLimits({0, -1, 0})); // back to the defaults
     EXPECT_EQ(DefaultRipJobLimits().maxPixels, 2e10);
     EXPECT_EQ(DefaultRipJobLimits().maxOutputBytes, 1.6e11);
-    EXPECT_EQ(DefaultRipJobLimits().maxObjects, 200000);
+    EXPECT_EQ(DefaultRipJobLimits().maxObjects, 100000);
     const TRipJobLimits defaults = DefaultRipJobLimits();
     // 3.2 m x 10 m at 600 dpi in eight 8-bit plates.
     EXPECT_EQ(Refusal(3200 / 25.4 * 600, 10000 / 25.4 * 600, 8, 1, defaults), "");
@@ -94,7 +94,7 @@ TEST(RipJobLimits, AValueThatIsNoPositiveNumberKeepsItsDefault)
         {{5, 6, 7}, {5, 6, 7}, true},
         {{0, 6, 7}, {2e10, 6, 7}, false},
         {{5, -1, 7}, {5, 1.6e11, 7}, false},
-        {{5, 6, -3}, {5, 6, 200000}, false},
+        {{5, 6, -3}, {5, 6, 100000}, false},
         {{std::nan(""), 6, 7}, {2e10, 6, 7}, false},
         {{5, HUGE_VAL, 7}, {5, 1.6e11, 7}, false},
     };
