@@ -7,6 +7,7 @@
 #include "CmmText.h"
 #include "QelSafeSave.h"
 #include "QelXMLDepthLimit.h"
+#include "QelXMLExternalEntities.h"
 
 #include <Poco/AutoPtr.h>
 #include <Poco/DOM/DOMBuilder.h>
@@ -86,8 +87,7 @@ int qelCMM_LoadProfileListFromFile(const char* path)
         parser.setFeature(Poco::XML::XMLReader::FEATURE_NAMESPACES, true);
         parser.setFeature(Poco::XML::XMLReader::FEATURE_NAMESPACE_PREFIXES, true);
         // The list names files; it has no business pulling in others.
-        parser.setFeature(Poco::XML::XMLReader::FEATURE_EXTERNAL_GENERAL_ENTITIES, false);
-        parser.setFeature(Poco::XML::XMLReader::FEATURE_EXTERNAL_PARAMETER_ENTITIES, false);
+        qelxml::RefuseExternalEntities(parser);
         // A list nested deeper than any real one would exhaust the stack when
         // its tree is built and released.
         qelxml::TDepthLimit limit(&parser);

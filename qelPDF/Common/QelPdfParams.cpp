@@ -2,6 +2,7 @@
 
 #include "QelPdfColorLib.h"
 #include "QelXMLDepthLimit.h"
+#include "QelXMLExternalEntities.h"
 
 #include <Poco/AutoPtr.h>
 #include <Poco/DOM/DOMBuilder.h>
@@ -60,8 +61,7 @@ AutoPtr<Poco::XML::Document> parse(std::istream& input)
     Poco::XML::InputSource source(input);
     Poco::XML::SAXParser parser;
     parser.setFeature(Poco::XML::XMLReader::FEATURE_NAMESPACES, false);
-    parser.setFeature(Poco::XML::XMLReader::FEATURE_EXTERNAL_GENERAL_ENTITIES, false);
-    parser.setFeature(Poco::XML::XMLReader::FEATURE_EXTERNAL_PARAMETER_ENTITIES, false);
+    qelxml::RefuseExternalEntities(parser);
     qelxml::TDepthLimit limit(&parser);
     Poco::XML::DOMBuilder builder(limit);
     return builder.parse(&source);

@@ -6,6 +6,7 @@
 #include "NPath.h"
 #include "QelSafeSave.h"
 #include "QelXMLDepthLimit.h"
+#include "QelXMLExternalEntities.h"
 #include "UXMLWriter.h"
 #include "ULogFailure.h"
 
@@ -354,8 +355,7 @@ AutoPtr<Document> parse(std::istream& input)
     // entity is ever fetched or read.
     parser.setFeature(Poco::XML::XMLReader::FEATURE_NAMESPACES, true);
     parser.setFeature(Poco::XML::XMLReader::FEATURE_NAMESPACE_PREFIXES, true);
-    parser.setFeature(Poco::XML::XMLReader::FEATURE_EXTERNAL_GENERAL_ENTITIES, false);
-    parser.setFeature(Poco::XML::XMLReader::FEATURE_EXTERNAL_PARAMETER_ENTITIES, false);
+    qelxml::RefuseExternalEntities(parser);
     qelxml::TDepthLimit limit(&parser);
     KeepNamespaceDeclarations declarations(&limit);
     Poco::XML::DOMBuilder builder(declarations, pool);

@@ -4,6 +4,7 @@
 #include "NRipJob.h"
 #include "NRipOutput.h"
 #include "QelXMLDepthLimit.h"
+#include "QelXMLExternalEntities.h"
 
 #include <Poco/Exception.h>
 #include <Poco/SAX/DefaultHandler.h>
@@ -81,8 +82,7 @@ std::vector<TUnreadElement> UnreadTicketElements(const std::string& path)
         Poco::XML::InputSource source(input);
         Poco::XML::SAXParser parser;
         parser.setFeature(Poco::XML::XMLReader::FEATURE_NAMESPACES, false);
-        parser.setFeature(Poco::XML::XMLReader::FEATURE_EXTERNAL_GENERAL_ENTITIES, false);
-        parser.setFeature(Poco::XML::XMLReader::FEATURE_EXTERNAL_PARAMETER_ENTITIES, false);
+        qelxml::RefuseExternalEntities(parser);
         qelxml::TDepthLimit limit(&parser);
         TCollector collector(found);
         limit.setContentHandler(&collector);
