@@ -322,12 +322,12 @@ NRipJob& NRipJob::operator=(const NRipJob& other)
 
 // --- Load and save -----------------------------------------------------------------------------
 
-bool NRipJob::ReadsElement(const std::string& name)
+NRipChildRead NRipJob::ReadsElement(const std::string& name)
 {
     for (const char* child : kChildNames)
         if (same(name, child))
-            return true;
-    return false;
+            return NRipChildRead::kFirst;
+    return NRipChildRead::kUnread;
 }
 
 int32_t NRipJob::_load(NDataContainer* data)

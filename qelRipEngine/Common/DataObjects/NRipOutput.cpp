@@ -212,17 +212,17 @@ NRipOutput& NRipOutput::operator=(const NRipOutput& other)
 
 // --- Load and save -------------------------------------------------------------------------------
 
-bool NRipOutput::ReadsElement(const std::string& name)
+NRipChildRead NRipOutput::ReadsElement(const std::string& name)
 {
     if (same(name, kTransformations))
-        return true;
+        return NRipChildRead::kFirst;
     for (const char* member : kSettingElements)
         if (same(name, member))
-            return true;
+            return NRipChildRead::kFirst;
     for (const char* value : kValueElements)
         if (same(name, value))
-            return true;
-    return false;
+            return NRipChildRead::kEach;
+    return NRipChildRead::kUnread;
 }
 
 int32_t NRipOutput::SetData(NDataContainer* data)

@@ -1,0 +1,16 @@
+#pragma once
+
+// How the reader of a ticket element takes a child element of one name, as
+// its own loading does: the elements that answer ReadsElement (the job, its
+// sources, a source, the layout, a page, an object group, an object, the
+// Output, the print scheme) say it from the very lists they load with, so
+// that the check of a ticket's unread elements (NRipTicketElements) tells
+// what the loading passes over and nothing else. Names compare without
+// regard to case, as the look-ups do.
+
+enum class NRipChildRead {
+    kUnread,  // no reader takes it: at most kept in the loaded copy, unseen
+    kFirst,   // the first child of the name is read; a later one is not
+    kEach,    // every child of the name is read (a later one may override)
+    kCarried, // kept and written back as the element invites; not checked
+};
