@@ -41,10 +41,7 @@ std::unique_ptr<NRipBaseObject> makeMember(NDataContainer& child, NBaseObject* p
 
 NRipChildRead NRipContainer::ReadsElement(const std::string& name)
 {
-    for (const char* member : kMemberElements)
-        if (same(name, member))
-            return NRipChildRead::kEach;
-    return NRipChildRead::kUnread;
+    return ReadsOneOf(name, kMemberElements, NRipChildRead::kEach);
 }
 
 NRipContainer::NRipContainer() : NRipBaseObject("Objects", nullptr) {}

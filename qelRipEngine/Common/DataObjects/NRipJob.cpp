@@ -324,10 +324,7 @@ NRipJob& NRipJob::operator=(const NRipJob& other)
 
 NRipChildRead NRipJob::ReadsElement(const std::string& name)
 {
-    for (const char* child : kChildNames)
-        if (same(name, child))
-            return NRipChildRead::kFirst;
-    return NRipChildRead::kUnread;
+    return ReadsOneOf(name, kChildNames, NRipChildRead::kFirst);
 }
 
 int32_t NRipJob::_load(NDataContainer* data)

@@ -197,12 +197,8 @@ int32_t NRipObject::SetData(NDataContainer* container)
 
 NRipChildRead NRipObject::ReadsElement(const std::string& name)
 {
-    if (same(name, kTransformations))
-        return NRipChildRead::kFirst;
-    for (const char* member : kMemberNames)
-        if (same(name, member))
-            return NRipChildRead::kFirst;
-    return NRipChildRead::kUnread;
+    return same(name, kTransformations) ? NRipChildRead::kFirst
+                                        : ReadsOneOf(name, kMemberNames, NRipChildRead::kFirst);
 }
 
 NDataContainer* NRipObject::GetData(int32_t index)

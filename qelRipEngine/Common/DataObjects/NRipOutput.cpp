@@ -214,15 +214,10 @@ NRipOutput& NRipOutput::operator=(const NRipOutput& other)
 
 NRipChildRead NRipOutput::ReadsElement(const std::string& name)
 {
-    if (same(name, kTransformations))
+    if (same(name, kTransformations) ||
+        ReadsOneOf(name, kSettingElements, NRipChildRead::kFirst) != NRipChildRead::kUnread)
         return NRipChildRead::kFirst;
-    for (const char* member : kSettingElements)
-        if (same(name, member))
-            return NRipChildRead::kFirst;
-    for (const char* value : kValueElements)
-        if (same(name, value))
-            return NRipChildRead::kEach;
-    return NRipChildRead::kUnread;
+    return ReadsOneOf(name, kValueElements, NRipChildRead::kEach);
 }
 
 int32_t NRipOutput::SetData(NDataContainer* data)

@@ -193,10 +193,7 @@ NRipPage& NRipPage::operator=(const NRipPage& other)
 
 NRipChildRead NRipPage::ReadsElement(const std::string& name)
 {
-    for (const char* owned : kOwnedElements)
-        if (same(name, owned))
-            return NRipChildRead::kFirst;
-    return NRipChildRead::kUnread;
+    return ReadsOneOf(name, kOwnedElements, NRipChildRead::kFirst);
 }
 
 int32_t NRipPage::_load(NDataContainer* data)

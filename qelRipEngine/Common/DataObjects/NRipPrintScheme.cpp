@@ -28,10 +28,7 @@ NRipChildRead NRipPrintScheme::ReadsElement(const std::string& name)
 
 NRipChildRead NRipPrintScheme::ReadsSetting(const std::string& name)
 {
-    for (const char* setting : kSettings)
-        if (strcasecmp(name.c_str(), setting) == 0)
-            return NRipChildRead::kEach;
-    return NRipChildRead::kUnread;
+    return ReadsOneOf(name, kSettings, NRipChildRead::kEach);
 }
 
 NRipPrintScheme::NRipPrintScheme() : NRipPlainElement(kName, nullptr), _variables("Variables", nullptr)
