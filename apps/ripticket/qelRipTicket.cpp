@@ -96,6 +96,18 @@ QStringList WithoutRepeats(const QStringList& reports)
     return kept;
 }
 
+// A report as the failure line says it: the line names the ticket first, so
+// a report that names it again after its kind ("Job has invalid format:
+// <ticket>: <why>") says only why.
+QString WithoutTicket(const QString& report, const QString& ticket)
+{
+    const QString named = ": " + ticket + ": ";
+    const int at = report.indexOf(named);
+    if (at <= 0 || report.left(at).contains(": "))
+        return report;
+    return report.left(at) + ": " + report.mid(at + named.size());
+}
+
 const char* const kUsage =
     "usage: qelRipTicket <ticket.xml|ticket.xjb> [-o output-file] [-p rip-settings.xml]";
 
@@ -193,7 +205,8 @@ int main(int argc, char* argv[])
             // A ticket the engine cannot prepare names no output: the job
             // fails there, with what the engine reported.
             Say(stderr, "qelRipTicket: " + ticket + ": " +
-                            (why.isEmpty() ? QString("not a job ticket") : "the job failed: " + why));
+                            (why.isEmpty() ? QString("not a job ticket")
+                                           : "the job failed: " + WithoutTicket(why.trimmed(), ticket)));
             return Finish(1);
         }
     } else {
@@ -229,9 +242,12 @@ int main(int argc, char* argv[])
     worker.start();
     worker.wait();
     if (result != 0) {
-        Say(stderr, "qelRipTicket: " + ticket + ": the job failed" +
-                        (reports.isEmpty() ? QString(" (") + QString::number(result) + ")"
-                                           : ": " + WithoutRepeats(reports).join("; ")));
+        QStringList said;
+        for (const QString& report : WithoutRepeats(reports))
+            said << WithoutTicket(report, ticket);
+        Say(stderr,
+            "qelRipTicket: " + ticket + ": the job failed" +
+                (said.isEmpty() ? QString(" (") + QString::number(result) + ")" : ": " + said.join("; ")));
         return Finish(1);
     }
     // A job of several pages or split plates names its files after the

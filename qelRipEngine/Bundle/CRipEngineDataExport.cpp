@@ -38,7 +38,7 @@ int CRipEngineData::ExportToDisk(const NPath& workPath, int page)
     NPath work = writable(workPath);
     const long count = engine->PageCount();
     if (count < 1)
-        throw QelRuntimeException("RipEngine export error. The job has no pages", 0);
+        throw QelRuntimeException("The job has no pages", 0);
     int32_t copies = job->OutputCopies();
     if (copies < 1)
         copies = 1;

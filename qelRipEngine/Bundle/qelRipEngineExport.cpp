@@ -140,7 +140,7 @@ void moveOne(const std::string& source, const std::string& destination, unsigned
     std::error_code error;
     fs::create_directories(folderOf(destination), error);
     if (ripexport::MoveExportFile(source, destination, flags) != 0)
-        throw QelRuntimeException("RipEngine export error. Can't write " + destination, 0);
+        throw QelRuntimeException(destination + " cannot be written", 0);
     fs::remove(source, error);
 }
 
@@ -161,7 +161,7 @@ std::string pageTitle(CRipEngineData& data, int32_t page)
 {
     NRipPage* element = data.engine->GetFromPages(page);
     if (!element)
-        throw QelRuntimeException("RipEngine export error. No page " + std::to_string(page), 0);
+        throw QelRuntimeException("The job has no page " + std::to_string(page + 1), 0);
     const std::string title = utf8(element->GetTitle());
     return title.empty() ? title : ripexport::SafeComponent(title);
 }
@@ -192,7 +192,7 @@ int moveOutputs(CRipEngineData& data, const std::string& target, const std::stri
             // One file goes into the folder the target names, which must be there.
             std::error_code error;
             if (!fs::is_directory(destinationFolder, error))
-                throw QelRuntimeException("RipEngine export error. The output folder " + destinationFolder +
+                throw QelRuntimeException("The output folder " + destinationFolder +
                                               (fs::exists(destinationFolder, error)
                                                    ? " is a file, not a folder"
                                                    : " does not exist"),
@@ -338,9 +338,10 @@ QEL_RE_API int qelRE_ExportToDisk(void* handle, const char* outputPath, int page
             return -1;
         applyDemandStyle(*d.engine, flags);
         const std::string written = writtenFile(work);
-        const std::string what = page == -1 ? std::string("the pages") : "page " + std::to_string(page);
+        const std::string what =
+            page == -1 ? std::string("The pages") : "The page " + std::to_string(page + 1);
         const auto exportPages = [&] { return d.ExportToDisk(NPath(work, NString::kEncodingUTF8), page); };
-        if (qelre::ReportedFailure("RipEngine export error. Can't export " + what, exportPages) != 0) {
+        if (qelre::ReportedFailure(what + " could not be written", exportPages) != 0) {
             NLog::Error("Work file name:" + work + " failed");
             return -1;
         }

@@ -68,39 +68,11 @@ class ThreadHandler {
 public:
     explicit ThreadHandler(NErrorHandler* handler) : _previous(NErrorHandler::setForThread(handler)) {}
     ~ThreadHandler() { NErrorHandler::setForThread(_previous); }
-    NErrorHandler* previous() const { return _previous; }
     ThreadHandler(const ThreadHandler&) = delete;
     ThreadHandler& operator=(const ThreadHandler&) = delete;
 
 private:
     NErrorHandler* _previous;
-};
-
-// Counts the reports made on this thread while it is set, passing each on to
-// the handler that was current before it.
-class CountingHandler : public NErrorHandler {
-public:
-    CountingHandler() : _set(this) {}
-    void exception(const std::exception& exc) override
-    {
-        ++reports;
-        _next().exception(exc);
-    }
-    void exception(const NException& exc) override
-    {
-        ++reports;
-        _next().exception(exc);
-    }
-    void exception() override
-    {
-        ++reports;
-        _next().exception();
-    }
-    int reports = 0;
-
-private:
-    NErrorHandler& _next() { return _set.previous() ? *_set.previous() : *NErrorHandler::get(); }
-    ThreadHandler _set;
 };
 
 // Hands what was raised to the current handler: an NException as it is, a
@@ -125,13 +97,16 @@ bool equalsNoCase(const std::string& a, const char* b)
     return ::strcasecmp(a.c_str(), b) == 0;
 }
 
-// False when the text does not parse (the parser raises).
-bool parseText(const std::string& text, NXML& xml)
+// False when the text does not parse (the parser raises), with what the
+// parser said in `why`.
+bool parseText(const std::string& text, NXML& xml, std::string* why = nullptr)
 {
     try {
         std::istringstream input(text);
         return xml.LoadFromStream(input);
-    } catch (const NException&) {
+    } catch (const NException& e) {
+        if (why)
+            *why = e.message();
         return false;
     }
 }
@@ -235,40 +210,49 @@ std::string schemeText(const char* text)
     return text;
 }
 
+// Whether a print scheme argument that is no file is meant as XML text: the
+// text of a path never begins with "<".
+bool looksLikeXML(const std::string& text)
+{
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    return first != std::string::npos && text[first] == '<';
+}
+
 // Loads a print scheme (a path of a file or its XML text) and merges it into
-// the job, so that a later scheme's values win.
+// the job, so that a later scheme's values win. A refusal names the file
+// and why (missing, not a file, the parser's words), or for a text the
+// parser's words; what the scheme's elements reported stands alone.
 void applyPrintScheme(NRipJob& job, const std::string& text)
 {
     NXML xml;
     const NPath path(text.c_str());
+    // As the caller meant it: without the byte-order mark that marks UTF-8.
+    const std::string shown = NString::RemoveBOMEncoding(text);
     std::unique_ptr<NRipPrintScheme> scheme;
+    std::string why;
     if (isRegularFile(path)) {
-        if (!loadFile(path.Data(NString::kEncodingUTF8), xml))
-            throw QelInvalidSettingsFileException(path.Data(NString::kEncodingUTF8),
+        if (!loadFile(path.Data(NString::kEncodingUTF8), xml, &why))
+            throw QelInvalidSettingsFileException(refusedTicket(shown, why),
                                                   QelInvalidSettingsFileException::eCode);
         scheme = std::make_unique<NRipPrintScheme>(path.Parent(), nullptr);
+    } else if (!looksLikeXML(shown)) {
+        std::error_code error;
+        throw QelInvalidSettingsFileException(
+            shown + (std::filesystem::exists(shown, error) ? " is not a file" : " does not exist"),
+            QelInvalidSettingsFileException::eCode);
     } else {
-        if (!parseText(NString(text.c_str()).Data(NString::kEncodingUTF8), xml))
-            throw QelInvalidSettingsFileException(text, QelInvalidSettingsFileException::eCode);
+        if (!parseText(NString(text.c_str()).Data(NString::kEncodingUTF8), xml, &why))
+            throw QelInvalidSettingsFileException("the RIP settings text does not parse: " + why,
+                                                  QelInvalidSettingsFileException::eCode);
         scheme = std::make_unique<NRipPrintScheme>();
     }
+    const TThreadReports reports;
     if (scheme->SetData(&xml) != 0)
-        throw QelInvalidSettingsFileException(text, QelInvalidSettingsFileException::eCode);
+        RaiseFailure(reports, QelInvalidSettingsFileException(shown, QelInvalidSettingsFileException::eCode));
     job.PrintSchemeAddr()->Merge(*scheme);
     job.OutputAddr()->Merge(*scheme->OutputAddr());
     job.EncodingOptionsAddr()->Merge(*scheme->EncodingOptionsAddr());
     job.NotificationLinksAddr()->Merge(*scheme->NotificationLinksAddr());
-}
-
-// What the job's elements reported while they refused the ticket, for the
-// refusal's own report: a caller that keeps only the last report still
-// learns which value was wrong.
-std::string lastReport(const QelRipEngineErrorHandler& handler)
-{
-    std::string text = handler.lastErrorDescription();
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
-        text.pop_back();
-    return text;
 }
 
 // Loads the ticket file into the job; the elements of it that the engine
@@ -286,12 +270,10 @@ void loadTicketFile(NRipJob& job, const NPath& path, QelRipEngineErrorHandler& h
         throw QelInvalidJobException(refusedTicket(shown, why), QelInvalidJobException::eCode);
     }
     job.SetFileName(path);
-    const std::string before = lastReport(handler);
-    if (job.SetData(&xml) != 0) {
-        const std::string report = lastReport(handler);
-        throw QelInvalidJobException(refusedTicket(shown, report != before ? report : std::string()),
-                                     QelInvalidJobException::eCode);
-    }
+    // The element that refuses the ticket tells why, naming itself.
+    const TThreadReports reports;
+    if (job.SetData(&xml) != 0)
+        RaiseFailure(reports, QelInvalidJobException(shown, QelInvalidJobException::eCode));
     for (const TUnreadElement& element : UnreadTicketElements(bytes))
         handler.warning(UnreadElementWarning(shown, element));
 }
@@ -411,9 +393,9 @@ int qelre::ReportedFailure(const std::string& failure, const std::function<int()
     int result = -1;
     bool reported = false;
     {
-        CountingHandler counting;
+        const TThreadReports counting;
         result = work();
-        reported = counting.reports > 0;
+        reported = counting.Any();
     }
     if (result != 0 && !reported)
         NErrorHandler::handle(QelRuntimeException(failure, 0));
@@ -600,8 +582,9 @@ QEL_RE_API void* qelRE_CreateJob(const char* job, const char* printScheme, const
                 data->engine = std::make_unique<NRipEngine>(data->job.get(), nullptr);
                 if (!parseText(NString(jobText.c_str()).Data(NString::kEncodingUTF8), loaded))
                     throw QelXMLParseErrorException(ticketName(jobText), QelXMLParseErrorException::eCode);
-                if (data->job->SetData(&loaded) != 0)
-                    throw QelInvalidJobException(ticketName(jobText), QelInvalidJobException::eCode);
+                if (const TThreadReports reports; data->job->SetData(&loaded) != 0)
+                    RaiseFailure(reports,
+                                 QelInvalidJobException(ticketName(jobText), QelInvalidJobException::eCode));
                 break;
             case kQelREJobFormatContainer: {
                 // Extracts the container's first level; the cache counts the
@@ -647,8 +630,10 @@ QEL_RE_API void* qelRE_CreateJob(const char* job, const char* printScheme, const
                 data->engine->SetOutputBPC(16);
                 data->flags |= CRipEngineData::kChanged;
             }
-            if ((flags & CRipEngineData::kRefactorAtOnce) && data->job->Refactor(0, nullptr) != 0)
-                throw QelRefactorFailedException(ticketName(jobText), QelRefactorFailedException::eCode);
+            if (const TThreadReports reports;
+                (flags & CRipEngineData::kRefactorAtOnce) && data->job->Refactor(0, nullptr) != 0)
+                RaiseFailure(reports, QelRefactorFailedException(ticketName(jobText),
+                                                                 QelRefactorFailedException::eCode));
         } catch (...) {
             reportCurrent();
             throw;

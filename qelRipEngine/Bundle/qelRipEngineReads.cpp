@@ -21,9 +21,9 @@ QEL_RE_API int qelRE_GetRect(void* job, const re_RECT* rect, unsigned char* buff
 {
     return qelre::RunFrame(job, qelre::kFrameAll, [&](CRipEngineData& data) {
         const int read = page < 0 ? 0 : page;
-        return qelre::ReportedFailure(
-            "RipEngine read rect error. Can't read page " + std::to_string(read),
-            [&] { return data.engine->ReadRect(read, rect, size, buffer, width, height); });
+        return qelre::ReportedFailure("The page " + std::to_string(read + 1) + " could not be read", [&] {
+            return data.engine->ReadRect(read, rect, size, buffer, width, height);
+        });
     });
 }
 

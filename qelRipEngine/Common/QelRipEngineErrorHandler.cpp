@@ -1,11 +1,13 @@
 #include "QelRipEngineErrorHandler.h"
 
 #include "NLog.h"
+#include "QelFailureReported.h"
 #include "qelRE.h"
 
 #include <cstdio>
 #include <mutex>
 #include <set>
+#include <typeinfo>
 
 namespace {
 
@@ -27,6 +29,13 @@ std::set<NLog*>& handlerLogs()
 void reportIncomplete() noexcept
 {
     std::fputs("qelRipEngine - error report incomplete: the callback or the log raised\n", stderr);
+}
+
+// The foundation's generic classes: their display names tell the caller
+// nothing the message does not.
+bool namesNoCause(const NException& exc)
+{
+    return typeid(exc) == typeid(QelRuntimeException) || typeid(exc) == typeid(NException);
 }
 
 } // namespace
@@ -83,8 +92,16 @@ void QelRipEngineErrorHandler::exception(const NException& exc)
 {
     try {
         const NException* source = exc.nested() ? exc.nested() : &exc;
+        if (dynamic_cast<const QelFailureReported*>(&exc)) {
+            if (_log)
+                NLog::Error(source->message());
+            return;
+        }
         _lastCode = source->code();
-        _lastDescription = std::string(exc.what()) + ": " + source->message() + "\n";
+        _lastDescription = (namesNoCause(exc) && !source->message().empty()
+                                ? source->message()
+                                : std::string(exc.what()) + ": " + source->message()) +
+                           "\n";
         _exception();
     } catch (...) {
         // A report must never raise into the code that reports; what was

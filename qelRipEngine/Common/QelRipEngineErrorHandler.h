@@ -9,8 +9,16 @@
 // Text rule: for an NException, the class's display name, ": ", the message
 // of its nested exception (or its own when it nests none) and a line feed;
 // the code is the nested exception's (or its own). Only one level of nesting
-// is looked at. A standard exception gives -1 and its what() text; anything
-// else -1 and "unknown exception" (neither with a line feed).
+// is looked at. The foundation's own QelRuntimeException and NException,
+// whose names ("Runtime exception", "NException") say nothing of a cause,
+// give the message alone (their name when it is empty): their messages are
+// the engine's sentences ("The output folder ... does not exist"). A
+// standard exception gives -1 and its what() text; anything else -1 and
+// "unknown exception" (neither with a line feed).
+//
+// A QelFailureReported (a wrapper's failure whose cause was reported before
+// it) is written to the log with the log flag and nothing else: the caller
+// heard the cause already, and the last code and text stay the cause's.
 //
 // Nothing escapes the exception operations: a callback that throws ends that
 // report (the log step is skipped), with code and text already recorded.

@@ -544,8 +544,9 @@ TEST_F(RipTicket, TheCapsOfTheMonitorsPreferencesRefuseAJobBeyondThem)
             EXPECT_EQ(run.exitStatus, 0) << run.err;
             EXPECT_TRUE(fs::exists(output));
         } else {
+            // The cap's refusal alone: no failure of what it stopped follows it.
             EXPECT_EQ(run.exitStatus, 1) << run.out << run.err;
-            EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+            EXPECT_EQ(run.err, "qelRipTicket: " + ticket + ": the job failed: " + c.said + "\n");
             EXPECT_EQ(run.out, "");
             EXPECT_FALSE(fs::exists(output));
         }
@@ -642,24 +643,23 @@ TEST_F(RipTicket, ARefusedTicketOrOutputSaysWhatIsWrongAndWhere)
     } cases[] = {
         {"a bad Space",
          {badSpace},
-         "qelRipTicket: " + badSpace + ": the job failed: Job exception: " + badSpace +
-             ": Invalid output space: Output.Space: FOO [" + spaces + "]\n"},
+         "qelRipTicket: " + badSpace + ": the job failed: Invalid output space: Output.Space: FOO [" +
+             spaces + "]\n"},
         {"a bad Space with an output",
          {badSpace, "-o", dir / "out.tif"},
-         "qelRipTicket: " + badSpace + ": the job failed: Job exception: " + badSpace +
-             ": Invalid output space: Output.Space: FOO [" + spaces + "]\n"},
+         "qelRipTicket: " + badSpace + ": the job failed: Invalid output space: Output.Space: FOO [" +
+             spaces + "]\n"},
         {"a mismatched tag",
          {mismatched},
-         "qelRipTicket: " + mismatched + ": the job failed: Job has invalid format: " + mismatched +
-             ": Tag mismatch in line 4 column 16\n"},
+         "qelRipTicket: " + mismatched +
+             ": the job failed: Job has invalid format: Tag mismatch in line 4 column 16\n"},
         {"a ticket cut short",
          {cut, "-o", dir / "out.tif"},
-         "qelRipTicket: " + cut + ": the job failed: Job has invalid format: " + cut +
-             ": No element found in line 1 column 13\n"},
+         "qelRipTicket: " + cut +
+             ": the job failed: Job has invalid format: No element found in line 1 column 13\n"},
         {"a file for the output folder",
          {sound, "-o", file + "/out.tif"},
-         "qelRipTicket: " + sound +
-             ": the job failed: Runtime exception: RipEngine export error. The output folder " + file +
+         "qelRipTicket: " + sound + ": the job failed: The output folder " + file +
              " is a file, not a folder\n"},
     };
     for (const auto& c : cases) {
@@ -680,11 +680,9 @@ TEST_F(RipTicket, ARefusedTicketOrOutputSaysWhatIsWrongAndWhere)
     const qeltest::ProgramRun run =
         RunTicketUnprivileged({sound, "-o", (locked / "out.tif").string()}, dir.path(), Root());
     EXPECT_EQ(run.exitStatus, 1) << run.out << run.err;
-    EXPECT_EQ(run.err,
-              "qelRipTicket: " + sound +
-                  ": the job failed: Runtime exception: RipEngine export error. No file can be made in the "
-                  "output folder " +
-                  locked.string() + ": Permission denied\n");
+    EXPECT_EQ(run.err, "qelRipTicket: " + sound +
+                           ": the job failed: No file can be made in the output folder " + locked.string() +
+                           ": Permission denied\n");
     EXPECT_EQ(run.out, "");
     EXPECT_TRUE(fs::is_empty(locked));
 }
@@ -745,4 +743,102 @@ TEST_F(RipTicket, AnElementTheEngineDoesNotReadIsWarnedOfWithItsLine)
         RunTicket({QEL_SAMPLES_DIR "/job.xml", "-o", dir / "sample.tif"}, Root());
     ASSERT_TRUE(sample.ok()) << sample.err;
     EXPECT_EQ(sample.err, "");
+}
+
+namespace {
+
+// The sample ticket with each of `changes` made once, in order.
+std::string SampleTicketChanged(const std::vector<std::pair<std::string, std::string>>& changes)
+{
+    std::string ticket = qeltest::TempDir::read(QEL_SAMPLES_DIR "/job.xml");
+    for (const auto& [from, to] : changes)
+        ticket.replace(ticket.find(from), from.size(), to);
+    return ticket;
+}
+
+// The line, from 1, on which `text` first stands in `ticket`.
+int LineOf(const std::string& ticket, const std::string& text)
+{
+    return 1 + int(std::count(ticket.begin(), ticket.begin() + long(ticket.find(text)), '\n'));
+}
+
+} // namespace
+
+// The sample ticket misspelt below its layout, as a user might: each wrong
+// element is warned of with its line and its parent; the job goes on as
+// before without what it passed over: without the page's objects, without
+// the one object, or, with no page left, failing to say that.
+TEST_F(RipTicket, AMisspellingBelowTheLayoutIsWarnedOfWithItsLine)
+{
+    for (const char* name : {"design.tif", "page.pdf"})
+        fs::copy_file(fs::path(QEL_SAMPLES_DIR) / name, dir.path() / name);
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> changes;
+        std::string element, parent;
+        std::string failure; // "" when the job renders
+    } cases[] = {
+        {"objects", {{"<Objects>", "<Objets>"}, {"</Objects>", "</Objets>"}}, "Objets", "Page", ""},
+        {"an object", {{"<Object ", "<Objetc "}}, "Objetc", "Objects", ""},
+        {"the page",
+         {{"<Page ", "<Pgae "}, {"</Page>", "</Pgae>"}},
+         "Pgae",
+         "Layout",
+         "Layout is empty: the Layout holds no Page element"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string text = SampleTicketChanged(c.changes);
+        const std::string ticket = dir.write("misspelt-" + std::to_string(++n) + ".xml", text);
+        const fs::path output = dir.path() / ("misspelt-" + std::to_string(n) + ".tif");
+        const qeltest::ProgramRun run = RunTicket({ticket, "-o", output.string()}, Root());
+        const std::string warning = "qelRipTicket: " + ticket + ": line " +
+                                    std::to_string(LineOf(text, "<" + c.element)) + ": the element " +
+                                    c.element + " of " + c.parent +
+                                    " is not one the engine reads; it is ignored\n";
+        if (c.failure.empty()) {
+            EXPECT_EQ(run.exitStatus, 0) << run.err;
+            EXPECT_EQ(run.err, warning);
+            EXPECT_TRUE(fs::exists(output));
+        } else {
+            EXPECT_EQ(run.exitStatus, 1) << run.err;
+            EXPECT_EQ(run.err, warning + "qelRipTicket: " + ticket + ": the job failed: " + c.failure + "\n");
+            EXPECT_EQ(run.out, "");
+            EXPECT_FALSE(fs::exists(output));
+        }
+    }
+}
+
+// A RIP settings file that is missing, a folder or no XML fails the job
+// saying so, named as the user gave it, with or without an output named.
+TEST_F(RipTicket, ARipSettingsFileThatCannotBeReadIsNamedWithItsCause)
+{
+    for (const char* name : {"design.tif", "page.pdf"})
+        fs::copy_file(fs::path(QEL_SAMPLES_DIR) / name, dir.path() / name);
+    const std::string ticket = dir.write("job.xml", qeltest::TempDir::read(QEL_SAMPLES_DIR "/job.xml"));
+    const std::string cut = dir.write("cut-settings.xml", "<PrintScheme><JobSettings>\n");
+    const std::string missing = (dir.path() / "none" / "settings.xml").string();
+    const struct {
+        std::string settings;
+        std::string said;
+    } cases[] = {
+        {missing, missing + " does not exist"},
+        {dir.path().string(), dir.path().string() + " is not a file"},
+        {cut, cut + ": No element found in line 2 column 0"},
+    };
+    for (const auto& c : cases)
+        for (const bool withOutput : {false, true}) {
+            SCOPED_TRACE(c.settings + (withOutput ? " with an output" : ""));
+            std::vector<std::string> arguments = {ticket, "-p", c.settings};
+            if (withOutput)
+                arguments.insert(arguments.end(), {"-o", (dir.path() / "out.tif").string()});
+            const qeltest::ProgramRun run = RunTicket(arguments, Root());
+            EXPECT_EQ(run.exitStatus, 1) << run.out << run.err;
+            EXPECT_EQ(run.err,
+                      "qelRipTicket: " + ticket + ": the job failed: Settings file error: " + c.said + "\n");
+            EXPECT_EQ(run.out, "");
+        }
+    EXPECT_FALSE(fs::exists(dir.path() / "out.tif"));
+    EXPECT_FALSE(fs::exists(dir.path() / "sample-job.tif"));
 }

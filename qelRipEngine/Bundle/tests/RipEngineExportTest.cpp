@@ -306,8 +306,7 @@ TEST_F(TExportBundle, AnUnwrittenFormatOrAMissingFolderFailsWithItsCause)
     EXPECT_EQ(_reports.back(), "Not supported image format: xyz\n");
     EXPECT_EQ(Export((_folder / "none" / "card.tif").string()), -1);
     EXPECT_FALSE(fs::exists(_folder / "none"));
-    EXPECT_EQ(_reports.back(), "Runtime exception: RipEngine export error. The output folder " +
-                                   (_folder / "none").string() + " does not exist\n");
+    EXPECT_EQ(_reports.back(), "The output folder " + (_folder / "none").string() + " does not exist\n");
 }
 
 TEST_F(TExportBundle, EncoderTestsCompareTheWholeTextWithCase)

@@ -142,8 +142,8 @@ TEST_F(TSettings, ARefusedPostTransformationFailsTheCallWithItsReport)
 }
 
 // A page whose transformation fails without a message of its own (a band
-// count of 0) cannot be read or exported: each call answers -1 and says so
-// once (the read naming the page, the export the preprocessing it needs).
+// count of 0) cannot be read or exported: each call answers -1 and says
+// once, in words, that the page could not be made.
 TEST_F(TSettings, APageThatFailsWithoutAMessageFailsTheReadAndTheExportWithAReport)
 {
     auto post = Bind<decltype(&qelRE_SetPagePostTransform)>("qelRE_SetPagePostTransform");
@@ -156,10 +156,11 @@ TEST_F(TSettings, APageThatFailsWithoutAMessageFailsTheReadAndTheExportWithARepo
     int width = 0, height = 0;
     EXPECT_EQ(getRect(job, &all, nullptr, &size, &width, &height, 0), -1);
     ASSERT_EQ(reports.items.size(), 1u);
-    EXPECT_NE(reports.items[0].second.find("page 0"), std::string::npos) << reports.items[0].second;
+    EXPECT_EQ(reports.items[0].second, "The page 1 could not be composed\n");
     const qeltest::TempDir dir;
     EXPECT_EQ(exportToDisk(job, (dir / "page.tif").c_str(), 0, 0), -1);
-    EXPECT_EQ(reports.items.size(), 2u);
+    ASSERT_EQ(reports.items.size(), 2u);
+    EXPECT_EQ(reports.items[1].second, "The page 1 could not be composed\n");
     EXPECT_FALSE(fs::exists(dir / "page.tif"));
 }
 

@@ -14,6 +14,8 @@
 
 NIMPLEMENT_DYNAMIC(NRipContainer, NRipBaseObject)
 
+const char* const NRipContainer::kMemberElements[3] = {"Object", "Conditional", "Repetition"};
+
 namespace {
 
 bool same(const std::string& a, const char* b)
@@ -25,16 +27,22 @@ bool same(const std::string& a, const char* b)
 std::unique_ptr<NRipBaseObject> makeMember(NDataContainer& child, NBaseObject* parent)
 {
     const std::string name = child.GetMainKey();
-    if (same(name, "Object"))
+    const char* const* names = NRipContainer::kMemberElements;
+    if (same(name, names[NRipContainer::kObject]))
         return std::make_unique<NRipObject>(&child, parent);
-    if (same(name, "Conditional"))
+    if (same(name, names[NRipContainer::kConditional]))
         return std::make_unique<NRipConditional>(&child, parent);
-    if (same(name, "Repetition"))
+    if (same(name, names[NRipContainer::kRepetition]))
         return std::make_unique<NRipRepetition>(&child, parent);
     return nullptr;
 }
 
 } // namespace
+
+NRipChildRead NRipContainer::ReadsElement(const std::string& name)
+{
+    return ReadsOneOf(name, kMemberElements, NRipChildRead::kEach);
+}
 
 NRipContainer::NRipContainer() : NRipBaseObject("Objects", nullptr) {}
 

@@ -20,6 +20,7 @@
 // refactored copy, and unrefactors the parent.
 
 #include "NRipBaseObject.h"
+#include "NRipChildRead.h"
 
 #include <cstdint>
 #include <memory>
@@ -30,6 +31,11 @@ class NRipContainer : public NRipBaseObject {
     NDECLARE_DYNAMIC(NRipContainer)
 public:
     using Members = std::vector<std::unique_ptr<NRipBaseObject>>;
+    // The children a group (and a page's "Objects") makes its members of,
+    // each of them read; any other child is kept, unread.
+    enum TMember { kObject, kConditional, kRepetition };
+    static const char* const kMemberElements[3];
+    static NRipChildRead ReadsElement(const std::string& name);
     static constexpr int32_t kLoadedMembers = 0;
     static constexpr int32_t kRefactoredMembers = 1;
 

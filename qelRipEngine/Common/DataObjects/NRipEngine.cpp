@@ -243,13 +243,19 @@ uint32_t NRipEngine::_preprocess()
         if (_job->LayoutAddr()->IterateObjects("Page", &_iteratePages, kRefactored, &_pages) != 0)
             return uint32_t(-1);
         if (_pages.empty())
-            return uint32_t(-1);
+            throw QelLayoutIsEmptyException("the Layout holds no Page element",
+                                            QelLayoutIsEmptyException::eCode);
         for (const re_PAGE& entry : _pages) {
             if (!entry.page)
                 return uint32_t(-1);
+            const TThreadReports reports;
             QelVImage image = entry.page->CreateImage(nullptr);
-            if (!image.isValid())
+            if (!image.isValid()) {
+                if (!reports.Any())
+                    throw QelRuntimeException(
+                        "The page " + std::to_string(_images.size() + 1) + " could not be composed", 0);
                 return uint32_t(-1);
+            }
             _images.push_back(image);
         }
         _needPreprocess = false;
@@ -257,24 +263,28 @@ uint32_t NRipEngine::_preprocess()
     });
 }
 
+void NRipEngine::PreprocessOrRaise(const std::string& failure)
+{
+    const TThreadReports reports;
+    if (_preprocess() != 0)
+        RaiseFailure(reports, failure);
+}
+
 long NRipEngine::PageCount()
 {
-    if (_preprocess() != 0)
-        throw QelRuntimeException("RipEngine page error. Can't do the job pre-process", 0);
+    PreprocessOrRaise("RipEngine page error. Can't do the job pre-process");
     return long(_pages.size());
 }
 
 QelVImage* NRipEngine::GetFromCollection(int page)
 {
-    if (_preprocess() != 0)
-        throw QelRuntimeException("RipEngine collection error. Can't do the job pre-process", 0);
+    PreprocessOrRaise("RipEngine collection error. Can't do the job pre-process");
     return _getPageImage(page);
 }
 
 NRipPage* NRipEngine::GetFromPages(int page)
 {
-    if (_preprocess() != 0)
-        throw QelRuntimeException("RipEngine page error. Can't do the job pre-process", 0);
+    PreprocessOrRaise("RipEngine page error. Can't do the job pre-process");
     return _getPageAddr(page);
 }
 

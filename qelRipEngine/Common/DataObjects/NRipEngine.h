@@ -106,8 +106,13 @@ public:
     long DoPreprocess() override;
     void Empty();
     bool NeedPreprocess() const { return _needPreprocess; }
-    // Builds the table and the images when marked: 0, or -1 (flag kept).
+    // Builds the table and the images when marked: 0, or -1 (flag kept),
+    // the cause reported: a layout without pages, or a page without an image
+    // that its making did not explain, is reported here.
     uint32_t _preprocess();
+    // _preprocess, raising QelRuntimeException `failure` (code 0) when it
+    // fails: a QelFailureReported when the cause was reported meanwhile.
+    void PreprocessOrRaise(const std::string& failure);
     // Preprocess first; raise QelRuntimeException (code 0) when that fails.
     long PageCount() override;
     // The image of a page; QelOutOfRangeException outside the images.

@@ -105,7 +105,7 @@ void saveDocument(NDataContainer* document, const fs::path& path)
     std::ostringstream text;
     if (!owned->SaveToStream(text, 0) ||
         qelfolders::SaveFile(path.string(), text.str().data(), text.str().size()) != 0)
-        throw QelRuntimeException("RipEngine export error. Can't write " + path.string(), 0);
+        throw QelRuntimeException(path.string() + " cannot be written", 0);
 }
 
 } // namespace
@@ -358,7 +358,7 @@ int NRipEngine::Export(const char* destination, const char* name, unsigned long 
                 if (PreviewToDisk(int(i), size, size, folder, previewName, extension, NString("RGB"),
                                   previewFlags) != 0)
                     throw QelRuntimeException(
-                        "RipEngine export error. Can't write the preview of page " + std::to_string(i), 0);
+                        "The preview of the page " + std::to_string(i + 1) + " cannot be written", 0);
             }
         }
 

@@ -72,8 +72,7 @@ QelVImage NRipEngine::_preview(int page, int maxWidth, int maxHeight, const NStr
 {
     return logged<QelVImage>("_preview", "Unknown", QelVImage(), [&]() -> QelVImage {
         RestoreDefaultMatrix();
-        if (_preprocess() != 0)
-            throw QelRuntimeException("RipEngine preview error. Can't do the job pre-process", 0);
+        PreprocessOrRaise("RipEngine preview error. Can't do the job pre-process");
         const QelVImage* image = _getPageImage(page);
         if (!image->isValid())
             throw QelRuntimeException("RipEngine preview error. Invalid image data", 0);
@@ -84,8 +83,7 @@ QelVImage NRipEngine::_preview(int page, int maxWidth, int maxHeight, const NStr
         const TProofingInfo proofing("@sRGB", _job && _job->WorkingCMM() != 0 ? "native" : "lcms", "relative",
                                      true, false, false, "@sRGB");
         SetProofing(proofing);
-        if (_preprocess() != 0)
-            throw QelRuntimeException("RipEngine preview error. Can't do the job pre-process", 0);
+        PreprocessOrRaise("RipEngine preview error. Can't do the job pre-process");
         QelVImage result = *_getPageImage(page);
         if (result.Bbits() == 16) {
             const int type = result.Type();

@@ -70,8 +70,7 @@ namespace {
 template <class Step>
 int eachPage(NRipEngine& engine, const std::vector<re_PAGE>& pages, int page, const char* what, Step step)
 {
-    if (engine._preprocess() != 0)
-        throw QelRuntimeException(std::string(what) + " Can't do the job pre-process", 0);
+    engine.PreprocessOrRaise(std::string(what) + " Can't do the job pre-process");
     if (page < -1 || pages.empty())
         return -1;
     if (page >= 0 && size_t(page) >= pages.size())

@@ -6,10 +6,15 @@
 // `failed` instead. Anything else passes through. LoggedTeardown is the
 // boundary of destructors: whatever the step raises is logged as an ERROR
 // record of `where`, since an exception out of a destructor ends the process.
+//
+// A failed step is told once: TThreadReports counts what is reported on its
+// thread while it lives, and RaiseFailure raises a wrapper's failure as a
+// QelFailureReported (only logged) when the step it wraps reported its cause.
 
 #include "NErrorHandler.h"
 #include "NException.h"
 #include "NLog.h"
+#include "QelFailureReported.h"
 
 #include <exception>
 #include <string>
@@ -36,6 +41,38 @@ inline void HandleCaught(const std::exception& exc)
     else
         NErrorHandler::handle(exc);
 }
+
+// Counts the reports made on this thread while it lives, each passed on to
+// the handler that was current before it.
+class TThreadReports : public NErrorHandler {
+public:
+    TThreadReports();
+    ~TThreadReports() override;
+    TThreadReports(const TThreadReports&) = delete;
+    TThreadReports& operator=(const TThreadReports&) = delete;
+
+    void exception(const std::exception& exc) override;
+    void exception(const NException& exc) override;
+    void exception() override;
+    bool Any() const { return _reports > 0; }
+
+private:
+    NErrorHandler* _next;     // the handler current before it, thread's or process's
+    NErrorHandler* _restored; // the thread's own before it, null for none
+    int _reports = 0;
+};
+
+// Raises `failure`, or its text as a QelFailureReported when `step` saw the
+// cause reported.
+template <class Failure> [[noreturn]] void RaiseFailure(const TThreadReports& step, const Failure& failure)
+{
+    if (step.Any())
+        throw QelFailureReported(failure.message(), 0);
+    throw failure;
+}
+
+// The same for QelRuntimeException `failure` (code 0).
+[[noreturn]] void RaiseFailure(const TThreadReports& step, const std::string& failure);
 
 template <class Step> void LoggedTeardown(const char* where, Step&& step) noexcept
 {

@@ -322,12 +322,9 @@ NRipJob& NRipJob::operator=(const NRipJob& other)
 
 // --- Load and save -----------------------------------------------------------------------------
 
-bool NRipJob::ReadsElement(const std::string& name)
+NRipChildRead NRipJob::ReadsElement(const std::string& name)
 {
-    for (const char* child : kChildNames)
-        if (same(name, child))
-            return true;
-    return false;
+    return ReadsOneOf(name, kChildNames, NRipChildRead::kFirst);
 }
 
 int32_t NRipJob::_load(NDataContainer* data)

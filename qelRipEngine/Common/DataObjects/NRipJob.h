@@ -42,6 +42,7 @@
 #include "NMutex.h"
 #include "NRipBaseObject.h"
 #include "NRipCache.h"
+#include "NRipChildRead.h"
 #include "NRipEncodingOptions.h"
 #include "NRipJobLimits.h"
 #include "NRipLayout.h"
@@ -83,9 +84,10 @@ class NRipJob : public NRipBaseObject {
     NDECLARE_DYNAMIC(NRipJob)
 public:
     static constexpr const char* kVersion = "2.4.0.17";
-    // Whether `name` is a child of "Job" the job reads (its look-up ignores
-    // case); any other stays in the loaded copy, read by no one.
-    static bool ReadsElement(const std::string& name);
+    // How the job reads a child of "Job" named `name` (its look-up ignores
+    // case and takes the first of a name); any other stays in the loaded
+    // copy, read by no one.
+    static NRipChildRead ReadsElement(const std::string& name);
     using ColorSubstitutionFn = int32_t (*)(int32_t, void*, void*);
 
     NRipJob();

@@ -78,6 +78,11 @@ void NRipLayout::Clone(NRipBaseObject& other)
 
 // --- Load and save ---------------------------------------------------------------------------------
 
+NRipChildRead NRipLayout::ReadsElement(const std::string& name)
+{
+    return same(name, "Page") ? NRipChildRead::kEach : NRipChildRead::kUnread;
+}
+
 int32_t NRipLayout::_load(NDataContainer* container)
 {
     if (!container)
@@ -93,7 +98,7 @@ int32_t NRipLayout::_load(NDataContainer* container)
         container->GetObjectsForKey(container->GetMainKey(), children);
         std::vector<std::string> pages;
         for (NDataContainer* child : children) {
-            if (!same(child->GetMainKey(), "Page"))
+            if (ReadsElement(child->GetMainKey()) == NRipChildRead::kUnread)
                 continue;
             auto page = std::make_unique<NRipPage>(nullptr, this);
             if (page->SetData(child) != 0)

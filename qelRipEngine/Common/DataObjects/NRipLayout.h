@@ -17,6 +17,7 @@
 // through the parents whenever the layout is made, copied or asked to.
 
 #include "NRipBaseObject.h"
+#include "NRipChildRead.h"
 
 #include <cstdint>
 #include <memory>
@@ -27,6 +28,9 @@ class NRipPage;
 class NRipLayout : public NRipBaseObject {
     NDECLARE_DYNAMIC(NRipLayout)
 public:
+    // Each "Page" child is a page; any other child is kept, unread.
+    static NRipChildRead ReadsElement(const std::string& name);
+
     NRipLayout();
     explicit NRipLayout(NBaseObject* parent);
     NRipLayout(NDataContainer* container, NBaseObject* parent);

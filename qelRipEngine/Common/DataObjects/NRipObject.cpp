@@ -18,6 +18,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 
 NIMPLEMENT_DYNAMIC(NRipObject, NRipTransformable)
 
@@ -194,6 +195,12 @@ int32_t NRipObject::SetData(NDataContainer* container)
     return _load(container);
 }
 
+NRipChildRead NRipObject::ReadsElement(const std::string& name)
+{
+    return same(name, kTransformations) ? NRipChildRead::kFirst
+                                        : ReadsOneOf(name, kMemberNames, NRipChildRead::kFirst);
+}
+
 NDataContainer* NRipObject::GetData(int32_t index)
 {
     return _save(index);
@@ -222,8 +229,9 @@ int32_t NRipObject::_load(NDataContainer* container)
             if (container->GetObjectForKey(root + "." + kMemberNames[i], child, -1))
                 members[i]->SetData(&child);
         }
-        loaded->RemoveObjectForKey(
-            root, std::vector<std::string>{kTransformations, "SourceSize", "SourceOffset", "RapportInfo"});
+        std::vector<std::string> owned(std::begin(kMemberNames), std::end(kMemberNames));
+        owned.insert(owned.begin(), kTransformations);
+        loaded->RemoveObjectForKey(root, owned);
         return Validate(kLoaded);
     });
 }

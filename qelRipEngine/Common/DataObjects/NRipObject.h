@@ -55,6 +55,7 @@
 // the tile cache's "Tiles" by its scale), "RestoreDefaultMatrix" puts the
 // original local matrix back, "LocalMatrixChanged" does nothing.
 
+#include "NRipChildRead.h"
 #include "NRipRapportInfo.h"
 #include "NRipSourceOffset.h"
 #include "NRipSourceSize.h"
@@ -73,6 +74,10 @@ public:
     enum ScaleMode : int32_t { kScaleBefore = 0, kScaleAfter = 1, kScaleClip = 2, kScaleDefault = -1 };
     // The caller's provider of a callback source's pixels.
     using SourceProvider = QelCallbackProvider;
+    // The first "Transformations", "SourceSize", "SourceOffset" and
+    // "RapportInfo" are read (every one of those names leaves the kept
+    // copy); any other child is kept, unread.
+    static NRipChildRead ReadsElement(const std::string& name);
 
     NRipObject();
     explicit NRipObject(NBaseObject* parent);

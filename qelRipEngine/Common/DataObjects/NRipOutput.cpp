@@ -212,17 +212,12 @@ NRipOutput& NRipOutput::operator=(const NRipOutput& other)
 
 // --- Load and save -------------------------------------------------------------------------------
 
-bool NRipOutput::ReadsElement(const std::string& name)
+NRipChildRead NRipOutput::ReadsElement(const std::string& name)
 {
-    if (same(name, kTransformations))
-        return true;
-    for (const char* member : kSettingElements)
-        if (same(name, member))
-            return true;
-    for (const char* value : kValueElements)
-        if (same(name, value))
-            return true;
-    return false;
+    if (same(name, kTransformations) ||
+        ReadsOneOf(name, kSettingElements, NRipChildRead::kFirst) != NRipChildRead::kUnread)
+        return NRipChildRead::kFirst;
+    return ReadsOneOf(name, kValueElements, NRipChildRead::kEach);
 }
 
 int32_t NRipOutput::SetData(NDataContainer* data)

@@ -33,6 +33,7 @@
 #include "NDictionary.h"
 #include "NRipBaseObject.h"
 #include "NRipCMM.h"
+#include "NRipChildRead.h"
 #include "NRipChromund.h"
 #include "NRipEncodingOptions.h"
 #include "NRipInkset.h"
@@ -74,9 +75,11 @@ public:
     };
     // "Output.<value>": a value's key from any element of the job.
     static std::string ValueKey(const char* value) { return std::string("Output.") + value; }
-    // Whether `name` is a child of "Output" the engine reads, without regard
-    // to case: a member, the transform list or one of the values above.
-    static bool ReadsElement(const std::string& name);
+    // How the Output reads a child named `name`, without regard to case: the
+    // first of a member or of the transform list (a later one is dropped),
+    // each of the values above (a later one overrides); any other child is
+    // a value no query reads.
+    static NRipChildRead ReadsElement(const std::string& name);
 
     NRipOutput();
     NRipOutput(const NPath& folder, NBaseObject* parent, NRipSourceHandler callback = nullptr,

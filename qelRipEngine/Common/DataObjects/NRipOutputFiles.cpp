@@ -65,9 +65,7 @@ bool sameVolume(const std::string& a, const std::string& b)
 void renameOrRaise(const std::string& from, const std::string& to)
 {
     if (std::rename(from.c_str(), to.c_str()) != 0)
-        throw QelRuntimeException("RipEngine export error. Can't move " + from + " to " + to + ": " +
-                                      std::strerror(errno),
-                                  0);
+        throw QelRuntimeException(from + " cannot be moved to " + to + ": " + std::strerror(errno), 0);
 }
 
 // The permission bits the file at `target` ends with: those of the file it
@@ -91,8 +89,7 @@ void prepareForRename(const std::string& file, const std::string& target, mode_t
     if (fd >= 0)
         ::close(fd);
     if (!ready)
-        throw QelRuntimeException(
-            "RipEngine export error. Can't move " + file + " to " + target + ": " + std::strerror(error), 0);
+        throw QelRuntimeException(file + " cannot be moved to " + target + ": " + std::strerror(error), 0);
 }
 
 // The n-th name of the free-name series of `path`: the path itself for 0,
@@ -136,8 +133,7 @@ void placeUnderFreeName(const std::string& file, const std::string& destination)
             return;
         }
         if (error != EEXIST)
-            throw QelRuntimeException("RipEngine export error. Can't move " + file + " to " + candidate +
-                                          ": " + std::strerror(error),
+            throw QelRuntimeException(file + " cannot be moved to " + candidate + ": " + std::strerror(error),
                                       0);
     }
 }
@@ -153,8 +149,7 @@ std::string tempFileBeside(const std::string& destination)
             .Data(NString::kEncodingUTF8);
     } catch (const QelRuntimeException&) {
         const int error = ::access(folder.c_str(), W_OK | X_OK) != 0 ? errno : 0;
-        throw QelRuntimeException("RipEngine export error. No file can be made in the output folder " +
-                                      folder +
+        throw QelRuntimeException("No file can be made in the output folder " + folder +
                                       (error ? std::string(": ") + std::strerror(error) : std::string()),
                                   0);
     }
@@ -168,8 +163,7 @@ void copyOver(const std::string& from, const std::string& to)
     std::string failed;
     if (qelfolders::CopyFile(from, to, qelfolders::kCopyData, &failed) != 0) {
         const int error = errno;
-        throw QelRuntimeException(
-            "RipEngine export error. Can't copy " + from + " to " + to + ": " + std::strerror(error), 0);
+        throw QelRuntimeException(from + " cannot be copied to " + to + ": " + std::strerror(error), 0);
     }
 }
 
@@ -261,8 +255,7 @@ void NextPageAndCopy(int32_t& page, int32_t& copy, int32_t pageCount, int32_t co
 std::string SafeComponent(const std::string& title)
 {
     if (title == "." || title == "..")
-        throw QelRuntimeException("RipEngine export error. The page title \"" + title + "\" is not a file name",
-                                  0);
+        throw QelRuntimeException("The page title \"" + title + "\" is not a file name", 0);
     std::string safe = title;
     for (char& c : safe) {
         const auto byte = static_cast<unsigned char>(c);

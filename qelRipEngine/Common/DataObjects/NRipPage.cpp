@@ -25,9 +25,12 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <sstream>
 
 NIMPLEMENT_DYNAMIC(NRipPage, NRipTransformable)
+
+const char* const NRipPage::kOwnedElements[3] = {"Objects", "RapportInfo", "Transformations"};
 
 namespace {
 
@@ -105,11 +108,12 @@ NRipPage::~NRipPage()
 
 std::unique_ptr<NRipBaseObject> NRipPage::_makeElement(const std::string& name, NBaseObject* parent)
 {
-    if (same(name, "Object"))
+    const char* const* names = NRipContainer::kMemberElements;
+    if (same(name, names[NRipContainer::kObject]))
         return std::make_unique<NRipObject>("Object", parent);
-    if (same(name, "Conditional"))
+    if (same(name, names[NRipContainer::kConditional]))
         return std::make_unique<NRipConditional>(parent);
-    if (same(name, "Repetition"))
+    if (same(name, names[NRipContainer::kRepetition]))
         return std::make_unique<NRipRepetition>(parent);
     return nullptr;
 }
@@ -187,6 +191,11 @@ NRipPage& NRipPage::operator=(const NRipPage& other)
 
 // --- Load and save ------------------------------------------------------------------
 
+NRipChildRead NRipPage::ReadsElement(const std::string& name)
+{
+    return ReadsOneOf(name, kOwnedElements, NRipChildRead::kFirst);
+}
+
 int32_t NRipPage::_load(NDataContainer* data)
 {
     if (!data)
@@ -216,8 +225,8 @@ int32_t NRipPage::_load(NDataContainer* data)
         ResetTransformationManager(kLoaded);
         if (GetTransformationManager(kLoaded)->SetData(data) != 0)
             return -1;
-        loaded->RemoveObjectForKey(key,
-                                   std::vector<std::string>{"Objects", "RapportInfo", "Transformations"});
+        loaded->RemoveObjectForKey(
+            key, std::vector<std::string>(std::begin(kOwnedElements), std::end(kOwnedElements)));
         return Validate(kLoaded);
     });
 }

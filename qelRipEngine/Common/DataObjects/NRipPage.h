@@ -22,6 +22,7 @@
 // "ProofingProfile"; it posts "PageMatrixChanged" with the address of its
 // matrix when that is set. Observers are installed at most once.
 
+#include "NRipChildRead.h"
 #include "NRipObject.h"
 #include "NRipRapportInfo.h"
 #include "NRipTransformable.h"
@@ -36,6 +37,11 @@ class NNotificationCenter;
 class NRipPage : public NRipTransformable {
     NDECLARE_DYNAMIC(NRipPage)
 public:
+    // The children the page owns: the first of each name is read (and every
+    // one of the name leaves the kept copy); any other child is kept, unread.
+    static const char* const kOwnedElements[3];
+    static NRipChildRead ReadsElement(const std::string& name);
+
     NRipPage();
     NRipPage(NDataContainer* data, NBaseObject* parent);
     NRipPage(const NRipPage& other, NBaseObject* parent);

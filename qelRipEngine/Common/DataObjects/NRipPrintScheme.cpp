@@ -6,14 +6,30 @@
 
 #include <strings.h>
 
+#include <iterator>
+#include <type_traits>
+
 NIMPLEMENT_DYNAMIC(NRipPrintScheme, NRipPlainElement)
 
 namespace {
 
 constexpr const char* kName = "PrintScheme";
 constexpr const char* kJobSettings = "JobSettings";
+// The members' elements under "JobSettings", in member order.
+constexpr const char* kSettings[] = {"WorkingPaths", "ProcessingOptions",     "Variables",
+                                     "Output",       "OutputEncodingOptions", "Notifications"};
 
 } // namespace
+
+NRipChildRead NRipPrintScheme::ReadsElement(const std::string& name)
+{
+    return strcasecmp(name.c_str(), kJobSettings) == 0 ? NRipChildRead::kFirst : NRipChildRead::kCarried;
+}
+
+NRipChildRead NRipPrintScheme::ReadsSetting(const std::string& name)
+{
+    return ReadsOneOf(name, kSettings, NRipChildRead::kEach);
+}
 
 NRipPrintScheme::NRipPrintScheme() : NRipPlainElement(kName, nullptr), _variables("Variables", nullptr)
 {
@@ -66,16 +82,16 @@ int32_t NRipPrintScheme::SetData(NDataContainer* data)
         if (!loaded->GetObjectsForKey(settings, children))
             return 0;
         loaded->GetAttributesForKey(settings, _settingsAttributes);
-        const std::pair<const char*, NRipBaseObject*> members[] = {
-            {"WorkingPaths", &_workingPaths}, {"ProcessingOptions", &_processingOptions},
-            {"Variables", &_variables},       {"Output", &_output},
-            {"OutputEncodingOptions", &_encodingOptions}, {"Notifications", &_notificationLinks}};
+        // In the order of kSettings.
+        NRipBaseObject* const members[] = {&_workingPaths, &_processingOptions, &_variables,
+                                           &_output,       &_encodingOptions,   &_notificationLinks};
+        static_assert(std::extent_v<decltype(members)> == std::size(kSettings));
         for (NDataContainer* child : children)
-            for (const auto& [name, member] : members)
-                if (strcasecmp(child->GetMainKey().c_str(), name) == 0) {
+            for (size_t i = 0; i < std::size(kSettings); ++i)
+                if (strcasecmp(child->GetMainKey().c_str(), kSettings[i]) == 0) {
                     // A member that does not load is left as it is; the
                     // scheme itself still loads.
-                    member->SetData(child);
+                    members[i]->SetData(child);
                     break;
                 }
         loaded->RemoveObjectForKey(root, std::vector<std::string>{kJobSettings});

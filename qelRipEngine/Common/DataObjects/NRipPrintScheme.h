@@ -15,6 +15,7 @@
 // refactored with the caller's providers followed by the working paths,
 // when those are not empty.
 
+#include "NRipChildRead.h"
 #include "NRipEncodingOptions.h"
 #include "NRipNotificationLinks.h"
 #include "NRipOutput.h"
@@ -26,6 +27,13 @@
 class NRipPrintScheme : public NRipPlainElement {
     NDECLARE_DYNAMIC(NRipPrintScheme)
 public:
+    // The first "JobSettings" is taken apart (a later one is dropped); the
+    // scheme carries its other children as they are.
+    static NRipChildRead ReadsElement(const std::string& name);
+    // Each child of "JobSettings" named as a member goes to that member (a
+    // later one of a name overrides); any other is dropped.
+    static NRipChildRead ReadsSetting(const std::string& name);
+
     NRipPrintScheme();
     NRipPrintScheme(const NPath& folder, NBaseObject* parent);
     NRipPrintScheme(NDataContainer* data, const NPath& folder, NBaseObject* parent);

@@ -15,6 +15,8 @@
 #include "NXML.h"
 #include "QelRipEngineExceptions.h"
 
+#include <strings.h>
+
 #include <cstdlib>
 #include <sstream>
 #include <vector>
@@ -26,6 +28,11 @@ namespace {
 constexpr int32_t kUTF8 = NString::kEncodingUTF8;
 
 } // namespace
+
+NRipChildRead NRipSource::ReadsElement(const std::string& name)
+{
+    return strcasecmp(name.c_str(), kDataElement) == 0 ? NRipChildRead::kFirst : NRipChildRead::kUnread;
+}
 
 NRipSource::NRipSource() : NRipBaseObject("Source", nullptr) {}
 
@@ -278,7 +285,7 @@ int32_t NRipSource::DataContents(NString& text)
         return 0;
     try {
         NDataContainerArray children;
-        copy->GetObjectsForKey(copy->GetMainKey() + ".Data", children);
+        copy->GetObjectsForKey(copy->GetMainKey() + "." + kDataElement, children);
         if (!children.empty()) {
             std::ostringstream out;
             if (!children.front()->SaveToStream(out, uint64_t(-1)))
@@ -302,7 +309,7 @@ int32_t NRipSource::SetDataContents(const NString& type, const NString& text)
     int32_t result = 0;
     SetAttributeForKey("type", type, kLoaded);
     NXML data;
-    data.Create("Data");
+    data.Create(kDataElement);
     try {
         NXML document;
         if (!document.SetAsString(text.Data(kUTF8)))
@@ -310,14 +317,14 @@ int32_t NRipSource::SetDataContents(const NString& type, const NString& text)
         NDataContainerArray child;
         child.push_back(new NXML());
         child.front()->Clone(document);
-        data.InsertObjectsIntoKey("Data", child);
+        data.InsertObjectsIntoKey(kDataElement, child);
     } catch (const std::exception& exc) {
         // The source's "Data" is then left empty.
         HandleCaught(exc);
         result = -1;
     }
     const std::string root = copy->GetMainKey();
-    copy->RemoveObjectForKey(root, std::vector<std::string>{"Data"});
+    copy->RemoveObjectForKey(root, std::vector<std::string>{kDataElement});
     NDataContainerArray one;
     one.push_back(new NXML());
     one.front()->Clone(data);

@@ -19,6 +19,7 @@
 // modification time match the source's.
 
 #include "NRipBaseObject.h"
+#include "NRipChildRead.h"
 #include "NRipPlainElement.h"
 
 #include <cstdint>
@@ -28,6 +29,11 @@ class NRipSource : public NRipBaseObject {
 public:
     static constexpr uint64_t kNeverCopySources = 0x400000;
     static constexpr uint64_t kCopyEverySource = 0x800000;
+
+    // The child that holds an inline document.
+    static constexpr const char* kDataElement = "Data";
+    // The first "Data" is read; any other child is kept, unread.
+    static NRipChildRead ReadsElement(const std::string& name);
 
     NRipSource();
     NRipSource(const NPath& parentURL, NBaseObject* parent, NRipSourceHandler callback, void* data);

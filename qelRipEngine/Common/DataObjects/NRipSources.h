@@ -14,6 +14,7 @@
 // element's replace mode, 1) a resource without an answer gives the empty
 // text. Other names are not its own (-1 without a report).
 
+#include "NRipChildRead.h"
 #include "NRipPlainElement.h"
 #include "NRipSource.h"
 
@@ -23,6 +24,8 @@ class NRipSources : public NRipPlainElement {
     NDECLARE_DYNAMIC(NRipSources)
 public:
     static constexpr const char* kMainKey = "Sources";
+    // Every child is a source, whatever its name.
+    static NRipChildRead ReadsElement(const std::string&) { return NRipChildRead::kEach; }
     // The most bytes of a resource's answer that count.
     static constexpr unsigned long kMaxAnswer = 20247;
 

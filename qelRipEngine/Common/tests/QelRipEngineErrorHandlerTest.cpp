@@ -1,4 +1,5 @@
 #include "QelRipEngineErrorHandler.h"
+#include "QelFailureReported.h"
 #include "QelRipEngineExceptions.h"
 
 #include "NLog.h"
@@ -63,8 +64,16 @@ TEST(RipEngineErrorHandler, TextRuleOfEachKindOfException)
          "Out of range: 5 [0, 3]\n"},
         {"empty message", [] { NErrorHandler::handle(QelCancelException(103)); }, 103,
          "Cancel exception: \n"},
-        {"line and file are not used", [] { NErrorHandler::handle(NException("m", 12, "f.cpp", 4)); }, 4,
-         "NException: m\n"},
+        {"the foundation's generic class gives its message alone",
+         [] { NErrorHandler::handle(QelRuntimeException("The output folder /o does not exist", 0)); }, 0,
+         "The output folder /o does not exist\n"},
+        {"so does the root class; line and file are not used",
+         [] { NErrorHandler::handle(NException("m", 12, "f.cpp", 4)); }, 4, "m\n"},
+        {"a generic class without a message keeps its name",
+         [] { NErrorHandler::handle(QelRuntimeException(7)); }, 7, "Runtime exception: \n"},
+        {"a generic class nesting another gives the nested message",
+         [] { NErrorHandler::handle(QelRuntimeException("outer", QelLoadException("page.pdf", 125), 0)); },
+         125, "page.pdf\n"},
         {"standard exception", [] { NErrorHandler::handle(std::runtime_error("disk gone")); }, -1,
          "disk gone"},
         {"unknown exception", [] { NErrorHandler::handle(); }, -1, "unknown exception"},
@@ -83,6 +92,21 @@ TEST(RipEngineErrorHandler, TextRuleOfEachKindOfException)
         EXPECT_EQ(handler.lastError(), c.code);
         EXPECT_EQ(handler.lastErrorDescription(), c.text);
     }
+}
+
+// A wrapper's failure whose cause was reported before it reaches neither the
+// callback nor the last error: the caller heard the cause once.
+TEST(RipEngineErrorHandler, AFailureAlreadyReportedIsNotHandedOnAgain)
+{
+    std::vector<Report> reports;
+    QelRipEngineErrorHandler handler(recordInto, &reports, false);
+    Installed installed(&handler);
+    NErrorHandler::handle(QelOutOfRangeException("5 [0, 3]", 114));
+    NErrorHandler::handle(QelFailureReported("RipEngine page error. Can't do the job pre-process", 0));
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].text, "Out of range: 5 [0, 3]\n");
+    EXPECT_EQ(handler.lastError(), 114);
+    EXPECT_EQ(handler.lastErrorDescription(), "Out of range: 5 [0, 3]\n");
 }
 
 TEST(RipEngineErrorHandler, LastErrorBeforeAndAfterReportsWithoutCallback)

@@ -8,7 +8,9 @@
 #include "NRipLayout.h"
 #include "NRipObject.h"
 #include "NRipPage.h"
+#include "QelFailureReported.h"
 #include "QelRipEngineExceptions.h"
+#include "RipImageTestSupport.h"
 #include "RipJobTestSupport.h"
 #include "RipLayoutTestSupport.h"
 #include "TempDir.h"
@@ -146,16 +148,22 @@ TEST(NRipEngine, PageAccessorsAnswerOnlyInsideTheTable)
     EXPECT_NE(t.engine->GetFromPages(1), nullptr);
 }
 
+// The preprocessing says why it fails (no page); the accessors that need it
+// then fail as a failure already told, so the caller hears the cause once
+// for each call.
 TEST(NRipEngine, ALayoutWithoutPagesFailsAndStaysMarked)
 {
     TEngine t("<Layout/>");
+    riptest::TErrors errors;
     EXPECT_EQ(t.engine->_preprocess(), uint32_t(-1));
-    EXPECT_EQ(Raised<QelRuntimeException>([&] { t.engine->PageCount(); }),
+    EXPECT_EQ(errors.texts, std::vector<std::string>{"the Layout holds no Page element"});
+    EXPECT_EQ(Raised<QelFailureReported>([&] { t.engine->PageCount(); }),
               "RipEngine page error. Can't do the job pre-process");
-    EXPECT_EQ(Raised<QelRuntimeException>([&] { t.engine->GetFromPages(0); }),
+    EXPECT_EQ(Raised<QelFailureReported>([&] { t.engine->GetFromPages(0); }),
               "RipEngine page error. Can't do the job pre-process");
-    EXPECT_EQ(Raised<QelRuntimeException>([&] { t.engine->GetFromCollection(0); }),
+    EXPECT_EQ(Raised<QelFailureReported>([&] { t.engine->GetFromCollection(0); }),
               "RipEngine collection error. Can't do the job pre-process");
+    EXPECT_EQ(errors.texts, std::vector<std::string>(4, "the Layout holds no Page element"));
     EXPECT_TRUE(t.engine->NeedPreprocess());
 }
 
