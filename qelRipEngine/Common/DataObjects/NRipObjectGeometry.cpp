@@ -28,6 +28,7 @@
 #include <strings.h>
 #include <vips/vips.h>
 
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <vector>
@@ -295,7 +296,8 @@ int32_t NRipObject::_resolve(uint64_t flags, NRipBasePtrArray* providers)
         else if (space == 1)
             g.source = maker.qelWhiteBW(1, 1, bands, ppmX, ppmY, bits);
         else if (space == 3)
-            g.source = maker.qelWhiteLab(1, 1, bands ? bands : 3, ppmX, ppmY, bits == 8 ? 2 : 0, bits);
+            g.source = maker.qelWhiteLab(1, 1, NRipUtils::_labCanvasBands(bands, bits), ppmX, ppmY,
+                                         bits == 8 ? 2 : 0, bits);
         else if (space == 4)
             g.source = maker.qelWhiteCmyk(1, 1, bands ? bands : 4, ppmX, ppmY, bits);
         else if (space == 6)
@@ -524,10 +526,15 @@ void NRipObject::_completeOutput(uint64_t flags, NRipBasePtrArray* providers, TG
         add(rapport);
         sort();
     }
-    if (space != 0 && imageCode != space) {
-        add(job.CheckOutputSpace(space));
+    const NString url = GetSourceUrl();
+    const NString source(url.Empty() ? std::string("of object ") + GetId().Data(kUTF8)
+                                     : std::filesystem::path(url.Data(kUTF8)).filename().string(),
+                         kUTF8);
+    const NRipJob::TSpaceFit fit = job.CheckOutputSpaceFit(image, imageCode, channels, source);
+    if (fit.conversion) {
+        add(fit.conversion);
         sort();
-        channels = job.OutputChannels();
     }
+    channels = fit.channels;
     add(job.CheckBandDifference(this, channels, transparency));
 }

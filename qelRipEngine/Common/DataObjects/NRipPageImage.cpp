@@ -56,7 +56,8 @@ QelVImage whiteCanvas(int32_t space, int32_t channels, int32_t bits, int32_t wid
     case 1:
         return maker.qelWhiteBW(width, height, bandsOr(1), xres, yres, bits);
     case 3:
-        return maker.qelWhiteLab(width, height, bandsOr(3), xres, yres, bits == 8 ? 2 : 0, bits);
+        return maker.qelWhiteLab(width, height, NRipUtils::_labCanvasBands(channels, bits), xres, yres,
+                                 bits == 8 ? 2 : 0, bits);
     case 4:
         return maker.qelWhiteCmyk(width, height, bandsOr(4), xres, yres, bits);
     case 6:
