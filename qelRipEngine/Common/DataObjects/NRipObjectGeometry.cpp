@@ -60,7 +60,7 @@ bool colourLayout(NRipTransformManager& manager)
 
 // The image's space code from its interpretation; a multiband image has
 // the space of the job's output profile.
-int32_t imageSpace(const QelVImage& image, NRipJob& job)
+int32_t imageSpace(const QelVImage& image, NRipJob& job, const NString& source)
 {
     switch (image.Type()) {
     case VIPS_INTERPRETATION_LAB:
@@ -89,7 +89,12 @@ int32_t imageSpace(const QelVImage& image, NRipJob& job)
             return code + 9;
         if (code >= 13 && code <= 16)
             return code + 5;
-        throw TSilentFailure();
+        throw QelInvalidOutputSpaceException(
+            "The " + NRipUtils::_translateFromSpaceInt(job.OutputSpace()).Data(kUTF8) + " page cannot take the " + std::to_string(image.Bands()) +
+                "-channel source " + source.Data(kUTF8) + ": its channels are inks, and the output profile " +
+                path + " is no profile of multichannel inks; name one of " + std::to_string(image.Bands()) +
+                " channels, or none, in the Output's OutputProfile Filename",
+            QelInvalidOutputSpaceException::eCode);
     }
     default:
         return -1;
@@ -518,7 +523,11 @@ void NRipObject::_completeOutput(uint64_t flags, NRipBasePtrArray* providers, TG
     if (bits != int32_t(vips_format_sizeof(VipsBandFormat(image.BandFmt())) * 8))
         add(job.CheckBitsPerComponent());
 
-    const int32_t imageCode = imageSpace(image, job);
+    const NString url = GetSourceUrl();
+    const NString source(url.Empty() ? std::string("of object ") + GetId().Data(kUTF8)
+                                     : std::filesystem::path(url.Data(kUTF8)).filename().string(),
+                         kUTF8);
+    const int32_t imageCode = imageSpace(image, job, source);
 
     if (NRipTransform* rapport = job.CheckRapport(this)) {
         if ((job.Flags() & 0x800) && !manager->Find(NRipCacheTransform::GetThisClass()))
@@ -526,10 +535,6 @@ void NRipObject::_completeOutput(uint64_t flags, NRipBasePtrArray* providers, TG
         add(rapport);
         sort();
     }
-    const NString url = GetSourceUrl();
-    const NString source(url.Empty() ? std::string("of object ") + GetId().Data(kUTF8)
-                                     : std::filesystem::path(url.Data(kUTF8)).filename().string(),
-                         kUTF8);
     const NRipJob::TSpaceFit fit = job.CheckOutputSpaceFit(image, imageCode, channels, source);
     if (fit.conversion) {
         add(fit.conversion);
