@@ -515,8 +515,15 @@ void NRipObject::_completeOutput(uint64_t flags, NRipBasePtrArray* providers, TG
         channels -= 1;
 
     const int32_t space = job.OutputSpace();
-    if (space == -1)
-        throw QelInvalidOutputSpaceException("Invalid output space");
+    if (space == -1) {
+        // The ticket's check takes more words than a page is rendered in.
+        NString word;
+        ParentValueForKey("Space", word, kRefactored);
+        throw QelInvalidOutputSpaceException(
+            "No page is rendered in the output space " + (word.Empty() ? std::string("(none)") : word.Data(kUTF8)) +
+                ": name GRAY, RGB, LAB, CMYK, MULTICHANNEL or NCHA5 to NCHA8 in the Output's Space",
+            QelInvalidOutputSpaceException::eCode);
+    }
     const int32_t bits = job.OutputBPC();
     if (bits == -1)
         throw QelInvalidOutputBitsPerComponentException("Invalid output bits per component");

@@ -357,6 +357,11 @@ inline std::vector<TCase> Cases()
     cases.push_back({"CMYK", "spot.tif", CmykProfile() + inkSet, P::kCmyk, 6, ""});
     cases.push_back({"CMYK", "rgb.tif", CmykProfile() + inkSet, P::kCmyk, 6, ""});
     cases.push_back({"CMYK", "inks.tif", inkSet, P::kCmyk, 6, ""});
+    // The ticket's check takes these words too, but no page is rendered in them.
+    for (const char* word : {"sRGB", "CMY", "HSB", "HSV", "HSL", "XYZ", "LCH"})
+        cases.push_back({word, "rgb.tif", none, P::kRgb, 3,
+                         std::string("No page is rendered in the output space ") + word +
+                             ": name GRAY, RGB, LAB, CMYK, MULTICHANNEL or NCHA5 to NCHA8 in the Output's Space"});
     return cases;
 }
 
