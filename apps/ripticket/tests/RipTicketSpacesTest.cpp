@@ -51,7 +51,8 @@ TEST_P(RipTicketSpaces, RendersAsTheTableSaysOrSaysWhatIsMissing)
         spacecases::CheckPage(c, output);
     } else {
         EXPECT_EQ(run.exitStatus, 1) << spacecases::Name(c);
-        EXPECT_NE(run.err.find(c.refusal + "\n"), std::string::npos) << spacecases::Name(c) << ": " << run.err;
+        EXPECT_NE(run.err.find(c.refusal + "\n"), std::string::npos)
+            << spacecases::Name(c) << ": " << run.err;
         EXPECT_EQ(run.out, "");
         EXPECT_TRUE(fs::is_empty(Out())) << spacecases::Name(c);
     }
@@ -100,11 +101,13 @@ TEST(RipTicketFormats, AFormatThatCannotHoldThePagesChannelsIsRefusedAndNothingI
         const std::string ticket = dir.write("job.xml", spacecases::Ticket(c));
         const std::string file = (out / (std::string("page.") + row.format)).string();
         const qeltest::ProgramRun run = RunTicket({ticket, "-o", file}, dir.path() / "root");
-        const std::string refusal = std::string("The page 1 has ") + row.channels + ", which a " + row.holds +
-                                    "; write the page as TIFF, PSD, PSB or VIPS (OutputFormat tif, psd, psb or "
-                                    "vips)\n";
+        const std::string refusal =
+            std::string("The page 1 has ") + row.channels + ", which a " + row.holds +
+            "; write the page as TIFF, PSD, PSB or VIPS (OutputFormat tif, psd, psb or "
+            "vips)\n";
         EXPECT_EQ(run.exitStatus, 1) << row.space << " " << row.source << " " << row.format;
-        EXPECT_NE(run.err.find(refusal), std::string::npos) << row.space << " " << row.format << ": " << run.err;
+        EXPECT_NE(run.err.find(refusal), std::string::npos)
+            << row.space << " " << row.format << ": " << run.err;
         EXPECT_EQ(run.out, "");
         EXPECT_TRUE(fs::is_empty(out)) << row.space << " " << row.format;
     }
@@ -120,10 +123,12 @@ TEST(RipTicketFormats, APageAFormatHoldsIsWritten)
         const char* format;
     };
     const TRow rows[] = {
-        {"GRAY", "grey.tif", "png"},        {"GRAY", "grey.tif", "jpg"},      {"GRAY", "grey.tif", "ppm"},
-        {"RGB", "rgb.tif", "png"},          {"RGB", "rgb.tif", "jpg"},        {"RGB", "rgb.tif", "ppm"},
-        {"CMYK", "cmyk.tif", "jpg"},        {"MULTICHANNEL", "inks.tif", "psd"}, {"MULTICHANNEL", "inks.tif", "psb"},
-        {"MULTICHANNEL", "inks.tif", "v"},  {"LAB", "rgb.tif", "psd"},        {"LAB", "rgb.tif", "v"},
+        {"GRAY", "grey.tif", "png"},         {"GRAY", "grey.tif", "jpg"},
+        {"GRAY", "grey.tif", "ppm"},         {"RGB", "rgb.tif", "png"},
+        {"RGB", "rgb.tif", "jpg"},           {"RGB", "rgb.tif", "ppm"},
+        {"CMYK", "cmyk.tif", "jpg"},         {"MULTICHANNEL", "inks.tif", "psd"},
+        {"MULTICHANNEL", "inks.tif", "psb"}, {"MULTICHANNEL", "inks.tif", "v"},
+        {"LAB", "rgb.tif", "psd"},           {"LAB", "rgb.tif", "v"},
     };
     qeltest::TempDir dir;
     spacecases::WriteSources(dir.path());

@@ -198,8 +198,8 @@ int NRipEngine::_exportToDisk(const QelVImage& image, int page, NPath& folder, N
         NString pageId;
         if (pageElement)
             pageElement->AttributeForKey("Id", pageId, kRefactored);
-        const std::string lost =
-            ripexport::ChannelsLost(writer, ext, in->Type, in->Bands, "The page" + (pageId.Empty() ? "" : " " + utf8(pageId)));
+        const std::string lost = ripexport::ChannelsLost(
+            writer, ext, in->Type, in->Bands, "The page" + (pageId.Empty() ? "" : " " + utf8(pageId)));
         if (!lost.empty())
             throw QelImageFormatNotSupportedException(lost, QelImageFormatNotSupportedException::eCode);
 

@@ -101,7 +101,8 @@ NRipJob::TSpaceFit NRipJob::CheckOutputSpaceFit(const QelVImage& image, int32_t 
     const std::string where = "The " + spaceWord(space) + " page cannot take the " + kindOf(image, channels) +
                               " source " + text(source) + ": ";
 
-    const bool ink = image.Type() == VIPS_INTERPRETATION_MULTIBAND && !NRipImageTags::HasMatchingProfile(image);
+    const bool ink =
+        image.Type() == VIPS_INTERPRETATION_MULTIBAND && !NRipImageTags::HasMatchingProfile(image);
     if (ink) {
         if ((isNcha(space) || space == 4) && channels == page) {
             // The conversion only names the page's space; the plates stay.
@@ -111,15 +112,12 @@ NRipJob::TSpaceFit NRipJob::CheckOutputSpaceFit(const QelVImage& image, int32_t 
         const std::string tagIt = "tag it with a profile of its " + std::to_string(channels) +
                                   " channels (an AssignProfile transform in the object's Transformations)";
         if (isNcha(space) || space == 4)
-            refuse(
-                where + "its channels are inks without a colour profile, which reach the page's " +
-                std::to_string(page) + " plates only one for one; place it on " + pageOf(channels) +
-                " (or give the Output's InkSet NumChannels=\"" + std::to_string(channels) + "\"), or " + tagIt +
-                " and give the Output an OutputProfile of " + std::to_string(page) + " channels");
-        refuse(where +
-                                             "its channels are inks without a colour profile, so they have no " +
-                                             spaceWord(space) + " colour; place it on " + pageOf(channels) +
-                                             ", or " + tagIt);
+            refuse(where + "its channels are inks without a colour profile, which reach the page's " +
+                   std::to_string(page) + " plates only one for one; place it on " + pageOf(channels) +
+                   " (or give the Output's InkSet NumChannels=\"" + std::to_string(channels) + "\"), or " +
+                   tagIt + " and give the Output an OutputProfile of " + std::to_string(page) + " channels");
+        refuse(where + "its channels are inks without a colour profile, so they have no " + spaceWord(space) +
+               " colour; place it on " + pageOf(channels) + ", or " + tagIt);
     }
     if (imageSpace == space)
         return fit;
@@ -129,15 +127,14 @@ NRipJob::TSpaceFit NRipJob::CheckOutputSpaceFit(const QelVImage& image, int32_t 
 
     const NString profile = OutputProfileFilename();
     if (!profile.Empty())
-        refuse(
-            where + "the output profile " + text(profile) + " gives " +
-            (imageSpace == -1 ? std::string("other") : spaceWord(imageSpace)) + " colour, not " +
-            spaceWord(space) + "; name a profile of the page's space in the Output's OutputProfile Filename");
+        refuse(where + "the output profile " + text(profile) + " gives " +
+               (imageSpace == -1 ? std::string("other") : spaceWord(imageSpace)) + " colour, not " +
+               spaceWord(space) +
+               "; name a profile of the page's space in the Output's OutputProfile Filename");
     if (isNcha(space))
-        refuse(
-            where + "turning its " + count(channels) + " into the page's " + std::to_string(page) +
-            " needs an output profile of " + std::to_string(page) +
-            " channels; add <OutputProfile Filename=\"...\"/> naming one to the ticket's Output");
+        refuse(where + "turning its " + count(channels) + " into the page's " + std::to_string(page) +
+               " needs an output profile of " + std::to_string(page) +
+               " channels; add <OutputProfile Filename=\"...\"/> naming one to the ticket's Output");
 
     fit.conversion = CheckOutputSpace(space);
     if (!fit.conversion)

@@ -90,9 +90,10 @@ int32_t imageSpace(const QelVImage& image, NRipJob& job, const NString& source)
         if (code >= 13 && code <= 16)
             return code + 5;
         throw QelInvalidOutputSpaceException(
-            "The " + NRipUtils::_translateFromSpaceInt(job.OutputSpace()).Data(kUTF8) + " page cannot take the " + std::to_string(image.Bands()) +
-                "-channel source " + source.Data(kUTF8) + ": its channels are inks, and the output profile " +
-                path + " is no profile of multichannel inks; name one of " + std::to_string(image.Bands()) +
+            "The " + NRipUtils::_translateFromSpaceInt(job.OutputSpace()).Data(kUTF8) +
+                " page cannot take the " + std::to_string(image.Bands()) + "-channel source " +
+                source.Data(kUTF8) + ": its channels are inks, and the output profile " + path +
+                " is no profile of multichannel inks; name one of " + std::to_string(image.Bands()) +
                 " channels, or none, in the Output's OutputProfile Filename",
             QelInvalidOutputSpaceException::eCode);
     }
@@ -520,7 +521,8 @@ void NRipObject::_completeOutput(uint64_t flags, NRipBasePtrArray* providers, TG
         NString word;
         ParentValueForKey("Space", word, kRefactored);
         throw QelInvalidOutputSpaceException(
-            "No page is rendered in the output space " + (word.Empty() ? std::string("(none)") : word.Data(kUTF8)) +
+            "No page is rendered in the output space " +
+                (word.Empty() ? std::string("(none)") : word.Data(kUTF8)) +
                 ": name GRAY, RGB, LAB, CMYK, MULTICHANNEL or NCHA5 to NCHA8 in the Output's Space",
             QelInvalidOutputSpaceException::eCode);
     }

@@ -88,7 +88,8 @@ int32_t canvasBands(int32_t space, int32_t channels)
         "The object " + object.GetId().Data(kUTF8) +
             (source.Empty() ? std::string() : " (source " + source.Data(kUTF8) + ")") + " has " +
             std::to_string(image.Bands()) + " channels where the page" +
-            (pageId.Empty() ? std::string() : " " + pageId.Data(kUTF8)) + " has " + std::to_string(canvas.Bands()),
+            (pageId.Empty() ? std::string() : " " + pageId.Data(kUTF8)) + " has " +
+            std::to_string(canvas.Bands()),
         QelInvalidColorSpaceException::eCode);
 }
 

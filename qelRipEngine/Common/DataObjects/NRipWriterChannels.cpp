@@ -63,7 +63,8 @@ std::string ChannelsLost(TWriter writer, const std::string& extension, int inter
     bool held = true;
     switch (writer) {
     case TWriter::kPng:
-        held = grey || (kind == TKind::kGrey && bands == 2) || (kind == TKind::kRgb && (bands == 3 || bands == 4));
+        held = grey || (kind == TKind::kGrey && bands == 2) ||
+               (kind == TKind::kRgb && (bands == 3 || bands == 4));
         format = "PNG";
         holds = "grey, grey and alpha, RGB or RGBA";
         break;
@@ -82,8 +83,9 @@ std::string ChannelsLost(TWriter writer, const std::string& extension, int inter
     }
     if (held)
         return std::string();
-    return page + " has " + channelsOf(kind, bands) + ", which a " + format + " file (." + extension + ") cannot hold (it holds " +
-           holds + "); write the page as TIFF, PSD, PSB or VIPS (OutputFormat tif, psd, psb or vips)";
+    return page + " has " + channelsOf(kind, bands) + ", which a " + format + " file (." + extension +
+           ") cannot hold (it holds " + holds +
+           "); write the page as TIFF, PSD, PSB or VIPS (OutputFormat tif, psd, psb or vips)";
 }
 
 } // namespace ripexport

@@ -464,16 +464,21 @@ TEST(NRipEngineExport, AFormatThatCannotHoldEveryChannelOfThePageIsRefusedBefore
     };
     const TRow rows[] = {
         {"MULTICHANNEL", "png",
-         "The page 1 has 3 channels (ink plates), which a PNG file (.png) cannot hold (it holds grey, grey and "
-         "alpha, RGB or RGBA); write the page as TIFF, PSD, PSB or VIPS (OutputFormat tif, psd, psb or vips)"},
+         "The page 1 has 3 channels (ink plates), which a PNG file (.png) cannot hold (it holds grey, grey "
+         "and "
+         "alpha, RGB or RGBA); write the page as TIFF, PSD, PSB or VIPS (OutputFormat tif, psd, psb or "
+         "vips)"},
         {"MULTICHANNEL", "jpg",
-         "The page 1 has 3 channels (ink plates), which a JPEG file (.jpg) cannot hold (it holds grey, RGB or "
+         "The page 1 has 3 channels (ink plates), which a JPEG file (.jpg) cannot hold (it holds grey, RGB "
+         "or "
          "CMYK); write the page as TIFF, PSD, PSB or VIPS (OutputFormat tif, psd, psb or vips)"},
         {"CMYK", "ppm",
-         "The page 1 has 4 channels (CMYK), which a PPM file (.ppm) cannot hold (it holds grey or RGB); write the "
+         "The page 1 has 4 channels (CMYK), which a PPM file (.ppm) cannot hold (it holds grey or RGB); "
+         "write the "
          "page as TIFF, PSD, PSB or VIPS (OutputFormat tif, psd, psb or vips)"},
         {"CMYK", "PNG",
-         "The page 1 has 4 channels (CMYK), which a PNG file (.PNG) cannot hold (it holds grey, grey and alpha, "
+         "The page 1 has 4 channels (CMYK), which a PNG file (.PNG) cannot hold (it holds grey, grey and "
+         "alpha, "
          "RGB or RGBA); write the page as TIFF, PSD, PSB or VIPS (OutputFormat tif, psd, psb or vips)"},
         {"MULTICHANNEL", "psd", ""},
         {"MULTICHANNEL", "v", ""},
@@ -487,7 +492,8 @@ TEST(NRipEngineExport, AFormatThatCannotHoldEveryChannelOfThePageIsRefusedBefore
         if (*row.refusal) {
             EXPECT_EQ(result, -1) << row.space << " " << row.extension;
             EXPECT_NE(std::find(errors.texts.begin(), errors.texts.end(), row.refusal), errors.texts.end())
-                << row.space << " " << row.extension << ": " << (errors.texts.empty() ? "" : errors.texts.back());
+                << row.space << " " << row.extension << ": "
+                << (errors.texts.empty() ? "" : errors.texts.back());
             EXPECT_TRUE(fs::is_empty(t.out)) << row.space << " " << row.extension;
         } else {
             EXPECT_EQ(result, 0) << row.space << " " << row.extension;

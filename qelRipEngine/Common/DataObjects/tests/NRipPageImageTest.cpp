@@ -151,12 +151,14 @@ TEST(NRipPageImage, AnObjectOfOtherChannelsThanThePageFailsItNamingTheObject)
 {
     // Refactored for three plates, the page then asks for four: neither the
     // one object alone nor two in one pass can be pasted.
-    for (const std::string objects : {std::string(R"(<Object Id="7" SourceID="5"/>)"),
-                                      std::string(R"(<Object Id="7" SourceID="5"/><Object Id="8" SourceID="5" left="40"/>)")}) {
+    for (const std::string objects :
+         {std::string(R"(<Object Id="7" SourceID="5"/>)"),
+          std::string(R"(<Object Id="7" SourceID="5"/><Object Id="8" SourceID="5" left="40"/>)")}) {
         TPage t(objects, riptest::OutputAt(72, "MULTICHANNEL"));
         ASSERT_EQ(t.refactored, 0);
         ASSERT_TRUE(t.page);
-        t.job->OutputAddr()->InksetAddr()->SetAttributeForKey("NumChannels", int32_t(4), NRipBaseObject::kRefactored);
+        t.job->OutputAddr()->InksetAddr()->SetAttributeForKey("NumChannels", int32_t(4),
+                                                              NRipBaseObject::kRefactored);
         qeltest::CapturedErrors errors;
         EXPECT_FALSE(t.page->CreateImage(nullptr).isValid()) << objects;
         const std::string expected = "The object 7 (source " + (t.dir.path() / "black.tif").string() +

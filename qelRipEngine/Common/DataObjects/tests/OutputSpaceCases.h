@@ -55,9 +55,9 @@ struct TSource {
 inline const std::vector<TSource>& Sources()
 {
     static const std::vector<TSource> sources = {
-        {"grey.tif", TKind::kGrey, 1},  {"rgb.tif", TKind::kRgb, 3},   {"rgb.psd", TKind::kRgb, 3},
-        {"cmyk.tif", TKind::kCmyk, 4},  {"spot.tif", TKind::kSpot, 5}, {"inks.tif", TKind::kInks, 6},
-        {"page.pdf", TKind::kPage, 3},  {"page.ps", TKind::kPage, 3},
+        {"grey.tif", TKind::kGrey, 1}, {"rgb.tif", TKind::kRgb, 3},   {"rgb.psd", TKind::kRgb, 3},
+        {"cmyk.tif", TKind::kCmyk, 4}, {"spot.tif", TKind::kSpot, 5}, {"inks.tif", TKind::kInks, 6},
+        {"page.pdf", TKind::kPage, 3}, {"page.ps", TKind::kPage, 3},
     };
     return sources;
 }
@@ -117,7 +117,8 @@ inline std::string PdfPage()
             text += std::to_string(v / 255.0) + " ";
         return text;
     };
-    return pdffixture::Build({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+    return pdffixture::Build({"<< /Type /Catalog /Pages 2 0 R >>",
+                              "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
                               "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 16 12] /Contents 4 0 R >>",
                               pdffixture::Stream("", colour(kLeftColour) + "rg 0 0 8 12 re f " +
                                                          colour(kRightColour) + "rg 8 0 8 12 re f")});
@@ -172,7 +173,9 @@ inline int SixFromLab(const cmsUInt16Number in[], cmsUInt16Number out[], void*)
     cmsCIELab lab;
     cmsLabEncoded2Float(&lab, in);
     const double l = lab.L / 100.0, a = lab.a / 128.0, b = lab.b / 128.0;
-    auto clamp = [](double v) { return cmsUInt16Number(std::lround(std::min(1.0, std::max(0.0, v)) * 65535)); };
+    auto clamp = [](double v) {
+        return cmsUInt16Number(std::lround(std::min(1.0, std::max(0.0, v)) * 65535));
+    };
     out[0] = clamp(1 - l - a * 0.3 + b * 0.2);
     out[1] = clamp(1 - l + a * 0.6);
     out[2] = clamp(1 - l + b * 0.6);
@@ -259,8 +262,9 @@ struct TCase {
 
 inline std::string WorkingProfiles()
 {
-    return std::string("<WorkingProfile><Profile Space=\"RGB\" Filename=\"srgb.icc\"/><Profile Space=\"CMYK\" "
-                       "Filename=\"") +
+    return std::string(
+               "<WorkingProfile><Profile Space=\"RGB\" Filename=\"srgb.icc\"/><Profile Space=\"CMYK\" "
+               "Filename=\"") +
            kCmykProfile + "\"/></WorkingProfile>";
 }
 
@@ -290,16 +294,19 @@ inline std::string SixProfile()
 
 inline std::string InksRefusal(const std::string& space, const std::string& tail)
 {
-    return "The " + space + " page cannot take the 6-channel source inks.tif: its channels are inks without a "
-           "colour profile, " + tail;
+    return "The " + space +
+           " page cannot take the 6-channel source inks.tif: its channels are inks without a "
+           "colour profile, " +
+           tail;
 }
 
 inline std::string NoColour(const std::string& space)
 {
-    return InksRefusal(space, "so they have no " + space +
-                                  " colour; place it on a MULTICHANNEL page or the NCHA6 page, or tag it with a "
-                                  "profile of its 6 channels (an AssignProfile transform in the object's "
-                                  "Transformations)");
+    return InksRefusal(space,
+                       "so they have no " + space +
+                           " colour; place it on a MULTICHANNEL page or the NCHA6 page, or tag it with a "
+                           "profile of its 6 channels (an AssignProfile transform in the object's "
+                           "Transformations)");
 }
 
 inline std::string NeedsProfile(const std::string& kind, const char* source, const std::string& channels)
@@ -319,20 +326,23 @@ inline std::vector<TCase> Cases()
         cases.push_back({"GRAY", s.file, none, P::kGrey, 1, inks ? NoColour("GRAY") : ""});
         cases.push_back({"RGB", s.file, none, P::kRgb, 3, inks ? NoColour("RGB") : ""});
         cases.push_back({"LAB", s.file, none, P::kLab, 3, inks ? NoColour("LAB") : ""});
-        cases.push_back({"CMYK", s.file, CmykProfile(), P::kCmyk, 4,
-                         inks ? "The CMYK page cannot take the 6-channel source inks.tif: its channels are inks, "
-                                "and the output profile " + std::string(kCmykProfile) +
-                                    " is no profile of multichannel inks; name one of 6 channels, or none, in the "
-                                    "Output's OutputProfile Filename"
-                              : ""});
+        cases.push_back(
+            {"CMYK", s.file, CmykProfile(), P::kCmyk, 4,
+             inks ? "The CMYK page cannot take the 6-channel source inks.tif: its channels are inks, "
+                    "and the output profile " +
+                        std::string(kCmykProfile) +
+                        " is no profile of multichannel inks; name one of 6 channels, or none, in the "
+                        "Output's OutputProfile Filename"
+                  : ""});
         if (inks)
-            cases.push_back({"CMYK", s.file, none, P::kCmyk, 4,
-                             InksRefusal("CMYK", "which reach the page's 4 plates only one for one; place it on "
-                                                 "a MULTICHANNEL page or the NCHA6 page (or give the Output's "
-                                                 "InkSet NumChannels=\"6\"), or tag it with a profile of its 6 "
-                                                 "channels (an AssignProfile transform in the object's "
-                                                 "Transformations) and give the Output an OutputProfile of 4 "
-                                                 "channels")});
+            cases.push_back(
+                {"CMYK", s.file, none, P::kCmyk, 4,
+                 InksRefusal("CMYK", "which reach the page's 4 plates only one for one; place it on "
+                                     "a MULTICHANNEL page or the NCHA6 page (or give the Output's "
+                                     "InkSet NumChannels=\"6\"), or tag it with a profile of its 6 "
+                                     "channels (an AssignProfile transform in the object's "
+                                     "Transformations) and give the Output an OutputProfile of 4 "
+                                     "channels")});
         cases.push_back({"MULTICHANNEL", s.file, none, P::kInks, s.channels, ""});
         // An NCHA page takes ink plates of its count as they are, and
         // colour through an output profile of its channels only.
@@ -343,7 +353,8 @@ inline std::vector<TCase> Cases()
                                      : s.kind == TKind::kCmyk ? "CMYK"
                                      : s.kind == TKind::kSpot ? "CMYK and spot"
                                                               : "RGB";
-            refusal = NeedsProfile(kind, s.file, std::to_string(s.channels) + (s.channels == 1 ? " channel" : " channels"));
+            refusal = NeedsProfile(kind, s.file,
+                                   std::to_string(s.channels) + (s.channels == 1 ? " channel" : " channels"));
         }
         cases.push_back({"NCHA6", s.file, none, P::kInks, 6, refusal});
         if (!plates)
@@ -351,17 +362,19 @@ inline std::vector<TCase> Cases()
     }
     // CMYK with an ink set of six: the design's spot plate stays, and
     // colour is converted to the first four plates.
-    const std::string inkSet = "<InkSet NumChannels=\"6\"><Ink ShortName=\"Cyan\"/><Ink ShortName=\"Magenta\"/>"
-                               "<Ink ShortName=\"Yellow\"/><Ink ShortName=\"Black\"/><Ink ShortName=\"Gold\"/>"
-                               "<Ink ShortName=\"Scarlet\"/></InkSet>";
+    const std::string inkSet =
+        "<InkSet NumChannels=\"6\"><Ink ShortName=\"Cyan\"/><Ink ShortName=\"Magenta\"/>"
+        "<Ink ShortName=\"Yellow\"/><Ink ShortName=\"Black\"/><Ink ShortName=\"Gold\"/>"
+        "<Ink ShortName=\"Scarlet\"/></InkSet>";
     cases.push_back({"CMYK", "spot.tif", CmykProfile() + inkSet, P::kCmyk, 6, ""});
     cases.push_back({"CMYK", "rgb.tif", CmykProfile() + inkSet, P::kCmyk, 6, ""});
     cases.push_back({"CMYK", "inks.tif", inkSet, P::kCmyk, 6, ""});
     // The ticket's check takes these words too, but no page is rendered in them.
     for (const char* word : {"sRGB", "CMY", "HSB", "HSV", "HSL", "XYZ", "LCH"})
-        cases.push_back({word, "rgb.tif", none, P::kRgb, 3,
-                         std::string("No page is rendered in the output space ") + word +
-                             ": name GRAY, RGB, LAB, CMYK, MULTICHANNEL or NCHA5 to NCHA8 in the Output's Space"});
+        cases.push_back(
+            {word, "rgb.tif", none, P::kRgb, 3,
+             std::string("No page is rendered in the output space ") + word +
+                 ": name GRAY, RGB, LAB, CMYK, MULTICHANNEL or NCHA5 to NCHA8 in the Output's Space"});
     return cases;
 }
 
@@ -420,8 +433,10 @@ inline const TSource& SourceOf(const TCase& c)
 inline std::vector<double> Convert(const TSource& s, const std::vector<uint8_t>& in, cmsHPROFILE to,
                                    cmsUInt32Number outFormat, int outChannels)
 {
-    cmsHPROFILE from = s.kind == TKind::kGrey ? Grey() : (s.kind == TKind::kCmyk || s.kind == TKind::kSpot) ? Cmyk() : Srgb();
-    const cmsUInt32Number inFormat = s.kind == TKind::kGrey ? TYPE_GRAY_8
+    cmsHPROFILE from = s.kind == TKind::kGrey                               ? Grey()
+                       : (s.kind == TKind::kCmyk || s.kind == TKind::kSpot) ? Cmyk()
+                                                                            : Srgb();
+    const cmsUInt32Number inFormat = s.kind == TKind::kGrey                               ? TYPE_GRAY_8
                                      : (s.kind == TKind::kCmyk || s.kind == TKind::kSpot) ? TYPE_CMYK_8
                                                                                           : TYPE_RGB_8;
     // The job's conversion: relative, with black-point compensation and
@@ -455,7 +470,8 @@ inline std::vector<double> Expected(const TCase& c, int x, int y)
     std::vector<double> out;
     switch (c.page) {
     case TPageKind::kGrey:
-        out = s.kind == TKind::kGrey ? std::vector<double>{double(in[0])} : Convert(s, in, Grey(), TYPE_GRAY_8, 1);
+        out = s.kind == TKind::kGrey ? std::vector<double>{double(in[0])}
+                                     : Convert(s, in, Grey(), TYPE_GRAY_8, 1);
         break;
     case TPageKind::kRgb:
         out = s.kind == TKind::kRgb || s.kind == TKind::kPage ? std::vector<double>(in.begin(), in.end())
@@ -488,7 +504,8 @@ inline std::vector<double> Expected(const TCase& c, int x, int y)
         // Plates in order: process plates as stored, extra channels (the
         // spot) stored the other way round, colour as its complement.
         for (size_t i = 0; i < in.size(); ++i) {
-            const bool stored = s.kind == TKind::kInks || ((s.kind == TKind::kCmyk || s.kind == TKind::kSpot) && i < 4);
+            const bool stored =
+                s.kind == TKind::kInks || ((s.kind == TKind::kCmyk || s.kind == TKind::kSpot) && i < 4);
             out.push_back(stored ? in[i] : 255.0 - in[i]);
         }
         break;
@@ -553,8 +570,7 @@ inline void CheckPage(const TCase& c, const fs::path& written)
     ASSERT_EQ(t.samples, c.channels) << Name(c);
     EXPECT_EQ(t.photometric, PhotometricOf(c.page)) << Name(c);
     if (c.page == TPageKind::kCmyk || c.page == TPageKind::kInks)
-        EXPECT_EQ(t.inkSet, c.page == TPageKind::kCmyk ? INKSET_CMYK : INKSET_MULTIINK)
-            << Name(c);
+        EXPECT_EQ(t.inkSet, c.page == TPageKind::kCmyk ? INKSET_CMYK : INKSET_MULTIINK) << Name(c);
     const bool lab = c.page == TPageKind::kLab;
     // The paper: white, no ink.
     for (int ch = 0; ch < c.channels; ++ch) {

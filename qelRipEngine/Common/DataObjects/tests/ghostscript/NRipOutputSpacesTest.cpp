@@ -39,8 +39,8 @@ int Render(const spacecases::TCase& c, const fs::path& folder, const fs::path& o
            std::vector<std::string>& reports)
 {
     qeltest::CapturedErrors errors;
-    auto job = std::make_unique<NRipJob>(NPath(folder.string() + "/", NString::kEncodingUTF8), nullptr, nullptr,
-                                         nullptr);
+    auto job = std::make_unique<NRipJob>(NPath(folder.string() + "/", NString::kEncodingUTF8), nullptr,
+                                         nullptr, nullptr);
     auto xml = riptest::Xml(spacecases::Ticket(c));
     EXPECT_EQ(job->SetData(xml.get()), 0) << spacecases::Name(c);
     job->SetFileName(NPath((folder / "job.xml").string(), NString::kEncodingUTF8));
