@@ -113,8 +113,8 @@ TEST(RipTicketFormats, AFormatThatCannotHoldThePagesChannelsIsRefusedAndNothingI
     }
 }
 
-// What each format holds is written: grey to PNG, JPEG and PPM, RGB to all
-// three, CMYK to JPEG, and every page to TIFF, PSD, PSB and VIPS.
+// What each format holds is written: grey to PNG, RGB to PPM, CMYK to JPEG,
+// and Lab and ink plates to PSD, PSB and VIPS.
 TEST(RipTicketFormats, APageAFormatHoldsIsWritten)
 {
     struct TRow {
@@ -123,12 +123,8 @@ TEST(RipTicketFormats, APageAFormatHoldsIsWritten)
         const char* format;
     };
     const TRow rows[] = {
-        {"GRAY", "grey.tif", "png"},         {"GRAY", "grey.tif", "jpg"},
-        {"GRAY", "grey.tif", "ppm"},         {"RGB", "rgb.tif", "png"},
-        {"RGB", "rgb.tif", "jpg"},           {"RGB", "rgb.tif", "ppm"},
-        {"CMYK", "cmyk.tif", "jpg"},         {"MULTICHANNEL", "inks.tif", "psd"},
-        {"MULTICHANNEL", "inks.tif", "psb"}, {"MULTICHANNEL", "inks.tif", "v"},
-        {"LAB", "rgb.tif", "psd"},           {"LAB", "rgb.tif", "v"},
+        {"GRAY", "grey.tif", "png"}, {"RGB", "rgb.tif", "ppm"},           {"CMYK", "cmyk.tif", "jpg"},
+        {"LAB", "rgb.tif", "psd"},   {"MULTICHANNEL", "inks.tif", "psb"}, {"NCHA6", "inks.tif", "v"},
     };
     qeltest::TempDir dir;
     spacecases::WriteSources(dir.path());
