@@ -19,6 +19,7 @@
 #include "NRipJob.h"
 
 #include "NColorConversion.h"
+#include "NRipColourKind.h"
 #include "NRipConvertChain.h"
 #include "NRipImageTags.h"
 #include "QelRipEngineExceptions.h"
@@ -54,19 +55,14 @@ std::string spaceWord(int32_t space)
 // What the image is, in words: "RGB", "grey", "CMYK", "Lab", "6-channel".
 std::string kindOf(const QelVImage& image, int32_t channels)
 {
-    switch (image.Type()) {
-    case VIPS_INTERPRETATION_B_W:
-    case VIPS_INTERPRETATION_GREY16:
+    switch (RipColourKindOf(image.Type())) {
+    case TRipColourKind::kGrey:
         return "grey";
-    case VIPS_INTERPRETATION_RGB:
-    case VIPS_INTERPRETATION_sRGB:
-    case VIPS_INTERPRETATION_RGB16:
+    case TRipColourKind::kRgb:
         return "RGB";
-    case VIPS_INTERPRETATION_CMYK:
+    case TRipColourKind::kCmyk:
         return channels > 4 ? "CMYK and spot" : "CMYK";
-    case VIPS_INTERPRETATION_LAB:
-    case VIPS_INTERPRETATION_LABQ:
-    case VIPS_INTERPRETATION_LABS:
+    case TRipColourKind::kLab:
         return "Lab";
     default:
         return std::to_string(channels) + "-channel";

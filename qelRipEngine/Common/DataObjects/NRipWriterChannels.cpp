@@ -4,34 +4,13 @@
 
 #include "NRipWriterOptions.h"
 
-#include <vips/vips.h>
+#include "NRipColourKind.h"
 
 namespace ripexport {
 
 namespace {
 
-enum class TKind { kGrey, kRgb, kCmyk, kLab, kInks };
-
-TKind kindOf(int interpretation)
-{
-    switch (interpretation) {
-    case VIPS_INTERPRETATION_B_W:
-    case VIPS_INTERPRETATION_GREY16:
-        return TKind::kGrey;
-    case VIPS_INTERPRETATION_RGB:
-    case VIPS_INTERPRETATION_sRGB:
-    case VIPS_INTERPRETATION_RGB16:
-        return TKind::kRgb;
-    case VIPS_INTERPRETATION_CMYK:
-        return TKind::kCmyk;
-    case VIPS_INTERPRETATION_LAB:
-    case VIPS_INTERPRETATION_LABQ:
-    case VIPS_INTERPRETATION_LABS:
-        return TKind::kLab;
-    default:
-        return TKind::kInks;
-    }
-}
+using TKind = TRipColourKind;
 
 // The page's channels in words: "6 channels (ink plates)", "4 channels (CMYK)".
 std::string channelsOf(TKind kind, int bands)
@@ -46,6 +25,7 @@ std::string channelsOf(TKind kind, int bands)
         return count + (bands > 4 ? " (CMYK and " + std::to_string(bands - 4) + " more)" : " (CMYK)");
     case TKind::kLab:
         return "Lab channels";
+    case TKind::kOther:
     default:
         return count + " (ink plates)";
     }
@@ -56,7 +36,7 @@ std::string channelsOf(TKind kind, int bands)
 std::string ChannelsLost(TWriter writer, const std::string& extension, int interpretation, int bands,
                          const std::string& page)
 {
-    const TKind kind = kindOf(interpretation);
+    const TKind kind = RipColourKindOf(interpretation);
     // One channel is a grey image to every writer.
     const bool grey = bands == 1;
     std::string format, holds;
