@@ -100,10 +100,15 @@ int generate(VipsRegion* out, void* vsequence, void*, void* b, gboolean*)
             op->invertIn(from, sequence->row, inSamples);
             from = sequence->row;
         }
-        if (qelCMM_ConvertColorsEx(c.transform, from, c.inFormat, c.inBands, to, c.outFormat, c.outBands,
-                                   size_t(r.width), 0) != qelCMM_NoErr)
+        const int32_t status = qelCMM_ConvertColorsEx(c.transform, from, c.inFormat, c.inBands, to,
+                                                      c.outFormat, c.outBands, size_t(r.width), 0);
+        if (status != qelCMM_NoErr) {
+            // Said here: the writer that pulls the pixels has no reason of its own.
+            vips_error(qelvips::kProfileCmmDomain,
+                       "the colour framework cannot convert these colours (formats %d to %d, error %d)",
+                       c.inFormat, c.outFormat, int(status));
             result = -1;
-        else if (op->invertOut)
+        } else if (op->invertOut)
             op->invertOut(to, to, outSamples);
     }
     qelCMM_UnlockTransform(lock);

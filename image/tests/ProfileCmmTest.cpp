@@ -434,6 +434,26 @@ TEST(ProfileCmm, RefusedInputsAndTheirMessages)
     }
 }
 
+TEST(ProfileCmm, ColoursTheFrameworkCannotConvertFailTheirRegionSayingSo)
+{
+    // Six channels named by no profile: the direct conversion from RGB has
+    // no formula for them, and the write that pulls the pixels says why.
+    std::vector<uint8_t> bytes(12, 7);
+    char* profiles[] = {nullptr};
+    int intents[] = {2};
+    int spaces[] = {6};
+    QelVImage rgb = wrap(bytes, 2, 2, 3, vips::VImage::FMTUCHAR, VIPS_INTERPRETATION_RGB);
+    QelVImage out;
+    ASSERT_EQ(qel_profilecmm(rgb.image(), out.image(), profiles, intents, spaces, 1, 0.0, 0, 0), 0)
+        << TakeVipsError();
+    TakeVipsError();
+    VipsImage* memory = vips_image_new_memory();
+    EXPECT_NE(vips_image_write(out.image(), memory), 0);
+    g_object_unref(memory);
+    EXPECT_NE(TakeVipsError().find("qel_profilecmm: the colour framework cannot convert these colours"),
+              std::string::npos);
+}
+
 TEST(ProfileCmm, IntoTheProfileOfAReferenceImage)
 {
     std::vector<uint8_t> pixels = rgbGrid({0, 77, 255});

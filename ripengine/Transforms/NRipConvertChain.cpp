@@ -50,6 +50,15 @@ int32_t TRipConvertChain::MatchedEngine() const
     return id;
 }
 
+bool TRipConvertChain::KeepsPixels(int32_t destination, const QelVImage& input, int32_t outputChannels)
+{
+    if (destination == kMultichannel || (destination == kGray && outputChannels >= 2))
+        return true;
+    const int type = input.Type();
+    return !NRipImageTags::HasMatchingProfile(input) &&
+           (type == VIPS_INTERPRETATION_MULTIBAND || (type == VIPS_INTERPRETATION_B_W && input.Bands() >= 2));
+}
+
 QelVImage TRipConvertChain::Apply(const QelVImage& input, int32_t outputChannels) const
 {
     if (spaces.empty())
@@ -59,9 +68,7 @@ QelVImage TRipConvertChain::Apply(const QelVImage& input, int32_t outputChannels
         return NRipImageTags::Retagged(input, VIPS_INTERPRETATION_MULTIBAND);
     if (destination == kGray && outputChannels >= 2)
         return NRipImageTags::Retagged(input, VIPS_INTERPRETATION_B_W);
-    const int type = input.Type();
-    if (!NRipImageTags::HasMatchingProfile(input) &&
-        (type == VIPS_INTERPRETATION_MULTIBAND || (type == VIPS_INTERPRETATION_B_W && input.Bands() >= 2))) {
+    if (KeepsPixels(destination, input, outputChannels)) {
         switch (destination) {
         case kGray:
             return NRipImageTags::Retagged(input, VIPS_INTERPRETATION_B_W);

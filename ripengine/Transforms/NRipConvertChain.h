@@ -40,4 +40,8 @@ struct TRipConvertChain {
     // NRipCMMConvertTransformException when it cannot be used.
     int32_t MatchedEngine() const;
     QelVImage Apply(const QelVImage& input, int32_t outputChannels) const;
+    // Whether Apply to the destination space code (-1 for a profile) keeps
+    // the input's pixels, only retagging them, in a job whose output has
+    // `outputChannels` channels.
+    static bool KeepsPixels(int32_t destination, const QelVImage& input, int32_t outputChannels);
 };

@@ -1,4 +1,5 @@
 #include "NRImage.h"
+#include "NRipUtils.h"
 
 #include "NChecksum.h"
 #include "NErrorHandler.h"
@@ -64,7 +65,8 @@ NRImage::NRImage(int space, int width, int height, int channels, double xResolut
             white = lender.qelWhiteBW(width, height, channels ? channels : 1, x, y, bits);
             break;
         case 3:
-            white = lender.qelWhiteLab(width, height, channels ? channels : 3, x, y, bits == 8 ? 2 : 0, bits);
+            white = lender.qelWhiteLab(width, height, NRipUtils::_labCanvasBands(channels, bits), x, y,
+                                       bits == 8 ? 2 : 0, bits);
             break;
         case 4:
             white = lender.qelWhiteCmyk(width, height, channels ? channels : 4, x, y, bits);

@@ -192,7 +192,18 @@ int NRipEngine::_exportToDisk(const QelVImage& image, int page, NPath& folder, N
         path.ResolveAlias();
         const std::string target = utf8(path);
 
-        switch (ripexport::WriterFor(ext)) {
+        // A format that cannot hold every channel of the page would drop
+        // plates and still report the page as written.
+        const ripexport::TWriter writer = ripexport::WriterFor(ext);
+        NString pageId;
+        if (pageElement)
+            pageElement->AttributeForKey("Id", pageId, kRefactored);
+        const std::string lost = ripexport::ChannelsLost(
+            writer, ext, in->Type, in->Bands, "The page" + (pageId.Empty() ? "" : " " + utf8(pageId)));
+        if (!lost.empty())
+            throw QelImageFormatNotSupportedException(lost, QelImageFormatNotSupportedException::eCode);
+
+        switch (writer) {
         case ripexport::TWriter::kTiff: {
             ripexport::TTiffSettings tiff;
             tiff.compressionType = utf8(compressionType);

@@ -246,6 +246,19 @@ public:
     // the settings name no space; null for a code without a name and no
     // space in the settings.
     NRipTransform* CheckOutputSpace(int32_t space);
+    // How an object's image (as the object's transforms make it, of
+    // `channels` channels and the ticket's space code `imageSpace`) reaches a
+    // page of the output's space: the space-conversion transform it needs
+    // (null for none; owned by the caller) and the channels it has after
+    // that. Raises QelInvalidOutputSpaceException, naming the page's space,
+    // the source, what is missing and the element to add, when the ticket
+    // does not give what the page needs (NRipJobSpaceFit.cpp).
+    struct TSpaceFit {
+        NRipTransform* conversion = nullptr;
+        int32_t channels = 0;
+    };
+    TSpaceFit CheckOutputSpaceFit(const QelVImage& image, int32_t imageSpace, int32_t channels,
+                                  const NString& source);
 
     // --- Automatic transforms of an object ----------------------------------------------------
     NRipTransform* CheckBitsPerComponent();

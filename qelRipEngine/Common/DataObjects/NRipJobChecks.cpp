@@ -166,7 +166,11 @@ NRipTransform* NRipJob::CheckBandDifference(NRipObject* object, int32_t bands, i
         if (!_value("Space", space))
             return nullptr;
         const std::string name = space.Data(kUTF8);
-        if (strcasecmp(name.c_str(), "RGB") == 0 || strcasecmp(name.c_str(), "LAB") == 0)
+        // A GRAY page is one channel, whatever the source was before its
+        // conversion to grey.
+        if (strcasecmp(name.c_str(), "GRAY") == 0)
+            target = 1;
+        else if (strcasecmp(name.c_str(), "RGB") == 0 || strcasecmp(name.c_str(), "LAB") == 0)
             target = 3;
         else if (strcasecmp(name.c_str(), "CMYK") == 0)
             target = 4;

@@ -28,6 +28,7 @@
 #include <strings.h>
 #include <vips/vips.h>
 
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <vector>
@@ -59,7 +60,7 @@ bool colourLayout(NRipTransformManager& manager)
 
 // The image's space code from its interpretation; a multiband image has
 // the space of the job's output profile.
-int32_t imageSpace(const QelVImage& image, NRipJob& job)
+int32_t imageSpace(const QelVImage& image, NRipJob& job, const NString& source)
 {
     switch (image.Type()) {
     case VIPS_INTERPRETATION_LAB:
@@ -88,7 +89,13 @@ int32_t imageSpace(const QelVImage& image, NRipJob& job)
             return code + 9;
         if (code >= 13 && code <= 16)
             return code + 5;
-        throw TSilentFailure();
+        throw QelInvalidOutputSpaceException(
+            "The " + NRipUtils::_translateFromSpaceInt(job.OutputSpace()).Data(kUTF8) +
+                " page cannot take the " + std::to_string(image.Bands()) + "-channel source " +
+                source.Data(kUTF8) + ": its channels are inks, and the output profile " + path +
+                " is no profile of multichannel inks; name one of " + std::to_string(image.Bands()) +
+                " channels, or none, in the Output's OutputProfile Filename",
+            QelInvalidOutputSpaceException::eCode);
     }
     default:
         return -1;
@@ -295,7 +302,8 @@ int32_t NRipObject::_resolve(uint64_t flags, NRipBasePtrArray* providers)
         else if (space == 1)
             g.source = maker.qelWhiteBW(1, 1, bands, ppmX, ppmY, bits);
         else if (space == 3)
-            g.source = maker.qelWhiteLab(1, 1, bands ? bands : 3, ppmX, ppmY, bits == 8 ? 2 : 0, bits);
+            g.source = maker.qelWhiteLab(1, 1, NRipUtils::_labCanvasBands(bands, bits), ppmX, ppmY,
+                                         bits == 8 ? 2 : 0, bits);
         else if (space == 4)
             g.source = maker.qelWhiteCmyk(1, 1, bands ? bands : 4, ppmX, ppmY, bits);
         else if (space == 6)
@@ -508,15 +516,27 @@ void NRipObject::_completeOutput(uint64_t flags, NRipBasePtrArray* providers, TG
         channels -= 1;
 
     const int32_t space = job.OutputSpace();
-    if (space == -1)
-        throw QelInvalidOutputSpaceException("Invalid output space");
+    if (space == -1) {
+        // The ticket's check takes more words than a page is rendered in.
+        NString word;
+        ParentValueForKey("Space", word, kRefactored);
+        throw QelInvalidOutputSpaceException(
+            "No page is rendered in the output space " +
+                (word.Empty() ? std::string("(none)") : word.Data(kUTF8)) +
+                ": name GRAY, RGB, LAB, CMYK, MULTICHANNEL or NCHA5 to NCHA8 in the Output's Space",
+            QelInvalidOutputSpaceException::eCode);
+    }
     const int32_t bits = job.OutputBPC();
     if (bits == -1)
         throw QelInvalidOutputBitsPerComponentException("Invalid output bits per component");
     if (bits != int32_t(vips_format_sizeof(VipsBandFormat(image.BandFmt())) * 8))
         add(job.CheckBitsPerComponent());
 
-    const int32_t imageCode = imageSpace(image, job);
+    const NString url = GetSourceUrl();
+    const NString source(url.Empty() ? std::string("of object ") + GetId().Data(kUTF8)
+                                     : std::filesystem::path(url.Data(kUTF8)).filename().string(),
+                         kUTF8);
+    const int32_t imageCode = imageSpace(image, job, source);
 
     if (NRipTransform* rapport = job.CheckRapport(this)) {
         if ((job.Flags() & 0x800) && !manager->Find(NRipCacheTransform::GetThisClass()))
@@ -524,10 +544,11 @@ void NRipObject::_completeOutput(uint64_t flags, NRipBasePtrArray* providers, TG
         add(rapport);
         sort();
     }
-    if (space != 0 && imageCode != space) {
-        add(job.CheckOutputSpace(space));
+    const NRipJob::TSpaceFit fit = job.CheckOutputSpaceFit(image, imageCode, channels, source);
+    if (fit.conversion) {
+        add(fit.conversion);
         sort();
-        channels = job.OutputChannels();
     }
+    channels = fit.channels;
     add(job.CheckBandDifference(this, channels, transparency));
 }

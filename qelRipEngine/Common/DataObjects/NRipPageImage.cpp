@@ -56,7 +56,8 @@ QelVImage whiteCanvas(int32_t space, int32_t channels, int32_t bits, int32_t wid
     case 1:
         return maker.qelWhiteBW(width, height, bandsOr(1), xres, yres, bits);
     case 3:
-        return maker.qelWhiteLab(width, height, bandsOr(3), xres, yres, bits == 8 ? 2 : 0, bits);
+        return maker.qelWhiteLab(width, height, NRipUtils::_labCanvasBands(channels, bits), xres, yres,
+                                 bits == 8 ? 2 : 0, bits);
     case 4:
         return maker.qelWhiteCmyk(width, height, bandsOr(4), xres, yres, bits);
     case 6:
@@ -75,6 +76,21 @@ QelVImage whiteCanvas(int32_t space, int32_t channels, int32_t bits, int32_t wid
 int32_t canvasBands(int32_t space, int32_t channels)
 {
     return channels != 0 ? channels : std::max(1, NRipJob::ChannelsBySpace(space));
+}
+
+// An object image of other channels than the page's cannot be pasted: the
+// refusal names the object, its source and both counts.
+[[noreturn]] void refuseChannels(NRipObject& object, const QelVImage& image, const QelVImage& canvas,
+                                 const NString& pageId)
+{
+    const NString source = object.GetSourceUrl();
+    throw QelInvalidColorSpaceException(
+        "The object " + object.GetId().Data(kUTF8) +
+            (source.Empty() ? std::string() : " (source " + source.Data(kUTF8) + ")") + " has " +
+            std::to_string(image.Bands()) + " channels where the page" +
+            (pageId.Empty() ? std::string() : " " + pageId.Data(kUTF8)) + " has " +
+            std::to_string(canvas.Bands()),
+        QelInvalidColorSpaceException::eCode);
 }
 
 } // namespace
@@ -200,6 +216,8 @@ QelVImage NRipPage::CreateImage(QelVTransform*)
             if (x0 != px || y0 != py || x1 != px + image.Xsize() || y1 != py + image.Ysize())
                 image = image.extract_area(x0 - px, y0 - py, x1 - x0, y1 - y0);
             if (batch) {
+                if (image.Bands() != canvas.Bands())
+                    refuseChannels(*object, image, canvas, id);
                 images.push_back(image);
                 xs.push_back(x0);
                 ys.push_back(y0);
@@ -212,7 +230,7 @@ QelVImage NRipPage::CreateImage(QelVTransform*)
             } else {
                 const int32_t alpha = NRipUtils::_getTransparencyIndex(image);
                 if (image.Bands() != canvas.Bands() + 1 || alpha == -1)
-                    return QelVImage();
+                    refuseChannels(*object, image, canvas, id);
                 QelVImage mask = image.extract_band(alpha).qelInvert(0, 1);
                 QelVImage colour = image.extract_bands(0, alpha);
                 canvas = canvas.qelInsert(colour, x0, y0, 0, mask);

@@ -84,6 +84,10 @@ public:
     static int32_t _translateFromTicketSpace(const NString& name);
     static NString _translateFromSpaceInt(int32_t code);
     static int32_t _bandsBySpaceInt(int32_t code);
+    // The bands of a white Lab canvas of `channels` channels (3 when 0) at
+    // `bits`: at 8 bits the canvas is LabQ coded, which packs L, a and b into
+    // four bytes, so it has one band more than it has channels.
+    static int32_t _labCanvasBands(int32_t channels, int32_t bits);
     static int32_t _vipsSpaceFromSpaceInt(int32_t code);
     static int32_t _cmmSpaceFromVipsSpaceInt(int32_t interpretation);
 

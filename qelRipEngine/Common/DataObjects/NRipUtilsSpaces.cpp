@@ -133,6 +133,12 @@ int32_t NRipUtils::_cmmSpaceFromVipsSpaceInt(int32_t interpretation)
     }
 }
 
+int32_t NRipUtils::_labCanvasBands(int32_t channels, int32_t bits)
+{
+    const int32_t colour = channels != 0 ? channels : 3;
+    return bits == 8 ? colour + 1 : colour;
+}
+
 void NRipUtils::_setActiveThreads(int32_t count)
 {
     vips_concurrency_set(std::max(count, 0));

@@ -41,6 +41,16 @@ struct TTiffSettings {
     std::string photometric;
 };
 
+// Whether the writer holds every channel of a page of `bands` channels of
+// the libvips interpretation `interpretation`: "" when it does, else the
+// refusal naming the format, the page's channels and the formats that hold
+// them. TIFF, PSD, PSB and the engine's own format hold any page; PNG grey,
+// grey and alpha, RGB or RGBA; JPEG grey, RGB or CMYK; PPM grey or RGB. A
+// page of one channel is grey to every writer. `page` names
+// the page at the start of the text ("The page 2") (NRipWriterChannels.cpp).
+std::string ChannelsLost(TWriter writer, const std::string& extension, int interpretation, int bands,
+                         const std::string& page);
+
 // The text after the path and its ":".
 std::string TiffOptions(const TTiffSettings& settings);
 // The quality as text.

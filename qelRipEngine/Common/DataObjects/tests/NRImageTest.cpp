@@ -97,7 +97,8 @@ TEST(NRImage, WhiteCanvasesBySpace)
         {4, 0, 8, 72, 4, VIPS_FORMAT_UCHAR, VIPS_CODING_NONE},
         {0, 2, 8, 72, 2, VIPS_FORMAT_UCHAR, VIPS_CODING_NONE},
         {21, 0, 8, 72, 12, VIPS_FORMAT_UCHAR, VIPS_CODING_NONE},
-        {3, 0, 8, 72, 3, VIPS_FORMAT_UCHAR, VIPS_CODING_LABQ},
+        // LabQ packs L, a and b into four bytes.
+        {3, 0, 8, 72, 4, VIPS_FORMAT_UCHAR, VIPS_CODING_LABQ},
         {3, 0, 16, 72, 3, VIPS_FORMAT_SHORT, VIPS_CODING_NONE},
     };
     for (const Case& c : cases) {

@@ -455,6 +455,53 @@ TEST(NRipEngineExport, EncodersByNameWithCase)
     }
 }
 
+TEST(NRipEngineExport, AFormatThatCannotHoldEveryChannelOfThePageIsRefusedBeforeItWrites)
+{
+    struct TRow {
+        const char* space;
+        const char* extension;
+        const char* refusal; // empty: written
+    };
+    const TRow rows[] = {
+        {"MULTICHANNEL", "png",
+         "The page 1 has 3 channels (ink plates), which a PNG file (.png) cannot hold (it holds grey, grey "
+         "and "
+         "alpha, RGB or RGBA); write the page as TIFF, PSD, PSB or VIPS (OutputFormat tif, psd, psb or "
+         "vips)"},
+        {"MULTICHANNEL", "jpg",
+         "The page 1 has 3 channels (ink plates), which a JPEG file (.jpg) cannot hold (it holds grey, RGB "
+         "or "
+         "CMYK); write the page as TIFF, PSD, PSB or VIPS (OutputFormat tif, psd, psb or vips)"},
+        {"CMYK", "ppm",
+         "The page 1 has 4 channels (CMYK), which a PPM file (.ppm) cannot hold (it holds grey or RGB); "
+         "write the "
+         "page as TIFF, PSD, PSB or VIPS (OutputFormat tif, psd, psb or vips)"},
+        {"CMYK", "PNG",
+         "The page 1 has 4 channels (CMYK), which a PNG file (.PNG) cannot hold (it holds grey, grey and "
+         "alpha, "
+         "RGB or RGBA); write the page as TIFF, PSD, PSB or VIPS (OutputFormat tif, psd, psb or vips)"},
+        {"MULTICHANNEL", "psd", ""},
+        {"MULTICHANNEL", "v", ""},
+        {"CMYK", "jpg", ""},
+        {"GRAY", "png", ""},
+    };
+    for (const TRow& row : rows) {
+        TExport t(Output("", 72, "dpi", row.space));
+        riptest::TCapturedErrors errors;
+        const int result = t.Page(0, "page", row.extension);
+        if (*row.refusal) {
+            EXPECT_EQ(result, -1) << row.space << " " << row.extension;
+            EXPECT_NE(std::find(errors.texts.begin(), errors.texts.end(), row.refusal), errors.texts.end())
+                << row.space << " " << row.extension << ": "
+                << (errors.texts.empty() ? "" : errors.texts.back());
+            EXPECT_TRUE(fs::is_empty(t.out)) << row.space << " " << row.extension;
+        } else {
+            EXPECT_EQ(result, 0) << row.space << " " << row.extension;
+            EXPECT_TRUE(fs::is_regular_file(t.out / ("page." + std::string(row.extension))));
+        }
+    }
+}
+
 TEST(NRipEngineExport, ACmykJpegCarriesNoProfile)
 {
     TExport t(Output("", 72, "dpi", "CMYK"));

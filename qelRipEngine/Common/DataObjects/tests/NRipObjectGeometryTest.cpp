@@ -106,7 +106,7 @@ TEST(NRipObjectGeometry, ResolvesLengthsSizesAndTransforms)
         {"a source without file switches off", R"(<Object Id="1" SourceID="5" width="7"/>)", out300,
          {{"enable", "no"}, {"width", "7"}}, nullptr},
         {"rgb into grey adds a conversion", R"(<Object Id="1" SourceID="1" width="10" height="10"/>)",
-         riptest::OutputAt(300, "GRAY"), {}, "NRipCMMConvertTransform NRipBandAdditionTransform"},
+         riptest::OutputAt(300, "GRAY"), {}, "NRipCMMConvertTransform"},
         {"rgb into rgb adds nothing", R"(<Object Id="1" SourceID="1" width="10" height="10"/>)", out300, {}, ""},
         {"multichannel never converts", R"(<Object Id="1" SourceID="1" width="10" height="10"/>)",
          riptest::OutputAt(300, "MULTICHANNEL"), {}, ""},
@@ -202,14 +202,14 @@ TEST(NRipObjectGeometry, AMultichannelSourceTakesTheOutputProfilesSpaceAndCloses
         const char* profile;
         int32_t result;
     };
-    // No profile: space 0, so an RGB output converts. "@sRGB" opens, but an
-    // RGB profile names no multichannel space: the refactor fails, and the
-    // profile it opened is closed all the same.
+    // No profile: space 0, so a CMYK output of four plates converts. "@sRGB"
+    // opens, but an RGB profile names no multichannel space: the refactor
+    // fails, and the profile it opened is closed all the same.
     for (const TCase& c : {TCase{"", 0}, TCase{"<OutputProfile Filename=\"@sRGB\"/>", -1}}) {
         qeltest::TempDir dir;
         // The image engine's own format keeps the interpretation as written.
         riptest::WriteImageFile(dir / "m.v", 10, 10, 72, 4, VIPS_INTERPRETATION_MULTIBAND);
-        std::string output = riptest::OutputAt(72);
+        std::string output = riptest::OutputAt(72, "CMYK");
         output.insert(output.find("</Output>"), c.profile);
         auto job = riptest::JobOver(dir, R"(<Sources><Source Id="1" URL="m.v"/></Sources>)" + output);
         ASSERT_EQ(job->Refactor(0, nullptr), 0) << c.profile;

@@ -1,6 +1,7 @@
 // The page image: the canvas by output space, its size by resolution unit,
 // the objects pasted and cut to the canvas, one pass or one by one.
 
+#include "CapturedErrors.h"
 #include "NRipJob.h"
 #include "NRipLayout.h"
 #include "NRipPage.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <vips/vips.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -144,3 +146,24 @@ TEST(NRipPageImage, AnUnrefactoredPageGivesAnEmptyImage)
 }
 
 } // namespace
+
+TEST(NRipPageImage, AnObjectOfOtherChannelsThanThePageFailsItNamingTheObject)
+{
+    // Refactored for three plates, the page then asks for four: neither the
+    // one object alone nor two in one pass can be pasted.
+    for (const std::string objects :
+         {std::string(R"(<Object Id="7" SourceID="5"/>)"),
+          std::string(R"(<Object Id="7" SourceID="5"/><Object Id="8" SourceID="5" left="40"/>)")}) {
+        TPage t(objects, riptest::OutputAt(72, "MULTICHANNEL"));
+        ASSERT_EQ(t.refactored, 0);
+        ASSERT_TRUE(t.page);
+        t.job->OutputAddr()->InksetAddr()->SetAttributeForKey("NumChannels", int32_t(4),
+                                                              NRipBaseObject::kRefactored);
+        qeltest::CapturedErrors errors;
+        EXPECT_FALSE(t.page->CreateImage(nullptr).isValid()) << objects;
+        const std::string expected = "The object 7 (source " + (t.dir.path() / "black.tif").string() +
+                                     ") has 3 channels where the page 1 has 4";
+        EXPECT_NE(std::find(errors.texts.begin(), errors.texts.end(), expected), errors.texts.end())
+            << objects << ": " << (errors.texts.empty() ? "(no report)" : errors.texts.front());
+    }
+}

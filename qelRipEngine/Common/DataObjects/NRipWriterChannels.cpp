@@ -1,0 +1,71 @@
+// Which pages a writer holds whole: a page written to a format that cannot
+// hold all its channels would lose plates and still be reported as written,
+// so the engine refuses it before it writes.
+
+#include "NRipWriterOptions.h"
+
+#include "NRipColourKind.h"
+
+namespace ripexport {
+
+namespace {
+
+using TKind = TRipColourKind;
+
+// The page's channels in words: "6 channels (ink plates)", "4 channels (CMYK)".
+std::string channelsOf(TKind kind, int bands)
+{
+    const std::string count = std::to_string(bands) + (bands == 1 ? " channel" : " channels");
+    switch (kind) {
+    case TKind::kGrey:
+        return count + (bands == 2 ? " (grey and alpha)" : bands > 2 ? " (grey and more)" : " (grey)");
+    case TKind::kRgb:
+        return count + (bands == 4 ? " (RGB and alpha)" : bands > 4 ? " (RGB and more)" : " (RGB)");
+    case TKind::kCmyk:
+        return count + (bands > 4 ? " (CMYK and " + std::to_string(bands - 4) + " more)" : " (CMYK)");
+    case TKind::kLab:
+        return "Lab channels";
+    case TKind::kOther:
+    default:
+        return count + " (ink plates)";
+    }
+}
+
+} // namespace
+
+std::string ChannelsLost(TWriter writer, const std::string& extension, int interpretation, int bands,
+                         const std::string& page)
+{
+    const TKind kind = RipColourKindOf(interpretation);
+    // One channel is a grey image to every writer.
+    const bool grey = bands == 1;
+    std::string format, holds;
+    bool held = true;
+    switch (writer) {
+    case TWriter::kPng:
+        held = grey || (kind == TKind::kGrey && bands == 2) ||
+               (kind == TKind::kRgb && (bands == 3 || bands == 4));
+        format = "PNG";
+        holds = "grey, grey and alpha, RGB or RGBA";
+        break;
+    case TWriter::kJpeg:
+        held = grey || (kind == TKind::kRgb && bands == 3) || (kind == TKind::kCmyk && bands == 4);
+        format = "JPEG";
+        holds = "grey, RGB or CMYK";
+        break;
+    case TWriter::kPpm:
+        held = grey || (kind == TKind::kRgb && bands == 3);
+        format = "PPM";
+        holds = "grey or RGB";
+        break;
+    default:
+        break;
+    }
+    if (held)
+        return std::string();
+    return page + " has " + channelsOf(kind, bands) + ", which a " + format + " file (." + extension +
+           ") cannot hold (it holds " + holds +
+           "); write the page as TIFF, PSD, PSB or VIPS (OutputFormat tif, psd, psb or vips)";
+}
+
+} // namespace ripexport
