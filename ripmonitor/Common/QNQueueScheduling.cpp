@@ -324,9 +324,10 @@ void QNQueue::OnTimeOut()
         m_Worker.SetOutputFileName(QDir::toNativeSeparators(output));
     }
     m_Worker.SetJobFlags(Text(row, kColFlags));
-    // The letter "d" asks for the job's preview, made by the worker at the
-    // job's end beside its output, unless the row has one already.
-    m_Worker.SetPreviewWanted(Text(row, kColFlags).contains(QChar('d')) && Text(row, kColPreview).isEmpty());
+    // Every job gets its preview, made by the worker at the job's end beside
+    // its output, unless the row has one already: whoever looks at the row
+    // or the output folder later finds it there, selected or not.
+    m_Worker.SetPreviewWanted(Text(row, kColPreview).isEmpty());
     emit startJob(Text(row, kColName));
     m_CurrentPage = 0;
     m_Worker.start(QThread::InheritPriority);

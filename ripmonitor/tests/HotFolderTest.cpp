@@ -14,6 +14,7 @@
 #include "qelRipMonitorMainWindow.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QStandardItemModel>
 #include <QStatusBar>
@@ -382,6 +383,26 @@ TEST_F(HotFolderTest, TheSameFileDroppedTwiceIsQueuedOnce)
     LetItScan(*listings, 1);
     Put("twice.xml", monitortest::JobXml("output=\"other.tif\""));
     ASSERT_TRUE(monitortest::WaitFor([&] { return Queue().Count() == 2; }));
+}
+
+// A dropped ticket's job writes its preview beside its output as it ends,
+// with no row selected, and the queue file names it.
+TEST_F(HotFolderTest, ADroppedTicketsJobHasItsPreviewWithNoRowSelected)
+{
+    window->Form().actionStart->trigger();
+    Put("drop.xml", monitortest::JobXml());
+    ASSERT_TRUE(monitortest::WaitFor(
+        [&] { return Queue().Count() == 1 && Queue().Text(0, QNQueue::kColState) == kStrStatusCompleted; }));
+    EXPECT_FALSE(window->Form().queue_tree_ctrl->selectionModel()->hasSelection());
+    const QString output = Queue().Text(0, QNQueue::kColOutput);
+    ASSERT_FALSE(output.isEmpty());
+    const QString preview = QFileInfo(output).absolutePath() + "/drop_128x128.jpg";
+    EXPECT_EQ(Queue().Text(0, QNQueue::kColPreview), preview);
+    EXPECT_EQ(qeltest::TempDir::read(preview.toStdString()), "FAKE JPEG 128x128\n");
+    EXPECT_NE(qeltest::TempDir::read(Queue().QueueFile().toStdString())
+                  .find("<PreviewFileName>" + preview.toStdString() + "</PreviewFileName>"),
+              std::string::npos);
+    EXPECT_EQ(monitortest::FakeState().previews, 1);
 }
 
 TEST_F(HotFolderTest, ARestartDoesNotQueueAgainWhatWasTakenUnchanged)

@@ -312,11 +312,12 @@ TEST_F(Scheduling, RemoveAndRestartTakeTheProcessMutex)
     EXPECT_EQ(queue.Count(), 0);
 }
 
-// The letter "d" asks for a preview: made from the job itself as it ends,
-// beside the output it wrote (the one given with the job too), before its
-// ticket goes; the row has it when the job's end is handled. A job that
-// fails, or has no "d", gets none.
-TEST_F(Scheduling, AJobWithTheFlagDGetsItsPreviewBesideItsOutputAsItEnds)
+// Every job gets its preview: made from the job itself as it ends, beside
+// the output it wrote (the one given with the job too), before its ticket
+// goes (the letter "d"); the row has it when the job's end is handled, and
+// the queue file too. A job that fails gets none; a row that names one
+// already gets no other.
+TEST_F(Scheduling, EveryJobGetsItsPreviewBesideItsOutputAsItEnds)
 {
     QNQueue queue;
     std::filesystem::create_directories(dir.path() / "elsewhere");
@@ -324,23 +325,37 @@ TEST_F(Scheduling, AJobWithTheFlagDGetsItsPreviewBesideItsOutputAsItEnds)
     const int own = Queue(queue, Ticket("print.xml", "output=\"print.png\""), "d");
     const int plain = Queue(queue, Ticket("plain.xml"), "D");
     const int failing = Queue(queue, Ticket("failing.xml", "fail=\"1\""), "d");
-    for (int i = 0; i < 4; ++i)
+    QNQueueItem named = Item(Ticket("named.xml"));
+    named.m_PreviewFileName = Path("before_128x128.jpg");
+    ASSERT_EQ(queue.Add(&named), 0);
+    const int withPreview = queue.Count() - 1;
+    for (int i = 0; i < 5; ++i)
         RunTick(queue);
     EXPECT_EQ(queue.Text(given, QNQueue::kColPreview), Path("elsewhere/mine_128x128.jpg"));
     EXPECT_EQ(qeltest::TempDir::read(Path("elsewhere/mine_128x128.jpg").toStdString()), "FAKE JPEG 128x128\n");
     EXPECT_FALSE(QFile::exists(Path("card_128x128.jpg")));
     EXPECT_EQ(queue.Text(own, QNQueue::kColPreview), Path("print_128x128.jpg"));
     EXPECT_TRUE(QFile::exists(Path("print_128x128.jpg")));
-    EXPECT_EQ(queue.Text(plain, QNQueue::kColPreview), "");
+    EXPECT_EQ(State(queue, plain), "Completed");
+    EXPECT_EQ(queue.Text(plain, QNQueue::kColPreview), Path("plain_128x128.jpg"));
+    EXPECT_TRUE(QFile::exists(Path("plain_128x128.jpg")));
     EXPECT_EQ(State(queue, failing), "Error");
     EXPECT_EQ(queue.Text(failing, QNQueue::kColPreview), "");
     EXPECT_FALSE(QFile::exists(Path("failing_128x128.jpg")));
-    // The tickets of the jobs that succeeded are gone, their previews made.
+    EXPECT_EQ(State(queue, withPreview), "Completed");
+    EXPECT_EQ(queue.Text(withPreview, QNQueue::kColPreview), Path("before_128x128.jpg"));
+    EXPECT_FALSE(QFile::exists(Path("named_128x128.jpg")));
+    // The tickets of the jobs that succeeded with "d" are gone, their
+    // previews made; no preview came from the preview thread.
     EXPECT_FALSE(QFile::exists(queue.Text(given, QNQueue::kColFileName)));
-    EXPECT_EQ(FakeState().previews, 2);
+    EXPECT_TRUE(QFile::exists(queue.Text(plain, QNQueue::kColFileName)));
+    EXPECT_EQ(FakeState().previews, 3);
     EXPECT_FALSE(queue.PreviewThread().isRunning());
-    EXPECT_NE(qeltest::TempDir::read(queue.QueueFile().toStdString()).find("mine_128x128.jpg"),
-              std::string::npos);
+    const std::string saved = qeltest::TempDir::read(queue.QueueFile().toStdString());
+    EXPECT_NE(
+        saved.find("<PreviewFileName>" + Path("plain_128x128.jpg").toStdString() + "</PreviewFileName>"),
+        std::string::npos);
+    EXPECT_NE(saved.find("mine_128x128.jpg"), std::string::npos);
     EXPECT_EQ(FakeState().openJobs, 0);
 }
 

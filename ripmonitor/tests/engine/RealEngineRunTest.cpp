@@ -385,8 +385,8 @@ TEST_F(RealEngineRun, ATextElementDrawsWithTheBundlesDefaultFont)
 // The same run from a ticket put into the hot folder of the window, whose
 // queue starts active; the ticket names no output folder, so the job
 // writes into the monitor's output folder, and its source lies in a source
-// folder the preferences name. Selecting the finished row shows its
-// preview.
+// folder the preferences name. Its preview is written as the job ends;
+// selecting the finished row shows it.
 TEST_F(RealEngineRun, TheSameRunThroughTheHotFolder)
 {
     ASSERT_NO_FATAL_FAILURE(WatchTheHotFolder());
@@ -403,6 +403,13 @@ TEST_F(RealEngineRun, TheSameRunThroughTheHotFolder)
         << queue.Text(0, QNQueue::kColMessage).toStdString();
     EXPECT_EQ(queue.Text(0, QNQueue::kColOutput).toStdString(), Output());
     ExpectThePage();
+    // Its preview is there as the job ends, with no row selected, and the
+    // queue file names it.
+    EXPECT_FALSE(window.Form().queue_tree_ctrl->selectionModel()->hasSelection());
+    ExpectThePreview(queue.Text(0, QNQueue::kColPreview));
+    EXPECT_NE(qeltest::TempDir::read(queue.QueueFile().toStdString())
+                  .find("<PreviewFileName>" + Preview() + "</PreviewFileName>"),
+              std::string::npos);
 
     QItemSelectionModel* selection = window.Form().queue_tree_ctrl->selectionModel();
     selection->clearSelection();
