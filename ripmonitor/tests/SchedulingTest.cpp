@@ -174,7 +174,8 @@ TEST_F(Scheduling, EngineErrorsBecomeTheMessageAndAFailureAnError)
     const int row = Queue(queue, Ticket("fails.xml", "errors=\"2\" fail=\"1\""), "d");
     RunTick(queue);
     EXPECT_EQ(State(queue, row), "Error");
-    EXPECT_EQ(queue.Text(row, QNQueue::kColMessage), "Export failed");
+    // All of the run's errors, in the order they came, on one line.
+    EXPECT_EQ(queue.Text(row, QNQueue::kColMessage), "error 0; error 1; Export failed");
     // The ticket stays after a failure.
     EXPECT_TRUE(QFile::exists(queue.Text(row, QNQueue::kColFileName)));
 }
@@ -220,15 +221,113 @@ TEST_F(Scheduling, KillCancelsOnlyTheRunningRowAndItStaysCancelled)
     Select(selection, running);
     QSignalSpy results(&queue, &QNQueue::progressEnd);
     queue.OnKill(&selection);
-    EXPECT_EQ(State(queue, running), "Cancelled");
-    EXPECT_EQ(queue.Text(running, QNQueue::kColMessage), "Cancelled by user");
+    // Cancelled once the worker is back from the engine, not before.
+    EXPECT_EQ(State(queue, running), "Running");
+    EXPECT_EQ(queue.Text(running, QNQueue::kColMessage),
+              "Cancelling: waiting for the engine to stop the job");
     EXPECT_TRUE(queue.isActive());
     ASSERT_TRUE(WaitFor([&] { return results.count() > 0; }));
     queue.Stop();
     EXPECT_EQ(results[0][0].toInt(), -1);
     EXPECT_EQ(State(queue, running), "Cancelled");
+    EXPECT_EQ(queue.Text(running, QNQueue::kColMessage), "Cancelled by user");
     EXPECT_FALSE(queue.Text(running, QNQueue::kColEnd).isEmpty());
     EXPECT_NE(qeltest::TempDir::read(queue.QueueFile().toStdString()).find("<Status>Cancelled</Status>"),
+              std::string::npos);
+}
+
+// A job whose engine takes its time to stop (a source busy in its reader):
+// the row says "Cancelled" only once the worker is back, and then the next
+// ticket runs.
+TEST_F(Scheduling, ACancelledRowSaysCancelledOnlyOnceTheWorkerIsFreeAndTheNextTicketRuns)
+{
+    QNQueue queue;
+    const monitortest::TFakeRelease release;
+    const int held = Queue(queue, Ticket("held.xml", "slow=\"60\" hold=\"1\""));
+    const int next = Queue(queue, Ticket("next.xml"));
+    queue.Start();
+    ASSERT_TRUE(WaitFor([&] { return State(queue, held) == "Running"; }));
+    QItemSelectionModel selection(queue.GetModel());
+    Select(selection, held);
+    queue.OnKill(&selection);
+    EXPECT_EQ(FakeState().aborts, 1);
+    // The engine has the abort and holds the worker: the row still runs,
+    // says it is being cancelled, and no other job starts.
+    ASSERT_TRUE(WaitFor([] { return monitortest::FakeHolding() == 1; }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(queue.Worker().isRunning());
+    EXPECT_EQ(State(queue, held), "Running");
+    EXPECT_EQ(queue.Text(held, QNQueue::kColMessage), "Cancelling: waiting for the engine to stop the job");
+    EXPECT_EQ(State(queue, next), "Waiting");
+    EXPECT_NE(qeltest::TempDir::read(queue.QueueFile().toStdString()).find("<Status>Running</Status>"),
+              std::string::npos);
+
+    monitortest::ReleaseFake();
+    ASSERT_TRUE(WaitFor([&] { return State(queue, held) == "Cancelled"; }));
+    EXPECT_EQ(queue.Text(held, QNQueue::kColMessage), "Cancelled by user");
+    EXPECT_FALSE(queue.Text(held, QNQueue::kColEnd).isEmpty());
+    ASSERT_TRUE(WaitFor([&] { return State(queue, next) == "Completed"; }));
+    queue.Stop();
+    EXPECT_EQ(State(queue, held), "Cancelled");
+    EXPECT_NE(qeltest::TempDir::read(queue.QueueFile().toStdString()).find("<Status>Cancelled</Status>"),
+              std::string::npos);
+}
+
+// The end of the monitor asks the running job to stop; once the worker is
+// back, its row is an error that says the monitor was ended while it ran,
+// and a restart runs it.
+TEST_F(Scheduling, AJobInterruptedByTheEndOfTheMonitorSaysSo)
+{
+    QNQueue queue;
+    const int row = Queue(queue, Ticket("long.xml", "slow=\"60\" errors=\"1\""));
+    QSignalSpy ended(&queue, &QNQueue::endJob);
+    queue.OnTimeOut();
+    ASSERT_TRUE(WaitFor([&] { return State(queue, row) == "Running"; }));
+    queue.Abort();
+    queue.Worker().wait();
+    ASSERT_TRUE(WaitFor([&] { return ended.count() == 1; }));
+    EXPECT_EQ(State(queue, row), "Error");
+    EXPECT_EQ(queue.Text(row, QNQueue::kColMessage),
+              "Interrupted: the monitor was ended while the job ran; restart it to run it again");
+    EXPECT_NE(
+        qeltest::TempDir::read(queue.QueueFile().toStdString()).find("<Message>Interrupted: the monitor"),
+        std::string::npos);
+    // Only that run: the next failure says its own errors.
+    QNQueueItem failing = Item(Ticket("failing.xml", "fail=\"1\""));
+    ASSERT_EQ(queue.Add(&failing), 0);
+    RunTick(queue);
+    EXPECT_EQ(queue.Text(1, QNQueue::kColMessage), "Export failed");
+}
+
+// A job that completed with warnings (the engine's, about the ticket's
+// elements) says so in its row; a failed one tells them after its errors;
+// many are counted, not all shown.
+TEST_F(Scheduling, AJobsWarningsAreInItsRow)
+{
+    struct Case {
+        const char* label;
+        std::string attributes;
+        const char* state;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"none", "", "Completed", ""},
+        {"one", "warnings=\"1\"", "Completed", "Completed with 1 warning: warning 0"},
+        {"two", "warnings=\"2\"", "Completed", "Completed with 2 warnings: warning 0; warning 1"},
+        {"many", "warnings=\"5\"", "Completed",
+         "Completed with 5 warnings: warning 0; warning 1; warning 2; and 2 more"},
+        {"and a failure", "warnings=\"1\" fail=\"1\"", "Error", "Export failed; 1 warning: warning 0"},
+    };
+    QNQueue queue;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const int row = Queue(queue, Ticket(std::string(c.label) + ".xml", c.attributes));
+        RunTick(queue);
+        EXPECT_EQ(State(queue, row), c.state);
+        EXPECT_EQ(queue.Text(row, QNQueue::kColMessage).toStdString(), c.message);
+    }
+    EXPECT_NE(qeltest::TempDir::read(queue.QueueFile().toStdString())
+                  .find("<Message>Completed with 1 warning: warning 0</Message>"),
               std::string::npos);
 }
 

@@ -548,8 +548,13 @@ TEST_F(RealEngineRun, AFailedJobsRowSaysItsCauseAndNoOutputTheTicketNeverNamed)
     queue.Start();
     ASSERT_TRUE(WaitFor([&] { return Ended(queue); }, kJobMilliseconds));
     queue.Stop();
-    EXPECT_EQ(queue.Text(0, QNQueue::kColMessage).toStdString(),
-              "Job has invalid format: " + (dir / "jobs/none.xml") + "\n");
+    // The engine's reports of it, the last naming the ticket, on one line.
+    const QString message = queue.Text(0, QNQueue::kColMessage);
+    EXPECT_TRUE(
+        message.endsWith(QString::fromStdString("Job has invalid format: " + (dir / "jobs/none.xml"))))
+        << message.toStdString();
+    EXPECT_FALSE(message.contains(QChar('\n'))) << message.toStdString();
+    EXPECT_FALSE(message.contains(QChar(0xFEFF))) << message.toStdString();
 }
 
 // The monitor's warnings as it reports them (on standard error through Qt's
@@ -603,12 +608,42 @@ TEST_F(RealEngineRun, AnElementTheEngineDoesNotReadIsWarnedOfWithItsLineAndTheJo
     ASSERT_TRUE(WaitFor([&] { return Ended(queue); }, kJobMilliseconds));
     queue.Stop();
     EXPECT_EQ(queue.Text(0, QNQueue::kColState).toStdString(), "Completed");
-    const std::string said =
-        "qelRipMonitor: " + ticket.toStdString() +
+    const std::string warning =
+        ticket.toStdString() +
         ": line 2: the element ResolutionXX of Output is not one the engine reads; it is ignored";
+    const std::string said = "qelRipMonitor: " + warning;
     const std::vector<std::string> taken = warnings.Taken();
     EXPECT_EQ(std::count(taken.begin(), taken.end(), said), 1) << ::testing::PrintToString(taken);
+    // The row says so too.
+    EXPECT_EQ(queue.Text(0, QNQueue::kColMessage).toStdString(), "Completed with 1 warning: " + warning);
     ExpectThePage();
+}
+
+// A container the engine refuses (one that would unpack far beyond its
+// cap) fails with the reason in its row, as qelRipTicket tells it, not only
+// with the container's path; on one line.
+TEST_F(RealEngineRun, ARefusedContainersRowSaysWhy)
+{
+    fs::create_directories(dir.path() / "jobs");
+    const std::string container = (dir.path() / "jobs" / "bomb.xjb").string();
+    ASSERT_NO_FATAL_FAILURE(
+        WriteContainer(container, {{"card/card.xml", Ticket(pdf, dir / "out")},
+                                   {"card/data/zeros.bin", std::string(50u << 20, '\0')}}));
+    QNQueue queue(Path("rm-bomb.xml"));
+    QNQueueItem item;
+    item.SetJobFileName(QString::fromStdString(container));
+    ASSERT_EQ(queue.Add(&item), 0);
+    queue.Start();
+    ASSERT_TRUE(WaitFor([&] { return Ended(queue); }, kJobMilliseconds));
+    queue.Stop();
+    EXPECT_EQ(queue.Text(0, QNQueue::kColState).toStdString(), "Error");
+    const std::string message = queue.Text(0, QNQueue::kColMessage).toStdString();
+    for (const std::string& part :
+         {std::string("Zip entry refused"),
+          std::string("card/data/zeros.bin (unpacked size over its cap of "), "Job exception: " + container})
+        EXPECT_NE(message.find(part), std::string::npos) << message;
+    EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+    EXPECT_TRUE(fs::is_empty(dir.path() / "out"));
 }
 
 // A container's extraction is removed as its job ends, done or refused, and

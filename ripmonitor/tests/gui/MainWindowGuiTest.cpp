@@ -102,8 +102,10 @@ TEST_F(MainWindowGuiTest, ContextMenusForEachSelection)
                                   "Completed", "error",     "Invalid",   "Odd"};
     Restore(statuses);
     Open(0);
-    // The queue file keeps only known statuses: another text is set here.
+    // The queue file keeps only known statuses: another text is set here;
+    // a row left running restores as an error, so a running one is too.
     Queue().Update(QNQueue::kColId, Queue().Text(7, QNQueue::kColId), QNQueue::kColState, "Odd");
+    Queue().Update(QNQueue::kColId, Queue().Text(0, QNQueue::kColId), QNQueue::kColState, "Running");
     struct TCase {
         std::vector<int> rows;
         QStringList entries; // after "Reveal in finder" and the separator
@@ -155,8 +157,9 @@ TEST_F(MainWindowGuiTest, ContextMenusForEachSelection)
 
 TEST_F(MainWindowGuiTest, ThePictureFollowsTheSelection)
 {
-    Restore({"Waiting", "Completed", "Running"});
+    Restore({"Waiting", "Completed", "Waiting"});
     Open(0);
+    Queue().Update(QNQueue::kColId, Queue().Text(2, QNQueue::kColId), QNQueue::kColState, "Running");
     const auto picture = [&] { return Form().queue_picture_ctrl->pixmap(Qt::ReturnByValue); };
     // Row 0 is selected at start: its preview is asked for and its path
     // lands in the row. The scripted engine's bytes are no image, so the
@@ -349,6 +352,11 @@ TEST_F(MainWindowGuiTest, ClosingWithARunningJob)
     EXPECT_FALSE(queueFile.readAll().contains(">Running<"));
     EXPECT_GE(monitortest::FakeState().aborts, 1);
     EXPECT_EQ(Form().current_job_label_ctrl->text(), "Closing pending jobs...");
+
+    // The job's row says it was interrupted, in the window and the file.
+    EXPECT_EQ(Queue().Text(0, QNQueue::kColState), kStrStatusError);
+    EXPECT_EQ(Queue().Text(0, QNQueue::kColMessage),
+              "Interrupted: the monitor was ended while the job ran; restart it to run it again");
 
     // Without a running job the window closes at once, without a question.
     window.reset();
