@@ -273,6 +273,33 @@ TEST_F(Scheduling, ACancelledRowSaysCancelledOnlyOnceTheWorkerIsFreeAndTheNextTi
               std::string::npos);
 }
 
+// A cancel asked while the worker opens its job, before the engine has a
+// handle to stop, is not lost: the job stops as soon as it exists.
+TEST_F(Scheduling, ACancelAskedWhileTheJobIsOpenedStopsIt)
+{
+    QNQueue queue;
+    // Gone before the queue, which waits for the worker: a lost abort ends
+    // the test, not the program.
+    struct TAbortAtEnd {
+        QNQueue& queue;
+        ~TAbortAtEnd() { queue.Worker().Abort(); }
+    } abortAtEnd{queue};
+    const monitortest::TFakeRelease release;
+    const int row = Queue(queue, Ticket("opening.xml", "slow=\"600\" holdcreate=\"1\""), {}, Path("opening.tif"));
+    QSignalSpy ended(&queue, &QNQueue::endJob);
+    queue.OnTimeOut();
+    ASSERT_TRUE(WaitFor([&] { return State(queue, row) == "Running"; }));
+    ASSERT_TRUE(WaitFor([] { return monitortest::FakeHolding() == 1; }));
+    QItemSelectionModel selection(queue.GetModel());
+    Select(selection, row);
+    queue.OnKill(&selection);
+    monitortest::ReleaseFake();
+    ASSERT_TRUE(WaitFor([&] { return ended.count() == 1; })) << "the export did not stop";
+    EXPECT_EQ(State(queue, row), "Cancelled");
+    EXPECT_EQ(FakeState().aborts, 1);
+    EXPECT_FALSE(QFile::exists(Path("opening.tif")));
+}
+
 // The end of the monitor asks the running job to stop; once the worker is
 // back, its row is an error that says the monitor was ended while it ran,
 // and a restart runs it.

@@ -7,7 +7,8 @@
 // (how many warnings it reports, under kQelREWarning), fail ("1": the export
 // fails), slow (seconds the export runs unless aborted), hold ("1": an
 // aborted export returns only once the test calls fakeRE_Release, as an
-// engine busy in a source does), preview ("fail": no picture) and previewms
+// engine busy in a source does), holdcreate ("1": the job is made only
+// once the test calls fakeRE_Release), preview ("fail": no picture) and previewms
 // (milliseconds a preview takes). Error reports go to the earliest
 // registration of the process, as the engine's do. fakeRE_State tells the
 // tests what the monitor asked; fakeRE_Holding how many aborted exports
@@ -251,6 +252,12 @@ QEL_RE_API void* qelRE_CreateJob(const char* job, const char*, const char*, unsi
         std::lock_guard<std::mutex> lock(gLock);
         gRegistrations.erase(mine);
         return nullptr;
+    }
+    if (Attribute(ticket, "holdcreate") == "1") {
+        std::unique_lock<std::mutex> hold(gHoldLock);
+        ++gHolding;
+        gHoldWake.wait(hold, [] { return gReleased; });
+        --gHolding;
     }
     auto* j = new TJob;
     j->ticket = ticket;
