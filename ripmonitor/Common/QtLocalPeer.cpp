@@ -140,13 +140,23 @@ bool QtLocalPeer::sendMessage(const QString& message, int timeout)
 {
     if (!isClient())
         return false;
+    return SendTo(m_SocketName, message, timeout);
+}
+
+bool QtLocalPeer::MayBeRunning() const
+{
+    return !m_LockName.isEmpty() && QFileInfo::exists(m_LockName);
+}
+
+bool QtLocalPeer::SendTo(const QString& socketName, const QString& message, int timeout) const
+{
     QLocalSocket socket;
     QElapsedTimer timer;
     timer.start();
     bool connected = false;
     // The first instance may be starting: try again until the time-out.
     while (!connected) {
-        socket.connectToServer(m_SocketName);
+        socket.connectToServer(socketName);
         connected = socket.waitForConnected(qMax(1, int(timeout - timer.elapsed())));
         if (connected || timer.elapsed() >= timeout)
             break;
@@ -156,7 +166,7 @@ bool QtLocalPeer::sendMessage(const QString& message, int timeout)
         return false;
     if (!PeerIs(socket, m_PeerUser)) {
         qWarning("qelRipMonitor: the listener on %s runs as another user; the message is not sent",
-                 qPrintable(m_SocketName));
+                 qPrintable(socketName));
         return false;
     }
     const QByteArray bytes = message.toUtf8();

@@ -52,6 +52,12 @@ public:
     // Sends to the running instance; false when nobody answered within
     // `timeout` milliseconds.
     bool sendMessage(const QString& message, int timeout);
+    // Sends to the instance listening on `socketName` (one of this user's,
+    // checked as above), taking no lock; false when nobody answered.
+    bool SendTo(const QString& socketName, const QString& message, int timeout) const;
+    // Whether an instance may run: the lock file is there (a running
+    // instance's, or one a killed run left).
+    bool MayBeRunning() const;
     QString applicationId() const { return m_Id; }
     QString socketName() const { return m_SocketName; }
     QString lockFileName() const { return m_LockName; }

@@ -12,6 +12,7 @@
 #include "TicketCheck.h"
 #include "Ui_qelRipMonitorMainWindowClass.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -566,31 +567,63 @@ void qelRipMonitorMainWindow::dropEvent(QDropEvent* event)
 
 void qelRipMonitorMainWindow::closeEvent(QCloseEvent* event)
 {
+    // A close asked while the question below is open (the end of the
+    // monitor asked by a signal) waits for its answer.
+    if (m_Closing) {
+        event->ignore();
+        return;
+    }
     SetQueueActive(false);
     if (!m_Queue->Worker().isRunning()) {
         emit exitApp();
         event->accept();
         return;
     }
-    QMessageBox box(QMessageBox::Question, windowTitle(), tr("Exit?"), QMessageBox::Ok | QMessageBox::Cancel,
-                    this);
-    box.setInformativeText(tr("All your jobs in process will be cancelled."));
-    box.setDefaultButton(QMessageBox::Cancel);
-    box.setEscapeButton(QMessageBox::Cancel);
-    if (box.exec() == QMessageBox::Ok) {
-        m_Queue->Abort();
-        while (m_Queue->Worker().isRunning())
-            QThread::sleep(1);
-        // The worker's last reports wait in the queue's event list; the
-        // window's closing ends the event loop before it would reach them,
-        // and the queue file would keep the job as Running.
-        QCoreApplication::sendPostedEvents(m_Queue);
+    bool end = m_EndRequested;
+    if (!end) {
+        QMessageBox box(QMessageBox::Question, windowTitle(), tr("Exit?"),
+                        QMessageBox::Ok | QMessageBox::Cancel, this);
+        box.setInformativeText(tr("All your jobs in process will be cancelled."));
+        box.setDefaultButton(QMessageBox::Cancel);
+        box.setEscapeButton(QMessageBox::Cancel);
+        m_Closing = true;
+        end = box.exec() == QMessageBox::Ok || m_EndRequested;
+        m_Closing = false;
+    }
+    if (end) {
+        EndRunningJob();
         emit exitApp();
         event->accept();
         return;
     }
     event->ignore();
     SetQueueActive(true);
+}
+
+void qelRipMonitorMainWindow::EndRunningJob()
+{
+    m_Queue->Abort();
+    m_Queue->Worker().wait();
+    // The worker's last reports wait in the queue's event list; the
+    // window's closing ends the event loop before it would reach them,
+    // and the queue file would keep the job as Running.
+    QCoreApplication::sendPostedEvents(m_Queue);
+}
+
+void qelRipMonitorMainWindow::OnEndRequested()
+{
+    m_EndRequested = true;
+    // A question, dialog or menu open now is dismissed: the monitor ends
+    // without waiting for an answer nobody may give.
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget == this || !widget->isVisible())
+            continue;
+        if (auto* dialog = qobject_cast<QDialog*>(widget))
+            dialog->reject();
+        else
+            widget->close();
+    }
+    close();
 }
 
 void qelRipMonitorMainWindow::OnExitApp()

@@ -2,7 +2,10 @@
 // ends with 0; a killed first instance leaves its socket and lock, and the
 // next start takes them over with the queue stopped; a message longer than
 // the bound is dropped; starts under different runtime folders (or none)
-// find one another, as the lock lies beside the queue file. The program
+// find one another, as the lock lies beside the queue file, and say nothing
+// of a missing runtime folder.
+// SIGTERM and SIGINT end the monitor as Quit does. --help answers without a
+// display, and a start without one never starts the toolkit. The program
 // runs as a child process beside the scripted engine, with a runtime
 // folder of the test's own.
 
@@ -17,6 +20,8 @@
 #include <QThread>
 
 #include <atomic>
+#include <csignal>
+#include <functional>
 #include <mutex>
 #include <optional>
 
@@ -46,9 +51,11 @@ protected:
         MonitorTest::TearDown();
     }
 
+    using Edit = std::function<void(QProcessEnvironment&)>;
     // A start, its runtime folder changed to `runtimeFolder` when given (an
-    // empty text: none at all).
-    QProcess& Start(const QStringList& arguments, const std::optional<QString>& runtimeFolder = std::nullopt)
+    // empty text: none at all), its environment then edited by `edit`.
+    QProcess& Start(const QStringList& arguments, const std::optional<QString>& runtimeFolder = std::nullopt,
+                    const Edit& edit = {})
     {
         auto process = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -57,6 +64,8 @@ protected:
             env.remove("XDG_RUNTIME_DIR");
         else if (runtimeFolder)
             env.insert("XDG_RUNTIME_DIR", *runtimeFolder);
+        if (edit)
+            edit(env);
         process->setProcessEnvironment(env);
         process->start(QEL_RIPMONITOR_PROGRAM, arguments);
         EXPECT_TRUE(process->waitForStarted(10000));
@@ -65,9 +74,10 @@ protected:
     }
 
     // A later start: its exit code once it ended.
-    int StartAndWait(const QStringList& arguments, const std::optional<QString>& runtimeFolder = std::nullopt)
+    int StartAndWait(const QStringList& arguments, const std::optional<QString>& runtimeFolder = std::nullopt,
+                     const Edit& edit = {})
     {
-        QProcess& process = Start(arguments, runtimeFolder);
+        QProcess& process = Start(arguments, runtimeFolder, edit);
         if (!process.waitForFinished(30000))
             return -100;
         return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -200;
@@ -159,6 +169,100 @@ TEST_F(SingleInstanceTest, AStartAfterAKilledInstanceTakesOverWithTheQueueStoppe
     const QString job = Ticket("after.xml");
     EXPECT_EQ(StartAndWait({job}), 0);
     ASSERT_TRUE(monitortest::WaitFor([&] { return Queued(job); }));
+}
+
+// No display at all: what a start from cron or an ssh login without X has.
+void WithoutDisplay(QProcessEnvironment& env)
+{
+    env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
+    env.remove("QT_QPA_PLATFORM");
+}
+
+TEST_F(SingleInstanceTest, HelpAnswersWithTheUsageWithoutADisplay)
+{
+    QProcess& help = Start({"--help"}, std::nullopt, WithoutDisplay);
+    ASSERT_TRUE(help.waitForFinished(30000));
+    EXPECT_EQ(help.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(help.exitCode(), 0);
+    const QString out = QString::fromUtf8(help.readAllStandardOutput());
+    EXPECT_TRUE(out.startsWith("usage: qelRipMonitor [ticket.xml|ticket.xjb")) << out.toStdString();
+    EXPECT_TRUE(out.contains(qelripmonitor::PreferencesFile())) << out.toStdString();
+    EXPECT_EQ(help.readAllStandardError().toStdString(), "");
+}
+
+// Without a display the toolkit never starts: a start says the monitor
+// needs one and ends with 1, queuing nothing; while a monitor runs, it
+// hands its ticket over and ends with 0.
+TEST_F(SingleInstanceTest, WithoutADisplayAStartHandsItsTicketOverOrSaysItNeedsOne)
+{
+    const QString lone = Ticket("lone.xml");
+    QProcess& alone = Start({lone}, std::nullopt, WithoutDisplay);
+    ASSERT_TRUE(alone.waitForFinished(30000));
+    EXPECT_EQ(alone.exitStatus(), QProcess::NormalExit) << "no abort";
+    EXPECT_EQ(alone.exitCode(), 1);
+    const QString said = QString::fromUtf8(alone.readAllStandardError());
+    EXPECT_TRUE(
+        said.contains("qelRipMonitor: no display (DISPLAY is not set): the monitor shows a window and "
+                      "needs one"))
+        << said.toStdString();
+    EXPECT_FALSE(said.contains("platform plugin")) << said.toStdString();
+    EXPECT_FALSE(Queued(lone));
+
+    const QtLocalPeer names;
+    QProcess& monitor = Start({});
+    ASSERT_TRUE(Listening(names));
+    const QString handed = Ticket("handed.xml");
+    EXPECT_EQ(StartAndWait({handed}, std::nullopt, WithoutDisplay), 0);
+    ASSERT_TRUE(monitortest::WaitFor([&] { return Queued(handed); }));
+    EXPECT_EQ(monitor.state(), QProcess::Running);
+}
+
+// A session without a runtime folder: neither the monitor nor a later start
+// says anything of it.
+TEST_F(SingleInstanceTest, WithoutARuntimeFolderNothingIsSaidOfIt)
+{
+    const QtLocalPeer names;
+    QProcess& monitor = Start({}, QString());
+    ASSERT_TRUE(Listening(names));
+    QProcess& later = Start({Ticket("later.xml")}, QString());
+    ASSERT_TRUE(later.waitForFinished(30000));
+    EXPECT_EQ(later.exitCode(), 0);
+    ::kill(pid_t(monitor.processId()), SIGTERM);
+    ASSERT_TRUE(monitor.waitForFinished(30000));
+    const QString said =
+        QString::fromUtf8(monitor.readAllStandardError()) + QString::fromUtf8(later.readAllStandardError());
+    EXPECT_FALSE(said.contains("XDG_RUNTIME_DIR")) << said.toStdString();
+    EXPECT_TRUE(QDir(runtime).isEmpty());
+}
+
+// SIGTERM (what a logout sends) and SIGINT end the monitor as Quit does: the
+// running job is interrupted and its row says so, the queue is saved, the
+// lock goes with the monitor, and the next start finds a clean exit.
+TEST_F(SingleInstanceTest, SigtermAndSigintEndTheMonitorAsQuitDoes)
+{
+    int n = 0;
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        const QtLocalPeer names;
+        const QString job = Ticket("long" + std::to_string(n++) + ".xml", "slow=\"60\"");
+        QProcess& monitor = Start({job});
+        ASSERT_TRUE(Listening(names));
+        ASSERT_TRUE(
+            monitortest::WaitFor([&] { return QueueFileText().contains("<Status>Running</Status>"); }));
+        ASSERT_EQ(::kill(pid_t(monitor.processId()), signal), 0);
+        ASSERT_TRUE(monitor.waitForFinished(30000));
+        EXPECT_EQ(monitor.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(monitor.exitCode(), 0);
+        const QByteArray text = QueueFileText();
+        EXPECT_FALSE(text.contains("<Status>Running</Status>")) << text.toStdString();
+        EXPECT_TRUE(
+            text.contains("<Status>Error</Status>\n<Message>Interrupted: the monitor was ended while the "
+                          "job ran; restart it to run it again</Message>"))
+            << text.toStdString();
+        EXPECT_FALSE(QFile::exists(names.lockFileName()));
+        EXPECT_EQ(QtLocalPeer().GetLastState(), 1) << "the next start finds a clean exit";
+    }
 }
 
 TEST_F(SingleInstanceTest, TheLastStateFollowsTheLockFile)

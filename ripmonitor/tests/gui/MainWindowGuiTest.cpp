@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QDropEvent>
+#include <QFile>
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QMimeData>
@@ -362,6 +363,56 @@ TEST_F(MainWindowGuiTest, ClosingWithARunningJob)
     window.reset();
     Open(0);
     EXPECT_TRUE(window->close());
+}
+
+// The end asked by SIGTERM or SIGINT: no question, the running job
+// interrupted and its row saying so once the worker is back, the queue
+// saved; a question or dialog open then is dismissed.
+TEST_F(MainWindowGuiTest, TheEndAskedBySignalEndsTheMonitorAsQuitDoesWithoutAQuestion)
+{
+    Open(1);
+    window->OnAddJob(Ticket("long.xml", "slow=\"60\""), "", "", "");
+    ASSERT_TRUE(monitortest::WaitFor([&] { return Queue().Worker().isRunning(); }));
+    // Any box that shows meanwhile is noted and closed.
+    QStringList asked;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            asked << modal->windowTitle();
+            modal->close();
+        }
+    });
+    watch.start(20);
+    window->OnEndRequested();
+    watch.stop();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(asked.isEmpty()) << asked.join(", ").toStdString();
+    EXPECT_FALSE(Queue().Worker().isRunning());
+    EXPECT_EQ(Queue().Text(0, QNQueue::kColState), kStrStatusError);
+    const QString interrupted =
+        "Interrupted: the monitor was ended while the job ran; restart it to run it again";
+    EXPECT_EQ(Queue().Text(0, QNQueue::kColMessage), interrupted);
+    QFile queueFile(Path("rm00.xml"));
+    ASSERT_TRUE(queueFile.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(queueFile.readAll().contains("<Message>" + interrupted.toUtf8() + "</Message>"));
+    QApplication::processEvents();
+    window.reset();
+
+    // Asked while the close's question is open: the question goes and the
+    // monitor ends.
+    Open(1);
+    window->OnAddJob(Ticket("again.xml", "slow=\"60\""), "", "", "");
+    ASSERT_TRUE(monitortest::WaitFor([&] { return Queue().Worker().isRunning(); }));
+    QString question;
+    AnswerModal([&](QWidget* modal) {
+        question = qobject_cast<QMessageBox*>(modal) ? qobject_cast<QMessageBox*>(modal)->text() : QString();
+        window->OnEndRequested();
+    });
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(question, "Exit?");
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(Queue().Text(0, QNQueue::kColMessage), interrupted);
 }
 
 } // namespace
