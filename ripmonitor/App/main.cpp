@@ -1,17 +1,22 @@
 // The queue monitor's program: one instance a user, its lock and socket in a
-// folder private to the user (without one it does not start). A later start hands its command line, joined
-// into the monitor message, to the running instance and ends with 0. The first binds the engine and utilities
-// bundles beside it, makes its folders, shows its window over the restored queue (active after a clean exit,
-// stopped after an unclean one) and handles its own message and every later one. SIGTERM and SIGINT end it as
-// File > Quit does, so the next start finds a clean exit.
+// folder private to the user (without one it does not start), and one
+// monitor a hot folder whatever the user's state folder (HotFolderLock.h).
+// A later start hands its command line, joined into the monitor message, to
+// the running instance and ends with 0. The first binds the engine and
+// utilities bundles beside it, makes its folders, shows its window over the
+// restored queue (active after a clean exit, stopped after an unclean one)
+// and handles its own message and every later one. SIGTERM and SIGINT end
+// it as File > Quit does, so the next start finds a clean exit.
 //
 // "--help" prints the usage and ends with 0. Without a display (no DISPLAY
 // for X11) the toolkit is never started: a start hands its ticket to the
 // running monitor, or says that the monitor needs a display and ends with 1.
 
+#include "HotFolderLock.h"
 #include "MonitorFolders.h"
 #include "MonitorMessage.h"
 #include "ProgramStart.h"
+#include "QRmPreferences.h"
 #include "QtSingleApplication.h"
 #include "QuitSignals.h"
 #include "RipBinding.h"
@@ -29,6 +34,38 @@ namespace {
 
 constexpr int kSendTimeoutMilliseconds = 5000;
 
+// The hot folder the preferences have this monitor watch; empty when it
+// watches none.
+QString WatchedHotFolder()
+{
+    QRmPreferences preferences;
+    if (preferences.Load(QFileInfo(qelripmonitor::PreferencesFile())) != 0)
+        return {};
+    preferences.Parse();
+    return preferences.GetHotFolderActive() ? preferences.GetHotFolderDir().absolutePath() : QString();
+}
+
+// Hands the message to the monitor that watches the hot folder of the
+// preferences when another one does (under another state folder). 0 when
+// it took it, 1 when it did not; -1 when no other monitor watches it.
+int HandToHotFolderHolder(const QtLocalPeer& peer, const QString& message, bool keepLock, QString& why)
+{
+    const QString folder = WatchedHotFolder();
+    if (folder.isEmpty())
+        return -1;
+    QString holder;
+    if (qelripmonitor::HotFolderLock().Hold(folder, peer.socketName(), holder, why)) {
+        if (!keepLock)
+            qelripmonitor::HotFolderLock().Release();
+        return -1;
+    }
+    why = QString("the hot folder %1: %2").arg(QDir::toNativeSeparators(folder), why);
+    if (!holder.isEmpty() && peer.SendTo(holder, message, kSendTimeoutMilliseconds))
+        return 0;
+    why += holder.isEmpty() ? QString("; it cannot be reached") : QString("; it did not take the message");
+    return 1;
+}
+
 // A start without a display: the running monitor gets the message, or the
 // start says why it cannot show one.
 int StartWithoutDisplay(int argc, char** argv, const QString& missing)
@@ -41,6 +78,12 @@ int StartWithoutDisplay(int argc, char** argv, const QString& missing)
     if (peer.HasPrivateFolder() && peer.MayBeRunning() &&
         peer.SendTo(peer.socketName(), message, kSendTimeoutMilliseconds))
         return 0;
+    QString why;
+    const int handed = peer.HasPrivateFolder() ? HandToHotFolderHolder(peer, message, false, why) : -1;
+    if (handed == 0)
+        return 0;
+    if (handed == 1)
+        std::fprintf(stderr, "qelRipMonitor: %s\n", qPrintable(why));
     std::fprintf(stderr,
                  "qelRipMonitor: no display (%s): the monitor shows a window and needs one, and no running "
                  "monitor took the command line\n",
@@ -98,6 +141,15 @@ int main(int argc, char* argv[])
         }
         return 0;
     }
+    // A monitor under another state folder that watches the same hot folder
+    // is the running one for this start.
+    QString why;
+    const int handed = HandToHotFolderHolder(application.Peer(), message, true, why);
+    if (handed == 0)
+        return 0;
+    if (handed == 1)
+        return Refuse(why, 1);
+
     // From here a SIGTERM or SIGINT ends the monitor as Quit does; one that
     // comes while a box of the start is open closes it.
     qelripmonitor::TQuitSignals quitSignals;

@@ -13,11 +13,7 @@
 #include <QLocalSocket>
 #include <QThread>
 
-#include <cerrno>
-#include <cstring>
-
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -67,13 +63,8 @@ QString QtLocalPeer::ShortSocketName(const QString& folder, const QString& name,
             *why = QString("%1 cannot be resolved").arg(folder);
         return {};
     }
-    const QString shortFolder = QString("%1/%2").arg(QLatin1String(kShortSocketBase), name);
-    if (mkdir(QFile::encodeName(shortFolder).constData(), 0700) != 0 && errno != EEXIST) {
-        if (why)
-            *why = QString("%1: %2").arg(shortFolder, QString::fromLocal8Bit(std::strerror(errno)));
-        return {};
-    }
-    if (!qelripmonitor::IsPrivateFolder(shortFolder, why))
+    const QString shortFolder = qelripmonitor::SharedPrivateFolder(name, why);
+    if (shortFolder.isEmpty())
         return {};
     const QByteArray key = QCryptographicHash::hash(canonical.toUtf8(), QCryptographicHash::Sha256).toHex();
     return shortFolder + QLatin1Char('/') + QString::fromLatin1(key.left(32));

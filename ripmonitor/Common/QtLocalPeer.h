@@ -89,7 +89,6 @@ private slots:
     void receiveConnection();
 
 private:
-    static constexpr const char* kShortSocketBase = "/tmp";
     QString m_Id;
     QString m_SocketName;
     QString m_LockName;

@@ -1,5 +1,6 @@
 #include "qelRipMonitorMainWindow.h"
 
+#include "HotFolderLock.h"
 #include "MonitorFolders.h"
 #include "MonitorMessage.h"
 #include "QNAboutDlg.h"
@@ -197,7 +198,7 @@ qelRipMonitorMainWindow::qelRipMonitorMainWindow(QWidget* parent, const QString&
     m_Intake->SetHotFolder(m_Preferences->GetHotFolderDir().absolutePath());
     connect(m_Intake, &QNHotFolderIntake::refused, this, &qelRipMonitorMainWindow::OnHotFolderRefused);
     CreateHotFolder();
-    ActivateHotFolder(m_Preferences->GetHotFolderActive());
+    ApplyHotFolderPreference();
 
     LayOutColumns(*ui->queue_tree_ctrl);
     init();
@@ -226,6 +227,7 @@ qelRipMonitorMainWindow::~qelRipMonitorMainWindow()
         qelripmonitor::Utilities().DisposeHotFolder(m_HotFolder);
         m_HotFolder = nullptr;
     }
+    qelripmonitor::HotFolderLock().Release();
     delete m_Preferences;
     delete ui;
 }
@@ -260,6 +262,29 @@ void qelRipMonitorMainWindow::ActivateHotFolder(bool on)
 {
     if (m_HotFolder)
         qelripmonitor::Utilities().ActivateHotFolder(m_HotFolder, on ? 1 : 0);
+}
+
+void qelRipMonitorMainWindow::ApplyHotFolderPreference()
+{
+    if (!m_Preferences->GetHotFolderActive()) {
+        ActivateHotFolder(false);
+        qelripmonitor::HotFolderLock().Release();
+        return;
+    }
+    // Watched by one monitor only, whatever its queue folder.
+    const QString folder = m_Preferences->GetHotFolderDir().absolutePath();
+    auto* application = qobject_cast<QtSingleApplication*>(QCoreApplication::instance());
+    const QString socket = application ? application->Peer().socketName() : QString();
+    QString holder, why;
+    if (!qelripmonitor::HotFolderLock().Hold(folder, socket, holder, why)) {
+        ActivateHotFolder(false);
+        const QString said =
+            tr("The hot folder %1 is not watched: %2").arg(QDir::toNativeSeparators(folder), why);
+        qWarning("qelRipMonitor: %s", qPrintable(said));
+        ui->statusBar->showMessage(said);
+        return;
+    }
+    ActivateHotFolder(true);
 }
 
 void qelRipMonitorMainWindow::SetQueueActive(bool active)
@@ -404,7 +429,7 @@ void qelRipMonitorMainWindow::on_actionPreferences_triggered()
     QPreferencesDlg dialog(this);
     if (dialog.exec() != QDialog::Accepted) {
         if (wasActive)
-            ActivateHotFolder(true);
+            ApplyHotFolderPreference();
         return;
     }
     if (m_Preferences->Load(QFileInfo(qelripmonitor::PreferencesFile())) != 0) {
@@ -422,7 +447,7 @@ void qelRipMonitorMainWindow::on_actionPreferences_triggered()
         m_HotFolder = nullptr;
         CreateHotFolder();
     }
-    ActivateHotFolder(m_Preferences->GetHotFolderActive());
+    ApplyHotFolderPreference();
 }
 
 void qelRipMonitorMainWindow::on_actionQuit_triggered()

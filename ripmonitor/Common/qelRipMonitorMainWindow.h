@@ -101,6 +101,9 @@ private:
     void init();
     void CreateHotFolder();
     void ActivateHotFolder(bool on);
+    // Watches the hot folder when the preferences say so and its lock is
+    // this monitor's (HotFolderLock.h); says why not in the status line.
+    void ApplyHotFolderPreference();
     // OnAddJob's work; a job from the hot folder is marked so.
     void AddJob(const QString& jobFile, const QString& ripSettingsFile, const QString& outputFile,
                 const QString& jobFlags, bool fromHotFolder);

@@ -3,6 +3,7 @@
 // not queued twice. The window watches a real hot folder of the utilities
 // bundle; the queue stays stopped, so its rows stay Waiting.
 
+#include "HotFolderLock.h"
 #include "MonitorMessage.h"
 #include "MonitorTestSupport.h"
 #include "QNHotFolderIntake.h"
@@ -383,6 +384,46 @@ TEST_F(HotFolderTest, TheSameFileDroppedTwiceIsQueuedOnce)
     LetItScan(*listings, 1);
     Put("twice.xml", monitortest::JobXml("output=\"other.tif\""));
     ASSERT_TRUE(monitortest::WaitFor([&] { return Queue().Count() == 2; }));
+}
+
+// A hot folder that another monitor watches (one that keeps its queue under
+// another state folder) is not watched here: the status line says who
+// holds it, and nothing of it is queued; once that monitor lets go, a
+// start watches it.
+TEST_F(HotFolderTest, AHotFolderAnotherMonitorWatchesIsNotWatchedHere)
+{
+    window.reset();
+    qelripmonitor::THotFolderLock other;
+    QString holder, why;
+    ASSERT_TRUE(other.Hold(hot, "/elsewhere/qelRipMonitor-1", holder, why)) << why.toStdString();
+    window = std::make_unique<qelRipMonitorMainWindow>(nullptr, Path("rm00.xml"));
+    EXPECT_EQ(window->Form().statusBar->currentMessage(),
+              QString("The hot folder %1 is not watched: another monitor (process %2) watches it")
+                  .arg(hot)
+                  .arg(getpid()));
+    {
+        // A hot folder of the test's own reports the ticket: the window's,
+        // had it run with the same period, would have reported it too.
+        TReports reports;
+        const std::unique_ptr<void, void (*)(void*)> witness(
+            qelripmonitor::Utilities().CreateHotFolder(hot.toUtf8().constData(), QNQueue::kTickMilliseconds,
+                                                       1, 1, &TReports::Record, &reports),
+            qelripmonitor::Utilities().DisposeHotFolder);
+        ASSERT_NE(witness, nullptr);
+        Put("a.xml", monitortest::JobXml());
+        ASSERT_TRUE(monitortest::WaitFor([&] { return reports.Has("a.xml"); }));
+        Put("later.txt", "notes");
+        ASSERT_TRUE(monitortest::WaitFor([&] { return reports.Has("later.txt"); }));
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Intake().OfferCount(), 0);
+    EXPECT_EQ(Queue().Count(), 0);
+
+    window.reset();
+    other.Release();
+    window = std::make_unique<qelRipMonitorMainWindow>(nullptr, Path("rm00.xml"));
+    ASSERT_TRUE(monitortest::WaitFor([&] { return Queue().Count() == 1; }));
+    EXPECT_EQ(window->Form().statusBar->currentMessage(), "");
 }
 
 // A dropped ticket's job writes its preview beside its output as it ends,

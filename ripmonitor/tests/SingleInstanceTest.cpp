@@ -3,14 +3,17 @@
 // next start takes them over with the queue stopped; a message longer than
 // the bound is dropped; starts under different runtime folders (or none)
 // find one another, as the lock lies beside the queue file, and say nothing
-// of a missing runtime folder.
+// of a missing runtime folder; a start under another state folder on the
+// same hot folder hands its message to the monitor that watches it.
 // SIGTERM and SIGINT end the monitor as Quit does. --help answers without a
 // display, and a start without one never starts the toolkit. The program
 // runs as a child process beside the scripted engine, with a runtime
 // folder of the test's own.
 
+#include "HotFolderLock.h"
 #include "MonitorMessage.h"
 #include "MonitorTestSupport.h"
+#include "QRmPreferences.h"
 #include "QtLocalPeer.h"
 
 #include <QDir>
@@ -263,6 +266,43 @@ TEST_F(SingleInstanceTest, SigtermAndSigintEndTheMonitorAsQuitDoes)
         EXPECT_FALSE(QFile::exists(names.lockFileName()));
         EXPECT_EQ(QtLocalPeer().GetLastState(), 1) << "the next start finds a clean exit";
     }
+}
+
+// A start under another state folder (its own queue, its own lock) whose
+// preferences watch the hot folder the running monitor watches hands its
+// ticket to that monitor and ends with 0: it neither queues the hot folder's
+// tickets again nor keeps a queue of its own.
+TEST_F(SingleInstanceTest, AStartUnderAnotherStateFolderOnTheSameHotFolderHandsItsTicketOver)
+{
+    const QString hot = Path("hot");
+    ASSERT_TRUE(QDir().mkpath(hot));
+    const QString otherRoot = Path("root2");
+    const QString otherPreferences = otherRoot + "/home/qelRipMonitor/Preferences/qelRipMonitor.xml";
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(otherPreferences).absolutePath()));
+    qelripmonitor::InitFolders();
+    QRmPreferences preferences;
+    preferences.SetHotFolderDir(QDir(hot));
+    preferences.SetHotFolderActive(true);
+    for (const QString& file : {qelripmonitor::PreferencesFile(), otherPreferences})
+        ASSERT_EQ(preferences.Save(QFileInfo(file)), 0) << file.toStdString();
+
+    const QtLocalPeer names;
+    QProcess& monitor = Start({});
+    ASSERT_TRUE(Listening(names));
+    const QString lock = qelripmonitor::THotFolderLock::LockFileOf(hot, nullptr);
+    ASSERT_TRUE(monitortest::WaitFor([&] { return QFileInfo(lock).isFile(); }));
+
+    const QString ticket = Ticket("second.xml");
+    const auto inOtherRoot = [&](QProcessEnvironment& env) { env.insert("QEL_PLATFORM_ROOT", otherRoot); };
+    EXPECT_EQ(StartAndWait({ticket}, std::nullopt, inOtherRoot), 0);
+    ASSERT_TRUE(monitortest::WaitFor([&] { return Queued(ticket); }));
+    EXPECT_FALSE(QFileInfo::exists(otherRoot + "/home/.local/state/qelRipMonitor/rm00.xml"));
+    EXPECT_EQ(monitor.state(), QProcess::Running);
+
+    // Once the first has ended, the hot folder is free for the other.
+    ::kill(pid_t(monitor.processId()), SIGTERM);
+    ASSERT_TRUE(monitor.waitForFinished(30000));
+    EXPECT_FALSE(QFileInfo::exists(lock));
 }
 
 TEST_F(SingleInstanceTest, TheLastStateFollowsTheLockFile)
