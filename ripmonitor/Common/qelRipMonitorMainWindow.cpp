@@ -3,6 +3,7 @@
 #include "HotFolderLock.h"
 #include "MonitorFolders.h"
 #include "MonitorMessage.h"
+#include "OneLineDelegate.h"
 #include "QNAboutDlg.h"
 #include "QNHotFolderIntake.h"
 #include "QNQueue.h"
@@ -57,9 +58,9 @@ const char* const kProgramPicture = ":/images/monitor.png";
 
 // How a shown column takes its width: a fixed count of pixels, the width
 // of a time in the list's font, the width of its longest text (never
-// elided; the list scrolls sideways beyond its width), or what the others
-// leave of the list's width.
-enum class TWidth { kPixels, kTime, kContents, kRest };
+// elided; the list scrolls sideways beyond its width), or that width or
+// what the others leave of the list's width when that is more.
+enum class TWidth { kPixels, kTime, kContents, kFill };
 
 struct TColumn {
     int column;
@@ -69,10 +70,13 @@ struct TColumn {
 };
 
 // At the default size the state and both times are drawn whole; a row's
-// message (an Error row's reason) is never elided; the name takes the rest.
+// message (an Error row's reason) takes the width of its longest text, and
+// the name that width or what the others leave, at every start whatever
+// the queue restored: neither is ever elided, the list scrolls sideways
+// beyond its width.
 const TColumn kColumns[] = {
     {QNQueue::kColId, false, TWidth::kPixels, 0},          {QNQueue::kColState, true, TWidth::kPixels, 100},
-    {QNQueue::kColFileName, false, TWidth::kPixels, 0},    {QNQueue::kColName, true, TWidth::kRest, 0},
+    {QNQueue::kColFileName, false, TWidth::kPixels, 0},    {QNQueue::kColName, true, TWidth::kFill, 0},
     {QNQueue::kColStart, true, TWidth::kTime, 0},          {QNQueue::kColEnd, true, TWidth::kTime, 0},
     {QNQueue::kColOutput, false, TWidth::kPixels, 0},      {QNQueue::kColFlags, false, TWidth::kPixels, 0},
     {QNQueue::kColRipSettings, false, TWidth::kPixels, 0}, {QNQueue::kColMessage, true, TWidth::kContents, 0},
@@ -98,11 +102,59 @@ int TimeColumnWidth(const QTreeView& list)
     return int(std::ceil(widest)) + 2 * margin;
 }
 
+// Gives a kFill column the width of its longest text, or what the other
+// shown columns leave of the list's width when that is more, again as rows
+// come, go or change, another column is resized or the list is.
+class TFillColumn : public QObject {
+public:
+    TFillColumn(QTreeView& list, int column) : QObject(&list), _list(list), _column(column)
+    {
+        QAbstractItemModel* model = list.model();
+        const auto fit = [this] { Fit(); };
+        connect(model, &QAbstractItemModel::rowsInserted, this, fit);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, fit);
+        connect(model, &QAbstractItemModel::dataChanged, this, fit);
+        connect(model, &QAbstractItemModel::modelReset, this, fit);
+        connect(list.header(), &QHeaderView::sectionResized, this, [this](int section) {
+            if (section != _column)
+                Fit();
+        });
+        list.viewport()->installEventFilter(this);
+        Fit();
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == _list.viewport() && event->type() == QEvent::Resize)
+            Fit();
+        return false;
+    }
+
+private:
+    void Fit()
+    {
+        QHeaderView& header = *_list.header();
+        int others = 0;
+        for (int c = 0; c < header.count(); ++c)
+            if (c != _column && !header.isSectionHidden(c))
+                others += header.sectionSize(c);
+        // The view's own measure of the column's texts (public as the item
+        // view's).
+        const QAbstractItemView& view = _list;
+        const int longest = std::max(view.sizeHintForColumn(_column), header.sectionSizeHint(_column));
+        header.resizeSection(_column, std::max(longest, _list.viewport()->width() - others));
+    }
+
+    QTreeView& _list;
+    int _column;
+};
+
 void LayOutColumns(QTreeView& list)
 {
     QHeaderView& header = *list.header();
-    // The message follows the name and times; the name, not the last
-    // column, takes what is left.
+    // Each row on one line, whatever its texts hold.
+    list.setItemDelegate(new qelripmonitor::TOneLineDelegate(&list));
+    list.setUniformRowHeights(true);
     header.setStretchLastSection(false);
     for (const TColumn& column : kColumns) {
         list.setColumnHidden(column.column, !column.shown);
@@ -118,8 +170,8 @@ void LayOutColumns(QTreeView& list)
         case TWidth::kContents:
             header.setSectionResizeMode(column.column, QHeaderView::ResizeToContents);
             break;
-        case TWidth::kRest:
-            header.setSectionResizeMode(column.column, QHeaderView::Stretch);
+        case TWidth::kFill:
+            new TFillColumn(list, column.column);
             break;
         }
     }
