@@ -386,6 +386,25 @@ TEST_F(HotFolderTest, TheSameFileDroppedTwiceIsQueuedOnce)
     ASSERT_TRUE(monitortest::WaitFor([&] { return Queue().Count() == 2; }));
 }
 
+// A ticket whose file name is not UTF-8 text is refused at once, with the
+// reason in the status line: it neither waits nor is said to be gone while
+// it is there, and the tickets beside it are queued.
+TEST_F(HotFolderTest, ATicketWhoseNameIsNotUtf8IsRefusedWithTheReason)
+{
+    Put("caf\xE9.xml", monitortest::JobXml());
+    ASSERT_TRUE(monitortest::WaitFor([&] { return Intake().OfferCount() >= 1; }));
+    const QString shown = hot + "/caf" + QChar(QChar::ReplacementCharacter) + ".xml";
+    EXPECT_EQ(window->Form().statusBar->currentMessage(),
+              "Refused " + shown + ": its file name is not UTF-8 text; renamed to UTF-8 it is queued");
+    EXPECT_TRUE(Intake().Pending().isEmpty());
+    EXPECT_TRUE(Intake().Refused().isEmpty()) << "not watched for a change it cannot be read after";
+    const std::string good = Put("good.xml", monitortest::JobXml());
+    ASSERT_TRUE(monitortest::WaitFor([&] { return Queue().Count() == 1; }));
+    LetItScan(*listings, 2);
+    EXPECT_EQ(QueuedFiles(), QStringList{QString::fromStdString(good)});
+    EXPECT_TRUE(Intake().Pending().isEmpty());
+}
+
 // A hot folder that another monitor watches (one that keeps its queue under
 // another state folder) is not watched here: the status line says who
 // holds it, and nothing of it is queued; once that monitor lets go, a
