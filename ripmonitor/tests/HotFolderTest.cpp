@@ -170,6 +170,27 @@ protected:
             files.append(Queue().Text(row, QNQueue::kColFileName));
         return files;
     }
+    // Puts the ticket `name` into the hot folder, where a running hot folder
+    // of the test's own, started after the window's with the same period,
+    // stands for the window's had it run: once this one has reported the
+    // ticket and then a file written after that report, the window's would
+    // have reported the ticket too, and what it reported has reached the
+    // window.
+    void PutWhereAWitnessReportsIt(const std::string& name)
+    {
+        TReports reports;
+        // Gone before the reports, also when an assertion ends the block.
+        const std::unique_ptr<void, void (*)(void*)> witness(
+            qelripmonitor::Utilities().CreateHotFolder(hot.toUtf8().constData(), QNQueue::kTickMilliseconds,
+                                                       1, 1, &TReports::Record, &reports),
+            qelripmonitor::Utilities().DisposeHotFolder);
+        ASSERT_NE(witness, nullptr);
+        Put(name, monitortest::JobXml());
+        ASSERT_TRUE(monitortest::WaitFor([&] { return reports.Has(name); }));
+        Put("later.txt", "notes");
+        ASSERT_TRUE(monitortest::WaitFor([&] { return reports.Has("later.txt"); }));
+        QCoreApplication::processEvents();
+    }
     // Waits until the hot folder on `listings`' folder has run `scans` whole
     // scans that began after this call, and what they reported has reached
     // the window. The first listing that ends may belong to a scan that
@@ -420,21 +441,7 @@ TEST_F(HotFolderTest, AHotFolderAnotherMonitorWatchesIsNotWatchedHere)
               QString("The hot folder %1 is not watched: another monitor (process %2) watches it")
                   .arg(hot)
                   .arg(getpid()));
-    {
-        // A hot folder of the test's own reports the ticket: the window's,
-        // had it run with the same period, would have reported it too.
-        TReports reports;
-        const std::unique_ptr<void, void (*)(void*)> witness(
-            qelripmonitor::Utilities().CreateHotFolder(hot.toUtf8().constData(), QNQueue::kTickMilliseconds,
-                                                       1, 1, &TReports::Record, &reports),
-            qelripmonitor::Utilities().DisposeHotFolder);
-        ASSERT_NE(witness, nullptr);
-        Put("a.xml", monitortest::JobXml());
-        ASSERT_TRUE(monitortest::WaitFor([&] { return reports.Has("a.xml"); }));
-        Put("later.txt", "notes");
-        ASSERT_TRUE(monitortest::WaitFor([&] { return reports.Has("later.txt"); }));
-    }
-    QCoreApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(PutWhereAWitnessReportsIt("a.xml"));
     EXPECT_EQ(Intake().OfferCount(), 0);
     EXPECT_EQ(Queue().Count(), 0);
 
@@ -604,24 +611,7 @@ protected:
 
 TEST_F(InactiveHotFolderTest, SwitchedOnAndMovedInThePreferences)
 {
-    // A running hot folder of the test's own on the same folder, started
-    // after the window's with the same period, stands for the window's had
-    // it run: once this one has reported the ticket and then a file written
-    // after that report, the window's would have reported the ticket too.
-    {
-        TReports reports;
-        // Gone before the reports, also when an assertion ends the block.
-        const std::unique_ptr<void, void (*)(void*)> witness(
-            qelripmonitor::Utilities().CreateHotFolder(hot.toUtf8().constData(), QNQueue::kTickMilliseconds,
-                                                       1, 1, &TReports::Record, &reports),
-            qelripmonitor::Utilities().DisposeHotFolder);
-        ASSERT_NE(witness, nullptr);
-        Put("a.xml", monitortest::JobXml());
-        ASSERT_TRUE(monitortest::WaitFor([&] { return reports.Has("a.xml"); }));
-        Put("later.txt", "notes");
-        ASSERT_TRUE(monitortest::WaitFor([&] { return reports.Has("later.txt"); }));
-    }
-    QCoreApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(PutWhereAWitnessReportsIt("a.xml"));
     EXPECT_EQ(Intake().OfferCount(), 0) << "a stopped hot folder reports nothing";
 
     SwitchOn(QString());

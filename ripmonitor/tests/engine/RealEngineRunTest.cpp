@@ -183,6 +183,16 @@ protected:
         const QString state = queue.Text(row, QNQueue::kColState);
         return state == "Completed" || state == "Error";
     }
+    // Queues the ticket alone and runs it to its end.
+    static void RunAlone(QNQueue& queue, const QString& ticket)
+    {
+        QNQueueItem item;
+        item.SetJobFileName(ticket);
+        ASSERT_EQ(queue.Add(&item), 0);
+        queue.Start();
+        ASSERT_TRUE(WaitFor([&] { return Ended(queue); }, kJobMilliseconds));
+        queue.Stop();
+    }
     QString Path(const std::string& child) const { return QString::fromStdString(dir / child); }
     std::string Output() const { return (dir.path() / "out" / "card-print.tif").string(); }
     std::string Preview() const { return (dir.path() / "out" / "card-print_128x128.jpg").string(); }
@@ -363,12 +373,7 @@ TEST_F(RealEngineRun, ATextElementDrawsWithTheBundlesDefaultFont)
     const QString ticket = QString::fromStdString(
         dir.write("jobs/text.xml", TextTicket("<Text value=\"HHHH\" fontsize=\"40\"/>", dir / "out")));
     QNQueue queue(Path("rm00.xml"));
-    QNQueueItem item;
-    item.SetJobFileName(ticket);
-    ASSERT_EQ(queue.Add(&item), 0);
-    queue.Start();
-    ASSERT_TRUE(WaitFor([&] { return Ended(queue); }, kJobMilliseconds));
-    queue.Stop();
+    ASSERT_NO_FATAL_FAILURE(RunAlone(queue, ticket));
     ASSERT_EQ(queue.Text(0, QNQueue::kColState).toStdString(), "Completed")
         << queue.Text(0, QNQueue::kColMessage).toStdString();
     const riptest::TTiffFacts facts = riptest::ReadTiff(Output());
@@ -526,12 +531,7 @@ TEST_F(RealEngineRun, AFailedJobsRowSaysItsCauseAndNoOutputTheTicketNeverNamed)
         const std::string name = "jobs/failing" + std::to_string(n++) + ".xml";
         const QString ticket = QString::fromStdString(dir.write(name, c.ticket));
         QNQueue queue(Path("rm-" + std::to_string(n) + ".xml"));
-        QNQueueItem item;
-        item.SetJobFileName(ticket);
-        ASSERT_EQ(queue.Add(&item), 0);
-        queue.Start();
-        ASSERT_TRUE(WaitFor([&] { return Ended(queue); }, kJobMilliseconds));
-        queue.Stop();
+        ASSERT_NO_FATAL_FAILURE(RunAlone(queue, ticket));
         EXPECT_EQ(queue.Text(0, QNQueue::kColState).toStdString(), "Error");
         const std::string message = queue.Text(0, QNQueue::kColMessage).toStdString();
         for (const std::string& part : c.says)
@@ -542,12 +542,7 @@ TEST_F(RealEngineRun, AFailedJobsRowSaysItsCauseAndNoOutputTheTicketNeverNamed)
     }
     // A ticket that is not there says so without the caller's mark.
     QNQueue queue(Path("rm-missing.xml"));
-    QNQueueItem item;
-    item.SetJobFileName(Path("jobs/none.xml"));
-    ASSERT_EQ(queue.Add(&item), 0);
-    queue.Start();
-    ASSERT_TRUE(WaitFor([&] { return Ended(queue); }, kJobMilliseconds));
-    queue.Stop();
+    ASSERT_NO_FATAL_FAILURE(RunAlone(queue, Path("jobs/none.xml")));
     // The engine's reports of it, the last naming the ticket, on one line.
     const QString message = queue.Text(0, QNQueue::kColMessage);
     EXPECT_TRUE(
@@ -601,12 +596,7 @@ TEST_F(RealEngineRun, AnElementTheEngineDoesNotReadIsWarnedOfWithItsLineAndTheJo
         dir.write("jobs/misspelt.xml", Ticket(pdf, dir / "out", "<ResolutionXX>600</ResolutionXX>")));
     const TCapturedWarnings warnings;
     QNQueue queue(Path("rm-misspelt.xml"));
-    QNQueueItem item;
-    item.SetJobFileName(ticket);
-    ASSERT_EQ(queue.Add(&item), 0);
-    queue.Start();
-    ASSERT_TRUE(WaitFor([&] { return Ended(queue); }, kJobMilliseconds));
-    queue.Stop();
+    ASSERT_NO_FATAL_FAILURE(RunAlone(queue, ticket));
     EXPECT_EQ(queue.Text(0, QNQueue::kColState).toStdString(), "Completed");
     const std::string warning =
         ticket.toStdString() +
@@ -630,12 +620,7 @@ TEST_F(RealEngineRun, ARefusedContainersRowSaysWhy)
         WriteContainer(container, {{"card/card.xml", Ticket(pdf, dir / "out")},
                                    {"card/data/zeros.bin", std::string(50u << 20, '\0')}}));
     QNQueue queue(Path("rm-bomb.xml"));
-    QNQueueItem item;
-    item.SetJobFileName(QString::fromStdString(container));
-    ASSERT_EQ(queue.Add(&item), 0);
-    queue.Start();
-    ASSERT_TRUE(WaitFor([&] { return Ended(queue); }, kJobMilliseconds));
-    queue.Stop();
+    ASSERT_NO_FATAL_FAILURE(RunAlone(queue, QString::fromStdString(container)));
     EXPECT_EQ(queue.Text(0, QNQueue::kColState).toStdString(), "Error");
     const std::string message = queue.Text(0, QNQueue::kColMessage).toStdString();
     for (const std::string& part :
