@@ -107,7 +107,8 @@ int TimeColumnWidth(const QTreeView& list)
 // come, go or change, another column is resized or the list is.
 class TFillColumn : public QObject {
 public:
-    TFillColumn(QTreeView& list, int column) : QObject(&list), _list(list), _column(column)
+    TFillColumn(QTreeView& list, int column)
+        : QObject(&list), _list(list), _viewport(list.viewport()), _column(column)
     {
         QAbstractItemModel* model = list.model();
         const auto fit = [this] { Fit(); };
@@ -119,13 +120,15 @@ public:
             if (section != _column)
                 Fit();
         });
-        list.viewport()->installEventFilter(this);
+        _viewport->installEventFilter(this);
         Fit();
     }
 
+    // The viewport is told apart by the pointer kept: its last events come
+    // while the list is being destroyed, when it can no longer be asked.
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == _list.viewport() && event->type() == QEvent::Resize)
+        if (watched == _viewport && event->type() == QEvent::Resize)
             Fit();
         return false;
     }
@@ -146,6 +149,7 @@ private:
     }
 
     QTreeView& _list;
+    QWidget* _viewport;
     int _column;
 };
 
