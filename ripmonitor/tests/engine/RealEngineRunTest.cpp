@@ -667,9 +667,10 @@ TEST_F(RealEngineRun, AContainersExtractionGoesWhenItsJobAndItsPreviewEnd)
         queue.Start();
         ASSERT_TRUE(WaitFor([&] { return ended.count() > 0; }, kJobMilliseconds));
         queue.Stop();
-        if (c.state)
+        if (c.state) {
             EXPECT_EQ(queue.Text(0, QNQueue::kColState).toStdString(), c.state)
                 << queue.Text(0, QNQueue::kColMessage).toStdString();
+        }
         EXPECT_EQ(Extractions(), std::vector<std::string>());
         if (!c.state || std::string(c.state) != "Completed")
             continue;
