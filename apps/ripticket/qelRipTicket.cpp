@@ -22,6 +22,7 @@
 // Before Qt, whose "signals" keyword GLib's headers use as a name.
 #include <vips/vips.h>
 
+#include "JobReports.h"
 #include "MonitorFolders.h"
 #include "QNQueue.h"
 #include "QPreviewThread.h"
@@ -75,25 +76,6 @@ void Say(FILE* to, QString text)
         text.chop(1);
     std::fprintf(to, "%s\n", text.toLocal8Bit().constData());
     std::fflush(to);
-}
-
-// The reports less those a later one repeats: a refusal names the cause
-// reported before it ("XML parse error: <file>: <why>", then "Job has
-// invalid format: <file>: <why>"), which is then said once.
-QStringList WithoutRepeats(const QStringList& reports)
-{
-    QStringList kept;
-    for (int i = 0; i < reports.size(); ++i) {
-        // What the report says after the name of its kind.
-        const int colon = reports[i].indexOf(": ");
-        const QString cause = colon < 0 ? reports[i] : reports[i].mid(colon + 2);
-        bool repeated = false;
-        for (int j = i + 1; j < reports.size() && !repeated; ++j)
-            repeated = reports[j].contains(cause);
-        if (!repeated)
-            kept << reports[i];
-    }
-    return kept;
 }
 
 // A report as the failure line says it: the line names the ticket first, so
@@ -243,11 +225,11 @@ int main(int argc, char* argv[])
     worker.wait();
     if (result != 0) {
         QStringList said;
-        for (const QString& report : WithoutRepeats(reports))
+        for (const QString& report : reports)
             said << WithoutTicket(report, ticket);
-        Say(stderr,
-            "qelRipTicket: " + ticket + ": the job failed" +
-                (said.isEmpty() ? QString(" (") + QString::number(result) + ")" : ": " + said.join("; ")));
+        Say(stderr, "qelRipTicket: " + ticket + ": the job failed" +
+                        (said.isEmpty() ? QString(" (") + QString::number(result) + ")"
+                                        : ": " + qelripmonitor::ReportsLine(said)));
         return Finish(1);
     }
     // A job of several pages or split plates names its files after the

@@ -107,6 +107,17 @@ QString InstanceFolder(QString* why)
     return IsPrivateFolder(folder, why) ? folder : QString();
 }
 
+QString SharedPrivateFolder(const QString& name, QString* why)
+{
+    const QString folder = QStringLiteral("/tmp/") + name;
+    if (mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST) {
+        if (why)
+            *why = QString("%1: %2").arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
+        return {};
+    }
+    return IsPrivateFolder(folder, why) ? folder : QString();
+}
+
 QString QueueFile(bool create)
 {
     const QString folder = QueueFolder(create);

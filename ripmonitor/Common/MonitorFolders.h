@@ -35,6 +35,11 @@ QString InstanceFolder(QString* why);
 // Whether `folder` is a real folder (not a link) of this user's that nobody
 // else may use (no group or other permission bits); the reason when not.
 bool IsPrivateFolder(const QString& folder, QString* why);
+// The short private folder "/tmp/<name>" every start of this user's finds,
+// whatever its state folder and temporary folder: made (0700) when missing,
+// refused (empty, with the reason in `why`) when it is a link, another
+// user's or open to others.
+QString SharedPrivateFolder(const QString& name, QString* why);
 // The queue file in it; empty without a folder.
 QString QueueFile(bool create);
 // The queue file where older runs kept it: in the temporary folder the

@@ -94,6 +94,16 @@ void QNHotFolderIntake::Take(const QString& path, const TStamp& stamp, bool repo
 void QNHotFolderIntake::Offer(const QString& path)
 {
     ++m_Offers;
+    // A name that is not UTF-8 text reaches the monitor with U+FFFD in
+    // place of its bytes: no file has that name, and the engine, which
+    // takes its paths as UTF-8, could not be given the real one either.
+    const QFileInfo reported(path);
+    if (path.contains(QChar::ReplacementCharacter) && !reported.exists() && !reported.isSymLink()) {
+        const QString reason = tr("its file name is not UTF-8 text; renamed to UTF-8 it is queued");
+        qWarning("qelRipMonitor: %s refused: %s", qPrintable(path), qPrintable(reason));
+        emit refused(path, reason);
+        return;
+    }
     if (!m_HotFolder.isEmpty()) {
         const QString hot = QFileInfo(m_HotFolder).canonicalFilePath();
         QString resolved;

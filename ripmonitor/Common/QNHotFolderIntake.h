@@ -11,6 +11,9 @@
 // cap (the preference MaxTicketSize) is refused at once, without being read.
 // A reported file whose path, links followed, leaves the hot folder (a link
 // to a ticket elsewhere, or in a linked folder) is refused at once, unread.
+// A reported file whose name is not UTF-8 text (the hot folder reports it
+// with U+FFFD in place of the bytes, a name no file has) is refused at once,
+// with the reason.
 // A refused file is still watched: when it changes it is pending again. Each
 // file is queued once for its path, size and modification time, and again
 // only when one of them changes: the queue keeps what was taken in its file

@@ -26,6 +26,7 @@
 // kept aside; at a load both are read, the queue file's entries last. An
 // older queue file's record thus reaches the own file at the first write.
 
+#include "JobReports.h"
 #include "QNQueueItem.h"
 #include "QPreviewThread.h"
 #include "QRipMonitorWorker.h"
@@ -133,6 +134,9 @@ public:
     void Stop();
     bool isActive() const;
     void Reset();
+    // For the end of the monitor: asks the running job to stop; when its end
+    // is handled, a job that did not complete is an error whose message says
+    // the monitor was ended while it ran. The caller waits for the worker.
     void Abort();
     QRipMonitorWorker& Worker() { return m_Worker; }
     QPreviewThread& PreviewThread() { return *m_PreviewThread; }
@@ -202,7 +206,15 @@ public slots:
     void OnThreadProcessEnd(QRipMonitorWorker* worker, int code);
     void OnProgressionChanged(int progress);
     void OnCurrentPageChanged(int page, int max_pages);
+    // An error of the engine about a job: the row's message tells all of
+    // the run's errors and warnings so far (JobReports.h), the cause first.
     void OnTicketError(int id, int nError, QString sErrorDescription, const QString& fileName);
+    // A warning of the engine about a running job: said on standard error
+    // and in the job's row.
+    void OnTicketWarning(int id, const QString& text, const QString& fileName);
+    // Cancels the first selected row when it runs: the engine is asked to
+    // stop the job, and the row says "Cancelled" once the worker has come
+    // back from the engine; then the next ticket runs.
     void OnKill(QItemSelectionModel* selection);
     void OnRemove(QItemSelectionModel* selection);
     void OnRestart(QItemSelectionModel* selection);
@@ -242,4 +254,15 @@ private:
     QByteArray m_TakenSaved;
     QString m_OutputFolder;
     QStringList m_SourceFolders;
+    // What the engine reported of each job the worker was given, by job
+    // number, and what happened to it meanwhile; the entry goes as the
+    // job's end is handled.
+    struct TRun {
+        qelripmonitor::TJobReports reports;
+        bool refused = false;
+        bool cancelled = false;
+    };
+    QHash<int, TRun> m_Runs;
+    // The job Abort interrupted for the end of the monitor; -1 for none.
+    int m_InterruptedJob = -1;
 };

@@ -92,6 +92,14 @@ QString NotRunnable(const QString& ticket)
         .arg(ticket);
 }
 
+// Why a job restored as running is an error now.
+QString StoppedWhileRunning(const QDateTime& start)
+{
+    const QString since =
+        start.isValid() ? QObject::tr(" (started %1)").arg(start.toString(kQueueDateFormat)) : QString();
+    return QObject::tr("The monitor stopped while this job ran%1; restart it to run it again").arg(since);
+}
+
 } // namespace
 
 void QNQueue::SetSaveHook(std::function<void()> hook)
@@ -259,9 +267,17 @@ bool QNQueue::LoadJob(const QDomElement& job, bool& stop)
     // as an error with the reason, never dropped: the ticket may come back.
     const bool finished = item.m_Status == kStatusCompleted || item.m_Status == kStatusError;
     if (!finished) {
-        const QString reason = NotRunnable(item.m_JobFileName);
+        QString reason = NotRunnable(item.m_JobFileName);
         if (!reason.isEmpty()) {
             qWarning("qelRipMonitor: %s", qPrintable(reason));
+        } else if (item.m_Status == kStatusRunning) {
+            // A job the last run left running never ended: it is not run
+            // again by itself (it may have written part of its output), and
+            // its row says why, so that a restart runs it.
+            reason = StoppedWhileRunning(item.m_StartTime);
+            qWarning("qelRipMonitor: %s: %s", qPrintable(item.m_JobFileName), qPrintable(reason));
+        }
+        if (!reason.isEmpty()) {
             item.m_Status = kStatusError;
             item.m_Message = reason;
         }

@@ -3,6 +3,7 @@
 
 #include "QNQueue.h"
 
+#include "JobReports.h"
 #include "OutputConfinement.h"
 #include "QueueContextMenu.h"
 #include "RipBinding.h"
@@ -22,9 +23,11 @@
 namespace {
 
 // The worker's and the preview thread's output-name queries set it too.
+// The engine reports a failure as a chain of errors, its cause first: all
+// of them since the last error was set are kept, and told in one line.
 std::mutex gLastErrorLock;
 int gLastError = 0;
-QString gLastErrorText;
+QStringList gLastReports;
 
 // A buffer the engine filled: UTF-8 after the mark, UTF-16 little-endian
 // after FF FE, else UTF-8 up to the zero byte.
@@ -58,14 +61,14 @@ void QNQueue::SetLastError(int code, const QString& text)
 {
     std::lock_guard<std::mutex> lock(gLastErrorLock);
     gLastError = code;
-    gLastErrorText = text;
+    gLastReports = text.isEmpty() ? QStringList() : QStringList{text};
 }
 
 int QNQueue::LastError(QString* text)
 {
     std::lock_guard<std::mutex> lock(gLastErrorLock);
     if (text)
-        *text = gLastErrorText;
+        *text = qelripmonitor::ReportsLine(gLastReports);
     return gLastError;
 }
 
@@ -74,7 +77,10 @@ int QNQueue::ErrorHandlerFn(int code, const char* text, void*)
     // The worker's own job tells the warnings; this one only asks the output.
     if (code == kQelREWarning)
         return 0;
-    SetLastError(code, text ? QString::fromUtf8(text) : QString());
+    std::lock_guard<std::mutex> lock(gLastErrorLock);
+    gLastError = code;
+    if (text && *text)
+        gLastReports << QString::fromUtf8(text);
     return 0;
 }
 
@@ -102,8 +108,10 @@ void QNQueue::Reset()
 
 void QNQueue::Abort()
 {
-    if (m_Worker.isRunning())
-        m_Worker.Abort();
+    if (!m_Worker.isRunning())
+        return;
+    m_InterruptedJob = m_Worker.GetJobID();
+    m_Worker.Abort();
 }
 
 void QNQueue::Pause(bool& wasActive)
@@ -281,6 +289,11 @@ bool QNQueue::PrepareHotFolderOutput(const QString& outputFile, bool made, QStri
 void QNQueue::Refuse(int row, const QString& refusal)
 {
     qWarning("qelRipMonitor: %s", qPrintable(refusal));
+    // The refusal is the job's cause: what the engine says after it is what
+    // the refusal led to.
+    const auto run = m_Runs.find(Text(row, kColId).toInt());
+    if (run != m_Runs.end())
+        run->refused = true;
     SetCell(row, kColState, kStrStatusError);
     SetCell(row, kColMessage, refusal);
     Serialize();
@@ -324,9 +337,12 @@ void QNQueue::OnTimeOut()
         m_Worker.SetOutputFileName(QDir::toNativeSeparators(output));
     }
     m_Worker.SetJobFlags(Text(row, kColFlags));
-    // The letter "d" asks for the job's preview, made by the worker at the
-    // job's end beside its output, unless the row has one already.
-    m_Worker.SetPreviewWanted(Text(row, kColFlags).contains(QChar('d')) && Text(row, kColPreview).isEmpty());
+    // Every job gets its preview, made by the worker at the job's end beside
+    // its output, unless the row has one already: whoever looks at the row
+    // or the output folder later finds it there, selected or not.
+    m_Worker.SetPreviewWanted(Text(row, kColPreview).isEmpty());
+    // What the engine reports of this run, from nothing.
+    m_Runs.insert(id, TRun());
     emit startJob(Text(row, kColName));
     m_CurrentPage = 0;
     m_Worker.start(QThread::InheritPriority);
@@ -348,13 +364,34 @@ void QNQueue::OnThreadProcessStart(QRipMonitorWorker* worker)
 
 void QNQueue::OnThreadProcessEnd(QRipMonitorWorker* worker, int code)
 {
-    if (worker->GetJobFileName().isEmpty() || worker->GetJobID() < 0 || Count() == 0)
+    const int id = worker->GetJobID();
+    const TRun run = m_Runs.take(id);
+    const bool interrupted = id == m_InterruptedJob;
+    if (interrupted)
+        m_InterruptedJob = -1;
+    if (worker->GetJobFileName().isEmpty() || id < 0 || Count() == 0)
         return;
-    const int row = FindRowById(worker->GetJobID());
+    const int row = FindRowById(id);
     if (row >= 0) {
         SetCell(row, kColEnd, QDateTime::currentDateTime().toString(kQueueDateFormat));
-        if (!StatusIs(row, kStrStatusCancelled))
-            SetCell(row, kColState, code == 0 ? kStrStatusCompleted : kStrStatusError);
+        // The worker is free now: only now does a cancelled row say so.
+        if (run.cancelled) {
+            SetCell(row, kColState, kStrStatusCancelled);
+            SetCell(row, kColMessage, QObject::tr("Cancelled by user"));
+        } else if (StatusIs(row, kStrStatusCancelled)) {
+            // Cancelled before it started running: it stays so.
+        } else if (code == 0) {
+            SetCell(row, kColState, kStrStatusCompleted);
+            const QString warned = run.reports.CompletedMessage();
+            if (!warned.isEmpty())
+                SetCell(row, kColMessage, warned);
+        } else {
+            SetCell(row, kColState, kStrStatusError);
+            if (interrupted && !run.refused)
+                SetCell(row, kColMessage,
+                        QObject::tr("Interrupted: the monitor was ended while the job ran; restart it to run "
+                                    "it again"));
+        }
     }
     emit endJob();
     emit progressEnd(code);
@@ -375,13 +412,33 @@ void QNQueue::OnCurrentPageChanged(int page, int max_pages)
 void QNQueue::OnTicketError(int id, int nError, QString sErrorDescription, const QString&)
 {
     SetLastError(nError, sErrorDescription);
-    for (int r = 0; r < Count(); ++r) {
-        if (Text(r, kColId).toInt(nullptr, 10) == id) {
-            SetCell(r, kColMessage, sErrorDescription);
-            Serialize();
-            break;
-        }
+    const int row = FindRowById(id);
+    if (row < 0)
+        return;
+    // A run's errors are told together, its cause first; one that was
+    // refused or is being cancelled keeps what it says.
+    const auto run = m_Runs.find(id);
+    if (run == m_Runs.end()) {
+        SetCell(row, kColMessage, qelripmonitor::OneLine(sErrorDescription));
+    } else {
+        run->reports.errors << sErrorDescription;
+        if (run->refused || run->cancelled)
+            return;
+        SetCell(row, kColMessage, run->reports.Message());
     }
+    Serialize();
+}
+
+void QNQueue::OnTicketWarning(int id, const QString& text, const QString&)
+{
+    qWarning("qelRipMonitor: %s", qPrintable(text));
+    const auto run = m_Runs.find(id);
+    const int row = FindRowById(id);
+    if (run == m_Runs.end() || row < 0)
+        return;
+    run->reports.warnings << text;
+    if (!run->refused && !run->cancelled)
+        SetCell(row, kColMessage, run->reports.Message());
 }
 
 void QNQueue::OnKill(QItemSelectionModel* selection)
@@ -396,12 +453,21 @@ void QNQueue::OnKill(QItemSelectionModel* selection)
         ++row;
     if (row == Count() || !StatusIs(row, kStrStatusRunning))
         return;
-    SetCell(row, kColState, kStrStatusCancelled);
-    SetCell(row, kColMessage, QObject::tr("Cancelled by user"));
     emit statusChanged(0);
     m_Timer->stop();
-    if (m_Worker.isRunning())
+    const int id = Text(row, kColId).toInt();
+    const auto run = m_Runs.find(id);
+    if (m_Worker.isRunning() && m_Worker.GetJobID() == id && run != m_Runs.end()) {
+        // The row says Cancelled once the worker has come back from the
+        // engine (OnThreadProcessEnd), not while the job may still write.
+        run->cancelled = true;
+        SetCell(row, kColMessage, QObject::tr("Cancelling: waiting for the engine to stop the job"));
         m_Worker.Abort();
+    } else {
+        // No worker runs it: nothing to wait for.
+        SetCell(row, kColState, kStrStatusCancelled);
+        SetCell(row, kColMessage, QObject::tr("Cancelled by user"));
+    }
     Serialize();
     Resume(wasActive);
 }

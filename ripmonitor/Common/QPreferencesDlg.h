@@ -8,11 +8,14 @@
 // record and writes the file when confirmed; cancelling writes nothing. A
 // folder saved is one chosen with its "..." button or loaded, never text
 // typed into the field; source folders are added with "Add..." and the
-// selected ones taken out with "Remove".
+// selected ones taken out with "Remove". Each path is shown whole (the
+// dialog grows to it, up to the screen's width) or by its end, and whole in
+// its tooltip.
 
 #include "QRmPreferences.h"
 
 #include <QDialog>
+#include <QLineEdit>
 #include <functional>
 
 class Ui_QPreferencesDlg;
@@ -40,11 +43,20 @@ private slots:
     void on_sourceFolderRemovePushButton_clicked();
     void on_buttonBox_accepted();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     // The folder the user chooses, or empty.
     QString ChooseFolder();
     // Shows the record's source folders in the list.
     void ShowSourceFolders();
+    // Shows a path in its field, the whole path in its tooltip.
+    void ShowPath(QLineEdit* field, const QString& path);
+    // Widens the path fields and the list until each shows its whole path,
+    // as far as the screen lets the dialog grow; beyond that a field shows
+    // the path's end and the list its items' ends. Only while it shows.
+    void FitPaths();
 
     Ui_QPreferencesDlg* _ui;
     QRmPreferences* _record;

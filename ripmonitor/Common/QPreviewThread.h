@@ -4,8 +4,9 @@
 // asks the RIP engine for a JPEG picture that fits 128 by 128 pixels, named
 // after the job's output file with "_128x128.jpg" in the output's folder:
 // the output the job was given (or was given by its run) when there is one,
-// else the one its ticket names. (A job the worker runs with the letter "d"
-// gets its preview from the worker at its end, see QRipMonitorWorker.h.)
+// else the one its ticket names. (A job the worker runs to its end gets its
+// preview from the worker as it ends, see QRipMonitorWorker.h; this thread
+// makes the previews of rows that have none.)
 // One preview at a time; a request made while one runs is dropped. The
 // request's paths are kept in two fields of 512 bytes (mark and terminating
 // zero included): a longer path is refused, never cut. Every run ends with

@@ -72,6 +72,10 @@ void QRipMonitorWorker::Reset()
     _hotFolderOutput.clear();
     _sourceFolders.clear();
     _previewWanted = false;
+    {
+        std::lock_guard<std::mutex> lock(_instanceLock);
+        _abortRequested = false;
+    }
     SetCurrentInstance(nullptr);
     _jobID = -1;
 }
@@ -80,6 +84,15 @@ void QRipMonitorWorker::SetCurrentInstance(void* job)
 {
     std::lock_guard<std::mutex> lock(_instanceLock);
     _currentInstance = job;
+    // An abort asked before the job existed reaches it now.
+    if (job && _abortRequested && qelripmonitor::Engine().Abort)
+        qelripmonitor::Engine().Abort(job);
+}
+
+bool QRipMonitorWorker::AbortRequested() const
+{
+    std::lock_guard<std::mutex> lock(_instanceLock);
+    return _abortRequested;
 }
 
 void* QRipMonitorWorker::GetCurrentInstance() const
@@ -91,6 +104,7 @@ void* QRipMonitorWorker::GetCurrentInstance() const
 void QRipMonitorWorker::Abort()
 {
     std::lock_guard<std::mutex> lock(_instanceLock);
+    _abortRequested = true;
     if (_currentInstance && qelripmonitor::Engine().Abort)
         qelripmonitor::Engine().Abort(_currentInstance);
 }
@@ -146,6 +160,9 @@ int QRipMonitorWorker::RunJob()
         }
         emit outputChosen(_jobID, outputFile);
     }
+    // Stopped while its output was chosen: no job is made.
+    if (AbortRequested())
+        return -1;
     const QByteArray ticket = EngineText(QDir::toNativeSeparators(_jobFileName));
     const QByteArray settings = EngineText(QDir::toNativeSeparators(_ripSettingsFileName));
     void* job = engine.CreateJob(ticket.constData(), settings.constData(), nullptr, 0, ErrorHandler_fn,

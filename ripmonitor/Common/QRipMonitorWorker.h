@@ -15,7 +15,8 @@
 // naming the source reported with outputRefused. Its setters are called
 // only while the thread is idle. The engine handle is
 // guarded by a lock held while aborting and while it is taken back before
-// the job is closed, so an abort never reaches a closed handle.
+// the job is closed, so an abort never reaches a closed handle; an abort
+// asked before the handle exists is kept and reaches it as it is made.
 
 #include <QString>
 #include <QStringList>
@@ -60,8 +61,12 @@ public:
     void SetJobID(int id) { _jobID = id; }
     int GetJobID() const { return _jobID; }
 
-    // Asks the engine to stop the open job; nothing when none is open.
+    // Asks the engine to stop the job: the open one, else the one the run
+    // opens next (an abort asked while the run chooses its output or opens
+    // its job is not lost); a run asked to stop before its job exists makes
+    // none. Until the next Reset.
     void Abort();
+    bool AbortRequested() const;
     // The confinement of the last job's sources; null for a job the user
     // opened. Only on the worker's thread.
     qelripmonitor::TSourceConfinement* Sources() const { return _sources.get(); }
@@ -103,6 +108,7 @@ private:
     QStringList _sourceFolders;
     bool _previewWanted = false;
     void* _currentInstance = nullptr;
+    bool _abortRequested = false;
     std::unique_ptr<qelripmonitor::TSourceConfinement> _sources;
     int _jobID = -1;
     // A standard mutex: the hand-off of the handle between the worker and

@@ -13,11 +13,7 @@
 #include <QLocalSocket>
 #include <QThread>
 
-#include <cerrno>
-#include <cstring>
-
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -67,13 +63,8 @@ QString QtLocalPeer::ShortSocketName(const QString& folder, const QString& name,
             *why = QString("%1 cannot be resolved").arg(folder);
         return {};
     }
-    const QString shortFolder = QString("%1/%2").arg(QLatin1String(kShortSocketBase), name);
-    if (mkdir(QFile::encodeName(shortFolder).constData(), 0700) != 0 && errno != EEXIST) {
-        if (why)
-            *why = QString("%1: %2").arg(shortFolder, QString::fromLocal8Bit(std::strerror(errno)));
-        return {};
-    }
-    if (!qelripmonitor::IsPrivateFolder(shortFolder, why))
+    const QString shortFolder = qelripmonitor::SharedPrivateFolder(name, why);
+    if (shortFolder.isEmpty())
         return {};
     const QByteArray key = QCryptographicHash::hash(canonical.toUtf8(), QCryptographicHash::Sha256).toHex();
     return shortFolder + QLatin1Char('/') + QString::fromLatin1(key.left(32));
@@ -140,13 +131,23 @@ bool QtLocalPeer::sendMessage(const QString& message, int timeout)
 {
     if (!isClient())
         return false;
+    return SendTo(m_SocketName, message, timeout);
+}
+
+bool QtLocalPeer::MayBeRunning() const
+{
+    return !m_LockName.isEmpty() && QFileInfo::exists(m_LockName);
+}
+
+bool QtLocalPeer::SendTo(const QString& socketName, const QString& message, int timeout) const
+{
     QLocalSocket socket;
     QElapsedTimer timer;
     timer.start();
     bool connected = false;
     // The first instance may be starting: try again until the time-out.
     while (!connected) {
-        socket.connectToServer(m_SocketName);
+        socket.connectToServer(socketName);
         connected = socket.waitForConnected(qMax(1, int(timeout - timer.elapsed())));
         if (connected || timer.elapsed() >= timeout)
             break;
@@ -156,7 +157,7 @@ bool QtLocalPeer::sendMessage(const QString& message, int timeout)
         return false;
     if (!PeerIs(socket, m_PeerUser)) {
         qWarning("qelRipMonitor: the listener on %s runs as another user; the message is not sent",
-                 qPrintable(m_SocketName));
+                 qPrintable(socketName));
         return false;
     }
     const QByteArray bytes = message.toUtf8();

@@ -52,6 +52,12 @@ public:
     // Sends to the running instance; false when nobody answered within
     // `timeout` milliseconds.
     bool sendMessage(const QString& message, int timeout);
+    // Sends to the instance listening on `socketName` (one of this user's,
+    // checked as above), taking no lock; false when nobody answered.
+    bool SendTo(const QString& socketName, const QString& message, int timeout) const;
+    // Whether an instance may run: the lock file is there (a running
+    // instance's, or one a killed run left).
+    bool MayBeRunning() const;
     QString applicationId() const { return m_Id; }
     QString socketName() const { return m_SocketName; }
     QString lockFileName() const { return m_LockName; }
@@ -83,7 +89,6 @@ private slots:
     void receiveConnection();
 
 private:
-    static constexpr const char* kShortSocketBase = "/tmp";
     QString m_Id;
     QString m_SocketName;
     QString m_LockName;

@@ -82,6 +82,8 @@ void Ui_QPreferencesDlg::setupUi(QDialog* dialog)
     gridLayout->addWidget(label_sources_ctrl, 4, 0);
     sourceFoldersList = Named(new QListWidget(gridLayoutWidget), "sourceFoldersList");
     sourceFoldersList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // A folder too long for the list shows its end, its own name.
+    sourceFoldersList->setTextElideMode(Qt::ElideLeft);
     // A few rows high: the list scrolls beyond them.
     sourceFoldersList->setMaximumHeight(sourceFoldersList->fontMetrics().height() * 5);
     gridLayout->addWidget(sourceFoldersList, 4, 1);

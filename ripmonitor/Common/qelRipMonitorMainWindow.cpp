@@ -1,7 +1,9 @@
 #include "qelRipMonitorMainWindow.h"
 
+#include "HotFolderLock.h"
 #include "MonitorFolders.h"
 #include "MonitorMessage.h"
+#include "OneLineDelegate.h"
 #include "QNAboutDlg.h"
 #include "QNHotFolderIntake.h"
 #include "QNQueue.h"
@@ -12,6 +14,7 @@
 #include "TicketCheck.h"
 #include "Ui_qelRipMonitorMainWindowClass.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -55,9 +58,9 @@ const char* const kProgramPicture = ":/images/monitor.png";
 
 // How a shown column takes its width: a fixed count of pixels, the width
 // of a time in the list's font, the width of its longest text (never
-// elided; the list scrolls sideways beyond its width), or what the others
-// leave of the list's width.
-enum class TWidth { kPixels, kTime, kContents, kRest };
+// elided; the list scrolls sideways beyond its width), or that width or
+// what the others leave of the list's width when that is more.
+enum class TWidth { kPixels, kTime, kContents, kFill };
 
 struct TColumn {
     int column;
@@ -67,10 +70,13 @@ struct TColumn {
 };
 
 // At the default size the state and both times are drawn whole; a row's
-// message (an Error row's reason) is never elided; the name takes the rest.
+// message (an Error row's reason) takes the width of its longest text, and
+// the name that width or what the others leave, at every start whatever
+// the queue restored: neither is ever elided, the list scrolls sideways
+// beyond its width.
 const TColumn kColumns[] = {
     {QNQueue::kColId, false, TWidth::kPixels, 0},          {QNQueue::kColState, true, TWidth::kPixels, 100},
-    {QNQueue::kColFileName, false, TWidth::kPixels, 0},    {QNQueue::kColName, true, TWidth::kRest, 0},
+    {QNQueue::kColFileName, false, TWidth::kPixels, 0},    {QNQueue::kColName, true, TWidth::kFill, 0},
     {QNQueue::kColStart, true, TWidth::kTime, 0},          {QNQueue::kColEnd, true, TWidth::kTime, 0},
     {QNQueue::kColOutput, false, TWidth::kPixels, 0},      {QNQueue::kColFlags, false, TWidth::kPixels, 0},
     {QNQueue::kColRipSettings, false, TWidth::kPixels, 0}, {QNQueue::kColMessage, true, TWidth::kContents, 0},
@@ -96,11 +102,63 @@ int TimeColumnWidth(const QTreeView& list)
     return int(std::ceil(widest)) + 2 * margin;
 }
 
+// Gives a kFill column the width of its longest text, or what the other
+// shown columns leave of the list's width when that is more, again as rows
+// come, go or change, another column is resized or the list is.
+class TFillColumn : public QObject {
+public:
+    TFillColumn(QTreeView& list, int column)
+        : QObject(&list), _list(list), _viewport(list.viewport()), _column(column)
+    {
+        QAbstractItemModel* model = list.model();
+        const auto fit = [this] { Fit(); };
+        connect(model, &QAbstractItemModel::rowsInserted, this, fit);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, fit);
+        connect(model, &QAbstractItemModel::dataChanged, this, fit);
+        connect(model, &QAbstractItemModel::modelReset, this, fit);
+        connect(list.header(), &QHeaderView::sectionResized, this, [this](int section) {
+            if (section != _column)
+                Fit();
+        });
+        _viewport->installEventFilter(this);
+        Fit();
+    }
+
+    // The viewport is told apart by the pointer kept: its last events come
+    // while the list is being destroyed, when it can no longer be asked.
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == _viewport && event->type() == QEvent::Resize)
+            Fit();
+        return false;
+    }
+
+private:
+    void Fit()
+    {
+        QHeaderView& header = *_list.header();
+        int others = 0;
+        for (int c = 0; c < header.count(); ++c)
+            if (c != _column && !header.isSectionHidden(c))
+                others += header.sectionSize(c);
+        // The view's own measure of the column's texts (public as the item
+        // view's).
+        const QAbstractItemView& view = _list;
+        const int longest = std::max(view.sizeHintForColumn(_column), header.sectionSizeHint(_column));
+        header.resizeSection(_column, std::max(longest, _list.viewport()->width() - others));
+    }
+
+    QTreeView& _list;
+    QWidget* _viewport;
+    int _column;
+};
+
 void LayOutColumns(QTreeView& list)
 {
     QHeaderView& header = *list.header();
-    // The message follows the name and times; the name, not the last
-    // column, takes what is left.
+    // Each row on one line, whatever its texts hold.
+    list.setItemDelegate(new qelripmonitor::TOneLineDelegate(&list));
+    list.setUniformRowHeights(true);
     header.setStretchLastSection(false);
     for (const TColumn& column : kColumns) {
         list.setColumnHidden(column.column, !column.shown);
@@ -116,8 +174,8 @@ void LayOutColumns(QTreeView& list)
         case TWidth::kContents:
             header.setSectionResizeMode(column.column, QHeaderView::ResizeToContents);
             break;
-        case TWidth::kRest:
-            header.setSectionResizeMode(column.column, QHeaderView::Stretch);
+        case TWidth::kFill:
+            new TFillColumn(list, column.column);
             break;
         }
     }
@@ -196,7 +254,7 @@ qelRipMonitorMainWindow::qelRipMonitorMainWindow(QWidget* parent, const QString&
     m_Intake->SetHotFolder(m_Preferences->GetHotFolderDir().absolutePath());
     connect(m_Intake, &QNHotFolderIntake::refused, this, &qelRipMonitorMainWindow::OnHotFolderRefused);
     CreateHotFolder();
-    ActivateHotFolder(m_Preferences->GetHotFolderActive());
+    ApplyHotFolderPreference();
 
     LayOutColumns(*ui->queue_tree_ctrl);
     init();
@@ -225,6 +283,7 @@ qelRipMonitorMainWindow::~qelRipMonitorMainWindow()
         qelripmonitor::Utilities().DisposeHotFolder(m_HotFolder);
         m_HotFolder = nullptr;
     }
+    qelripmonitor::HotFolderLock().Release();
     delete m_Preferences;
     delete ui;
 }
@@ -259,6 +318,29 @@ void qelRipMonitorMainWindow::ActivateHotFolder(bool on)
 {
     if (m_HotFolder)
         qelripmonitor::Utilities().ActivateHotFolder(m_HotFolder, on ? 1 : 0);
+}
+
+void qelRipMonitorMainWindow::ApplyHotFolderPreference()
+{
+    if (!m_Preferences->GetHotFolderActive()) {
+        ActivateHotFolder(false);
+        qelripmonitor::HotFolderLock().Release();
+        return;
+    }
+    // Watched by one monitor only, whatever its queue folder.
+    const QString folder = m_Preferences->GetHotFolderDir().absolutePath();
+    auto* application = qobject_cast<QtSingleApplication*>(QCoreApplication::instance());
+    const QString socket = application ? application->Peer().socketName() : QString();
+    QString holder, why;
+    if (!qelripmonitor::HotFolderLock().Hold(folder, socket, holder, why)) {
+        ActivateHotFolder(false);
+        const QString said =
+            tr("The hot folder %1 is not watched: %2").arg(QDir::toNativeSeparators(folder), why);
+        qWarning("qelRipMonitor: %s", qPrintable(said));
+        ui->statusBar->showMessage(said);
+        return;
+    }
+    ActivateHotFolder(true);
 }
 
 void qelRipMonitorMainWindow::SetQueueActive(bool active)
@@ -403,7 +485,7 @@ void qelRipMonitorMainWindow::on_actionPreferences_triggered()
     QPreferencesDlg dialog(this);
     if (dialog.exec() != QDialog::Accepted) {
         if (wasActive)
-            ActivateHotFolder(true);
+            ApplyHotFolderPreference();
         return;
     }
     if (m_Preferences->Load(QFileInfo(qelripmonitor::PreferencesFile())) != 0) {
@@ -421,7 +503,7 @@ void qelRipMonitorMainWindow::on_actionPreferences_triggered()
         m_HotFolder = nullptr;
         CreateHotFolder();
     }
-    ActivateHotFolder(m_Preferences->GetHotFolderActive());
+    ApplyHotFolderPreference();
 }
 
 void qelRipMonitorMainWindow::on_actionQuit_triggered()
@@ -566,31 +648,63 @@ void qelRipMonitorMainWindow::dropEvent(QDropEvent* event)
 
 void qelRipMonitorMainWindow::closeEvent(QCloseEvent* event)
 {
+    // A close asked while the question below is open (the end of the
+    // monitor asked by a signal) waits for its answer.
+    if (m_Closing) {
+        event->ignore();
+        return;
+    }
     SetQueueActive(false);
     if (!m_Queue->Worker().isRunning()) {
         emit exitApp();
         event->accept();
         return;
     }
-    QMessageBox box(QMessageBox::Question, windowTitle(), tr("Exit?"), QMessageBox::Ok | QMessageBox::Cancel,
-                    this);
-    box.setInformativeText(tr("All your jobs in process will be cancelled."));
-    box.setDefaultButton(QMessageBox::Cancel);
-    box.setEscapeButton(QMessageBox::Cancel);
-    if (box.exec() == QMessageBox::Ok) {
-        m_Queue->Abort();
-        while (m_Queue->Worker().isRunning())
-            QThread::sleep(1);
-        // The worker's last reports wait in the queue's event list; the
-        // window's closing ends the event loop before it would reach them,
-        // and the queue file would keep the job as Running.
-        QCoreApplication::sendPostedEvents(m_Queue);
+    bool end = m_EndRequested;
+    if (!end) {
+        QMessageBox box(QMessageBox::Question, windowTitle(), tr("Exit?"),
+                        QMessageBox::Ok | QMessageBox::Cancel, this);
+        box.setInformativeText(tr("All your jobs in process will be cancelled."));
+        box.setDefaultButton(QMessageBox::Cancel);
+        box.setEscapeButton(QMessageBox::Cancel);
+        m_Closing = true;
+        end = box.exec() == QMessageBox::Ok || m_EndRequested;
+        m_Closing = false;
+    }
+    if (end) {
+        EndRunningJob();
         emit exitApp();
         event->accept();
         return;
     }
     event->ignore();
     SetQueueActive(true);
+}
+
+void qelRipMonitorMainWindow::EndRunningJob()
+{
+    m_Queue->Abort();
+    m_Queue->Worker().wait();
+    // The worker's last reports wait in the queue's event list; the
+    // window's closing ends the event loop before it would reach them,
+    // and the queue file would keep the job as Running.
+    QCoreApplication::sendPostedEvents(m_Queue);
+}
+
+void qelRipMonitorMainWindow::OnEndRequested()
+{
+    m_EndRequested = true;
+    // A question, dialog or menu open now is dismissed: the monitor ends
+    // without waiting for an answer nobody may give.
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget == this || !widget->isVisible())
+            continue;
+        if (auto* dialog = qobject_cast<QDialog*>(widget))
+            dialog->reject();
+        else
+            widget->close();
+    }
+    close();
 }
 
 void qelRipMonitorMainWindow::OnExitApp()

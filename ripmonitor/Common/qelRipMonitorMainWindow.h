@@ -77,6 +77,10 @@ public slots:
     void OnPreviewFinished(QPreviewThread* thread, const QString& jobPath, const QString& previewPath);
     void OnExitApp();
     void OnHotFolderRefused(const QString& path, const QString& reason);
+    // Ends the monitor as File > Quit does, without the question: a running
+    // job is interrupted (its row says so once the worker is back) and the
+    // queue saved; an open dialog is dismissed. For SIGTERM and SIGINT.
+    void OnEndRequested();
 
 private slots:
     void on_actionOpen_triggered();
@@ -97,10 +101,16 @@ private:
     void init();
     void CreateHotFolder();
     void ActivateHotFolder(bool on);
+    // Watches the hot folder when the preferences say so and its lock is
+    // this monitor's (HotFolderLock.h); says why not in the status line.
+    void ApplyHotFolderPreference();
     // OnAddJob's work; a job from the hot folder is marked so.
     void AddJob(const QString& jobFile, const QString& ripSettingsFile, const QString& outputFile,
                 const QString& jobFlags, bool fromHotFolder);
     void SetQueueActive(bool active);
+    // Asks the running job to stop for the end and waits for the worker,
+    // whose end is then recorded.
+    void EndRunningJob();
     QString RowText(int row, int column) const;
     void ShowPicture(const QString& file);
 
@@ -110,4 +120,7 @@ private:
     QNQueue* m_Queue = nullptr;
     QNHotFolderIntake* m_Intake = nullptr;
     void* m_HotFolder = nullptr;
+    // The end was asked for (OnEndRequested); the close question is open.
+    bool m_EndRequested = false;
+    bool m_Closing = false;
 };

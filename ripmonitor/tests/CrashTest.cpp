@@ -6,7 +6,10 @@
 #include "MonitorTestSupport.h"
 
 #include <QFile>
+#include <QItemSelectionModel>
 #include <QProcess>
+#include <QSignalSpy>
+#include <QStandardItemModel>
 
 #include <csignal>
 
@@ -59,13 +62,32 @@ TEST_F(Crash, KilledWhileAJobRuns)
     const QString a = Ticket("a.xml", "slow=\"60\""), b = Ticket("b.xml"), c = Ticket("c.xml");
     KillChildAt("running", {a, b, c});
     QNQueue queue;
-    EXPECT_EQ(Restored(queue), (Rows{{a, "Running"}, {b, "Waiting"}, {c, "Waiting"}}));
+    // The job that ran is an error that says why, never Running with no
+    // worker behind it.
+    EXPECT_EQ(Restored(queue), (Rows{{a, "Error"}, {b, "Waiting"}, {c, "Waiting"}}));
     EXPECT_FALSE(queue.Text(0, QNQueue::kColStart).isEmpty());
-    // The restored Running job is not run again by itself.
+    EXPECT_TRUE(
+        queue.Text(0, QNQueue::kColMessage).startsWith("The monitor stopped while this job ran (started "))
+        << queue.Text(0, QNQueue::kColMessage).toStdString();
+    EXPECT_TRUE(queue.Text(0, QNQueue::kColMessage).endsWith("; restart it to run it again"));
+    EXPECT_NE(qeltest::TempDir::read(queue.QueueFile().toStdString()).find("<Status>Error</Status>"),
+              std::string::npos);
+    // It is not run again by itself: a tick runs the next job still to run.
+    QSignalSpy ended(&queue, &QNQueue::endJob);
     queue.OnTimeOut();
-    queue.Worker().wait();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(queue.Text(0, QNQueue::kColState), "Running");
+    ASSERT_TRUE(WaitFor([&] { return ended.count() == 1; }));
+    EXPECT_EQ(queue.Text(0, QNQueue::kColState), "Error");
+    EXPECT_EQ(queue.Text(1, QNQueue::kColState), "Completed");
+    // A restart runs it.
+    QItemSelectionModel selection(queue.GetModel());
+    selection.select(queue.GetModel()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    queue.OnRestart(&selection);
+    EXPECT_EQ(queue.Text(0, QNQueue::kColState), "Waiting");
+    queue.OnTimeOut();
+    ASSERT_TRUE(WaitFor([&] { return queue.Text(0, QNQueue::kColState) == "Running"; }));
+    queue.Abort();
+    ASSERT_TRUE(WaitFor([&] { return ended.count() == 2; }));
+    EXPECT_EQ(queue.Text(2, QNQueue::kColState), "Waiting");
 }
 
 TEST_F(Crash, KilledBetweenTheWriteAndTheRenameOfTheQueueFile)

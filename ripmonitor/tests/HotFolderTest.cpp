@@ -3,6 +3,7 @@
 // not queued twice. The window watches a real hot folder of the utilities
 // bundle; the queue stays stopped, so its rows stay Waiting.
 
+#include "HotFolderLock.h"
 #include "MonitorMessage.h"
 #include "MonitorTestSupport.h"
 #include "QNHotFolderIntake.h"
@@ -14,6 +15,7 @@
 #include "qelRipMonitorMainWindow.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QStandardItemModel>
 #include <QStatusBar>
@@ -167,6 +169,27 @@ protected:
         for (int row = 0; row < Queue().Count(); ++row)
             files.append(Queue().Text(row, QNQueue::kColFileName));
         return files;
+    }
+    // Puts the ticket `name` into the hot folder, where a running hot folder
+    // of the test's own, started after the window's with the same period,
+    // stands for the window's had it run: once this one has reported the
+    // ticket and then a file written after that report, the window's would
+    // have reported the ticket too, and what it reported has reached the
+    // window.
+    void PutWhereAWitnessReportsIt(const std::string& name)
+    {
+        TReports reports;
+        // Gone before the reports, also when an assertion ends the block.
+        const std::unique_ptr<void, void (*)(void*)> witness(
+            qelripmonitor::Utilities().CreateHotFolder(hot.toUtf8().constData(), QNQueue::kTickMilliseconds,
+                                                       1, 1, &TReports::Record, &reports),
+            qelripmonitor::Utilities().DisposeHotFolder);
+        ASSERT_NE(witness, nullptr);
+        Put(name, monitortest::JobXml());
+        ASSERT_TRUE(monitortest::WaitFor([&] { return reports.Has(name); }));
+        Put("later.txt", "notes");
+        ASSERT_TRUE(monitortest::WaitFor([&] { return reports.Has("later.txt"); }));
+        QCoreApplication::processEvents();
     }
     // Waits until the hot folder on `listings`' folder has run `scans` whole
     // scans that began after this call, and what they reported has reached
@@ -384,6 +407,71 @@ TEST_F(HotFolderTest, TheSameFileDroppedTwiceIsQueuedOnce)
     ASSERT_TRUE(monitortest::WaitFor([&] { return Queue().Count() == 2; }));
 }
 
+// A ticket whose file name is not UTF-8 text is refused at once, with the
+// reason in the status line: it neither waits nor is said to be gone while
+// it is there, and the tickets beside it are queued.
+TEST_F(HotFolderTest, ATicketWhoseNameIsNotUtf8IsRefusedWithTheReason)
+{
+    Put("caf\xE9.xml", monitortest::JobXml());
+    ASSERT_TRUE(monitortest::WaitFor([&] { return Intake().OfferCount() >= 1; }));
+    const QString shown = hot + "/caf" + QChar(QChar::ReplacementCharacter) + ".xml";
+    EXPECT_EQ(window->Form().statusBar->currentMessage(),
+              "Refused " + shown + ": its file name is not UTF-8 text; renamed to UTF-8 it is queued");
+    EXPECT_TRUE(Intake().Pending().isEmpty());
+    EXPECT_TRUE(Intake().Refused().isEmpty()) << "not watched for a change it cannot be read after";
+    const std::string good = Put("good.xml", monitortest::JobXml());
+    ASSERT_TRUE(monitortest::WaitFor([&] { return Queue().Count() == 1; }));
+    LetItScan(*listings, 2);
+    EXPECT_EQ(QueuedFiles(), QStringList{QString::fromStdString(good)});
+    EXPECT_TRUE(Intake().Pending().isEmpty());
+}
+
+// A hot folder that another monitor watches (one that keeps its queue under
+// another state folder) is not watched here: the status line says who
+// holds it, and nothing of it is queued; once that monitor lets go, a
+// start watches it.
+TEST_F(HotFolderTest, AHotFolderAnotherMonitorWatchesIsNotWatchedHere)
+{
+    window.reset();
+    qelripmonitor::THotFolderLock other;
+    QString holder, why;
+    ASSERT_TRUE(other.Hold(hot, "/elsewhere/qelRipMonitor-1", holder, why)) << why.toStdString();
+    window = std::make_unique<qelRipMonitorMainWindow>(nullptr, Path("rm00.xml"));
+    EXPECT_EQ(window->Form().statusBar->currentMessage(),
+              QString("The hot folder %1 is not watched: another monitor (process %2) watches it")
+                  .arg(hot)
+                  .arg(getpid()));
+    ASSERT_NO_FATAL_FAILURE(PutWhereAWitnessReportsIt("a.xml"));
+    EXPECT_EQ(Intake().OfferCount(), 0);
+    EXPECT_EQ(Queue().Count(), 0);
+
+    window.reset();
+    other.Release();
+    window = std::make_unique<qelRipMonitorMainWindow>(nullptr, Path("rm00.xml"));
+    ASSERT_TRUE(monitortest::WaitFor([&] { return Queue().Count() == 1; }));
+    EXPECT_EQ(window->Form().statusBar->currentMessage(), "");
+}
+
+// A dropped ticket's job writes its preview beside its output as it ends,
+// with no row selected, and the queue file names it.
+TEST_F(HotFolderTest, ADroppedTicketsJobHasItsPreviewWithNoRowSelected)
+{
+    window->Form().actionStart->trigger();
+    Put("drop.xml", monitortest::JobXml());
+    ASSERT_TRUE(monitortest::WaitFor(
+        [&] { return Queue().Count() == 1 && Queue().Text(0, QNQueue::kColState) == kStrStatusCompleted; }));
+    EXPECT_FALSE(window->Form().queue_tree_ctrl->selectionModel()->hasSelection());
+    const QString output = Queue().Text(0, QNQueue::kColOutput);
+    ASSERT_FALSE(output.isEmpty());
+    const QString preview = QFileInfo(output).absolutePath() + "/drop_128x128.jpg";
+    EXPECT_EQ(Queue().Text(0, QNQueue::kColPreview), preview);
+    EXPECT_EQ(qeltest::TempDir::read(preview.toStdString()), "FAKE JPEG 128x128\n");
+    EXPECT_NE(qeltest::TempDir::read(Queue().QueueFile().toStdString())
+                  .find("<PreviewFileName>" + preview.toStdString() + "</PreviewFileName>"),
+              std::string::npos);
+    EXPECT_EQ(monitortest::FakeState().previews, 1);
+}
+
 TEST_F(HotFolderTest, ARestartDoesNotQueueAgainWhatWasTakenUnchanged)
 {
     const std::string kept = Put("kept.xml", monitortest::JobXml());
@@ -523,24 +611,7 @@ protected:
 
 TEST_F(InactiveHotFolderTest, SwitchedOnAndMovedInThePreferences)
 {
-    // A running hot folder of the test's own on the same folder, started
-    // after the window's with the same period, stands for the window's had
-    // it run: once this one has reported the ticket and then a file written
-    // after that report, the window's would have reported the ticket too.
-    {
-        TReports reports;
-        // Gone before the reports, also when an assertion ends the block.
-        const std::unique_ptr<void, void (*)(void*)> witness(
-            qelripmonitor::Utilities().CreateHotFolder(hot.toUtf8().constData(), QNQueue::kTickMilliseconds,
-                                                       1, 1, &TReports::Record, &reports),
-            qelripmonitor::Utilities().DisposeHotFolder);
-        ASSERT_NE(witness, nullptr);
-        Put("a.xml", monitortest::JobXml());
-        ASSERT_TRUE(monitortest::WaitFor([&] { return reports.Has("a.xml"); }));
-        Put("later.txt", "notes");
-        ASSERT_TRUE(monitortest::WaitFor([&] { return reports.Has("later.txt"); }));
-    }
-    QCoreApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(PutWhereAWitnessReportsIt("a.xml"));
     EXPECT_EQ(Intake().OfferCount(), 0) << "a stopped hot folder reports nothing";
 
     SwitchOn(QString());

@@ -51,6 +51,25 @@ inline void ResetFake()
     reinterpret_cast<Fn>(FakeEngine().resolve("fakeRE_Reset"))();
 }
 
+// How many aborted exports of tickets with hold="1" the fake holds.
+inline int FakeHolding()
+{
+    using Fn = int (*)();
+    return reinterpret_cast<Fn>(FakeEngine().resolve("fakeRE_Holding"))();
+}
+
+// Lets the held exports return, now and until the next ResetFake; as an
+// object, when it goes (declared after what waits for the worker, so that
+// a failed test never leaves the worker held).
+inline void ReleaseFake()
+{
+    using Fn = void (*)();
+    reinterpret_cast<Fn>(FakeEngine().resolve("fakeRE_Release"))();
+}
+struct TFakeRelease {
+    ~TFakeRelease() { ReleaseFake(); }
+};
+
 // Calls `answer` with the first modal widget that shows, from the event loop
 // of the modal run that is about to start.
 inline void AnswerModal(std::function<void(QWidget*)> answer)

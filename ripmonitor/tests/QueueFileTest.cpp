@@ -134,11 +134,17 @@ TEST_F(QueueFile, LoadRestoresJobsByStatusAndNumbersThemInFileOrder)
         QString status;
         QString messageHas;
     };
-    const std::vector<TRow> rows = {{live, "Completed", ""},      {live, "Waiting", ""},
-                                    {live, "Waiting", ""},        {gone, "Error", "was not there"},
-                                    {gone, "Error", ""},          {gone, "Completed", ""},
-                                    {container, "Cancelled", ""}, {notJob, "Error", "not a job"},
-                                    {live, "Running", ""}};
+    const std::vector<TRow> rows = {{live, "Completed", ""},
+                                    {live, "Waiting", ""},
+                                    {live, "Waiting", ""},
+                                    {gone, "Error", "was not there"},
+                                    {gone, "Error", ""},
+                                    {gone, "Completed", ""},
+                                    {container, "Cancelled", ""},
+                                    {notJob, "Error", "not a job"},
+                                    {live, "Error",
+                                     "The monitor stopped while this job ran (started 01/02/2026 10:11:12); "
+                                     "restart it to run it again"}};
     ASSERT_EQ(queue.Count(), int(rows.size()));
     for (int r = 0; r < queue.Count(); ++r) {
         SCOPED_TRACE(r);
@@ -154,7 +160,8 @@ TEST_F(QueueFile, LoadRestoresJobsByStatusAndNumbersThemInFileOrder)
     }
     EXPECT_EQ(queue.Text(8, QNQueue::kColStart), "01/02/2026 10:11:12");
     EXPECT_EQ(queue.Text(8, QNQueue::kColFlags), "dd");
-    // The queue starts stopped; a restored Running job is not run again.
+    // The queue starts stopped; a job left running is not run again by
+    // itself.
     EXPECT_FALSE(queue.isActive());
     EXPECT_TRUE(Aside().empty());
 

@@ -174,7 +174,8 @@ TEST_F(Scheduling, EngineErrorsBecomeTheMessageAndAFailureAnError)
     const int row = Queue(queue, Ticket("fails.xml", "errors=\"2\" fail=\"1\""), "d");
     RunTick(queue);
     EXPECT_EQ(State(queue, row), "Error");
-    EXPECT_EQ(queue.Text(row, QNQueue::kColMessage), "Export failed");
+    // All of the run's errors, in the order they came, on one line.
+    EXPECT_EQ(queue.Text(row, QNQueue::kColMessage), "error 0; error 1; Export failed");
     // The ticket stays after a failure.
     EXPECT_TRUE(QFile::exists(queue.Text(row, QNQueue::kColFileName)));
 }
@@ -220,15 +221,140 @@ TEST_F(Scheduling, KillCancelsOnlyTheRunningRowAndItStaysCancelled)
     Select(selection, running);
     QSignalSpy results(&queue, &QNQueue::progressEnd);
     queue.OnKill(&selection);
-    EXPECT_EQ(State(queue, running), "Cancelled");
-    EXPECT_EQ(queue.Text(running, QNQueue::kColMessage), "Cancelled by user");
+    // Cancelled once the worker is back from the engine, not before.
+    EXPECT_EQ(State(queue, running), "Running");
+    EXPECT_EQ(queue.Text(running, QNQueue::kColMessage),
+              "Cancelling: waiting for the engine to stop the job");
     EXPECT_TRUE(queue.isActive());
     ASSERT_TRUE(WaitFor([&] { return results.count() > 0; }));
     queue.Stop();
     EXPECT_EQ(results[0][0].toInt(), -1);
     EXPECT_EQ(State(queue, running), "Cancelled");
+    EXPECT_EQ(queue.Text(running, QNQueue::kColMessage), "Cancelled by user");
     EXPECT_FALSE(queue.Text(running, QNQueue::kColEnd).isEmpty());
     EXPECT_NE(qeltest::TempDir::read(queue.QueueFile().toStdString()).find("<Status>Cancelled</Status>"),
+              std::string::npos);
+}
+
+// A job whose engine takes its time to stop (a source busy in its reader):
+// the row says "Cancelled" only once the worker is back, and then the next
+// ticket runs.
+TEST_F(Scheduling, ACancelledRowSaysCancelledOnlyOnceTheWorkerIsFreeAndTheNextTicketRuns)
+{
+    QNQueue queue;
+    const monitortest::TFakeRelease release;
+    const int held = Queue(queue, Ticket("held.xml", "slow=\"60\" hold=\"1\""));
+    const int next = Queue(queue, Ticket("next.xml"));
+    queue.Start();
+    ASSERT_TRUE(WaitFor([&] { return State(queue, held) == "Running"; }));
+    QItemSelectionModel selection(queue.GetModel());
+    Select(selection, held);
+    queue.OnKill(&selection);
+    EXPECT_EQ(FakeState().aborts, 1);
+    // The engine has the abort and holds the worker: the row still runs,
+    // says it is being cancelled, and no other job starts.
+    ASSERT_TRUE(WaitFor([] { return monitortest::FakeHolding() == 1; }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(queue.Worker().isRunning());
+    EXPECT_EQ(State(queue, held), "Running");
+    EXPECT_EQ(queue.Text(held, QNQueue::kColMessage), "Cancelling: waiting for the engine to stop the job");
+    EXPECT_EQ(State(queue, next), "Waiting");
+    EXPECT_NE(qeltest::TempDir::read(queue.QueueFile().toStdString()).find("<Status>Running</Status>"),
+              std::string::npos);
+
+    monitortest::ReleaseFake();
+    ASSERT_TRUE(WaitFor([&] { return State(queue, held) == "Cancelled"; }));
+    EXPECT_EQ(queue.Text(held, QNQueue::kColMessage), "Cancelled by user");
+    EXPECT_FALSE(queue.Text(held, QNQueue::kColEnd).isEmpty());
+    ASSERT_TRUE(WaitFor([&] { return State(queue, next) == "Completed"; }));
+    queue.Stop();
+    EXPECT_EQ(State(queue, held), "Cancelled");
+    EXPECT_NE(qeltest::TempDir::read(queue.QueueFile().toStdString()).find("<Status>Cancelled</Status>"),
+              std::string::npos);
+}
+
+// A cancel asked while the worker opens its job, before the engine has a
+// handle to stop, is not lost: the job stops as soon as it exists.
+TEST_F(Scheduling, ACancelAskedWhileTheJobIsOpenedStopsIt)
+{
+    QNQueue queue;
+    // Gone before the queue, which waits for the worker: a lost abort ends
+    // the test, not the program.
+    struct TAbortAtEnd {
+        QNQueue& queue;
+        ~TAbortAtEnd() { queue.Worker().Abort(); }
+    } abortAtEnd{queue};
+    const monitortest::TFakeRelease release;
+    const int row = Queue(queue, Ticket("opening.xml", "slow=\"600\" holdcreate=\"1\""), {}, Path("opening.tif"));
+    QSignalSpy ended(&queue, &QNQueue::endJob);
+    queue.OnTimeOut();
+    ASSERT_TRUE(WaitFor([&] { return State(queue, row) == "Running"; }));
+    ASSERT_TRUE(WaitFor([] { return monitortest::FakeHolding() == 1; }));
+    QItemSelectionModel selection(queue.GetModel());
+    Select(selection, row);
+    queue.OnKill(&selection);
+    monitortest::ReleaseFake();
+    ASSERT_TRUE(WaitFor([&] { return ended.count() == 1; })) << "the export did not stop";
+    EXPECT_EQ(State(queue, row), "Cancelled");
+    EXPECT_EQ(FakeState().aborts, 1);
+    EXPECT_FALSE(QFile::exists(Path("opening.tif")));
+}
+
+// The end of the monitor asks the running job to stop; once the worker is
+// back, its row is an error that says the monitor was ended while it ran,
+// and a restart runs it.
+TEST_F(Scheduling, AJobInterruptedByTheEndOfTheMonitorSaysSo)
+{
+    QNQueue queue;
+    const int row = Queue(queue, Ticket("long.xml", "slow=\"60\" errors=\"1\""));
+    QSignalSpy ended(&queue, &QNQueue::endJob);
+    queue.OnTimeOut();
+    ASSERT_TRUE(WaitFor([&] { return State(queue, row) == "Running"; }));
+    queue.Abort();
+    queue.Worker().wait();
+    ASSERT_TRUE(WaitFor([&] { return ended.count() == 1; }));
+    EXPECT_EQ(State(queue, row), "Error");
+    EXPECT_EQ(queue.Text(row, QNQueue::kColMessage),
+              "Interrupted: the monitor was ended while the job ran; restart it to run it again");
+    EXPECT_NE(
+        qeltest::TempDir::read(queue.QueueFile().toStdString()).find("<Message>Interrupted: the monitor"),
+        std::string::npos);
+    // Only that run: the next failure says its own errors.
+    QNQueueItem failing = Item(Ticket("failing.xml", "fail=\"1\""));
+    ASSERT_EQ(queue.Add(&failing), 0);
+    RunTick(queue);
+    EXPECT_EQ(queue.Text(1, QNQueue::kColMessage), "Export failed");
+}
+
+// A job that completed with warnings (the engine's, about the ticket's
+// elements) says so in its row; a failed one tells them after its errors;
+// many are counted, not all shown.
+TEST_F(Scheduling, AJobsWarningsAreInItsRow)
+{
+    struct Case {
+        const char* label;
+        std::string attributes;
+        const char* state;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"none", "", "Completed", ""},
+        {"one", "warnings=\"1\"", "Completed", "Completed with 1 warning: warning 0"},
+        {"two", "warnings=\"2\"", "Completed", "Completed with 2 warnings: warning 0; warning 1"},
+        {"many", "warnings=\"5\"", "Completed",
+         "Completed with 5 warnings: warning 0; warning 1; warning 2; and 2 more"},
+        {"and a failure", "warnings=\"1\" fail=\"1\"", "Error", "Export failed; 1 warning: warning 0"},
+    };
+    QNQueue queue;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const int row = Queue(queue, Ticket(std::string(c.label) + ".xml", c.attributes));
+        RunTick(queue);
+        EXPECT_EQ(State(queue, row), c.state);
+        EXPECT_EQ(queue.Text(row, QNQueue::kColMessage).toStdString(), c.message);
+    }
+    EXPECT_NE(qeltest::TempDir::read(queue.QueueFile().toStdString())
+                  .find("<Message>Completed with 1 warning: warning 0</Message>"),
               std::string::npos);
 }
 
@@ -312,11 +438,12 @@ TEST_F(Scheduling, RemoveAndRestartTakeTheProcessMutex)
     EXPECT_EQ(queue.Count(), 0);
 }
 
-// The letter "d" asks for a preview: made from the job itself as it ends,
-// beside the output it wrote (the one given with the job too), before its
-// ticket goes; the row has it when the job's end is handled. A job that
-// fails, or has no "d", gets none.
-TEST_F(Scheduling, AJobWithTheFlagDGetsItsPreviewBesideItsOutputAsItEnds)
+// Every job gets its preview: made from the job itself as it ends, beside
+// the output it wrote (the one given with the job too), before its ticket
+// goes (the letter "d"); the row has it when the job's end is handled, and
+// the queue file too. A job that fails gets none; a row that names one
+// already gets no other.
+TEST_F(Scheduling, EveryJobGetsItsPreviewBesideItsOutputAsItEnds)
 {
     QNQueue queue;
     std::filesystem::create_directories(dir.path() / "elsewhere");
@@ -324,23 +451,37 @@ TEST_F(Scheduling, AJobWithTheFlagDGetsItsPreviewBesideItsOutputAsItEnds)
     const int own = Queue(queue, Ticket("print.xml", "output=\"print.png\""), "d");
     const int plain = Queue(queue, Ticket("plain.xml"), "D");
     const int failing = Queue(queue, Ticket("failing.xml", "fail=\"1\""), "d");
-    for (int i = 0; i < 4; ++i)
+    QNQueueItem named = Item(Ticket("named.xml"));
+    named.m_PreviewFileName = Path("before_128x128.jpg");
+    ASSERT_EQ(queue.Add(&named), 0);
+    const int withPreview = queue.Count() - 1;
+    for (int i = 0; i < 5; ++i)
         RunTick(queue);
     EXPECT_EQ(queue.Text(given, QNQueue::kColPreview), Path("elsewhere/mine_128x128.jpg"));
     EXPECT_EQ(qeltest::TempDir::read(Path("elsewhere/mine_128x128.jpg").toStdString()), "FAKE JPEG 128x128\n");
     EXPECT_FALSE(QFile::exists(Path("card_128x128.jpg")));
     EXPECT_EQ(queue.Text(own, QNQueue::kColPreview), Path("print_128x128.jpg"));
     EXPECT_TRUE(QFile::exists(Path("print_128x128.jpg")));
-    EXPECT_EQ(queue.Text(plain, QNQueue::kColPreview), "");
+    EXPECT_EQ(State(queue, plain), "Completed");
+    EXPECT_EQ(queue.Text(plain, QNQueue::kColPreview), Path("plain_128x128.jpg"));
+    EXPECT_TRUE(QFile::exists(Path("plain_128x128.jpg")));
     EXPECT_EQ(State(queue, failing), "Error");
     EXPECT_EQ(queue.Text(failing, QNQueue::kColPreview), "");
     EXPECT_FALSE(QFile::exists(Path("failing_128x128.jpg")));
-    // The tickets of the jobs that succeeded are gone, their previews made.
+    EXPECT_EQ(State(queue, withPreview), "Completed");
+    EXPECT_EQ(queue.Text(withPreview, QNQueue::kColPreview), Path("before_128x128.jpg"));
+    EXPECT_FALSE(QFile::exists(Path("named_128x128.jpg")));
+    // The tickets of the jobs that succeeded with "d" are gone, their
+    // previews made; no preview came from the preview thread.
     EXPECT_FALSE(QFile::exists(queue.Text(given, QNQueue::kColFileName)));
-    EXPECT_EQ(FakeState().previews, 2);
+    EXPECT_TRUE(QFile::exists(queue.Text(plain, QNQueue::kColFileName)));
+    EXPECT_EQ(FakeState().previews, 3);
     EXPECT_FALSE(queue.PreviewThread().isRunning());
-    EXPECT_NE(qeltest::TempDir::read(queue.QueueFile().toStdString()).find("mine_128x128.jpg"),
-              std::string::npos);
+    const std::string saved = qeltest::TempDir::read(queue.QueueFile().toStdString());
+    EXPECT_NE(
+        saved.find("<PreviewFileName>" + Path("plain_128x128.jpg").toStdString() + "</PreviewFileName>"),
+        std::string::npos);
+    EXPECT_NE(saved.find("mine_128x128.jpg"), std::string::npos);
     EXPECT_EQ(FakeState().openJobs, 0);
 }
 

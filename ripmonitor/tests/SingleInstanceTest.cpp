@@ -2,12 +2,18 @@
 // ends with 0; a killed first instance leaves its socket and lock, and the
 // next start takes them over with the queue stopped; a message longer than
 // the bound is dropped; starts under different runtime folders (or none)
-// find one another, as the lock lies beside the queue file. The program
+// find one another, as the lock lies beside the queue file, and say nothing
+// of a missing runtime folder; a start under another state folder on the
+// same hot folder hands its message to the monitor that watches it.
+// SIGTERM and SIGINT end the monitor as Quit does. --help answers without a
+// display, and a start without one never starts the toolkit. The program
 // runs as a child process beside the scripted engine, with a runtime
 // folder of the test's own.
 
+#include "HotFolderLock.h"
 #include "MonitorMessage.h"
 #include "MonitorTestSupport.h"
+#include "QRmPreferences.h"
 #include "QtLocalPeer.h"
 
 #include <QDir>
@@ -17,6 +23,8 @@
 #include <QThread>
 
 #include <atomic>
+#include <csignal>
+#include <functional>
 #include <mutex>
 #include <optional>
 
@@ -46,9 +54,11 @@ protected:
         MonitorTest::TearDown();
     }
 
+    using Edit = std::function<void(QProcessEnvironment&)>;
     // A start, its runtime folder changed to `runtimeFolder` when given (an
-    // empty text: none at all).
-    QProcess& Start(const QStringList& arguments, const std::optional<QString>& runtimeFolder = std::nullopt)
+    // empty text: none at all), its environment then edited by `edit`.
+    QProcess& Start(const QStringList& arguments, const std::optional<QString>& runtimeFolder = std::nullopt,
+                    const Edit& edit = {})
     {
         auto process = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -57,6 +67,8 @@ protected:
             env.remove("XDG_RUNTIME_DIR");
         else if (runtimeFolder)
             env.insert("XDG_RUNTIME_DIR", *runtimeFolder);
+        if (edit)
+            edit(env);
         process->setProcessEnvironment(env);
         process->start(QEL_RIPMONITOR_PROGRAM, arguments);
         EXPECT_TRUE(process->waitForStarted(10000));
@@ -65,9 +77,10 @@ protected:
     }
 
     // A later start: its exit code once it ended.
-    int StartAndWait(const QStringList& arguments, const std::optional<QString>& runtimeFolder = std::nullopt)
+    int StartAndWait(const QStringList& arguments, const std::optional<QString>& runtimeFolder = std::nullopt,
+                     const Edit& edit = {})
     {
-        QProcess& process = Start(arguments, runtimeFolder);
+        QProcess& process = Start(arguments, runtimeFolder, edit);
         if (!process.waitForFinished(30000))
             return -100;
         return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -200;
@@ -159,6 +172,137 @@ TEST_F(SingleInstanceTest, AStartAfterAKilledInstanceTakesOverWithTheQueueStoppe
     const QString job = Ticket("after.xml");
     EXPECT_EQ(StartAndWait({job}), 0);
     ASSERT_TRUE(monitortest::WaitFor([&] { return Queued(job); }));
+}
+
+// No display at all: what a start from cron or an ssh login without X has.
+void WithoutDisplay(QProcessEnvironment& env)
+{
+    env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
+    env.remove("QT_QPA_PLATFORM");
+}
+
+TEST_F(SingleInstanceTest, HelpAnswersWithTheUsageWithoutADisplay)
+{
+    QProcess& help = Start({"--help"}, std::nullopt, WithoutDisplay);
+    ASSERT_TRUE(help.waitForFinished(30000));
+    EXPECT_EQ(help.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(help.exitCode(), 0);
+    const QString out = QString::fromUtf8(help.readAllStandardOutput());
+    EXPECT_TRUE(out.startsWith("usage: qelRipMonitor [ticket.xml|ticket.xjb")) << out.toStdString();
+    EXPECT_TRUE(out.contains(qelripmonitor::PreferencesFile())) << out.toStdString();
+    EXPECT_EQ(help.readAllStandardError().toStdString(), "");
+}
+
+// Without a display the toolkit never starts: a start says the monitor
+// needs one and ends with 1, queuing nothing; while a monitor runs, it
+// hands its ticket over and ends with 0.
+TEST_F(SingleInstanceTest, WithoutADisplayAStartHandsItsTicketOverOrSaysItNeedsOne)
+{
+    const QString lone = Ticket("lone.xml");
+    QProcess& alone = Start({lone}, std::nullopt, WithoutDisplay);
+    ASSERT_TRUE(alone.waitForFinished(30000));
+    EXPECT_EQ(alone.exitStatus(), QProcess::NormalExit) << "no abort";
+    EXPECT_EQ(alone.exitCode(), 1);
+    const QString said = QString::fromUtf8(alone.readAllStandardError());
+    EXPECT_TRUE(
+        said.contains("qelRipMonitor: no display (DISPLAY is not set): the monitor shows a window and "
+                      "needs one"))
+        << said.toStdString();
+    EXPECT_FALSE(said.contains("platform plugin")) << said.toStdString();
+    EXPECT_FALSE(Queued(lone));
+
+    const QtLocalPeer names;
+    QProcess& monitor = Start({});
+    ASSERT_TRUE(Listening(names));
+    const QString handed = Ticket("handed.xml");
+    EXPECT_EQ(StartAndWait({handed}, std::nullopt, WithoutDisplay), 0);
+    ASSERT_TRUE(monitortest::WaitFor([&] { return Queued(handed); }));
+    EXPECT_EQ(monitor.state(), QProcess::Running);
+}
+
+// A session without a runtime folder: neither the monitor nor a later start
+// says anything of it.
+TEST_F(SingleInstanceTest, WithoutARuntimeFolderNothingIsSaidOfIt)
+{
+    const QtLocalPeer names;
+    QProcess& monitor = Start({}, QString());
+    ASSERT_TRUE(Listening(names));
+    QProcess& later = Start({Ticket("later.xml")}, QString());
+    ASSERT_TRUE(later.waitForFinished(30000));
+    EXPECT_EQ(later.exitCode(), 0);
+    ::kill(pid_t(monitor.processId()), SIGTERM);
+    ASSERT_TRUE(monitor.waitForFinished(30000));
+    const QString said =
+        QString::fromUtf8(monitor.readAllStandardError()) + QString::fromUtf8(later.readAllStandardError());
+    EXPECT_FALSE(said.contains("XDG_RUNTIME_DIR")) << said.toStdString();
+    EXPECT_TRUE(QDir(runtime).isEmpty());
+}
+
+// SIGTERM (what a logout sends) and SIGINT end the monitor as Quit does: the
+// running job is interrupted and its row says so, the queue is saved, the
+// lock goes with the monitor, and the next start finds a clean exit.
+TEST_F(SingleInstanceTest, SigtermAndSigintEndTheMonitorAsQuitDoes)
+{
+    int n = 0;
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        const QtLocalPeer names;
+        const QString job = Ticket("long" + std::to_string(n++) + ".xml", "slow=\"60\"");
+        QProcess& monitor = Start({job});
+        ASSERT_TRUE(Listening(names));
+        ASSERT_TRUE(
+            monitortest::WaitFor([&] { return QueueFileText().contains("<Status>Running</Status>"); }));
+        ASSERT_EQ(::kill(pid_t(monitor.processId()), signal), 0);
+        ASSERT_TRUE(monitor.waitForFinished(30000));
+        EXPECT_EQ(monitor.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(monitor.exitCode(), 0);
+        const QByteArray text = QueueFileText();
+        EXPECT_FALSE(text.contains("<Status>Running</Status>")) << text.toStdString();
+        EXPECT_TRUE(
+            text.contains("<Status>Error</Status>\n<Message>Interrupted: the monitor was ended while the "
+                          "job ran; restart it to run it again</Message>"))
+            << text.toStdString();
+        EXPECT_FALSE(QFile::exists(names.lockFileName()));
+        EXPECT_EQ(QtLocalPeer().GetLastState(), 1) << "the next start finds a clean exit";
+    }
+}
+
+// A start under another state folder (its own queue, its own lock) whose
+// preferences watch the hot folder the running monitor watches hands its
+// ticket to that monitor and ends with 0: it neither queues the hot folder's
+// tickets again nor keeps a queue of its own.
+TEST_F(SingleInstanceTest, AStartUnderAnotherStateFolderOnTheSameHotFolderHandsItsTicketOver)
+{
+    const QString hot = Path("hot");
+    ASSERT_TRUE(QDir().mkpath(hot));
+    const QString otherRoot = Path("root2");
+    const QString otherPreferences = otherRoot + "/home/qelRipMonitor/Preferences/qelRipMonitor.xml";
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(otherPreferences).absolutePath()));
+    qelripmonitor::InitFolders();
+    QRmPreferences preferences;
+    preferences.SetHotFolderDir(QDir(hot));
+    preferences.SetHotFolderActive(true);
+    for (const QString& file : {qelripmonitor::PreferencesFile(), otherPreferences})
+        ASSERT_EQ(preferences.Save(QFileInfo(file)), 0) << file.toStdString();
+
+    const QtLocalPeer names;
+    QProcess& monitor = Start({});
+    ASSERT_TRUE(Listening(names));
+    const QString lock = qelripmonitor::THotFolderLock::LockFileOf(hot, nullptr);
+    ASSERT_TRUE(monitortest::WaitFor([&] { return QFileInfo(lock).isFile(); }));
+
+    const QString ticket = Ticket("second.xml");
+    const auto inOtherRoot = [&](QProcessEnvironment& env) { env.insert("QEL_PLATFORM_ROOT", otherRoot); };
+    EXPECT_EQ(StartAndWait({ticket}, std::nullopt, inOtherRoot), 0);
+    ASSERT_TRUE(monitortest::WaitFor([&] { return Queued(ticket); }));
+    EXPECT_FALSE(QFileInfo::exists(otherRoot + "/home/.local/state/qelRipMonitor/rm00.xml"));
+    EXPECT_EQ(monitor.state(), QProcess::Running);
+
+    // Once the first has ended, the hot folder is free for the other.
+    ::kill(pid_t(monitor.processId()), SIGTERM);
+    ASSERT_TRUE(monitor.waitForFinished(30000));
+    EXPECT_FALSE(QFileInfo::exists(lock));
 }
 
 TEST_F(SingleInstanceTest, TheLastStateFollowsTheLockFile)

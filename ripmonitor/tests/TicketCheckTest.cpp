@@ -121,11 +121,12 @@ TEST(TicketCheck, SizeCap)
         QString reason;
         EXPECT_EQ(CheckTicket(QString::fromStdString(dir.write(c.name, c.bytes)), c.cap, &reason), c.state)
             << c.name << ": " << reason.toStdString();
-        if (c.state == TicketState::Error)
+        if (c.state == TicketState::Error) {
             EXPECT_EQ(reason, QString("it is %1 bytes, over the ticket size cap of %2 bytes (MaxTicketSize)")
                                   .arg(qint64(c.bytes.size()))
                                   .arg(c.cap))
                 << c.name;
+        }
     }
 
     // A stop raised from elsewhere ends the reading of a long ticket early.

@@ -183,6 +183,16 @@ protected:
         const QString state = queue.Text(row, QNQueue::kColState);
         return state == "Completed" || state == "Error";
     }
+    // Queues the ticket alone and runs it to its end.
+    static void RunAlone(QNQueue& queue, const QString& ticket)
+    {
+        QNQueueItem item;
+        item.SetJobFileName(ticket);
+        ASSERT_EQ(queue.Add(&item), 0);
+        queue.Start();
+        ASSERT_TRUE(WaitFor([&] { return Ended(queue); }, kJobMilliseconds));
+        queue.Stop();
+    }
     QString Path(const std::string& child) const { return QString::fromStdString(dir / child); }
     std::string Output() const { return (dir.path() / "out" / "card-print.tif").string(); }
     std::string Preview() const { return (dir.path() / "out" / "card-print_128x128.jpg").string(); }
@@ -363,12 +373,7 @@ TEST_F(RealEngineRun, ATextElementDrawsWithTheBundlesDefaultFont)
     const QString ticket = QString::fromStdString(
         dir.write("jobs/text.xml", TextTicket("<Text value=\"HHHH\" fontsize=\"40\"/>", dir / "out")));
     QNQueue queue(Path("rm00.xml"));
-    QNQueueItem item;
-    item.SetJobFileName(ticket);
-    ASSERT_EQ(queue.Add(&item), 0);
-    queue.Start();
-    ASSERT_TRUE(WaitFor([&] { return Ended(queue); }, kJobMilliseconds));
-    queue.Stop();
+    ASSERT_NO_FATAL_FAILURE(RunAlone(queue, ticket));
     ASSERT_EQ(queue.Text(0, QNQueue::kColState).toStdString(), "Completed")
         << queue.Text(0, QNQueue::kColMessage).toStdString();
     const riptest::TTiffFacts facts = riptest::ReadTiff(Output());
@@ -385,8 +390,8 @@ TEST_F(RealEngineRun, ATextElementDrawsWithTheBundlesDefaultFont)
 // The same run from a ticket put into the hot folder of the window, whose
 // queue starts active; the ticket names no output folder, so the job
 // writes into the monitor's output folder, and its source lies in a source
-// folder the preferences name. Selecting the finished row shows its
-// preview.
+// folder the preferences name. Its preview is written as the job ends;
+// selecting the finished row shows it.
 TEST_F(RealEngineRun, TheSameRunThroughTheHotFolder)
 {
     ASSERT_NO_FATAL_FAILURE(WatchTheHotFolder());
@@ -403,6 +408,13 @@ TEST_F(RealEngineRun, TheSameRunThroughTheHotFolder)
         << queue.Text(0, QNQueue::kColMessage).toStdString();
     EXPECT_EQ(queue.Text(0, QNQueue::kColOutput).toStdString(), Output());
     ExpectThePage();
+    // Its preview is there as the job ends, with no row selected, and the
+    // queue file names it.
+    EXPECT_FALSE(window.Form().queue_tree_ctrl->selectionModel()->hasSelection());
+    ExpectThePreview(queue.Text(0, QNQueue::kColPreview));
+    EXPECT_NE(qeltest::TempDir::read(queue.QueueFile().toStdString())
+                  .find("<PreviewFileName>" + Preview() + "</PreviewFileName>"),
+              std::string::npos);
 
     QItemSelectionModel* selection = window.Form().queue_tree_ctrl->selectionModel();
     selection->clearSelection();
@@ -519,12 +531,7 @@ TEST_F(RealEngineRun, AFailedJobsRowSaysItsCauseAndNoOutputTheTicketNeverNamed)
         const std::string name = "jobs/failing" + std::to_string(n++) + ".xml";
         const QString ticket = QString::fromStdString(dir.write(name, c.ticket));
         QNQueue queue(Path("rm-" + std::to_string(n) + ".xml"));
-        QNQueueItem item;
-        item.SetJobFileName(ticket);
-        ASSERT_EQ(queue.Add(&item), 0);
-        queue.Start();
-        ASSERT_TRUE(WaitFor([&] { return Ended(queue); }, kJobMilliseconds));
-        queue.Stop();
+        ASSERT_NO_FATAL_FAILURE(RunAlone(queue, ticket));
         EXPECT_EQ(queue.Text(0, QNQueue::kColState).toStdString(), "Error");
         const std::string message = queue.Text(0, QNQueue::kColMessage).toStdString();
         for (const std::string& part : c.says)
@@ -535,14 +542,14 @@ TEST_F(RealEngineRun, AFailedJobsRowSaysItsCauseAndNoOutputTheTicketNeverNamed)
     }
     // A ticket that is not there says so without the caller's mark.
     QNQueue queue(Path("rm-missing.xml"));
-    QNQueueItem item;
-    item.SetJobFileName(Path("jobs/none.xml"));
-    ASSERT_EQ(queue.Add(&item), 0);
-    queue.Start();
-    ASSERT_TRUE(WaitFor([&] { return Ended(queue); }, kJobMilliseconds));
-    queue.Stop();
-    EXPECT_EQ(queue.Text(0, QNQueue::kColMessage).toStdString(),
-              "Job has invalid format: " + (dir / "jobs/none.xml") + "\n");
+    ASSERT_NO_FATAL_FAILURE(RunAlone(queue, Path("jobs/none.xml")));
+    // The engine's reports of it, the last naming the ticket, on one line.
+    const QString message = queue.Text(0, QNQueue::kColMessage);
+    EXPECT_TRUE(
+        message.endsWith(QString::fromStdString("Job has invalid format: " + (dir / "jobs/none.xml"))))
+        << message.toStdString();
+    EXPECT_FALSE(message.contains(QChar('\n'))) << message.toStdString();
+    EXPECT_FALSE(message.contains(QChar(0xFEFF))) << message.toStdString();
 }
 
 // The monitor's warnings as it reports them (on standard error through Qt's
@@ -589,19 +596,39 @@ TEST_F(RealEngineRun, AnElementTheEngineDoesNotReadIsWarnedOfWithItsLineAndTheJo
         dir.write("jobs/misspelt.xml", Ticket(pdf, dir / "out", "<ResolutionXX>600</ResolutionXX>")));
     const TCapturedWarnings warnings;
     QNQueue queue(Path("rm-misspelt.xml"));
-    QNQueueItem item;
-    item.SetJobFileName(ticket);
-    ASSERT_EQ(queue.Add(&item), 0);
-    queue.Start();
-    ASSERT_TRUE(WaitFor([&] { return Ended(queue); }, kJobMilliseconds));
-    queue.Stop();
+    ASSERT_NO_FATAL_FAILURE(RunAlone(queue, ticket));
     EXPECT_EQ(queue.Text(0, QNQueue::kColState).toStdString(), "Completed");
-    const std::string said =
-        "qelRipMonitor: " + ticket.toStdString() +
+    const std::string warning =
+        ticket.toStdString() +
         ": line 2: the element ResolutionXX of Output is not one the engine reads; it is ignored";
+    const std::string said = "qelRipMonitor: " + warning;
     const std::vector<std::string> taken = warnings.Taken();
     EXPECT_EQ(std::count(taken.begin(), taken.end(), said), 1) << ::testing::PrintToString(taken);
+    // The row says so too.
+    EXPECT_EQ(queue.Text(0, QNQueue::kColMessage).toStdString(), "Completed with 1 warning: " + warning);
     ExpectThePage();
+}
+
+// A container the engine refuses (one that would unpack far beyond its
+// cap) fails with the reason in its row, as qelRipTicket tells it, not only
+// with the container's path; on one line.
+TEST_F(RealEngineRun, ARefusedContainersRowSaysWhy)
+{
+    fs::create_directories(dir.path() / "jobs");
+    const std::string container = (dir.path() / "jobs" / "bomb.xjb").string();
+    ASSERT_NO_FATAL_FAILURE(
+        WriteContainer(container, {{"card/card.xml", Ticket(pdf, dir / "out")},
+                                   {"card/data/zeros.bin", std::string(50u << 20, '\0')}}));
+    QNQueue queue(Path("rm-bomb.xml"));
+    ASSERT_NO_FATAL_FAILURE(RunAlone(queue, QString::fromStdString(container)));
+    EXPECT_EQ(queue.Text(0, QNQueue::kColState).toStdString(), "Error");
+    const std::string message = queue.Text(0, QNQueue::kColMessage).toStdString();
+    for (const std::string& part :
+         {std::string("Zip entry refused"),
+          std::string("card/data/zeros.bin (unpacked size over its cap of "), "Job exception: " + container})
+        EXPECT_NE(message.find(part), std::string::npos) << message;
+    EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+    EXPECT_TRUE(fs::is_empty(dir.path() / "out"));
 }
 
 // A container's extraction is removed as its job ends, done or refused, and
@@ -640,9 +667,10 @@ TEST_F(RealEngineRun, AContainersExtractionGoesWhenItsJobAndItsPreviewEnd)
         queue.Start();
         ASSERT_TRUE(WaitFor([&] { return ended.count() > 0; }, kJobMilliseconds));
         queue.Stop();
-        if (c.state)
+        if (c.state) {
             EXPECT_EQ(queue.Text(0, QNQueue::kColState).toStdString(), c.state)
                 << queue.Text(0, QNQueue::kColMessage).toStdString();
+        }
         EXPECT_EQ(Extractions(), std::vector<std::string>());
         if (!c.state || std::string(c.state) != "Completed")
             continue;

@@ -3,11 +3,16 @@
 // ticket is an XML file whose root element Job carries the script in its
 // attributes: output, folder and format (what qelRE_GetJobOutputFileName
 // answers), pages (default 1), progress (the percentage reported for each
-// page, default 40), errors (how many errors the export reports), fail
-// ("1": the export fails), slow (seconds the export runs unless aborted),
-// preview ("fail": no picture) and previewms (milliseconds a preview takes). Error reports go to the earliest
+// page, default 40), errors (how many errors the export reports), warnings
+// (how many warnings it reports, under kQelREWarning), fail ("1": the export
+// fails), slow (seconds the export runs unless aborted), hold ("1": an
+// aborted export returns only once the test calls fakeRE_Release, as an
+// engine busy in a source does), holdcreate ("1": the job is made only
+// once the test calls fakeRE_Release), preview ("fail": no picture) and previewms
+// (milliseconds a preview takes). Error reports go to the earliest
 // registration of the process, as the engine's do. fakeRE_State tells the
-// tests what the monitor asked.
+// tests what the monitor asked; fakeRE_Holding how many aborted exports
+// wait to be released.
 
 #include "FakeRipEngineState.h"
 #include "qelRE.h"
@@ -15,6 +20,7 @@
 #include <atomic>
 #include <cctype>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -152,6 +158,12 @@ bool WriteText(const std::string& path, const std::string& text)
 // The thread that started the library.
 std::thread::id gStartThread;
 
+// Aborted exports held until the test releases them.
+std::mutex gHoldLock;
+std::condition_variable gHoldWake;
+bool gReleased = false;
+int gHolding = 0;
+
 } // namespace
 
 extern "C" {
@@ -165,9 +177,28 @@ QEL_RE_API TFakeState* fakeRE_State()
 
 QEL_RE_API void fakeRE_Reset()
 {
-    std::lock_guard<std::mutex> lock(gLock);
-    gRegistrations.clear();
-    gFakeState = {};
+    {
+        std::lock_guard<std::mutex> lock(gLock);
+        gRegistrations.clear();
+        gFakeState = {};
+    }
+    std::lock_guard<std::mutex> hold(gHoldLock);
+    gReleased = false;
+}
+
+QEL_RE_API int fakeRE_Holding()
+{
+    std::lock_guard<std::mutex> hold(gHoldLock);
+    return gHolding;
+}
+
+QEL_RE_API void fakeRE_Release()
+{
+    {
+        std::lock_guard<std::mutex> hold(gHoldLock);
+        gReleased = true;
+    }
+    gHoldWake.notify_all();
 }
 
 QEL_RE_API int qelRE_InitLibrary()
@@ -222,6 +253,12 @@ QEL_RE_API void* qelRE_CreateJob(const char* job, const char*, const char*, unsi
         gRegistrations.erase(mine);
         return nullptr;
     }
+    if (Attribute(ticket, "holdcreate") == "1") {
+        std::unique_lock<std::mutex> hold(gHoldLock);
+        ++gHolding;
+        gHoldWake.wait(hold, [] { return gReleased; });
+        --gHolding;
+    }
     auto* j = new TJob;
     j->ticket = ticket;
     std::lock_guard<std::mutex> lock(gLock);
@@ -254,12 +291,21 @@ QEL_RE_API int qelRE_ExportToDisk(void* job, const char* path, int, unsigned)
     const int pages = Number(j->ticket, "pages", 1);
     const int progress = Number(j->ticket, "progress", 40);
     const int errors = Number(j->ticket, "errors", 0);
+    const int warnings = Number(j->ticket, "warnings", 0);
     const int slow = Number(j->ticket, "slow", 0);
+    for (int i = 0; i < warnings; ++i)
+        Report(kQelREWarning, "warning " + std::to_string(i));
     for (int i = 0; i < errors; ++i)
         Report(100 + i, "error " + std::to_string(i));
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(slow);
     while (!j->aborted && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (j->aborted && Attribute(j->ticket, "hold") == "1") {
+        std::unique_lock<std::mutex> hold(gHoldLock);
+        ++gHolding;
+        gHoldWake.wait(hold, [] { return gReleased; });
+        --gHolding;
+    }
     for (int p = 0; p < pages && !j->aborted; ++p) {
         if (j->page)
             j->page(p, pages, j->pageData);

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QDropEvent>
+#include <QFile>
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QMimeData>
@@ -102,8 +103,10 @@ TEST_F(MainWindowGuiTest, ContextMenusForEachSelection)
                                   "Completed", "error",     "Invalid",   "Odd"};
     Restore(statuses);
     Open(0);
-    // The queue file keeps only known statuses: another text is set here.
+    // The queue file keeps only known statuses: another text is set here;
+    // a row left running restores as an error, so a running one is too.
     Queue().Update(QNQueue::kColId, Queue().Text(7, QNQueue::kColId), QNQueue::kColState, "Odd");
+    Queue().Update(QNQueue::kColId, Queue().Text(0, QNQueue::kColId), QNQueue::kColState, "Running");
     struct TCase {
         std::vector<int> rows;
         QStringList entries; // after "Reveal in finder" and the separator
@@ -155,8 +158,9 @@ TEST_F(MainWindowGuiTest, ContextMenusForEachSelection)
 
 TEST_F(MainWindowGuiTest, ThePictureFollowsTheSelection)
 {
-    Restore({"Waiting", "Completed", "Running"});
+    Restore({"Waiting", "Completed", "Waiting"});
     Open(0);
+    Queue().Update(QNQueue::kColId, Queue().Text(2, QNQueue::kColId), QNQueue::kColState, "Running");
     const auto picture = [&] { return Form().queue_picture_ctrl->pixmap(Qt::ReturnByValue); };
     // Row 0 is selected at start: its preview is asked for and its path
     // lands in the row. The scripted engine's bytes are no image, so the
@@ -350,10 +354,65 @@ TEST_F(MainWindowGuiTest, ClosingWithARunningJob)
     EXPECT_GE(monitortest::FakeState().aborts, 1);
     EXPECT_EQ(Form().current_job_label_ctrl->text(), "Closing pending jobs...");
 
+    // The job's row says it was interrupted, in the window and the file.
+    EXPECT_EQ(Queue().Text(0, QNQueue::kColState), kStrStatusError);
+    EXPECT_EQ(Queue().Text(0, QNQueue::kColMessage),
+              "Interrupted: the monitor was ended while the job ran; restart it to run it again");
+
     // Without a running job the window closes at once, without a question.
     window.reset();
     Open(0);
     EXPECT_TRUE(window->close());
+}
+
+// The end asked by SIGTERM or SIGINT: no question, the running job
+// interrupted and its row saying so once the worker is back, the queue
+// saved; a question or dialog open then is dismissed.
+TEST_F(MainWindowGuiTest, TheEndAskedBySignalEndsTheMonitorAsQuitDoesWithoutAQuestion)
+{
+    Open(1);
+    window->OnAddJob(Ticket("long.xml", "slow=\"60\""), "", "", "");
+    ASSERT_TRUE(monitortest::WaitFor([&] { return Queue().Worker().isRunning(); }));
+    // Any box that shows meanwhile is noted and closed.
+    QStringList asked;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            asked << modal->windowTitle();
+            modal->close();
+        }
+    });
+    watch.start(20);
+    window->OnEndRequested();
+    watch.stop();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(asked.isEmpty()) << asked.join(", ").toStdString();
+    EXPECT_FALSE(Queue().Worker().isRunning());
+    EXPECT_EQ(Queue().Text(0, QNQueue::kColState), kStrStatusError);
+    const QString interrupted =
+        "Interrupted: the monitor was ended while the job ran; restart it to run it again";
+    EXPECT_EQ(Queue().Text(0, QNQueue::kColMessage), interrupted);
+    QFile queueFile(Path("rm00.xml"));
+    ASSERT_TRUE(queueFile.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(queueFile.readAll().contains("<Message>" + interrupted.toUtf8() + "</Message>"));
+    QApplication::processEvents();
+    window.reset();
+
+    // Asked while the close's question is open: the question goes and the
+    // monitor ends.
+    Open(1);
+    window->OnAddJob(Ticket("again.xml", "slow=\"60\""), "", "", "");
+    ASSERT_TRUE(monitortest::WaitFor([&] { return Queue().Worker().isRunning(); }));
+    QString question;
+    AnswerModal([&](QWidget* modal) {
+        question = qobject_cast<QMessageBox*>(modal) ? qobject_cast<QMessageBox*>(modal)->text() : QString();
+        window->OnEndRequested();
+    });
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(question, "Exit?");
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(Queue().Text(0, QNQueue::kColMessage), interrupted);
 }
 
 } // namespace

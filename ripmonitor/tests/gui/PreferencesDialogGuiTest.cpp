@@ -12,7 +12,11 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QFontMetrics>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 #include <cstdio>
 
@@ -40,6 +44,22 @@ testing::AssertionResult insideItsParent(const QWidget* widget)
     if (!parent || parent->rect().contains(widget->geometry()))
         return testing::AssertionSuccess();
     return testing::AssertionFailure() << widget->objectName().toStdString() << " leaves its parent";
+}
+
+// The room a line edit has for its text: its contents inside the style's
+// frame, less the text margins and the two pixels it keeps on each side.
+int TextRoom(const QLineEdit& field)
+{
+    QStyleOptionFrame option;
+    option.initFrom(&field);
+    option.rect = field.contentsRect();
+    option.lineWidth =
+        field.hasFrame() ? field.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &field) : 0;
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    const QRect contents = field.style()->subElementRect(QStyle::SE_LineEditContents, &option, &field);
+    const QMargins margins = field.textMargins();
+    return contents.width() - margins.left() - margins.right() - 2 * 2;
 }
 
 class PreferencesDialogGuiTest : public monitortest::MonitorTest {
@@ -96,6 +116,66 @@ TEST_F(PreferencesDialogGuiTest, TheDialogShowsTheOutputAndSourceFoldersAndDraws
     const QString file = QDir("screenshots").absoluteFilePath("queue-monitor-preferences.png");
     ASSERT_TRUE(dialog.grab().save(file, "PNG")) << file.toStdString();
     std::printf("screenshot of queue-monitor-preferences: %s\n", file.toUtf8().constData());
+    dialog.reject();
+}
+
+// At its default size the dialog shows each folder's whole path, growing to
+// it; a path longer than the screen is wide shows its end, with the whole
+// path in its tooltip, and the dialog stays inside its screen.
+TEST_F(PreferencesDialogGuiTest, TheFoldersArePathsShownWholeOrByTheirEnd)
+{
+    qelripmonitor::InitFolders();
+    const QString output = "/srv/print-production/customers/summer-collection-2026/outputs/rip-ready";
+    const QString source = "/srv/print-production/customers/summer-collection-2026/artwork/approved";
+    const QString hot = "/srv/print-production/" + QString(300, QChar('h')) + "/drop";
+    QRmPreferences stored;
+    stored.SetHotFolderDir(QDir(hot));
+    stored.SetHotFolderActive(true);
+    stored.SetOutputFolder(output);
+    stored.SetSourceFolders({source});
+    ASSERT_EQ(stored.Save(QFileInfo(qelripmonitor::PreferencesFile())), 0);
+
+    QPreferencesDlg dialog;
+    dialog.show();
+    ASSERT_TRUE(monitortest::WaitFor([&] { return dialog.isVisible() && dialog.isActiveWindow(); }));
+    Ui_QPreferencesDlg& form = dialog.Form();
+    dialog.grab();
+
+    QLineEdit& outputField = *form.outputFolderLineEdit;
+    EXPECT_EQ(outputField.text(), output);
+    EXPECT_GE(TextRoom(outputField), QFontMetrics(outputField.font()).horizontalAdvance(output) + 1)
+        << "the output folder is cut";
+    EXPECT_EQ(outputField.toolTip(), output);
+    const QListWidget& list = *form.sourceFoldersList;
+    ASSERT_EQ(list.count(), 1);
+    const int margin = list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1;
+    EXPECT_GE(list.visualItemRect(list.item(0)).width() - 2 * margin,
+              QFontMetrics(list.font()).horizontalAdvance(source))
+        << "the source folder is cut";
+    EXPECT_EQ(list.item(0)->toolTip(), source);
+
+    // Longer than the screen: its end, the folder's own name, is shown.
+    QLineEdit& hotField = *form.hotFolderlineEdit;
+    EXPECT_EQ(hotField.text(), hot);
+    EXPECT_EQ(hotField.toolTip(), hot);
+    EXPECT_EQ(hotField.cursorPosition(), hot.size());
+    const QRect cursor = hotField.inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    EXPECT_TRUE(hotField.rect().contains(cursor.center()))
+        << "the end of the path, at " << cursor.center().x() << ", is not in the field's "
+        << hotField.width();
+    ASSERT_NE(dialog.screen(), nullptr);
+    const QRect screen = dialog.screen()->geometry();
+    // The window manager's frame, once it has told it.
+    ASSERT_TRUE(monitortest::WaitFor([&] { return dialog.frameGeometry().width() >= dialog.width(); }));
+    EXPECT_TRUE(screen.contains(dialog.frameGeometry()))
+        << "the dialog's frame is not inside the screen " << screen.width() << " x " << screen.height();
+    for (const QLabel* label : dialog.findChildren<QLabel*>())
+        EXPECT_TRUE(drawnWhole(label));
+
+    ASSERT_TRUE(QDir().mkpath("screenshots"));
+    const QString file = QDir("screenshots").absoluteFilePath("queue-monitor-preferences-long-paths.png");
+    ASSERT_TRUE(dialog.grab().save(file, "PNG")) << file.toStdString();
+    std::printf("screenshot of queue-monitor-preferences-long-paths: %s\n", file.toUtf8().constData());
     dialog.reject();
 }
 

@@ -4,12 +4,15 @@
 // menu's Quit, which closes the window as its close does with the queue kept
 // in its file. Each picture is kept in the test's screenshots folder.
 
+#include "JobReports.h"
 #include "MainWindowFixture.h"
 
 #include <QDir>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScrollBar>
+#include <QStandardItemModel>
 #include <QStatusBar>
 #include <QStyle>
 
@@ -38,6 +41,21 @@ testing::AssertionResult drawnWhole(QTreeView& view, int row, int column)
     if (drawn != text)
         return testing::AssertionFailure() << "\"" << text.toStdString() << "\" is drawn as \""
                                            << drawn.toStdString() << "\" in " << cell.width() << " pixels";
+    return testing::AssertionSuccess();
+}
+
+// Whether the cell's text, on the one line the list draws it on, fits the
+// cell's width inside the delegate's margins.
+testing::AssertionResult fitsItsText(QTreeView& view, int row, int column)
+{
+    const QModelIndex index = view.model()->index(row, column);
+    const QString line = qelripmonitor::OneLine(index.data(Qt::DisplayRole).toString());
+    const QRect cell = view.visualRect(index);
+    const int margin = view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1;
+    const QFontMetrics metrics(view.font());
+    if (metrics.elidedText(line, view.textElideMode(), cell.width() - 2 * margin) != line)
+        return testing::AssertionFailure()
+               << "\"" << line.toStdString() << "\" does not fit " << cell.width() << " pixels";
     return testing::AssertionSuccess();
 }
 
@@ -74,6 +92,56 @@ TEST_F(WindowReadingGuiTest, AFailedJobsRowShowsItsReasonAndItsTimesWhole)
         << drawnWhole(list, 0, QNQueue::kColMessage).message();
     EXPECT_FALSE(list.isColumnHidden(QNQueue::kColName));
     KeepScreenshot(*window, "queue-monitor-error-row");
+}
+
+// From the second start on, over a restored queue whose rows have long
+// names and messages (one ending in a line break, as the engine's do): the
+// name is drawn whole, each message on one line and whole (the list
+// scrolls sideways), and every row is one line high.
+TEST_F(WindowReadingGuiTest, AtASecondStartTheNamesAndMessagesAreDrawnWholeOnOneLine)
+{
+    const QString failed = Ticket("a-rather-long-ticket-name-that-is-good.xml");
+    {
+        QNQueue first(Path("rm00.xml"));
+        QNQueueItem item = Item(failed);
+        item.m_Status = kStatusError;
+        item.m_Message = "Job has invalid format: " + failed + ": line 3: the element Layout ends too soon\n";
+        ASSERT_EQ(first.Add(&item), 0);
+        QNQueueItem done = Item(Ticket("hot-good.xml"));
+        done.m_Status = kStatusCompleted;
+        done.m_Message =
+            "Completed with 1 warning: hot-good.xml: line 2: the element Pgae of Layout is not one the "
+            "engine reads; it is ignored";
+        ASSERT_EQ(first.Add(&done), 0);
+        QNQueueItem plain = Item(Ticket("plain.xml"));
+        plain.m_Status = kStatusCompleted;
+        ASSERT_EQ(first.Add(&plain), 0);
+    }
+    Open(0);
+    ASSERT_EQ(Queue().Count(), 3);
+    QTreeView& list = *Form().queue_tree_ctrl;
+    ASSERT_TRUE(monitortest::WaitFor([&] { return list.isVisible() && list.viewport()->height() > 0; }));
+    const QFontMetrics metrics(list.font());
+    for (int row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_TRUE(
+            monitortest::WaitFor([&] { return bool(drawnWhole(list, row, QNQueue::kColName)); }, 2000))
+            << drawnWhole(list, row, QNQueue::kColName).message();
+        EXPECT_TRUE(fitsItsText(list, row, QNQueue::kColMessage));
+        EXPECT_TRUE(fitsItsText(list, row, QNQueue::kColState));
+        const QRect cell = list.visualRect(Queue().GetModel()->index(row, QNQueue::kColMessage));
+        EXPECT_LT(cell.height(), 2 * metrics.lineSpacing()) << "one line high";
+        EXPECT_EQ(cell.height(),
+                  list.visualRect(Queue().GetModel()->index(2, QNQueue::kColMessage)).height());
+    }
+    KeepScreenshot(*window, "queue-monitor-second-start");
+    // Scrolled to the messages' ends: each on its one line.
+    list.horizontalScrollBar()->setValue(list.horizontalScrollBar()->maximum());
+    EXPECT_TRUE(monitortest::WaitFor([&] {
+        return list.visualRect(Queue().GetModel()->index(0, QNQueue::kColMessage)).right() <
+               list.viewport()->width();
+    }));
+    KeepScreenshot(*window, "queue-monitor-second-start-messages");
 }
 
 TEST_F(WindowReadingGuiTest, TheTimeColumnsFitAnyDateAndTime)

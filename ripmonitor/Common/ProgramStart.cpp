@@ -1,0 +1,106 @@
+#include "ProgramStart.h"
+
+#include "MonitorFolders.h"
+
+#include <QStringList>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include <sys/stat.h>
+
+namespace qelripmonitor {
+
+namespace {
+
+bool Set(const char* value)
+{
+    return value && *value;
+}
+
+} // namespace
+
+bool AsksForHelp(int argc, char** argv)
+{
+    if (argc < 2 || !argv[1])
+        return false;
+    return std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0;
+}
+
+QString UsageText()
+{
+    return QStringLiteral(
+               "usage: qelRipMonitor [ticket.xml|ticket.xjb [-o output-file] [-p rip-settings.xml] [-f "
+               "flags] "
+               "[-cpu N]]\n"
+               "\n"
+               "Shows the queue monitor's window over its queue of job tickets, which the RIP engine "
+               "renders\n"
+               "one at a time, each to its output with a 128 x 128 preview beside it. A ticket given here "
+               "is\n"
+               "queued: -o names its output file, -p hands the engine a RIP settings file, -f d deletes the\n"
+               "ticket after a successful job, -cpu N gives the engine N threads for this start. One "
+               "monitor\n"
+               "runs a user: a later start hands its ticket to the running monitor and ends. SIGTERM and\n"
+               "SIGINT end the monitor as Quit does. The monitor needs a display; without one a start hands\n"
+               "its ticket to the running monitor, or ends with status 1 when none runs.\n"
+               "The preferences (Cpu, MaxMemory, HotFolder, HotFolderActive, OutputFolder, SourceFolder,\n"
+               "MaxTicketSize, MaxPagePixels, MaxPageBytes, MaxTicketObjects) are in\n") +
+           PreferencesFile() + QStringLiteral("\n");
+}
+
+QString PlatformArgument(int argc, char** argv)
+{
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
+            return QString::fromLocal8Bit(argv[i + 1]);
+    return {};
+}
+
+QString MissingDisplay(const QString& platformArgument, const char* qpaPlatform, const char* display,
+                       const char* waylandDisplay)
+{
+    const QString platforms = !platformArgument.isEmpty() ? platformArgument
+                              : Set(qpaPlatform)          ? QString::fromLocal8Bit(qpaPlatform)
+                                                          : QStringLiteral("xcb");
+    QStringList needed;
+    for (const QString& entry : platforms.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString name = entry.section(QLatin1Char(':'), 0, 0).trimmed();
+        if (name == QLatin1String("xcb")) {
+            if (Set(display))
+                return {};
+            needed << QStringLiteral("DISPLAY");
+        } else if (name.startsWith(QLatin1String("wayland"))) {
+            if (Set(waylandDisplay))
+                return {};
+            needed << QStringLiteral("WAYLAND_DISPLAY");
+        } else if (!name.isEmpty()) {
+            return {};
+        }
+    }
+    if (needed.isEmpty())
+        needed << QStringLiteral("DISPLAY");
+    needed.removeDuplicates();
+    if (needed.size() == 1)
+        return needed.first() + QStringLiteral(" is not set");
+    return QStringLiteral("neither ") + needed.join(QLatin1String(" nor ")) + QStringLiteral(" is set");
+}
+
+bool UseOwnRuntimeFolder(const std::string& processFolder, std::string& why)
+{
+    if (Set(std::getenv("XDG_RUNTIME_DIR")))
+        return true;
+    const std::string folder = processFolder + "/runtime";
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        why = folder + ": " + std::strerror(errno);
+        return false;
+    }
+    if (::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1) != 0) {
+        why = std::string("XDG_RUNTIME_DIR: ") + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+} // namespace qelripmonitor

@@ -1,0 +1,57 @@
+// What the program settles before its toolkit starts: whether it is asked
+// for its usage, and whether the toolkit would find a display.
+
+#include "ProgramStart.h"
+#include "MonitorFolders.h"
+
+#include <gtest/gtest.h>
+
+using qelripmonitor::MissingDisplay;
+
+TEST(ProgramStart, HelpIsTheFirstArgumentOnly)
+{
+    char program[] = "qelRipMonitor", help[] = "--help", h[] = "-h", ticket[] = "job.xml";
+    char* asks[] = {program, help, nullptr};
+    char* asksShort[] = {program, h, nullptr};
+    char* later[] = {program, ticket, help, nullptr};
+    char* none[] = {program, nullptr};
+    EXPECT_TRUE(qelripmonitor::AsksForHelp(2, asks));
+    EXPECT_TRUE(qelripmonitor::AsksForHelp(2, asksShort));
+    EXPECT_FALSE(qelripmonitor::AsksForHelp(3, later)) << "a ticket's option";
+    EXPECT_FALSE(qelripmonitor::AsksForHelp(1, none));
+    const QString usage = qelripmonitor::UsageText();
+    EXPECT_TRUE(usage.startsWith("usage: qelRipMonitor [ticket.xml|ticket.xjb [-o output-file]"));
+    EXPECT_TRUE(usage.contains(qelripmonitor::PreferencesFile())) << usage.toStdString();
+}
+
+TEST(ProgramStart, TheDisplayThePlatformNeeds)
+{
+    struct Case {
+        const char* label;
+        QString argument;
+        const char* platform;
+        const char* display;
+        const char* wayland;
+        QString missing;
+    };
+    const Case cases[] = {
+        {"X11 by default, with a display", "", nullptr, ":0", nullptr, ""},
+        {"X11 by default, without one", "", nullptr, nullptr, nullptr, "DISPLAY is not set"},
+        {"an empty DISPLAY", "", nullptr, "", nullptr, "DISPLAY is not set"},
+        {"offscreen needs none", "", "offscreen", nullptr, nullptr, ""},
+        {"the argument wins", "xcb", "offscreen", nullptr, nullptr, "DISPLAY is not set"},
+        {"Wayland", "", "wayland", ":0", nullptr, "WAYLAND_DISPLAY is not set"},
+        {"Wayland with its display", "", "wayland-egl", nullptr, "wayland-0", ""},
+        {"a list, the second found", "", "wayland;xcb", ":1", nullptr, ""},
+        {"a list, none found", "", "wayland;xcb", nullptr, nullptr,
+         "neither WAYLAND_DISPLAY nor DISPLAY is set"},
+        {"options after the name", "", "xcb:nograb", nullptr, nullptr, "DISPLAY is not set"},
+        {"a frame buffer", "", "linuxfb:fb=/dev/fb0", nullptr, nullptr, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MissingDisplay(c.argument, c.platform, c.display, c.wayland), c.missing) << c.label;
+    char program[] = "qelRipMonitor", platform[] = "-platform", name[] = "offscreen", ticket[] = "job.xml";
+    char* arguments[] = {program, ticket, platform, name, nullptr};
+    EXPECT_EQ(qelripmonitor::PlatformArgument(4, arguments), "offscreen");
+    EXPECT_EQ(qelripmonitor::PlatformArgument(2, arguments), "");
+}
