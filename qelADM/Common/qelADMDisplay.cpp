@@ -1,10 +1,35 @@
 #include "qelADMDisplay.h"
 
 #include <gdk/gdk.h>
+#include <wx/log.h>
 
 #include <cstdio>
 
 namespace qeladm {
+namespace {
+
+UnshownDialogResponder& unshownResponder()
+{
+    static UnshownDialogResponder r;
+    return r;
+}
+
+} // namespace
+
+UnshownDialogResponder SetUnshownDialogResponder(UnshownDialogResponder responder)
+{
+    UnshownDialogResponder previous = std::move(unshownResponder());
+    unshownResponder() = std::move(responder);
+    return previous;
+}
+
+void ReportUnshownDialog(const std::string& resource)
+{
+    if (unshownResponder())
+        unshownResponder()(resource);
+    else
+        wxLogError("No display to show dialog %s on", resource);
+}
 
 bool DisplayOpen()
 {

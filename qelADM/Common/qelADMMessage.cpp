@@ -28,6 +28,11 @@ MessageResponder SetMessageResponder(MessageResponder r)
     return previous;
 }
 
+bool HasMessageResponder()
+{
+    return bool(responder());
+}
+
 int MessageBox(const wxString& message, const wxString& caption, long style, wxWindow* parent)
 {
     if (responder())

@@ -47,6 +47,11 @@ int qelADMMessageDialogCocoa::ShowModal()
     return wxMessageDialog::ShowModal();
 }
 
+bool qelADMMessageDialogCocoa::HasResponder()
+{
+    return bool(responder());
+}
+
 qelADMMessageDialogCocoa::Responder qelADMMessageDialogCocoa::SetResponder(Responder r)
 {
     Responder previous = std::move(responder());
