@@ -1,5 +1,7 @@
 #include "qelADMDisplay.h"
 
+#include "qelADMResponderSlot.h"
+
 #include <gdk/gdk.h>
 #include <wx/log.h>
 
@@ -18,9 +20,7 @@ UnshownDialogResponder& unshownResponder()
 
 UnshownDialogResponder SetUnshownDialogResponder(UnshownDialogResponder responder)
 {
-    UnshownDialogResponder previous = std::move(unshownResponder());
-    unshownResponder() = std::move(responder);
-    return previous;
+    return ExchangeResponder(unshownResponder(), std::move(responder));
 }
 
 void ReportUnshownDialog(const std::string& resource)

@@ -1,6 +1,7 @@
 #include "qelADMMessageDialog.h"
 
 #include "qelADMDisplay.h"
+#include "qelADMResponderSlot.h"
 
 #include <wx/thread.h>
 
@@ -54,7 +55,5 @@ bool qelADMMessageDialogCocoa::HasResponder()
 
 qelADMMessageDialogCocoa::Responder qelADMMessageDialogCocoa::SetResponder(Responder r)
 {
-    Responder previous = std::move(responder());
-    responder() = std::move(r);
-    return previous;
+    return qeladm::ExchangeResponder(responder(), std::move(r));
 }
