@@ -92,8 +92,13 @@ int fail(const std::string& what, const std::vector<std::string>& reasons)
     for (const std::string& reason : reasons)
         line += " (" + reason + ")";
     std::fprintf(stderr, "qelSettings: %s\n", line.c_str());
-    NLogMessage record(__FILE__, __LINE__, __func__, "ERROR");
-    record.messageSave("%s", line.c_str());
+    {
+        // Written as it goes, before the log's channel closes: a record
+        // after the close would start its thread again, which the end of
+        // the process then waits for.
+        NLogMessage record(__FILE__, __LINE__, __func__, "ERROR");
+        record.messageSave("%s", line.c_str());
+    }
     flushLog();
     return 1;
 }
