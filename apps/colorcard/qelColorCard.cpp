@@ -3,11 +3,14 @@
 // TIFF file into a folder.
 //
 //   qelColorCard <colorations.xcm> <layout.lyt> <output folder> [dots per inch]
+//   qelColorCard --help
 //
-// Prints the two files written; exits 1 with a message that says what
-// failed when the card cannot be drawn or written. The folder is made only
-// once the card is drawn.
+// Prints the two files written; exits 1 with one line that says what
+// failed when the card cannot be drawn or written (the file, and the
+// reader's reason with its line where it gives one). The folder is made
+// only once the card is drawn.
 
+#include "ErrorRecord.h"
 #include "QelColorLayoutOps.h"
 #include "QelSaveToFile.h"
 #include "QelVImage.h"
@@ -19,6 +22,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <string>
@@ -28,32 +32,62 @@ namespace {
 
 constexpr int kEveryColoration = -1;
 
-// Why the card of these files could not be drawn: the first file that is
-// not there or does not load, else the drawing's own message.
-std::string Cause(const char* colorations, const char* layout, const char* drawing)
+const char* const kUsage =
+    "usage: qelColorCard <colorations.xcm> <layout.lyt> <output folder> [dots per inch]\n";
+
+const char* const kHelp =
+    "\n"
+    "Draws the colour card of the first coloration of a colorations file, laid out by a colour\n"
+    "layout file, at the resolution given (150 dots per inch by default, at most 2400), writes\n"
+    "colorcard.png and colorcard.tif into the folder (made when missing) and prints both paths.\n"
+    "Exit status 0; 1 when the card cannot be drawn or written; 2 for a wrong command line.\n";
+
+// The reasons the readers gave, after the line that names their file.
+std::string Reasons(const std::vector<std::string>& reasons)
 {
+    std::string text;
+    for (const std::string& reason : reasons)
+        text += " (" + reason + ")";
+    return text;
+}
+
+// Why the card of these files could not be drawn: the first file that is
+// not there or does not load, with what its reader reported, else the
+// drawing's own message with what was reported while it drew.
+std::string Cause(const char* colorations, const char* layout, const char* drawing,
+                  qelapps::ErrorRecord& errors)
+{
+    // The drawing read the same files: a file that fails below is said
+    // with its own reader's words, which are the drawing's too.
+    const std::vector<std::string> drawn = errors.Take();
     for (const char* path : {colorations, layout}) {
         std::error_code error;
         if (!std::filesystem::is_regular_file(path, error))
             return std::string(path) + ": not found";
     }
     if (!UColorationsFile::Load(colorations, kEveryColoration, nullptr, nullptr, nullptr, nullptr, 0))
-        return std::string(colorations) + ": not a colorations file";
+        return std::string(colorations) + ": not a colorations file" + Reasons(errors.Take());
     WColorLayout* loaded = qel_InitColorLayout();
     const int16_t result = loaded ? qel_LoadLYTColorLayout(loaded, layout) : -1;
     if (loaded)
         qel_EndColorLayout(loaded);
     if (result != 0)
-        return std::string(layout) + ": not a colour layout file";
-    return std::string("the card of ") + colorations + " cannot be drawn with " + layout + ": " + drawing;
+        return std::string(layout) + ": not a colour layout file" + Reasons(errors.Take());
+    return std::string("the card of ") + colorations + " cannot be drawn with " + layout + ": " + drawing +
+           Reasons(drawn);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--help") == 0) {
+            std::printf("%s%s", kUsage, kHelp);
+            return 0;
+        }
     if (argc < 4 || argc > 5) {
-        std::fprintf(stderr, "usage: %s <colorations> <layout> <output folder> [dots per inch]\n", argv[0]);
+        std::fputs(kUsage, stderr);
         return 2;
     }
     const std::filesystem::path folder = argv[3];
@@ -66,6 +100,7 @@ int main(int argc, char** argv)
     QelVips::InitWorld(1024, 0x20000000, 0);
     qel_RegisterLayoutServices();
     int status = 0;
+    qelapps::ErrorRecord errors;
     QelVImage card;
     try {
         // The card shows no document: a one-pixel white image stands for it.
@@ -76,7 +111,7 @@ int main(int argc, char** argv)
                                        argv[1], argv[2], "", "", nullptr, nullptr)
                    .write();
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "qelColorCard: %s\n", Cause(argv[1], argv[2], error.what()).c_str());
+        std::fprintf(stderr, "qelColorCard: %s\n", Cause(argv[1], argv[2], error.what(), errors).c_str());
         status = 1;
     }
     if (status == 0) {
@@ -101,6 +136,9 @@ int main(int argc, char** argv)
         }
         std::printf("%s\n", file.c_str());
     }
+    // What was reported on a card that was drawn all the same.
+    for (const std::string& report : errors.Take())
+        std::fprintf(stderr, "qelColorCard: %s\n", report.c_str());
     card = QelVImage();
     QelVips::Terminate();
     return status;

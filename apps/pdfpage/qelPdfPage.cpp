@@ -1,4 +1,4 @@
-// qelPdfPage <file.pdf|ps|eps> <out.tif> [dpi]: renders the first page of a
+// qelPdfPage <file.pdf|ps|eps> <out.tif> [dpi] (or --help): renders the first page of a
 // PDF or PostScript file through the PDF framework, bound at run time by
 // name from qelPDF.framework beside the program as its callers bind it, and
 // saves it as an RGB TIFF (alpha dropped) in LZW strips of 64 rows, asking
@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dlfcn.h>
 #include <filesystem>
 #include <string>
@@ -31,6 +32,17 @@ namespace {
 constexpr int kStripRows = 64;
 // The renderer's band, in megabytes: a few of Ghostscript's own bands.
 constexpr int kBandMegabytes = 2;
+
+const char* const kUsage = "usage: qelPdfPage <file.pdf|ps|eps> <out.tif> [dpi]\n";
+
+const char* const kHelp =
+    "\n"
+    "Renders the first page of a PDF or PostScript file through the build's PDF framework\n"
+    "(../qelPDF.framework from the program's folder) at the resolution given (150 dpi by default)\n"
+    "to an LZW-compressed RGB TIFF, and prints \"<out.tif>: W x H pixels at D dpi\". What a\n"
+    "PostScript page prints goes to standard error. A page the framework does not render at that\n"
+    "resolution is refused with its size and the limit it is beyond.\n"
+    "Exit status 0; 1 when the page cannot be rendered or written; 2 for a wrong command line.\n";
 
 std::string programFolder()
 {
@@ -51,6 +63,11 @@ template <typename F> F bind(void* lib, const char* name)
 
 int main(int argc, char** argv)
 {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--help") == 0) {
+            std::printf("%s%s", kUsage, kHelp);
+            return 0;
+        }
     // First, while this is the process's only thread: the interpreter's
     // temporary files go to a folder of this run's own, removed as main ends.
     const qelre::TProcessTemp temporary;
@@ -58,8 +75,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "qelPdfPage: no temporary folder of its own: %s\n", temporary.Error().c_str());
         return 1;
     }
-    const auto usage = [&] {
-        std::fprintf(stderr, "usage: %s <file.pdf|ps|eps> <out.tif> [dpi]\n", argv[0]);
+    const auto usage = [] {
+        std::fputs(kUsage, stderr);
         return 2;
     };
     if (argc < 3 || argc > 4)

@@ -2,11 +2,15 @@
 // dotted keys, writes it back and logs what it did.
 //
 //     qelSettings <settings.xml> [<output.xml>]
+//     qelSettings --help
 //
 // It counts its runs ("Settings.Statistics" Runs), stamps the time of the
-// last run, and widens the dropper by one step (two pixels) up to 11.
-// Without an output path the file is rewritten in place; a file that cannot
-// be read is never overwritten.
+// last run, and widens the dropper by one step (two pixels) up to 11. An
+// element the file lacks (Statistics, Dropper) is added under the root, so
+// that what the program says it wrote is in the file. Without an output
+// path the file is rewritten in place; a file that cannot be read, or a
+// change that cannot be made, is said on one line and nothing is written.
+#include "ErrorRecord.h"
 #include "NException.h"
 #include "NLog.h"
 #include "NPath.h"
@@ -22,7 +26,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -31,6 +37,16 @@ namespace {
         NLogMessage record(__FILE__, __LINE__, __func__, "INFO");            \
         record.messageSave(__VA_ARGS__);                                     \
     } while (0)
+
+const char* const kUsage = "usage: qelSettings <settings.xml> [<output.xml>]\n";
+
+const char* const kHelp =
+    "\n"
+    "Reads an XML settings file, counts the run (Statistics Runs), stamps its time (Statistics\n"
+    "LastRun), widens the dropper by one step up to 11 (Dropper Size), writes the file back (or to\n"
+    "<output.xml>) and prints where the file and the log went. An element the file lacks is added\n"
+    "under its root. A file that cannot be read is never overwritten.\n"
+    "Exit status 0; 1 when the file cannot be read, changed or written; 2 for a wrong command line.\n";
 
 // The root element's attribute at a dotted key, or `fallback`.
 std::string attributeAt(NXML& xml, const std::string& key, const std::string& name,
@@ -43,6 +59,22 @@ std::string attributeAt(NXML& xml, const std::string& key, const std::string& na
     return fallback;
 }
 
+// Sets the attribute of the element at `parent`.`name`, adding an empty
+// element of that name under `parent` when there is none; false when
+// either cannot be done.
+bool setAttribute(NXML& xml, const std::string& parent, const std::string& name, const std::string& attribute,
+                  const std::string& value)
+{
+    const std::string key = parent + "." + name;
+    NXML element;
+    if (!xml.GetObjectForKey(key, element, -1)) {
+        NXML added;
+        if (added.Create(name) < 0 || !xml.SetObjectForKey(key, added))
+            return false;
+    }
+    return xml.SetAttributeForKey(key, attribute, value);
+}
+
 // The log writes on a thread of its own; wait for it before the process ends.
 void flushLog()
 {
@@ -52,64 +84,82 @@ void flushLog()
             inner->close();
 }
 
+// One line on the standard error and in the log: what failed, with the
+// foundation's reasons when it gave any.
+int fail(const std::string& what, const std::vector<std::string>& reasons)
+{
+    std::string line = what;
+    for (const std::string& reason : reasons)
+        line += " (" + reason + ")";
+    std::fprintf(stderr, "qelSettings: %s\n", line.c_str());
+    {
+        // Written as it goes, before the log's channel closes: a record
+        // after the close would start its thread again, which the end of
+        // the process then waits for.
+        NLogMessage record(__FILE__, __LINE__, __func__, "ERROR");
+        record.messageSave("%s", line.c_str());
+    }
+    flushLog();
+    return 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--help") == 0) {
+            std::printf("%s%s", kUsage, kHelp);
+            return 0;
+        }
     if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: %s <settings.xml> [<output.xml>]\n", argv[0]);
+        std::fputs(kUsage, stderr);
         return 2;
     }
     const NPath input(argv[1]);
     const NPath output(argc == 3 ? argv[2] : argv[1]);
+    const std::string inputName = input.CStr(NString::kEncodingUTF8);
+    const std::string outputName = output.CStr(NString::kEncodingUTF8);
 
     NLog log;
     log.SetName(NString("qelSettings"));
     NLog::set(&log);
     log.Start();
+    qelapps::ErrorRecord errors;
 
     NXML settings;
-    if (!settings.LoadFromFile(input.Data(NString::kEncodingUTF8), false)) {
-        std::fprintf(stderr, "error: cannot read the settings file %s\n", input.CStr(NString::kEncodingUTF8));
-        NLogMessage record(__FILE__, __LINE__, __func__, "ERROR");
-        record.messageSave("Cannot read the settings file %s", input.CStr(NString::kEncodingUTF8));
-        return 1;
-    }
-    LOG_INFO("Read %s (root %s)", input.CStr(NString::kEncodingUTF8), settings.GetMainKey().c_str());
+    if (!settings.LoadFromFile(input.Data(NString::kEncodingUTF8), false))
+        return fail("cannot read the settings file " + inputName, errors.Take());
+    LOG_INFO("Read %s (root %s)", inputName.c_str(), settings.GetMainKey().c_str());
     const std::string root = settings.GetMainKey();
 
     const int runs = NString(attributeAt(settings, root + ".Statistics", "Runs", "0")).IntValue() + 1;
-    settings.SetAttributeForKey(root + ".Statistics", "Runs", NString::StringWithInt(runs));
-    LOG_INFO("%s.Statistics Runs = %d", root.c_str(), runs);
-
     const std::string now =
         Poco::DateTimeFormatter::format(Poco::Timestamp(), Poco::DateTimeFormat::ISO8601_FORMAT);
-    settings.SetAttributeForKey(root + ".Statistics", "LastRun", now);
-    LOG_INFO("%s.Statistics LastRun = %s", root.c_str(), now.c_str());
-
     const int size = NString(attributeAt(settings, root + ".Dropper", "Size", "1")).IntValue();
     const int widened = std::clamp(size + 2, 1, 11);
-    settings.SetAttributeForKey(root + ".Dropper", "Size", NString::StringWithInt(widened));
+    if (!setAttribute(settings, root, "Statistics", "Runs", NString::StringWithInt(runs)) ||
+        !setAttribute(settings, root, "Statistics", "LastRun", now))
+        return fail("cannot record the run in " + root + ".Statistics of " + inputName, errors.Take());
+    LOG_INFO("%s.Statistics Runs = %d", root.c_str(), runs);
+    LOG_INFO("%s.Statistics LastRun = %s", root.c_str(), now.c_str());
+    if (!setAttribute(settings, root, "Dropper", "Size", NString::StringWithInt(widened)))
+        return fail("cannot set " + root + ".Dropper Size in " + inputName, errors.Take());
     LOG_INFO("%s.Dropper Size %d -> %d", root.c_str(), size, widened);
 
-    bool saved = false;
     try {
-        saved = settings.SaveToFile(output.Data(NString::kEncodingUTF8));
+        if (!settings.SaveToFile(output.Data(NString::kEncodingUTF8)))
+            return fail("cannot write the settings file " + outputName, errors.Take());
     } catch (const NException& e) {
-        std::fprintf(stderr, "error: %s\n", e.displayText().c_str());
+        return fail("cannot write the settings file " + outputName,
+                    {std::string(e.what()) + ": " + e.message()});
     }
-    if (!saved) {
-        NLogMessage record(__FILE__, __LINE__, __func__, "ERROR");
-        record.messageSave("Cannot write the settings file %s", output.CStr(NString::kEncodingUTF8));
-        flushLog();
-        return 1;
-    }
-    LOG_INFO("Wrote %s", output.CStr(NString::kEncodingUTF8));
+    LOG_INFO("Wrote %s", outputName.c_str());
 
     NPath logFile(log.Path());
     logFile.Append(log.Name().Data() + ".log");
     flushLog();
-    std::printf("Settings written to %s\n", output.CStr(NString::kEncodingUTF8));
+    std::printf("Settings written to %s\n", outputName.c_str());
     std::printf("Log written to %s\n", logFile.CStr(NString::kEncodingUTF8));
     return 0;
 }

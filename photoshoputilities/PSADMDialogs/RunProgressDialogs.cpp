@@ -2,10 +2,9 @@
 
 #include "CStProgress.h"
 #include "CStTestAbort.h"
+#include "NLog.h"
 
 #include <qelsdk/PIActions.h>
-
-#include <cstdio>
 
 wxDialog* RunProgressDialogs::Show(SPPluginRef plugin, qelADMDialogSuite5& dialogs, qelADMItemSuite& items,
                                    int32_t playOption, bool cover)
@@ -20,7 +19,8 @@ wxDialog* RunProgressDialogs::Show(SPPluginRef plugin, qelADMDialogSuite5& dialo
         CStProgress::SetTemporaryProgress(_progress.get());
         CStTestAbort::SetTemporaryTestAbort(_progress.get());
     } else {
-        std::fprintf(stderr, "The progress window could not be made\n");
+        // The run goes on without it (so it does without a display): said in the log.
+        NLog::Warning("The progress window could not be made");
         _progress.reset();
     }
     _display2 = std::make_unique<ProgressDisplay2Dialog>(dialogs, items);
@@ -28,7 +28,7 @@ wxDialog* RunProgressDialogs::Show(SPPluginRef plugin, qelADMDialogSuite5& dialo
     if (wxDialog* display = _display2->Create(plugin, nullptr, ProgressDisplay2Dialog::kDialogID)) {
         dialogs.Show(display, true);
     } else {
-        std::fprintf(stderr, "The second display's progress picture could not be made\n");
+        NLog::Warning("The second display's progress picture could not be made");
         _display2.reset();
     }
     return dialog;

@@ -3,6 +3,7 @@
 #include "qelADMBasic.h"
 #include "qelADMTesting.h"
 
+#include "qelADMDisplay.h"
 #include "qelADMMessage.h"
 #include "qelADMMessageDialog.h"
 
@@ -10,6 +11,7 @@
 #include <wx/frame.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+#include <wx/thread.h>
 #include <wx/utils.h>
 
 namespace {
@@ -71,13 +73,40 @@ int32 qelADMBasicSuite4::QuestionAlert(const char* text, wxWindow*)
             style = (style & ~wxNO) | wxCANCEL;
     }
     style |= wxICON_QUESTION;
-    qelADMMessageDialogCocoa dialog(nullptr, qelADMUtils::ADMStringToWX(text), eightBit(m_alertTitle), style);
-    auto label = [](const char* t, int stock) {
-        return t && *t ? wxMessageDialog::ButtonLabel(eightBit(t)) : wxMessageDialog::ButtonLabel(stock);
-    };
-    dialog.SetYesNoCancelLabels(label(m_buttonTexts[0], wxID_YES), label(m_buttonTexts[1], wxID_NO),
-                                label(m_buttonTexts[2], wxID_CANCEL));
-    const int answer = dialog.ShowModal();
+    int answer = -1;
+    if (!qeladm::DisplayOpen() &&
+        (qeladm::HasMessageResponder() || !qelADMMessageDialogCocoa::HasResponder())) {
+        // Without a display GTK makes no message dialog (destroying one it
+        // never showed complains on the standard error): the question goes
+        // the way of the message boxes, to their responder (the host's) or
+        // to the standard error, unless only a question responder is set,
+        // which is handed the dialog itself.
+        if (wxThread::IsMain())
+            switch (qeladm::MessageBox(qelADMUtils::ADMStringToWX(text), eightBit(m_alertTitle), style,
+                                       nullptr)) {
+            case wxOK:
+                answer = wxID_OK;
+                break;
+            case wxYES:
+                answer = wxID_YES;
+                break;
+            case wxNO:
+                answer = wxID_NO;
+                break;
+            case wxCANCEL:
+                answer = wxID_CANCEL;
+                break;
+            }
+    } else {
+        qelADMMessageDialogCocoa dialog(nullptr, qelADMUtils::ADMStringToWX(text), eightBit(m_alertTitle),
+                                        style);
+        auto label = [](const char* t, int stock) {
+            return t && *t ? wxMessageDialog::ButtonLabel(eightBit(t)) : wxMessageDialog::ButtonLabel(stock);
+        };
+        dialog.SetYesNoCancelLabels(label(m_buttonTexts[0], wxID_YES), label(m_buttonTexts[1], wxID_NO),
+                                    label(m_buttonTexts[2], wxID_CANCEL));
+        answer = dialog.ShowModal();
+    }
     m_buttonTexts[0] = m_buttonTexts[1] = m_buttonTexts[2] = nullptr;
     switch (answer) {
     case wxID_OK:

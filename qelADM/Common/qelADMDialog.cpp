@@ -31,6 +31,12 @@ template <class Map> typename Map::mapped_type lookup(const Map& map, wxDialog* 
 
 constexpr size_t kMaxNameBytes = 255;
 
+// The resource a dialog is loaded from: its name, else its id in decimal.
+std::string resourceName(const char* name, long dialogID)
+{
+    return name && *name ? std::string(name) : std::to_string(dialogID);
+}
+
 } // namespace
 
 qelADMDialogSuite5::~qelADMDialogSuite5()
@@ -71,9 +77,11 @@ void qelADMDialogSuite5::_windowGone(wxWindowDestroyEvent& event)
 wxDialog* qelADMDialogSuite5::Create(SPPluginRef plugin, const char* name, long dialogID, long, ADMDialogInitProc initProc,
                                      ADMDialogDestroyProc destroyProc, void* userData, long, wxDialog* parent)
 {
-    const std::string resource = name && *name ? std::string(name) : std::to_string(dialogID);
+    const std::string resource = resourceName(name, dialogID);
+    // A window without a display is left out, as a run's progress windows
+    // are then; a modal dialog that cannot be shown is Modal's to report.
     if (!qeladm::DisplayOpen()) {
-        wxLogError("No display to show dialog %s on", resource);
+        wxLogDebug("No display to show dialog %s on", resource);
         return nullptr;
     }
     auto* dialog = new wxDialog();
@@ -105,6 +113,10 @@ long qelADMDialogSuite5::Modal(SPPluginRef plugin, const char* name, long dialog
                                ADMDialogInitProc initProc, ADMDialogDestroyProc destroyProc, void* userData,
                                long options, wxDialog* parent)
 {
+    if (!qeladm::DisplayOpen()) {
+        qeladm::ReportUnshownDialog(resourceName(name, dialogID));
+        return -1;
+    }
     wxDialog* dialog = Create(plugin, name, dialogID, style, initProc, destroyProc, userData, options, parent);
     if (!dialog)
         return -1;

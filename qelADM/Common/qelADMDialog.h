@@ -63,9 +63,11 @@ public:
     qelADMDialogSuite5& operator=(const qelADMDialogSuite5&) = delete;
 
     // Life cycle. Create answers null (and logs "Error loading dialog") when
-    // the resource is missing or its name longer than 255 bytes, and (logging
-    // "No display to show dialog <name or id> on") when the toolkit has no
-    // display; Modal then answers -1 and shows nothing.
+    // the resource is missing or its name longer than 255 bytes, and (saying
+    // "No display to show dialog <name or id> on" at debug level, in the
+    // log) when the toolkit has no display; Modal then answers -1 and shows
+    // nothing, and without a display reports the dialog it could not show
+    // (qeladm::ReportUnshownDialog, qelADMDisplay.h).
     wxDialog* Create(SPPluginRef plugin, const char* name, long dialogID, long style, ADMDialogInitProc initProc,
                      ADMDialogDestroyProc destroyProc, void* userData, long options, wxDialog* parent = nullptr);
     long Modal(SPPluginRef plugin, const char* name, long dialogID, long style, ADMDialogInitProc initProc,

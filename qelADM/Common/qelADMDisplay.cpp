@@ -1,10 +1,35 @@
 #include "qelADMDisplay.h"
 
+#include "qelADMResponderSlot.h"
+
 #include <gdk/gdk.h>
+#include <wx/log.h>
 
 #include <cstdio>
 
 namespace qeladm {
+namespace {
+
+UnshownDialogResponder& unshownResponder()
+{
+    static UnshownDialogResponder r;
+    return r;
+}
+
+} // namespace
+
+UnshownDialogResponder SetUnshownDialogResponder(UnshownDialogResponder responder)
+{
+    return ExchangeResponder(unshownResponder(), std::move(responder));
+}
+
+void ReportUnshownDialog(const std::string& resource)
+{
+    if (unshownResponder())
+        unshownResponder()(resource);
+    else
+        wxLogError("No display to show dialog %s on", resource);
+}
 
 bool DisplayOpen()
 {

@@ -10,9 +10,24 @@
 
 #include <wx/string.h>
 
+#include <functional>
+#include <string>
+
 namespace qeladm {
 
 QELADM_API bool DisplayOpen();
+
+// Who is told of a modal dialog that could not be shown for want of a
+// display (its resource name, or its id in decimal): the host that runs the
+// plug-ins, which fails the play that asked for it. Without a responder
+// the dialog manager logs the error "No display to show dialog <name> on".
+// An empty responder removes it; the previous one is answered.
+using UnshownDialogResponder = std::function<void(const std::string& resource)>;
+QELADM_API UnshownDialogResponder SetUnshownDialogResponder(UnshownDialogResponder responder);
+// Tells the responder of the dialog, or logs the error. Modal calls it; so
+// does a bundle whose dialog never reaches the dialog manager because no
+// toolkit runs without a display (the format bundles' save dialogs).
+QELADM_API void ReportUnshownDialog(const std::string& resource);
 
 // The alert's caption and text on the standard error, for an alert that
 // has no display to show on.

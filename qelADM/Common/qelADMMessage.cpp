@@ -1,6 +1,7 @@
 #include "qelADMMessage.h"
 
 #include "qelADMDisplay.h"
+#include "qelADMResponderSlot.h"
 
 #include <wx/msgdlg.h>
 
@@ -23,9 +24,12 @@ MenuResponder& menuResponder()
 
 MessageResponder SetMessageResponder(MessageResponder r)
 {
-    MessageResponder previous = std::move(responder());
-    responder() = std::move(r);
-    return previous;
+    return ExchangeResponder(responder(), std::move(r));
+}
+
+bool HasMessageResponder()
+{
+    return bool(responder());
 }
 
 int MessageBox(const wxString& message, const wxString& caption, long style, wxWindow* parent)
@@ -41,9 +45,7 @@ int MessageBox(const wxString& message, const wxString& caption, long style, wxW
 
 MenuResponder SetMenuResponder(MenuResponder r)
 {
-    MenuResponder previous = std::move(menuResponder());
-    menuResponder() = std::move(r);
-    return previous;
+    return ExchangeResponder(menuResponder(), std::move(r));
 }
 
 int PopupMenu(wxWindow* window, wxMenu& menu, const wxPoint& at)

@@ -18,6 +18,7 @@ using MessageResponder = std::function<int(const wxString& message, const wxStri
 
 // Sets the responder (an empty one removes it) and answers the previous one.
 QELADM_API MessageResponder SetMessageResponder(MessageResponder responder);
+bool HasMessageResponder();
 QELADM_API int MessageBox(const wxString& message, const wxString& caption, long style, wxWindow* parent);
 
 // Popup menus likewise: a responder sees the menu and answers the chosen

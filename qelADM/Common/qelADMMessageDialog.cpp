@@ -1,6 +1,7 @@
 #include "qelADMMessageDialog.h"
 
 #include "qelADMDisplay.h"
+#include "qelADMResponderSlot.h"
 
 #include <wx/thread.h>
 
@@ -47,9 +48,12 @@ int qelADMMessageDialogCocoa::ShowModal()
     return wxMessageDialog::ShowModal();
 }
 
+bool qelADMMessageDialogCocoa::HasResponder()
+{
+    return bool(responder());
+}
+
 qelADMMessageDialogCocoa::Responder qelADMMessageDialogCocoa::SetResponder(Responder r)
 {
-    Responder previous = std::move(responder());
-    responder() = std::move(r);
-    return previous;
+    return qeladm::ExchangeResponder(responder(), std::move(r));
 }

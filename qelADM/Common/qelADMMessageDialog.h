@@ -28,4 +28,5 @@ public:
 
     // Sets the responder (an empty one removes it); answers the previous.
     static Responder SetResponder(Responder responder);
+    static bool HasResponder();
 };

@@ -32,6 +32,8 @@ using qelcolorlib::kRelease;
 constexpr size_t kColourDescriptionSize = qelcolorlib::kDescriptionSize;
 constexpr int32_t kFallbackBandMemory = 67108864;
 constexpr int32_t kBandMemoryStep = 2097152;
+// The highest resolution a renderer draws a page at.
+constexpr int kLargestDpi = 10000;
 
 struct TBandJob;
 
@@ -560,7 +562,18 @@ void* qelPDF_createRenderer(const char* path, const char* settings, int32_t page
         p.components += 1;
         // Only depths the band copy serves whole bytes of.
         if ((p.bitsPerComponent != 8 && p.bitsPerComponent != 16) || p.components < 2 || p.components > 33 ||
-            !(p.dpi > 0) || p.dpi > 10000) {
+            !(p.dpi > 0)) {
+            delete r;
+            return nullptr;
+        }
+        if (p.dpi > kLargestDpi) {
+            const double w = r->box[2] - r->box[0], h = r->box[3] - r->box[1];
+            std::fprintf(
+                stderr,
+                "qelPDF_createRenderer: %s: a page of %g x %g points at %g dpi (%.0f x %.0f pixels) is "
+                "beyond the largest resolution of %d dpi\n",
+                r->path.c_str(), w, h, p.dpi, std::floor(w / 72 * p.dpi), std::floor(h / 72 * p.dpi),
+                kLargestDpi);
             delete r;
             return nullptr;
         }

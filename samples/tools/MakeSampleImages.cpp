@@ -1,4 +1,4 @@
-// qelMakeSampleImages <folder>: writes the sample images the scripts and
+// qelMakeSampleImages <folder> (or --help): writes the sample images the scripts and
 // the sample ticket of samples/ read, LZW-compressed TIFF files as the
 // image engine writes them (CMYK samples 0 for no ink, extra channels 255
 // for no ink, their names and colours in the Photoshop resources 1006 and
@@ -342,8 +342,20 @@ bool writeIndexedPsd(const std::string& path)
 
 int main(int argc, char** argv)
 {
+    const char* const usage = "usage: qelMakeSampleImages <folder>\n";
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--help") == 0) {
+            std::printf("%s\n"
+                        "Writes the sample images design.tif, ramp.tif, indexed-palette.tif and\n"
+                        "indexed-palette.psd into the folder, which must exist (a file of the same name\n"
+                        "there is replaced), and prints each with its size.\n"
+                        "Exit status 0; 1 when the folder is missing or an image cannot be written;\n"
+                        "2 for a wrong command line.\n",
+                        usage);
+            return 0;
+        }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: qelMakeSampleImages <folder>\n");
+        std::fputs(usage, stderr);
         return 2;
     }
     const std::string folder = argv[1];

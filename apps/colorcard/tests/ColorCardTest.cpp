@@ -93,21 +93,27 @@ TEST(ColorCard, AWriteThatFailsLeavesTheOldCardsWhole)
 }
 
 // Each file that is not there or not what it should be is named with what
-// is wrong; no output folder is made for a card that is not drawn.
+// is wrong, once, on one line with the reader's reason (and its line) where
+// it gives one; no output folder is made for a card that is not drawn.
 TEST(ColorCard, AFileThatFailsIsNamedAndNoFolderIsMade)
 {
     qeltest::TempDir dir;
     const std::string xcm = std::string(QEL_SAMPLES_DIR) + "/colorcard.xcm";
     const std::string lyt = std::string(QEL_SAMPLES_DIR) + "/colorcard.lyt";
     const std::string cut = dir.write("cut.xcm", qeltest::TempDir::read(xcm).substr(0, 300));
+    const std::string empty = dir.write("empty.xcm", "");
     const std::string words = dir.write("words.lyt", "just words");
     struct Case {
         const char* what;
         std::string colorations, layout, says;
+        bool whole = true; // the whole line, else its start (the line and column of a cut file)
     } cases[] = {
         {"no colorations", dir / "none.xcm", lyt, dir / "none.xcm" + ": not found"},
         {"no layout", xcm, dir / "none.lyt", dir / "none.lyt" + ": not found"},
-        {"cut colorations", cut, lyt, cut + ": not a colorations file"},
+        {"cut colorations", cut, lyt,
+         cut + ": not a colorations file (XML parse error: No element found in line ", false},
+        {"empty colorations", empty, lyt,
+         empty + ": not a colorations file (XML parse error: No element found in line 1 column 0)"},
         {"a layout for colorations", lyt, xcm, lyt + ": not a colorations file"},
         {"a layout without a card", xcm, words,
          "the card of " + xcm + " cannot be drawn with " + words + ": qelColorLayout result error: -1"},
@@ -119,7 +125,12 @@ TEST(ColorCard, AFileThatFailsIsNamedAndNoFolderIsMade)
             qeltest::RunProgram({QEL_COLORCARD_PROGRAM, c.colorations, c.layout, folder}, {}, qeltest::WithoutDisplay());
         ASSERT_TRUE(run.started);
         EXPECT_EQ(run.exitStatus, 1);
-        EXPECT_NE(run.err.find("qelColorCard: " + c.says + "\n"), std::string::npos) << run.err;
+        if (c.whole) {
+            EXPECT_EQ(run.err, "qelColorCard: " + c.says + "\n");
+        } else {
+            EXPECT_EQ(run.err.rfind("qelColorCard: " + c.says, 0), 0u) << run.err;
+            EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+        }
         EXPECT_EQ(run.out, "");
         EXPECT_FALSE(std::filesystem::exists(folder));
     }

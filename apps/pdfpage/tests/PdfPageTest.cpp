@@ -120,6 +120,30 @@ TEST(QelPdfPage, APageBeyondTheLargestSideIsRefusedWithItsSize)
     EXPECT_FALSE(std::filesystem::exists(dir / "huge.tif"));
 }
 
+// 298 x 420 points at 12000 dpi: a page within the largest side, at a
+// resolution beyond the framework's largest.
+TEST(QelPdfPage, APageBeyondTheLargestResolutionIsRefusedWithItsSize)
+{
+    qeltest::TempDir dir;
+    const std::string sample = std::string(QEL_SAMPLES_DIR) + "/page.pdf";
+    const qeltest::ProgramRun run = page(sample, dir / "b.tif", "12000");
+    EXPECT_TRUE(run.started);
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err,
+              "qelPDF_createRenderer: " + sample +
+                  ": a page of 298 x 420 points at 12000 dpi (49666 x 70000 pixels) is beyond the largest "
+                  "resolution of 10000 dpi\n" +
+                  sample + ": no page to render\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "b.tif"));
+    // The largest itself renders.
+    const qeltest::ProgramRun largest = page(
+        dir.write("small.eps", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 1 1\n%%EndComments\nshowpage\n"),
+        dir / "small.tif", "10000");
+    EXPECT_TRUE(largest.ok()) << largest.err;
+    EXPECT_EQ(largest.out, (dir / "small.tif") + ": 138 x 138 pixels at 10000 dpi\n");
+}
+
 TEST(QelPdfPage, AWrongCommandLineIsAUsageErrorAndWritesNothing)
 {
     qeltest::TempDir dir;

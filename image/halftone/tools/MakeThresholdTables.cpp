@@ -15,9 +15,11 @@
 // sizes.
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -178,13 +180,25 @@ void emit(FILE* f, const char* name, int w, int h, double aspect)
 
 int main(int argc, char** argv)
 {
+    const char* const usage = "usage: qel_make_threshold_tables <output.cpp>\n";
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--help") == 0) {
+            std::printf("%s\n"
+                        "Writes the dispersed-dot threshold tables of the matrix screens as C++ source,\n"
+                        "committed as image/halftone/HTThresholdTables.cpp.\n"
+                        "Exit status 0; 1 when the file cannot be written; 2 for a wrong command line.\n",
+                        usage);
+            return 0;
+        }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <output.cpp>\n", argv[0]);
+        std::fputs(usage, stderr);
         return 2;
     }
     FILE* f = std::fopen(argv[1], "w");
-    if (!f)
+    if (!f) {
+        std::fprintf(stderr, "qel_make_threshold_tables: %s: %s\n", argv[1], std::strerror(errno));
         return 1;
+    }
     std::fprintf(f, "// Dispersed-dot threshold tables of the matrix screens, made by\n"
                     "// image/halftone/tools/MakeThresholdTables.cpp. Generated: do not edit.\n\n"
                     "#include \"HTThresholdTables.h\"\n\n"

@@ -1,6 +1,7 @@
 #include "AlertRecord.h"
 
 #include "Host.h"
+#include "plugins/Bundle.h"
 
 #include <wx/defs.h>
 #include <wx/msgdlg.h>
@@ -29,12 +30,19 @@ AlertRecord::AlertRecord(Host& host) : _host(host)
         }
         return _formerQuestions ? _formerQuestions(dialog) : int(wxID_OK);
     });
+    _formerUnshown = qeladm::SetUnshownDialogResponder([this](const std::string& resource) {
+        std::lock_guard<std::recursive_mutex> lock(_host.mutex());
+        const auto& calls = _host.callStack();
+        _host.responders().unshownDialogs.push_back(
+            {calls.empty() ? std::string("a plug-in") : calls.back()->manifest.name, resource});
+    });
 }
 
 AlertRecord::~AlertRecord()
 {
     qeladm::SetMessageResponder(std::move(_formerMessages));
     qelADMMessageDialogCocoa::SetResponder(std::move(_formerQuestions));
+    qeladm::SetUnshownDialogResponder(std::move(_formerUnshown));
 }
 
 } // namespace qelhost

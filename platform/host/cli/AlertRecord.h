@@ -7,7 +7,11 @@
 // The answerer installed before it (the host's alert queue) still answers
 // each one (the first button when there is none) and gets its place back
 // at the end; a script reports what a command showed from the record.
+// A modal dialog the dialog manager had no display for is recorded too
+// (Responders::unshownDialogs, with the bundle that asked for it), and
+// fails the play that asked for it.
 
+#include "qelADMDisplay.h"
 #include "qelADMMessage.h"
 #include "qelADMMessageDialog.h"
 
@@ -26,6 +30,7 @@ private:
     Host& _host;
     qeladm::MessageResponder _formerMessages;
     qelADMMessageDialogCocoa::Responder _formerQuestions;
+    qeladm::UnshownDialogResponder _formerUnshown;
 };
 
 } // namespace qelhost

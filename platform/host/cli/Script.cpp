@@ -284,7 +284,7 @@ void ScriptRunner::execute(const ScriptCommand& c)
     } else if (verb == "open") {
         need(c, 2);
         if (isQhd(c.words[1]))
-            _host.adopt(openQhd(c.words[1]));
+            adoptOpened(_host, openQhd(c.words[1]), c.words[1]);
         else
             readDocument(_host, c.words[1]);
     } else if (verb == "new") {

@@ -1,5 +1,6 @@
 // qelhost: runs a script of host commands headless, on real files.
 //   qelhost [--samples DIR] [--plugins DIR] SCRIPT        (or - for standard input)
+//   qelhost --help                                        (what it does, on standard output)
 // Exits 1 at the first command, play or expectation that fails, and at a
 // command that showed an error alert no "expect alert" expects.
 //
@@ -34,10 +35,28 @@ namespace {
 
 namespace fs = std::filesystem;
 
+const char* const kUsage =
+    "usage: qelhost [--samples DIR] [--plugins DIR] SCRIPT (or - for standard input)\n";
+
 int usage()
 {
-    std::cerr << "usage: qelhost [--samples DIR] [--plugins DIR] SCRIPT (or - for standard input)\n";
+    std::cerr << kUsage;
     return 2;
+}
+
+int help()
+{
+    std::cout << kUsage
+              << "\n"
+                 "Runs a script of host commands, one a line, on real files: opens and makes documents,\n"
+                 "registers plug-in bundles and plays them, saves and exports the results. In the script\n"
+                 "${samples} stands for --samples DIR (else QELHOST_SAMPLES, else the script's folder) and\n"
+                 "${plugins} for --plugins DIR (else QELHOST_PLUGINS, else the folder above the program's).\n"
+                 "A play that shows a dialog needs a display; a silent play does not.\n"
+                 "Exit status 0 when every command held; 1 at the first command, play or expectation that\n"
+                 "fails, saying why on standard error; 2 for a wrong command line or a script that cannot\n"
+                 "be read.\n";
+    return 0;
 }
 
 // The option's value, else the variable's, else the default.
@@ -69,6 +88,9 @@ int main(int argc, char** argv)
 {
     const HostLog log;
     std::string script, samples, plugins;
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--help")
+            return help();
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if ((a == "--samples" || a == "--plugins") && i + 1 < argc)

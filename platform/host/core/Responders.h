@@ -54,6 +54,15 @@ public:
     std::vector<ShownAlert> shownAlerts; // in the order shown
     void recordAlert(ShownAlert::Kind kind, const std::string& text);
 
+    // A modal dialog a plug-in asked for and the dialog manager could not
+    // show for want of a display: the bundle that was running and the
+    // dialog's resource. The call that asked for it fails (failOnUnshownDialog).
+    struct UnshownDialog {
+        std::string bundle;
+        std::string resource;
+    };
+    std::vector<UnshownDialog> unshownDialogs; // in the order asked for
+
     int32_t alert(int32_t defaultButton);
     int32_t popup(); // -1: nothing chosen
     std::optional<std::string> fileDialog(const std::string& proposed);

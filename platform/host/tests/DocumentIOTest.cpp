@@ -150,6 +150,49 @@ TEST_F(DocumentFiles, ARepeatedImageResourceIdIsRefused)
     }
 }
 
+// The writer lists image resources by increasing id (a signed 16-bit one):
+// two in the other order would read as a document that writes back as
+// other bytes, so they are refused.
+TEST_F(DocumentFiles, ImageResourcesOutOfTheOrderOfTheirIdsAreRefused)
+{
+    const struct {
+        const char* what;
+        int16_t first, second;
+    } cases[] = {
+        {"two ids", 1005, 1006},
+        {"an id written as above 32767 after one below", -256, 2048},
+        {"an id below zero after zero", -1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Document& doc = rgbDocument(2, 2);
+        doc.imageResources[c.first] = "a";
+        doc.imageResources[c.second] = "b";
+        const std::string good = qhdBytes(doc);
+        EXPECT_EQ(qhdBytes(*documentFromQhd(good)), good);
+
+        // Each entry: the id little-endian, the length and the byte.
+        auto entry = [](int16_t id, char byte) {
+            return std::string{char(uint16_t(id) & 0xFF), char(uint16_t(id) >> 8), 1, 0, 0, 0, byte};
+        };
+        const std::string first = entry(c.first, 'a'), second = entry(c.second, 'b');
+        const size_t at = good.find(first + second);
+        ASSERT_NE(at, std::string::npos);
+        std::string swapped = good;
+        swapped.replace(at, first.size() + second.size(), second + first);
+        try {
+            documentFromQhd(swapped);
+            ADD_FAILURE() << "image resources " << c.second << " and " << c.first
+                          << " were read in that order";
+        } catch (const HostError& e) {
+            EXPECT_EQ(e.code(), kErrParam);
+            EXPECT_NE(std::string(e.what()).find("image resource " + std::to_string(c.first)),
+                      std::string::npos)
+                << e.what();
+        }
+    }
+}
+
 TEST_F(DocumentFiles, ExportsAChannelOrTheMergedImage)
 {
     Document& doc = rgbDocument(2, 1);

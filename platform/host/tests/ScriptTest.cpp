@@ -122,6 +122,25 @@ TEST_F(Scripts, SelectMakesTheDocumentOfThatTitleTheTarget)
     EXPECT_NE(errors.find("line 2: select: no open document titled Nobody"), std::string::npos) << errors;
 }
 
+// A host document opened is titled after its file, as every file the host
+// opens is, whatever title it was saved with: "select" finds it by the name
+// the user gave it.
+TEST_F(Scripts, AHostDocumentOpenedIsTitledAfterItsFile)
+{
+    const std::string saved = dir() / "saved.qhd";
+    std::string errors;
+    ASSERT_EQ(run("new RGB 8 3 2 72 \"Design\"\nsave " + saved + "\n", &errors), 0) << errors;
+    ASSERT_EQ(openQhd(saved)->title, "Design");
+    for (const std::string& open :
+         {"open " + saved, "play 'Opn ' silent {'null': alias(\"QALS\\x01" + saved + "\")}"}) {
+        SCOPED_TRACE(open);
+        ASSERT_EQ(run(open + "\nselect \"saved.qhd\"\n", &errors), 0) << errors;
+        EXPECT_EQ(host().requireTarget().title, "saved.qhd");
+        EXPECT_EQ(host().requireTarget().path, saved);
+        EXPECT_FALSE(host().requireTarget().dirty);
+    }
+}
+
 TEST_F(Scripts, ARunStopsAtTheFirstFailure)
 {
     const struct {

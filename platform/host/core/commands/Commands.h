@@ -62,6 +62,10 @@ Reply openDocument(Host& h, const Descriptor& d, uint32_t option);
 // into a new target document. HostError -30900 when no format serves it.
 void writeDocument(Host& h, Document& doc, const std::string& path, uint32_t cls, const Descriptor& options);
 Document& readDocument(Host& h, const std::string& path);
+// A document read from the file at `path` becomes the new target as an
+// opened file: its path, and its title the file's name with its extension
+// (whatever title a host document saved), with no changes to save.
+Document& adoptOpened(Host& h, std::unique_ptr<Document> doc, const std::string& path);
 
 Reply makeGuide(Host& h, const Descriptor& d);
 Reply deleteGuides(Host& h, const Descriptor& d);

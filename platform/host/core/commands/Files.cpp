@@ -110,6 +110,11 @@ Document& readDocument(Host& h, const std::string& path)
     } else {
         throw HostError(kErrNotAvailable, "no format reads " + path);
     }
+    return adoptOpened(h, std::move(doc), path);
+}
+
+Document& adoptOpened(Host& h, std::unique_ptr<Document> doc, const std::string& path)
+{
     doc->path = path;
     doc->title = std::filesystem::path(path).filename().string();
     doc->dirty = false;

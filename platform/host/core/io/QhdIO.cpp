@@ -3,9 +3,9 @@
 // resources, XMP, ICC, profile name, guides, paths, ruler origin, palette
 // and target state. Planes travel as their bytes; the reader checks every
 // size against the header before it makes a plane. Every flag, and the byte
-// that says whether a plane follows, is 0 or 1, and an image resource id
-// appears once: anything else would read as a document that writes back as
-// other bytes, so it is refused.
+// that says whether a plane follows, is 0 or 1, and the image resources come
+// once each, by increasing id as the writer lists them: anything else would
+// read as a document that writes back as other bytes, so it is refused.
 
 #include "../ByteStream.h"
 #include "../LargePages.h"
@@ -271,8 +271,9 @@ std::unique_ptr<Document> documentFromQhd(const std::string& bytes)
     const uint32_t images = r.count(6);
     for (uint32_t i = 0; i < images; ++i) {
         const int16_t id = int16_t(r.u16());
-        if (!doc->imageResources.emplace(id, r.bytes()).second)
-            r.fail("repeated image resource id");
+        if (!doc->imageResources.empty() && id <= doc->imageResources.rbegin()->first)
+            r.fail(("image resource " + std::to_string(id) + " repeated or out of the order of ids").c_str());
+        doc->imageResources.emplace_hint(doc->imageResources.end(), id, r.bytes());
     }
     doc->xmp = r.bytes();
     doc->icc = r.bytes();

@@ -21,6 +21,14 @@ void failOn(int32_t result, const Bundle& bundle, const char* what)
         throw HostError(result, bundle.manifest.name + " answered " + codeText(uint32_t(result)) + " to " + what);
 }
 
+void failOnUnshownDialog(Host& host, size_t mark)
+{
+    const auto& unshown = host.responders().unshownDialogs;
+    if (unshown.size() > mark)
+        throw HostError(kErrNotAvailable, unshown[mark].bundle + " has no display to show its dialog " +
+                                              unshown[mark].resource + " on");
+}
+
 SPErr automationMessage(Host& host, Bundle& b, const char* caller, const char* selector, void* message)
 {
     SPInterfaceMessage plain{};
@@ -76,6 +84,7 @@ std::optional<Descriptor> runAutomation(Host& host, Bundle& b, const Descriptor*
         throw HostError(kErrNotAvailable, b.manifest.name + " is no automation plug-in");
     ensureReloaded(host, b);
     Host::BundleCall call(host, b);
+    const size_t unshown = host.responders().unshownDialogs.size();
     // The play's descriptor stays the caller's: the bundle gets a copy of its own.
     PIActionDescriptor copy = d ? newDescriptor(host, *d) : nullptr;
     PIActionParameters params{int32(option), 0, copy};
@@ -93,6 +102,7 @@ std::optional<Descriptor> runAutomation(Host& host, Bundle& b, const Descriptor*
     }
     if (copy && copy != out && host.store().alive(copy))
         host.store().remove(copy, ObjectKind::Descriptor, "Do It");
+    failOnUnshownDialog(host, unshown);
     failOn(result, b, "Do It");
     return reply;
 }

@@ -210,6 +210,7 @@ std::optional<Descriptor> runFilter(Host& host, Bundle& b, const Descriptor& d, 
     r.iCCprofileSize = int32(doc->icc.size()) + host.profileSizeSkew;
 
     int16_t result = 0;
+    const size_t unshown = host.responders().unshownDialogs.size();
     {
         Host::BundleCall call(host, b);
         for (int16 selector : {int16(filterSelectorPrepare), int16(filterSelectorStart), int16(filterSelectorFinish)})
@@ -221,6 +222,7 @@ std::optional<Descriptor> runFilter(Host& host, Bundle& b, const Descriptor& d, 
     // The descriptor the filter leaves is the reply; the one sent is the host's to free.
     const auto left =
         takeDescriptorHandle(host, sent, sentSerial, reinterpret_cast<Handle>(params.descriptor), true);
+    failOnUnshownDialog(host, unshown);
     failOn(result, b, "a filter selector");
     std::optional<Descriptor> reply;
     if (left)

@@ -208,6 +208,7 @@ void runFormatWrite(Host& host, Bundle& b, Document& doc, const std::string& pat
     FormatRun* outer = gFormat;
     gFormat = &run;
     int16_t result = 0;
+    const size_t unshown = host.responders().unshownDialogs.size();
     try {
         Host::BundleCall call(host, b);
         result = phase(host, b, run, formatSelectorOptionsPrepare, false);
@@ -225,9 +226,10 @@ void runFormatWrite(Host& host, Bundle& b, Document& doc, const std::string& pat
     freeHandle(host, sentDesc);
     if (reinterpret_cast<Handle>(params.descriptor) != sentDesc)
         freeHandle(host, reinterpret_cast<Handle>(params.descriptor));
-    if (result != 0) {
+    if (result != 0 || host.responders().unshownDialogs.size() > unshown) {
         // Cancelled or failed: the unfinished file goes, the old one stays.
         save.Abandon();
+        failOnUnshownDialog(host, unshown);
         // A format that refuses a document says why in an alert; its words
         // are the failure's.
         const auto& shown = host.responders().shownAlerts;

@@ -66,6 +66,7 @@ std::optional<Descriptor> runImport(Host& host, Bundle& b, const ObjectValue& re
     gImport = &run;
     int16_t result = 0;
     bool wantFinalize = false;
+    const size_t unshown = host.responders().unshownDialogs.size();
     try {
         Host::BundleCall call(host, b);
         do {
@@ -103,6 +104,7 @@ std::optional<Descriptor> runImport(Host& host, Bundle& b, const ObjectValue& re
     // The handle the import wrote is its answer.
     const auto left =
         takeDescriptorHandle(host, sent, sentSerial, reinterpret_cast<Handle>(params.descriptor), false);
+    failOnUnshownDialog(host, unshown);
     failOn(result, b, "an import selector");
     std::optional<Descriptor> reply;
     if (left) {

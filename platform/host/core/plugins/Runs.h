@@ -34,6 +34,11 @@ void runFormatWrite(Host& host, Bundle& bundle, Document& doc, const std::string
 int16_t callSelector(Host& host, Bundle& bundle, int16_t selector, void* record);
 // A plug-in's 32-bit code as a failure of the play (HostError), or nothing for 0.
 void failOn(int32_t result, const Bundle& bundle, const char* what);
+// A dialog the plug-in asked for since `mark` (the count of the host's
+// unshown dialogs when the call began) that had no display to be shown on
+// fails the call (HostError -30900 naming the first), whatever the plug-in
+// answered: a play that asked for its dialog did not do what it was asked.
+void failOnUnshownDialog(Host& host, size_t mark);
 
 } // namespace qelhost
 

@@ -8,9 +8,10 @@
 #include "CustomSuiteTable.h"
 #include "LumetraDialog.h"
 #include "LumetraDialogs.h"
+#include "NLog.h"
 #include "PlugInIdentity.h"
-#include "ProfileListFile.h"
 #include "ProductSettings.h"
+#include "ProfileListFile.h"
 #include "ProgressDialog.h"
 #include "ProgressDisplay2Dialog.h"
 #include "UGlobalADMSuites.h"
@@ -240,7 +241,8 @@ CStProgress* LumetraPlugin::BeginOutputProgress()
         _dialogs.Show(window, true);
         return _output.get();
     }
-    std::fprintf(stderr, "Lumetra: the output progress window could not be made\n");
+    // The run goes on without it (so it does without a display): said in the log.
+    NLog::Warning("Lumetra: the output progress window could not be made");
     _output.reset();
     return nullptr;
 }

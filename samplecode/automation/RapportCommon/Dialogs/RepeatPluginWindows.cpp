@@ -1,11 +1,11 @@
 #include "RepeatPluginWindows.h"
 
 #include "CStProgress.h"
+#include "NLog.h"
 #include "ProgressDialog.h"
 #include "ProgressDisplay2Dialog.h"
 #include "qelADMBasic.h"
 
-#include <cstdio>
 #include <utility>
 
 namespace {
@@ -50,7 +50,8 @@ CStProgress* RepeatPluginWindows::BeginProgress(SPPluginRef plugin, bool coverDi
     if (wxDialog* dialog = _progressDialog->Create(plugin, nullptr, 19102)) {
         _dialogs.Show(dialog, true);
     } else {
-        std::fprintf(stderr, "%s: the progress window could not be made\n", _tag.c_str());
+        // The run goes on without it (so it does without a display): said in the log.
+        NLog::Warning(_tag + ": the progress window could not be made");
         _progressDialog.reset();
     }
     if (coverDisplay) {

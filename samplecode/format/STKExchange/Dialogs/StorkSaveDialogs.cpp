@@ -3,6 +3,7 @@
 #include "RotarySaveDialogs.h"
 #include "StorkDialogCall.h"
 #include "qelADMBasic.h"
+#include "qelADMDisplay.h"
 
 #include <iterator>
 #include <string>
@@ -14,8 +15,13 @@ template <class Dialog, class... Records>
 long show(SPPluginRef plugin, const char* resource, Records&... records)
 {
     StorkDialogCall call(plugin, resource);
-    if (!call.Ready())
+    if (!call.Ready()) {
+        // Without a display no toolkit runs to show it: the host is told, as
+        // of any dialog the dialog manager cannot show.
+        if (!qeladm::DisplayOpen())
+            qeladm::ReportUnshownDialog(std::to_string(Dialog::kDialogID));
         return kDialogUnavailable;
+    }
     // The suites outlive the call: the toolkit may still deliver their
     // dialogs' last events after the dialog has gone, and a running toolkit
     // outlives the call too. Kept for the life of the bundle.

@@ -11,7 +11,32 @@
 #include <fstream>
 #include <string>
 
+// Scripts' parts (${work} is the test's scratch folder).
+
+// An 8-bit RGB design of the script's own, with one layer.
+#define QEL_RGB_DESIGN                                                                                       \
+    "new      RGB 8 64 48 72 \"design\"\n"                                                                   \
+    "save     ${work}/rgb.tif\n"                                                                             \
+    "open     ${work}/rgb.tif\n"
+
+// The rapport of a 1/1 drop moved 8 and 6 pixels, stored on the sample design.
+#define QEL_RAPPORT                                                                                          \
+    "open     ${samples}/design.tif\n"                                                                       \
+    "play     \"TessoloAutomation_UniqueString\" silent {'Cmd ': enum('TCmd','RpNO'); 'XRap': "              \
+    "\"<object><property id = \\\"Drop_Units\\\" ><string>1/1</string></property></object>\"; 'XOff': "      \
+    "\"<object><property id = \\\"OffsetHorizontal_Units\\\" ><string>8 px</string></property>"              \
+    "<property id = \\\"OffsetVertical_Units\\\" ><string>6 px</string></property></object>\"}\n"            \
+    "expect   result 0\n"
+
 namespace headlesstest {
+
+// The script with ${work} standing for the folder.
+inline std::string WithWork(std::string script, const std::filesystem::path& folder)
+{
+    for (size_t at = script.find("${work}"); at != std::string::npos; at = script.find("${work}", at))
+        script.replace(at, 7, folder.string());
+    return script;
+}
 
 inline qeltest::ProgramRun RunHeadlessHost(const std::filesystem::path& folder, const std::filesystem::path& root,
                                            const std::string& script)

@@ -32,21 +32,6 @@ void PrintTo(const TQuietPlay& play, std::ostream* out)
     *out << play.name;
 }
 
-// An 8-bit RGB design of the script's own, with one layer.
-#define QEL_RGB_DESIGN                                                                                       \
-    "new      RGB 8 64 48 72 \"design\"\n"                                                                  \
-    "save     ${work}/rgb.tif\n"                                                                            \
-    "open     ${work}/rgb.tif\n"
-
-// The rapport of a 1/1 drop moved 8 and 6 pixels, stored on the sample design.
-#define QEL_RAPPORT                                                                                          \
-    "open     ${samples}/design.tif\n"                                                                      \
-    "play     \"TessoloAutomation_UniqueString\" silent {'Cmd ': enum('TCmd','RpNO'); 'XRap': "              \
-    "\"<object><property id = \\\"Drop_Units\\\" ><string>1/1</string></property></object>\"; 'XOff': "   \
-    "\"<object><property id = \\\"OffsetHorizontal_Units\\\" ><string>8 px</string></property>"            \
-    "<property id = \\\"OffsetVertical_Units\\\" ><string>6 px</string></property></object>\"}\n"          \
-    "expect   result 0\n"
-
 const TQuietPlay kPlays[] = {
     {"InkCoverage", "plugins  ${plugins}/spandera-plugins\n"
                     "open     ${samples}/design.tif\n"
@@ -151,9 +136,7 @@ TEST_P(QuietPlays, ASilentPlayWithoutADisplayPrintsNothingOnTheStandardError)
     const fs::path root = dir.path() / "root";
     fs::create_directories(root);
     writeSeparation(dir.path() / "separation.bin");
-    std::string script = GetParam().script;
-    for (size_t at = script.find("${work}"); at != std::string::npos; at = script.find("${work}", at))
-        script.replace(at, 7, dir.path().string());
+    const std::string script = headlesstest::WithWork(GetParam().script, dir.path());
 
     const qeltest::ProgramRun run = headlesstest::RunHeadlessHost(dir.path(), root, script);
     ASSERT_TRUE(run.ok()) << run.err << run.out;

@@ -4,8 +4,7 @@
 // then leaves the toolkit stopped, and the samples' silent plays (ink
 // coverage, trapping, halftone channels) and the fabric simulation's
 // headless recipe run as they do with a display, their progress windows
-// left out; a play that shows its dialog fails with the dialog manager's
-// message instead.
+// left out; a play that shows its dialog fails, saying so on one line.
 
 #include "HostScriptRun.h"
 #include "TempDir.h"
@@ -130,7 +129,8 @@ TEST_F(SilentPlays, TheFabricSimulationRecipeRendersIntoANewDocument)
     EXPECT_FALSE(qeltest::ReadWholeFile(file("simulated.tif")).empty());
 }
 
-// The coverage dialog has no display to go on: the run fails and says why.
+// The coverage dialog has no display to go on: the run fails and says why,
+// once.
 TEST_F(SilentPlays, APlayShowingItsDialogFailsForWantOfADisplay)
 {
     const HostScriptRun run = play("plugins  " QEL_HIDDEN_FILTERS "\n"
@@ -138,7 +138,9 @@ TEST_F(SilentPlays, APlayShowingItsDialogFailsForWantOfADisplay)
                                    "new      CMYK 8 32 24 72 \"design\"\n"
                                    "menu     SpanderaAutomation");
     EXPECT_FALSE(run.ok);
-    EXPECT_NE(run.failure.find("No display to show dialog 16000 on"), std::string::npos) << run.failure;
+    EXPECT_EQ(run.failure,
+              "line 4: menu: menu run failed: SpanderaAutomation has no display to show its dialog 16000 "
+              "on (-30900)\n");
 }
 
 } // namespace

@@ -1,0 +1,96 @@
+// qelSettings as its users run it: what it says it wrote is in the file,
+// whichever of its elements the file lacks, and a file it cannot read is
+// said once, on one line, and left as it was.
+
+#include "PeerProgram.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+namespace {
+
+qeltest::ProgramRun Settings(const qeltest::TempDir& dir, const std::string& file)
+{
+    return qeltest::RunProgram({QEL_SETTINGS_PROGRAM, file}, {}, {{{"QEL_PLATFORM_ROOT", dir / "root"}}, {}});
+}
+
+std::string Attribute(const std::string& xml, const std::string& element, const std::string& name)
+{
+    std::smatch match;
+    const std::regex pattern("<" + element + "\\b[^>]*\\b" + name + "=\"([^\"]*)\"");
+    return std::regex_search(xml, match, pattern) ? match[1].str() : std::string("(none)");
+}
+
+TEST(QelSettings, ElementsTheFileLacksAreAddedSoThatTheRunIsInTheFile)
+{
+    struct Case {
+        const char* what;
+        std::string xml;
+        const char* dropper; // the size after the first run
+    } cases[] = {
+        {"the root alone", "<Settings/>", "3"},
+        {"another element only", "<Settings>\n\t<Interface Language=\"en\"/>\n</Settings>\n", "3"},
+        {"no statistics", "<Settings><Dropper Size=\"7\"/></Settings>", "9"},
+        {"no dropper", "<Settings><Statistics Runs=\"4\"/></Settings>", "3"},
+        {"a root of another name", "<Prefs/>", "3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        qeltest::TempDir dir;
+        const std::string file = dir.write("settings.xml", c.xml);
+        const qeltest::ProgramRun first = Settings(dir, file);
+        ASSERT_TRUE(first.ok()) << first.err;
+        EXPECT_EQ(first.err, "");
+        EXPECT_EQ(first.out.rfind("Settings written to " + file + "\n", 0), 0u) << first.out;
+        const std::string once = qeltest::TempDir::read(file);
+        const std::string runs = Attribute(c.xml, "Statistics", "Runs");
+        EXPECT_EQ(Attribute(once, "Statistics", "Runs"), runs == "4" ? "5" : "1") << once;
+        EXPECT_NE(Attribute(once, "Statistics", "LastRun"), "(none)") << once;
+        EXPECT_EQ(Attribute(once, "Dropper", "Size"), c.dropper) << once;
+        if (c.xml.find("Interface") != std::string::npos) {
+            EXPECT_EQ(Attribute(once, "Interface", "Language"), "en") << once;
+        }
+
+        // The file written reads again, and counts on.
+        const qeltest::ProgramRun second = Settings(dir, file);
+        ASSERT_TRUE(second.ok()) << second.err;
+        const std::string twice = qeltest::TempDir::read(file);
+        EXPECT_EQ(Attribute(twice, "Statistics", "Runs"), runs == "4" ? "6" : "2") << twice;
+    }
+}
+
+TEST(QelSettings, AFileThatCannotBeReadIsSaidOnceAndLeftAlone)
+{
+    struct Case {
+        const char* what;
+        std::string content; // empty: no file
+        const char* reason;
+    } cases[] = {
+        {"no file", "", "File not found"},
+        {"not XML", "not xml", "XML parse error"},
+        {"no element", "<?xml version=\"1.0\"?>\n", "XML parse error"},
+        {"cut short", "<Settings><Dropper Size=\"3\"/>", "XML parse error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        qeltest::TempDir dir;
+        const std::string file =
+            c.content.empty() ? std::string(dir / "none.xml") : dir.write("bad.xml", c.content);
+        const qeltest::ProgramRun run = Settings(dir, file);
+        ASSERT_TRUE(run.started);
+        EXPECT_EQ(run.exitStatus, 1);
+        EXPECT_EQ(run.out, "");
+        const std::string line = "qelSettings: cannot read the settings file " + file + " (";
+        EXPECT_EQ(run.err.rfind(line, 0), 0u) << run.err;
+        EXPECT_NE(run.err.find(c.reason, line.size()), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+        if (!c.content.empty()) {
+            EXPECT_EQ(qeltest::TempDir::read(file), c.content);
+        }
+    }
+}
+
+} // namespace
