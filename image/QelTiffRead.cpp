@@ -151,6 +151,11 @@ struct TiffReadState {
 
     ~TiffReadState()
     {
+        // The pool's threads hand their readers back under the lock; taking
+        // it orders their last use before this end, on whichever thread the
+        // image's last reference went (GLib's count orders nothing the
+        // sanitizer or the language can see).
+        std::lock_guard<std::mutex> guard(readersLock);
         // The further handles first: the header's handle owns the descriptor.
         for (std::unique_ptr<Reader>& reader : idle)
             if (reader && reader->file)

@@ -4,8 +4,12 @@
 # code on more than one thread, whether the test starts the threads or the
 # code hands its work to worker threads itself (the thread pool, the band
 # runner, the hot folder's watcher, the engine's asynchronous reads, the
-# monitor's worker and preview threads). clang, -DQEL_TSAN=ON (-O1, line
-# tables, thin archives), only the programs those tests need.
+# monitor's worker and preview threads on the real engine, the halftone
+# screens' regions beside the error diffusion's thread). clang,
+# -DQEL_TSAN=ON (-O1, line tables, thin archives), only the programs those
+# tests need. Last, a race planted in a signal handler of ours must be
+# reported (TsanPlantedRace): the suppressions silence libraries outside
+# the project, never our handlers.
 #   scripts/build-tsan.sh [build-dir]     (default build/tsan)
 # QEL_JOBS sets the parallel jobs (default: the processor count).
 #
@@ -18,6 +22,23 @@
 #   threads, whose hand-offs (GLib's futex locks and atomics) the sanitizer
 #   does not see, so every threaded read is reported however it is
 #   ordered; the suite runs in the other two builds.
+# - qelRipTicket_tests, which runs the program qelRipTicket: its main
+#   takes the worker's result and reports, written by slots the worker
+#   thread runs, after QThread::wait, and Qt's wait (its futex-based wait
+#   condition) is a hand-off the sanitizer does not see, so every run of
+#   the program is reported in main until main takes them over a lock of
+#   its own (as the monitor's queue does). Its worker, QRipMonitorWorker,
+#   runs the same jobs on the real engine here under
+#   qel_ripmonitor_engine_tests (RealEngineRun, the monitor's program
+#   included); qelRipTicket_tests runs in the other two builds.
+# - Two of the mixed-band halftone tests, MixedBandsGiveTheLineOrderPixels
+#   and ErrorDiffusionOfATallImageKeepsItsRecordedPixels: every region
+#   libvips hands its workers is reported and suppressed (race:libvips.so.42,
+#   about 10^5 reports a test), which makes them take 3 and more than 25
+#   minutes here. The same path, error-diffusion bands beside clustered-dot
+#   ones on 8 threads with regions asked for in any order, runs here in
+#   IdenticalOnAnyThreadCountAndRegionSplit; the two run in the other two
+#   builds.
 # - The three programs that already compile their own code with
 #   ThreadSanitizer alone (spectro_i1_button_tsan, varicomp_median_tsan,
 #   qel_spectrometer_i1_event_tsan): they run in the instrumented build's
@@ -45,12 +66,14 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$root/$build" -G Ninja "${launcher[@]}
 
 # Programs run whole: all their code is shared by threads (the engine bundle
 # with its error register and notification centre, the queue monitor with
-# its hot folders and worker threads, the layer procedures, which the band
-# runner splits onto the worker threads).
+# its hot folders and worker threads, the monitor's worker and preview
+# threads on the real engine and its bundles (RealEngineRun), the layer
+# procedures, which the band runner splits onto the worker threads).
 whole=(
     qel_ripengine_common_tests
     qel_ripengine_bundle_tests
     qel_ripmonitor_tests
+    qel_ripmonitor_engine_tests
     qel_layerprocs_tests
 )
 # Programs of which only some suites run: those whose tests run the code on
@@ -68,8 +91,10 @@ declare -A suites=(
     # The layer reader on band threads.
     [qel_layerfilters_tests]="LayerReader"
     # The screens built on several threads, colour mixes built on the pool,
-    # the tile file lock.
-    [qel_image_tests]="ClusterScreen Vlrs FileLock"
+    # the tile file lock, the mixed-band halftone operation (screening
+    # regions on libvips' threads beside the error diffusion's own; two of
+    # its tests are left out, see above).
+    [qel_image_tests]="ClusterScreen Vlrs FileLock HalftoneOperation"
     # Transforms, grids, format tables and spectral conversion shared by
     # threads.
     [qelcmm_tests]="Threads GridThreads FormatTables Spectral"
@@ -103,7 +128,14 @@ declare -A suites=(
     # A program's own temporary folder refused while a second thread runs.
     [qel_ripengine_startup_tests]="TProcessTemp"
 )
-targets=("${whole[@]}" "${!suites[@]}")
+# Tests of the suites above left out, each named above with its reason.
+left_out=(
+    HalftoneOperation.MixedBandsGiveTheLineOrderPixels
+    HalftoneOperation.ErrorDiffusionOfATallImageKeepsItsRecordedPixels
+)
+# The race planted in a signal handler of ours (image/tests/tsan).
+planted=qel_tsan_planted_race
+targets=("${whole[@]}" "${!suites[@]}" "$planted")
 cmake --build "$root/$build" --parallel "$jobs" --target "${targets[@]}"
 echo "ThreadSanitizer build: $(du -sh "$root/$build" | cut -f1) in $root/$build"
 cd "$root/$build"
@@ -126,5 +158,7 @@ for program in "${!suites[@]}"; do
         names+=("$suite")
     done
 done
+names+=(TsanPlantedRace)
 pattern=$(printf '%s\n' "${names[@]}" | sort -u | paste -sd '|')
-ctest --output-on-failure --parallel "$jobs" -R "^([^/.]+/)?($pattern)(/[0-9]+)?\\."
+excluded=$(printf '%s\n' "${left_out[@]}" | sed 's/[.]/[.]/' | paste -sd '|')
+ctest --output-on-failure --parallel "$jobs" -R "^([^/.]+/)?($pattern)(/[0-9]+)?\\." -E "^($excluded)\$"

@@ -49,10 +49,10 @@ void SetBasicSuite(qelADMBasicSuite4* suite)
 
 std::string JoinCode(const char* text, const char* separator, long code)
 {
-    char codeText[kCodeSize] = {};
-    basic().ValueToString(float(code), codeText, int32(kCodeSize), 0, 0, false);
-    codeText[kCodeSize - 1] = 0;
-    const size_t tail = std::strlen(separator) + std::strlen(codeText);
+    // Every digit of the code: a float would round the four-character
+    // codes ('fbar' is 1717723506, not 1717723520) to other numbers.
+    const std::string codeText = std::to_string(code);
+    const size_t tail = std::strlen(separator) + codeText.size();
     const size_t room = kMessageSize - 1 > tail ? kMessageSize - 1 - tail : 0;
     std::string message(text ? text : "", cutAtCharacter(text ? text : "", room));
     message += separator;

@@ -43,7 +43,6 @@ namespace stdalerts {
 void SetBasicSuite(qelADMBasicSuite4* suite);
 
 constexpr size_t kMessageSize = 264; // the message buffer, its NUL included
-constexpr size_t kCodeSize = 32;
 
 // The message of an error with its code: the text, the separator and the
 // code text, the text cut at a character boundary so that the whole fits

@@ -1,5 +1,6 @@
 #include "QelUserTemp.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,8 +14,14 @@ namespace qelfolders {
 bool IsPrivateFolder(const std::string& folder)
 {
     struct stat info {};
-    return ::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() &&
-           (info.st_mode & 077) == 0;
+    if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid() ||
+        (info.st_mode & 077) != 0)
+        return false;
+    // The owner's number alone does not make it ours: in a user namespace
+    // every user the namespace does not map shows as the same overflow
+    // user, and a folder left read-only takes no files. The kernel says
+    // whether this process may make files in it.
+    return ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
 std::string UserTemporaryFolder(std::string base, std::string& why)
@@ -28,7 +35,8 @@ std::string UserTemporaryFolder(std::string base, std::string& why)
     }
     if (IsPrivateFolder(own))
         return own;
-    // Taken by somebody else, or not private.
+    // Taken by somebody else, not private, or not one this process can
+    // write to.
     std::vector<char> pattern(own.begin(), own.end());
     const std::string suffix = ".XXXXXX";
     pattern.insert(pattern.end(), suffix.begin(), suffix.end());

@@ -3,9 +3,12 @@
 // The folder of this user's own below a temporary folder that other users
 // may share (/tmp): "<base>/qel-<uid>", made 0700 when missing. It is taken
 // only when it is the user's private folder: a real folder (no link), owned
-// by the effective user, with no access for anybody else; one that somebody
-// else prepared in its place is never used, a fresh folder of a name nobody
-// can predict ("<base>/qel-<uid>.XXXXXX") is made instead. The base has no
+// by the effective user, with no access for anybody else, in which this
+// process can make files (a folder of the same owner number that it cannot
+// write to, as one of another user seen from a user namespace, is not
+// its own); one that somebody else prepared in its place is never used, a
+// fresh folder of a name nobody can predict ("<base>/qel-<uid>.XXXXXX") is
+// made instead. The base has no
 // trailing "/" (one is taken off); the answers have none either.
 
 #include <string>

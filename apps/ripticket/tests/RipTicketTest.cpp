@@ -604,7 +604,10 @@ std::string SampleTicketChanging(const std::string& from, const std::string& to)
 // The program as a user without the right to override a folder's
 // permissions runs it: itself when this process has no such right, else as
 // the unmapped user of a new user namespace (whose root powers do not reach
-// this process's files), with the folders it reads open to others.
+// this process's files), with the folders it reads open to others. Its
+// temporary folder is one of its own below `top`: in the namespace it is
+// the overflow user, whose number a shared temporary folder's entries of
+// other users show too.
 qeltest::ProgramRun RunTicketUnprivileged(const std::vector<std::string>& arguments, const fs::path& top,
                                           const fs::path& root)
 {
@@ -614,8 +617,11 @@ qeltest::ProgramRun RunTicketUnprivileged(const std::vector<std::string>& argume
         fs::permissions(top, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
         fs::permissions(root, fs::perms::all, fs::perm_options::add);
     }
+    const fs::path temporary = top / "temporary";
+    fs::create_directories(temporary);
     all.insert(all.end(), arguments.begin(), arguments.end());
-    return qeltest::RunProgram(all, {}, {{{"QEL_PLATFORM_ROOT", root.string()}}, {}});
+    return qeltest::RunProgram(all, {},
+                               {{{"QEL_PLATFORM_ROOT", root.string()}, {"TMPDIR", temporary.string()}}, {}});
 }
 
 } // namespace

@@ -116,4 +116,13 @@ TEST_F(Alerts, ALongTextIsCutAtACharacterSoThatTheBlankAndTheCodeFit)
     EXPECT_EQ(stdalerts::JoinCode(nullptr, " ", 5), " 5");
 }
 
+// A code of four characters ('fbar', 'Parm') is shown as the number it is,
+// every digit of it.
+TEST_F(Alerts, ALargeCodeIsShownExactly)
+{
+    EXPECT_EQ(stdalerts::JoinCode("Error:", "", 0x66626172), "Error:1717723506");
+    EXPECT_EQ(stdalerts::JoinCode("Error:", "", 0x5061726D), "Error:1348563565");
+    EXPECT_EQ(stdalerts::JoinCode("Error:", "", -2147483647 - 1), "Error:-2147483648");
+}
+
 } // namespace

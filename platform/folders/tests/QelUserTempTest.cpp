@@ -1,14 +1,21 @@
 // The user's private folder below a shared temporary folder: made 0700 when
-// missing, taken again when private, and never one that others may use or
-// that is a link: then a fresh folder of an unpredictable name.
+// missing, taken again when private, and never one that others may use,
+// that is a link or that this process cannot write to: then a fresh folder
+// of an unpredictable name.
 #include "QelUserTemp.h"
 
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <filesystem>
 #include <functional>
@@ -55,6 +62,77 @@ TEST(QelUserTemp, ThePrivateFolderIsTheUsersOwnOrAFreshOne)
         ASSERT_EQ(::lstat(folder.c_str(), &info), 0) << c.what;
         EXPECT_EQ(info.st_mode & 0777, 0700u) << c.what;
     }
+}
+
+// What UserTemporaryFolder answers below `base` in a process of its own,
+// in a new user namespace when told (there every user the namespace does
+// not map, the caller included, shows as the overflow user), and whether
+// that process could make a file in the answer: "<folder>\n<made>" or
+// "error: <why>".
+std::string AnswerInAProcess(const fs::path& base, bool inNamespace)
+{
+    int pipe[2];
+    if (::pipe(pipe) != 0)
+        return std::string("error: pipe: ") + std::strerror(errno);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipe[0]);
+        std::string said;
+        if (inNamespace && ::unshare(CLONE_NEWUSER) != 0) {
+            said = std::string("error: unshare: ") + std::strerror(errno);
+        } else {
+            std::string why;
+            const std::string folder = qelfolders::UserTemporaryFolder(base.string(), why);
+            if (folder.empty()) {
+                said = "error: " + why;
+            } else {
+                const int made = ::open((folder + "/made").c_str(), O_CREAT | O_EXCL | O_WRONLY, 0600);
+                said = folder + "\n" + (made >= 0 ? "made" : std::strerror(errno));
+                if (made >= 0)
+                    ::close(made);
+            }
+        }
+        const ssize_t written = ::write(pipe[1], said.data(), said.size());
+        ::_exit(written == ssize_t(said.size()) ? 0 : 1);
+    }
+    ::close(pipe[1]);
+    std::string said;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, size_t(n));
+    ::close(pipe[0]);
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return "error: the process did not answer: " + said;
+    return said;
+}
+
+// A folder of the user's number that the process cannot make files in is
+// not its own: another user's, seen from a user namespace as the overflow
+// user the process is there too (the administrator's runs), or one left
+// read-only (anybody else's). A fresh folder of its own is made instead.
+TEST(QelUserTemp, AFolderOfTheUsersNumberThatItCannotWriteToIsPassedOver)
+{
+    qeltest::TempDir dir;
+    const bool administrator = ::geteuid() == 0;
+    // The overflow user's number, which the namespace shows for the real
+    // "nobody" and for this process alike.
+    const uid_t overflow = 65534;
+    const fs::path own = dir.path() / ("qel-" + std::to_string(administrator ? overflow : ::geteuid()));
+    fs::create_directory(own);
+    if (administrator) {
+        ASSERT_EQ(::chown(own.c_str(), overflow, overflow), 0) << std::strerror(errno);
+        ASSERT_EQ(::chmod(own.c_str(), 0700), 0);
+    } else {
+        ASSERT_EQ(::chmod(own.c_str(), 0500), 0);
+    }
+    const std::string said = AnswerInAProcess(dir.path(), administrator);
+    ASSERT_EQ(said.rfind("error: ", 0), std::string::npos) << said;
+    const std::string folder = said.substr(0, said.find('\n'));
+    EXPECT_EQ(folder.rfind(own.string() + ".", 0), 0u) << folder;
+    EXPECT_EQ(said.substr(said.find('\n') + 1), "made") << folder;
+    EXPECT_TRUE(fs::is_empty(own));
+    ::chmod(own.c_str(), 0700);
 }
 
 TEST(QelUserTemp, NoFolderBelowAMissingBaseSaysWhere)

@@ -127,6 +127,12 @@ struct TSourceGate {
 void freeGate(VipsImage*, TSourceGate* gate)
 {
     g_object_unref(gate->source);
+    // Close and the renders leave the gate under its lock: taking it orders
+    // their last use before the delete, on whichever thread the gated
+    // image's last reference went.
+    {
+        std::lock_guard<std::mutex> lock(gate->mutex);
+    }
     delete gate;
 }
 

@@ -3,11 +3,18 @@
 #include "ExecuteRapportDetection.h"
 #include "RapportDialog.h"
 #include "RapportTexts.h"
+#include "TDocumentInfo.h"
 #include "qelRapport.h"
 
 #include "qelsdk/PIUSuites.h"
 
 namespace rapportcommon {
+
+TDetectedDocument DetectedDocument(const TDocumentInfo& info, int32_t limit, const qelTypes::TChannelMap& map,
+                                   CMemoryController* memory)
+{
+    return {int32_t(info.width), int32_t(info.height), info.depth, limit, &map, memory};
+}
 
 void OfferDetectedRepeat(qelTypes::TVRapportInfo& tile, const TDetectedDocument& document,
                          const std::function<std::string(int32_t)>& text,

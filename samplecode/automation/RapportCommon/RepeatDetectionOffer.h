@@ -15,6 +15,7 @@
 #include <string>
 
 class CMemoryController;
+struct TDocumentInfo;
 
 namespace rapportcommon {
 
@@ -28,11 +29,30 @@ struct TDetectedDocument {
     CMemoryController* memory = nullptr;
 };
 
+// The document of a repeat plug-in's run: its information's size and
+// depth, with the limit, the channel map and the memory.
+TDetectedDocument DetectedDocument(const TDocumentInfo& info, int32_t limit, const qelTypes::TChannelMap& map,
+                                   CMemoryController* memory);
+
 // `text` gives the plug-in's strings, `ask` puts the question (true when
 // the user takes the repeat) and `tell` shows a message of the id and text.
 void OfferDetectedRepeat(qelTypes::TVRapportInfo& tile, const TDetectedDocument& document,
                          const std::function<std::string(int32_t)>& text,
                          const std::function<bool(int32_t id, const std::string& question)>& ask,
                          const std::function<void(int32_t id, const std::string& message)>& tell);
+
+// The offer answered by a repeat plug-in's own frame: its members `text`
+// (a string by id), `ask` (a question by id and text, with `extra` after
+// them; 1 takes the repeat) and `tell` (a message by id and text), which
+// may be protected: the plug-in hands them over as member pointers.
+template <class Plugin, class Text, class Ask, class Tell, class... Extra>
+void OfferDetectedRepeat(Plugin& plugin, qelTypes::TVRapportInfo& tile, const TDetectedDocument& document,
+                         Text text, Ask ask, Tell tell, Extra... extra)
+{
+    OfferDetectedRepeat(
+        tile, document, [&](int32_t id) { return (plugin.*text)(id); },
+        [&](int32_t id, const std::string& question) { return (plugin.*ask)(id, question, extra...) == 1; },
+        [&](int32_t id, const std::string& message) { (plugin.*tell)(id, message); });
+}
 
 } // namespace rapportcommon

@@ -63,34 +63,15 @@ protected:
         if (layer)
             addLayer(doc, "Design");
         doc.depth = depth;
-        for (const char* indicates : {"MskA", "Spot"}) {
-            AlphaChannel a;
-            a.name = indicates[0] == 'S' ? "Spot blue" : "Mask";
-            a.alphaID = doc.nextAlphaId++;
-            a.colorIndicates = code(indicates);
-            doc.alphas.push_back(a);
-        }
-        int32_t salt = 0;
-        auto fresh = [&](PlanePtr& p) {
-            p = std::make_shared<Plane>(24, 16, depth, 0);
-            for (int32_t y = 0; y < p->height; ++y)
-                for (int32_t x = 0; x < p->width; ++x) {
+        hiddentest::PaintDesign(doc, [depth](Plane& p, int32_t salt) {
+            for (int32_t y = 0; y < p.height; ++y)
+                for (int32_t x = 0; x < p.width; ++x) {
                     // Some pixels of the transparent colour (10, 20, 30) in each channel.
                     const uint32_t a = x % 5 == 0 ? uint32_t(10 + 10 * (salt % 3))
                                                   : uint32_t((x * 7 + y * 13 + salt * 50) & 0xFF);
-                    p->setSample(x, y, sampleOf(depth, a));
+                    p.setSample(x, y, sampleOf(depth, a));
                 }
-            ++salt;
-        };
-        for (Layer& l : doc.layers) {
-            for (PlanePtr& p : l.planes)
-                fresh(p);
-            if (l.transparency)
-                fresh(l.transparency);
-        }
-        for (AlphaChannel& a : doc.alphas)
-            fresh(a.plane);
-        fresh(doc.selection);
+        });
         return doc;
     }
 

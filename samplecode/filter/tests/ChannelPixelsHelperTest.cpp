@@ -92,27 +92,7 @@ protected:
             doc.depth = 16;
         if (kind == Design::RgbLayer)
             addLayer(doc, "Design");
-        for (const char* indicates : {"MskA", "Spot"}) {
-            AlphaChannel a;
-            a.name = indicates[0] == 'S' ? "Spot blue" : "Mask";
-            a.alphaID = doc.nextAlphaId++;
-            a.colorIndicates = code(indicates);
-            doc.alphas.push_back(a);
-        }
-        int32_t salt = 0;
-        auto fresh = [&](PlanePtr& p) {
-            p = std::make_shared<Plane>(24, 16, doc.depth, 0);
-            paint(*p, salt++);
-        };
-        for (Layer& l : doc.layers) {
-            for (PlanePtr& p : l.planes)
-                fresh(p);
-            if (l.transparency)
-                fresh(l.transparency);
-        }
-        for (AlphaChannel& a : doc.alphas)
-            fresh(a.plane);
-        fresh(doc.selection);
+        hiddentest::PaintDesign(doc, paint);
         return doc;
     }
 

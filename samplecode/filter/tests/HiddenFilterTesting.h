@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,36 @@ public:
 private:
     uint64_t _h = 1469598103934665603ull;
 };
+
+// The channels of the channel pixels service's designs: a mask and the
+// spot channel "Spot blue" added to `doc`, then every plane (each layer's
+// channels and transparency, the alpha channels, the selection) made
+// afresh at the document's size and depth and painted by `paint`, which
+// is given the plane's number in that order.
+inline void PaintDesign(qelhost::Document& doc, const std::function<void(qelhost::Plane&, int32_t)>& paint)
+{
+    for (const char* indicates : {"MskA", "Spot"}) {
+        qelhost::AlphaChannel a;
+        a.name = indicates[0] == 'S' ? "Spot blue" : "Mask";
+        a.alphaID = doc.nextAlphaId++;
+        a.colorIndicates = qelhost::testing::code(indicates);
+        doc.alphas.push_back(a);
+    }
+    int32_t number = 0;
+    auto fresh = [&](qelhost::PlanePtr& p) {
+        p = std::make_shared<qelhost::Plane>(doc.width, doc.height, doc.depth, 0);
+        paint(*p, number++);
+    };
+    for (qelhost::Layer& l : doc.layers) {
+        for (qelhost::PlanePtr& p : l.planes)
+            fresh(p);
+        if (l.transparency)
+            fresh(l.transparency);
+    }
+    for (qelhost::AlphaChannel& a : doc.alphas)
+        fresh(a.plane);
+    fresh(doc.selection);
+}
 
 class HiddenFilterTest : public qelhost::testing::HostFixture {
 protected:

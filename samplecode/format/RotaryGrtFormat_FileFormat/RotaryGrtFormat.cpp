@@ -81,8 +81,8 @@ void ReadStart(TFormatGlobals& g)
     f.planes = 1;
     f.imageSize.h = int16(image.pixels);
     f.imageSize.v = int16(image.rows);
-    f.imageHRes = Fixed(std::lround(double(header.ResX()) * 25.4 / 1000.0 * 65536.0));
-    f.imageVRes = Fixed(std::lround(double(header.ResY()) * 25.4 / 1000.0 * 65536.0));
+    f.imageHRes = Fixed(std::lround(UGrtFile::DotsPerInch(header.ResX()) * 65536.0));
+    f.imageVRes = Fixed(std::lround(UGrtFile::DotsPerInch(header.ResY()) * 65536.0));
     int16 id = 4000;
     stk::AddResource(g, K("Hgrt"), id++, header.GetHeaderIntel().data(), int32(CSTK_GRT_Header::kSize));
     if (image.hasRaster)
@@ -132,11 +132,6 @@ void ReadContinue(TFormatGlobals& g)
     stk::DisposePixelBuffer(g);
 }
 
-double RoundHalfAway(double v)
-{
-    return v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5);
-}
-
 void WriteStart(TFormatGlobals& g)
 {
     if (!stk::CheckForServices(g))
@@ -164,8 +159,7 @@ void WriteStart(TFormatGlobals& g)
         drop = TRapportRecord(rapp).WriterDrop(pixels);
     uint8_t bytes[CSTK_GRT_Header::kSize];
     std::unique_ptr<CSTK_GRT_Header> header;
-    const uint32_t rX = uint32_t(RoundHalfAway(dpiX * 1000 / 25.4)),
-                   rY = uint32_t(RoundHalfAway(dpiY * 1000 / 25.4));
+    const uint32_t rX = UGrtFile::DotsPerMetre(dpiX), rY = UGrtFile::DotsPerMetre(dpiY);
     if (stk::FindResource(g, K("Hgrt"), bytes, int32(sizeof bytes))) {
         header = std::make_unique<CSTK_GRT_Header>(bytes);
         header->SetPixelX(rows);

@@ -2,6 +2,7 @@
 
 #include "NByteCursor.h"
 #include "NException.h"
+#include "STKRecordBlock.h"
 
 #include <algorithm>
 #include <string>
@@ -51,6 +52,23 @@ TImage Read(const uint8_t* data, size_t size)
         std::reverse_copy(in, in + image.pixels, image.bytes.begin() + size_t(r) * image.pixels);
     }
     return image;
+}
+
+uint32_t DotsPerMetre(double dotsPerInch)
+{
+    return uint32_t(stk::RoundHalfAway(dotsPerInch * 1000 / 25.4));
+}
+
+double DotsPerInch(uint32_t dotsPerMetre)
+{
+    const double exact = double(dotsPerMetre) * 25.4 / 1000;
+    // A whole dot per metre spans 0.0254 dpi: two decimals always find one.
+    for (double scale = 1; scale <= 100; scale *= 10) {
+        const double shortest = stk::RoundHalfAway(exact * scale) / scale;
+        if (DotsPerMetre(shortest) == dotsPerMetre)
+            return shortest;
+    }
+    return exact;
 }
 
 std::vector<uint8_t> MakePreview(const uint8_t* bytes, uint32_t rows, uint32_t pixels)

@@ -40,6 +40,16 @@ TImage Read(const uint8_t* data, size_t size);
 std::vector<uint8_t> Write(CSTK_GRT_Header& header, CSTK_SEP_Outputdata& sep, const CGRT_Rasterdata& raster,
                            const uint8_t* bytes, uint32_t rows, uint32_t pixels);
 
+// The header keeps a resolution as whole dots per metre. What it stores
+// for `dotsPerInch`: dots per inch x 1000 / 25.4, rounded half away from
+// zero.
+uint32_t DotsPerMetre(double dotsPerInch);
+// The dots per inch of a document saved at `dotsPerMetre`: the shortest
+// decimal that the header stores as that value again, so that a document
+// saved at 300 dpi (11811 dots per metre) reads back at 300, not at
+// 299.9994, and saves as the same bytes.
+double DotsPerInch(uint32_t dotsPerMetre);
+
 // The 150 x 150 preview: each sampled cell the row's byte, cells not
 // sampled 0.
 std::vector<uint8_t> MakePreview(const uint8_t* bytes, uint32_t rows, uint32_t pixels);

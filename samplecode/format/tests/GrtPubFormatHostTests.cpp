@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -34,9 +35,9 @@ std::vector<std::string> OwnResources(const Document& doc, const std::string& ty
 }
 
 struct VodivFormats : HostFixture {
-    Document& Make(ImageMode mode, int32_t depth, int32_t width, int32_t height)
+    Document& Make(ImageMode mode, int32_t depth, int32_t width, int32_t height, double resolution = 254)
     {
-        Document& doc = host().newDocument("Pattern", mode, depth, width, height, 254);
+        Document& doc = host().newDocument("Pattern", mode, depth, width, height, resolution);
         for (int32_t c = 1; c <= doc.channelCount(); ++c) {
             PlanePtr plane = doc.channelPlane(c);
             for (int32_t y = 0; y < height; ++y)
@@ -66,7 +67,7 @@ struct VodivFormats : HostFixture {
         EXPECT_EQ(back.height, doc.height) << name;
         EXPECT_EQ(back.mode, doc.mode) << name;
         EXPECT_EQ(Planes(back), planes) << name;
-        EXPECT_NEAR(back.resolution, 254, 0.05) << name;
+        EXPECT_NEAR(back.resolution, doc.resolution, 0.05) << name;
         const std::string again = dir() / ("again-" + name);
         host().saveWithFormat(back, again);
         EXPECT_EQ(Slurp(again), first) << name;
@@ -89,6 +90,26 @@ TEST_F(VodivFormats, GrtRoundTripWithItsRecords)
     ASSERT_EQ(OwnResources(back, "Rapp").size(), 1u);
     Document& rgb = Make(ImageMode::RGB, 8, 4, 4);
     EXPECT_THROW(host().saveWithFormat(rgb, dir() / "rgb.grt"), HostError);
+}
+
+// The header keeps whole dots per metre, which most resolutions in dots
+// per inch are not (300 dpi is 11811.02): a document reads back at the
+// resolution it was saved at, and saves as the same bytes again.
+TEST_F(VodivFormats, GrtKeepsTheResolutionTheDocumentHad)
+{
+    for (const double resolution : {300.0, 72.0, 96.0, 150.0, 600.0, 1200.0, 2540.0, 72.5}) {
+        SCOPED_TRACE(resolution);
+        Document& doc = Make(ImageMode::Gray, 8, 17, 9, resolution);
+        const std::string name = "at-" + std::to_string(int(resolution * 10)) + ".grt";
+        Document& back = RoundTrip(doc, name);
+        EXPECT_EQ(back.resolution, resolution);
+        const auto hgrt = OwnResources(back, "Hgrt");
+        ASSERT_EQ(hgrt.size(), 1u);
+        const CSTK_GRT_Header header(reinterpret_cast<const uint8_t*>(hgrt[0].data()));
+        const uint32_t dotsPerMetre = uint32_t(std::floor(resolution * 1000 / 25.4 + 0.5));
+        EXPECT_EQ(header.ResX(), dotsPerMetre);
+        EXPECT_EQ(header.ResY(), dotsPerMetre);
+    }
 }
 
 TEST_F(VodivFormats, PubRoundTripForEachMode)

@@ -83,9 +83,10 @@ void CardPagSetupDialog::Generate()
 
 int32_t CardPagSetupDialog::DoColoration(unsigned char print)
 {
-    const int32_t r = Run::Run([this] { return StartColoration(); }, [this, print] { return ExportColoration(print); },
-                               [this] { closeExportDocument(); }, [this] { FinishColoration(); }, Plugin(),
-                               GetDialogRef());
+    const int32_t r =
+        Run::Run([this] { return StartColoration(); }, [this, print] { return ExportColoration(print); },
+                 Run::UnlessStopped([this] { closeExportDocument(); }), [this] { FinishColoration(); },
+                 Plugin(), 16001, GetDialogRef());
     showFirstCard();
     return r;
 }
@@ -213,31 +214,12 @@ int32_t CardPagSetupDialog::ExportJobs(int32_t settings)
     if (mMultiple && VerifyAllSpaceAndProfile() != 0 &&
         AlertQuestionStrRes(Plugin(), 16044, GetDialogRef()) != 1)
         return kStopped;
-    Run::TTickets tickets;
-    tickets.settings = settings;
-    tickets.exportName = mExportName;
-    tickets.autoName = mAutoName;
-    tickets.card = mCard.get();
-    tickets.layer = mCardLayer.get();
-    tickets.documentInfo = mDocumentInfo;
-    tickets.documentPath = mDocumentPath;
-    tickets.colorations = mColorations;
-    tickets.depth = mOutputDepth;
-    tickets.progress = mPreviewGroup ? mPreviewGroup->Progress() : nullptr;
-    tickets.plugin = Plugin();
-    tickets.parent = GetDialogRef();
-    tickets.calculateLayer = [this] { CalculateLayerSpaceAndProfile(); };
+    Run::TTickets tickets =
+        Run::Tickets(settings, mExportName, mAutoName, mCard.get(), mCardLayer.get(), mDocumentInfo,
+                     mDocumentPath, mColorations, mOutputDepth, mPreviewGroup.get(), Plugin(), GetDialogRef(),
+                     [this] { CalculateLayerSpaceAndProfile(); });
     int32_t next = mSlotsPerCard;
     tickets.next = [this, &next] { return nextCard(next); };
-    tickets.autoNext = [this] {
-        UpdateExportDocName();
-        return mExportName;
-    };
-    int32_t result = 0;
-    if (!Run::SaveTickets(tickets, result))
-        return result;
-    showFirstCard();
-    if (result != 0)
-        AlertErrorStrResCode(Plugin(), 16001, result, GetDialogRef());
-    return result;
+    tickets.rename = [this] { UpdateExportDocName(); };
+    return Run::ExportTickets(tickets, [this] { showFirstCard(); });
 }

@@ -9,7 +9,9 @@
 // number, and each document is addressed by the index the host reported
 // when it was made, never found again by its title. A page that fails
 // closes its document and ends the run: a host code is alerted with string
-// 16005 and that code, a failure that carries none ends silently as -128.
+// 16005 and that code, any other failure with its code and its cause in
+// words (UPagSetupExportFailure); a failure alerted already ends quietly
+// (-1).
 
 #include "ColorLibraryPagSetupDialog.h"
 
@@ -27,6 +29,7 @@
 #include "PSDocumentCommands.h"
 #include "PSDocumentInfo.h"
 #include "PagSetupExportNames.h"
+#include "PagSetupExportRun.h"
 #include "PagSetupExportSteps.h"
 #include "PluginRunParts.h"
 #include "PreviewGroups.h"
@@ -50,6 +53,8 @@ using namespace UPagSetupExportSteps;
 constexpr long kProgressItem = 63;
 const char* const kHistoryName = "ColorLibrary";
 const char* const kFolderPathKey = "Coloration.FolderPath";
+// The end of a run whose failure was shown already: no second alert.
+constexpr int32_t kEndedAlerted = -1;
 
 int32_t scaled(double pixels, double scale)
 {
@@ -74,21 +79,12 @@ void ColorLibraryPagSetupDialog::Generate()
 
 int32_t ColorLibraryPagSetupDialog::DoColoration(unsigned char mode)
 {
-    int32_t code = StartColorLibrary();
-    if (code != 0) {
-        FinishColorLibrary();
-    } else {
-        try {
-            code = ExportColorLibrary(mode);
-        } catch (...) {
-            code = -128;
-        }
-        if (code != 0)
-            CloseExportDocument(mExportDocumentIndex);
-        FinishColorLibrary();
-    }
-    if (!Quiet(code))
-        AlertErrorStrResCode(Plugin(), 16005, code, GetDialogRef());
+    // A run that ends with any code but 0 closes the document being made,
+    // the user's stop too.
+    const int32_t code = UPagSetupExportRun::Run(
+        [this] { return StartColorLibrary(); }, [this, mode] { return ExportColorLibrary(mode); },
+        [this](int32_t) { CloseExportDocument(mExportDocumentIndex); }, [this] { FinishColorLibrary(); },
+        Plugin(), 16005, GetDialogRef());
     if (mLayoutLayer) {
         mLayoutLayer->SetPageNumber(1);
         uint8_t dirty = 1;
@@ -193,21 +189,20 @@ int32_t ColorLibraryPagSetupDialog::ExportColorLibrary(unsigned char)
                 !VerifyDocumentProfile(this, NString(mLibraryProfileName.c_str(), NString::kEncodingUTF8))) {
                 AlertMessageStrRes(Plugin(), 16252, GetDialogRef());
                 CloseExportDocument(mExportDocumentIndex);
-                return -128;
+                return kEndedAlerted;
             }
             if (const int32_t written = qelrun::SuspendTargetHistory(
                     kHistoryName, &ColorLibraryPagSetupDialog::SuspendExportColorLibrary, this,
                     mHistoryError))
                 // The write's own failure was alerted inside the step already.
-                throw mHistoryError != 0 ? int32_t(-128) : written;
+                throw mHistoryError != 0 ? kEndedAlerted : written;
             if (mSaveToDisk)
                 SaveAndClose(mSaveFolder, valid, large, mExportDocumentIndex);
         }
     } catch (int32_t code) {
-        // A host code goes to the caller, which alerts it.
+        // A host code goes to the caller, which alerts it; any other
+        // failure reaches the caller as it is, to be told in words.
         return code;
-    } catch (...) {
-        return -128;
     }
     return 0;
 }

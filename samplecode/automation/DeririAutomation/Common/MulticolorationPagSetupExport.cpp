@@ -110,9 +110,10 @@ void MulticolorationPagSetupDialog::Export()
 int32_t MulticolorationPagSetupDialog::DoColoration(unsigned char print)
 {
     const std::vector<int32_t> kept = mSampleColorations;
-    const int32_t r = Run::Run([this] { return StartColoration(); }, [this, print] { return ExportColoration(print); },
-                               [this] { CloseExportDocument(mCreatedDocIndex); }, [this] { FinishColoration(); },
-                               Plugin(), GetDialogRef());
+    const int32_t r =
+        Run::Run([this] { return StartColoration(); }, [this, print] { return ExportColoration(print); },
+                 Run::UnlessStopped([this] { CloseExportDocument(mCreatedDocIndex); }),
+                 [this] { FinishColoration(); }, Plugin(), 16001, GetDialogRef());
     showSheetAgain(kept);
     return r;
 }
@@ -263,34 +264,17 @@ int32_t MulticolorationPagSetupDialog::SuspendExportSamples(void* data)
 
 int32_t MulticolorationPagSetupDialog::ExportJobs(int32_t settings)
 {
-    Run::TTickets tickets;
-    tickets.settings = settings;
-    tickets.exportName = mDocName;
-    tickets.autoName = mAutoDocName;
-    tickets.card = mCard.get();
-    tickets.layer = mLayerCard.get();
-    tickets.documentInfo = mDocumentInfo;
-    tickets.documentPath = mDocumentPath;
-    tickets.colorations = mColorations;
-    tickets.depth = mOutputDepth;
-    tickets.progress = mPreviewGroup ? mPreviewGroup->Progress() : nullptr;
-    tickets.plugin = Plugin();
-    tickets.parent = GetDialogRef();
+    Run::TTickets tickets =
+        Run::Tickets(settings, mDocName, mAutoDocName, mCard.get(), mLayerCard.get(), mDocumentInfo,
+                     mDocumentPath, mColorations, mOutputDepth, mPreviewGroup.get(), Plugin(), GetDialogRef(),
+                     [this] { CalculateLayerSpaceAndProfile(); });
     std::vector<int32_t> kept;
     tickets.chosen = [this, &kept] { kept = mSampleColorations; };
-    tickets.calculateLayer = [this] { CalculateLayerSpaceAndProfile(); };
     int32_t next = mSettings.samplesH * mSettings.samplesV;
     tickets.next = [this, &next] { return nextSheet(next); };
-    tickets.autoNext = [this] {
-        CalculateDocName();
-        return mDocName;
-    };
-    int32_t result = 0;
-    if (!Run::SaveTickets(tickets, result))
-        return result;
-    if (result != 0)
-        AlertErrorStrResCode(Plugin(), 16001, result, GetDialogRef());
-    if (mMultipleColorations)
-        showSheetAgain(kept);
-    return result;
+    tickets.rename = [this] { CalculateDocName(); };
+    return Run::ExportTickets(tickets, [this, &kept] {
+        if (mMultipleColorations)
+            showSheetAgain(kept);
+    });
 }

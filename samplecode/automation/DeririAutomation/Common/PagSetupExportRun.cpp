@@ -13,11 +13,14 @@
 #include "PSLayerCommands.h"
 #include "NInkScheme.h"
 #include "NString.h"
+#include "PagSetupExportFailure.h"
 #include "PagSetupExportModes.h"
 #include "PagSetupExportNames.h"
 #include "PagSetupExportSteps.h"
 #include "PluginRunParts.h"
+#include "PreviewGroups.h"
 #include "PreviewPane.h"
+#include "ProgressBarPane.h"
 #include "UStdAlerts.h"
 
 #include <qelsdk/PIUSuites.h>
@@ -28,6 +31,7 @@ namespace UPagSetupExportRun {
 
 namespace {
 
+namespace Failure = UPagSetupExportFailure;
 namespace Names = UPagSetupExportNames;
 namespace Modes = UPagSetupExportModes;
 using namespace UPagSetupExportSteps;
@@ -56,25 +60,33 @@ void Start(int32_t mode, bool& saveToDisk, std::string& saveFolder, SPPluginRef 
 }
 
 int32_t Run(const std::function<int32_t()>& start, const std::function<int32_t()>& run,
-            const std::function<void()>& closeDocument, const std::function<void()>& finish, SPPluginRef plugin,
-            wxWindow* parent)
+            const std::function<void(int32_t)>& closeDocument, const std::function<void()>& finish,
+            SPPluginRef plugin, long alertText, wxWindow* parent)
 {
-    int32_t r = start();
-    if (r != 0) {
+    Failure::TFailure failure{start(), {}};
+    if (failure.code != 0) {
         finish();
     } else {
         try {
-            r = run();
+            failure.code = run();
         } catch (...) {
-            r = -128;
+            failure = Failure::Current();
         }
-        if (r != 0 && r != kStopped)
-            closeDocument();
+        if (failure.code != 0)
+            closeDocument(failure.code);
         finish();
     }
-    if (!Quiet(r))
-        AlertErrorStrResCode(plugin, 16001, r, parent);
-    return r;
+    if (!Quiet(failure.code))
+        Failure::Alert(failure, plugin, alertText, parent);
+    return failure.code;
+}
+
+std::function<void(int32_t)> UnlessStopped(std::function<void()> close)
+{
+    return [close = std::move(close)](int32_t code) {
+        if (code != kStopped)
+            close();
+    };
 }
 
 int32_t ExportDocuments(std::string name, const TDocuments& run)
@@ -156,6 +168,28 @@ int32_t ExportDocuments(std::string name, const TDocuments& run)
     return 0;
 }
 
+TTickets Tickets(int32_t settings, const std::string& exportName, bool autoName, CCard* card,
+                 CPILayerCard* layer, TDocumentInfo* documentInfo, const std::string& documentPath,
+                 NColorations* colorations, int32_t depth, PreviewGroup3* preview, SPPluginRef plugin,
+                 wxWindow* parent, std::function<void()> calculateLayer)
+{
+    TTickets tickets;
+    tickets.settings = settings;
+    tickets.exportName = &exportName;
+    tickets.autoName = autoName;
+    tickets.card = card;
+    tickets.layer = layer;
+    tickets.documentInfo = documentInfo;
+    tickets.documentPath = documentPath;
+    tickets.colorations = colorations;
+    tickets.depth = depth;
+    tickets.progress = preview ? preview->Progress() : nullptr;
+    tickets.plugin = plugin;
+    tickets.parent = parent;
+    tickets.calculateLayer = std::move(calculateLayer);
+    return tickets;
+}
+
 bool SaveTickets(const TTickets& tickets, int32_t& result)
 {
     result = 0;
@@ -167,14 +201,15 @@ bool SaveTickets(const TTickets& tickets, int32_t& result)
     std::string layoutPath;
     CStPrefFileXML::GetString(kIDataLayoutPathPrefStr, layoutPath);
     std::string jobPath;
-    if (PathColorationJob(jobPath, scheme, tickets.exportName.c_str(), tickets.card, tickets.colorations,
+    const std::string exportName = tickets.exportName ? *tickets.exportName : std::string();
+    if (PathColorationJob(jobPath, scheme, exportName.c_str(), tickets.card, tickets.colorations,
                           tickets.parent, tickets.plugin) != 0)
         return false;
     if (tickets.chosen)
         tickets.chosen();
     const std::string baseName =
         Names::StripExtension(std::filesystem::path(NString::RemoveBOMEncoding(jobPath)).filename().string());
-    const bool follow = tickets.autoName && baseName == tickets.exportName;
+    const bool follow = tickets.autoName && baseName == exportName;
     int32_t counter = 1;
     Names::TFirstResult first;
     for (;;) {
@@ -188,7 +223,13 @@ bool SaveTickets(const TTickets& tickets, int32_t& result)
         if (!tickets.next())
             break;
         ++counter;
-        const std::string name = follow ? tickets.autoNext() : Names::NumberedName(baseName, counter, "");
+        std::string name;
+        if (follow) {
+            tickets.rename();
+            name = *tickets.exportName;
+        } else {
+            name = Names::NumberedName(baseName, counter, "");
+        }
         if (!Names::ReplaceJobName(jobPath, name)) {
             first.Keep(kParm);
             break;
@@ -196,6 +237,17 @@ bool SaveTickets(const TTickets& tickets, int32_t& result)
     }
     result = first.Result();
     return true;
+}
+
+int32_t ExportTickets(const TTickets& tickets, const std::function<void()>& shown)
+{
+    int32_t result = 0;
+    if (!SaveTickets(tickets, result))
+        return result;
+    shown();
+    if (result != 0)
+        AlertErrorStrResCode(tickets.plugin, 16001, result, tickets.parent);
+    return result;
 }
 
 } // namespace UPagSetupExportRun

@@ -20,6 +20,7 @@ class NColorations;
 class ProgressUI;
 struct TDocumentInfo;
 class CPILayerFilterCTNR;
+class PreviewGroup3;
 class PreviewPane;
 class wxWindow;
 
@@ -34,13 +35,20 @@ void Start(int32_t mode, bool& saveToDisk, std::string& saveFolder, SPPluginRef 
            const std::function<void()>& startTimer, const std::function<void(int32_t)>& tickets);
 
 // The timer's run: `start`, then (when it answered 0) `run`, whose throw
-// counts as -128; a run that failed other than by the user's stop closes
-// the document being made (`closeDocument`); `finish` always. The codes
-// that show no alert pass quietly, any other is alerted (16001). Returns
+// ends it with the failure's code (UPagSetupExportFailure); a run that
+// did not end with 0 hands its code to `closeDocument`, which closes the
+// document being made when the dialog's export does so for that code;
+// `finish` always. The codes that show no alert (0, -1, the user's stop
+// 20304 and cancel -128) pass quietly; any other is alerted with the
+// plug-in's string `alertText`, the code and the failure's cause. Returns
 // the code.
 int32_t Run(const std::function<int32_t()>& start, const std::function<int32_t()>& run,
-            const std::function<void()>& closeDocument, const std::function<void()>& finish, SPPluginRef plugin,
-            wxWindow* parent);
+            const std::function<void(int32_t)>& closeDocument, const std::function<void()>& finish,
+            SPPluginRef plugin, long alertText, wxWindow* parent);
+
+// A `closeDocument` for Run that closes the document being made unless the
+// user stopped the export (20304), which leaves it as it is.
+std::function<void(int32_t)> UnlessStopped(std::function<void()> close);
 
 // One local export of the pages from the first: what the dialog gives.
 struct TDocuments {
@@ -89,7 +97,9 @@ int32_t ExportDocuments(std::string name, const TDocuments& run);
 // what the dialog gives.
 struct TTickets {
     int32_t settings = 0;
-    std::string exportName; // the first ticket's name, the automatic one while `autoName`
+    // The dialog's export name, the first ticket's: the automatic one while
+    // `autoName`, which `rename` makes again for each later page.
+    const std::string* exportName = nullptr;
     bool autoName = false;
     CCard* card = nullptr;
     CPILayerCard* layer = nullptr;
@@ -106,9 +116,18 @@ struct TTickets {
     std::function<void()> chosen;
     // Moves to the next page; false when the run ends.
     std::function<bool()> next;
-    // Names the page automatically.
-    std::function<std::string()> autoNext;
+    // Names the page automatically (into the export name).
+    std::function<void()> rename;
 };
+
+// The tickets' fields a card or sheet page setup gives: its export name
+// and whether it is automatic, its card and card layer with the layer's
+// space and profile, its document, colorations and output depth, and its
+// preview group's progress bar (none without a group).
+TTickets Tickets(int32_t settings, const std::string& exportName, bool autoName, CCard* card,
+                 CPILayerCard* layer, TDocumentInfo* documentInfo, const std::string& documentPath,
+                 NColorations* colorations, int32_t depth, PreviewGroup3* preview, SPPluginRef plugin,
+                 wxWindow* parent, std::function<void()> calculateLayer);
 
 // Asks the first ticket's path (nothing more, and false, when the user
 // cancels) and writes a ticket a page. The later tickets are named after
@@ -117,5 +136,11 @@ struct TTickets {
 // failing code, or 'Parm' for a name the path cannot take, which ends the
 // run, or for a scheme that is not there (then false).
 bool SaveTickets(const TTickets& tickets, int32_t& result);
+
+// The export button's ticket run: SaveTickets; once tickets were written
+// the dialog shows its first page again (`shown`) and a failing code is
+// alerted (16001). Returns the code (0 also when the user cancelled the
+// path).
+int32_t ExportTickets(const TTickets& tickets, const std::function<void()>& shown);
 
 } // namespace UPagSetupExportRun

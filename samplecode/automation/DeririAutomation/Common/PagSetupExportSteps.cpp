@@ -14,6 +14,7 @@
 #include "PSDocumentCommands.h"
 #include "PSDocumentInfo.h"
 #include "PSDocumentOutput.h"
+#include "PagSetupExportFailure.h"
 #include "PagSetupExportNames.h"
 #include "UCard.h"
 #include "UNColoration.h"
@@ -198,13 +199,11 @@ int32_t HistoryWrite(const std::function<void()>& write, SPPluginRef plugin, lon
     try {
         write();
         return 0;
-    } catch (int32_t code) {
-        if (!(code == 0 || code == -1 || code == kStopped))
-            AlertErrorStrResCode(plugin, alertText, code, parent);
-        return code;
     } catch (...) {
-        AlertErrorStrResCode(plugin, alertText, kFbar, parent);
-        return kFbar;
+        const UPagSetupExportFailure::TFailure failure = UPagSetupExportFailure::Current();
+        if (!(failure.code == 0 || failure.code == -1 || failure.code == kStopped))
+            UPagSetupExportFailure::Alert(failure, plugin, alertText, parent);
+        return failure.code;
     }
 }
 

@@ -87,9 +87,9 @@ void Render(CPILayerFilterCTNR& filters, int16_t space, const qelTypes::VRect& r
 // failing code.
 void WritePort(CPILayerPort* port, const qelTypes::VRect& rect, bool transparency);
 
-// The body of a history step that writes pixels: 0, or the code `write`
-// threw, alerted with string `alertText` and the code unless it is 0, -1 or
-// 20304; anything else thrown is alerted and answered as 'fbar'.
+// The body of a history step that writes pixels: 0, or the code of what
+// `write` threw (UPagSetupExportFailure), alerted with string `alertText`,
+// the code and the cause unless it is 0, -1 or 20304.
 int32_t HistoryWrite(const std::function<void()>& write, SPPluginRef plugin, long alertText,
                      wxWindow* parent);
 

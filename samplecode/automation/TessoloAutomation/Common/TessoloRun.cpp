@@ -430,15 +430,11 @@ void TessoloRapport::_endRun(int32& result)
     _worldStarted = false;
 }
 
-bool TessoloRapport::ExecuteRappDetection(qelTypes::TVRapportInfo& tile, void* parentWindow)
+bool TessoloRapport::ExecuteRappDetection(qelTypes::TVRapportInfo& tile, void*)
 {
-    (void)parentWindow;
-    const rapportcommon::TDetectedDocument document{int32_t(_documentInfo.width), int32_t(_documentInfo.height),
-                                                    _documentInfo.depth, sImageMaxSize, &_channelMap, _memory};
     rapportcommon::OfferDetectedRepeat(
-        tile, document, [this](int32_t id) { return Text(id); },
-        [this](int32_t id, const std::string& question) { return AskQuestion(id, question, false) == 1; },
-        [this](int32_t id, const std::string& message) { ShowMessage(id, message); });
+        *this, tile, rapportcommon::DetectedDocument(_documentInfo, sImageMaxSize, _channelMap, _memory),
+        &TessoloRapport::Text, &TessoloRapport::AskQuestion, &TessoloRapport::ShowMessage, false);
     return true;
 }
 

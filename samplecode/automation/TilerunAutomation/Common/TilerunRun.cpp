@@ -330,15 +330,11 @@ int32 TilerunPreview::ExecuteApplyCurve()
     return code;
 }
 
-bool TilerunPreview::ExecuteRappDetection(qelTypes::TVRapportInfo& tile, void* parentWindow)
+bool TilerunPreview::ExecuteRappDetection(qelTypes::TVRapportInfo& tile, void*)
 {
-    (void)parentWindow;
-    const rapportcommon::TDetectedDocument document{int32_t(_documentInfo.width), int32_t(_documentInfo.height),
-                                                    _documentInfo.depth, sImageMaxSize, &_channelMap, _memory};
     rapportcommon::OfferDetectedRepeat(
-        tile, document, [this](int32_t id) { return Text(id); },
-        [this](int32_t id, const std::string& question) { return AskQuestion(id, question) == 1; },
-        [this](int32_t id, const std::string& message) { ShowMessage(id, message); });
+        *this, tile, rapportcommon::DetectedDocument(_documentInfo, sImageMaxSize, _channelMap, _memory),
+        &TilerunPreview::Text, &TilerunPreview::AskQuestion, &TilerunPreview::ShowMessage);
     return true;
 }
 
