@@ -5,6 +5,7 @@
 //
 // Smallest case: --benchmark_filter=.
 #include "PdfFixtures.h"
+#include "SessionProgram.h"
 #include "PeakMemory.h"
 #include "qelPDF.h"
 

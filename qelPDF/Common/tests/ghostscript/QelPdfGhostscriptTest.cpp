@@ -3,6 +3,7 @@
 
 #include "GsBand.h"
 #include "PdfFixtures.h"
+#include "SessionProgram.h"
 #include "PeerProgram.h"
 #include "QelPdfColorLib.h"
 #include "RenderedPages.h"
