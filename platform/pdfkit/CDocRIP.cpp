@@ -112,15 +112,6 @@ void report(bool failure, const std::string& message)
         std::printf("%s %s\n", failure ? "Failure" : "Error", message.c_str());
 }
 
-// What the document prints while it is drawn, on standard error as it
-// comes (no report of ours). Standard output is the program's own: a
-// document never writes into what a program prints for its user.
-void printDocumentOutput(const std::string& text)
-{
-    std::fwrite(text.data(), 1, text.size(), stderr);
-    std::fflush(stderr);
-}
-
 // What Ghostscript said: the document's own output that was gathered on
 // standard error as the document printed it, Ghostscript's messages to the
 // warning handler.
@@ -531,7 +522,11 @@ int CDocRIP_DrawRect(CDocRIP_Doc* doc, CDocRIP_Target* target, int x0, int y0, i
             page.pdf = doc->pdf;
             page.epsCrop = doc->epsCrop;
             page.stop = doc->job;
-            page.output = printDocumentOutput;
+            // What the document prints while it is drawn: on standard
+            // error as it comes (no report of ours), once for the job.
+            // Standard output is the program's own: a document never writes
+            // into what a program prints for its user.
+            page.output = DocumentOutput(doc->path, doc->job);
             page.page = doc->page;
             page.dpi = d.dpi;
             page.pageWidth = d.pageWidth;

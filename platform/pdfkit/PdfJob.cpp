@@ -1,5 +1,7 @@
 #include "PdfJob.h"
 
+#include <cstdio>
+
 #include <fcntl.h>
 #include <sys/eventfd.h>
 #include <sys/stat.h>
@@ -13,6 +15,12 @@ std::map<uint64_t, std::shared_ptr<CPdfJob>> jobs;
 uint64_t lastToken = 0x4A4F4200;
 
 thread_local uint64_t threadJob = 0;
+
+void show(const std::string& text)
+{
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
+}
 
 } // namespace
 
@@ -50,10 +58,48 @@ std::shared_ptr<CDocPDF> CPdfJob::Pdf(const std::string& path)
     return pdf;
 }
 
+std::function<void(const std::string&)> CPdfJob::DocumentOutput(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return show;
+    const TIdentity identity{uint64_t(st.st_dev), uint64_t(st.st_ino), int64_t(st.st_size),
+                             int64_t(st.st_mtim.tv_sec), int64_t(st.st_mtim.tv_nsec)};
+    std::shared_ptr<TPrinted> printed;
+    {
+        std::lock_guard<std::mutex> hold(_lock);
+        std::shared_ptr<TPrinted>& known = _printed[identity];
+        if (!known)
+            known = std::make_shared<TPrinted>();
+        printed = known;
+    }
+    // This interpretation's text, and how much of it has been shown or
+    // found to repeat what was printed before.
+    struct TMine {
+        std::string text;
+        size_t seen = 0;
+    };
+    auto mine = std::make_shared<TMine>();
+    return [printed, mine](const std::string& chunk) {
+        std::lock_guard<std::mutex> hold(printed->lock);
+        mine->text += chunk;
+        const std::string& before = printed->text;
+        while (mine->seen < mine->text.size() && mine->seen < before.size() &&
+               mine->text[mine->seen] == before[mine->seen])
+            mine->seen++;
+        if (mine->seen == mine->text.size())
+            return;
+        show(mine->text.substr(mine->seen));
+        mine->seen = mine->text.size();
+        printed->text = mine->text;
+    };
+}
+
 void CPdfJob::Forget()
 {
     std::lock_guard<std::mutex> hold(_lock);
     _documents.clear();
+    _printed.clear();
 }
 
 void CPdfJob::Stop()
@@ -130,4 +176,12 @@ std::shared_ptr<CDocPDF> OpenPdf(const std::string& path, const std::shared_ptr<
     if (job)
         return job->Pdf(path);
     return CDocPDF::Open(path);
+}
+
+std::function<void(const std::string&)> DocumentOutput(const std::string& path,
+                                                       const std::shared_ptr<CPdfJob>& job)
+{
+    if (job)
+        return job->DocumentOutput(path);
+    return show;
 }

@@ -18,12 +18,17 @@
 // Stop may come from any thread: it only raises the job's flag and makes
 // its descriptor readable (for good), which ends every wait on the job's
 // Ghostscript sessions (GsBand.h); no session of a stopped job starts.
+//
+// What a document prints is the job's to show once: a page drawn again for
+// the job (a preview at its own resolution) repeats what it printed before,
+// and only what a later interpretation prints beyond that is shown.
 
 #include "GsBand.h"
 #include "PdfKitDocument.h"
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -43,6 +48,10 @@ public:
     std::shared_ptr<CDocPDF> Pdf(const std::string& path);
     // Drops the documents (the job is closing).
     void Forget();
+    // The receiver of what the document at `path` prints in one of the
+    // job's interpretations: on standard error as it comes, less what an
+    // earlier interpretation of the same file printed for the job.
+    std::function<void(const std::string&)> DocumentOutput(const std::string& path);
 
     void Stop();
     bool Stopped() const override { return _stopped.load(); }
@@ -54,6 +63,12 @@ private:
     using TIdentity = std::tuple<uint64_t, uint64_t, int64_t, int64_t, int64_t>;
     std::mutex _lock;
     std::map<TIdentity, std::shared_ptr<CDocPDF>> _documents;
+    // What each file printed for the job so far (the longest text).
+    struct TPrinted {
+        std::mutex lock;
+        std::string text;
+    };
+    std::map<TIdentity, std::shared_ptr<TPrinted>> _printed;
     std::atomic<bool> _stopped{false};
     int _stopDescriptor = -1;
 };
@@ -78,3 +93,7 @@ std::shared_ptr<CPdfJob> PdfJobOfThisThread();
 // The document of `path` in `job` (read once for the job), or read on its
 // own without a job; null for anything that is not a PDF.
 std::shared_ptr<CDocPDF> OpenPdf(const std::string& path, const std::shared_ptr<CPdfJob>& job);
+// What the document at `path` prints, shown on standard error: once for
+// `job` (see CPdfJob::DocumentOutput), each time without one.
+std::function<void(const std::string&)> DocumentOutput(const std::string& path,
+                                                       const std::shared_ptr<CPdfJob>& job);
