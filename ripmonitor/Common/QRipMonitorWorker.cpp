@@ -73,6 +73,10 @@ void QRipMonitorWorker::Reset()
     _sourceFolders.clear();
     _previewWanted = false;
     SetCurrentInstance(nullptr);
+    {
+        std::lock_guard<std::mutex> lock(_instanceLock);
+        _abortWanted = false;
+    }
     _jobID = -1;
 }
 
@@ -80,6 +84,10 @@ void QRipMonitorWorker::SetCurrentInstance(void* job)
 {
     std::lock_guard<std::mutex> lock(_instanceLock);
     _currentInstance = job;
+    if (!job)
+        return;
+    if (_abortWanted && qelripmonitor::Engine().Abort)
+        qelripmonitor::Engine().Abort(job);
 }
 
 void* QRipMonitorWorker::GetCurrentInstance() const
@@ -91,6 +99,9 @@ void* QRipMonitorWorker::GetCurrentInstance() const
 void QRipMonitorWorker::Abort()
 {
     std::lock_guard<std::mutex> lock(_instanceLock);
+    // Asked before the job is open (while the engine makes it), the abort
+    // waits for it: the job is aborted as soon as it is there.
+    _abortWanted = true;
     if (_currentInstance && qelripmonitor::Engine().Abort)
         qelripmonitor::Engine().Abort(_currentInstance);
 }

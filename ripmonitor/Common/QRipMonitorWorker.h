@@ -60,7 +60,8 @@ public:
     void SetJobID(int id) { _jobID = id; }
     int GetJobID() const { return _jobID; }
 
-    // Asks the engine to stop the open job; nothing when none is open.
+    // Asks the engine to stop the open job; asked while the job is being
+    // made, the job is aborted once it is there (until the next Reset).
     void Abort();
     // The confinement of the last job's sources; null for a job the user
     // opened. Only on the worker's thread.
@@ -108,6 +109,7 @@ private:
     // A standard mutex: the hand-off of the handle between the worker and
     // the thread that aborts is then seen by the thread sanitizer too.
     mutable std::mutex _instanceLock;
+    bool _abortWanted = false; // under _instanceLock
 };
 
 // Asks the engine to remove the folder a container ticket was extracted
