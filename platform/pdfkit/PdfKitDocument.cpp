@@ -6,6 +6,7 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include "PdfCalculator.h"
+#include "PdfFileSource.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -152,17 +153,14 @@ bool identityOf(int descriptor, std::array<int64_t, 5>& identity)
     return true;
 }
 
-// A document of its own over the same open file (a new description of it,
-// with its own position): for a copy that changes what it reads.
+// A reading of the document over its open descriptor: for the document
+// itself, and for a copy that changes what it reads (each its own
+// position in the file).
 std::unique_ptr<QPDF> readAgain(int descriptor, const std::string& name)
 {
-    const std::string again = "/proc/self/fd/" + std::to_string(descriptor);
-    FILE* file = std::fopen(again.c_str(), "rbe");
-    if (!file)
-        throw std::runtime_error("cannot read the document again");
     auto pdf = std::make_unique<QPDF>();
     pdf->setSuppressWarnings(true);
-    pdf->processFile(name.c_str(), file, true);
+    pdf->processInputSource(std::make_shared<CPdfFileSource>(descriptor, name));
     return pdf;
 }
 
