@@ -15,28 +15,19 @@
 //
 // Smallest case: --benchmark_filter=/1000/
 
+#include "ChildRun.h"
 #include "PdfFixtures.h"
-#include "PeerProgram.h"
 
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -97,46 +88,6 @@ Folder& folder()
     return f;
 }
 
-struct Run {
-    bool ok = false;
-    double seconds = 0;
-    double peakMB = 0;
-};
-
-// Runs the program with its output thrown away and waits for it.
-Run runProcess(const std::vector<std::string>& arguments)
-{
-    Run run;
-    std::vector<char*> argv;
-    for (const std::string& a : arguments)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return run;
-    int status = 0;
-    struct rusage usage {};
-    if (wait4(pid, &status, 0, &usage) != pid)
-        return run;
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    run.peakMB = double(usage.ru_maxrss) / 1024.0;
-    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return run;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 constexpr int kRuns = 3;
 
 // Argument: the document's page count. Our program and the peer run in
@@ -173,7 +124,7 @@ void BM_FirstPageOfManyAgainstGhostscript(benchmark::State& state)
     double ourPeak = 0, peerPeak = 0;
     for (auto _ : state) {
         for (int i = 0; i < kRuns; i++) {
-            const Run a = runProcess(ours), b = runProcess(peer);
+            const qelbench::TChildRun a = qelbench::RunChild(ours, true), b = qelbench::RunChild(peer, true);
             if (!a.ok || !b.ok) {
                 state.SkipWithError(!a.ok ? "qelRipTicket failed" : "Ghostscript failed");
                 return;
@@ -183,10 +134,10 @@ void BM_FirstPageOfManyAgainstGhostscript(benchmark::State& state)
             ourPeak = std::max(ourPeak, a.peakMB);
             peerPeak = std::max(peerPeak, b.peakMB);
         }
-        state.SetIterationTime(median(ourTimes));
+        state.SetIterationTime(qelbench::Median(ourTimes));
     }
-    state.counters["peer_ms"] = median(peerTimes) * 1000;
-    state.counters["ratio"] = median(ourTimes) / median(peerTimes);
+    state.counters["peer_ms"] = qelbench::Median(peerTimes) * 1000;
+    state.counters["ratio"] = qelbench::Median(ourTimes) / qelbench::Median(peerTimes);
     state.counters["peak_MB"] = ourPeak;
     state.counters["peer_peak_MB"] = peerPeak;
     state.counters["peak_ratio"] = ourPeak / std::max(1e-9, peerPeak);

@@ -79,6 +79,12 @@ int resolveLocked()
     return 1;
 }
 
+// The framework loaded (on demand) and its names looked up.
+bool boundLocked()
+{
+    return resolveLocked() || (loadLocked() && resolveLocked());
+}
+
 template <typename F> void take(F& f, const char* name)
 {
     f = reinterpret_cast<F>(bound(name));
@@ -98,7 +104,7 @@ TJobFunctions jobFunctions()
 {
     TJobFunctions f;
     std::lock_guard<std::mutex> guard(bindingLock);
-    if (!resolveLocked() && !(loadLocked() && resolveLocked()))
+    if (!boundLocked())
         return f;
     take(f.open, "qelPDFJob_Open");
     take(f.stop, "qelPDFJob_Stop");
@@ -133,7 +139,7 @@ namespace qelvips {
 bool PdfAvailable(PdfFunctions& f)
 {
     std::lock_guard<std::mutex> guard(bindingLock);
-    if (!resolveLocked() && !(loadLocked() && resolveLocked()))
+    if (!boundLocked())
         return false;
     take(f.isValid, "qelPDF_isValid");
     take(f.getPages, "qelPDF_getPages");

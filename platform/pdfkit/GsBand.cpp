@@ -11,6 +11,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -29,6 +30,10 @@ extern char** environ;
 namespace {
 
 constexpr const char* kProgramName = "qelGsSession";
+// The longest message the session sends: what a document prints and
+// Ghostscript says come in short pieces, names and results are shorter
+// (pixels come through the strip memory).
+constexpr uint64_t kMessageLimit = 16u << 20;
 
 std::mutex gsLock;
 std::vector<std::string> lastArguments;
@@ -117,6 +122,10 @@ std::vector<std::string> GsLastArguments()
 struct CGsSession {
     pid_t pid = -1;
     int socket = -1;
+    // The strip memory (GsWire.h), mapped here for reading.
+    int strips = -1;
+    const uint8_t* shared = nullptr;
+    int64_t sharedSize = 0;
     std::shared_ptr<const IGsStop> stop;
     std::function<void(const std::string&)> output;
     int pageWidth = 0, pageHeight = 0;
@@ -136,7 +145,7 @@ int above(int fd)
 {
     if (fd < 0)
         return fd;
-    const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, gswire::kDocumentDescriptor + 1);
+    const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, gswire::kStripsDescriptor + 1);
     ::close(fd);
     return moved;
 }
@@ -194,9 +203,20 @@ CGsSession* spawn(const TGsBand& page, const std::vector<std::string>& args, boo
         said.errors += page.path + ": not a regular file\n";
         return nullptr;
     }
+    // The strip memory grows only: sealed against shrinking, the pages
+    // either side maps are always there.
+    const int strips = above(::memfd_create("qelGsSession strips", MFD_CLOEXEC | MFD_ALLOW_SEALING));
+    if (strips < 0 || ::fcntl(strips, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_SEAL) != 0) {
+        said.errors += std::string("no memory for Ghostscript's strips: ") + errorText(errno) + "\n";
+        if (strips >= 0)
+            ::close(strips);
+        ::close(document);
+        return nullptr;
+    }
     int pair[2] = {-1, -1};
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
         said.errors += std::string("no socket for Ghostscript's session: ") + errorText(errno) + "\n";
+        ::close(strips);
         ::close(document);
         return nullptr;
     }
@@ -208,6 +228,7 @@ CGsSession* spawn(const TGsBand& page, const std::vector<std::string>& args, boo
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, theirs, gswire::kSocketDescriptor);
     posix_spawn_file_actions_adddup2(&actions, document, gswire::kDocumentDescriptor);
+    posix_spawn_file_actions_adddup2(&actions, strips, gswire::kStripsDescriptor);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     // A group of its own: a terminal's interrupt is the program's to act
@@ -234,6 +255,7 @@ CGsSession* spawn(const TGsBand& page, const std::vector<std::string>& args, boo
     ::close(document);
     if (spawned != 0) {
         ::close(pair[0]);
+        ::close(strips);
         said.errors +=
             "Ghostscript's session program " + program + " cannot be started: " + errorText(spawned) + "\n";
         return nullptr;
@@ -241,6 +263,7 @@ CGsSession* spawn(const TGsBand& page, const std::vector<std::string>& args, boo
     auto* s = new CGsSession();
     s->pid = pid;
     s->socket = pair[0];
+    s->strips = strips;
     s->stop = page.stop;
     s->output = page.output;
     s->pageWidth = page.pageWidth;
@@ -278,7 +301,7 @@ bool next(CGsSession& s, uint32_t& kind, std::string& body, TGsMessages& said)
                 said.errors += "waiting for Ghostscript's session: " + errorText(errno) + "\n";
             return false;
         }
-        if (!gswire::Receive(s.socket, kind, body)) {
+        if (!gswire::Receive(s.socket, kind, body, kMessageLimit)) {
             ::kill(s.pid, SIGKILL);
             reap(s, &said);
             s.ended = true;
@@ -302,6 +325,24 @@ bool next(CGsSession& s, uint32_t& kind, std::string& body, TGsMessages& said)
         else
             said.output += text;
     }
+}
+
+// The strip memory mapped here at the size the session grew it to; false
+// when the memory file is not that large (the session said what it may
+// not).
+bool mapStrips(CGsSession& s, int64_t size)
+{
+    if (size <= s.sharedSize)
+        return s.shared != nullptr || size == 0;
+    struct stat st {};
+    if (::fstat(s.strips, &st) != 0 || int64_t(st.st_size) < size)
+        return false;
+    if (s.shared)
+        ::munmap(const_cast<uint8_t*>(s.shared), size_t(s.sharedSize));
+    void* mapped = ::mmap(nullptr, size_t(size), PROT_READ, MAP_SHARED, s.strips, 0);
+    s.shared = mapped == MAP_FAILED ? nullptr : static_cast<const uint8_t*>(mapped);
+    s.sharedSize = s.shared ? size : 0;
+    return s.shared != nullptr;
 }
 
 // A message the session may not send where it came: the process ends.
@@ -438,6 +479,10 @@ int GsSessionDraw(CGsSession* session, int x0, int y0, int x1, int y1, uint8_t* 
     }
     if (s.ended)
         return s.result;
+    // The rectangle's columns on the page, its rows from y0: where each
+    // strip's rows lie in the strip memory and in the buffer.
+    const int64_t rowLength = int64_t(std::min(x1, s.pageWidth) - x0) * s.pixelBytes;
+    const int last = std::min(y1, s.pageHeight);
     gswire::TWireWriter draw;
     for (int v : {x0, y0, x1, y1})
         draw.U32(uint32_t(v));
@@ -446,24 +491,24 @@ int GsSessionDraw(CGsSession* session, int x0, int y0, int x1, int y1, uint8_t* 
         said.errors += "Ghostscript's session is gone\n";
         return -1;
     }
-    // Each strip lands where its rows lie: the rectangle's columns on the
-    // page, rows from y0.
-    const int64_t rowLength = int64_t(std::min(x1, s.pageWidth) - x0) * s.pixelBytes;
-    const int last = std::min(y1, s.pageHeight);
     uint32_t kind = 0;
     std::string body;
     while (next(s, kind, body, said)) {
         gswire::TWireReader in(body);
         if (kind == gswire::kStrip) {
             int32_t y = 0, rows = 0;
-            const char* pixels = nullptr;
-            size_t size = 0;
-            if (!in.I32(y) || !in.I32(rows) || !in.Bytes(pixels, size) || y < y0 || rows < 0 ||
-                int64_t(y) + rows > last || size != size_t(rowLength) * size_t(rows))
+            int64_t size = 0;
+            if (!in.I32(y) || !in.I32(rows) || !in.I64(size) || y < y0 || rows < 0 ||
+                int64_t(y) + rows > last || rowLength * rows > size || !mapStrips(s, size))
                 return refuse(s, said);
             for (int32_t r = 0; r < rows; r++)
-                std::memcpy(buffer + int64_t(y - y0 + r) * rowBytes, pixels + int64_t(r) * rowLength,
+                std::memcpy(buffer + int64_t(y - y0 + r) * rowBytes, s.shared + int64_t(r) * rowLength,
                             size_t(rowLength));
+            if (!gswire::Send(s.socket, gswire::kTaken, std::string())) {
+                end(s, -1);
+                said.errors += "Ghostscript's session is gone\n";
+                return -1;
+            }
             continue;
         }
         int32_t code = 0;
@@ -526,6 +571,9 @@ void GsCloseSession(CGsSession* session, TGsMessages& said)
         ::kill(s.pid, SIGKILL);
         reap(s, nullptr);
     }
+    if (s.shared)
+        ::munmap(const_cast<uint8_t*>(s.shared), size_t(s.sharedSize));
+    ::close(s.strips);
     ::close(s.socket);
     delete session;
 }

@@ -651,8 +651,13 @@ QEL_RE_API void* qelRE_CreateJob(const char* job, const char* printScheme, const
                 data->engine->SetOutputBPC(16);
                 data->flags |= CRipEngineData::kChanged;
             }
-            if ((flags & CRipEngineData::kRefactorAtOnce) && data->job->Refactor(0, nullptr) != 0)
-                throw QelRefactorFailedException(ticketName(jobText), QelRefactorFailedException::eCode);
+            if (flags & CRipEngineData::kRefactorAtOnce) {
+                // As in every call on the handle: the job's PDF files are
+                // read in its share.
+                const qelvips::PdfJobOnThisThread pdf(&data->job->CacheAddr()->PdfShare());
+                if (data->job->Refactor(0, nullptr) != 0)
+                    throw QelRefactorFailedException(ticketName(jobText), QelRefactorFailedException::eCode);
+            }
         } catch (...) {
             reportCurrent();
             throw;

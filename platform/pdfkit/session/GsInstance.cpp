@@ -7,7 +7,11 @@
 #include <ghostscript/iapi.h>
 #include <ghostscript/ierrors.h>
 
+#include <sys/mman.h>
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -176,12 +180,34 @@ void grantPrivateFolder(void* gs, const std::string& folder, const std::vector<s
 
 } // namespace
 
-CGsInstance::CGsInstance(int socket) : _socket(socket) {}
+CGsInstance::CGsInstance(int socket, int strips) : _socket(socket), _stripsDescriptor(strips) {}
 
 CGsInstance::~CGsInstance()
 {
     if (_thread.joinable())
         Finish();
+    if (_strips)
+        ::munmap(_strips, size_t(_stripsSize));
+}
+
+// The strip memory mapped here with at least `size` bytes, grown when it
+// has fewer (it never shrinks).
+bool CGsInstance::mapStrips(int64_t size)
+{
+    if (size <= _stripsSize && _strips)
+        return true;
+    if (_strips)
+        ::munmap(_strips, size_t(_stripsSize));
+    _strips = nullptr;
+    _stripsSize = 0;
+    if (::ftruncate(_stripsDescriptor, off_t(size)) != 0)
+        return false;
+    void* mapped = ::mmap(nullptr, size_t(size), PROT_READ | PROT_WRITE, MAP_SHARED, _stripsDescriptor, 0);
+    if (mapped == MAP_FAILED)
+        return false;
+    _strips = static_cast<uint8_t*>(mapped);
+    _stripsSize = size;
+    return true;
 }
 
 void CGsInstance::Send(uint32_t kind, const std::string& body)
@@ -235,13 +261,19 @@ void CGsInstance::Separation(int component, const char* name, unsigned short c, 
 }
 
 // The strip just drawn, its columns of the rectangle interleaved with an
-// opaque alpha sample, to the kit.
+// opaque alpha sample, into the strip memory; the kit is told, and the
+// strip memory is the kit's until it has taken the strip. A kit that is gone
+// or answers out of turn ends the program.
 void CGsInstance::sendStrip()
 {
     const int bytes = _page.bits / 8;
     const int right = std::min(_x1, _page.pageWidth);
     const int64_t row = int64_t(std::max(0, right - _x0)) * (_page.channels + 1) * bytes;
-    _pixels.resize(size_t(row) * size_t(_stripRows));
+    if (!mapStrips(std::max<int64_t>(1, row * _stripRows))) {
+        const std::string why = std::string("no memory for the strip: ") + std::strerror(errno) + "\n";
+        Messages(why.data(), int(why.size()));
+        std::_Exit(1);
+    }
     TPlaneStrip strip;
     strip.planes = _planes.data();
     strip.planeCount = planeCount(_page);
@@ -249,12 +281,19 @@ void CGsInstance::sendStrip()
     strip.planeSize = _raster * _stripRows;
     strip.rows = _stripRows;
     strip.bytes = bytes;
-    InterleavePlanes(strip, _page.channels, _x0, right, _pixels.data(), row);
+    InterleavePlanes(strip, _page.channels, _x0, right, _strips, row);
     gswire::TWireWriter w;
     w.U32(uint32_t(_stripY));
     w.U32(uint32_t(_stripRows));
-    w.Bytes(_pixels.data(), _pixels.size());
+    w.I64(_stripsSize);
     Send(gswire::kStrip, w.Body());
+    // While a rectangle is drawn the kit sends only this answer, and the
+    // program's main thread waits for the rectangle's end: this thread reads
+    // it.
+    uint32_t kind = 0;
+    std::string body;
+    if (!gswire::Receive(_socket, kind, body, 0) || kind != gswire::kTaken)
+        std::_Exit(1);
 }
 
 // Each call ends the strip asked for before, then asks for the next strip

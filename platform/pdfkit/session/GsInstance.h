@@ -27,7 +27,8 @@
 class CGsInstance {
 public:
     // `socket` is the kit's; nothing is sent before Start.
-    explicit CGsInstance(int socket);
+    // `strips` is the strip memory's descriptor.
+    CGsInstance(int socket, int strips);
     ~CGsInstance();
     CGsInstance(const CGsInstance&) = delete;
     CGsInstance& operator=(const CGsInstance&) = delete;
@@ -39,8 +40,10 @@ public:
     // permissions) allows.
     void Start(const TGsBand& page, std::vector<std::string> args, bool display,
                std::vector<std::string> writable);
-    // Draws the rectangle, sending its strips; answers 0, or Ghostscript's
-    // result once it has ended without drawing it.
+    // Draws the rectangle strip by strip through the strip memory
+    // (GsWire.h), each strip waiting until the kit has taken the one before;
+    // answers 0, or Ghostscript's result once it has ended without drawing
+    // it.
     int Draw(int x0, int y0, int x1, int y1, int64_t& planeHighWater);
     // Lets Ghostscript finish and answers its result (0, or the session's
     // failure: the page's size differs, no rectangle was asked for).
@@ -65,8 +68,10 @@ private:
     void run(std::vector<std::string> args, bool display, std::vector<std::string> writable);
     int runInstance(std::vector<std::string>& args, bool display, const std::vector<std::string>& writable);
     void sendStrip();
+    bool mapStrips(int64_t size);
 
     int _socket;
+    int _stripsDescriptor;
     std::mutex _sendLock;
     TGsBand _page;
     std::thread _thread;
@@ -89,7 +94,9 @@ private:
     // The strip being drawn: page rows _stripY .. _stripY + _stripRows of
     // the whole page width, its planes one after the other.
     std::vector<uint8_t> _planes;
-    std::vector<uint8_t> _pixels;
+    // The strip memory as mapped here.
+    uint8_t* _strips = nullptr;
+    int64_t _stripsSize = 0;
     int _stripY = 0, _stripRows = 0;
     int64_t _raster = 0;
     int64_t _highWater = 0;

@@ -2,9 +2,10 @@
 // the interpreter kit, in a process of its own, so that whatever the page
 // does (a PostScript job that loops for ever, a crash of the interpreter)
 // the kit can end it at once by ending this process. The kit starts it with
-// the socket on descriptor 3 and the document open for reading on 4
-// (GsWire.h); it reads the page's settings, runs Ghostscript on them
-// (GsInstance.h) and serves the kit's requests until the session closes.
+// the socket on descriptor 3, the document open for reading on 4
+// and the strip memory on 5 (GsWire.h); it reads the page's settings, runs
+// Ghostscript on them (GsInstance.h) and serves the kit's requests until
+// the session closes.
 //
 // It ends with its kit: killed when the kit's process ends, and at once
 // (without waiting for Ghostscript) when the kit closes the socket. Nothing
@@ -39,7 +40,7 @@ int main(int argc, char** argv)
         return 2;
     }
     // The kit's other descriptors are not this program's to keep.
-    ::close_range(gswire::kDocumentDescriptor + 1, ~0U, 0);
+    ::close_range(gswire::kStripsDescriptor + 1, ~0U, 0);
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (std::to_string(::getppid()) != argv[1])
         return 1;
@@ -58,7 +59,7 @@ int main(int argc, char** argv)
     // Ghostscript reads the document the kit opened, by its descriptor.
     page.path = "/proc/self/fd/" + std::to_string(gswire::kDocumentDescriptor);
 
-    CGsInstance instance(socket);
+    CGsInstance instance(socket, gswire::kStripsDescriptor);
     instance.Start(page, std::move(args), display != 0, std::move(writable));
     if (!display) {
         const int code = instance.Finish();

@@ -118,10 +118,12 @@ bool ReadPage(TWireReader& in, TGsBand& page)
 
 namespace {
 
-bool sendAll(int socket, const char* data, size_t size)
+// Moves all `size` bytes, a piece at a time; false once the other end is
+// gone or the system refuses.
+template <typename Data, typename Move> bool whole(Data* data, size_t size, Move move)
 {
     while (size > 0) {
-        const ssize_t n = ::send(socket, data, size, MSG_NOSIGNAL);
+        const ssize_t n = move(data, size);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -132,18 +134,15 @@ bool sendAll(int socket, const char* data, size_t size)
     return true;
 }
 
+bool sendAll(int socket, const char* data, size_t size)
+{
+    return whole(data, size,
+                 [&](const char* at, size_t left) { return ::send(socket, at, left, MSG_NOSIGNAL); });
+}
+
 bool receiveAll(int socket, char* data, size_t size)
 {
-    while (size > 0) {
-        const ssize_t n = ::recv(socket, data, size, 0);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= size_t(n);
-    }
-    return true;
+    return whole(data, size, [&](char* at, size_t left) { return ::recv(socket, at, left, 0); });
 }
 
 } // namespace
@@ -159,7 +158,7 @@ bool Send(int socket, uint32_t kind, const std::string& body)
     return sendAll(socket, head, sizeof head) && sendAll(socket, body.data(), body.size());
 }
 
-bool Receive(int socket, uint32_t& kind, std::string& body)
+bool Receive(int socket, uint32_t& kind, std::string& body, uint64_t limit)
 {
     char head[12];
     if (!receiveAll(socket, head, sizeof head))
@@ -167,7 +166,7 @@ bool Receive(int socket, uint32_t& kind, std::string& body)
     uint64_t length = 0;
     std::memcpy(&kind, head, 4);
     std::memcpy(&length, head + 4, 8);
-    if (length > kMaxWireBody)
+    if (length > kMaxWireBody || length > limit)
         return false;
     body.resize(size_t(length));
     return receiveAll(socket, body.data(), body.size());

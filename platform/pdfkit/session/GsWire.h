@@ -14,13 +14,16 @@
 //               the page through the arguments' device) and the files the
 //               run may write;
 //   kDraw       a rectangle x0, y0, x1, y1 of the page;
+//   kTaken      the strip told of last has been taken from the strip memory;
 //   kNames      the planes' names so far, asked;
 //   kClose      the end of the session.
 // The program answers, in the order things happen:
 //   kOutput     what the document printed, as it printed it;
 //   kMessages   Ghostscript's messages and the session's own;
-//   kStrip      a strip of the rectangle asked: its first row, its rows, its
-//               pixels (rows of the rectangle's columns on the page, packed);
+//   kStrip      a strip of the rectangle asked: its first row, its rows, and
+//               the strip memory's size; the strip's pixels (the
+//               rectangle's columns on the page, packed rows) lie at the
+//               start of the strip memory until the kit answers kTaken;
 //   kDrawn      the rectangle's end: Ghostscript's result and the most bytes
 //               of planes a strip has held;
 //   kSeparations the names and CMYK equivalents of the planes;
@@ -40,6 +43,7 @@ enum EKind : uint32_t {
     kDraw = 2,
     kNames = 3,
     kClose = 4,
+    kTaken = 5,
     kOutput = 101,
     kMessages = 102,
     kStrip = 103,
@@ -53,10 +57,14 @@ enum EKind : uint32_t {
 // rows of one of Ghostscript's bands is far below it.
 constexpr uint64_t kMaxWireBody = uint64_t(1) << 31;
 
-// The descriptors the program is started with: the socket, and the
-// document it renders (open for reading).
+// The descriptors the program is started with: the socket, the document
+// it renders (open for reading), and the strip memory, a memory file that
+// holds one strip at a time: the program writes a strip there, growing it
+// when the strip needs more, and the kit reads it (sealed against
+// shrinking, so that neither side's mapping can lose its pages).
 constexpr int kSocketDescriptor = 3;
 constexpr int kDocumentDescriptor = 4;
+constexpr int kStripsDescriptor = 5;
 
 class TWireWriter {
 public:
@@ -100,7 +108,8 @@ bool ReadPage(TWireReader& in, TGsBand& page);
 // raised for a closed socket) or the body is over the cap.
 bool Send(int socket, uint32_t kind, const std::string& body);
 // Reads one whole message, waiting for it; false at the end of the stream,
-// on a read error or for a length over the cap.
-bool Receive(int socket, uint32_t& kind, std::string& body);
+// on a read error or for a length over `limit` (at most the cap): a reader
+// allocates no more than it expects, whatever a damaged length says.
+bool Receive(int socket, uint32_t& kind, std::string& body, uint64_t limit = kMaxWireBody);
 
 } // namespace gswire
