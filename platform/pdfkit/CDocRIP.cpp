@@ -112,8 +112,9 @@ void report(bool failure, const std::string& message)
         std::printf("%s %s\n", failure ? "Failure" : "Error", message.c_str());
 }
 
-// What Ghostscript said: the document's own output that was gathered on
-// standard error as the document printed it, Ghostscript's messages to the
+// What Ghostscript said: the document's own output, where a call gathered
+// it rather than handing it over as it came, on standard error as the
+// document printed it (no report of ours); Ghostscript's messages to the
 // warning handler.
 void deliver(const TGsMessages& said)
 {

@@ -276,7 +276,6 @@ CGsSession* spawn(const TGsBand& page, const std::vector<std::string>& args, boo
     open.Texts(writable);
     if (!gswire::Send(s->socket, gswire::kOpen, open.Body())) {
         end(*s, -1);
-        reap(*s, &said);
         said.errors += "Ghostscript's session did not start\n";
     }
     return s;
@@ -293,12 +292,13 @@ bool next(CGsSession& s, uint32_t& kind, std::string& body, TGsMessages& said)
             return false;
         pollfd wait[2] = {{s.socket, POLLIN, 0}, {s.stop ? s.stop->StopDescriptor() : -1, POLLIN, 0}};
         const int n = ::poll(wait, wait[1].fd >= 0 ? 2 : 1, -1);
-        if (n < 0 && errno == EINTR)
+        const int error = errno;
+        if (n < 0 && error == EINTR)
             continue;
         if (n < 0 || (wait[1].fd >= 0 && (wait[1].revents & POLLIN)) || (s.stop && s.stop->Stopped())) {
             end(s, n < 0 ? -1 : kGsStopped);
             if (n < 0)
-                said.errors += "waiting for Ghostscript's session: " + errorText(errno) + "\n";
+                said.errors += "waiting for Ghostscript's session: " + errorText(error) + "\n";
             return false;
         }
         if (!gswire::Receive(s.socket, kind, body, kMessageLimit)) {
