@@ -67,6 +67,39 @@ inline double Median(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
+// Our program and the peer run `runs` times in turns, so that a busy
+// machine slows both alike: the iteration's time is our median, beside it
+// the peer's median (peer_ms), their ratio and each one's largest peak
+// (peak_MB, peer_peak_MB, peak_ratio). A run that fails skips the benchmark,
+// naming which.
+inline void CompareInTurns(benchmark::State& state, const std::vector<std::string>& ours,
+                           const std::vector<std::string>& peer, int runs, const char* ourName,
+                           bool quietErrors = false)
+{
+    std::vector<double> ourTimes, peerTimes;
+    double ourPeak = 0, peerPeak = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < runs; i++) {
+            const TChildRun a = RunChild(ours, quietErrors), b = RunChild(peer, quietErrors);
+            if (!a.ok || !b.ok) {
+                const std::string failed = !a.ok ? std::string(ourName) + " failed" : "Ghostscript failed";
+                state.SkipWithError(failed.c_str());
+                return;
+            }
+            ourTimes.push_back(a.seconds);
+            peerTimes.push_back(b.seconds);
+            ourPeak = std::max(ourPeak, a.peakMB);
+            peerPeak = std::max(peerPeak, b.peakMB);
+        }
+        state.SetIterationTime(Median(ourTimes));
+    }
+    state.counters["peer_ms"] = Median(peerTimes) * 1000;
+    state.counters["ratio"] = Median(ourTimes) / Median(peerTimes);
+    state.counters["peak_MB"] = ourPeak;
+    state.counters["peer_peak_MB"] = peerPeak;
+    state.counters["peak_ratio"] = ourPeak / std::max(1e-9, peerPeak);
+}
+
 // Ghostscript's program; empty (the benchmark skipped) when it is missing.
 inline std::string PeerGhostscript(benchmark::State& state)
 {

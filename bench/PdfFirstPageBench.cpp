@@ -96,16 +96,9 @@ constexpr int kRuns = 3;
 // peak.
 void BM_FirstPageOfManyAgainstGhostscript(benchmark::State& state)
 {
-    const std::string gs = qeltest::FindProgram("gs");
-    if (gs.empty()) {
-        if (qeltest::PeersRequired()) {
-            std::fprintf(stderr,
-                         "Ghostscript (gs) is missing; under CI=true a check against a peer never skips\n");
-            std::exit(1);
-        }
-        state.SkipWithError("Ghostscript (gs) is missing");
+    const std::string gs = qelbench::PeerGhostscript(state);
+    if (gs.empty())
         return;
-    }
     const auto [pdf, ticket] = folder().Of(int(state.range(0)));
     const std::vector<std::string> ours = {QEL_RIPTICKET_PROGRAM, ticket, "-o",
                                            (folder().path / "ours.tif").string()};
@@ -120,27 +113,7 @@ void BM_FirstPageOfManyAgainstGhostscript(benchmark::State& state)
                                            "-dLastPage=1",
                                            "-sOutputFile=" + (folder().path / "peer.ppm").string(),
                                            pdf};
-    std::vector<double> ourTimes, peerTimes;
-    double ourPeak = 0, peerPeak = 0;
-    for (auto _ : state) {
-        for (int i = 0; i < kRuns; i++) {
-            const qelbench::TChildRun a = qelbench::RunChild(ours, true), b = qelbench::RunChild(peer, true);
-            if (!a.ok || !b.ok) {
-                state.SkipWithError(!a.ok ? "qelRipTicket failed" : "Ghostscript failed");
-                return;
-            }
-            ourTimes.push_back(a.seconds);
-            peerTimes.push_back(b.seconds);
-            ourPeak = std::max(ourPeak, a.peakMB);
-            peerPeak = std::max(peerPeak, b.peakMB);
-        }
-        state.SetIterationTime(qelbench::Median(ourTimes));
-    }
-    state.counters["peer_ms"] = qelbench::Median(peerTimes) * 1000;
-    state.counters["ratio"] = qelbench::Median(ourTimes) / qelbench::Median(peerTimes);
-    state.counters["peak_MB"] = ourPeak;
-    state.counters["peer_peak_MB"] = peerPeak;
-    state.counters["peak_ratio"] = ourPeak / std::max(1e-9, peerPeak);
+    qelbench::CompareInTurns(state, ours, peer, kRuns, "qelRipTicket", true);
 }
 
 } // namespace

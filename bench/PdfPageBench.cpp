@@ -72,27 +72,7 @@ void BM_QelPdfPageAgainstGhostscript(benchmark::State& state)
                                            "-dNumRenderingThreads=" + std::to_string(state.range(1)),
                                            "-sOutputFile=" + (folder().path / "peer.tif").string(),
                                            folder().page};
-    std::vector<double> ourTimes, peerTimes;
-    double ourPeak = 0, peerPeak = 0;
-    for (auto _ : state) {
-        for (int i = 0; i < kRuns; i++) {
-            const qelbench::TChildRun a = qelbench::RunChild(ours), b = qelbench::RunChild(peer);
-            if (!a.ok || !b.ok) {
-                state.SkipWithError(!a.ok ? "qelPdfPage failed" : "Ghostscript failed");
-                return;
-            }
-            ourTimes.push_back(a.seconds);
-            peerTimes.push_back(b.seconds);
-            ourPeak = std::max(ourPeak, a.peakMB);
-            peerPeak = std::max(peerPeak, b.peakMB);
-        }
-        state.SetIterationTime(qelbench::Median(ourTimes));
-    }
-    state.counters["peer_ms"] = qelbench::Median(peerTimes) * 1000;
-    state.counters["ratio"] = qelbench::Median(ourTimes) / qelbench::Median(peerTimes);
-    state.counters["peak_MB"] = ourPeak;
-    state.counters["peer_peak_MB"] = peerPeak;
-    state.counters["peak_ratio"] = ourPeak / std::max(1e-9, peerPeak);
+    qelbench::CompareInTurns(state, ours, peer, kRuns, "qelPdfPage");
 }
 
 } // namespace
