@@ -1,11 +1,15 @@
 // A PDF page rendered through the PDF framework in 16-row requests, as the
 // image engine asks for it, beside Ghostscript's own single-pass render of
 // the same page (psdcmyk, CMYK and the spot planes) in the same run: an A4
-// page with four spot colours at 600 dpi, the default band memory.
+// page with four spot colours at 600 dpi, the default band memory. Our
+// peak is this process's and, beside it, that of the interpreter's session
+// process (session_peak_MB); the peer's is this process's, with
+// Ghostscript's library in it.
 //
 // Smallest case: --benchmark_filter=.
 #include "PdfFixtures.h"
 #include "PeakMemory.h"
+#include "SessionProgram.h"
 #include "qelPDF.h"
 
 #include <benchmark/benchmark.h>
@@ -89,6 +93,8 @@ void BM_QelPdfBands16Rows(benchmark::State& state)
         qelPDF_closeRenderer(&r);
     }
     state.counters["peak_rss_MB"] = qelbench::PeakSinceResetMB();
+    // Ghostscript runs in the renderer's session process beside this one.
+    state.counters["session_peak_MB"] = qelbench::ChildrenPeakMB();
 }
 
 // The peer: Ghostscript renders the whole page once into a PSD file.

@@ -1,7 +1,10 @@
 // The resident memory figures every benchmark prints beside its time: the
 // high-water mark since a reset and the size now, in megabytes, read from
-// /proc/self (0 when the system does not tell).
+// /proc/self (0 when the system does not tell), and the largest high-water
+// mark of the child processes the benchmark waited for.
 #pragma once
+
+#include <sys/resource.h>
 
 #include <cstdio>
 
@@ -45,6 +48,14 @@ inline double ResidentMB()
         std::fclose(f);
     }
     return kb / 1024.0;
+}
+
+// The largest resident high-water mark among the children this process
+// has waited for (a renderer's interpreter sessions), in megabytes.
+inline double ChildrenPeakMB()
+{
+    struct rusage usage {};
+    return getrusage(RUSAGE_CHILDREN, &usage) == 0 ? double(usage.ru_maxrss) / 1024.0 : 0;
 }
 
 } // namespace qelbench

@@ -11,6 +11,10 @@
 
 #include <vips/vips.h>
 
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
 extern "C" {
 
 // 1 when the framework is loaded, 0 otherwise (a failed load is tried again).
@@ -55,5 +59,46 @@ bool PdfAvailable(PdfFunctions& functions);
 // program's own (null goes back to the program's folder). Drops the current
 // binding, so the next test binds again.
 void SetPdfFrameworkFolderForTests(const char* folder);
+
+// A job's share of the PDF framework (qelPDF.h, qelPDFJob_*): the token
+// under which the framework reads each of the job's PDF files once and keeps
+// the job's stop, opened on first use and closed with this object (what the
+// framework read for the job goes with it). Stop, from any thread, only
+// raises flags: the framework's, whose renders of the job then end at once,
+// and this object's, so a token opened after the stop starts stopped.
+// Without the framework, or with one that has no job functions, the token is
+// 0 and the job's pages render as before.
+class QEL_VIPS_API PdfJob {
+public:
+    PdfJob() = default;
+    ~PdfJob();
+    PdfJob(const PdfJob&) = delete;
+    PdfJob& operator=(const PdfJob&) = delete;
+
+    uint64_t Token();
+    void Stop();
+    bool Stopped() const { return _stopped.load(); }
+
+private:
+    std::mutex _lock; // one opening at a time
+    std::atomic<void (*)(uint64_t)> _stopFunction{nullptr};
+    std::atomic<uint64_t> _token{0};
+    std::atomic<bool> _stopped{false};
+};
+
+// For the length of a scope, the PDF file questions of the calling thread
+// (is it a PDF, its pages, a page's box) are asked in `job`'s share; null
+// asks them in none. Scopes nest: the previous job comes back at the end.
+class QEL_VIPS_API PdfJobOnThisThread {
+public:
+    explicit PdfJobOnThisThread(PdfJob* job);
+    ~PdfJobOnThisThread();
+    PdfJobOnThisThread(const PdfJobOnThisThread&) = delete;
+    PdfJobOnThisThread& operator=(const PdfJobOnThisThread&) = delete;
+
+private:
+    bool _entered = false;
+    uint64_t _previous = 0;
+};
 
 } // namespace qelvips

@@ -18,10 +18,11 @@ namespace {
 
 constexpr const char* kBundle = "qelPDF.framework";
 
-const char* const kNames[] = {"qelPDF_isValid",        "qelPDF_getPages",      "qelPDF_getBoundingBox",
+const char* const kNames[] = {"qelPDF_isValid",        "qelPDF_getPages",         "qelPDF_getBoundingBox",
                               "qelPDF_getColorants",   "qelPDF_getOutputProfile", "qelPDF_getRect",
-                              "qelPDF_getSizes",       "qelPDF_closeRenderer", "qelPDF_setProgressCB",
-                              "qelPDF_createRenderer"};
+                              "qelPDF_getSizes",       "qelPDF_closeRenderer",    "qelPDF_setProgressCB",
+                              "qelPDF_createRenderer", "qelPDFJob_Open",          "qelPDFJob_Stop",
+                              "qelPDFJob_Close",       "qelPDFJob_Enter",         "qelPDFJob_Leave"};
 constexpr int kNameCount = int(sizeof(kNames) / sizeof(kNames[0]));
 
 std::mutex bindingLock;
@@ -78,9 +79,41 @@ int resolveLocked()
     return 1;
 }
 
+// The framework loaded (on demand) and its names looked up.
+bool boundLocked()
+{
+    return resolveLocked() || (loadLocked() && resolveLocked());
+}
+
 template <typename F> void take(F& f, const char* name)
 {
     f = reinterpret_cast<F>(bound(name));
+}
+
+// The framework's job functions; all null without a framework that has
+// them.
+struct TJobFunctions {
+    uint64_t (*open)() = nullptr;
+    void (*stop)(uint64_t) = nullptr;
+    void (*close)(uint64_t) = nullptr;
+    uint64_t (*enter)(uint64_t) = nullptr;
+    void (*leave)(uint64_t) = nullptr;
+};
+
+TJobFunctions jobFunctions()
+{
+    TJobFunctions f;
+    std::lock_guard<std::mutex> guard(bindingLock);
+    if (!boundLocked())
+        return f;
+    take(f.open, "qelPDFJob_Open");
+    take(f.stop, "qelPDFJob_Stop");
+    take(f.close, "qelPDFJob_Close");
+    take(f.enter, "qelPDFJob_Enter");
+    take(f.leave, "qelPDFJob_Leave");
+    if (!f.open || !f.stop || !f.close || !f.enter || !f.leave)
+        f = TJobFunctions{};
+    return f;
 }
 
 } // namespace
@@ -106,7 +139,7 @@ namespace qelvips {
 bool PdfAvailable(PdfFunctions& f)
 {
     std::lock_guard<std::mutex> guard(bindingLock);
-    if (!resolveLocked() && !(loadLocked() && resolveLocked()))
+    if (!boundLocked())
         return false;
     take(f.isValid, "qelPDF_isValid");
     take(f.getPages, "qelPDF_getPages");
@@ -129,6 +162,61 @@ void SetPdfFrameworkFolderForTests(const char* folder)
     if (bundle)
         dropped.push_back(bundle);
     bundle = nullptr;
+}
+
+PdfJob::~PdfJob()
+{
+    const uint64_t token = _token.load();
+    if (token)
+        if (const TJobFunctions f = jobFunctions(); f.close)
+            f.close(token);
+}
+
+uint64_t PdfJob::Token()
+{
+    if (const uint64_t token = _token.load())
+        return token;
+    std::lock_guard<std::mutex> hold(_lock);
+    if (const uint64_t token = _token.load())
+        return token;
+    const TJobFunctions f = jobFunctions();
+    if (!f.open)
+        return 0;
+    const uint64_t token = f.open();
+    _stopFunction = f.stop;
+    _token = token;
+    // A stop that came before the token was there: Stop saw no token.
+    if (_stopped.load())
+        f.stop(token);
+    return token;
+}
+
+void PdfJob::Stop()
+{
+    _stopped = true;
+    // Either this sees the token, or Token sees the flag once it has one;
+    // the framework's stop takes no lock of the binding's.
+    const uint64_t token = _token.load();
+    if (auto* stop = _stopFunction.load(); token && stop)
+        stop(token);
+}
+
+PdfJobOnThisThread::PdfJobOnThisThread(PdfJob* job)
+{
+    const uint64_t token = job ? job->Token() : 0;
+    const TJobFunctions f = jobFunctions();
+    if (!f.enter)
+        return;
+    _previous = f.enter(token);
+    _entered = true;
+}
+
+PdfJobOnThisThread::~PdfJobOnThisThread()
+{
+    if (!_entered)
+        return;
+    if (const TJobFunctions f = jobFunctions(); f.leave)
+        f.leave(_previous);
 }
 
 } // namespace qelvips

@@ -116,8 +116,12 @@ declare -A suites=(
     [qel_varicomp_layers_tests]="SeparationBatches TileBatches SeparationLayer"
     # Ink schemes read while another thread reloads them.
     [qel_colour_tests]="InkSchemeList"
-    # Ghostscript's bands rendered on a thread of their own, two at once.
+    # Ghostscript's bands rendered on a thread of their own, two at once;
+    # a job's documents shared by its renderers' threads.
     [qel_pdf_gs_tests]="Ghostscript"
+    # A session's draw or close waited on by one thread while another stops
+    # its job.
+    [qel_pdfkit_tests]="GsSession"
     # The PDF page program's strips encoded on several threads.
     [qelPdfPage_strip_tests]="StripWriter"
     # The repeat detection's rows and columns scored at once.

@@ -14,10 +14,21 @@
 // with -o. Then the preview the monitor shows is written beside it:
 // "<output base>_128x128.jpg", a JPEG that fits 128 x 128 pixels.
 //
+// The preview comes from the job itself, as the monitor makes a job's
+// preview: the pages are not rendered a second time (a PostScript page that
+// prints says so once).
+//
 // Prints the output and the preview, one a line. Exit status 0; 1 when the
 // job fails, with the engine's reports of the job on standard error; 2 for
 // a wrong command line. The engine's warnings (a ticket element it does not
 // read, with its line) go to standard error as they come; the job goes on.
+//
+// SIGINT and SIGTERM stop the job, whatever its sources are doing (a page
+// the interpreter never ends included): the program says it was
+// interrupted and exits with 128 plus the signal's number, leaving no
+// output of the stopped job and removing its temporary folder. The signals
+// are blocked in every thread and read by one watcher (TInterrupts), so no
+// signal handler runs at all; the watcher only asks the worker to abort.
 
 // Before Qt, whose "signals" keyword GLib's headers use as a name.
 #include <vips/vips.h>
@@ -36,8 +47,19 @@
 #include <QFileInfo>
 #include <QStringList>
 
-#include <cstdio>
+#include <poll.h>
+#include <pthread.h>
+#include <sys/eventfd.h>
+#include <sys/signalfd.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <thread>
 
 namespace {
 
@@ -90,6 +112,93 @@ QString WithoutTicket(const QString& report, const QString& ticket)
     return report.left(at) + ": " + report.mid(at + named.size());
 }
 
+// The run's interrupts: SIGINT and SIGTERM, blocked before the first thread
+// starts (so every thread inherits the mask) and read from a signal
+// descriptor by a thread of its own, which only remembers the signal and
+// asks the worker it was given to abort. Ends with the program.
+class TInterrupts {
+public:
+    TInterrupts()
+    {
+        sigemptyset(&_set);
+        sigaddset(&_set, SIGINT);
+        sigaddset(&_set, SIGTERM);
+        if (pthread_sigmask(SIG_BLOCK, &_set, nullptr) != 0)
+            return;
+        _signals = ::signalfd(-1, &_set, SFD_CLOEXEC);
+        _end = ::eventfd(0, EFD_CLOEXEC);
+        if (_signals >= 0 && _end >= 0)
+            _watcher = std::thread([this] { watch(); });
+        else
+            // Unwatched, the signals end the program as they do by default.
+            pthread_sigmask(SIG_UNBLOCK, &_set, nullptr);
+    }
+    ~TInterrupts()
+    {
+        if (_watcher.joinable()) {
+            const uint64_t one = 1;
+            if (::write(_end, &one, sizeof one) == sizeof one)
+                _watcher.join();
+            else
+                _watcher.detach();
+        }
+        for (int fd : {_signals, _end})
+            if (fd >= 0)
+                ::close(fd);
+    }
+    TInterrupts(const TInterrupts&) = delete;
+    TInterrupts& operator=(const TInterrupts&) = delete;
+
+    // The worker the next interrupt aborts (null: none); one that came
+    // before aborts it at once.
+    void Abort(QRipMonitorWorker* worker)
+    {
+        _worker = worker;
+        if (worker && Signal() != 0)
+            worker->Abort();
+    }
+    // The signal that interrupted the run, 0 for none.
+    int Signal() const { return _signal.load(); }
+
+private:
+    void watch()
+    {
+        pollfd wait[2] = {{_signals, POLLIN, 0}, {_end, POLLIN, 0}};
+        for (;;) {
+            if (::poll(wait, 2, -1) < 0) {
+                if (errno == EINTR)
+                    continue;
+                return;
+            }
+            if (wait[1].revents & POLLIN)
+                return;
+            signalfd_siginfo info{};
+            if ((wait[0].revents & POLLIN) && ::read(_signals, &info, sizeof info) == sizeof info) {
+                int none = 0;
+                _signal.compare_exchange_strong(none, int(info.ssi_signo));
+                if (QRipMonitorWorker* worker = _worker.load())
+                    worker->Abort();
+            }
+        }
+    }
+
+    sigset_t _set;
+    int _signals = -1, _end = -1;
+    std::atomic<int> _signal{0};
+    std::atomic<QRipMonitorWorker*> _worker{nullptr};
+    std::thread _watcher;
+};
+
+// A run the user interrupted: said once, and the signal in the status.
+int Interrupted(const QString& ticket, int signal)
+{
+    const char* name = sigabbrev_np(signal);
+    Say(stderr, "qelRipTicket: " + ticket + ": interrupted by " +
+                    (name ? "SIG" + QString::fromUtf8(name) : QString("signal %1").arg(signal)) +
+                    "; the job was stopped");
+    return 128 + signal;
+}
+
 const char* const kUsage =
     "usage: qelRipTicket <ticket.xml|ticket.xjb> [-o output-file] [-p rip-settings.xml]";
 
@@ -122,7 +231,8 @@ int Help()
             ")\n"
             "A job beyond a cap fails before it is rendered; a cap that is not a positive number\n"
             "keeps its default, with a warning. Exit status 0; 1 when the job fails, with the\n"
-            "engine's reports on standard error; 2 for a wrong command line.");
+            "engine's reports on standard error; 2 for a wrong command line. SIGINT or SIGTERM\n"
+            "stops the job, leaving no output of it: exit status 128 plus the signal's number.");
     return 0;
 }
 
@@ -144,8 +254,10 @@ int main(int argc, char* argv[])
 {
     // First, while this is the process's only thread: the temporary files
     // of the engine and of the pages' interpreter go to a folder of this
-    // run's own, removed as main ends.
+    // run's own, removed as main ends (also after an interrupt), and the
+    // interrupts are blocked for every thread to come and watched.
     const qelre::TProcessTemp temporary;
+    TInterrupts interrupts;
     if (!temporary.Fixed()) {
         std::fprintf(stderr, "qelRipTicket: no temporary folder of its own: %s\n", temporary.Error().c_str());
         return 1;
@@ -219,10 +331,29 @@ int main(int argc, char* argv[])
         [](int, const QString& text, const QString&) { Say(stderr, "qelRipTicket: " + text); },
         Qt::DirectConnection);
     QObject::connect(
-        &worker, &QRipMonitorWorker::threadProcessEnd, &worker, [&](QRipMonitorWorker*, int code) { result = code; },
+        &worker, &QRipMonitorWorker::threadProcessEnd, &worker,
+        [&](QRipMonitorWorker*, int code) { result = code; }, Qt::DirectConnection);
+    // The preview from the job itself, beside the output.
+    QString preview;
+    worker.SetPreviewWanted(true);
+    QObject::connect(
+        &worker, &QRipMonitorWorker::previewMade, &worker, [&](int, const QString& file) { preview = file; },
         Qt::DirectConnection);
+    if (interrupts.Signal() != 0)
+        return Finish(Interrupted(ticket, interrupts.Signal()));
+    interrupts.Abort(&worker);
     worker.start();
     worker.wait();
+    interrupts.Abort(nullptr);
+    if (interrupts.Signal() != 0) {
+        // What the stopped job wrote is not its output.
+        const FileLook now = FileLook::Of(output);
+        if (now.exists && !now.SameFileAs(before))
+            QFile::remove(output);
+        if (!preview.isEmpty())
+            QFile::remove(preview);
+        return Finish(Interrupted(ticket, interrupts.Signal()));
+    }
     if (result != 0) {
         QStringList said;
         for (const QString& report : reports)
@@ -239,22 +370,15 @@ int main(int argc, char* argv[])
     if (!after.exists || after.SameFileAs(before)) {
         Say(stderr, "qelRipTicket: " + ticket + ": the engine wrote no file " + output +
                         (after.exists ? " (the file there is from before this job)" : ""));
+        // The job's preview shows no output of the run's.
+        if (!preview.isEmpty())
+            QFile::remove(preview);
         return Finish(1);
     }
     Say(stdout, output);
-
-    const auto& engine = qelripmonitor::Engine();
-    const QString preview = PreviewFileFor(output);
-    const QByteArray job = EngineText(ticket), rip = EngineText(settings), place = EngineText(preview);
-    void* handle = engine.CreateJob(job.constData(), rip.constData(), nullptr, 0, nullptr, nullptr, nullptr, nullptr);
-    const int previewed = handle ? engine.PreviewToDiskEx(handle, QPreviewThread::kPreviewSize,
-                                                          QPreviewThread::kPreviewSize, place.constData(),
-                                                          QPreviewThread::kPreviewFlags, -1)
-                                 : -1;
-    if (handle)
-        engine.CloseJob(&handle);
-    if (previewed != 0 || !QFileInfo::exists(preview)) {
-        Say(stderr, "qelRipTicket: " + ticket + ": the preview " + preview + " was not written");
+    if (preview.isEmpty() || !QFileInfo::exists(preview)) {
+        Say(stderr,
+            "qelRipTicket: " + ticket + ": the preview " + PreviewFileFor(output) + " was not written");
         return Finish(1);
     }
     Say(stdout, preview);

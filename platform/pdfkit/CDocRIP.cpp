@@ -4,6 +4,7 @@
 
 #include "GsBand.h"
 #include "PagePixels.h"
+#include "PdfJob.h"
 #include "PdfKitDocument.h"
 #include "PsScanner.h"
 #include "PsSpotPrologue.h"
@@ -30,6 +31,8 @@ namespace fs = std::filesystem;
 
 struct CDocRIP_Doc {
     std::string path;
+    std::shared_ptr<CPdfJob> job;      // the job it belongs to, or none
+    std::shared_ptr<CDocPDF> document; // a PDF's, read once for the job
     bool pdf = true;
     bool epsCrop = false;
     int page = 0;
@@ -109,10 +112,10 @@ void report(bool failure, const std::string& message)
         std::printf("%s %s\n", failure ? "Failure" : "Error", message.c_str());
 }
 
-// What Ghostscript said: the document's own output on standard error as
-// the document printed it (no report of ours), Ghostscript's messages to
-// the warning handler. Standard output is the program's own: a document
-// never writes into what a program prints for its user.
+// What Ghostscript said: the document's own output, where a call gathered
+// it rather than handing it over as it came, on standard error as the
+// document printed it (no report of ours); Ghostscript's messages to the
+// warning handler.
 void deliver(const TGsMessages& said)
 {
     if (!said.output.empty()) {
@@ -255,7 +258,8 @@ uint16_t SyntheticSample(int x, int y, int channel, int bits)
     return bits == 16 ? uint16_t(v * 257u) : uint16_t(v & 0xFF);
 }
 
-CDocRIP_Doc* CDocRIP_OpenFile(const char* path, void*, const char* resourceFolder)
+CDocRIP_Doc* CDocRIP_OpenFile(const char* path, const std::shared_ptr<CPdfJob>& job,
+                              const char* resourceFolder)
 {
     if (!path || !regularFile(path))
         return nullptr;
@@ -263,7 +267,9 @@ CDocRIP_Doc* CDocRIP_OpenFile(const char* path, void*, const char* resourceFolde
     auto* doc = new CDocRIP_Doc();
     doc->path = fs::absolute(path).string();
     doc->synthetic = synthetic;
-    if (CDocPDF::Open(doc->path))
+    doc->job = job;
+    doc->document = OpenPdf(doc->path, doc->job);
+    if (doc->document)
         return doc;
     if (!ps_ispsfile(doc->path.c_str())) {
         delete doc;
@@ -282,12 +288,9 @@ void CDocRIP_CloseFile(CDocRIP_Doc* doc)
 
 int CDocRIP_SelectLayer(CDocRIP_Doc* doc, const char* name)
 {
-    if (!doc || !name || !doc->pdf)
+    if (!doc || !name || !doc->document)
         return -1;
-    auto pdf = CDocPDF::Open(doc->path);
-    if (!pdf)
-        return -1;
-    const std::vector<std::string>& known = pdf->Layers();
+    const std::vector<std::string>& known = doc->document->Layers();
     if (std::find(known.begin(), known.end(), name) == known.end())
         return -1;
     doc->layers.push_back(name);
@@ -337,6 +340,7 @@ int CDocRIP_ScanPostScriptColorants(CDocRIP_Doc* doc, std::vector<TPdfColorant>&
     page.path = doc->path;
     page.pdf = false;
     page.epsCrop = doc->epsCrop;
+    page.stop = doc->job;
     page.dpi = 9;
     if (!PagePixels(box[2] - box[0], page.dpi, page.pageWidth) ||
         !PagePixels(box[3] - box[1], page.dpi, page.pageHeight)) {
@@ -362,10 +366,12 @@ int CDocRIP_ScanPostScriptColorants(CDocRIP_Doc* doc, std::vector<TPdfColorant>&
     if (error)
         report(false, name + ": " + error.message());
     // The document prints its output again when the page is rendered; the
-    // scan's is shown only with the failure it tells of.
-    if (code >= 0)
+    // scan's is shown only with the failure it tells of, and a stopped
+    // job's scan tells of none.
+    if (code >= 0 || code == kGsStopped)
         said.output.clear();
-    deliver(said);
+    if (code != kGsStopped)
+        deliver(said);
     if (code < 0)
         return code;
     for (auto& [spot, cmyk] : found)
@@ -396,8 +402,8 @@ int CDocRIP_SetNextPage(CDocRIP_Doc* doc, CDocRIP_Target* target, int page)
             target->spots.clear();
             if (!doc->synthetic && CDocRIP_ScanPostScriptColorants(doc, target->spots) < 0)
                 target->spots.clear();
-        } else if (auto pdf = CDocPDF::Open(doc->path))
-            target->spots = pdf->Colorants(doc->page, true);
+        } else if (doc->document)
+            target->spots = doc->document->Colorants(doc->page, true);
     }
     return 0;
 }
@@ -488,7 +494,9 @@ int CDocRIP_DrawRect(CDocRIP_Doc* doc, CDocRIP_Target* target, int x0, int y0, i
             // layers), a PostScript page after a prologue of ours.
             const bool respot = !doc->spotColors.empty() && !target->colorMgr;
             static const std::map<int, std::pair<const char*, std::vector<double>>> devices = {
-                {0, {"/DeviceRGB", {1, 1, 1}}}, {1, {"/DeviceCMYK", {0, 0, 0, 0}}}, {4, {"/DeviceGray", {1}}}};
+                {0, {"/DeviceRGB", {1, 1, 1}}},
+                {1, {"/DeviceCMYK", {0, 0, 0, 0}}},
+                {4, {"/DeviceGray", {1}}}};
             const auto device = devices.find(d.colourModel);
             std::vector<TPdfColorant> spots;
             if (respot && device != devices.end())
@@ -501,7 +509,7 @@ int CDocRIP_DrawRect(CDocRIP_Doc* doc, CDocRIP_Target* target, int x0, int y0, i
                 page.prologue = PsSpotPrologue(spots, device->second.first, device->second.second);
             if (doc->pdf && (!doc->layers.empty() || !spots.empty())) {
                 const std::string copy = target->tempFolder + "/page.pdf";
-                auto pdf = CDocPDF::Open(doc->path);
+                const std::shared_ptr<CDocPDF>& pdf = doc->document;
                 if (!pdf || !pdf->WriteForRendering(doc->layers.empty() ? nullptr : &doc->layers, spots,
                                                     device != devices.end() ? device->second.first : "",
                                                     device != devices.end() ? device->second.second
@@ -514,6 +522,12 @@ int CDocRIP_DrawRect(CDocRIP_Doc* doc, CDocRIP_Target* target, int x0, int y0, i
             }
             page.pdf = doc->pdf;
             page.epsCrop = doc->epsCrop;
+            page.stop = doc->job;
+            // What the document prints while it is drawn: on standard
+            // error as it comes (no report of ours), once for the job.
+            // Standard output is the program's own: a document never writes
+            // into what a program prints for its user.
+            page.output = DocumentOutput(doc->path, doc->job);
             page.page = doc->page;
             page.dpi = d.dpi;
             page.pageWidth = d.pageWidth;
@@ -539,11 +553,11 @@ int CDocRIP_DrawRect(CDocRIP_Doc* doc, CDocRIP_Target* target, int x0, int y0, i
                 for (const TPdfColorant& spot : target->spots)
                     names.push_back(spot.name);
                 auto files = std::make_unique<CTiffSeparations>();
-                if (GsRenderSeparationFiles(page, int(names.size()), out, said) == 0 &&
-                    files->Open(out, names, page.pageWidth, page.pageHeight, said.errors))
+                const int rendered = GsRenderSeparationFiles(page, int(names.size()), out, said);
+                if (rendered == 0 && files->Open(out, names, page.pageWidth, page.pageHeight, said.errors))
                     target->files = std::move(files);
                 else
-                    code = -2;
+                    code = rendered == kGsStopped ? kGsStopped : -2;
             } else
                 target->session = GsOpenSession(page, said);
         }
@@ -562,7 +576,10 @@ int CDocRIP_DrawRect(CDocRIP_Doc* doc, CDocRIP_Target* target, int x0, int y0, i
         } else if (target->session)
             code = GsSessionDraw(target->session, x0, y0, x1, y1, d.buffer, d.rowBytes, said);
         if (code == 0 && target->colorMgr && !target->pageBegun && target->session)
-            nameSpotPlanes(*target, GsSessionSeparations(target->session));
+            nameSpotPlanes(*target, GsSessionSeparations(target->session, said));
+        // The page of a stopped job ends without a word of its own.
+        if (code != 0 && doc->job && doc->job->Stopped())
+            return -1;
     }
     deliver(said);
     if (code == 0 && target->colorMgr) {

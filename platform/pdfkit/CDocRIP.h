@@ -14,15 +14,25 @@
 // messages to the warning handler. What the document prints while it is
 // interpreted (a PostScript job's own output, where Ghostscript also tells
 // of a PostScript error) is no report of the kit's: it goes to standard
-// output as the document printed it.
+// error as the document prints it, once for each time the page is
+// interpreted for drawing (the colorant scan's is shown only with the
+// failure it tells of).
+//
+// A document belongs to a job (PdfJob.h) when opened with the job's token:
+// it then shares the job's PDF documents (each file read once for the job)
+// and the job's stop, which ends its drawing at once, quietly (a stopped
+// job's draw fails without a failure report: the stop is the job's, not the
+// document's).
 
 #include "PdfKitDocument.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 struct CDocRIP_Doc;
+class CPdfJob;
 struct CDocRIP_Target;
 class CDocColorMgr;
 
@@ -40,8 +50,10 @@ struct TTargetDesc {
     int64_t bufferSize = 0;
 };
 
-// Null when the file cannot be opened as a document.
-CDocRIP_Doc* CDocRIP_OpenFile(const char* path, void* reserved, const char* resourceFolder);
+// Null when the file cannot be opened as a document. `job` is the job the
+// document belongs to, null for none.
+CDocRIP_Doc* CDocRIP_OpenFile(const char* path, const std::shared_ptr<CPdfJob>& job,
+                              const char* resourceFolder);
 void CDocRIP_CloseFile(CDocRIP_Doc* doc);
 int CDocRIP_SelectLayer(CDocRIP_Doc* doc, const char* name);
 // The spot colorants the page of a PostScript document paints, each with

@@ -1,287 +1,112 @@
 #include "GsBand.h"
-#include "PlaneInterleave.h"
 
+#include "session/GsWire.h"
+
+// The display device's format constants only: the library runs in the
+// session program.
 #include <ghostscript/gdevdsp.h>
-#include <ghostscript/iapi.h>
-#include <ghostscript/ierrors.h>
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/mman.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
-#include <cstdlib>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
-#include <thread>
+
+extern char** environ;
 
 namespace {
+
+constexpr const char* kProgramName = "qelGsSession";
+// The longest message the session sends: what a document prints and
+// Ghostscript says come in short pieces, names and results are shorter
+// (pixels come through the strip memory).
+constexpr uint64_t kMessageLimit = 16u << 20;
 
 std::mutex gsLock;
 std::vector<std::string> lastArguments;
 std::atomic<int64_t> planeBytesHighWater{0};
 
-struct TCall {
-    // The page's settings; the rectangle and buffer of the request being
-    // served are those of `band` while a request is out.
-    TGsBand page;
-    const TGsBand* band = &page;
-    std::mutex lock;
-    std::condition_variable changed;
-    bool pending = false; // a request waits for Ghostscript
-    bool drawing = false; // Ghostscript draws a strip of the pending request
-    bool done = false;    // the request is drawn
-    bool quit = false;    // no more requests: let Ghostscript finish
-    bool ended = false;   // Ghostscript has returned
-    int result = 0;
-    std::string output;   // the document's own (Ghostscript's standard output)
-    std::string messages; // Ghostscript's and the session's
-    // Ghostscript's band height, told before its first rectangle; each strip
-    // Ghostscript is asked for lies inside one of its bands.
-    int gsBandHeight = 0;
-    // The strip being drawn: rows y .. y + rows of the whole page width, its
-    // planes one after the other, `raster` bytes a plane row.
-    std::vector<uint8_t> planes;
-    int stripY = 0, stripRows = 0;
-    int64_t raster = 0;
-    int bytes = 1;
-    int requests = 0;
-    std::vector<std::string> separations;
-    std::vector<std::vector<double>> equivalents; // CMYK of each separation
-    bool sizeOk = true;
-};
-
-int gsOut(void* handle, const char* str, int len)
+// Named by a program before main runs (SessionProgram.h), so made on first
+// use rather than with the other globals.
+std::string& programOverride()
 {
-    TCall& c = *static_cast<TCall*>(handle);
-    std::lock_guard<std::mutex> hold(c.lock);
-    c.output.append(str, size_t(len));
-    return len;
+    static std::string program;
+    return program;
 }
 
-int gsErr(void* handle, const char* str, int len)
+void noteHighWater(int64_t now)
 {
-    TCall& c = *static_cast<TCall*>(handle);
-    std::lock_guard<std::mutex> hold(c.lock);
-    c.messages.append(str, size_t(len));
-    return len;
-}
-
-// Hands what the call gathered to the caller.
-void takeMessages(TCall& c, TGsMessages& said)
-{
-    said.output += c.output;
-    said.errors += c.messages;
-    c.output.clear();
-    c.messages.clear();
-}
-
-int noop(void*, void*)
-{
-    return 0;
-}
-
-int presize(void* handle, void*, int width, int height, int, unsigned int)
-{
-    TCall& c = *static_cast<TCall*>(handle);
-    c.sizeOk = width == c.band->pageWidth && height == c.band->pageHeight;
-    return 0;
-}
-
-int bandHeight(void* handle, void*, int height)
-{
-    TCall& c = *static_cast<TCall*>(handle);
-    std::lock_guard<std::mutex> hold(c.lock);
-    c.gsBandHeight = height;
-    return 0;
-}
-
-int size(void*, void*, int, int, int, unsigned int, unsigned char*)
-{
-    return 0;
-}
-
-int page(void*, void*, int, int)
-{
-    return 0;
-}
-
-// No page bitmap: Ghostscript switches to rectangle requests.
-void* memalloc(void*, void*, size_t)
-{
-    return nullptr;
-}
-
-int memfree(void*, void*, void*)
-{
-    return 0;
-}
-
-int separation(void* handle, void*, int component, const char* name, unsigned short cyan,
-               unsigned short magenta, unsigned short yellow, unsigned short black)
-{
-    TCall& c = *static_cast<TCall*>(handle);
-    std::lock_guard<std::mutex> hold(c.lock);
-    if (component >= 0 && component < 64) {
-        if (c.separations.size() <= size_t(component)) {
-            c.separations.resize(size_t(component) + 1);
-            c.equivalents.resize(size_t(component) + 1);
-        }
-        c.separations[size_t(component)] = name ? name : "";
-        c.equivalents[size_t(component)] = {cyan / 65535.0, magenta / 65535.0, yellow / 65535.0,
-                                            black / 65535.0};
-    }
-    return 0;
-}
-
-int planeCount(const TGsBand& b)
-{
-    switch (b.colour) {
-    case EGsColour::Gray:
-        return 1;
-    case EGsColour::RGB:
-        return 3;
-    case EGsColour::CMYK:
-        return 4;
-    default:
-        return 4 + b.maxSpots;
-    }
-}
-
-// Ghostscript's raster of a plane row: the display format asks for rows
-// aligned to 64 bytes, so that a strip spanning two of its bands (where it
-// steps from one band to the next by its own raster) still lands row by row.
-int64_t rowRaster(const TGsBand& b, int bytes)
-{
-    return (int64_t(b.pageWidth) * bytes + 63) / 64 * 64;
-}
-
-// Copies the strip's columns of the request into the caller's buffer,
-// interleaved, with an opaque alpha sample after the colour channels.
-void interleave(TCall& c)
-{
-    const TGsBand& b = *c.band;
-    TPlaneStrip strip;
-    strip.planes = c.planes.data();
-    strip.planeCount = planeCount(b);
-    strip.raster = c.raster;
-    strip.planeSize = c.raster * c.stripRows;
-    strip.rows = c.stripRows;
-    strip.bytes = c.bytes;
-    InterleavePlanes(strip, b.channels, b.x0, std::min(b.x1, b.pageWidth),
-                     b.buffer + int64_t(c.stripY - b.y0) * b.rowBytes, b.rowBytes);
-}
-
-// Strips of a request when Ghostscript never told its band height.
-constexpr int kFallbackStripRows = 64;
-
-// Each call ends the strip asked for before, then asks for the next strip
-// of the pending request, or waits for the next request (or for the end of
-// the session, answered with an empty rectangle). A strip holds whole rows
-// of the page (a rectangle that starts right of column 0 is not placed
-// where the display device's contract says) and never more than one of
-// Ghostscript's bands, so the memory in flight is one band's planes
-// whatever the request.
-int rectangle(void* handle, void*, void** memory, int* ox, int* oy, int* raster, int* planeRaster, int* x,
-              int* y, int* w, int* h)
-{
-    TCall& c = *static_cast<TCall*>(handle);
-    std::unique_lock<std::mutex> hold(c.lock);
-    c.requests++;
-    if (c.drawing) {
-        interleave(c);
-        c.drawing = false;
-        // A band may reach beyond the page's last row; Ghostscript draws
-        // the part on the page, the rest of the buffer stays as it is.
-        if (c.stripY + c.stripRows >= std::min(c.band->y1, c.band->pageHeight)) {
-            c.pending = false;
-            c.done = true;
-            c.changed.notify_all();
-        } else
-            c.stripY += c.stripRows;
-    }
-    c.changed.wait(hold, [&] { return (c.pending && !c.done) || c.quit; });
-    if (c.quit && !c.pending) {
-        *w = *h = 0;
-        *memory = nullptr;
-        return 0;
-    }
-    const TGsBand& b = *c.band;
-    const int last = std::min(b.y1, b.pageHeight);
-    int rows = last - c.stripY;
-    const int band = c.gsBandHeight > 0 ? c.gsBandHeight : kFallbackStripRows;
-    rows = std::min(rows, band - c.stripY % band);
-    c.stripRows = rows;
-    c.raster = rowRaster(b, c.bytes);
-    // Ghostscript writes whole aligned rows; one spare row follows the
-    // last plane.
-    c.planes.resize(size_t(c.raster) * (size_t(rows) * planeCount(b) + 1));
-    for (int64_t seen = planeBytesHighWater.load(), now = int64_t(c.planes.size());
+    for (int64_t seen = planeBytesHighWater.load();
          now > seen && !planeBytesHighWater.compare_exchange_weak(seen, now);) {
     }
-    c.drawing = true;
-    *memory = c.planes.data();
-    *ox = 0;
-    *oy = c.stripY;
-    *raster = int(c.raster);
-    *planeRaster = int(c.raster * rows);
-    *x = 0;
-    *y = c.stripY;
-    *w = b.pageWidth;
-    *h = rows;
-    return 0;
 }
 
-display_callback makeCallback()
+std::string errorText(int error)
 {
-    display_callback cb;
-    std::memset(&cb, 0, sizeof(cb));
-    cb.size = sizeof(cb);
-    cb.version_major = DISPLAY_VERSION_MAJOR;
-    cb.version_minor = DISPLAY_VERSION_MINOR;
-    cb.display_open = noop;
-    cb.display_preclose = noop;
-    cb.display_close = noop;
-    cb.display_presize = presize;
-    cb.display_size = size;
-    cb.display_sync = noop;
-    cb.display_page = page;
-    cb.display_memalloc = memalloc;
-    cb.display_memfree = memfree;
-    cb.display_separation = separation;
-    cb.display_adjust_band_height = bandHeight;
-    cb.display_rectangle_request = rectangle;
-    return cb;
+    char text[256];
+    return strerror_r(error, text, sizeof text);
 }
 
-display_callback theCallback = makeCallback();
-
-int callout(void*, void* handle, const char* deviceName, int id, int, void* data)
+bool executable(const std::string& path)
 {
-    if (!deviceName || std::strcmp(deviceName, "display") != 0 || id != DISPLAY_CALLOUT_GET_CALLBACK)
-        return -1;
-    auto* get = static_cast<gs_display_get_callback_t*>(data);
-    get->callback = &theCallback;
-    get->caller_handle = handle;
-    return 0;
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
-unsigned formatOf(const TGsBand& b)
+// The folder of the library or program this code is linked into.
+std::string ownFolder()
 {
-    unsigned f = unsigned(DISPLAY_ALPHA_NONE) | unsigned(DISPLAY_BIGENDIAN) | unsigned(DISPLAY_TOPFIRST) |
-                 unsigned(DISPLAY_PLANAR) | unsigned(DISPLAY_ROW_ALIGN_64) |
-                 unsigned(b.bits == 16 ? DISPLAY_DEPTH_16 : DISPLAY_DEPTH_8);
-    switch (b.colour) {
-    case EGsColour::Gray:
-        return f | unsigned(DISPLAY_COLORS_GRAY);
-    case EGsColour::RGB:
-        return f | unsigned(DISPLAY_COLORS_RGB);
-    case EGsColour::CMYK:
-        return f | unsigned(DISPLAY_COLORS_CMYK);
-    default:
-        return f | unsigned(DISPLAY_COLORS_SEPARATION);
+    Dl_info info{};
+    std::string object;
+    if (::dladdr(reinterpret_cast<void*>(&GsSessionProgram), &info) && info.dli_fname &&
+        info.dli_fname[0] == '/')
+        object = info.dli_fname;
+    else {
+        char path[PATH_MAX];
+        const ssize_t n = ::readlink("/proc/self/exe", path, sizeof(path) - 1);
+        if (n <= 0)
+            return {};
+        object.assign(path, size_t(n));
     }
+    const size_t slash = object.rfind('/');
+    return slash == std::string::npos ? std::string() : object.substr(0, slash);
 }
 
 } // namespace
+
+void GsSetSessionProgram(const char* path)
+{
+    std::lock_guard<std::mutex> hold(gsLock);
+    programOverride() = path ? path : "";
+}
+
+std::string GsSessionProgram()
+{
+    {
+        std::lock_guard<std::mutex> hold(gsLock);
+        if (!programOverride().empty())
+            return programOverride();
+    }
+    const std::string folder = ownFolder();
+    for (const std::string& candidate :
+         {folder + "/../Resources/" + kProgramName, folder + "/" + kProgramName})
+        if (!folder.empty() && executable(candidate))
+            return candidate;
+    return folder + "/../Resources/" + kProgramName;
+}
 
 int64_t GsPlaneBytesHighWater()
 {
@@ -295,114 +120,288 @@ std::vector<std::string> GsLastArguments()
 }
 
 struct CGsSession {
-    TCall call;
-    std::thread thread;
+    pid_t pid = -1;
+    int socket = -1;
+    // The strip memory (GsWire.h), mapped here for reading.
+    int strips = -1;
+    const uint8_t* shared = nullptr;
+    int64_t sharedSize = 0;
+    std::shared_ptr<const IGsStop> stop;
+    std::function<void(const std::string&)> output;
+    int pageWidth = 0, pageHeight = 0;
+    int64_t pixelBytes = 0; // of one pixel as the program sends it
+    // Once Ghostscript has ended or the process is gone: the answer of every
+    // later draw.
+    bool ended = false;
+    int result = -1;
+    bool reaped = false;
 };
 
 namespace {
 
-// The folders Ghostscript's start-up grants a sandboxed job for its
-// temporary files, as its initialisation reads them from the environment:
-// TMPDIR, else TEMP, else TMP, else both /temp and /tmp.
-std::vector<std::string> sharedTemporaryFolders()
+// A descriptor moved above the ones the program is started with, so that
+// placing it there is a real copy (which keeps it open across the exec).
+int above(int fd)
 {
-    for (const char* name : {"TMPDIR", "TEMP", "TMP"})
-        if (const char* value = std::getenv(name))
-            return {value};
-    return {"/temp", "/tmp"};
+    if (fd < 0)
+        return fd;
+    const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, gswire::kStripsDescriptor + 1);
+    ::close(fd);
+    return moved;
 }
 
-// Ghostscript's start-up lets a sandboxed job read, write and delete in the
-// process's temporary folders, which other programs share. Once the
-// instance is set up those grants are taken back and the session's private
-// folder is granted instead, with the files it may write: writing and
-// deleting by emptying the lists (Ghostscript keeps its own scratch files
-// in them), reading by taking out the folders' patterns. What a job makes
-// with `.tempfile` under a bare name escapes the grants (Ghostscript grants
-// it that one file): it lands in the folder TMPDIR names, which a program
-// that loads the engine points, before it starts a thread, at a folder of
-// the run's own that goes when the run ends (qelRipEngine's
-// RipProcessTemp.h). The environment is only read here, never changed:
-// other threads read it at any time.
-void grantPrivateFolder(void* gs, const std::string& folder, const std::vector<std::string>& writable)
+void reap(CGsSession& s, TGsMessages* said)
 {
-    gsapi_purge_control_paths(gs, GS_PERMIT_FILE_WRITING);
-    gsapi_purge_control_paths(gs, GS_PERMIT_FILE_CONTROL);
-    for (const std::string& shared : sharedTemporaryFolders())
-        for (const std::string& pattern : {shared + "/*", shared + "*"})
-            gsapi_remove_control_path(gs, GS_PERMIT_FILE_READING, pattern.c_str());
-    const std::string inside = folder + "/*";
-    for (int type : {GS_PERMIT_FILE_READING, GS_PERMIT_FILE_WRITING, GS_PERMIT_FILE_CONTROL})
-        gsapi_add_control_path(gs, type, inside.c_str());
-    for (const std::string& file : writable)
-        gsapi_add_control_path(gs, GS_PERMIT_FILE_WRITING, file.c_str());
+    if (s.reaped || s.pid <= 0)
+        return;
+    int status = 0;
+    pid_t got;
+    do
+        got = ::waitpid(s.pid, &status, 0);
+    while (got < 0 && errno == EINTR);
+    s.reaped = true;
+    if (!said || got != s.pid)
+        return;
+    if (WIFSIGNALED(status) && WTERMSIG(status) != SIGKILL)
+        said->errors +=
+            std::string("Ghostscript's session ended with signal ") + ::strsignal(WTERMSIG(status)) + "\n";
+    else if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
+        said->errors +=
+            "Ghostscript's session ended with status " + std::to_string(WEXITSTATUS(status)) + "\n";
 }
 
-// Runs one instance over the page's document: sandboxed, reading granted
-// for the document and the settings' files, writing for the files given;
-// its output goes to the call's output and messages. With the display device the
-// callout serves its rectangle requests.
-int runInstance(const TGsBand& page, std::vector<std::string>& args, TCall* call, bool display,
-                const std::vector<std::string>& writable = {})
+// The session's process ends now: the job stopped it, or it said what it
+// may not.
+void end(CGsSession& s, int result)
 {
-    void* gs = nullptr;
-    int code;
-    {
-        // Instances set up one at a time, so that the library's start-up
-        // never runs twice at once.
-        std::lock_guard<std::mutex> hold(gsLock);
-        code = gsapi_new_instance(&gs, call);
-        if (code >= 0) {
-            // What the document prints is its own output; Ghostscript's
-            // messages come on its standard error.
-            gsapi_set_stdio_with_handle(gs, nullptr, gsOut, gsErr, call);
-            if (display)
-                gsapi_register_callout(gs, callout, call);
-            gsapi_set_arg_encoding(gs, GS_ARG_ENCODING_UTF8);
-            gsapi_add_control_path(gs, GS_PERMIT_FILE_READING, page.path.c_str());
-            for (const std::string& file : page.readableFiles)
-                gsapi_add_control_path(gs, GS_PERMIT_FILE_READING, file.c_str());
-            std::vector<char*> argv;
-            for (std::string& a : args)
-                argv.push_back(a.data());
-            code = gsapi_init_with_args(gs, int(argv.size()), argv.data());
-            if (code >= 0)
-                grantPrivateFolder(gs, page.privateTemp, writable);
+    if (s.pid > 0 && !s.reaped)
+        ::kill(s.pid, SIGKILL);
+    reap(s, nullptr);
+    s.ended = true;
+    s.result = result;
+}
+
+// Starts the session program on the page's document; null with the reason.
+CGsSession* spawn(const TGsBand& page, const std::vector<std::string>& args, bool display,
+                  const std::vector<std::string>& writable, TGsMessages& said)
+{
+    if (page.stop && page.stop->Stopped()) {
+        said.errors += "the job was stopped\n";
+        return nullptr;
+    }
+    const std::string program = GsSessionProgram();
+    // The document is looked up once, here: the program reads it through
+    // this descriptor, whatever the path names later.
+    const int document = above(::open(page.path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (document < 0) {
+        said.errors += page.path + ": " + errorText(errno) + "\n";
+        return nullptr;
+    }
+    struct stat st {};
+    if (::fstat(document, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(document);
+        said.errors += page.path + ": not a regular file\n";
+        return nullptr;
+    }
+    // The strip memory grows only: sealed against shrinking, the pages
+    // either side maps are always there.
+    const int strips = above(::memfd_create("qelGsSession strips", MFD_CLOEXEC | MFD_ALLOW_SEALING));
+    if (strips < 0 || ::fcntl(strips, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_SEAL) != 0) {
+        said.errors += std::string("no memory for Ghostscript's strips: ") + errorText(errno) + "\n";
+        if (strips >= 0)
+            ::close(strips);
+        ::close(document);
+        return nullptr;
+    }
+    int pair[2] = {-1, -1};
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
+        said.errors += std::string("no socket for Ghostscript's session: ") + errorText(errno) + "\n";
+        ::close(strips);
+        ::close(document);
+        return nullptr;
+    }
+    const int theirs = above(pair[1]);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    // Standard output is the program's own: the session's goes nowhere.
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, theirs, gswire::kSocketDescriptor);
+    posix_spawn_file_actions_adddup2(&actions, document, gswire::kDocumentDescriptor);
+    posix_spawn_file_actions_adddup2(&actions, strips, gswire::kStripsDescriptor);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    // A group of its own: a terminal's interrupt is the program's to act
+    // on, not the session's; the signals the program blocks or handles are
+    // the session's defaults.
+    sigset_t none, defaults;
+    sigemptyset(&none);
+    sigemptyset(&defaults);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE})
+        sigaddset(&defaults, signal);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes,
+                             POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    const std::string parent = std::to_string(::getpid());
+    std::vector<char*> argv = {const_cast<char*>(program.c_str()), const_cast<char*>(parent.c_str()),
+                               nullptr};
+    pid_t pid = -1;
+    const int spawned = ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    ::close(theirs);
+    ::close(document);
+    if (spawned != 0) {
+        ::close(pair[0]);
+        ::close(strips);
+        said.errors +=
+            "Ghostscript's session program " + program + " cannot be started: " + errorText(spawned) + "\n";
+        return nullptr;
+    }
+    auto* s = new CGsSession();
+    s->pid = pid;
+    s->socket = pair[0];
+    s->strips = strips;
+    s->stop = page.stop;
+    s->output = page.output;
+    s->pageWidth = page.pageWidth;
+    s->pageHeight = page.pageHeight;
+    s->pixelBytes = int64_t(page.channels + 1) * (page.bits / 8);
+    gswire::TWireWriter open;
+    gswire::WritePage(open, page);
+    open.Texts(args);
+    open.U32(display ? 1 : 0);
+    open.Texts(writable);
+    if (!gswire::Send(s->socket, gswire::kOpen, open.Body())) {
+        end(*s, -1);
+        said.errors += "Ghostscript's session did not start\n";
+    }
+    return s;
+}
+
+// Reads the session's next message for the caller, handing on what the
+// document printed and Ghostscript said meanwhile. False once the job
+// stopped (the process is then killed, the answer kGsStopped) or the
+// process is gone (the answer -1, with why).
+bool next(CGsSession& s, uint32_t& kind, std::string& body, TGsMessages& said)
+{
+    for (;;) {
+        if (s.ended)
+            return false;
+        pollfd wait[2] = {{s.socket, POLLIN, 0}, {s.stop ? s.stop->StopDescriptor() : -1, POLLIN, 0}};
+        const int n = ::poll(wait, wait[1].fd >= 0 ? 2 : 1, -1);
+        const int error = errno;
+        if (n < 0 && error == EINTR)
+            continue;
+        if (n < 0 || (wait[1].fd >= 0 && (wait[1].revents & POLLIN)) || (s.stop && s.stop->Stopped())) {
+            end(s, n < 0 ? -1 : kGsStopped);
+            if (n < 0)
+                said.errors += "waiting for Ghostscript's session: " + errorText(error) + "\n";
+            return false;
         }
+        if (!gswire::Receive(s.socket, kind, body, kMessageLimit)) {
+            ::kill(s.pid, SIGKILL);
+            reap(s, &said);
+            s.ended = true;
+            s.result = -1;
+            said.errors += "Ghostscript's session ended before it answered\n";
+            return false;
+        }
+        if (kind != gswire::kOutput && kind != gswire::kMessages)
+            return true;
+        gswire::TWireReader in(body);
+        std::string text;
+        if (!in.Text(text)) {
+            end(s, -1);
+            said.errors += "Ghostscript's session sent a message it may not\n";
+            return false;
+        }
+        if (kind == gswire::kMessages)
+            said.errors += text;
+        else if (s.output)
+            s.output(text);
+        else
+            said.output += text;
     }
-    if (gs) {
-        int exitCode = 0;
-        if (code >= 0 && !page.prologue.empty())
-            code = gsapi_run_string(gs, page.prologue.c_str(), 0, &exitCode);
-        if (code >= 0)
-            code = gsapi_run_file(gs, page.path.c_str(), 0, &exitCode);
-        const int exitResult = gsapi_exit(gs);
-        gsapi_delete_instance(gs);
-        if (code == gs_error_Quit)
-            code = 0;
-        if (code >= 0 && exitResult < 0)
-            code = exitResult;
-    }
-    return code;
 }
 
-void runSession(CGsSession* session, std::vector<std::string> args)
+// The strip memory mapped here at the size the session grew it to; false
+// when the memory file is not that large (the session said what it may
+// not).
+bool mapStrips(CGsSession& s, int64_t size)
 {
-    TCall& call = session->call;
-    const TGsBand& page = call.page;
-    int code = runInstance(page, args, &call, true);
-    std::lock_guard<std::mutex> hold(call.lock);
-    if (code >= 0 && !call.sizeOk) {
-        call.messages += "the page size differs from the requested size\n";
-        code = -1;
+    if (size <= s.sharedSize)
+        return s.shared != nullptr || size == 0;
+    struct stat st {};
+    if (::fstat(s.strips, &st) != 0 || int64_t(st.st_size) < size)
+        return false;
+    if (s.shared)
+        ::munmap(const_cast<uint8_t*>(s.shared), size_t(s.sharedSize));
+    void* mapped = ::mmap(nullptr, size_t(size), PROT_READ, MAP_SHARED, s.strips, 0);
+    s.shared = mapped == MAP_FAILED ? nullptr : static_cast<const uint8_t*>(mapped);
+    s.sharedSize = s.shared ? size : 0;
+    return s.shared != nullptr;
+}
+
+// A message the session may not send where it came: the process ends.
+int refuse(CGsSession& s, TGsMessages& said)
+{
+    end(s, -1);
+    said.errors += "Ghostscript's session sent a message it may not\n";
+    return -1;
+}
+
+// Waits for the session's end message (its result); the job's stop or the
+// process's loss end the wait.
+int waitEnded(CGsSession& s, TGsMessages& said)
+{
+    uint32_t kind = 0;
+    std::string body;
+    while (next(s, kind, body, said)) {
+        gswire::TWireReader in(body);
+        int32_t code = 0;
+        if (kind != gswire::kEnded || !in.I32(code))
+            return refuse(s, said);
+        reap(s, &said);
+        s.ended = true;
+        s.result = code;
+        return code;
     }
-    if (code >= 0 && call.requests == 0) {
-        call.messages += "no rectangle was rendered\n";
-        code = -1;
+    return s.result;
+}
+
+// The session's planes so far: names, and their CMYK equivalents.
+bool separations(CGsSession& s, std::vector<std::string>& names, std::vector<std::vector<double>>& cmyk,
+                 TGsMessages& said)
+{
+    if (s.ended || !gswire::Send(s.socket, gswire::kNames, std::string()))
+        return false;
+    uint32_t kind = 0;
+    std::string body;
+    if (!next(s, kind, body, said))
+        return false;
+    gswire::TWireReader in(body);
+    if (kind != gswire::kSeparations || !in.Texts(names)) {
+        refuse(s, said);
+        return false;
     }
-    call.result = code < 0 ? code : -1;
-    call.ended = true;
-    call.changed.notify_all();
+    cmyk.assign(names.size(), {});
+    for (std::vector<double>& values : cmyk) {
+        uint32_t count = 0;
+        if (!in.U32(count) || count > 4) {
+            refuse(s, said);
+            return false;
+        }
+        values.resize(count);
+        for (double& v : values)
+            if (!in.F64(v)) {
+                refuse(s, said);
+                return false;
+            }
+    }
+    return true;
 }
 
 // The arguments of a render: the fixed ones, the device's, the page's and
@@ -433,6 +432,23 @@ std::vector<std::string> arguments(const TGsBand& page, const std::vector<std::s
     return args;
 }
 
+unsigned displayFormat(const TGsBand& b)
+{
+    unsigned f = unsigned(DISPLAY_ALPHA_NONE) | unsigned(DISPLAY_BIGENDIAN) | unsigned(DISPLAY_TOPFIRST) |
+                 unsigned(DISPLAY_PLANAR) | unsigned(DISPLAY_ROW_ALIGN_64) |
+                 unsigned(b.bits == 16 ? DISPLAY_DEPTH_16 : DISPLAY_DEPTH_8);
+    switch (b.colour) {
+    case EGsColour::Gray:
+        return f | unsigned(DISPLAY_COLORS_GRAY);
+    case EGsColour::RGB:
+        return f | unsigned(DISPLAY_COLORS_RGB);
+    case EGsColour::CMYK:
+        return f | unsigned(DISPLAY_COLORS_CMYK);
+    default:
+        return f | unsigned(DISPLAY_COLORS_SEPARATION);
+    }
+}
+
 } // namespace
 
 CGsSession* GsOpenSession(const TGsBand& page, TGsMessages& said)
@@ -446,53 +462,76 @@ CGsSession* GsOpenSession(const TGsBand& page, TGsMessages& said)
         return nullptr;
     }
     char format[64];
-    std::snprintf(format, sizeof(format), "-dDisplayFormat=%u", formatOf(page));
+    std::snprintf(format, sizeof(format), "-dDisplayFormat=%u", displayFormat(page));
     std::vector<std::string> device = {"-sDEVICE=display", format, "-sBandListStorage=memory"};
     if (page.colour == EGsColour::Separation)
         device.push_back("-dMaxSpots=" + std::to_string(page.maxSpots));
-    std::vector<std::string> args = arguments(page, device);
-    auto* session = new CGsSession();
-    session->call.page = page;
-    session->call.bytes = page.bits / 8;
-    session->thread = std::thread(runSession, session, std::move(args));
-    return session;
+    return spawn(page, arguments(page, device), true, {}, said);
 }
 
 int GsSessionDraw(CGsSession* session, int x0, int y0, int x1, int y1, uint8_t* buffer, int64_t rowBytes,
                   TGsMessages& said)
 {
-    TCall& c = session->call;
-    std::unique_lock<std::mutex> hold(c.lock);
-    if (x1 <= x0 || y1 <= y0 || !buffer || x0 < 0 || y0 < 0 || x0 >= c.page.pageWidth ||
-        y0 >= c.page.pageHeight) {
+    CGsSession& s = *session;
+    if (x1 <= x0 || y1 <= y0 || !buffer || x0 < 0 || y0 < 0 || x0 >= s.pageWidth || y0 >= s.pageHeight) {
         said.errors += "rectangle outside the page\n";
         return -1;
     }
-    int code = 0;
-    if (!c.ended) {
-        c.page.x0 = x0, c.page.y0 = y0, c.page.x1 = x1, c.page.y1 = y1;
-        c.page.buffer = buffer;
-        c.page.rowBytes = rowBytes;
-        c.stripY = y0;
-        c.done = false;
-        c.pending = true;
-        c.changed.notify_all();
-        c.changed.wait(hold, [&] { return c.done || c.ended; });
-        c.pending = false;
-        if (!c.done)
-            code = c.result;
-    } else
-        code = c.result;
-    takeMessages(c, said);
-    return code;
+    if (s.ended)
+        return s.result;
+    // The rectangle's columns on the page, its rows from y0: where each
+    // strip's rows lie in the strip memory and in the buffer.
+    const int64_t rowLength = int64_t(std::min(x1, s.pageWidth) - x0) * s.pixelBytes;
+    const int last = std::min(y1, s.pageHeight);
+    gswire::TWireWriter draw;
+    for (int v : {x0, y0, x1, y1})
+        draw.U32(uint32_t(v));
+    if (!gswire::Send(s.socket, gswire::kDraw, draw.Body())) {
+        end(s, -1);
+        said.errors += "Ghostscript's session is gone\n";
+        return -1;
+    }
+    uint32_t kind = 0;
+    std::string body;
+    while (next(s, kind, body, said)) {
+        gswire::TWireReader in(body);
+        if (kind == gswire::kStrip) {
+            int32_t y = 0, rows = 0;
+            int64_t size = 0;
+            if (!in.I32(y) || !in.I32(rows) || !in.I64(size) || y < y0 || rows < 0 ||
+                int64_t(y) + rows > last || rowLength * rows > size || !mapStrips(s, size))
+                return refuse(s, said);
+            for (int32_t r = 0; r < rows; r++)
+                std::memcpy(buffer + int64_t(y - y0 + r) * rowBytes, s.shared + int64_t(r) * rowLength,
+                            size_t(rowLength));
+            if (!gswire::Send(s.socket, gswire::kTaken, std::string())) {
+                end(s, -1);
+                said.errors += "Ghostscript's session is gone\n";
+                return -1;
+            }
+            continue;
+        }
+        int32_t code = 0;
+        int64_t highWater = 0;
+        if (kind != gswire::kDrawn || !in.I32(code) || !in.I64(highWater))
+            return refuse(s, said);
+        noteHighWater(highWater);
+        if (code != 0) {
+            s.ended = true;
+            s.result = code;
+        }
+        return code;
+    }
+    return s.result;
 }
 
-std::vector<std::string> GsSessionSeparations(CGsSession* session)
+std::vector<std::string> GsSessionSeparations(CGsSession* session, TGsMessages& said)
 {
-    if (!session)
+    std::vector<std::string> names;
+    std::vector<std::vector<double>> cmyk;
+    if (!session || !separations(*session, names, cmyk, said))
         return {};
-    std::lock_guard<std::mutex> hold(session->call.lock);
-    return session->call.separations;
+    return names;
 }
 
 int GsScanSpots(const TGsBand& page, std::vector<std::pair<std::string, std::vector<double>>>& spots,
@@ -505,16 +544,18 @@ int GsScanSpots(const TGsBand& page, std::vector<std::pair<std::string, std::vec
     scan.channels = 4 + scan.maxSpots;
     CGsSession* session = GsOpenSession(scan, said);
     if (!session)
-        return -1;
+        return scan.stop && scan.stop->Stopped() ? kGsStopped : -1;
     // One rectangle: by then the whole page has been interpreted.
     std::vector<uint8_t> pixel(size_t(scan.channels + 1));
-    const int code = GsSessionDraw(session, 0, 0, 1, 1, pixel.data(), int64_t(pixel.size()), said);
-    {
-        std::lock_guard<std::mutex> hold(session->call.lock);
-        for (size_t i = 4; i < session->call.separations.size(); i++)
-            if (!session->call.separations[i].empty())
-                spots.push_back({session->call.separations[i], session->call.equivalents[i]});
-    }
+    int code = GsSessionDraw(session, 0, 0, 1, 1, pixel.data(), int64_t(pixel.size()), said);
+    std::vector<std::string> names;
+    std::vector<std::vector<double>> cmyk;
+    if (code == 0 && separations(*session, names, cmyk, said))
+        for (size_t i = 4; i < names.size(); i++)
+            if (!names[i].empty())
+                spots.push_back({names[i], cmyk[i]});
+    if (code == 0 && session->ended)
+        code = session->result;
     GsCloseSession(session, said);
     return code;
 }
@@ -523,13 +564,17 @@ void GsCloseSession(CGsSession* session, TGsMessages& said)
 {
     if (!session)
         return;
-    {
-        std::lock_guard<std::mutex> hold(session->call.lock);
-        session->call.quit = true;
-        session->call.changed.notify_all();
+    CGsSession& s = *session;
+    if (!s.ended && gswire::Send(s.socket, gswire::kClose, std::string()))
+        waitEnded(s, said);
+    if (!s.reaped) {
+        ::kill(s.pid, SIGKILL);
+        reap(s, nullptr);
     }
-    session->thread.join();
-    takeMessages(session->call, said);
+    if (s.shared)
+        ::munmap(const_cast<uint8_t*>(s.shared), size_t(s.sharedSize));
+    ::close(s.strips);
+    ::close(s.socket);
     delete session;
 }
 
@@ -537,7 +582,7 @@ int GsRenderBand(const TGsBand& band, TGsMessages& said)
 {
     CGsSession* session = GsOpenSession(band, said);
     if (!session)
-        return -1;
+        return band.stop && band.stop->Stopped() ? kGsStopped : -1;
     const int code =
         GsSessionDraw(session, band.x0, band.y0, band.x1, band.y1, band.buffer, band.rowBytes, said);
     GsCloseSession(session, said);
@@ -553,9 +598,10 @@ int GsRenderSeparationFiles(const TGsBand& page, int spots, const std::string& o
     std::vector<std::string> args =
         arguments(page, {"-sDEVICE=tiffsep", "-dMaxSpots=" + std::to_string(spots), "-sCompression=none",
                          "-sOutputFile=" + outputFile});
-    TCall call;
-    call.page = page;
-    const int code = runInstance(page, args, &call, false, {page.privateTemp + "/*"});
-    takeMessages(call, said);
+    CGsSession* session = spawn(page, args, false, {page.privateTemp + "/*"}, said);
+    if (!session)
+        return page.stop && page.stop->Stopped() ? kGsStopped : -1;
+    const int code = waitEnded(*session, said);
+    GsCloseSession(session, said);
     return code < 0 ? code : 0;
 }

@@ -3,62 +3,253 @@
 #define POINTERHOLDER_TRANSITION 4
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
 #include "PdfCalculator.h"
+#include "PdfFileSource.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <climits>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <set>
+#include <stdexcept>
+
+namespace {
+
+std::atomic<int64_t> documentsRead{0};
+
+// Deeper page trees are refused: no real document nests its pages so far.
+constexpr int kMaxPageTreeDepth = 64;
+
+// The attributes a page takes from the nodes above it.
+constexpr const char* kInherited[] = {"/MediaBox", "/CropBox", "/Resources", "/Rotate"};
+
+// A page of the tree with the nodes above it (the root first).
+struct TFoundPage {
+    QPDFObjectHandle page;
+    std::vector<QPDFObjectHandle> above;
+};
+
+bool isNode(QPDFObjectHandle& object)
+{
+    return object.getKey("/Kids").isArray();
+}
+
+// Every page in the tree's order, each handed to `visit` until it answers
+// false; a node met again (a loop) or beyond the depth limit is left out,
+// as is a kid that is no dictionary.
+bool walkPages(QPDFObjectHandle node, std::vector<QPDFObjectHandle>& above, std::set<QPDFObjGen>& seen,
+               const std::function<bool(const TFoundPage&)>& visit)
+{
+    if (!node.isDictionary() || int(above.size()) > kMaxPageTreeDepth)
+        return true;
+    if (node.isIndirect() && !seen.insert(node.getObjGen()).second)
+        return true;
+    if (!isNode(node))
+        return visit(TFoundPage{node, above});
+    QPDFObjectHandle kids = node.getKey("/Kids");
+    above.push_back(node);
+    for (int i = 0; i < kids.getArrayNItems(); i++)
+        if (!walkPages(kids.getArrayItem(i), above, seen, visit)) {
+            above.pop_back();
+            return false;
+        }
+    above.pop_back();
+    return true;
+}
+
+void eachPage(QPDF& pdf, const std::function<bool(const TFoundPage&)>& visit)
+{
+    std::vector<QPDFObjectHandle> above;
+    std::set<QPDFObjGen> seen;
+    walkPages(pdf.getRoot().getKey("/Pages"), above, seen, visit);
+}
+
+// Page `index` (from 0): down the tree by the nodes' own page counts, so
+// the pages before it are never read one by one (the first page of a
+// document of any size takes the first kid of each node). A count that
+// does not lead to the page (a damaged tree) falls back to the walk in the
+// tree's order.
+bool findPage(QPDF& pdf, int index, TFoundPage& found)
+{
+    if (index < 0)
+        return false;
+    QPDFObjectHandle node = pdf.getRoot().getKey("/Pages");
+    std::set<QPDFObjGen> seen;
+    std::vector<QPDFObjectHandle> above;
+    long long n = index;
+    bool countsHold = true;
+    while (countsHold && node.isDictionary() && int(above.size()) <= kMaxPageTreeDepth &&
+           (!node.isIndirect() || seen.insert(node.getObjGen()).second)) {
+        if (!isNode(node)) {
+            if (n == 0) {
+                found = TFoundPage{node, above};
+                return true;
+            }
+            break;
+        }
+        QPDFObjectHandle kids = node.getKey("/Kids");
+        above.push_back(node);
+        QPDFObjectHandle next;
+        for (int i = 0; i < kids.getArrayNItems() && next.isNull(); i++) {
+            QPDFObjectHandle kid = kids.getArrayItem(i);
+            if (!kid.isDictionary())
+                continue;
+            long long count = 1;
+            if (isNode(kid)) {
+                QPDFObjectHandle c = kid.getKey("/Count");
+                if (!c.isInteger() || c.getIntValue() < 0) {
+                    countsHold = false;
+                    break;
+                }
+                count = c.getIntValue();
+            }
+            if (n < count)
+                next = kid;
+            else
+                n -= count;
+        }
+        if (next.isNull())
+            break;
+        node = next;
+    }
+    int at = 0;
+    bool hit = false;
+    eachPage(pdf, [&](const TFoundPage& page) {
+        if (at++ < index)
+            return true;
+        found = page;
+        hit = true;
+        return false;
+    });
+    return hit;
+}
+
+// An attribute of the page, or of the nearest node above it that has it.
+QPDFObjectHandle inherited(TFoundPage found, const char* key)
+{
+    QPDFObjectHandle value = found.page.getKey(key);
+    for (auto node = found.above.rbegin(); value.isNull() && node != found.above.rend(); ++node)
+        value = node->getKey(key);
+    return value;
+}
+
+// The file's identity on its descriptor.
+bool identityOf(int descriptor, std::array<int64_t, 5>& identity)
+{
+    struct stat st {};
+    if (::fstat(descriptor, &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    identity = {int64_t(st.st_dev), int64_t(st.st_ino), int64_t(st.st_size), int64_t(st.st_mtim.tv_sec),
+                int64_t(st.st_mtim.tv_nsec)};
+    return true;
+}
+
+// A reading of the document over its open descriptor: for the document
+// itself, and for a copy that changes what it reads (each its own
+// position in the file).
+std::unique_ptr<QPDF> readAgain(int descriptor, const std::string& name)
+{
+    auto pdf = std::make_unique<QPDF>();
+    pdf->setSuppressWarnings(true);
+    pdf->processInputSource(std::make_shared<CPdfFileSource>(descriptor, name));
+    return pdf;
+}
+
+} // namespace
 
 std::unique_ptr<CDocPDF> CDocPDF::Open(const std::string& path)
 {
+    // Not blocking: a FIFO or a device named as a document is refused, not
+    // waited on.
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (descriptor < 0)
+        return nullptr;
+    return Open(descriptor, path);
+}
+
+std::unique_ptr<CDocPDF> CDocPDF::Open(int descriptor, const std::string& name)
+{
+    std::unique_ptr<CDocPDF> doc(new CDocPDF());
+    doc->_descriptor = descriptor;
+    doc->_name = name;
     // qpdf repairs damaged files; a file that does not begin like a PDF is
     // refused before that, so a PostScript file is never "repaired".
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return nullptr;
     char head[1024] = {};
-    const size_t n = std::fread(head, 1, sizeof(head), file);
-    std::fclose(file);
-    if (std::string(head, n).find("%PDF-") == std::string::npos)
+    std::array<int64_t, 5> identity{};
+    if (!identityOf(descriptor, identity))
         return nullptr;
-    std::unique_ptr<CDocPDF> doc(new CDocPDF());
+    const ssize_t n = ::pread(descriptor, head, sizeof(head), 0);
+    if (n <= 0 || std::string(head, size_t(n)).find("%PDF-") == std::string::npos)
+        return nullptr;
     try {
-        doc->_pdf = std::make_unique<QPDF>();
-        doc->_pdf->setSuppressWarnings(true);
-        doc->_pdf->processFile(path.c_str());
+        doc->_pdf = readAgain(descriptor, name);
+        documentsRead++;
         QPDFObjectHandle ocgs = doc->_pdf->getRoot().getKey("/OCProperties").getKey("/OCGs");
         if (ocgs.isArray())
             for (int i = 0; i < ocgs.getArrayNItems(); i++) {
-                QPDFObjectHandle name = ocgs.getArrayItem(i).getKey("/Name");
-                doc->_layers.push_back(name.isString() ? name.getUTF8Value() : std::string());
+                QPDFObjectHandle layer = ocgs.getArrayItem(i).getKey("/Name");
+                doc->_layers.push_back(layer.isString() ? layer.getUTF8Value() : std::string());
             }
-        doc->PageCount();
+        // A document without a first page is none the kit can render.
+        TFoundPage first;
+        if (!findPage(*doc->_pdf, 0, first))
+            throw std::runtime_error("no page");
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "PDF %s: %s\n", path.c_str(), error.what());
+        std::fprintf(stderr, "PDF %s: %s\n", name.c_str(), error.what());
         return nullptr;
     }
     return doc;
 }
 
-CDocPDF::~CDocPDF() = default;
+CDocPDF::~CDocPDF()
+{
+    _pdf.reset();
+    if (_descriptor >= 0)
+        ::close(_descriptor);
+}
+
+int64_t CDocPDF::ReadCount()
+{
+    return documentsRead.load();
+}
 
 int CDocPDF::PageCount() const
 {
-    return int(QPDFPageDocumentHelper(*_pdf).getAllPages().size());
+    std::lock_guard<std::mutex> hold(_lock);
+    if (_pageCount < 0)
+        try {
+            int count = 0;
+            eachPage(*_pdf, [&](const TFoundPage&) { return ++count < INT_MAX; });
+            _pageCount = count;
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "PDF %s pages: %s\n", _name.c_str(), error.what());
+            return 0;
+        }
+    return _pageCount;
 }
 
 bool CDocPDF::PageBox(int page, int selector, double box[4]) const
 {
+    std::lock_guard<std::mutex> hold(_lock);
     try {
-        std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(*_pdf).getAllPages();
-        if (page < 0 || size_t(page) >= pages.size())
+        TFoundPage found;
+        if (!findPage(*_pdf, page, found))
             return false;
-        QPDFObjectHandle rect =
-            selector == kCropBox ? pages[size_t(page)].getCropBox() : pages[size_t(page)].getMediaBox();
+        QPDFObjectHandle rect = inherited(found, "/MediaBox");
+        if (selector == kCropBox) {
+            QPDFObjectHandle crop = inherited(found, "/CropBox");
+            if (crop.isRectangle())
+                rect = crop;
+        }
         if (!rect.isRectangle())
             return false;
         const QPDFObjectHandle::Rectangle r = rect.getArrayAsRectangle();
@@ -140,8 +331,9 @@ std::string mixingProgram(const std::vector<std::vector<double>>& inks, const st
 // keeps its own alternate: that colorant's colour exists only in the
 // document's alternate space, which the device's values cannot be mixed
 // with.
-void respot(QPDF& pdf, QPDFObjectHandle res, const std::vector<TPdfColorant>& spots, const std::string& device,
-            const std::vector<double>& noInk, int depth, std::vector<QPDFObjGen>& seen)
+void respot(QPDF& pdf, QPDFObjectHandle res, const std::vector<TPdfColorant>& spots,
+            const std::string& device, const std::vector<double>& noInk, int depth,
+            std::vector<QPDFObjGen>& seen)
 {
     if (!res.isDictionary() || depth > kMaxRewriteDepth)
         return;
@@ -274,15 +466,21 @@ bool CDocPDF::WriteForRendering(const std::vector<std::string>* layers,
                                 const std::vector<TPdfColorant>& spots, const std::string& space,
                                 const std::vector<double>& noInk, const std::string& path) const
 {
+    std::lock_guard<std::mutex> hold(_lock);
     try {
+        // The copy is made of a reading of its own: the job's document stays
+        // as the file has it for every other use.
+        std::unique_ptr<QPDF> copy = readAgain(_descriptor, _name);
         if (layers)
-            showOnly(*_pdf, *layers);
+            showOnly(*copy, *layers);
         if (!spots.empty()) {
             std::vector<QPDFObjGen> seen;
-            for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(*_pdf).getAllPages())
-                respot(*_pdf, page.getAttribute("/Resources", false), spots, space, noInk, 0, seen);
+            eachPage(*copy, [&](const TFoundPage& page) {
+                respot(*copy, inherited(page, "/Resources"), spots, space, noInk, 0, seen);
+                return true;
+            });
         }
-        QPDFWriter writer(*_pdf, path.c_str());
+        QPDFWriter writer(*copy, path.c_str());
         writer.write();
         return true;
     } catch (const std::exception& error) {
@@ -293,6 +491,7 @@ bool CDocPDF::WriteForRendering(const std::vector<std::string>* layers,
 
 bool CDocPDF::Xmp(std::string& packet) const
 {
+    std::lock_guard<std::mutex> hold(_lock);
     try {
         QPDFObjectHandle metadata = _pdf->getRoot().getKey("/Metadata");
         if (!metadata.isStream())
@@ -632,12 +831,13 @@ void scanResources(QPDFObjectHandle res, bool deviceN, std::vector<TPdfColorant>
 std::vector<TPdfColorant> CDocPDF::Colorants(int page, bool deviceN) const
 {
     std::vector<TPdfColorant> out;
+    std::lock_guard<std::mutex> hold(_lock);
     try {
-        std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(*_pdf).getAllPages();
-        if (page < 0 || size_t(page) >= pages.size())
+        TFoundPage found;
+        if (!findPage(*_pdf, page, found))
             return out;
         std::vector<QPDFObjGen> seen;
-        scanResources(pages[size_t(page)].getAttribute("/Resources", false), deviceN, out, 0, seen);
+        scanResources(inherited(found, "/Resources"), deviceN, out, 0, seen);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "PDF colorants: %s\n", error.what());
     }

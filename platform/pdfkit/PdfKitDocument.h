@@ -3,10 +3,20 @@
 // The interpreter kit's PDF document: page structure, page boxes, optional
 // content layers and the XMP packet of a PDF file, read through qpdf. Boxes
 // are in points (x0, y0, x1, y1, normalised so x0 <= x1 and y0 <= y1).
-// Open answers null for anything that is not a PDF qpdf can read; the other
-// calls never throw.
+// Open answers null for anything that is not a PDF qpdf can read (or has
+// no first page); the other calls never throw.
+//
+// The file is read once, from a descriptor the document keeps, and only as
+// far as a call needs it: a page is found down the page tree by the nodes'
+// own page counts, so the first page of a document costs the same whatever
+// its page count, and the pages are walked one by one only to count them
+// (once, kept) or where the counts do not lead to the page. A node met
+// twice (a loop in the tree) is left out. A document is safe to share
+// between threads (its calls take turns).
 
+#include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -37,9 +47,16 @@ public:
     static constexpr int kMediaBox = 0;
     static constexpr int kCropBox = 1;
 
+    // Opens the path without blocking (a FIFO or device is refused).
     static std::unique_ptr<CDocPDF> Open(const std::string& path);
+    // Takes an open descriptor of the file (closed when null is answered);
+    // `name` names the document in messages.
+    static std::unique_ptr<CDocPDF> Open(int descriptor, const std::string& name);
     ~CDocPDF();
+    CDocPDF(const CDocPDF&) = delete;
+    CDocPDF& operator=(const CDocPDF&) = delete;
 
+    // The pages in the tree's order, walked once and kept.
     int PageCount() const;
     // False for a page outside the document or without a usable box.
     bool PageBox(int page, int selector, double box[4]) const;
@@ -51,7 +68,8 @@ public:
     // process colorants, All and None left out. DeviceN names only when
     // deviceN is set.
     std::vector<TPdfColorant> Colorants(int page, bool deviceN) const;
-    // Writes a copy of the document to `path` for rendering. With `layers`
+    // Writes a copy of the document to `path` for rendering, made from a
+    // reading of its own (this document is left as it is). With `layers`
     // set it shows only the optional-content groups of the names given (the
     // others hidden, whatever the document's default configuration says).
     // Each Separation space of a colorant in `spots` gets the device space
@@ -69,8 +87,16 @@ public:
     // False when the catalogue has no /Metadata stream.
     bool Xmp(std::string& packet) const;
 
+    // How many documents the process has read (each Open that read a PDF),
+    // for the tests.
+    static int64_t ReadCount();
+
 private:
     CDocPDF() = default;
+    mutable std::mutex _lock;
+    int _descriptor = -1;
+    std::string _name;
     std::unique_ptr<QPDF> _pdf;
     std::vector<std::string> _layers;
+    mutable int _pageCount = -1;
 };

@@ -9,6 +9,7 @@
 
 #include "CDocRIP.h"
 #include "PagePixels.h"
+#include "PdfJob.h"
 #include "PdfKitDocument.h"
 #include "PsScanner.h"
 #include "qelUT.h"
@@ -39,6 +40,9 @@ struct TBandJob;
 
 struct TRenderer {
     std::string path;
+    // The job the renderer belongs to (its settings' token): its documents
+    // are read once for the job, and its stop ends the renderer's bands.
+    std::shared_ptr<CPdfJob> owner;
     int32_t page = 0;
     double box[4] = {};
     qelPDF_RENDER_PARAMS params;
@@ -286,7 +290,7 @@ int32_t firstBand(TRenderer& r, TBandJob& job)
         r.bridge = CQelColorBridge::Install(r.params.colorLibFn, r.params.colorLibData);
     }
     const std::string etc = r.params.etcPath.empty() ? "./cdoc" : r.params.etcPath;
-    r.doc = CDocRIP_OpenFile(r.path.c_str(), nullptr, etc.c_str());
+    r.doc = CDocRIP_OpenFile(r.path.c_str(), r.owner, etc.c_str());
     if (!r.doc) {
         r.bridge.reset();
         ini_UnloadGlobals();
@@ -422,6 +426,9 @@ int32_t renderBand(TRenderer& r, uint8_t* buffer, int64_t size, int32_t x0, int3
 
 int32_t getRect(TRenderer& r, int32_t x, int32_t y, int32_t w, int32_t h, uint8_t* dest)
 {
+    // A stopped job's renderer draws nothing more, not even from its band.
+    if (r.owner && r.owner->Stopped())
+        return -1;
     const int bpp = bitsPerPixel(r);
     const bool inside = r.band && r.bandX <= x && r.bandX + r.bandWidth >= x + w && r.bandY <= y &&
                         r.bandY + r.bandHeight >= y + h;
@@ -463,7 +470,8 @@ int32_t getRect(TRenderer& r, int32_t x, int32_t y, int32_t w, int32_t h, uint8_
         // Progress: the part of the page up to the end of the band just
         // drawn, on the caller's thread; the callback's answer is not used.
         if (r.progress) {
-            const double done = r.params.verticalBands ? double(bx + bw) / r.width : double(by + bh) / r.height;
+            const double done =
+                r.params.verticalBands ? double(bx + bw) / r.width : double(by + bh) / r.height;
             r.progress(r.progressData, std::min(1.0, done));
         }
     }
@@ -487,7 +495,7 @@ int32_t qelPDF_isValid(const char* path)
     try {
         if (!usableFile(path))
             return 0;
-        if (CDocPDF::Open(path))
+        if (OpenPdf(path, PdfJobOfThisThread()))
             return 1;
         return ps_ispsfile(path) ? 1 : 0;
     } catch (const std::exception& error) {
@@ -501,7 +509,7 @@ int32_t qelPDF_getPages(const char* path)
     try {
         if (!path)
             return 0;
-        if (auto pdf = CDocPDF::Open(path))
+        if (auto pdf = OpenPdf(path, PdfJobOfThisThread()))
             return pdf->PageCount();
         const int n = psnpages(path);
         return n > 0 ? n : 1;
@@ -511,13 +519,18 @@ int32_t qelPDF_getPages(const char* path)
     }
 }
 
-int32_t qelPDF_getBoundingBox(const char* path, double* x0, double* y0, double* x1, double* y1, int32_t page)
+namespace {
+
+// The page box of a PDF page, else the PostScript bounding box (A4 when the
+// file gives none), of `path` as `job` has it (read once for the job).
+int32_t boundingBox(const char* path, const std::shared_ptr<CPdfJob>& job, double* x0, double* y0, double* x1,
+                    double* y1, int32_t page)
 {
     double box[4] = {0, 0, 595, 842};
     int32_t found = 0;
     try {
         if (path) {
-            if (auto pdf = CDocPDF::Open(path))
+            if (auto pdf = OpenPdf(path, job))
                 found = pdf->PageBox(page, CDocPDF::kCropBox, box) ? 1 : 0;
             else {
                 float ps[4];
@@ -543,6 +556,13 @@ int32_t qelPDF_getBoundingBox(const char* path, double* x0, double* y0, double* 
     return found;
 }
 
+} // namespace
+
+int32_t qelPDF_getBoundingBox(const char* path, double* x0, double* y0, double* x1, double* y1, int32_t page)
+{
+    return boundingBox(path, PdfJobOfThisThread(), x0, y0, x1, y1, page);
+}
+
 void* qelPDF_createRenderer(const char* path, const char* settings, int32_t page)
 {
     try {
@@ -552,13 +572,16 @@ void* qelPDF_createRenderer(const char* path, const char* settings, int32_t page
         auto* r = new TRenderer();
         r->path = decodeName(path);
         r->page = page;
-        qelPDF_getBoundingBox(r->path.c_str(), &r->box[0], &r->box[1], &r->box[2], &r->box[3], page);
+        qelPDF_RENDER_PARAMS& p = r->params;
+        // The settings first: they name the job whose documents the page
+        // box is read from.
+        ReadRenderSettings(settings, p);
+        r->owner = p.jobToken ? PdfJobFind(p.jobToken) : PdfJobOfThisThread();
+        boundingBox(r->path.c_str(), r->owner, &r->box[0], &r->box[1], &r->box[2], &r->box[3], page);
         if (r->box[2] - r->box[0] <= 0 || r->box[3] - r->box[1] <= 0) {
             delete r;
             return nullptr;
         }
-        qelPDF_RENDER_PARAMS& p = r->params;
-        ReadRenderSettings(settings, p);
         p.components += 1;
         // Only depths the band copy serves whole bytes of.
         if ((p.bitsPerComponent != 8 && p.bitsPerComponent != 16) || p.components < 2 || p.components > 33 ||
@@ -715,12 +738,12 @@ int32_t qelPDF_getColorants(void* renderer, int32_t pdfDeviceN, int32_t deviceNS
     TRenderer& r = *static_cast<TRenderer*>(renderer);
     try {
         if (!r.scanned) {
-            if (auto pdf = CDocPDF::Open(r.path))
+            if (auto pdf = OpenPdf(r.path, r.owner))
                 r.colorants = pdf->Colorants(r.page < 0 ? 0 : r.page, pdfDeviceN || deviceNSeparations);
             else {
                 // PostScript: the spots Ghostscript meets on the page.
                 const std::string etc = r.params.etcPath.empty() ? "./cdoc" : r.params.etcPath;
-                CDocRIP_Doc* doc = CDocRIP_OpenFile(r.path.c_str(), nullptr, etc.c_str());
+                CDocRIP_Doc* doc = CDocRIP_OpenFile(r.path.c_str(), r.owner, etc.c_str());
                 if (!doc)
                     return 0;
                 const int code = CDocRIP_ScanPostScriptColorants(doc, r.colorants);
@@ -758,7 +781,7 @@ int32_t qelPDF_getColorants(void* renderer, int32_t pdfDeviceN, int32_t deviceNS
 uint64_t qelPDF_getPdfXMP(const char* path, char** buffer)
 {
     try {
-        auto pdf = path ? CDocPDF::Open(path) : nullptr;
+        auto pdf = path ? OpenPdf(path, PdfJobOfThisThread()) : nullptr;
         if (!pdf)
             return 0;
         std::string packet;
@@ -780,7 +803,7 @@ uint64_t qelPDF_getPdfXMP(const char* path, char** buffer)
 int32_t qelPDF_getLayers(const char* path, char (*names)[256], int32_t capacity)
 {
     try {
-        auto pdf = path ? CDocPDF::Open(path) : nullptr;
+        auto pdf = path ? OpenPdf(path, PdfJobOfThisThread()) : nullptr;
         if (!pdf)
             return 0;
         const auto& layers = pdf->Layers();
@@ -793,6 +816,31 @@ int32_t qelPDF_getLayers(const char* path, char (*names)[256], int32_t capacity)
         std::fprintf(stderr, "qelPDF_getLayers: %s\n", error.what());
         return 0;
     }
+}
+
+uint64_t qelPDFJob_Open()
+{
+    return PdfJobOpen();
+}
+
+void qelPDFJob_Stop(uint64_t job)
+{
+    PdfJobStop(job);
+}
+
+void qelPDFJob_Close(uint64_t job)
+{
+    PdfJobClose(job);
+}
+
+uint64_t qelPDFJob_Enter(uint64_t job)
+{
+    return PdfJobEnter(job);
+}
+
+void qelPDFJob_Leave(uint64_t previous)
+{
+    PdfJobLeave(previous);
 }
 
 } // extern "C"

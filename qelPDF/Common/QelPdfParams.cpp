@@ -231,6 +231,12 @@ void readRoot(Element* root, qelPDF_RENDER_PARAMS& p, bool fromText)
                 p.colorLibFn = fn;
                 p.colorLibData = data;
             }
+        } else if (same(n, "Job") && fromText) {
+            // The job the renderer belongs to, by the token its caller
+            // opened (qelPDFJob_Open); an unknown token names no job.
+            const std::string token = attribute(e, "token");
+            if (!token.empty())
+                p.jobToken = std::strtoull(token.c_str(), nullptr, 0);
         }
     }
 }

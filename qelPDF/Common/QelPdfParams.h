@@ -47,12 +47,15 @@ struct qelPDF_RENDER_PARAMS {
     std::string spotColors; // the SpotColor texts joined with "|"
     int32_t spotCount = 0;
     std::vector<std::string> layers;
+    uint64_t jobToken = 0; // the job of element "Job" (attribute "token"), 0 for none
 };
 
 // Reads settings given as XML text, or, when the text holds no document, as
 // the path of an XML file; a null text or no "RenderPdfSettings" element
-// leaves the defaults. A QelColorLib token is honoured only in settings given
-// as text. The alpha channel is not added here.
+// leaves the defaults. A QelColorLib token, and the token of the job the
+// renderer belongs to (element "Job", attribute "token": its documents read
+// once and its stop, qelPDF.h), are honoured only in settings given as
+// text. The alpha channel is not added here.
 void ReadRenderSettings(const char* settings, qelPDF_RENDER_PARAMS& params);
 
 // One entry of the spot-colour text: its values in the output model and its

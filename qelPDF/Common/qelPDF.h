@@ -4,7 +4,7 @@
 // and renderers that deliver any rectangle of a rendered page. Every
 // function answers through its result and never throws. Boxes are in
 // points, sizes in pixels; the rendered pixels carry the colour channels
-// then alpha, at 8 or 16 bits per component. QEL_PDF_API marks the eight
+// then alpha, at 8 or 16 bits per component. QEL_PDF_API marks the
 // functions the framework exports; the others serve the framework's own
 // callers and tests.
 
@@ -38,6 +38,24 @@ QEL_PDF_API int32_t qelPDF_getRect(void* renderer, int32_t x, int32_t y, int32_t
                                    void* destination);
 QEL_PDF_API uint64_t qelPDF_getOutputProfile(void* renderer, void** buffer);
 QEL_PDF_API int32_t qelPDF_closeRenderer(void** renderer);
+
+// A job's share of the framework. A caller that renders the pages of a job
+// opens a token for it, writes it into the render settings of the job's
+// renderers (<Job token="..."/>) and marks the threads that ask the job's
+// file questions (qelPDF_isValid, qelPDF_getPages, qelPDF_getBoundingBox,
+// qelPDF_getPdfXMP, qelPDF_getLayers) for the length of each of the job's
+// calls (Enter answers the token Leave puts back). A PDF is then read once
+// for the job, whatever path names it and however often its pages and
+// objects ask, and never seen by another job or outside the job's calls.
+// Stop, from any thread, only raises the job's flag: the job's renderers
+// end their bands at once (a page that never ends is stopped with its
+// interpreter) and draw nothing more. Close stops the job and forgets what
+// it read; the token then names nothing.
+QEL_PDF_API uint64_t qelPDFJob_Open();
+QEL_PDF_API void qelPDFJob_Stop(uint64_t job);
+QEL_PDF_API void qelPDFJob_Close(uint64_t job);
+QEL_PDF_API uint64_t qelPDFJob_Enter(uint64_t job);
+QEL_PDF_API void qelPDFJob_Leave(uint64_t previous);
 
 // After each band drawn, on the caller's thread, the callback gets the part
 // of the page up to the band's end (0 to 1, rows or columns as the bands

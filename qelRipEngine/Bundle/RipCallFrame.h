@@ -2,13 +2,14 @@
 
 // The call frame every handle function of the bundle runs its work in (see
 // qelRipEngineLibrary.cpp): a null handle or one without a job answers -1;
-// otherwise the handle's lock, the process's refactor and render lock (one
-// job's refactor and render at a time, with that job's own working profiles
-// installed), the process's first error handler and the handle's own on this
-// thread, then the steps asked for: the job's notification filter on this
-// thread, the preprocessing on demand and the cancellation checks (before
-// the work, and after it for an abort that came meanwhile). Whatever the
-// work raises is reported and answers -1.
+// otherwise the handle's lock, the job's share of the PDF framework for the
+// PDF files this thread opens (NRipCache::PdfShare), the process's refactor
+// and render lock (one job's refactor and render at a time, with that job's
+// own working profiles installed), the process's first error handler and
+// the handle's own on this thread, then the steps asked for: the job's
+// notification filter on this thread, the preprocessing on demand and the
+// cancellation checks (before the work, and after it for an abort that came
+// meanwhile). Whatever the work raises is reported and answers -1.
 
 #include <functional>
 #include <string>

@@ -335,8 +335,9 @@ private:
     CRipEngineData& _data;
 };
 
-// Runs `work` on the handle: the lock, the process's refactor and render
-// lock with the job's colour set-up installed, the handle's own error
+// Runs `work` on the handle: the lock, the job's share of the PDF framework
+// on this thread, the process's refactor and render lock with the job's
+// colour set-up installed, the handle's own error
 // handler on this thread (the process's first one stays current for callers
 // beyond the frame), the notification filter of the job on this thread, the
 // preprocessing on demand and the cancellation checks before and after the
@@ -348,6 +349,9 @@ template <class Work> int frame(void* handle, unsigned steps, Work work)
         return -1;
     NAutoMutexLock lock(&data->mutex);
     TCall call(*data);
+    // The PDF files the call opens on this thread are the job's: each read
+    // once for the job, whatever asks.
+    const qelvips::PdfJobOnThisThread pdf(&data->job->CacheAddr()->PdfShare());
     // The image engine's working profiles are the process's: one job's
     // refactor and render at a time, each with its own set-up installed.
     NAutoMutexLock colour(&g_RefactorMutex);
@@ -630,10 +634,14 @@ QEL_RE_API void* qelRE_CreateJob(const char* job, const char* printScheme, const
                 data->engine->SetOutputBPC(16);
                 data->flags |= CRipEngineData::kChanged;
             }
-            if (const TThreadReports reports;
-                (flags & CRipEngineData::kRefactorAtOnce) && data->job->Refactor(0, nullptr) != 0)
-                RaiseFailure(reports, QelRefactorFailedException(ticketName(jobText),
-                                                                 QelRefactorFailedException::eCode));
+            if (flags & CRipEngineData::kRefactorAtOnce) {
+                // As in every call on the handle: the job's PDF files are
+                // read in its share.
+                const qelvips::PdfJobOnThisThread pdf(&data->job->CacheAddr()->PdfShare());
+                if (const TThreadReports reports; data->job->Refactor(0, nullptr) != 0)
+                    RaiseFailure(reports, QelRefactorFailedException(ticketName(jobText),
+                                                                     QelRefactorFailedException::eCode));
+            }
         } catch (...) {
             reportCurrent();
             throw;
@@ -645,7 +653,8 @@ QEL_RE_API void* qelRE_CreateJob(const char* job, const char* printScheme, const
         if (handler)
             errors().Remove(processKey(), handler);
         if (flags & CRipEngineData::kTrace)
-            std::printf("qelRipEngine - qelRE_CreateJob with handle:0 of file:%s\n", ticketName(jobText).c_str());
+            std::printf("qelRipEngine - qelRE_CreateJob with handle:0 of file:%s\n",
+                        ticketName(jobText).c_str());
         return nullptr;
     }
     if (flags & CRipEngineData::kTrace)

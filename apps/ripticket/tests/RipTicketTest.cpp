@@ -11,15 +11,22 @@
 #include <gtest/gtest.h>
 #include <tiffio.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -49,7 +56,8 @@ std::vector<std::string> ChannelNames(const uint8_t* p, uint32_t size)
             break;
         if (id == 1006)
             for (uint32_t i = data; i < data + length; i += 1 + p[i])
-                names.emplace_back(reinterpret_cast<const char*>(p + i + 1), std::min<uint32_t>(p[i], data + length - i - 1));
+                names.emplace_back(reinterpret_cast<const char*>(p + i + 1),
+                                   std::min<uint32_t>(p[i], data + length - i - 1));
         at = data + length + (length & 1);
     }
     // A pad byte inside the block reads as an empty last name.
@@ -222,7 +230,8 @@ std::string TicketWithSource(const std::string& url)
            "<ResolutionUnits>dpi</ResolutionUnits><Space>RGB</Space><BitsPerComponent>8</BitsPerComponent>"
            "<OutputFileName>hostile</OutputFileName><OutputFormat>tif</OutputFormat></Output>"
            "<Layout ResolutionX=\"72\" ResolutionY=\"72\"><Page Id=\"1\" width=\"100\" height=\"100\">"
-           "<Objects><Object Id=\"1\" SourceID=\"1\" left=\"10\" top=\"10\"/></Objects></Page></Layout></Job>\n";
+           "<Objects><Object Id=\"1\" SourceID=\"1\" left=\"10\" "
+           "top=\"10\"/></Objects></Page></Layout></Job>\n";
 }
 
 // The program under a bound: a run that hangs is killed and its status
@@ -296,7 +305,8 @@ TEST_F(RipTicket, APlacedSourceOfAKindNoReaderTakesFailsTheJobNamingIt)
     std::string ticket = SampleTicketWith("", 1);
     ticket.replace(ticket.find("</Sources>"), 0, "<Source Id=\"2\" URL=\"noise.qqq\"/>");
     const fs::path output = dir.path() / "kept.tif";
-    const qeltest::ProgramRun run = RunTicketBounded({dir.write("kept.xml", ticket), "-o", output.string()}, Root());
+    const qeltest::ProgramRun run =
+        RunTicketBounded({dir.write("kept.xml", ticket), "-o", output.string()}, Root());
     ASSERT_TRUE(run.ok()) << run.out << run.err;
     EXPECT_TRUE(fs::is_regular_file(output));
 }
@@ -311,6 +321,20 @@ TEST_F(RipTicket, WhatADocumentPrintsStaysOffStandardOutput)
     const qeltest::ProgramRun run = RunTicketBounded({ticket, "-o", output.string()}, Root());
     ASSERT_TRUE(run.ok()) << run.out << run.err;
     EXPECT_EQ(run.out, output.string() + "\n" + (dir.path() / "talks_128x128.jpg").string() + "\n");
+}
+
+// A document's own output is said once on standard error, though the job
+// draws its page twice (its output, and its preview at the preview's size).
+TEST_F(RipTicket, WhatAPostScriptPagePrintsIsSaidOnceOnStandardError)
+{
+    dir.write("talks.ps", "%!PS-Adobe-3.0\n%%BoundingBox: 0 0 72 72\n%%Pages: 1\n%%EndComments\n"
+                          "(hello from the document) print flush\n"
+                          "newpath 0 0 moveto 72 72 lineto 4 setlinewidth stroke showpage\n%%EOF\n");
+    const std::string ticket = dir.write("talks.xml", TicketWithSource("talks.ps"));
+    const qeltest::ProgramRun run =
+        RunTicketBounded({ticket, "-o", (dir.path() / "talks.tif").string()}, Root());
+    ASSERT_TRUE(run.ok()) << run.out << run.err;
+    EXPECT_EQ(run.err, "hello from the document");
 }
 
 // The program with TMPDIR at `shared` (and no TEMP), the temporary folder
@@ -374,6 +398,164 @@ TEST_F(RipTicket, APostScriptJobsTemporaryFilesLieInTheRunsOwnFolderAndGoWithIt)
     EXPECT_EQ(qeltest::TempDir::read(victim), "keep me");
 }
 
+// The program, started and left running: its standard output and error
+// read as they come, so that a test can act on what it says.
+class TRunningTicket {
+    static constexpr int kGuardMilliseconds = 120000;
+
+public:
+    TRunningTicket(const std::vector<std::string>& arguments, const qeltest::ProgramEnvironment& environment)
+    {
+        std::vector<std::string> all = {QEL_RIPTICKET_PROGRAM};
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        std::vector<std::string> variables;
+        for (char** v = environ; *v; ++v) {
+            const std::string entry = *v;
+            const std::string name = entry.substr(0, entry.find('='));
+            bool changed = std::find(environment.unset.begin(), environment.unset.end(), name) !=
+                           environment.unset.end();
+            for (const auto& [key, value] : environment.set)
+                changed = changed || key == name;
+            if (!changed)
+                variables.push_back(entry);
+        }
+        for (const auto& [key, value] : environment.set)
+            variables.push_back(key + "=" + value);
+        std::vector<char*> argv, envp;
+        for (std::string& a : all)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        for (std::string& v : variables)
+            envp.push_back(v.data());
+        envp.push_back(nullptr);
+        int out[2], err[2];
+        if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+        if (::posix_spawn(&_pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
+            _pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(out[1]);
+        ::close(err[1]);
+        _out = out[0];
+        _err = err[0];
+    }
+    ~TRunningTicket()
+    {
+        if (_pid > 0) {
+            ::kill(_pid, SIGKILL);
+            Finish();
+        }
+        for (int fd : {_out, _err})
+            if (fd >= 0)
+                ::close(fd);
+    }
+    TRunningTicket(const TRunningTicket&) = delete;
+    TRunningTicket& operator=(const TRunningTicket&) = delete;
+
+    pid_t Pid() const { return _pid; }
+    // Reads until standard error holds `text` (true) or the program ends.
+    bool WaitForError(const std::string& text)
+    {
+        while (err.find(text) == std::string::npos)
+            if (!readSome())
+                return false;
+        return true;
+    }
+    // Reads to the end and waits for the program; its status as
+    // RunProgram gives it (-1 when it did not exit normally).
+    qeltest::ProgramRun Finish()
+    {
+        while (readSome()) {
+        }
+        if (_hung && _pid > 0)
+            ::kill(_pid, SIGKILL);
+        qeltest::ProgramRun run;
+        run.started = _pid > 0;
+        int status = 0;
+        if (_pid > 0 && ::waitpid(_pid, &status, 0) == _pid && WIFEXITED(status))
+            run.exitStatus = WEXITSTATUS(status);
+        _pid = -1;
+        run.out = out;
+        run.err = err;
+        return run;
+    }
+
+    std::string out, err;
+
+private:
+    // One read from whichever pipe has something; false once both ended,
+    // or when the program said nothing for the guard's time (a hang, which
+    // then fails the test instead of stopping the suite).
+    bool readSome()
+    {
+        pollfd wait[2] = {{_out, POLLIN, 0}, {_err, POLLIN, 0}};
+        if (_out < 0 && _err < 0)
+            return false;
+        const int ready = ::poll(wait, 2, kGuardMilliseconds);
+        if (ready < 0)
+            return errno == EINTR;
+        if (ready == 0) {
+            err += "(the program said nothing more for the guard's time)";
+            _hung = true;
+            return false;
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (!(wait[i].revents & (POLLIN | POLLHUP | POLLERR)))
+                continue;
+            char buffer[4096];
+            const ssize_t n = ::read(wait[i].fd, buffer, sizeof buffer);
+            if (n > 0)
+                (i == 0 ? out : err).append(buffer, size_t(n));
+            else {
+                ::close(wait[i].fd);
+                (i == 0 ? _out : _err) = -1;
+            }
+        }
+        return true;
+    }
+
+    pid_t _pid = -1;
+    int _out = -1, _err = -1;
+    bool _hung = false;
+};
+
+// An interrupt while the interpreter runs a page that never ends: the job
+// stops, the program says it was interrupted and exits with 128 and the
+// signal, and nothing of the job is left (no output, no preview, and the
+// run's temporary folder gone). Before, the signal ended the program where
+// it stood and its folder stayed.
+TEST_F(RipTicket, AnInterruptStopsAPageThatNeverEndsAndTheRunSaysSo)
+{
+    const std::string page = dir.write("loop.eps", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 72 72\n"
+                                                   "%%EndComments\n(looping) print flush { } loop\n");
+    const std::string ticket = dir.write("loop.xml", TicketWithSource(page));
+    const fs::path shared = dir.path() / "shared-tmp";
+    fs::create_directories(shared);
+    for (const auto& [signal, name] : {std::pair{SIGINT, "SIGINT"}, std::pair{SIGTERM, "SIGTERM"}}) {
+        const fs::path output = dir.path() / "loop.tif";
+        TRunningTicket run({ticket, "-o", output.string()},
+                           {{{"QEL_PLATFORM_ROOT", Root().string()}, {"TMPDIR", shared.string()}}, {"TEMP"}});
+        ASSERT_GT(run.Pid(), 0);
+        // The page is being interpreted.
+        ASSERT_TRUE(run.WaitForError("looping")) << run.err;
+        ASSERT_EQ(::kill(run.Pid(), signal), 0);
+        const qeltest::ProgramRun ended = run.Finish();
+        EXPECT_EQ(ended.exitStatus, 128 + signal) << name << ": " << ended.err;
+        EXPECT_NE(ended.err.find("qelRipTicket: " + ticket + ": interrupted by " + name), std::string::npos)
+            << ended.err;
+        EXPECT_EQ(ended.out, "") << name;
+        EXPECT_FALSE(fs::exists(output)) << name;
+        EXPECT_FALSE(fs::exists(dir.path() / "loop_128x128.jpg")) << name;
+        EXPECT_EQ(EverythingBelow(shared), (std::vector<std::string>{"qel-" + std::to_string(::geteuid())}))
+            << name;
+    }
+}
+
 // The folder of a run that was killed goes when the next run starts the
 // engine; that of a run still going stays.
 TEST_F(RipTicket, AKilledRunsTemporaryFolderGoesAtTheNextStart)
@@ -423,7 +605,8 @@ std::string StoredZip(const std::vector<std::pair<std::string, std::string>>& en
         const uint32_t offset = uint32_t(archive.size()), crc = crc32(bytes), size = uint32_t(bytes.size());
         std::string common;
         put(common, 10, 2), put(common, 0, 2), put(common, 0, 2), put(common, 0, 2), put(common, 0x21, 2);
-        put(common, crc, 4), put(common, size, 4), put(common, size, 4), put(common, uint32_t(name.size()), 2);
+        put(common, crc, 4), put(common, size, 4), put(common, size, 4),
+            put(common, uint32_t(name.size()), 2);
         put(common, 0, 2);
         put(archive, 0x04034b50, 4), archive += common, archive += name, archive += bytes;
         put(directory, 0x02014b50, 4), put(directory, 0x031E, 2), directory += common;
@@ -432,8 +615,10 @@ std::string StoredZip(const std::vector<std::pair<std::string, std::string>>& en
     }
     const uint32_t at = uint32_t(archive.size());
     archive += directory;
-    put(archive, 0x06054b50, 4), put(archive, 0, 2), put(archive, 0, 2), put(archive, uint32_t(entries.size()), 2);
-    put(archive, uint32_t(entries.size()), 2), put(archive, uint32_t(directory.size()), 4), put(archive, at, 4);
+    put(archive, 0x06054b50, 4), put(archive, 0, 2), put(archive, 0, 2),
+        put(archive, uint32_t(entries.size()), 2);
+    put(archive, uint32_t(entries.size()), 2), put(archive, uint32_t(directory.size()), 4),
+        put(archive, at, 4);
     put(archive, 0, 2);
     return archive;
 }
@@ -454,7 +639,8 @@ TEST_F(RipTicket, AContainerWithAnEntryThatClimbsOutFailsItsJob)
     for (const std::string& refused :
          {std::string("Order/data/../../../escaped.txt"), (dir.path() / "escaped.txt").string()}) {
         const std::string container = dir.write(
-            "hostile.xjb", StoredZip({{"Order/order.xml", ticket}, {"Order/design.tif", design}, {refused, "out"}}));
+            "hostile.xjb",
+            StoredZip({{"Order/order.xml", ticket}, {"Order/design.tif", design}, {refused, "out"}}));
         const qeltest::ProgramRun run = RunTicketBounded({container, "-o", output.string()}, Root());
         EXPECT_EQ(run.exitStatus, 1) << refused << ": " << run.out << run.err;
         EXPECT_NE(run.err.find("the job failed"), std::string::npos) << run.err;
@@ -485,11 +671,13 @@ TEST_F(RipTicket, APageBeyondTheEnginesCapsIsRefusedWithWhatIsWrong)
         std::vector<std::string> said;
     } cases[] = {
         // 625 000 pixels a side: within the image engine, beyond the cap.
-        {"300000", {"The page 1 (300000 points x 300000 points) is 625000 x 625000 pixels", "390625000000 pixels",
-                    "more than the limit of 20000000000 pixels a page"}},
+        {"300000",
+         {"The page 1 (300000 points x 300000 points) is 625000 x 625000 pixels", "390625000000 pixels",
+          "more than the limit of 20000000000 pixels a page"}},
         // 20 833 333 pixels a side: more than the image engine holds.
-        {"10000000", {"The page 1 (10000000 points x 10000000 points) is 20833333 x 20833333 pixels",
-                      "a page side may have at most 10000000 pixels"}},
+        {"10000000",
+         {"The page 1 (10000000 points x 10000000 points) is 20833333 x 20833333 pixels",
+          "a page side may have at most 10000000 pixels"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.side);
@@ -568,9 +756,10 @@ TEST_F(RipTicket, ATicketOfMoreObjectsThanTheDefaultCapIsRefusedAtOnce)
     const std::string ticket = dir.write("many.xml", PageOfPoints("100", 200000));
     const qeltest::ProgramRun run = RunTicket({ticket, "-o", (dir.path() / "many.tif").string()}, Root());
     EXPECT_EQ(run.exitStatus, 1) << run.err;
-    EXPECT_NE(run.err.find("The ticket many.xml has 200000 objects: more than the limit of 100000 objects a ticket "
-                           "(MaxTicketObjects)"),
-              std::string::npos)
+    EXPECT_NE(
+        run.err.find("The ticket many.xml has 200000 objects: more than the limit of 100000 objects a ticket "
+                     "(MaxTicketObjects)"),
+        std::string::npos)
         << run.err;
     EXPECT_EQ(run.out, "");
     EXPECT_FALSE(fs::exists(dir.path() / "many.tif"));

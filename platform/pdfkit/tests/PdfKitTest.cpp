@@ -1,6 +1,7 @@
 #include "CDocRIP.h"
 #include "PdfCalculator.h"
 #include "PdfFixtures.h"
+#include "SessionProgram.h"
 #include "PdfKitDocument.h"
 #include "PsScanner.h"
 #include "TempDir.h"

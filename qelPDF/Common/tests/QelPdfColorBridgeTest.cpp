@@ -4,6 +4,7 @@
 
 #include "CDocRIP.h"
 #include "PdfFixtures.h"
+#include "SessionProgram.h"
 #include "QelPdfColorLib.h"
 #include "TempDir.h"
 #include "qelPDF.h"

@@ -1,5 +1,6 @@
 #include "CDocRIP.h"
 #include "PdfFixtures.h"
+#include "SessionProgram.h"
 #include "QelPdfColorLib.h"
 #include "TempDir.h"
 #include "qelPDF.h"

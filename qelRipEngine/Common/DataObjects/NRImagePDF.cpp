@@ -73,6 +73,28 @@ void readAttribute(NDataContainer& object, const char* name, std::string& value)
         value = read;
 }
 
+// The outermost job above `job`: a nested job's pages are its, and so is
+// the share of the PDF framework they render in.
+NRipJob& outermost(NRipJob& job)
+{
+    NRipJob* outer = &job;
+    while (auto* up = dynamic_cast<NRipJob*>(outer->ParentKindOf(NRipJob::GetThisClass())))
+        outer = up;
+    return *outer;
+}
+
+// The job a resource belongs to, from the resource's parent; null without
+// one.
+NRipJob* jobOf(NBaseObject* resourceParent)
+{
+    auto* parent = dynamic_cast<NRipBaseObject*>(resourceParent);
+    if (!parent)
+        return nullptr;
+    if (auto* job = dynamic_cast<NRipJob*>(parent))
+        return job;
+    return dynamic_cast<NRipJob*>(parent->ParentKindOf(NRipJob::GetThisClass()));
+}
+
 } // namespace
 
 NRImagePDF::NRImagePDF() = default;
@@ -84,6 +106,15 @@ NRImagePDF::~NRImagePDF() = default;
 NString NRImagePDF::GetExtraData()
 {
     return _options;
+}
+
+int32_t NRImagePDF::Kill()
+{
+    // The page the interpreter may be drawing stops with the job's share
+    // (the image engine's own kill is seen only between its regions).
+    if (NRipJob* job = jobOf(GetParent()))
+        outermost(*job).CacheAddr()->PdfShare().Stop();
+    return NRImage::Kill();
 }
 
 void NRImagePDF::SetInterpreterFolder(const NString& folder)
@@ -102,12 +133,7 @@ void NRImagePDF::SetData(NDataContainer* job, NString& sourceId)
 {
     if (!job)
         return;
-    auto* parent = dynamic_cast<NRipBaseObject*>(GetParent());
-    if (!parent)
-        return;
-    auto* ripJob = dynamic_cast<NRipJob*>(parent);
-    if (!ripJob)
-        ripJob = dynamic_cast<NRipJob*>(parent->ParentKindOf(NRipJob::GetThisClass()));
+    NRipJob* ripJob = jobOf(GetParent());
     if (!ripJob)
         return;
     try {
@@ -176,6 +202,15 @@ void NRImagePDF::SetData(NDataContainer* job, NString& sourceId)
                     if (hasSettings &&
                         pdfSettings.GetObjectForKey(pdfSettings.GetMainKey() + "." + name, *copy, -1))
                         items.push_back(copy.release());
+                }
+                // The job the page renders in: its documents read once for
+                // the job, its Cancel reaching the interpreter.
+                if (const uint64_t token = outermost(*ripJob).CacheAddr()->PdfShare().Token()) {
+                    auto job = std::make_unique<NXML>();
+                    if (job->Create("Job") < 0 ||
+                        !job->SetAttributeForKey("Job", "token", std::to_string(token)))
+                        throw QelRuntimeException("The render setting 'Job' cannot be written");
+                    items.push_back(job.release());
                 }
                 NXML document;
                 if (document.Create("RenderPdfSettings") < 0 ||

@@ -17,6 +17,10 @@
 //   EtcPath           the interpreter's resource folder, written only from the
 //                     RIP's own settings (SetInterpreterFolder), never from a
 //                     ticket: a ticket's "EtcPath" anywhere is not copied.
+//   Job token         the outermost job's share of the PDF framework
+//                     (NRipCache::PdfShare): the job's PDF files are read once
+//                     for all its objects and pages, and its stop (Kill, the
+//                     job's abort) ends a page the interpreter is drawing.
 // The PDF framework treats EtcPath as a resource folder searched after its
 // built-in init files, and runs the interpreter with -dSAFER always on, so
 // the folder cannot change what a document may do.
@@ -45,6 +49,8 @@ public:
     void SetData(NDataContainer* job, NString& sourceId);
     NString GetExtraData() override;
     using NRImage::GetExtraData;
+    // Stops the job's PDF renders, then the image engine's work.
+    int32_t Kill() override;
 
     // The interpreter's resource folder of the RIP settings, for every
     // resource of the process; empty (the default) writes no EtcPath.

@@ -36,10 +36,16 @@
 // Resolutions are in dots per inch (the image engine keeps pixels per
 // millimetre). A cache is used by the thread that holds its job; the
 // resources' reference counts have their own lock.
+//
+// The cache also holds the job's share of the PDF framework (PdfShare): the
+// token under which the framework reads each of the job's PDF files once
+// and keeps the job's stop. It lives exactly as long as the cache, and a
+// copy of a cache starts a share of its own.
 
 #include "NRObject.h"
 #include "NRipPlainElement.h"
 #include "NSharedPtr.h"
+#include "QelPdf.h"
 
 #include <cstdint>
 #include <vector>
@@ -67,7 +73,10 @@ public:
     // --- Queries ---------------------------------------------------------------------
     size_t Size() const { return _items.size(); }
     size_t Size(const NRuntimeClass* kind) const;
-    NRObject* operator[](size_t index) const { return index < _items.size() ? _items[index].object.get() : nullptr; }
+    NRObject* operator[](size_t index) const
+    {
+        return index < _items.size() ? _items[index].object.get() : nullptr;
+    }
     std::vector<NRipCacheItem>::const_iterator Begin() const { return _items.begin(); }
     std::vector<NRipCacheItem>::const_iterator End() const { return _items.end(); }
     // The first item's object whose Id equals `id` without case; null when none.
@@ -102,6 +111,9 @@ public:
     // Drops the items whose resource belongs to `owner` (a nested job's
     // cache that goes away while this one shares its resources).
     void Forget(const NBaseObject* owner);
+    // The job's share of the PDF framework; its Stop may come from any
+    // thread.
+    qelvips::PdfJob& PdfShare() { return _pdfShare; }
 
 private:
     void _copy(const NRipCache& other);
@@ -115,4 +127,5 @@ private:
     void _removeObservers();
 
     std::vector<NRipCacheItem> _items;
+    qelvips::PdfJob _pdfShare;
 };

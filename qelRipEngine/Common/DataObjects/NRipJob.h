@@ -169,10 +169,16 @@ public:
     using AbortPause = void (*)(int32_t milliseconds);
     static void SetAbortClock(AbortClock clock, AbortPause pause);
     // An abort from another thread while a call renders the job: only raises
-    // the flag the running call checks (the engine kills the image it writes
-    // when it sees it); the images are closed by Abort, on the thread that
-    // holds the job, once the call has returned. Once raised it stays.
-    void RequestAbort() { _abortRequested = true; }
+    // flags, the one the running call checks (the engine kills the image it
+    // writes when it sees it) and the stop of the job's PDF share, which ends
+    // a page the interpreter is drawing (one that never ends included) at
+    // once; the images are closed by Abort, on the thread that holds the
+    // job, once the call has returned. Once raised they stay.
+    void RequestAbort()
+    {
+        _abortRequested = true;
+        _cache.PdfShare().Stop();
+    }
     bool AbortRequested() const { return _abortRequested; }
 
     NBaseObject* FontsCenter() override;

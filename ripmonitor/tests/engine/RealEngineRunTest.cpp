@@ -16,9 +16,9 @@
 #include "qelRipMonitorMainWindow.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QItemSelectionModel>
-#include <QFile>
 #include <QLabel>
 #include <QProcess>
 #include <QSignalSpy>
@@ -35,6 +35,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -53,7 +54,8 @@ constexpr int kJobMilliseconds = 180000;
 // One page of 144 x 72 points: its left half red, its right half blue.
 std::string TwoColourPage()
 {
-    return pdffixture::Build({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+    return pdffixture::Build({"<< /Type /Catalog /Pages 2 0 R >>",
+                              "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
                               "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 144 72] /Contents 4 0 R >>",
                               pdffixture::Stream("", "1 0 0 rg 0 0 72 72 re f 0 0 1 rg 72 0 72 72 re f")});
 }
@@ -69,9 +71,9 @@ std::string Ticket(const std::string& pdf, const std::string& folder, const std:
            "<ResolutionUnits>dpi</ResolutionUnits><Space>RGB</Space><BitsPerComponent>8</BitsPerComponent>"
            "<OutputPath>" +
            folder +
-           "</OutputPath><OutputFileName>card-print</OutputFileName><OutputFormat>tif</OutputFormat>" +
-           more +
-           "</Output><Layout ResolutionX=\"72\" ResolutionY=\"72\"><Page Id=\"1\" width=\"144\" height=\"72\">"
+           "</OutputPath><OutputFileName>card-print</OutputFileName><OutputFormat>tif</OutputFormat>" + more +
+           "</Output><Layout ResolutionX=\"72\" ResolutionY=\"72\"><Page Id=\"1\" width=\"144\" "
+           "height=\"72\">"
            "<Objects><Object Id=\"1\" SourceID=\"5\"/></Objects></Page></Layout></Job>\n";
 }
 
@@ -100,7 +102,8 @@ std::string TextTicket(const std::string& text, const std::string& folder)
            "<OutputPath>" +
            folder +
            "</OutputPath><OutputFileName>card-print</OutputFileName><OutputFormat>tif</OutputFormat>"
-           "</Output><Layout ResolutionX=\"72\" ResolutionY=\"72\"><Page Id=\"1\" width=\"144\" height=\"72\">"
+           "</Output><Layout ResolutionX=\"72\" ResolutionY=\"72\"><Page Id=\"1\" width=\"144\" "
+           "height=\"72\">"
            "<Objects><Object Id=\"1\" width=\"144\" height=\"72\"><Transformations>" +
            text + "</Transformations></Object></Objects></Page></Layout></Job>\n";
 }
@@ -340,6 +343,64 @@ TEST_F(RealEngineRun, AOnePagePdfTicketRunsThroughTheQueueToATiffAndAPreview)
     EXPECT_NE(qeltest::TempDir::read(queue.QueueFile().toStdString()).find(Preview()), std::string::npos);
 }
 
+// The sessions of the page interpreter this process runs (its children of
+// that program's name).
+int InterpreterSessions()
+{
+    int sessions = 0;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("/proc", error)) {
+        const std::string stat = qeltest::TempDir::read((entry.path() / "stat").string());
+        const size_t open = stat.find('('), close = stat.rfind(')');
+        if (open == std::string::npos || close == std::string::npos || close + 4 > stat.size())
+            continue;
+        const std::string name = stat.substr(open + 1, close - open - 1);
+        // After the name: the state, then the parent's id.
+        const long parent = std::strtol(stat.c_str() + close + 4, nullptr, 10);
+        sessions += name == "qelGsSession" && parent == long(::getpid());
+    }
+    return sessions;
+}
+
+// A ticket whose PostScript source never ends, then a ticket of the PDF:
+// Cancel on the first one while the interpreter runs its page stops the
+// interpreter, the worker is free, and the second ticket runs to its page.
+// Before, the worker stayed in the page and the second ticket waited.
+TEST_F(RealEngineRun, ACancelledJobWhosePageNeverEndsFreesTheQueueForTheNextTicket)
+{
+    dir.write("sources/loop.eps", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 144 72\n%%EndComments\n"
+                                  "{ } loop\n");
+    fs::create_directories(dir.path() / "loop-out");
+    QNQueue queue(Path("rm00.xml"));
+    QNQueueItem looping, next;
+    looping.SetJobFileName(
+        QString::fromStdString(dir.write("jobs/loop.xml", Ticket("../sources/loop.eps", dir / "loop-out"))));
+    next.SetJobFileName(
+        QString::fromStdString(dir.write("jobs/card.xml", Ticket("../sources/page.pdf", dir / "out"))));
+    ASSERT_EQ(queue.Add(&looping), 0);
+    ASSERT_EQ(queue.Add(&next), 0);
+    queue.Start();
+    // The first job's page is in the interpreter.
+    ASSERT_TRUE(WaitFor([&] { return InterpreterSessions() > 0; }, kJobMilliseconds));
+    EXPECT_EQ(queue.Text(0, QNQueue::kColState).toStdString(), "Running");
+    QItemSelectionModel selection(queue.GetModel());
+    selection.select(queue.GetModel()->index(0, QNQueue::kColState),
+                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    queue.OnKill(&selection);
+    ASSERT_TRUE(WaitFor([&] { return Ended(queue, 1); }, kJobMilliseconds))
+        << queue.Text(0, QNQueue::kColState).toStdString() << " / "
+        << queue.Text(1, QNQueue::kColState).toStdString();
+    queue.Stop();
+
+    EXPECT_EQ(queue.Text(0, QNQueue::kColState).toStdString(), "Cancelled");
+    EXPECT_EQ(queue.Text(1, QNQueue::kColState).toStdString(), "Completed")
+        << queue.Text(1, QNQueue::kColMessage).toStdString();
+    ExpectThePage();
+    // Nothing of the stopped job: no output, no interpreter left.
+    EXPECT_FALSE(fs::exists(dir.path() / "loop-out" / "card-print.tif"));
+    EXPECT_EQ(InterpreterSessions(), 0);
+}
+
 // A job given its own output (as with -o) and the letter "d": the engine
 // writes the preview from the job itself as it ends, beside that output,
 // and the row has it when the job's end has been handled; the ticket then
@@ -515,14 +576,23 @@ TEST_F(RealEngineRun, AFailedJobsRowSaysItsCauseAndNoOutputTheTicketNeverNamed)
     };
     const std::string out = dir / "out";
     const Case cases[] = {
-        {"a truncated PDF", Ticket("../sources/cut.pdf", out),
-         {"ID not valid: 5 (", dir / "sources/cut.pdf", "not a known format)"}, ""},
-        {"a text named .pdf", Ticket("../sources/words.pdf", out),
-         {"ID not valid: 5 (", dir / "sources/words.pdf", "not a known format)"}, ""},
-        {"a missing source", Ticket("../sources/gone.pdf", out), {"File not found: " + (dir / "sources/gone.pdf")}, ""},
+        {"a truncated PDF",
+         Ticket("../sources/cut.pdf", out),
+         {"ID not valid: 5 (", dir / "sources/cut.pdf", "not a known format)"},
+         ""},
+        {"a text named .pdf",
+         Ticket("../sources/words.pdf", out),
+         {"ID not valid: 5 (", dir / "sources/words.pdf", "not a known format)"},
+         ""},
+        {"a missing source",
+         Ticket("../sources/gone.pdf", out),
+         {"File not found: " + (dir / "sources/gone.pdf")},
+         ""},
         {"an unknown format", xyz, {"Not supported image format: xyz"}, out + "/card-print.xyz"},
-        {"a missing output folder", Ticket("../sources/page.pdf", dir / "none/deeper"),
-         {"The output folder " + (dir / "none/deeper") + " does not exist"}, dir / "none/deeper/card-print.tif"},
+        {"a missing output folder",
+         Ticket("../sources/page.pdf", dir / "none/deeper"),
+         {"The output folder " + (dir / "none/deeper") + " does not exist"},
+         dir / "none/deeper/card-print.tif"},
         {"a ticket cut short", "<Job><Sources>", {"Job has invalid format: "}, ""},
     };
     int n = 0;

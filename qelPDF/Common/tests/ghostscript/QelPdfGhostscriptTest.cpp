@@ -3,9 +3,11 @@
 
 #include "GsBand.h"
 #include "PdfFixtures.h"
+#include "PdfKitDocument.h"
 #include "PeerProgram.h"
 #include "QelPdfColorLib.h"
 #include "RenderedPages.h"
+#include "SessionProgram.h"
 #include "TempDir.h"
 #include "qelPDF.h"
 
@@ -434,22 +436,25 @@ TEST_F(Ghostscript, SpotColourValuesOfTheSettingsReachDeviceNSpacesAndPostScript
         const char* space;
         const char* tints;
     };
-    const TRect rects[] = {{"A", "1 0"}, {"A", "0 1"},   {"A", "0.5 0.5"},
+    const TRect rects[] = {{"A", "1 0"}, {"A", "0 1"}, {"A", "0.5 0.5"},
                            {"A", "1 1"}, {"B", "1 0"}, {"C", "0.5 1"}};
     std::string content, ps = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 310 60\n%%EndComments\n";
     const std::map<std::string, std::string> names = {
         {"A", "[/Orange /Gold]"}, {"B", "[/Orange /Other]"}, {"C", "[/Cyan /Orange]"}};
     for (size_t i = 0; i < std::size(rects); i++) {
         const std::string x = std::to_string(10 + 50 * i);
-        content += std::string("/") + rects[i].space + " cs " + rects[i].tints + " scn " + x + " 10 40 40 re f\n";
+        content +=
+            std::string("/") + rects[i].space + " cs " + rects[i].tints + " scn " + x + " 10 40 40 re f\n";
         ps += "[/DeviceN " + names.at(rects[i].space) + " /DeviceCMYK { pop pop 0 1 0 0 }] setcolorspace " +
               rects[i].tints + " setcolor " + x + " 10 40 40 rectfill\n";
     }
     ps += "showpage\n";
-    std::vector<std::string> o = {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"};
-    o.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 310 60] /Contents 4 0 R /Resources << /ColorSpace "
-                "<< /A [/DeviceN [/Orange /Gold] /DeviceCMYK 5 0 R] /B [/DeviceN [/Orange /Other] /DeviceCMYK "
-                "5 0 R] /C [/DeviceN [/Cyan /Orange] /DeviceCMYK 5 0 R] >> >> >>");
+    std::vector<std::string> o = {"<< /Type /Catalog /Pages 2 0 R >>",
+                                  "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"};
+    o.push_back(
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 310 60] /Contents 4 0 R /Resources << /ColorSpace "
+        "<< /A [/DeviceN [/Orange /Gold] /DeviceCMYK 5 0 R] /B [/DeviceN [/Orange /Other] /DeviceCMYK "
+        "5 0 R] /C [/DeviceN [/Cyan /Orange] /DeviceCMYK 5 0 R] >> >> >>");
     o.push_back(pdffixture::Stream("", content));
     o.push_back(pdffixture::Stream("/FunctionType 4 /Domain [0 1 0 1] /Range [0 1 0 1 0 1 0 1]",
                                    "{ pop pop 0 1 0 0 }"));
@@ -469,8 +474,14 @@ TEST_F(Ghostscript, SpotColourValuesOfTheSettingsReachDeviceNSpacesAndPostScript
     const Case cases[] = {
         {"CMYK",
          "<SpotColor>(0.2 0.4 0.6 0.8)\"Orange\"</SpotColor><SpotColor>(0.5 0 0 0.1)\"Gold\"</SpotColor>",
-         {{51, 102, 153, 204}, {128, 0, 0, 26}, {89, 51, 77, 115}, {179, 102, 153, 230}, {}, {179, 102, 153, 204}}},
-        {"RGB", "<SpotColor>(0 0 1)\"Orange\"</SpotColor><SpotColor>(1 1 0)\"Gold\"</SpotColor>",
+         {{51, 102, 153, 204},
+          {128, 0, 0, 26},
+          {89, 51, 77, 115},
+          {179, 102, 153, 230},
+          {},
+          {179, 102, 153, 204}}},
+        {"RGB",
+         "<SpotColor>(0 0 1)\"Orange\"</SpotColor><SpotColor>(1 1 0)\"Gold\"</SpotColor>",
          {{0, 0, 255}, {255, 255, 0}, {128, 128, 128}, {0, 0, 0}, {}, {}}},
     };
     for (const std::string& path : {devicen, eps})
@@ -487,7 +498,8 @@ TEST_F(Ghostscript, SpotColourValuesOfTheSettingsReachDeviceNSpacesAndPostScript
                     continue;
                 }
                 for (size_t k = 0; k < c.expected[i].size(); k++)
-                    EXPECT_NEAR(page.at(x, 30)[k], c.expected[i][k], 1) << "rectangle " << i << " channel " << k;
+                    EXPECT_NEAR(page.at(x, 30)[k], c.expected[i][k], 1)
+                        << "rectangle " << i << " channel " << k;
             }
         }
 }
@@ -685,4 +697,158 @@ TEST_F(Ghostscript, RendersOnTwoThreadsLeaveTheEnvironmentAndTheSharedFolderAlon
     EXPECT_EQ(qeltest::TempDir::read(victim), "keep me");
     for (const auto& e : std::filesystem::directory_iterator(dir / "shared"))
         EXPECT_EQ(e.path(), victim);
+}
+
+namespace {
+
+// The setting that makes a renderer the job's.
+std::string JobElement(uint64_t job)
+{
+    return "<Job token=\"" + std::to_string(job) + "\"/>";
+}
+
+std::string JobSettings(uint64_t job)
+{
+    return "<RenderPdfSettings>" + JobElement(job) + "</RenderPdfSettings>";
+}
+
+// Every question a page's load asks of the framework, then one band of a
+// renderer of the page at 72 dpi, in the job (0: in none).
+void AskAsALoadDoes(const std::string& path, uint64_t job)
+{
+    EXPECT_EQ(qelPDF_isValid(path.c_str()), 1) << path;
+    EXPECT_GT(qelPDF_getPages(path.c_str()), 0) << path;
+    double box[4];
+    qelPDF_getBoundingBox(path.c_str(), &box[0], &box[1], &box[2], &box[3], 0);
+    void* r = qelPDF_createRenderer(path.c_str(), job ? JobSettings(job).c_str() : nullptr, 0);
+    ASSERT_NE(r, nullptr) << path;
+    int32_t width = 0;
+    qelPDF_getSizes(r, nullptr, nullptr, nullptr, nullptr, nullptr, &width, nullptr, nullptr);
+    std::vector<uint8_t> band(size_t(width) * 16 * 4);
+    EXPECT_EQ(qelPDF_getRect(r, 0, 0, width, 16, band.data()), 0) << path;
+    qelPDF_closeRenderer(&r);
+}
+
+} // namespace
+
+// A job reads each of its PDF files once, whatever asks and under whichever
+// path: its file questions on the thread it marks, its renderers and their
+// bands. Outside the job, and in another job, the file is read again; a
+// closed job names nothing.
+TEST_F(Ghostscript, AJobReadsEachOfItsPdfFilesOnce)
+{
+    const std::string other = (dir / "same-file.pdf");
+    std::filesystem::create_hard_link(pdf, other);
+    const uint64_t job = qelPDFJob_Open();
+    const int64_t start = CDocPDF::ReadCount();
+    {
+        const uint64_t previous = qelPDFJob_Enter(job);
+        AskAsALoadDoes(pdf, job);
+        AskAsALoadDoes(pdf, job);
+        AskAsALoadDoes(other, job);
+        EXPECT_EQ(qelPDF_getLayers(pdf.c_str(), nullptr, 0), 2);
+        EXPECT_GT(qelPDF_getPdfXMP(pdf.c_str(), nullptr), 1u);
+        qelPDFJob_Leave(previous);
+    }
+    EXPECT_EQ(CDocPDF::ReadCount() - start, 1);
+
+    // Outside the job: once for each question.
+    const int64_t outside = CDocPDF::ReadCount();
+    EXPECT_EQ(qelPDF_isValid(pdf.c_str()), 1);
+    EXPECT_EQ(qelPDF_getPages(pdf.c_str()), 1);
+    EXPECT_EQ(CDocPDF::ReadCount() - outside, 2);
+
+    // Another job reads it for itself.
+    const uint64_t second = qelPDFJob_Open();
+    const int64_t another = CDocPDF::ReadCount();
+    {
+        const uint64_t previous = qelPDFJob_Enter(second);
+        AskAsALoadDoes(pdf, second);
+        qelPDFJob_Leave(previous);
+    }
+    EXPECT_EQ(CDocPDF::ReadCount() - another, 1);
+    qelPDFJob_Close(second);
+
+    // Closed, the token names no job: its renderers read the file alone.
+    qelPDFJob_Close(job);
+    const int64_t closed = CDocPDF::ReadCount();
+    void* r = qelPDF_createRenderer(pdf.c_str(), JobSettings(job).c_str(), 0);
+    ASSERT_NE(r, nullptr);
+    qelPDF_closeRenderer(&r);
+    EXPECT_EQ(CDocPDF::ReadCount() - closed, 1);
+}
+
+// The first page is found down the page tree: a document whose page tree
+// loops after its first page renders that page as Ghostscript does, and
+// counts the pages the tree holds without the loop.
+TEST_F(Ghostscript, TheFirstPageOfAPdfWhosePageTreeLoopsAfterItRendersAsGhostscriptDoes)
+{
+    const std::string gs = qeltest::FindProgram("gs");
+    QEL_REQUIRE_PEER(!gs.empty(), "Ghostscript (gs)");
+    const std::string looping =
+        dir.write("looping.pdf",
+                  pdffixture::Build(
+                      {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
+                       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 72 36] /Contents 5 0 R >>",
+                       "<< /Type /Pages /Parent 2 0 R /Kids [4 0 R] /Count 1 >>",
+                       pdffixture::Stream("", "1 0 0 rg 0 0 36 36 re f 0 0 1 rg 36 0 36 36 re f")}));
+    EXPECT_EQ(qelPDF_isValid(looping.c_str()), 1);
+    EXPECT_EQ(qelPDF_getPages(looping.c_str()), 1);
+    const TPage ours = render(looping, "<Dpi>144</Dpi>");
+    const TPage peer =
+        pdffixture::ReadTiff(runPeer(gs, {"-sDEVICE=tiff32nc"}, 144, 144, 72, looping, dir / "peer.tif"));
+    ASSERT_EQ(ours.width, 144);
+    ASSERT_EQ(ours.height, 72);
+    ASSERT_EQ(peer.width, 144);
+    EXPECT_EQ(px(ours, 20, 36), (std::vector<uint8_t>{255, 0, 0, 255}));
+    EXPECT_EQ(px(ours, 120, 36), (std::vector<uint8_t>{0, 0, 255, 255}));
+}
+
+// What a PostScript page prints shows once for a job on standard error,
+// though the job draws the page twice (its output and its preview at
+// another resolution); outside a job each drawing shows it.
+TEST_F(Ghostscript, WhatAPageOfAJobPrintsShowsOnceOnStandardError)
+{
+    const std::string ps = dir.write("talks.eps", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 40 20\n"
+                                                  "%%EndComments\n(Before) ==\n0 0 1 setrgbcolor 0 0 40 20 "
+                                                  "rectfill (After) print flush showpage\n");
+    const auto twice = [&](uint64_t job) {
+        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
+        for (const char* dpi : {"72", "9"}) {
+            int failure = 0;
+            const std::string more = std::string("<Dpi>") + dpi + "</Dpi>";
+            render(ps, job ? JobElement(job) + more : more, &failure);
+            EXPECT_EQ(failure, 0) << dpi;
+        }
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+        return err;
+    };
+    const uint64_t job = qelPDFJob_Open();
+    EXPECT_EQ(twice(job), "(Before)\nAfter");
+    qelPDFJob_Close(job);
+    EXPECT_EQ(twice(0), "(Before)\nAfter(Before)\nAfter");
+}
+
+// A stopped job's renderer draws nothing more, and starts no interpreter.
+TEST_F(Ghostscript, AStoppedJobsRendererDrawsNothing)
+{
+    const uint64_t job = qelPDFJob_Open();
+    void* r = qelPDF_createRenderer(pdf.c_str(), JobSettings(job).c_str(), 0);
+    ASSERT_NE(r, nullptr);
+    std::vector<uint8_t> band(298 * 16 * 4);
+    ASSERT_EQ(qelPDF_getRect(r, 0, 0, 298, 16, band.data()), 0);
+    qelPDFJob_Stop(job);
+    // Not even from the band it holds.
+    EXPECT_NE(qelPDF_getRect(r, 0, 0, 298, 16, band.data()), 0);
+    qelPDF_closeRenderer(&r);
+    ::testing::internal::CaptureStdout();
+    void* late = qelPDF_createRenderer(pdf.c_str(), JobSettings(job).c_str(), 0);
+    ASSERT_NE(late, nullptr);
+    EXPECT_NE(qelPDF_getRect(late, 0, 0, 298, 16, band.data()), 0);
+    qelPDF_closeRenderer(&late);
+    // Quietly: the stop is the job's, no failure of the page's.
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    qelPDFJob_Close(job);
 }

@@ -4,6 +4,7 @@
 // draws the same page.
 
 #include "PdfFixtures.h"
+#include "SessionProgram.h"
 #include "PeerProgram.h"
 #include "RenderedPages.h"
 #include "TempDir.h"

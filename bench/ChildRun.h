@@ -1,0 +1,118 @@
+#pragma once
+
+// A benchmark's run of a program as a process of its own: its wall time and
+// its peak (wait4's ru_maxrss: the largest resident high-water mark among
+// the process and the children it waited for), its standard output (and,
+// when asked, its standard error) thrown away. And Ghostscript's program as
+// the peer: found, or the benchmark skipped (under CI=true the run fails, as
+// a check against a peer never skips there).
+
+#include "PeerProgram.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace qelbench {
+
+struct TChildRun {
+    bool ok = false;
+    double seconds = 0;
+    double peakMB = 0;
+};
+
+inline TChildRun RunChild(const std::vector<std::string>& arguments, bool quietErrors = false)
+{
+    TChildRun run;
+    std::vector<char*> argv;
+    for (const std::string& a : arguments)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    if (quietErrors)
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return run;
+    int status = 0;
+    struct rusage usage {};
+    if (wait4(pid, &status, 0, &usage) != pid)
+        return run;
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.peakMB = double(usage.ru_maxrss) / 1024.0;
+    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return run;
+}
+
+inline double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Our program and the peer run `runs` times in turns, so that a busy
+// machine slows both alike: the iteration's time is our median, beside it
+// the peer's median (peer_ms), their ratio and each one's largest peak
+// (peak_MB, peer_peak_MB, peak_ratio). A run that fails skips the benchmark,
+// naming which.
+inline void CompareInTurns(benchmark::State& state, const std::vector<std::string>& ours,
+                           const std::vector<std::string>& peer, int runs, const char* ourName,
+                           bool quietErrors = false)
+{
+    std::vector<double> ourTimes, peerTimes;
+    double ourPeak = 0, peerPeak = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < runs; i++) {
+            const TChildRun a = RunChild(ours, quietErrors), b = RunChild(peer, quietErrors);
+            if (!a.ok || !b.ok) {
+                const std::string failed = !a.ok ? std::string(ourName) + " failed" : "Ghostscript failed";
+                state.SkipWithError(failed.c_str());
+                return;
+            }
+            ourTimes.push_back(a.seconds);
+            peerTimes.push_back(b.seconds);
+            ourPeak = std::max(ourPeak, a.peakMB);
+            peerPeak = std::max(peerPeak, b.peakMB);
+        }
+        state.SetIterationTime(Median(ourTimes));
+    }
+    state.counters["peer_ms"] = Median(peerTimes) * 1000;
+    state.counters["ratio"] = Median(ourTimes) / Median(peerTimes);
+    state.counters["peak_MB"] = ourPeak;
+    state.counters["peer_peak_MB"] = peerPeak;
+    state.counters["peak_ratio"] = ourPeak / std::max(1e-9, peerPeak);
+}
+
+// Ghostscript's program; empty (the benchmark skipped) when it is missing.
+inline std::string PeerGhostscript(benchmark::State& state)
+{
+    const std::string gs = qeltest::FindProgram("gs");
+    if (gs.empty()) {
+        if (qeltest::PeersRequired()) {
+            std::fprintf(stderr,
+                         "Ghostscript (gs) is missing; under CI=true a check against a peer never skips\n");
+            std::exit(1);
+        }
+        state.SkipWithError("Ghostscript (gs) is missing");
+    }
+    return gs;
+}
+
+} // namespace qelbench

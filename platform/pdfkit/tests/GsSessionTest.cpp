@@ -1,0 +1,147 @@
+// Ghostscript's sessions where they can be stopped: a PostScript page that
+// loops for ever holds only its session's process, and the job's stop,
+// raised from another thread while the page is being interpreted, ends the
+// wait on it at once; the session then closes.
+
+#include "GsBand.h"
+#include "PdfFixtures.h"
+#include "PdfJob.h"
+#include "SessionProgram.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <future>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// An EPS page of 20 x 10 points.
+std::string Page(const std::string& body)
+{
+    return "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 20 10\n%%EndComments\n" + body + "\n";
+}
+
+struct TSessionPage {
+    TGsBand page;
+    std::shared_ptr<CPdfJob> job = std::make_shared<CPdfJob>();
+    // What the document printed so far, and a promise kept once it printed
+    // "began" (on the thread that waits on the session).
+    std::mutex lock;
+    std::string printed;
+    std::promise<void> began;
+    bool told = false;
+
+    TSessionPage(const std::string& path, const std::string& folder)
+    {
+        page.path = path;
+        page.pdf = false;
+        page.epsCrop = true;
+        page.pageWidth = 20;
+        page.pageHeight = 10;
+        page.privateTemp = folder;
+        page.stop = job;
+        page.output = [this](const std::string& text) {
+            std::lock_guard<std::mutex> hold(lock);
+            printed += text;
+            if (!told && printed.find("began") != std::string::npos) {
+                told = true;
+                began.set_value();
+            }
+        };
+    }
+};
+
+// A page's rectangle on a thread of its own: its answer, and what the
+// session said.
+struct TDrawn {
+    int code = 1;
+    TGsMessages said;
+};
+
+TDrawn DrawAndClose(const TGsBand& page)
+{
+    TDrawn drawn;
+    std::vector<uint8_t> pixels(size_t(page.pageWidth) * page.pageHeight * 4);
+    CGsSession* session = GsOpenSession(page, drawn.said);
+    if (!session)
+        return drawn;
+    drawn.code = GsSessionDraw(session, 0, 0, page.pageWidth, page.pageHeight, pixels.data(),
+                               int64_t(page.pageWidth) * 4, drawn.said);
+    GsCloseSession(session, drawn.said);
+    return drawn;
+}
+
+} // namespace
+
+// Cases: pages that never come to be drawn. The stop comes from the test's
+// thread while the session's draw waits on another; the draw answers that
+// the job stopped it and the session closes (before, the draw waited for a
+// page that never ended).
+TEST(GsSession, AStoppedJobEndsADrawOfAPageThatNeverEnds)
+{
+    for (const char* loop : {"{ } loop", "{ 100 string pop } loop"}) {
+        qeltest::TempDir dir;
+        TSessionPage page(dir.write("loop.eps", Page("(began) print flush " + std::string(loop))),
+                          dir.path().string());
+        std::future<TDrawn> drawn = std::async(std::launch::async, DrawAndClose, page.page);
+        page.began.get_future().wait();
+        page.job->Stop();
+        const TDrawn result = drawn.get();
+        EXPECT_EQ(result.code, kGsStopped) << loop << ": " << result.said.errors;
+        EXPECT_EQ(page.printed, "began") << loop;
+    }
+}
+
+// A page drawn whole, whose job then loops: the close, which lets the
+// interpreter finish, ends when the job stops.
+TEST(GsSession, AStoppedJobEndsTheCloseOfASessionThatNeverEnds)
+{
+    qeltest::TempDir dir;
+    TSessionPage page(dir.write("loop.eps", Page("0 0 1 setrgbcolor 0 0 20 10 rectfill showpage "
+                                                 "(began) print flush { } loop")),
+                      dir.path().string());
+    TGsMessages said;
+    CGsSession* session = GsOpenSession(page.page, said);
+    ASSERT_NE(session, nullptr) << said.errors;
+    std::vector<uint8_t> pixels(20 * 10 * 4);
+    ASSERT_EQ(GsSessionDraw(session, 0, 0, 20, 10, pixels.data(), 20 * 4, said), 0) << said.errors;
+    // Blue, opaque.
+    EXPECT_EQ(std::vector<uint8_t>(pixels.begin(), pixels.begin() + 4),
+              (std::vector<uint8_t>{0, 0, 255, 255}));
+    std::future<void> closed = std::async(std::launch::async, [&] { GsCloseSession(session, said); });
+    page.began.get_future().wait();
+    page.job->Stop();
+    closed.get();
+    EXPECT_EQ(page.printed, "began");
+}
+
+// A stopped job starts no session, and says why.
+TEST(GsSession, AStoppedJobStartsNoSession)
+{
+    qeltest::TempDir dir;
+    TSessionPage page(dir.write("page.eps", Page("0 0 1 setrgbcolor 0 0 20 10 rectfill showpage")),
+                      dir.path().string());
+    page.job->Stop();
+    TGsMessages said;
+    EXPECT_EQ(GsOpenSession(page.page, said), nullptr);
+    EXPECT_EQ(said.errors, "the job was stopped\n");
+    EXPECT_EQ(page.printed, "");
+}
+
+// The session reads the document the kit opened: a path that is no regular
+// file starts nothing, with the path in the reason.
+TEST(GsSession, APathThatIsNoRegularFileStartsNoSession)
+{
+    qeltest::TempDir dir;
+    const std::string folder = (dir.path() / "folder.eps").string();
+    std::filesystem::create_directories(folder);
+    TSessionPage page(folder, dir.path().string());
+    TGsMessages said;
+    EXPECT_EQ(GsOpenSession(page.page, said), nullptr);
+    EXPECT_EQ(said.errors, folder + ": not a regular file\n");
+}
