@@ -1,10 +1,11 @@
 // qelRipTicket on the sample ticket and on tickets that fail: the sample's
 // separated design and PDF page become one TIFF of six named plates with its
 // preview, where -o says or beside the ticket; a job that fails exits 1 with
-// the engine's report and writes nothing. Hostile input (a source that is
-// no regular file or that nothing reads, a container that climbs out of its
-// folder) fails its job naming what is wrong, and a document's own output
-// never mixes into the paths the program prints.
+// the engine's report and writes nothing; a ticket beyond a cap (a
+// repetition's objects counted once a cell) is refused. Hostile input (a
+// source that is no regular file or that nothing reads, a container that
+// climbs out of its folder) fails its job naming what is wrong, and a
+// document's own output never mixes into the paths the program prints.
 #include "PeerProgram.h"
 #include "TempDir.h"
 
@@ -573,6 +574,64 @@ TEST_F(RipTicket, ATicketOfMoreObjectsThanTheDefaultCapIsRefusedAtOnce)
         << run.err;
     EXPECT_EQ(run.out, "");
     EXPECT_FALSE(fs::exists(dir.path() / "many.tif"));
+}
+
+// A page of one repetition of `cells` cells, each holding `members` objects.
+std::string PageOfCells(int cells, int members)
+{
+    std::string placed;
+    for (int i = 1; i <= members; ++i)
+        placed += "<Object Id=\"" + std::to_string(i) + "\" SourceID=\"1\" width=\"8\" height=\"6\"/>";
+    std::string ticket = PageOfPoints("200");
+    const std::string object = "<Object Id=\"1\" SourceID=\"1\" left=\"10\" top=\"10\"/>";
+    ticket.replace(ticket.find(object), object.size(),
+                   "<Repetition Count=\"" + std::to_string(cells) + "\" MaxItems=\"20\">" + placed +
+                       "</Repetition>");
+    return ticket;
+}
+
+// A repetition's objects count against the cap as often as it makes them:
+// one of 100 000 cells holding three objects (300 000) is refused as soon as
+// the ticket is read, where it held the queue for hours; one just under a
+// cap renders.
+TEST_F(RipTicket, ARepetitionsCellsCountAgainstTheObjectCap)
+{
+    const std::string many = dir.write("cells.xml", PageOfCells(100000, 3));
+    qeltest::ProgramRun run = RunTicketBounded({many, "-o", (dir.path() / "cells.tif").string()}, Root());
+    EXPECT_EQ(run.exitStatus, 1) << run.out << run.err;
+    EXPECT_NE(run.err.find("The ticket cells.xml has 300000 objects: more than the limit of 100000 objects a "
+                           "ticket (MaxTicketObjects)"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_FALSE(fs::exists(dir.path() / "cells.tif"));
+
+    dir.write(
+        "root/home/qelRipMonitor/Preferences/qelRipMonitor.xml",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Preferences><MaxTicketObjects>30</MaxTicketObjects>"
+        "</Preferences>\n");
+    const struct {
+        int cells;
+        std::string said; // "" renders
+    } cases[] = {
+        {10, ""},
+        {11, "The ticket cells.xml has 33 objects: more than the limit of 30 objects a ticket "
+             "(MaxTicketObjects)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cells);
+        const std::string ticket = dir.write("cells.xml", PageOfCells(c.cells, 3));
+        const fs::path output = dir.path() / ("cells-" + std::to_string(c.cells) + ".tif");
+        run = RunTicketBounded({ticket, "-o", output.string()}, Root());
+        if (c.said.empty()) {
+            EXPECT_EQ(run.exitStatus, 0) << run.err;
+            EXPECT_TRUE(fs::exists(output));
+        } else {
+            EXPECT_EQ(run.exitStatus, 1) << run.out << run.err;
+            EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+            EXPECT_FALSE(fs::exists(output));
+        }
+    }
 }
 
 TEST_F(RipTicket, HelpSaysWhichPreferencesTheEngineRunsWith)

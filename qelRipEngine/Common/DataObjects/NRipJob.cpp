@@ -299,6 +299,7 @@ void NRipJob::_copy(const NRipJob& other)
     _workingCMM = other._workingCMM;
     _fileName = other._fileName;
     _limits = other._limits;
+    _writtenObjects = other._writtenObjects;
 }
 
 void NRipJob::Clone(NRipBaseObject& other)
@@ -349,8 +350,9 @@ int32_t NRipJob::_load(NDataContainer* data)
             // Counted before any object is built: building and composing
             // each costs time in proportion.
             if (found && i == kLayout) {
-                const std::string name = _fileName.Empty() ? "" : " " + _fileName.GetFileName().Data(kUTF8);
-                CheckTicketObjects("The ticket" + name, child, _limits);
+                _writtenObjects = CountTicketObjects(child);
+                _madeObjects = 0;
+                CheckObjectCount(TicketTitle(), _writtenObjects, _limits);
             }
             if (found && readers[i]->SetData(&child) != 0)
                 return -1;
@@ -494,8 +496,22 @@ int32_t NRipJob::Refactor(uint64_t flags, NRipBasePtrArray* providers)
     return _refactorOnce(flags, providers);
 }
 
+std::string NRipJob::TicketTitle() const
+{
+    return "The ticket" + (_fileName.Empty() ? std::string() : " " + _fileName.GetFileName().Data(kUTF8));
+}
+
+void NRipJob::CountMadeObjects(int64_t more)
+{
+    _madeObjects = PlusObjects(_madeObjects, more);
+    CheckObjectCount(TicketTitle(), PlusObjects(_writtenObjects, _madeObjects), _limits);
+}
+
 int32_t NRipJob::_refactor(uint64_t flags, NRipBasePtrArray* providers)
 {
+    // What the repetitions make beyond the ticket's written objects is
+    // counted anew with every refactor.
+    _madeObjects = 0;
     return HandledOr<int32_t>(-1, [&]() -> int32_t {
         if (const int32_t result = _printScheme.Refactor(flags, providers))
             return result;

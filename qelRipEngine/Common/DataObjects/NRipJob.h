@@ -346,6 +346,15 @@ public:
     // when it was made; a load counts the ticket's objects against them.
     const TRipJobLimits& Limits() const { return _limits; }
     void SetLimits(const TRipJobLimits& limits) { _limits = limits; }
+    // "The ticket <file name>" ("The ticket" without a file), as the caps'
+    // refusals name it.
+    std::string TicketTitle() const;
+    // A repetition whose count the ticket leaves to its variables makes
+    // `more` objects beyond those the ticket was counted with when it was
+    // read: raises the cap's refusal (QelRuntimeException) when the ticket's
+    // objects and all made so far since the job's refactor began pass the
+    // object cap, before the repetition builds them.
+    void CountMadeObjects(int64_t more);
     NPath ParentURL() const { return _parentURL; }
     void SetParentURL(const NPath& folder);
     NRipSourceHandler SourceHandler() const { return _sourceHandler; }
@@ -457,5 +466,9 @@ private:
     int32_t _workingCMM = 0;
     NPath _fileName;
     TRipJobLimits _limits = DefaultRipJobLimits();
+    // The objects the ticket's layout wrote when it was read, and those its
+    // repetitions made beyond them since the refactor began.
+    int64_t _writtenObjects = 0;
+    int64_t _madeObjects = 0;
     NDictionary<NJobSourceProvider_data> _sourceProviders;
 };

@@ -5,6 +5,7 @@
 #include "NRipBasePtr.h"
 #include "NRipConditional.h"
 #include "NRipContainer.h"
+#include "NRipJobLimits.h"
 #include "NRipLayout.h"
 #include "NRipLocator.h"
 #include "NRipPage.h"
@@ -34,6 +35,18 @@ std::unique_ptr<NRipJob> PageJob(const qeltest::TempDir& dir, const std::string&
     EXPECT_EQ(job->Refactor(0, nullptr), expected) << members;
     return job;
 }
+
+// The object cap of the jobs made while it lives.
+struct TObjectCap {
+    explicit TObjectCap(int64_t objects)
+    {
+        SetDefaultRipJobLimits({saved.maxPixels, saved.maxOutputBytes, objects});
+    }
+    ~TObjectCap() { SetDefaultRipJobLimits(saved); }
+    TObjectCap(const TObjectCap&) = delete;
+    TObjectCap& operator=(const TObjectCap&) = delete;
+    TRipJobLimits saved = DefaultRipJobLimits();
+};
 
 NRipPage* Page(NRipJob& job)
 {
@@ -227,6 +240,9 @@ TEST(NRipRepetition, TheIncomingLocatorReceivesTheExtentAndNestedGridsCompose)
 
 TEST(NRipRepetition, CountsBeyondTheCellLimitFailWithAReport)
 {
+    // The jobs' object cap is raised above these cells' objects, so that the
+    // cell limit is what refuses them.
+    const TObjectCap cap(10000000);
     qeltest::TempDir dir;
     riptest::TCapturedErrors errors;
     PageJob(dir, std::string(R"(<Repetition List="L" Count="100001">)") + kBox + "</Repetition>", "", -1);
@@ -238,4 +254,39 @@ TEST(NRipRepetition, CountsBeyondTheCellLimitFailWithAReport)
                      "</Repetition></Repetition>", "", -1);
     ASSERT_FALSE(errors.texts.empty());
     EXPECT_NE(errors.texts[0].find("exceeds"), std::string::npos) << errors.texts[0];
+}
+
+// A count left to the variables is counted against the job's object cap once
+// the refactor has resolved it, before a copy is built; one that keeps
+// within the cap places every copy.
+TEST(NRipRepetition, ACountLeftToVariablesCountsAgainstTheObjectCapBeforeACopyIsBuilt)
+{
+    const TObjectCap cap(6);
+    const struct {
+        int cells;
+        bool refused;
+    } cases[] = {{3, false}, {4, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cells);
+        qeltest::TempDir dir;
+        riptest::TCapturedErrors errors;
+        auto job = PageJob(dir, std::string(R"(<Repetition List="Colors">)") + kBox + kBox + "</Repetition>",
+                           R"(<Variables><Variable name="Colors" Count=")" + std::to_string(c.cells) +
+                               R"("/></Variables>)",
+                           c.refused ? -1 : 0);
+        auto* repetition = dynamic_cast<NRipRepetition*>((*Page(*job))[0]);
+        ASSERT_NE(repetition, nullptr);
+        if (c.refused) {
+            ASSERT_EQ(errors.texts.size(), 1u);
+            EXPECT_NE(
+                errors.texts[0].find("The ticket has 8 objects: more than the limit of 6 objects a ticket "
+                                     "(MaxTicketObjects)"),
+                std::string::npos)
+                << errors.texts[0];
+            EXPECT_EQ(repetition->Size(1), 0u) << "no copy was built";
+        } else {
+            EXPECT_EQ(errors.texts, std::vector<std::string>{});
+            EXPECT_EQ(Placed(*job).size(), 6u);
+        }
+    }
 }
