@@ -12,7 +12,9 @@
 // (the ticket's OutputPath, OutputFileName and OutputFormat; the ticket's
 // folder, base name and "tif" where those are missing), or the file given
 // with -o. Then the preview the monitor shows is written beside it:
-// "<output base>_128x128.jpg", a JPEG that fits 128 x 128 pixels.
+// "<output base>_128x128.jpg", a JPEG that fits 128 x 128 pixels, made by
+// the worker from the job it has just rendered, still open, as the monitor
+// makes it: the job is read and rendered once.
 //
 // Prints the output and the preview, one a line. Exit status 0; 1 when the
 // job fails, with the engine's reports of the job on standard error; 2 for
@@ -207,6 +209,20 @@ int main(int argc, char* argv[])
     worker.SetJobFileName(ticket);
     worker.SetRipSettingsFileName(settings);
     worker.SetOutputFileName(output);
+    worker.SetPreviewWanted(true);
+    // A job of several pages or split plates names its files after the
+    // output instead ("<name>_p<page>_c<copy>", "<name>_<n>"); a file of the
+    // output's name left from an earlier run is not this job's output, and
+    // gets no preview.
+    const auto wroteOutput = [&] {
+        const FileLook after = FileLook::Of(output);
+        return after.exists && !after.SameFileAs(before);
+    };
+    worker.SetPreviewCondition(wroteOutput);
+    QString preview;
+    QObject::connect(
+        &worker, &QRipMonitorWorker::previewMade, &worker, [&](int, const QString& made) { preview = made; },
+        Qt::DirectConnection);
     QStringList reports;
     int result = -1;
     QObject::connect(
@@ -234,29 +250,17 @@ int main(int argc, char* argv[])
                                            : ": " + WithoutRepeats(reports).join("; ")));
         return Finish(1);
     }
-    // A job of several pages or split plates names its files after the
-    // output instead ("<name>_p<page>_c<copy>", "<name>_<n>"); a file of the
-    // output's name left from an earlier run is not this job's output.
-    const FileLook after = FileLook::Of(output);
-    if (!after.exists || after.SameFileAs(before)) {
+    if (!wroteOutput()) {
+        const FileLook after = FileLook::Of(output);
         Say(stderr, "qelRipTicket: " + ticket + ": the engine wrote no file " + output +
                         (after.exists ? " (the file there is from before this job)" : ""));
         return Finish(1);
     }
     Say(stdout, output);
 
-    const auto& engine = qelripmonitor::Engine();
-    const QString preview = PreviewFileFor(output);
-    const QByteArray job = EngineText(ticket), rip = EngineText(settings), place = EngineText(preview);
-    void* handle = engine.CreateJob(job.constData(), rip.constData(), nullptr, 0, nullptr, nullptr, nullptr, nullptr);
-    const int previewed = handle ? engine.PreviewToDiskEx(handle, QPreviewThread::kPreviewSize,
-                                                          QPreviewThread::kPreviewSize, place.constData(),
-                                                          QPreviewThread::kPreviewFlags, -1)
-                                 : -1;
-    if (handle)
-        engine.CloseJob(&handle);
-    if (previewed != 0 || !QFileInfo::exists(preview)) {
-        Say(stderr, "qelRipTicket: " + ticket + ": the preview " + preview + " was not written");
+    if (preview.isEmpty() || !QFileInfo::exists(preview)) {
+        Say(stderr,
+            "qelRipTicket: " + ticket + ": the preview " + PreviewFileFor(output) + " was not written");
         return Finish(1);
     }
     Say(stdout, preview);

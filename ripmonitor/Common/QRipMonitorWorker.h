@@ -21,6 +21,7 @@
 #include <QStringList>
 #include <QThread>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -54,6 +55,10 @@ public:
     void SetJobFlags(const QString& v) { _jobFlags = v; }
     // Whether the job's preview picture is to be made at its end.
     void SetPreviewWanted(bool v) { _previewWanted = v; }
+    // Asked on the worker's thread once the job has been written, before
+    // its preview is made: a wanted preview is made only when it answers
+    // true (none given: always). Only while the thread is idle.
+    void SetPreviewCondition(std::function<bool()> condition) { _previewCondition = std::move(condition); }
     QString GetJobFlags() const { return _jobFlags; }
     void SetCurrentInstance(void* job);
     void* GetCurrentInstance() const;
@@ -102,6 +107,7 @@ private:
     QString _hotFolderOutput;
     QStringList _sourceFolders;
     bool _previewWanted = false;
+    std::function<bool()> _previewCondition;
     void* _currentInstance = nullptr;
     std::unique_ptr<qelripmonitor::TSourceConfinement> _sources;
     int _jobID = -1;

@@ -1,23 +1,27 @@
 // qelRipTicket on the sample ticket and on tickets that fail: the sample's
 // separated design and PDF page become one TIFF of six named plates with its
-// preview, where -o says or beside the ticket; a job that fails exits 1 with
-// the engine's report and writes nothing; a ticket beyond a cap (a
-// repetition's objects counted once a cell) is refused. Hostile input (a
-// source that is no regular file or that nothing reads, a container that
-// climbs out of its folder) fails its job naming what is wrong, and a
-// document's own output never mixes into the paths the program prints.
+// preview, made from the same job, where -o says or beside the ticket; a job
+// that fails exits 1 with the engine's report and writes nothing; a ticket
+// beyond a cap (a repetition's objects counted once a cell) is refused.
+// Hostile input (a source that is no regular file or that nothing reads, a
+// container that climbs out of its folder) fails its job naming what is
+// wrong, and a document's own output never mixes into the paths the program
+// prints.
 #include "PeerProgram.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
 #include <tiffio.h>
 
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -632,6 +636,81 @@ TEST_F(RipTicket, ARepetitionsCellsCountAgainstTheObjectCap)
             EXPECT_FALSE(fs::exists(output));
         }
     }
+}
+
+// What happens to the ticket and the output folder while the program runs,
+// in the order the system saw it: "open ticket", "arrived <name>" (a file
+// moved into the output folder), "overflow" (events lost).
+class TFileEvents {
+public:
+    TFileEvents(const fs::path& ticket, const fs::path& outputFolder)
+        : _fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        if (_fd < 0)
+            return;
+        _ticket = ::inotify_add_watch(_fd, ticket.c_str(), IN_OPEN);
+        _output = ::inotify_add_watch(_fd, outputFolder.c_str(), IN_MOVED_TO);
+    }
+    ~TFileEvents()
+    {
+        if (_fd >= 0)
+            ::close(_fd);
+    }
+    TFileEvents(const TFileEvents&) = delete;
+    TFileEvents& operator=(const TFileEvents&) = delete;
+    bool Watching() const { return _fd >= 0 && _ticket >= 0 && _output >= 0; }
+
+    // Every event since the watches began (the system queues them as they
+    // happen, so none is missed once the program has ended).
+    std::vector<std::string> Read() const
+    {
+        std::vector<std::string> events;
+        alignas(inotify_event) char buffer[64 * 1024];
+        for (;;) {
+            const ssize_t got = ::read(_fd, buffer, sizeof buffer);
+            if (got <= 0)
+                break;
+            for (ssize_t at = 0; at < got;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (e->mask & IN_Q_OVERFLOW)
+                    events.push_back("overflow");
+                else if (e->wd == _ticket)
+                    events.push_back("open ticket");
+                else if (e->wd == _output && e->len > 0)
+                    events.push_back("arrived " + std::string(e->name));
+                at += ssize_t(sizeof(inotify_event) + e->len);
+            }
+        }
+        return events;
+    }
+
+private:
+    int _fd = -1, _ticket = -1, _output = -1;
+};
+
+// The preview comes from the job that made the output, still open: the
+// ticket is read for the output and not again once the output is there, and
+// the preview arrives after it.
+TEST_F(RipTicket, TheJobIsReadAndRenderedOnceForItsOutputAndItsPreview)
+{
+    fs::create_directories(dir.path() / "out");
+    fs::copy_file(fs::path(QEL_SAMPLES_DIR) / "design.tif", dir.path() / "design.tif");
+    const std::string ticket = dir.write("job.xml", SampleTicketWith("", 1));
+    const TFileEvents events(ticket, dir.path() / "out");
+    ASSERT_TRUE(events.Watching()) << std::strerror(errno);
+    const qeltest::ProgramRun run =
+        RunTicket({ticket, "-o", (dir.path() / "out" / "job.tif").string()}, Root());
+    ASSERT_TRUE(run.ok()) << run.err;
+    const std::vector<std::string> seen = events.Read();
+    std::string all;
+    for (const std::string& e : seen)
+        all += e + "; ";
+    const auto output = std::find(seen.begin(), seen.end(), "arrived job.tif");
+    ASSERT_NE(output, seen.end()) << all;
+    EXPECT_NE(std::find(seen.begin(), output, "open ticket"), output) << all;
+    EXPECT_EQ(std::find(output, seen.end(), "open ticket"), seen.end()) << all;
+    EXPECT_NE(std::find(output, seen.end(), "arrived job_128x128.jpg"), seen.end()) << all;
+    EXPECT_EQ(std::find(seen.begin(), seen.end(), "overflow"), seen.end()) << all;
 }
 
 TEST_F(RipTicket, HelpSaysWhichPreferencesTheEngineRunsWith)
