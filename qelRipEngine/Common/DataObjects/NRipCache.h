@@ -36,8 +36,13 @@
 // Resolutions are in dots per inch (the image engine keeps pixels per
 // millimetre). A cache is used by the thread that holds its job; the
 // resources' reference counts have their own lock.
+//
+// It also holds the images the job's placed objects share
+// (NRipPlacedImages), emptied whenever its items are started, stopped,
+// aborted, cleared or released, so none outlives what it was made of.
 
 #include "NRObject.h"
+#include "NRipPlacedImages.h"
 #include "NRipPlainElement.h"
 #include "NSharedPtr.h"
 
@@ -102,6 +107,8 @@ public:
     // Drops the items whose resource belongs to `owner` (a nested job's
     // cache that goes away while this one shares its resources).
     void Forget(const NBaseObject* owner);
+    // The images the job's placed objects share.
+    NRipPlacedImages& PlacedImages() { return _placed; }
 
 private:
     void _copy(const NRipCache& other);
@@ -115,4 +122,5 @@ private:
     void _removeObservers();
 
     std::vector<NRipCacheItem> _items;
+    NRipPlacedImages _placed;
 };

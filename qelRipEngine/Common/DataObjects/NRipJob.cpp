@@ -622,6 +622,8 @@ void NRipJob::_fillOutputDefaults()
 
 void NRipJob::Unrefactor(uint64_t flags)
 {
+    // The images the objects shared were made of what changes now.
+    _cache.PlacedImages().Clear();
     if (Empty(kRefactored))
         return;
     _deleteById(kRefactored);
