@@ -496,6 +496,12 @@ int32_t NRipJob::Refactor(uint64_t flags, NRipBasePtrArray* providers)
     return _refactorOnce(flags, providers);
 }
 
+void NRipJob::_forgetInkOrder()
+{
+    _inkOrder.reset();
+    _inkOrderMade = false;
+}
+
 std::string NRipJob::TicketTitle() const
 {
     return "The ticket" + (_fileName.Empty() ? std::string() : " " + _fileName.GetFileName().Data(kUTF8));
@@ -510,8 +516,9 @@ void NRipJob::CountMadeObjects(int64_t more)
 int32_t NRipJob::_refactor(uint64_t flags, NRipBasePtrArray* providers)
 {
     // What the repetitions make beyond the ticket's written objects is
-    // counted anew with every refactor.
+    // counted anew with every refactor, and the output's band order made anew.
     _madeObjects = 0;
+    _forgetInkOrder();
     return HandledOr<int32_t>(-1, [&]() -> int32_t {
         if (const int32_t result = _printScheme.Refactor(flags, providers))
             return result;
@@ -622,8 +629,10 @@ void NRipJob::_fillOutputDefaults()
 
 void NRipJob::Unrefactor(uint64_t flags)
 {
-    // The images the objects shared were made of what changes now.
+    // The images the objects shared, and the band order, were made of what
+    // changes now.
     _cache.PlacedImages().Clear();
+    _forgetInkOrder();
     if (Empty(kRefactored))
         return;
     _deleteById(kRefactored);

@@ -438,6 +438,8 @@ private:
     bool _value(const std::string& key, NString& value);
     // The refactored "NumChannels" asked of the job's children.
     bool _numChannels(int32_t& channels);
+    // Drops the band order CheckInkset made.
+    void _forgetInkOrder();
     bool _attribute(const std::string& key, NString& value);
     NString _text(const std::string& key, const char* byDefault, bool attribute);
     bool _flag(const std::string& key, bool byDefault, bool attribute);
@@ -466,6 +468,11 @@ private:
     int32_t _workingCMM = 0;
     NPath _fileName;
     TRipJobLimits _limits = DefaultRipJobLimits();
+    // The band order of the output's inks that CheckInkset makes the
+    // objects' transforms from, made once a refactor (null: none), and
+    // whether it was made.
+    std::unique_ptr<NDataContainer> _inkOrder;
+    bool _inkOrderMade = false;
     // The objects the ticket's layout wrote when it was read, and those its
     // repetitions made beyond them since the refactor began.
     int64_t _writtenObjects = 0;
