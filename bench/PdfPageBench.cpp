@@ -9,25 +9,18 @@
 //
 // Smallest case: --benchmark_filter=/300/8/
 
+#include "ChildRun.h"
 #include "PdfFixtures.h"
 #include "PeerProgram.h"
 
 #include <benchmark/benchmark.h>
 
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -55,39 +48,6 @@ const Folder& folder()
 {
     static Folder f;
     return f;
-}
-
-struct Run {
-    bool ok = false;
-    double seconds = 0;
-    double peakMB = 0;
-};
-
-// Runs the program with its output thrown away and waits for it.
-Run runProcess(const std::vector<std::string>& arguments)
-{
-    Run run;
-    std::vector<char*> argv;
-    for (const std::string& a : arguments)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return run;
-    int status = 0;
-    struct rusage usage {};
-    if (wait4(pid, &status, 0, &usage) != pid)
-        return run;
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    run.peakMB = double(usage.ru_maxrss) / 1024.0;
-    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return run;
 }
 
 double median(std::vector<double> v)
@@ -130,7 +90,7 @@ void BM_QelPdfPageAgainstGhostscript(benchmark::State& state)
     double ourPeak = 0, peerPeak = 0;
     for (auto _ : state) {
         for (int i = 0; i < kRuns; i++) {
-            const Run a = runProcess(ours), b = runProcess(peer);
+            const qelbench::TChildRun a = qelbench::RunChild(ours), b = qelbench::RunChild(peer);
             if (!a.ok || !b.ok) {
                 state.SkipWithError(!a.ok ? "qelPdfPage failed" : "Ghostscript failed");
                 return;

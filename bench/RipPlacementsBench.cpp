@@ -21,19 +21,14 @@
 //
 // Smallest case: --benchmark_filter=/1/0/
 
+#include "ChildRun.h"
+#include "PdfFixtures.h"
 #include "PeerProgram.h"
 
 #include <benchmark/benchmark.h>
 #include <vips/vips.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -43,8 +38,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -121,30 +114,14 @@ std::string Pdf(const std::string& cmyk, int width, int height, int count)
         content += "q " + Number(kCellW) + " 0 0 " + Number(kCellH) + " " + Number(left) + " " +
                    Number(kPageH - top - kCellH) + " cm /Im1 Do Q\n";
     }
-    std::vector<std::string> objects = {
-        "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + Number(kPageW) + " " + Number(kPageH) +
-            "] /Resources << /XObject << /Im1 5 0 R >> >> /Contents 4 0 R >>",
-        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "endstream",
-        "<< /Type /XObject /Subtype /Image /Width " + std::to_string(width) + " /Height " +
-            std::to_string(height) + " /ColorSpace /DeviceCMYK /BitsPerComponent 8 /Length " +
-            std::to_string(cmyk.size()) + " >>\nstream\n" + cmyk + "\nendstream"};
-    std::string pdf = "%PDF-1.4\n";
-    std::vector<size_t> offsets;
-    for (size_t i = 0; i < objects.size(); ++i) {
-        offsets.push_back(pdf.size());
-        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const size_t xref = pdf.size();
-    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (size_t offset : offsets) {
-        char line[24];
-        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
-        pdf += line;
-    }
-    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-           std::to_string(xref) + "\n%%EOF\n";
-    return pdf;
+    return pdffixture::Build(
+        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + Number(kPageW) + " " + Number(kPageH) +
+             "] /Resources << /XObject << /Im1 5 0 R >> >> /Contents 4 0 R >>",
+         pdffixture::Stream("", content),
+         pdffixture::Stream("/Type /XObject /Subtype /Image /Width " + std::to_string(width) + " /Height " +
+                                std::to_string(height) + " /ColorSpace /DeviceCMYK /BitsPerComponent 8",
+                            cmyk)});
 }
 
 // The folder of the run: the design, the tickets and the peer's PDFs, made
@@ -217,47 +194,6 @@ TFolder& Folder()
     return folder;
 }
 
-struct TRun {
-    bool ok = false;
-    double seconds = 0;
-    double peakMB = 0;
-};
-
-// Runs the program with its output thrown away, its environment this
-// process's own with `extra` added, and waits for it.
-TRun RunProcess(const std::vector<std::string>& arguments, const std::vector<std::string>& extra)
-{
-    TRun run;
-    std::vector<char*> argv;
-    for (const std::string& a : arguments)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (char** e = environ; *e; ++e)
-        envp.push_back(*e);
-    for (const std::string& e : extra)
-        envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return run;
-    int status = 0;
-    struct rusage usage {};
-    if (::wait4(pid, &status, 0, &usage) != pid)
-        return run;
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    run.peakMB = double(usage.ru_maxrss) / 1024.0;
-    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return run;
-}
-
 double Median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -292,7 +228,7 @@ TFigures Measure(int count, EKind kind, const std::string& gs)
     const std::vector<std::string> environment = {"QEL_PLATFORM_ROOT=" + (folder.path() / "root").string()};
     std::vector<double> times, peaks, peerTimes, peerPeaks;
     for (int i = 0; i < kRuns; ++i) {
-        const TRun a = RunProcess(ours, environment), b = RunProcess(peer, {});
+        const qelbench::TChildRun a = qelbench::RunChild(ours, environment), b = qelbench::RunChild(peer);
         if (!a.ok || !b.ok) {
             f.failed = !a.ok ? "qelRipTicket failed" : "Ghostscript failed";
             return f;
