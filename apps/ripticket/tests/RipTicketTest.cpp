@@ -565,21 +565,6 @@ TEST_F(RipTicket, TheCapsOfTheMonitorsPreferencesRefuseAJobBeyondThem)
     }
 }
 
-// One object more than the default cap: refused as soon as the ticket is
-// read, where building and composing its objects took hours.
-TEST_F(RipTicket, ATicketOfMoreObjectsThanTheDefaultCapIsRefusedAtOnce)
-{
-    const std::string ticket = dir.write("many.xml", PageOfPoints("100", 200000));
-    const qeltest::ProgramRun run = RunTicket({ticket, "-o", (dir.path() / "many.tif").string()}, Root());
-    EXPECT_EQ(run.exitStatus, 1) << run.err;
-    EXPECT_NE(run.err.find("The ticket many.xml has 200000 objects: more than the limit of 100000 objects a ticket "
-                           "(MaxTicketObjects)"),
-              std::string::npos)
-        << run.err;
-    EXPECT_EQ(run.out, "");
-    EXPECT_FALSE(fs::exists(dir.path() / "many.tif"));
-}
-
 // A page of one repetition of `cells` cells, each holding `members` objects.
 std::string PageOfCells(int cells, int members)
 {
@@ -594,22 +579,39 @@ std::string PageOfCells(int cells, int members)
     return ticket;
 }
 
-// A repetition's objects count against the cap as often as it makes them:
-// one of 100 000 cells holding three objects (300 000) is refused as soon as
-// the ticket is read, where it held the queue for hours; one just under a
-// cap renders.
+// More objects than the default cap, written one by one or made by a
+// repetition's cells (100 000 holding three): refused as soon as the ticket
+// is read, where building and composing them held the queue for hours.
+TEST_F(RipTicket, ATicketOfMoreObjectsThanTheDefaultCapIsRefusedAtOnce)
+{
+    const struct {
+        const char* name;
+        std::string ticket;
+        const char* objects;
+    } cases[] = {
+        {"many.xml", PageOfPoints("100", 200000), "200000"},
+        {"cells.xml", PageOfCells(100000, 3), "300000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string ticket = dir.write(c.name, c.ticket);
+        const fs::path output = dir.path() / (std::string(c.name) + ".tif");
+        const qeltest::ProgramRun run = RunTicketBounded({ticket, "-o", output.string()}, Root());
+        EXPECT_EQ(run.exitStatus, 1) << run.err;
+        EXPECT_NE(run.err.find("The ticket " + std::string(c.name) + " has " + c.objects +
+                               " objects: more than the limit of 100000 objects a ticket (MaxTicketObjects)"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_FALSE(fs::exists(output));
+    }
+}
+
+// A repetition's objects count against the cap of the preferences as often
+// as it makes them: one just under the cap renders, one cell more is
+// refused.
 TEST_F(RipTicket, ARepetitionsCellsCountAgainstTheObjectCap)
 {
-    const std::string many = dir.write("cells.xml", PageOfCells(100000, 3));
-    qeltest::ProgramRun run = RunTicketBounded({many, "-o", (dir.path() / "cells.tif").string()}, Root());
-    EXPECT_EQ(run.exitStatus, 1) << run.out << run.err;
-    EXPECT_NE(run.err.find("The ticket cells.xml has 300000 objects: more than the limit of 100000 objects a "
-                           "ticket (MaxTicketObjects)"),
-              std::string::npos)
-        << run.err;
-    EXPECT_EQ(run.out, "");
-    EXPECT_FALSE(fs::exists(dir.path() / "cells.tif"));
-
     dir.write(
         "root/home/qelRipMonitor/Preferences/qelRipMonitor.xml",
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Preferences><MaxTicketObjects>30</MaxTicketObjects>"
@@ -626,7 +628,7 @@ TEST_F(RipTicket, ARepetitionsCellsCountAgainstTheObjectCap)
         SCOPED_TRACE(c.cells);
         const std::string ticket = dir.write("cells.xml", PageOfCells(c.cells, 3));
         const fs::path output = dir.path() / ("cells-" + std::to_string(c.cells) + ".tif");
-        run = RunTicketBounded({ticket, "-o", output.string()}, Root());
+        const qeltest::ProgramRun run = RunTicketBounded({ticket, "-o", output.string()}, Root());
         if (c.said.empty()) {
             EXPECT_EQ(run.exitStatus, 0) << run.err;
             EXPECT_TRUE(fs::exists(output));

@@ -5,11 +5,11 @@
 #include "NRipBasePtr.h"
 #include "NRipConditional.h"
 #include "NRipContainer.h"
-#include "NRipJobLimits.h"
 #include "NRipLayout.h"
 #include "NRipLocator.h"
 #include "NRipPage.h"
 #include "NRipRepetition.h"
+#include "RipJobTestSupport.h"
 #include "RipLayoutTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -35,18 +35,6 @@ std::unique_ptr<NRipJob> PageJob(const qeltest::TempDir& dir, const std::string&
     EXPECT_EQ(job->Refactor(0, nullptr), expected) << members;
     return job;
 }
-
-// The object cap of the jobs made while it lives.
-struct TObjectCap {
-    explicit TObjectCap(int64_t objects)
-    {
-        SetDefaultRipJobLimits({saved.maxPixels, saved.maxOutputBytes, objects});
-    }
-    ~TObjectCap() { SetDefaultRipJobLimits(saved); }
-    TObjectCap(const TObjectCap&) = delete;
-    TObjectCap& operator=(const TObjectCap&) = delete;
-    TRipJobLimits saved = DefaultRipJobLimits();
-};
 
 NRipPage* Page(NRipJob& job)
 {
@@ -242,7 +230,7 @@ TEST(NRipRepetition, CountsBeyondTheCellLimitFailWithAReport)
 {
     // The jobs' object cap is raised above these cells' objects, so that the
     // cell limit is what refuses them.
-    const TObjectCap cap(10000000);
+    const riptest::DefaultsScope cap(10000000);
     qeltest::TempDir dir;
     riptest::TCapturedErrors errors;
     PageJob(dir, std::string(R"(<Repetition List="L" Count="100001">)") + kBox + "</Repetition>", "", -1);
@@ -261,7 +249,7 @@ TEST(NRipRepetition, CountsBeyondTheCellLimitFailWithAReport)
 // within the cap places every copy.
 TEST(NRipRepetition, ACountLeftToVariablesCountsAgainstTheObjectCapBeforeACopyIsBuilt)
 {
-    const TObjectCap cap(6);
+    const riptest::DefaultsScope cap(6);
     const struct {
         int cells;
         bool refused;

@@ -21,13 +21,6 @@ using namespace riptest;
 
 namespace {
 
-// Restores the defaults the other tests run with.
-struct DefaultsScope {
-    DefaultsScope() : saved(DefaultRipJobLimits()) {}
-    ~DefaultsScope() { SetDefaultRipJobLimits(saved); }
-    TRipJobLimits saved;
-};
-
 // The message of the refusal, or "" when the page passes.
 std::string Refusal(double width, double height, int32_t bands, int32_t bytes, const TRipJobLimits& limits)
 {
