@@ -466,7 +466,18 @@ bool NXML::_roomy(const std::function<bool()>& write)
             return write();
         } catch (const Poco::PoolOverflowException&) {
             Element* root = _root();
-            const unsigned long size = std::max(_poolSize, kFirstPoolSize) * 2 + 1;
+            // Twice the pool it outgrew, and room for every name it holds
+            // (at most one an element or attribute) twice over.
+            unsigned long names = 0;
+            Poco::XML::NodeIterator it(_pDocument, Poco::XML::NodeFilter::SHOW_ELEMENT);
+            while (Node* node = it.nextNode()) {
+                ++names;
+                if (node->hasAttributes()) {
+                    AutoPtr<NamedNodeMap> attributes = node->attributes();
+                    names += attributes->length();
+                }
+            }
+            const unsigned long size = std::max(std::max(_poolSize, kFirstPoolSize), names) * 2 + 1;
             if (!root || size > kLargestPoolSize)
                 throw;
             AutoPtr<NamePool> pool = new NamePool(size);
