@@ -459,33 +459,60 @@ int64_t NXML::CreateBeside(const std::string& rootName, const NXML& beside)
     }
 }
 
+namespace {
+
+// The names below `node`, itself included, counted as many times as they
+// occur: one an element and one an attribute.
+unsigned long namesIn(Node* node)
+{
+    unsigned long names = 0;
+    Poco::XML::NodeIterator it(node, Poco::XML::NodeFilter::SHOW_ELEMENT);
+    for (Node* at = it.nextNode(); at; at = it.nextNode()) {
+        ++names;
+        if (at->hasAttributes()) {
+            AutoPtr<NamedNodeMap> attributes = at->attributes();
+            names += attributes->length();
+        }
+    }
+    return names;
+}
+
+} // namespace
+
+bool NXML::_movePool(unsigned long size)
+{
+    Element* root = _root();
+    if (!root || size > kLargestPoolSize)
+        return false;
+    AutoPtr<NamePool> pool = new NamePool(size);
+    AutoPtr<Document> document = newDocument(pool);
+    AutoPtr<Node> copy = importDeep(*document, root);
+    document->appendChild(copy);
+    _pDocument = document;
+    _poolSize = size;
+    return true;
+}
+
+void NXML::_roomForCopies(unsigned long incoming)
+{
+    if (_poolSize >= kNamePoolSize && incoming * 2 <= _poolSize)
+        return;
+    Element* root = _root();
+    if (root)
+        _movePool(std::max(kNamePoolSize, (namesIn(root) + incoming) * 2 + 1));
+}
+
 bool NXML::_roomy(const std::function<bool()>& write)
 {
     for (;;) {
         try {
             return write();
         } catch (const Poco::PoolOverflowException&) {
-            Element* root = _root();
             // Twice the pool it outgrew, and room for every name it holds
-            // (at most one an element or attribute) twice over.
-            unsigned long names = 0;
-            Poco::XML::NodeIterator it(_pDocument, Poco::XML::NodeFilter::SHOW_ELEMENT);
-            while (Node* node = it.nextNode()) {
-                ++names;
-                if (node->hasAttributes()) {
-                    AutoPtr<NamedNodeMap> attributes = node->attributes();
-                    names += attributes->length();
-                }
-            }
-            const unsigned long size = std::max(std::max(_poolSize, kFirstPoolSize), names) * 2 + 1;
-            if (!root || size > kLargestPoolSize)
+            // twice over.
+            Element* root = _root();
+            if (!root || !_movePool(std::max(std::max(_poolSize, kFirstPoolSize), namesIn(root)) * 2 + 1))
                 throw;
-            AutoPtr<NamePool> pool = new NamePool(size);
-            AutoPtr<Document> document = newDocument(pool);
-            AutoPtr<Node> copy = importDeep(*document, root);
-            document->appendChild(copy);
-            _pDocument = document;
-            _poolSize = size;
         }
     }
 }
@@ -921,6 +948,10 @@ bool NXML::_setObject(const std::string& key, NDataContainer& object)
 {
     const auto* other = dynamic_cast<const NXML*>(&object);
     Element* otherRoot = other ? other->_root() : nullptr;
+    if (otherRoot && other != this)
+        _roomForCopies(namesIn(otherRoot));
+    // (The other's root again: the other may be this document, moved.)
+    otherRoot = other ? other->_root() : nullptr;
     const std::vector<std::string> steps = splitKey(key);
     Element* element = _resolve(steps, steps.size());
     Node* parent = element ? element->parentNode() : nullptr;
@@ -952,6 +983,14 @@ bool NXML::InsertObjectsIntoKey(const std::string& key, NDataContainerArray& obj
         std::vector<AutoPtr<Node>> copies;
         bool whole = true;
         try {
+            unsigned long incoming = 0;
+            for (NDataContainer* entry : objects)
+                if (auto* other = dynamic_cast<NXML*>(entry); other && other->_root())
+                    incoming += namesIn(other->_root());
+            _roomForCopies(incoming);
+            element = _getNodeFromKey(key);
+            if (!element)
+                return false;
             for (NDataContainer* entry : objects) {
                 auto* other = dynamic_cast<NXML*>(entry);
                 Element* root = nullptr;

@@ -183,6 +183,14 @@ private:
     void _adoptCopyOf(Poco::XML::Element* element, unsigned long poolSize);
     // A new document of the root `rootName` over `pool`, of `poolSize` names.
     void _createOver(const std::string& rootName, Poco::XML::NamePool* pool, unsigned long poolSize);
+    // Moves the document to a pool of its own of `size` names; false (the
+    // document as it was) without a root or beyond the largest pool.
+    bool _movePool(unsigned long size);
+    // Makes room before deep copies of `incoming` names go in, which the
+    // library cannot undo when they run out of names half way: a small pool,
+    // or one the copies could fill, is replaced by one of the document's own
+    // with room for its names and theirs twice over.
+    void _roomForCopies(unsigned long incoming);
     // Runs `write`, which changes nothing when it runs out of names; when
     // the pool has no room for a name it adds, the document moves to a pool
     // twice as large and `write` runs again.
