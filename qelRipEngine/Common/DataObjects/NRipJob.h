@@ -42,6 +42,7 @@
 #include "NMutex.h"
 #include "NRipBaseObject.h"
 #include "NRipCache.h"
+#include "NRipColourTransforms.h"
 #include "NRipEncodingOptions.h"
 #include "NRipJobLimits.h"
 #include "NRipLayout.h"
@@ -349,6 +350,9 @@ public:
     // "The ticket <file name>" ("The ticket" without a file), as the caps'
     // refusals name it.
     std::string TicketTitle() const;
+    // The cache every colour conversion of the job takes its transform from
+    // (NRipColourTransforms); null when none could be made.
+    qelCMM_Cache ColourTransforms() { return _colourTransforms.Cache(); }
     // A repetition whose count the ticket leaves to its variables makes
     // `more` objects beyond those the ticket was counted with when it was
     // read: raises the cap's refusal (QelRuntimeException) when the ticket's
@@ -472,6 +476,7 @@ private:
     // objects' transforms from, made once a refactor (null: none), and
     // whether it was made.
     std::unique_ptr<NDataContainer> _inkOrder;
+    NRipColourTransforms _colourTransforms;
     bool _inkOrderMade = false;
     // The objects the ticket's layout wrote when it was read, and those its
     // repetitions made beyond them since the refactor began.

@@ -3,8 +3,9 @@
 // that differ in anything their image is made of hold their own; a page of
 // many placements is, pixel for pixel, the page of the same objects each made
 // on its own; every object's transformations keep the images they were
-// linked with; the shared images go with their job (and whenever its
-// refactored state goes) and no other job sees them.
+// linked with; the colour conversions of a job share the transform of equal
+// ones; the shared images go with their job (and whenever its refactored
+// state goes) and no other job sees them.
 #include "NRipJob.h"
 #include "NRipLayout.h"
 #include "NRipObject.h"
@@ -13,6 +14,7 @@
 #include "NRipTransformManager.h"
 #include "RipLayoutTestSupport.h"
 #include "TempDir.h"
+#include "qelCMMTesting.h"
 
 #include <gtest/gtest.h>
 #include <vips/vips.h>
@@ -205,6 +207,31 @@ TEST(NRipPlacedImages, EveryObjectsTransformationsKeepTheImagesTheyWereLinkedWit
         EXPECT_EQ(flip->GetPostImage()->Xsize(), firstPost->Xsize());
         EXPECT_EQ(Pixels(*flip->GetPostImage()), Pixels(*firstPost));
     }
+}
+
+// The colour conversions of one job take their transforms from the job's
+// cache: four objects of one source at four sizes on an RGB page hold the
+// transforms one object holds, and they go with the job.
+TEST(NRipPlacedImages, TheObjectsOfAJobShareTheTransformOfEqualConversions)
+{
+    const long before = qelCMMTest_LiveTransforms();
+    long one = 0;
+    {
+        TPage t({{10, 10, 30, 20, ""}}, "RGB");
+        ASSERT_EQ(t.refactored, 0);
+        ASSERT_TRUE(t.page);
+        const QelVImage page = t.page->CreateImage(nullptr);
+        ASSERT_TRUE(page.isValid());
+        one = qelCMMTest_LiveTransforms() - before;
+        EXPECT_GT(one, 0) << "the page converts its objects";
+    }
+    TPage four({{10, 10, 30, 20, ""}, {60, 10, 45, 30, ""}, {120, 10, 20, 13, ""}, {10, 100, 37, 25, ""}},
+               "RGB");
+    ASSERT_EQ(four.refactored, 0);
+    ASSERT_TRUE(four.page);
+    const QelVImage page = four.page->CreateImage(nullptr);
+    ASSERT_TRUE(page.isValid());
+    EXPECT_EQ(qelCMMTest_LiveTransforms() - before, one);
 }
 
 void Gone(gpointer flag, GObject*)
