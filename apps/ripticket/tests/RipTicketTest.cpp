@@ -509,6 +509,20 @@ TEST_F(RipTicket, APageBeyondTheEnginesCapsIsRefusedWithWhatIsWrong)
     }
 }
 
+// A page of one repetition of `cells` cells, each holding `members` objects.
+std::string PageOfCells(int cells, int members)
+{
+    std::string placed;
+    for (int i = 1; i <= members; ++i)
+        placed += "<Object Id=\"" + std::to_string(i) + "\" SourceID=\"1\" width=\"8\" height=\"6\"/>";
+    std::string ticket = PageOfPoints("200");
+    const std::string object = "<Object Id=\"1\" SourceID=\"1\" left=\"10\" top=\"10\"/>";
+    ticket.replace(ticket.find(object), object.size(),
+                   "<Repetition Count=\"" + std::to_string(cells) + "\" MaxItems=\"20\">" + placed +
+                       "</Repetition>");
+    return ticket;
+}
+
 // The caps are the monitor's preferences: a job beyond one fails before it
 // is rendered, naming the figure, the limit and the preference; a value
 // that is no positive number keeps its default with a warning naming the
@@ -519,8 +533,9 @@ TEST_F(RipTicket, TheCapsOfTheMonitorsPreferencesRefuseAJobBeyondThem)
     const struct {
         const char* preference;
         const char* side; // points
-        int objects;
+        int objects;      // a cell's, with cells
         std::string said; // "" renders
+        int cells = 0;    // the cells of one repetition holding the objects
     } cases[] = {
         // 500 points at 150 dpi: 1042 x 1042 pixels, 3 bytes each.
         {"<MaxPagePixels>1000000</MaxPagePixels>", "500", 1,
@@ -535,14 +550,21 @@ TEST_F(RipTicket, TheCapsOfTheMonitorsPreferencesRefuseAJobBeyondThem)
         {"<MaxTicketObjects>3</MaxTicketObjects>", "100", 4,
          "The ticket caps.xml has 4 objects: more than the limit of 3 objects a ticket (MaxTicketObjects)"},
         {"<MaxPagePixels>2e6</MaxPagePixels><MaxTicketObjects>lots</MaxTicketObjects>", "100", 4, ""},
+        // A repetition's objects count once a cell.
+        {"<MaxTicketObjects>30</MaxTicketObjects>", "200", 3, "", 10},
+        {"<MaxTicketObjects>30</MaxTicketObjects>", "200", 3,
+         "The ticket caps.xml has 33 objects: more than the limit of 30 objects a ticket (MaxTicketObjects)",
+         11},
     };
     int n = 0;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.preference + std::string(" ") + c.side + " " + std::to_string(c.objects));
+        SCOPED_TRACE(c.preference + std::string(" ") + c.side + " " + std::to_string(c.objects) + " " +
+                     std::to_string(c.cells));
         dir.write("root/home/qelRipMonitor/Preferences/qelRipMonitor.xml",
                   std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Preferences>") + c.preference +
                       "</Preferences>\n");
-        const std::string ticket = dir.write("caps.xml", PageOfPoints(c.side, c.objects));
+        const std::string ticket = dir.write("caps.xml", c.cells > 0 ? PageOfCells(c.cells, c.objects)
+                                                                     : PageOfPoints(c.side, c.objects));
         const fs::path output = dir.path() / ("caps-" + std::to_string(++n) + ".tif");
         const qeltest::ProgramRun run = RunTicket({ticket, "-o", output.string()}, Root());
         if (c.said.empty()) {
@@ -563,20 +585,6 @@ TEST_F(RipTicket, TheCapsOfTheMonitorsPreferencesRefuseAJobBeyondThem)
         else if (c.said.empty())
             EXPECT_EQ(run.err, "");
     }
-}
-
-// A page of one repetition of `cells` cells, each holding `members` objects.
-std::string PageOfCells(int cells, int members)
-{
-    std::string placed;
-    for (int i = 1; i <= members; ++i)
-        placed += "<Object Id=\"" + std::to_string(i) + "\" SourceID=\"1\" width=\"8\" height=\"6\"/>";
-    std::string ticket = PageOfPoints("200");
-    const std::string object = "<Object Id=\"1\" SourceID=\"1\" left=\"10\" top=\"10\"/>";
-    ticket.replace(ticket.find(object), object.size(),
-                   "<Repetition Count=\"" + std::to_string(cells) + "\" MaxItems=\"20\">" + placed +
-                       "</Repetition>");
-    return ticket;
 }
 
 // More objects than the default cap, written one by one or made by a
@@ -604,39 +612,6 @@ TEST_F(RipTicket, ATicketOfMoreObjectsThanTheDefaultCapIsRefusedAtOnce)
             << run.err;
         EXPECT_EQ(run.out, "");
         EXPECT_FALSE(fs::exists(output));
-    }
-}
-
-// A repetition's objects count against the cap of the preferences as often
-// as it makes them: one just under the cap renders, one cell more is
-// refused.
-TEST_F(RipTicket, ARepetitionsCellsCountAgainstTheObjectCap)
-{
-    dir.write(
-        "root/home/qelRipMonitor/Preferences/qelRipMonitor.xml",
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Preferences><MaxTicketObjects>30</MaxTicketObjects>"
-        "</Preferences>\n");
-    const struct {
-        int cells;
-        std::string said; // "" renders
-    } cases[] = {
-        {10, ""},
-        {11, "The ticket cells.xml has 33 objects: more than the limit of 30 objects a ticket "
-             "(MaxTicketObjects)"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.cells);
-        const std::string ticket = dir.write("cells.xml", PageOfCells(c.cells, 3));
-        const fs::path output = dir.path() / ("cells-" + std::to_string(c.cells) + ".tif");
-        const qeltest::ProgramRun run = RunTicketBounded({ticket, "-o", output.string()}, Root());
-        if (c.said.empty()) {
-            EXPECT_EQ(run.exitStatus, 0) << run.err;
-            EXPECT_TRUE(fs::exists(output));
-        } else {
-            EXPECT_EQ(run.exitStatus, 1) << run.out << run.err;
-            EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
-            EXPECT_FALSE(fs::exists(output));
-        }
     }
 }
 
