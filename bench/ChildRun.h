@@ -3,7 +3,9 @@
 // A benchmark's run of a program as a process of its own: its wall time and
 // its peak (wait4's ru_maxrss: the largest resident high-water mark among
 // the process and the children it waited for), its standard output (and,
-// when asked, its standard error) thrown away. And Ghostscript's program as
+// when asked, its standard error) thrown away; run from an argument vector,
+// never a shell line, with this process's environment and the "NAME=value"
+// entries of `extra` added. And Ghostscript's program as
 // the peer: found, or the benchmark skipped (under CI=true the run fails, as
 // a check against a peer never skips there).
 
@@ -33,13 +35,20 @@ struct TChildRun {
     double peakMB = 0;
 };
 
-inline TChildRun RunChild(const std::vector<std::string>& arguments, bool quietErrors = false)
+inline TChildRun RunChild(const std::vector<std::string>& arguments, bool quietErrors = false,
+                          const std::vector<std::string>& extra = {})
 {
     TChildRun run;
     std::vector<char*> argv;
     for (const std::string& a : arguments)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (char** e = environ; *e; ++e)
+        envp.push_back(*e);
+    for (const std::string& e : extra)
+        envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
@@ -47,7 +56,7 @@ inline TChildRun RunChild(const std::vector<std::string>& arguments, bool quietE
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)
         return run;

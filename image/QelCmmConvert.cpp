@@ -6,6 +6,7 @@
 
 #include "QelCmmConversion.h"
 #include "QelCmmFormats.h"
+#include "QelCmmTransformScope.h"
 #include "QelOperation.h"
 #include "QelPipeline.h"
 
@@ -139,16 +140,18 @@ bool inputFits(const VipsImage* in, int code)
            in->Bands >= qelvips::CmmFormatBands(code, d.bands);
 }
 
+// Equal transforms of the thread's scope are made once (QelCmmTransformScope.h).
 qelCMM_Transform makeTransform(const CmmConversion& c)
 {
+    const qelCMM_Cache cache = qelvips::TCmmTransformScope::Current();
     if (c.count == 0 || c.skip)
-        return qelCMM_CreateDirectColorTrans(nullptr);
+        return qelCMM_CreateDirectColorTrans(cache);
     if (c.proofing)
         return qelCMM_CreateProofingColorTrans(c.profiles[0], c.intents[0], c.profiles[1], c.profiles[2],
-                                               uint32_t(c.flags), uint32_t(c.proofFlags), c.density, nullptr);
+                                               uint32_t(c.flags), uint32_t(c.proofFlags), c.density, cache);
     // The variant is the transform's 1-based number among the conversion's.
     return qelCMM_CreateProfileColorTrans2(c.profiles, c.intents, c.count, uint32_t(c.flags), c.engine, 1,
-                                           c.density, nullptr);
+                                           c.density, cache);
 }
 
 void freeConversion(VipsImage*, void* conversion)

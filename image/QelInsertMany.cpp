@@ -1,17 +1,24 @@
 // "qel_insert_many": a list of images pasted onto a main image in one pass,
 // later images over earlier ones. The canvas grows to the union of all areas;
 // pixels that no image covers are painted white, so no output pixel is ever
-// left unset.
+// left unset. An image pasted at several places (a motif placed many times)
+// is read through one input region a thread, however many its places.
 
 #include "QelInsertPaint.h"
 #include "QelOperation.h"
 #include "QelOperations.h"
 
+#include <unordered_map>
 #include <vector>
 
 namespace {
 
 constexpr int kPositionLimit = 10000000;
+
+struct Placed {
+    VipsRect area;
+    size_t input;
+};
 
 struct QelInsertMany {
     VipsOperation parent_instance;
@@ -20,8 +27,9 @@ struct QelInsertMany {
     VipsImage* out;
     VipsArrayInt* xs;
     VipsArrayInt* ys;
-    // Areas in output coordinates, main first, set at build.
-    std::vector<VipsRect>* areas;
+    // Areas in output coordinates, main first, set at build, each with the
+    // index of its image among the distinct inputs.
+    std::vector<Placed>* areas;
 };
 
 struct QelInsertManyClass {
@@ -33,29 +41,30 @@ G_DEFINE_TYPE(QelInsertMany, qel_insert_many_op, VIPS_TYPE_OPERATION)
 int generate(VipsRegion* out, void* sequence, void*, void* b, gboolean*)
 {
     auto** in = static_cast<VipsRegion**>(sequence);
-    const std::vector<VipsRect>& areas = *static_cast<const QelInsertMany*>(b)->areas;
+    const std::vector<Placed>& areas = *static_cast<const QelInsertMany*>(b)->areas;
     const VipsRect& r = out->valid;
     // The topmost image that meets the region may serve it by reference when
     // it holds the whole region: nothing is pasted over it.
     for (size_t i = areas.size(); i-- > 0;) {
-        if (!vips_rect_overlapsrect(&areas[i], &r))
+        if (!vips_rect_overlapsrect(&areas[i].area, &r))
             continue;
-        if (vips_rect_includesrect(&areas[i], &r)) {
-            const VipsRect source = qelvips::MovedInto(r, areas[i]);
-            if (vips_region_prepare(in[i], &source))
+        if (vips_rect_includesrect(&areas[i].area, &r)) {
+            VipsRegion* input = in[areas[i].input];
+            const VipsRect source = qelvips::MovedInto(r, areas[i].area);
+            if (vips_region_prepare(input, &source))
                 return -1;
-            return vips_region_region(out, in[i], &r, source.left, source.top);
+            return vips_region_region(out, input, &r, source.left, source.top);
         }
         break;
     }
     qelvips::PaintWhite(out);
-    for (size_t i = 0; i < areas.size(); ++i)
-        if (qelvips::PasteArea(out, in[i], areas[i]))
+    for (const Placed& placed : areas)
+        if (qelvips::PasteArea(out, in[placed.input], placed.area))
             return -1;
     return 0;
 }
 
-void freeAreas(VipsImage*, std::vector<VipsRect>* areas)
+void freeAreas(VipsImage*, std::vector<Placed>* areas)
 {
     delete areas;
 }
@@ -94,29 +103,32 @@ int qel_insert_many_op_build(VipsObject* object)
         return -1;
     }
 
+    // Each image once among the inputs, in the order it first comes.
     std::vector<VipsImage*> inputs{main};
-    inputs.insert(inputs.end(), subs, subs + count);
+    std::unordered_map<VipsImage*, size_t> inputOf{{main, 0}};
+    op->areas = new std::vector<Placed>;
+    g_signal_connect(op->out, "close", G_CALLBACK(freeAreas), op->areas);
+    std::vector<Placed>& areas = *op->areas;
+    areas.push_back(Placed{VipsRect{0, 0, main->Xsize, main->Ysize}, 0});
+    VipsRect all = areas[0].area;
+    for (int i = 0; i < count; ++i) {
+        const auto [at, added] = inputOf.emplace(subs[i], inputs.size());
+        if (added)
+            inputs.push_back(subs[i]);
+        areas.push_back(Placed{VipsRect{xs[i], ys[i], subs[i]->Xsize, subs[i]->Ysize}, at->second});
+        vips_rect_unionrect(&all, &areas.back().area, &all);
+    }
+    for (Placed& placed : areas) {
+        placed.area.left -= all.left;
+        placed.area.top -= all.top;
+    }
     inputs.push_back(nullptr);
     if (vips_image_pipeline_array(op->out, VIPS_DEMAND_STYLE_SMALLTILE, inputs.data()))
         return -1;
-
-    op->areas = new std::vector<VipsRect>;
-    g_signal_connect(op->out, "close", G_CALLBACK(freeAreas), op->areas);
-    std::vector<VipsRect>& areas = *op->areas;
-    areas.push_back(VipsRect{0, 0, main->Xsize, main->Ysize});
-    VipsRect all = areas[0];
-    for (int i = 0; i < count; ++i) {
-        areas.push_back(VipsRect{xs[i], ys[i], subs[i]->Xsize, subs[i]->Ysize});
-        vips_rect_unionrect(&all, &areas.back(), &all);
-    }
-    for (VipsRect& area : areas) {
-        area.left -= all.left;
-        area.top -= all.top;
-    }
     op->out->Xsize = all.width;
     op->out->Ysize = all.height;
-    op->out->Xoffset = areas[0].left;
-    op->out->Yoffset = areas[0].top;
+    op->out->Xoffset = areas[0].area.left;
+    op->out->Yoffset = areas[0].area.top;
 
     auto** array = static_cast<VipsImage**>(vips_malloc(VIPS_OBJECT(op->out), sizeof(VipsImage*) * inputs.size()));
     if (!array)

@@ -12,11 +12,9 @@
 // (the ticket's OutputPath, OutputFileName and OutputFormat; the ticket's
 // folder, base name and "tif" where those are missing), or the file given
 // with -o. Then the preview the monitor shows is written beside it:
-// "<output base>_128x128.jpg", a JPEG that fits 128 x 128 pixels.
-//
-// The preview comes from the job itself, as the monitor makes a job's
-// preview: the pages are not rendered a second time (a PostScript page that
-// prints says so once).
+// "<output base>_128x128.jpg", a JPEG that fits 128 x 128 pixels, made by
+// the worker from the job it has just rendered, still open, as the monitor
+// makes it: the job is read and rendered once.
 //
 // Prints the output and the preview, one a line. Exit status 0; 1 when the
 // job fails, with the engine's reports of the job on standard error; 2 for
@@ -59,6 +57,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -307,21 +306,45 @@ int main(int argc, char* argv[])
         output = QDir::toNativeSeparators(QFileInfo(output).absoluteFilePath());
     }
 
-    // The monitor's worker, run to its end here: its reports arrive on its
-    // own thread and are read once it has finished.
+    // The monitor's worker, run to its end here. Its reports and its result
+    // arrive on its own thread; they are kept under a lock of the standard
+    // library, which the thread sanitizer sees as it does not see Qt's wait,
+    // and read once it has finished.
     const FileLook before = FileLook::Of(output);
     QRipMonitorWorker worker;
     worker.SetJobFileName(ticket);
     worker.SetRipSettingsFileName(settings);
     worker.SetOutputFileName(output);
+    // The preview from the job itself, beside the output, before the job is
+    // closed: the job is read and rendered once. A job of several pages or
+    // split plates names its files after the output instead
+    // ("<name>_p<page>_c<copy>", "<name>_<n>"); a file of the output's name
+    // left from an earlier run is not this job's output, and gets no
+    // preview.
+    worker.SetPreviewWanted(true);
+    const auto wroteOutput = [&] {
+        const FileLook after = FileLook::Of(output);
+        return after.exists && !after.SameFileAs(before);
+    };
+    worker.SetPreviewCondition(wroteOutput);
+    std::mutex runLock;
+    QString preview;
     QStringList reports;
     int result = -1;
+    QObject::connect(
+        &worker, &QRipMonitorWorker::previewMade, &worker,
+        [&](int, const QString& made) {
+            const std::lock_guard<std::mutex> lock(runLock);
+            preview = made;
+        },
+        Qt::DirectConnection);
     QObject::connect(
         &worker, &QRipMonitorWorker::ticketError, &worker,
         [&](int, int code, const QString& text, const QString&) {
             // Each report ends with its own line break, which would split
             // the one line the reports are joined into.
             const QString report = text.trimmed();
+            const std::lock_guard<std::mutex> lock(runLock);
             reports << (report.isEmpty() ? QString("error %1").arg(code) : report);
         },
         Qt::DirectConnection);
@@ -332,12 +355,10 @@ int main(int argc, char* argv[])
         Qt::DirectConnection);
     QObject::connect(
         &worker, &QRipMonitorWorker::threadProcessEnd, &worker,
-        [&](QRipMonitorWorker*, int code) { result = code; }, Qt::DirectConnection);
-    // The preview from the job itself, beside the output.
-    QString preview;
-    worker.SetPreviewWanted(true);
-    QObject::connect(
-        &worker, &QRipMonitorWorker::previewMade, &worker, [&](int, const QString& file) { preview = file; },
+        [&](QRipMonitorWorker*, int code) {
+            const std::lock_guard<std::mutex> lock(runLock);
+            result = code;
+        },
         Qt::DirectConnection);
     if (interrupts.Signal() != 0)
         return Finish(Interrupted(ticket, interrupts.Signal()));
@@ -345,10 +366,10 @@ int main(int argc, char* argv[])
     worker.start();
     worker.wait();
     interrupts.Abort(nullptr);
+    const std::lock_guard<std::mutex> lock(runLock);
     if (interrupts.Signal() != 0) {
         // What the stopped job wrote is not its output.
-        const FileLook now = FileLook::Of(output);
-        if (now.exists && !now.SameFileAs(before))
+        if (wroteOutput())
             QFile::remove(output);
         if (!preview.isEmpty())
             QFile::remove(preview);
@@ -363,16 +384,10 @@ int main(int argc, char* argv[])
                                         : ": " + qelripmonitor::ReportsLine(said)));
         return Finish(1);
     }
-    // A job of several pages or split plates names its files after the
-    // output instead ("<name>_p<page>_c<copy>", "<name>_<n>"); a file of the
-    // output's name left from an earlier run is not this job's output.
-    const FileLook after = FileLook::Of(output);
-    if (!after.exists || after.SameFileAs(before)) {
+    if (!wroteOutput()) {
+        const FileLook after = FileLook::Of(output);
         Say(stderr, "qelRipTicket: " + ticket + ": the engine wrote no file " + output +
                         (after.exists ? " (the file there is from before this job)" : ""));
-        // The job's preview shows no output of the run's.
-        if (!preview.isEmpty())
-            QFile::remove(preview);
         return Finish(1);
     }
     Say(stdout, output);

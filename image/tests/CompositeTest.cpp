@@ -167,6 +167,43 @@ TEST(InsertMany, PastesInListOrderAndFillsTheRestWhite)
     }
 }
 
+// One image pasted at many places (with others among them, and the main
+// image itself) is pasted at each of them, later places over earlier ones,
+// as copies of it would be, also where one place holds a whole tile.
+TEST(InsertMany, AnImageAtManyPlacesIsPastedAtEachOfThem)
+{
+    std::vector<uint8_t> ramp(12 * 8);
+    for (size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = uint8_t(i * 7 % 251);
+    const QelVImage motif = ImageOf<uint8_t>(ramp, 12, 8, 1, F::FMTUCHAR);
+    const QelVImage other = Plain(5, 5, 40), main = Plain(300, 200, 90);
+    std::vector<Image> copies;
+    std::vector<VipsImage*> shared, apart;
+    std::vector<int> xs, ys;
+    for (int i = 0; i < 60; ++i) {
+        const QelVImage& image = i % 9 == 8 ? (i % 2 ? main : other) : motif;
+        // A copy of its own each: another offset makes another operation,
+        // which the operation cache does not answer with an earlier copy.
+        VipsImage* copy = nullptr;
+        ASSERT_EQ(vips_copy(image.image(), &copy, "xoffset", i + 1, nullptr), 0) << TakeVipsError();
+        copies.emplace_back(copy);
+        shared.push_back(image.image());
+        apart.push_back(copy);
+        xs.push_back((i * 37) % 310 - 10);
+        ys.push_back((i * 23) % 205 - 5);
+    }
+    Image once = NewImage(), each = NewImage();
+    ASSERT_EQ(
+        qel_insert_many(main.image(), shared.data(), once.get(), xs.data(), ys.data(), int(shared.size())), 0)
+        << TakeVipsError();
+    ASSERT_EQ(
+        qel_insert_many(main.image(), apart.data(), each.get(), xs.data(), ys.data(), int(apart.size())), 0)
+        << TakeVipsError();
+    ASSERT_EQ(once->Xsize, each->Xsize);
+    ASSERT_EQ(once->Ysize, each->Ysize);
+    EXPECT_TRUE(Samples<uint8_t>(once.get()) == Samples<uint8_t>(each.get()));
+}
+
 TEST(Expand, ReplicatesPixels)
 {
     QelVImage in = ImageOf<uint8_t>({0, 1, 2, 3, 4, 5, 6, 7, 8}, 3, 3, 1, F::FMTUCHAR);

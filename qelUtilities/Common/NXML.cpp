@@ -54,8 +54,13 @@ NIMPLEMENT_DYNAMIC(NXML, NBaseObject)
 
 namespace {
 
-// Names of a new document's pool; a prime, as the pool hashes into a fixed table.
+// Names of a parsed document's pool; a prime, as the pool hashes into a fixed table.
 constexpr unsigned long kNamePoolSize = 1021;
+// Names of a created document's first pool: an element's root and a few
+// attributes, and those of the empty members made beside it.
+constexpr unsigned long kFirstPoolSize = 31;
+// No document grows its pool beyond this many names.
+constexpr unsigned long kLargestPoolSize = 1UL << 24;
 
 bool equalsNoCase(const std::string& a, const std::string& b)
 {
@@ -389,6 +394,7 @@ NXML& NXML::operator=(const NXML& other)
 void NXML::Init()
 {
     _pDocument = nullptr;
+    _poolSize = 0;
 }
 
 Element* NXML::_root() const
@@ -403,21 +409,111 @@ Poco::XML::NamePool* NXML::Pool()
 
 // --- Content ----------------------------------------------------------------
 
+namespace {
+AutoPtr<Node> importDeep(Document& document, Node* node);
+} // namespace
+
+void NXML::_createOver(const std::string& rootName, NamePool* pool, unsigned long poolSize)
+{
+    AutoPtr<Document> document = newDocument(pool);
+    AutoPtr<Element> root = document->createElement(rootName);
+    document->appendChild(root);
+    _pDocument = document;
+    _poolSize = poolSize;
+}
+
 int64_t NXML::Create(const std::string& rootName)
 {
     _pDocument = nullptr;
+    _poolSize = 0;
     // The document model takes any name, but a document whose names are not
     // XML names would be written as text that never loads again.
     if (!isLoadableElementName(rootName))
         return -1;
     try {
-        AutoPtr<NamePool> pool = new NamePool(kNamePoolSize);
-        _pDocument = newDocument(pool);
-        AutoPtr<Element> root = _pDocument->createElement(rootName);
-        _pDocument->appendChild(root);
+        AutoPtr<NamePool> pool = new NamePool(kFirstPoolSize);
+        _createOver(rootName, pool, kFirstPoolSize);
         return 0;
     } catch (...) {
         return -1;
+    }
+}
+
+int64_t NXML::CreateBeside(const std::string& rootName, const NXML& beside)
+{
+    if (!beside._pDocument || &beside == this)
+        return Create(rootName);
+    _pDocument = nullptr;
+    _poolSize = 0;
+    if (!isLoadableElementName(rootName))
+        return -1;
+    try {
+        // The pool is shared as a copy's is; the other document is not changed.
+        _createOver(rootName, &const_cast<Document*>(beside._pDocument.get())->namePool(), beside._poolSize);
+        return 0;
+    } catch (const Poco::PoolOverflowException&) {
+        // That pool is full: the document takes one of its own.
+        return Create(rootName);
+    } catch (...) {
+        return -1;
+    }
+}
+
+namespace {
+
+// The names below `node`, itself included, counted as many times as they
+// occur: one an element and one an attribute.
+unsigned long namesIn(Node* node)
+{
+    unsigned long names = 0;
+    Poco::XML::NodeIterator it(node, Poco::XML::NodeFilter::SHOW_ELEMENT);
+    for (Node* at = it.nextNode(); at; at = it.nextNode()) {
+        ++names;
+        if (at->hasAttributes()) {
+            AutoPtr<NamedNodeMap> attributes = at->attributes();
+            names += attributes->length();
+        }
+    }
+    return names;
+}
+
+} // namespace
+
+bool NXML::_movePool(unsigned long size)
+{
+    Element* root = _root();
+    if (!root || size > kLargestPoolSize)
+        return false;
+    AutoPtr<NamePool> pool = new NamePool(size);
+    AutoPtr<Document> document = newDocument(pool);
+    AutoPtr<Node> copy = importDeep(*document, root);
+    document->appendChild(copy);
+    _pDocument = document;
+    _poolSize = size;
+    return true;
+}
+
+void NXML::_roomForCopies(unsigned long incoming)
+{
+    if (_poolSize >= kNamePoolSize && incoming * 2 <= _poolSize)
+        return;
+    Element* root = _root();
+    if (root)
+        _movePool(std::max(kNamePoolSize, (namesIn(root) + incoming) * 2 + 1));
+}
+
+bool NXML::_roomy(const std::function<bool()>& write)
+{
+    for (;;) {
+        try {
+            return write();
+        } catch (const Poco::PoolOverflowException&) {
+            // Twice the pool it outgrew, and room for every name it holds
+            // twice over.
+            Element* root = _root();
+            if (!root || !_movePool(std::max(std::max(_poolSize, kFirstPoolSize), namesIn(root)) * 2 + 1))
+                throw;
+        }
     }
 }
 
@@ -443,12 +539,13 @@ AutoPtr<Node> importDeep(Document& document, Node* node)
 
 } // namespace
 
-void NXML::_adoptCopyOf(Element* element)
+void NXML::_adoptCopyOf(Element* element, unsigned long poolSize)
 {
     AutoPtr<Document> document = newDocument(&element->ownerDocument()->namePool());
     AutoPtr<Node> copy = importDeep(*document, element);
     document->appendChild(copy);
     _pDocument = document;
+    _poolSize = poolSize;
 }
 
 void NXML::Clone(const NDataContainer& other)
@@ -460,7 +557,7 @@ void NXML::Clone(const NDataContainer& other)
     // container's copy does, and leaves this document as it was: a
     // container silently left without its content would be taken for a copy.
     if (Element* root = source->_root())
-        _adoptCopyOf(root);
+        _adoptCopyOf(root, source->_poolSize);
 }
 
 bool NXML::Empty()
@@ -514,6 +611,7 @@ bool NXML::LoadFromFile(const std::string& path, bool quiet)
 bool NXML::LoadFromStream(std::istream& input)
 {
     _pDocument = nullptr;
+    _poolSize = 0;
     AutoPtr<Document> document;
     bool loadable = false;
     try {
@@ -535,6 +633,7 @@ bool NXML::LoadFromStream(std::istream& input)
     if (!loadable)
         throw QelSAXParseException("A name is not an XML name in UTF-8, the encoding the document is saved in");
     _pDocument = document;
+    _poolSize = kNamePoolSize;
     return true;
 }
 
@@ -629,7 +728,7 @@ bool NXML::GetObjectForKey(const std::string& key, NDataContainer& target, int32
         Element* chosen = element ? selectByIndex(element, index) : nullptr;
         if (!chosen)
             return false;
-        copy->_adoptCopyOf(chosen);
+        copy->_adoptCopyOf(chosen, _poolSize);
         return true;
     } catch (...) {
         return false;
@@ -666,7 +765,7 @@ bool NXML::GetObjectsForKeyWithBindings(const std::string& key, NDataContainerAr
                 continue;
         }
         auto copy = std::make_unique<NXML>();
-        copy->_adoptCopyOf(child);
+        copy->_adoptCopyOf(child, _poolSize);
         target.push_back(copy.release());
     }
     return true;
@@ -763,6 +862,8 @@ Element* NXML::_addItemElement(const std::string& name, const NDataContainerAttr
                 element->setAttribute(attribute.name, attribute.value);
         }
         return element;
+    } catch (const Poco::PoolOverflowException&) {
+        throw; // the caller's write moves the document to a larger pool
     } catch (...) {
         throw QelXMLElementException("Exception adding element item into XML document");
     }
@@ -788,6 +889,12 @@ bool NXML::_addItemText(const std::string& text, Element* element, bool cdata)
 }
 
 bool NXML::_setValueForKey(const std::string& key, const std::string& value, bool cdata)
+{
+    // Every new name is made before anything changes.
+    return _roomy([&] { return _setValue(key, value, cdata); });
+}
+
+bool NXML::_setValue(const std::string& key, const std::string& value, bool cdata)
 {
     const std::vector<std::string> steps = splitKey(key);
     if (steps.empty() || !isLoadableElementName(steps.back()))
@@ -833,8 +940,18 @@ bool NXML::SetCDATAForKey(const std::string& key, const std::string& value)
 
 bool NXML::SetObjectForKey(const std::string& key, NDataContainer& object)
 {
+    // The copy is made whole before it goes in.
+    return _roomy([&] { return _setObject(key, object); });
+}
+
+bool NXML::_setObject(const std::string& key, NDataContainer& object)
+{
     const auto* other = dynamic_cast<const NXML*>(&object);
     Element* otherRoot = other ? other->_root() : nullptr;
+    if (otherRoot && other != this)
+        _roomForCopies(namesIn(otherRoot));
+    // (The other's root again: the other may be this document, moved.)
+    otherRoot = other ? other->_root() : nullptr;
     const std::vector<std::string> steps = splitKey(key);
     Element* element = _resolve(steps, steps.size());
     Node* parent = element ? element->parentNode() : nullptr;
@@ -857,33 +974,61 @@ bool NXML::SetObjectForKey(const std::string& key, NDataContainer& object)
 
 bool NXML::InsertObjectsIntoKey(const std::string& key, NDataContainerArray& objects)
 {
-    Element* element = _getNodeFromKey(key);
-    if (!element)
-        return false;
-    // A failing entry ends the insertion with false; the entries before it stay.
-    try {
-        for (NDataContainer* entry : objects) {
-            auto* other = dynamic_cast<NXML*>(entry);
-            if (!other)
+    return _roomy([&] {
+        Element* element = _getNodeFromKey(key);
+        if (!element)
+            return false;
+        // A failing entry ends the insertion with false; the entries before
+        // it stay. All copies are made before the first goes in.
+        std::vector<AutoPtr<Node>> copies;
+        bool whole = true;
+        try {
+            unsigned long incoming = 0;
+            for (NDataContainer* entry : objects)
+                if (auto* other = dynamic_cast<NXML*>(entry); other && other->_root())
+                    incoming += namesIn(other->_root());
+            _roomForCopies(incoming);
+            element = _getNodeFromKey(key);
+            if (!element)
                 return false;
-            const std::string name = other->GetMainKey();
-            if (name.empty())
-                continue;
-            Element* root = other->_getNodeFromKey(name);
-            if (!root)
-                return false;
-            AutoPtr<Node> copy = _pDocument->importNode(root, true);
-            if (!copy)
-                return false;
-            element->appendChild(copy);
+            for (NDataContainer* entry : objects) {
+                auto* other = dynamic_cast<NXML*>(entry);
+                Element* root = nullptr;
+                if (other) {
+                    const std::string name = other->GetMainKey();
+                    if (name.empty())
+                        continue;
+                    root = other->_getNodeFromKey(name);
+                }
+                AutoPtr<Node> copy = root ? _pDocument->importNode(root, true) : nullptr;
+                if (!copy) {
+                    whole = false;
+                    break;
+                }
+                copies.push_back(copy);
+            }
+        } catch (const Poco::PoolOverflowException&) {
+            throw;
+        } catch (...) {
+            whole = false;
         }
-        return true;
-    } catch (...) {
-        return false;
-    }
+        try {
+            for (AutoPtr<Node>& copy : copies)
+                element->appendChild(copy);
+        } catch (...) {
+            return false;
+        }
+        return whole;
+    });
 }
 
 bool NXML::SetAttributesForKey(const std::string& key, const NDataContainerAttributesList& attributes)
+{
+    // Setting the attributes again sets them to the same values.
+    return _roomy([&] { return _setAttributes(key, attributes); });
+}
+
+bool NXML::_setAttributes(const std::string& key, const NDataContainerAttributesList& attributes)
 {
     Element* element = _getNodeFromKey(key);
     if (!element || attributes.empty())

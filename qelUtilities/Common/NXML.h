@@ -5,6 +5,7 @@
 #include <Poco/AutoPtr.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,13 @@ class Node;
 // Copies of elements (Clone, GetObjectForKey, GetObjectsForKey) share the
 // source document's name pool, so a container and its copies are used by one
 // thread at a time as a group.
+//
+// A pool holds a fixed number of names. A document made by Create starts
+// with a small one (one beside another such document may share that one's),
+// and a write that needs more names than its pool holds moves the document
+// to a pool twice as large first; so the many elements of a job that stay
+// empty or hold a few attributes cost a few kilobytes each, not a pool of a
+// thousand names.
 class NXML : public NDataContainer {
     NDECLARE_DYNAMIC(NXML)
 
@@ -71,6 +79,9 @@ public:
     bool LoadFromStream(std::istream& input) override;
     // -1, holding no document, for a root name that is not an XML name.
     int64_t Create(const std::string& rootName) override;
+    // The same, the names in the pool of `beside` when that has room for the
+    // root's (as a copy's are), else in a small pool of the document's own.
+    int64_t CreateBeside(const std::string& rootName, const NXML& beside);
     // False without a document. QelPathNotFoundException when the file cannot
     // be opened, QelWriteFileException when it cannot be written,
     // QelRuntimeException when the writer fails (the file is then untouched).
@@ -154,6 +165,11 @@ private:
     static Poco::XML::Element* _findNode(Poco::XML::Node* parent, const std::string& step);
     static bool _getNodeAttributes(Poco::XML::Element* element, NDataContainerAttributesList& attributes);
     bool _setValueForKey(const std::string& key, const std::string& value, bool cdata);
+    // The writes themselves, each raising Poco::PoolOverflowException before
+    // it changes anything when the pool has no room for a name.
+    bool _setValue(const std::string& key, const std::string& value, bool cdata);
+    bool _setObject(const std::string& key, NDataContainer& object);
+    bool _setAttributes(const std::string& key, const NDataContainerAttributesList& attributes);
     Poco::XML::Element* _addItemElement(const std::string& name,
                                         const NDataContainerAttributesList* attributes = nullptr,
                                         Poco::XML::Element* parent = nullptr);
@@ -163,9 +179,25 @@ private:
     // The document as XML text; QelRuntimeException when it cannot be written.
     std::string _text(uint64_t options) const;
     // Replaces the document by one whose root is a deep copy of the element,
-    // made over the element's name pool.
-    void _adoptCopyOf(Poco::XML::Element* element);
+    // made over the element's name pool, of `poolSize` names.
+    void _adoptCopyOf(Poco::XML::Element* element, unsigned long poolSize);
+    // A new document of the root `rootName` over `pool`, of `poolSize` names.
+    void _createOver(const std::string& rootName, Poco::XML::NamePool* pool, unsigned long poolSize);
+    // Moves the document to a pool of its own of `size` names; false (the
+    // document as it was) without a root or beyond the largest pool.
+    bool _movePool(unsigned long size);
+    // Makes room before deep copies of `incoming` names go in, which the
+    // library cannot undo when they run out of names half way: a small pool,
+    // or one the copies could fill, is replaced by one of the document's own
+    // with room for its names and theirs twice over.
+    void _roomForCopies(unsigned long incoming);
+    // Runs `write`, which changes nothing when it runs out of names; when
+    // the pool has no room for a name it adds, the document moves to a pool
+    // twice as large and `write` runs again.
+    bool _roomy(const std::function<bool()>& write);
 
     NDataContainerAttributesList _mainAttributes;
     Poco::AutoPtr<Poco::XML::Document> _pDocument;
+    // The names the document's pool holds.
+    unsigned long _poolSize = 0;
 };

@@ -74,6 +74,9 @@ public:
     // -1 outside an object or for a source that is not an image, and the
     // transform's exception for a size or gap that cannot be repeated.
     TRipRapportArguments Arguments(const QelVImage& input);
+    // The repeat's extent is measured between the object's edges on the
+    // page, so where the object lies counts.
+    bool DependsOnPlace() const override { return true; }
 
 protected:
     QelVImage _link(const QelVImage& input) override;

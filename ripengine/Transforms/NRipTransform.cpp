@@ -204,6 +204,13 @@ void NRipTransform::_postLink(const QelVImage& output)
         _postImage = std::make_unique<QelVImage>(output);
 }
 
+void NRipTransform::TakeLinkedImages(const QelVImage* pre, const QelVImage* post)
+{
+    _preLink(pre ? *pre : QelVImage());
+    if (post)
+        _postLink(*post);
+}
+
 void NRipTransform::_dispose()
 {
     _preImage.reset();

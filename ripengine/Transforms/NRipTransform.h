@@ -73,6 +73,14 @@ public:
 
     QelVImage* GetPreImage() { return _preImage.get(); }
     QelVImage* GetPostImage() { return _postImage.get(); }
+    // Takes the pre- and post-image that another transformation of the same
+    // kind and data made from the same input, as a Link of its own would
+    // have left them (null: none); objects that share one image share them.
+    void TakeLinkedImages(const QelVImage* pre, const QelVImage* post);
+    // Whether the image this transformation makes depends on where its
+    // object lies on the page (the object's "left" and "top"), not only on
+    // its size: objects placed elsewhere then never share its image.
+    virtual bool DependsOnPlace() const { return false; }
 
     // The job above the manager's object; null when the transform is not in a
     // manager. Throws the bare -1 when the manager's owner is not an object.

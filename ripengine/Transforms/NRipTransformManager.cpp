@@ -1,5 +1,7 @@
 #include "NRipTransformManager.h"
 
+#include "QelCmmTransformScope.h"
+
 #include "NErrorHandler.h"
 #include "NRImageTIFF.h"
 #include "NRipBandAdditionTransform.h"
@@ -353,6 +355,7 @@ int32_t NRipTransformManager::_run(QelVImage& image)
 
 int32_t NRipTransformManager::Apply(const QelVImage& input, QelVImage& output, const QelVTransform*)
 {
+    const qelvips::TCmmTransformScope transforms(_colourTransforms());
     return guarded([&] {
         QelVImage working = input;
         if (_run(working) != 0)
@@ -364,6 +367,7 @@ int32_t NRipTransformManager::Apply(const QelVImage& input, QelVImage& output, c
 
 int32_t NRipTransformManager::Apply(NRImage* source, QelVImage& output, const QelVTransform* matrix)
 {
+    const qelvips::TCmmTransformScope transforms(_colourTransforms());
     return guarded([&] { return _apply(source, output, matrix); });
 }
 
@@ -455,6 +459,7 @@ int32_t NRipTransformManager::_apply(NRImage* source, QelVImage& output, const Q
 
 int32_t NRipTransformManager::Apply(const NPath& path, QelVImage& output, const QelVTransform* matrix)
 {
+    const qelvips::TCmmTransformScope transforms(_colourTransforms());
     return guarded([&] {
         NRipJob* job = _job();
         if (!job)
@@ -516,6 +521,12 @@ QelVImage NRipTransformManager::_affine(const QelVImage& image, const QelVTransf
         NErrorHandler::handle(QelVipsException(e.what(), QelVipsException::eCode));
     }
     return QelVImage();
+}
+
+qelCMM_Cache NRipTransformManager::_colourTransforms() const
+{
+    NRipJob* job = _job();
+    return job ? job->ColourTransforms() : nullptr;
 }
 
 NRipJob* NRipTransformManager::_job() const

@@ -20,7 +20,9 @@
 //   output image is written only on success. With an object's source and a
 //   placement matrix the placement is applied before or after the lists (by
 //   the object's "repeat" and "scale"). The caller's matrix is never
-//   changed: a pyramid level's matrix is worked out on a copy.
+//   changed: a pyramid level's matrix is worked out on a copy. The colour
+//   conversions the lists build take their transforms from the job's cache
+//   (NRipJob::ColourTransforms), so equal ones are made once a job.
 // - Nothing thrown by a transform escapes: exceptions go to the error
 //   handler, the bare failure marker was reported where it was thrown.
 //
@@ -32,6 +34,7 @@
 #include "NPath.h"
 #include "NString.h"
 #include "QelVImage.h"
+#include "qelCMM.h"
 
 #include <cstdint>
 #include <list>
@@ -105,6 +108,9 @@ protected:
     int32_t _apply(NRImage* source, QelVImage& output, const QelVTransform* matrix);
     QelVImage _affine(const QelVImage& image, const QelVTransform* matrix);
     NRipJob* _job() const;
+    // The transform cache of the job above the parent, which the colour
+    // conversions its lists build share; null without a job.
+    qelCMM_Cache _colourTransforms() const;
     static void _insert(NRipTransformList& list, NRipTransform* transform, int32_t position);
     static void _release(NRipTransformList& list);
 

@@ -76,6 +76,7 @@ void QRipMonitorWorker::Reset()
         std::lock_guard<std::mutex> lock(_instanceLock);
         _abortRequested = false;
     }
+    _previewCondition = nullptr;
     SetCurrentInstance(nullptr);
     _jobID = -1;
 }
@@ -186,7 +187,7 @@ int QRipMonitorWorker::RunJob()
     // The picture comes from the job still open, while its ticket is there,
     // and beside the output just written: the queue hears of it as the job
     // ends, with no second job and no waiting.
-    if (result == 0 && _previewWanted) {
+    if (result == 0 && _previewWanted && (!_previewCondition || _previewCondition())) {
         const QString preview = PreviewFileFor(outputFile);
         if (WritePreview(job, preview, !fromHotFolder) == 0)
             emit previewMade(_jobID, preview);

@@ -22,6 +22,7 @@
 #include <QStringList>
 #include <QThread>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -55,6 +56,10 @@ public:
     void SetJobFlags(const QString& v) { _jobFlags = v; }
     // Whether the job's preview picture is to be made at its end.
     void SetPreviewWanted(bool v) { _previewWanted = v; }
+    // Asked on the worker's thread once the job has been written, before
+    // its preview is made: a wanted preview is made only when it answers
+    // true (none given: always). Only while the thread is idle.
+    void SetPreviewCondition(std::function<bool()> condition) { _previewCondition = std::move(condition); }
     QString GetJobFlags() const { return _jobFlags; }
     void SetCurrentInstance(void* job);
     void* GetCurrentInstance() const;
@@ -107,6 +112,7 @@ private:
     QString _hotFolderOutput;
     QStringList _sourceFolders;
     bool _previewWanted = false;
+    std::function<bool()> _previewCondition;
     void* _currentInstance = nullptr;
     bool _abortRequested = false;
     std::unique_ptr<qelripmonitor::TSourceConfinement> _sources;

@@ -1,10 +1,12 @@
 // qelRipTicket on the sample ticket and on tickets that fail: the sample's
 // separated design and PDF page become one TIFF of six named plates with its
-// preview, where -o says or beside the ticket; a job that fails exits 1 with
-// the engine's report and writes nothing. Hostile input (a source that is
-// no regular file or that nothing reads, a container that climbs out of its
-// folder) fails its job naming what is wrong, and a document's own output
-// never mixes into the paths the program prints.
+// preview, made from the same job, where -o says or beside the ticket; a job
+// that fails exits 1 with the engine's report and writes nothing; a ticket
+// beyond a cap (a repetition's objects counted once a cell) is refused.
+// Hostile input (a source that is no regular file or that nothing reads, a
+// container that climbs out of its folder) fails its job naming what is
+// wrong, and a document's own output never mixes into the paths the program
+// prints.
 #include "PeerProgram.h"
 #include "TempDir.h"
 
@@ -14,6 +16,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,6 +25,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -692,6 +696,20 @@ TEST_F(RipTicket, APageBeyondTheEnginesCapsIsRefusedWithWhatIsWrong)
     }
 }
 
+// A page of one repetition of `cells` cells, each holding `members` objects.
+std::string PageOfCells(int cells, int members)
+{
+    std::string placed;
+    for (int i = 1; i <= members; ++i)
+        placed += "<Object Id=\"" + std::to_string(i) + "\" SourceID=\"1\" width=\"8\" height=\"6\"/>";
+    std::string ticket = PageOfPoints("200");
+    const std::string object = "<Object Id=\"1\" SourceID=\"1\" left=\"10\" top=\"10\"/>";
+    ticket.replace(ticket.find(object), object.size(),
+                   "<Repetition Count=\"" + std::to_string(cells) + "\" MaxItems=\"20\">" + placed +
+                       "</Repetition>");
+    return ticket;
+}
+
 // The caps are the monitor's preferences: a job beyond one fails before it
 // is rendered, naming the figure, the limit and the preference; a value
 // that is no positive number keeps its default with a warning naming the
@@ -702,8 +720,9 @@ TEST_F(RipTicket, TheCapsOfTheMonitorsPreferencesRefuseAJobBeyondThem)
     const struct {
         const char* preference;
         const char* side; // points
-        int objects;
+        int objects;      // a cell's, with cells
         std::string said; // "" renders
+        int cells = 0;    // the cells of one repetition holding the objects
     } cases[] = {
         // 500 points at 150 dpi: 1042 x 1042 pixels, 3 bytes each.
         {"<MaxPagePixels>1000000</MaxPagePixels>", "500", 1,
@@ -718,14 +737,21 @@ TEST_F(RipTicket, TheCapsOfTheMonitorsPreferencesRefuseAJobBeyondThem)
         {"<MaxTicketObjects>3</MaxTicketObjects>", "100", 4,
          "The ticket caps.xml has 4 objects: more than the limit of 3 objects a ticket (MaxTicketObjects)"},
         {"<MaxPagePixels>2e6</MaxPagePixels><MaxTicketObjects>lots</MaxTicketObjects>", "100", 4, ""},
+        // A repetition's objects count once a cell.
+        {"<MaxTicketObjects>30</MaxTicketObjects>", "200", 3, "", 10},
+        {"<MaxTicketObjects>30</MaxTicketObjects>", "200", 3,
+         "The ticket caps.xml has 33 objects: more than the limit of 30 objects a ticket (MaxTicketObjects)",
+         11},
     };
     int n = 0;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.preference + std::string(" ") + c.side + " " + std::to_string(c.objects));
+        SCOPED_TRACE(c.preference + std::string(" ") + c.side + " " + std::to_string(c.objects) + " " +
+                     std::to_string(c.cells));
         dir.write("root/home/qelRipMonitor/Preferences/qelRipMonitor.xml",
                   std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Preferences>") + c.preference +
                       "</Preferences>\n");
-        const std::string ticket = dir.write("caps.xml", PageOfPoints(c.side, c.objects));
+        const std::string ticket = dir.write("caps.xml", c.cells > 0 ? PageOfCells(c.cells, c.objects)
+                                                                     : PageOfPoints(c.side, c.objects));
         const fs::path output = dir.path() / ("caps-" + std::to_string(++n) + ".tif");
         const qeltest::ProgramRun run = RunTicket({ticket, "-o", output.string()}, Root());
         if (c.said.empty()) {
@@ -749,20 +775,107 @@ TEST_F(RipTicket, TheCapsOfTheMonitorsPreferencesRefuseAJobBeyondThem)
     }
 }
 
-// One object more than the default cap: refused as soon as the ticket is
-// read, where building and composing its objects took hours.
+// More objects than the default cap, written one by one or made by a
+// repetition's cells (100 000 holding three): refused as soon as the ticket
+// is read, where building and composing them held the queue for hours.
 TEST_F(RipTicket, ATicketOfMoreObjectsThanTheDefaultCapIsRefusedAtOnce)
 {
-    const std::string ticket = dir.write("many.xml", PageOfPoints("100", 200000));
-    const qeltest::ProgramRun run = RunTicket({ticket, "-o", (dir.path() / "many.tif").string()}, Root());
-    EXPECT_EQ(run.exitStatus, 1) << run.err;
-    EXPECT_NE(
-        run.err.find("The ticket many.xml has 200000 objects: more than the limit of 100000 objects a ticket "
-                     "(MaxTicketObjects)"),
-        std::string::npos)
-        << run.err;
-    EXPECT_EQ(run.out, "");
-    EXPECT_FALSE(fs::exists(dir.path() / "many.tif"));
+    const struct {
+        const char* name;
+        std::string ticket;
+        const char* objects;
+    } cases[] = {
+        {"many.xml", PageOfPoints("100", 200000), "200000"},
+        {"cells.xml", PageOfCells(100000, 3), "300000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string ticket = dir.write(c.name, c.ticket);
+        const fs::path output = dir.path() / (std::string(c.name) + ".tif");
+        const qeltest::ProgramRun run = RunTicketBounded({ticket, "-o", output.string()}, Root());
+        EXPECT_EQ(run.exitStatus, 1) << run.err;
+        EXPECT_NE(run.err.find("The ticket " + std::string(c.name) + " has " + c.objects +
+                               " objects: more than the limit of 100000 objects a ticket (MaxTicketObjects)"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_FALSE(fs::exists(output));
+    }
+}
+
+// What happens to the ticket and the output folder while the program runs,
+// in the order the system saw it: "open ticket", "arrived <name>" (a file
+// moved into the output folder), "overflow" (events lost).
+class TFileEvents {
+public:
+    TFileEvents(const fs::path& ticket, const fs::path& outputFolder)
+        : _fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        if (_fd < 0)
+            return;
+        _ticket = ::inotify_add_watch(_fd, ticket.c_str(), IN_OPEN);
+        _output = ::inotify_add_watch(_fd, outputFolder.c_str(), IN_MOVED_TO);
+    }
+    ~TFileEvents()
+    {
+        if (_fd >= 0)
+            ::close(_fd);
+    }
+    TFileEvents(const TFileEvents&) = delete;
+    TFileEvents& operator=(const TFileEvents&) = delete;
+    bool Watching() const { return _fd >= 0 && _ticket >= 0 && _output >= 0; }
+
+    // Every event since the watches began (the system queues them as they
+    // happen, so none is missed once the program has ended).
+    std::vector<std::string> Read() const
+    {
+        std::vector<std::string> events;
+        alignas(inotify_event) char buffer[64 * 1024];
+        for (;;) {
+            const ssize_t got = ::read(_fd, buffer, sizeof buffer);
+            if (got <= 0)
+                break;
+            for (ssize_t at = 0; at < got;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (e->mask & IN_Q_OVERFLOW)
+                    events.push_back("overflow");
+                else if (e->wd == _ticket)
+                    events.push_back("open ticket");
+                else if (e->wd == _output && e->len > 0)
+                    events.push_back("arrived " + std::string(e->name));
+                at += ssize_t(sizeof(inotify_event) + e->len);
+            }
+        }
+        return events;
+    }
+
+private:
+    int _fd = -1, _ticket = -1, _output = -1;
+};
+
+// The preview comes from the job that made the output, still open: the
+// ticket is read for the output and not again once the output is there, and
+// the preview arrives after it.
+TEST_F(RipTicket, TheJobIsReadAndRenderedOnceForItsOutputAndItsPreview)
+{
+    fs::create_directories(dir.path() / "out");
+    fs::copy_file(fs::path(QEL_SAMPLES_DIR) / "design.tif", dir.path() / "design.tif");
+    const std::string ticket = dir.write("job.xml", SampleTicketWith("", 1));
+    const TFileEvents events(ticket, dir.path() / "out");
+    ASSERT_TRUE(events.Watching()) << std::strerror(errno);
+    const qeltest::ProgramRun run =
+        RunTicket({ticket, "-o", (dir.path() / "out" / "job.tif").string()}, Root());
+    ASSERT_TRUE(run.ok()) << run.err;
+    const std::vector<std::string> seen = events.Read();
+    std::string all;
+    for (const std::string& e : seen)
+        all += e + "; ";
+    const auto output = std::find(seen.begin(), seen.end(), "arrived job.tif");
+    ASSERT_NE(output, seen.end()) << all;
+    EXPECT_NE(std::find(seen.begin(), output, "open ticket"), output) << all;
+    EXPECT_EQ(std::find(output, seen.end(), "open ticket"), seen.end()) << all;
+    EXPECT_NE(std::find(output, seen.end(), "arrived job_128x128.jpg"), seen.end()) << all;
+    EXPECT_EQ(std::find(seen.begin(), seen.end(), "overflow"), seen.end()) << all;
 }
 
 TEST_F(RipTicket, HelpSaysWhichPreferencesTheEngineRunsWith)

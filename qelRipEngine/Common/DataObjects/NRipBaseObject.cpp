@@ -119,9 +119,17 @@ NRipBaseObject::~NRipBaseObject()
 
 NDataContainer* NRipBaseObject::_newEmpty() const
 {
+    // Most members of an element stay empty (an object's source size, offset
+    // and repeat information): their names go into the pool of the parent's
+    // loaded copy, as a copy's would, rather than each into a pool of its own.
+    const auto* parent = dynamic_cast<const NRipBaseObject*>(_parent);
+    const auto* beside = parent ? dynamic_cast<const NXML*>(parent->_getById(kLoaded)) : nullptr;
     auto* xml = new NXML;
-    if (xml->Create(_name) < 0)
-        xml->Create("UNKNOW");
+    const auto create = [&](const std::string& name) {
+        return beside ? xml->CreateBeside(name, *beside) : xml->Create(name);
+    };
+    if (create(_name) < 0)
+        create("UNKNOW");
     return xml;
 }
 

@@ -301,6 +301,8 @@ int32_t NRipCache::Start(NRipSources* sources, int32_t engine, uint64_t, NRipBas
 {
     if (!sources)
         return 0;
+    // What the objects made of the resources before may be made of others now.
+    _placed.Clear();
     const bool reuse = !_items.empty();
     for (auto at = sources->Begin(); at != sources->End(); ++at) {
         try {
@@ -475,6 +477,7 @@ void NRipCache::_release()
     // inner cache's items: the list must not be in the middle of a clear.
     std::vector<NRipCacheItem> items;
     items.swap(_items);
+    _placed.Clear();
     items.clear();
 }
 
@@ -488,11 +491,16 @@ void NRipCache::Forget(const NBaseObject* owner)
         } else {
             ++at;
         }
+    if (!gone.empty())
+        _placed.Clear();
 }
 
 int32_t NRipCache::Abort()
 {
     try {
+        // The shared images hold the sources' pipelines: they go first, so
+        // the images can close.
+        _placed.Clear();
         if (_items.empty())
             return 0;
         for (NRipCacheItem& item : _items)

@@ -41,8 +41,12 @@
 // token under which the framework reads each of the job's PDF files once
 // and keeps the job's stop. It lives exactly as long as the cache, and a
 // copy of a cache starts a share of its own.
+// It also holds the images the job's placed objects share
+// (NRipPlacedImages), emptied whenever its items are started, stopped,
+// aborted, cleared or released, so none outlives what it was made of.
 
 #include "NRObject.h"
+#include "NRipPlacedImages.h"
 #include "NRipPlainElement.h"
 #include "NSharedPtr.h"
 #include "QelPdf.h"
@@ -114,6 +118,8 @@ public:
     // The job's share of the PDF framework; its Stop may come from any
     // thread.
     qelvips::PdfJob& PdfShare() { return _pdfShare; }
+    // The images the job's placed objects share.
+    NRipPlacedImages& PlacedImages() { return _placed; }
 
 private:
     void _copy(const NRipCache& other);
@@ -128,4 +134,5 @@ private:
 
     std::vector<NRipCacheItem> _items;
     qelvips::PdfJob _pdfShare;
+    NRipPlacedImages _placed;
 };

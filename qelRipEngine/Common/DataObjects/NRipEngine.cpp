@@ -191,6 +191,9 @@ void NRipEngine::Empty()
 {
     _images.clear();
     _pages.clear();
+    // The pages are built anew: so are the images their objects share.
+    if (_job)
+        _job->CacheAddr()->PlacedImages().Clear();
     _needPreprocess = true;
 }
 

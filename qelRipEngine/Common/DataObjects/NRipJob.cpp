@@ -299,6 +299,7 @@ void NRipJob::_copy(const NRipJob& other)
     _workingCMM = other._workingCMM;
     _fileName = other._fileName;
     _limits = other._limits;
+    _writtenObjects = other._writtenObjects;
 }
 
 void NRipJob::Clone(NRipBaseObject& other)
@@ -346,8 +347,9 @@ int32_t NRipJob::_load(NDataContainer* data)
             // Counted before any object is built: building and composing
             // each costs time in proportion.
             if (found && i == kLayout) {
-                const std::string name = _fileName.Empty() ? "" : " " + _fileName.GetFileName().Data(kUTF8);
-                CheckTicketObjects("The ticket" + name, child, _limits);
+                _writtenObjects = CountTicketObjects(child);
+                _madeObjects = 0;
+                CheckObjectCount(TicketTitle(), _writtenObjects, _limits);
             }
             if (found && readers[i]->SetData(&child) != 0)
                 return -1;
@@ -491,8 +493,29 @@ int32_t NRipJob::Refactor(uint64_t flags, NRipBasePtrArray* providers)
     return _refactorOnce(flags, providers);
 }
 
+void NRipJob::_forgetInkOrder()
+{
+    _inkOrder.reset();
+    _inkOrderMade = false;
+}
+
+std::string NRipJob::TicketTitle() const
+{
+    return "The ticket" + (_fileName.Empty() ? std::string() : " " + _fileName.GetFileName().Data(kUTF8));
+}
+
+void NRipJob::CountMadeObjects(int64_t more)
+{
+    _madeObjects = PlusObjects(_madeObjects, more);
+    CheckObjectCount(TicketTitle(), PlusObjects(_writtenObjects, _madeObjects), _limits);
+}
+
 int32_t NRipJob::_refactor(uint64_t flags, NRipBasePtrArray* providers)
 {
+    // What the repetitions make beyond the ticket's written objects is
+    // counted anew with every refactor, and the output's band order made anew.
+    _madeObjects = 0;
+    _forgetInkOrder();
     return HandledOr<int32_t>(-1, [&]() -> int32_t {
         if (const int32_t result = _printScheme.Refactor(flags, providers))
             return result;
@@ -603,6 +626,10 @@ void NRipJob::_fillOutputDefaults()
 
 void NRipJob::Unrefactor(uint64_t flags)
 {
+    // The images the objects shared, and the band order, were made of what
+    // changes now.
+    _cache.PlacedImages().Clear();
+    _forgetInkOrder();
     if (Empty(kRefactored))
         return;
     _deleteById(kRefactored);

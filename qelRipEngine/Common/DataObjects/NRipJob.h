@@ -43,6 +43,7 @@
 #include "NRipBaseObject.h"
 #include "NRipCache.h"
 #include "NRipChildRead.h"
+#include "NRipColourTransforms.h"
 #include "NRipEncodingOptions.h"
 #include "NRipJobLimits.h"
 #include "NRipLayout.h"
@@ -367,6 +368,18 @@ public:
     // when it was made; a load counts the ticket's objects against them.
     const TRipJobLimits& Limits() const { return _limits; }
     void SetLimits(const TRipJobLimits& limits) { _limits = limits; }
+    // "The ticket <file name>" ("The ticket" without a file), as the caps'
+    // refusals name it.
+    std::string TicketTitle() const;
+    // The cache every colour conversion of the job takes its transform from
+    // (NRipColourTransforms); null when none could be made.
+    qelCMM_Cache ColourTransforms() { return _colourTransforms.Cache(); }
+    // A repetition whose count the ticket leaves to its variables makes
+    // `more` objects beyond those the ticket was counted with when it was
+    // read: raises the cap's refusal (QelRuntimeException) when the ticket's
+    // objects and all made so far since the job's refactor began pass the
+    // object cap, before the repetition builds them.
+    void CountMadeObjects(int64_t more);
     NPath ParentURL() const { return _parentURL; }
     void SetParentURL(const NPath& folder);
     NRipSourceHandler SourceHandler() const { return _sourceHandler; }
@@ -450,6 +463,8 @@ private:
     bool _value(const std::string& key, NString& value);
     // The refactored "NumChannels" asked of the job's children.
     bool _numChannels(int32_t& channels);
+    // Drops the band order CheckInkset made.
+    void _forgetInkOrder();
     bool _attribute(const std::string& key, NString& value);
     NString _text(const std::string& key, const char* byDefault, bool attribute);
     bool _flag(const std::string& key, bool byDefault, bool attribute);
@@ -478,5 +493,15 @@ private:
     int32_t _workingCMM = 0;
     NPath _fileName;
     TRipJobLimits _limits = DefaultRipJobLimits();
+    // The band order of the output's inks that CheckInkset makes the
+    // objects' transforms from, made once a refactor (null: none), and
+    // whether it was made.
+    std::unique_ptr<NDataContainer> _inkOrder;
+    NRipColourTransforms _colourTransforms;
+    bool _inkOrderMade = false;
+    // The objects the ticket's layout wrote when it was read, and those its
+    // repetitions made beyond them since the refactor began.
+    int64_t _writtenObjects = 0;
+    int64_t _madeObjects = 0;
     NDictionary<NJobSourceProvider_data> _sourceProviders;
 };

@@ -38,17 +38,21 @@ std::atomic<uint64_t> gInstalledColourSetUp{0};
 
 constexpr int32_t kUTF8 = NString::kEncodingUTF8;
 
-// A new transform of class T given `data`; null without data or when the
-// transform refuses it.
+// A new transform of class T loaded from a copy of `data` (which shares its
+// names); null when the transform refuses it.
+template <class T> NRipTransform* madeFrom(NDataContainer& data)
+{
+    auto transform = std::make_unique<T>();
+    if (transform->SetData(&data) != 0)
+        return nullptr;
+    return transform.release();
+}
+
+// The same given `data`, which it takes; null without data.
 template <class T> NRipTransform* withData(NDataContainer* data)
 {
     std::unique_ptr<NDataContainer> owned(data);
-    if (!owned)
-        return nullptr;
-    auto transform = std::make_unique<T>();
-    if (transform->SetData(owned.get()) != 0)
-        return nullptr;
-    return transform.release();
+    return owned ? madeFrom<T>(*owned) : nullptr;
 }
 
 // The white probe whose separation tells the band count of a colour engine.
@@ -113,13 +117,15 @@ NRipTransform* NRipJob::CheckOutputCMMEngine()
 
 NRipTransform* NRipJob::CheckInkset()
 {
-    int32_t channels = 0;
-    if (!_numChannels(channels) || channels <= 0)
-        return nullptr;
-    NDataContainerArray inks;
-    if (OutputInkSet(inks) == 0 || inks.empty())
-        return nullptr;
-    return withData<NRipBandOrderTransform>(NRipUtils::_createBandOrderData(inks));
+    // The band order is the output's: one serves every object of a refactor.
+    if (!_inkOrderMade) {
+        _inkOrderMade = true;
+        int32_t channels = 0;
+        NDataContainerArray inks;
+        if (_numChannels(channels) && channels > 0 && OutputInkSet(inks) != 0 && !inks.empty())
+            _inkOrder.reset(NRipUtils::_createBandOrderData(inks));
+    }
+    return _inkOrder ? madeFrom<NRipBandOrderTransform>(*_inkOrder) : nullptr;
 }
 
 NRipTransform* NRipJob::CheckChromundBandDifference(NRipBaseObject* transform)

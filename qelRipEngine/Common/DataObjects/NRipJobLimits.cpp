@@ -8,8 +8,11 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <limits>
 #include <mutex>
 #include <vector>
 
@@ -49,8 +52,34 @@ std::vector<std::string> childNames(NDataContainer& data, const std::string& key
     return names;
 }
 
+constexpr int64_t kCountCeiling = std::numeric_limits<int64_t>::max();
+
+} // namespace
+
+int64_t WrittenCopies(NDataContainer& repetition)
+{
+    std::string count, enable;
+    repetition.GetMainAttributeByName("Count", count);
+    repetition.GetMainAttributeByName("enable", enable);
+    if (enable.find("${") == std::string::npos)
+        for (const char* word : {"no", "false", "off", "disabled", "0", "n"})
+            if (same(enable, word))
+                return 0;
+    if (count.empty() || count.find("${") != std::string::npos)
+        return -1;
+    errno = 0;
+    char* end = nullptr;
+    const long long n = std::strtoll(count.c_str(), &end, 10);
+    if (end == count.c_str() || n < 1)
+        return 0;
+    return errno == ERANGE ? kCountCeiling : int64_t(n);
+}
+
+namespace {
+
 // The objects among the children of the element at `key`: each "Object"
-// counts one, each group what it holds. Objects are only named; a group is
+// counts one, a conditional what it holds, a repetition what it holds times
+// its copies (nested ones multiply). Objects are only named; a group is
 // copied to be looked into.
 int64_t countMembers(NDataContainer& data, const std::string& key)
 {
@@ -58,17 +87,33 @@ int64_t countMembers(NDataContainer& data, const std::string& key)
     const std::vector<std::string> names = childNames(data, key);
     for (size_t i = 0; i < names.size(); ++i) {
         if (same(names[i], "Object")) {
-            ++count;
+            count = PlusObjects(count, 1);
         } else if (same(names[i], "Conditional") || same(names[i], "Repetition")) {
             NXML group;
-            if (data.GetObjectForKey(key, group, static_cast<int32_t>(i)))
-                count += countMembers(group, group.GetMainKey());
+            if (!data.GetObjectForKey(key, group, static_cast<int32_t>(i)))
+                continue;
+            const int64_t held = countMembers(group, group.GetMainKey());
+            // A count left to variables counts once here; the refactor that
+            // resolves it counts the rest (NRipJob::CountMadeObjects).
+            const int64_t copies = same(names[i], "Repetition") ? WrittenCopies(group) : 1;
+            count = PlusObjects(count, TimesObjects(held, copies < 0 ? 1 : copies));
         }
     }
     return count;
 }
 
 } // namespace
+
+// A count beyond the ceiling is beyond any cap.
+int64_t PlusObjects(int64_t a, int64_t b)
+{
+    return a > kCountCeiling - b ? kCountCeiling : a + b;
+}
+
+int64_t TimesObjects(int64_t a, int64_t b)
+{
+    return a != 0 && b > kCountCeiling / a ? kCountCeiling : a * b;
+}
 
 TRipJobLimits DefaultRipJobLimits()
 {
@@ -135,12 +180,23 @@ int64_t CountTicketObjects(NDataContainer& layout)
     return count;
 }
 
-void CheckTicketObjects(const std::string& ticket, NDataContainer& layout, const TRipJobLimits& limits)
+int64_t CountGroupObjects(NDataContainer& group)
 {
-    const int64_t count = CountTicketObjects(layout);
+    return countMembers(group, group.GetMainKey());
+}
+
+void CheckObjectCount(const std::string& ticket, int64_t count, const TRipJobLimits& limits)
+{
     if (count > limits.maxObjects)
         throw QelRuntimeException(
-            ticket + " has " + std::to_string(count) + " objects: more than the limit of " +
-                std::to_string(limits.maxObjects) + " objects a ticket (MaxTicketObjects)",
+            ticket + " has " +
+                (count == kCountCeiling ? "more than " + figure(double(count)) : std::to_string(count)) +
+                " objects: more than the limit of " + std::to_string(limits.maxObjects) +
+                " objects a ticket (MaxTicketObjects)",
             0);
+}
+
+void CheckTicketObjects(const std::string& ticket, NDataContainer& layout, const TRipJobLimits& limits)
+{
+    CheckObjectCount(ticket, CountTicketObjects(layout), limits);
 }

@@ -3,12 +3,15 @@
 // The caps a job is held to: a page's pixels (width x height at the output's
 // resolution), a page's output bytes (pixels x bands x bytes a sample, as
 // written uncompressed) and the ticket's objects (the "Object" elements of
-// its pages, those inside conditionals and repetitions included). A page
-// beyond either page cap, or with a side beyond what the image engine can
-// hold, is refused before anything of it is rendered; a ticket beyond the
-// object cap is refused when it is read, before its objects are built. Each
-// message names the figure, the limit and the setting that sets it (the
-// queue monitor's preference of that name).
+// its pages, those inside conditionals included, and those of a repetition
+// as many times as it makes copies of them, nested repetitions multiplied).
+// A page beyond either page cap, or with a side beyond what the image engine
+// can hold, is refused before anything of it is rendered; a ticket beyond
+// the object cap is refused when it is read, before its objects are built,
+// and a repetition whose count only its variables give is refused when its
+// refactor has resolved it, before it builds a copy. Each message names the
+// figure, the limit and the setting that sets it (the queue monitor's
+// preference of that name).
 //
 // Every job holds its own limits, taken from the process's defaults when it
 // is made; a program sets the defaults once at start (qelRE_SetJobLimits),
@@ -21,11 +24,11 @@
 // so 1.6 x 10^11 bytes pass it (about 150 GiB, what a print shop's scratch
 // disk holds). A page of 300 000 points a side at 150 dpi (625 000 pixels a
 // side, 3.9 x 10^11 pixels) is refused at once instead of rendering for hours.
-// Every object is built and composed on its own, so a ticket's objects cost
-// time in proportion (and their building more than that); 100 000 is far
-// above any placed layout, as many as a repetition may make of its cells,
-// while a step and repeat is a repetition of a few objects; a ticket of
-// 200 000 objects would render for hours and is refused.
+// Every object is built on its own, so a ticket's objects cost time in
+// proportion; 100 000 is far above any placed layout, as many cells as a
+// repetition may make, while a step and repeat is a repetition of a few
+// objects; a ticket of 200 000 objects (or one repetition of 100 000 cells
+// holding three) would hold a queue for hours and is refused.
 
 #include "qelRE.h"
 
@@ -53,10 +56,28 @@ bool SetDefaultRipJobLimits(const TRipJobLimits& limits);
 void CheckPageSize(const std::string& page, double width, double height, int32_t bands,
                    int32_t bytesPerSample, const TRipJobLimits& limits);
 
-// The "Object" elements (names without regard to case) of a ticket's
-// "Layout" element: those of each page's "Objects" and, below them, of every
+// The objects of a ticket's "Layout" element: the "Object" elements (names
+// without regard to case) of each page's "Objects" and, below them, of every
 // "Conditional" and "Repetition", however deep, the way the pages read them.
+// A repetition's objects count as many times as its "Count" says when that
+// is a number (none when it is below 1 or a false "enable" disables it),
+// once when it holds a variable; counts are held at the largest int64_t.
 int64_t CountTicketObjects(NDataContainer& layout);
+// The same for the children of one group's element (a conditional's or a
+// repetition's, the group's own copies not counted).
+int64_t CountGroupObjects(NDataContainer& group);
+// The copies a "Repetition" element makes as its ticket writes it: its
+// "Count" read as the repetition reads it (the whole number it begins with;
+// 0 below 1), 0 when a false "enable" disables it, -1 when its count is left
+// to variables (a "Count" that holds one, or none: the list's count), which
+// only its refactor resolves.
+int64_t WrittenCopies(NDataContainer& repetition);
+// a + b and a x b (counts, never negative) held at the largest int64_t, as
+// the counts are.
+int64_t PlusObjects(int64_t a, int64_t b);
+int64_t TimesObjects(int64_t a, int64_t b);
 // Raises QelRuntimeException when the layout holds more objects than the
 // limit; `ticket` names the ticket in the message.
 void CheckTicketObjects(const std::string& ticket, NDataContainer& layout, const TRipJobLimits& limits);
+// The same for `count` objects.
+void CheckObjectCount(const std::string& ticket, int64_t count, const TRipJobLimits& limits);

@@ -43,7 +43,9 @@
 //
 // The image (NRipObjectImage.cpp) is the source's resource, or a blank one
 // pixel resource in the output's space, run through manager 1 with the
-// local matrix scaled by the page's scale. The placement matrix scales the
+// local matrix scaled by the page's scale. Objects of one job that would
+// make the same image share it (NRipPlacedImages): a motif placed many
+// times is made once. The placement matrix scales the
 // inside rectangle (pixels of the image) to the object's size (pixels of
 // the output), shifts it by the inside offset, turns it by 360 minus the
 // rotation about the image's centre and, for repeats, takes the shift back.
@@ -189,6 +191,10 @@ private:
     void _addObservers();
     void _removeObservers();
     QelVTransform _computeMatrix(const QelVImage* given);
+    // The key under which the objects of the job share the image made from
+    // the resource `made` names with `matrix` (NRipObjectPlacedImage.cpp);
+    // empty when the object is not refactored.
+    std::string _placedImageKey(const std::string& made, const QelVTransform& matrix);
     // The geometry resolution's steps (NRipObjectGeometry.cpp).
     struct TGeometry;
     int32_t _resolve(uint64_t flags, NRipBasePtrArray* providers);

@@ -14,6 +14,7 @@
 #include "NRipCacheTransform.h"
 #include "NRipFourDecimals.h"
 #include "NRipJob.h"
+#include "NRipPlacedImages.h"
 #include "NRipTransformManager.h"
 #include "NUnitConvert.h"
 #include "NXML.h"
@@ -66,17 +67,21 @@ QelVImage NRipObject::CreateImage(QelVTransform* transform)
             throw QelNotValidIDException("Empty ID");
         NRImage* resource = nullptr;
         const NString id = GetSourceId();
+        std::string made;
         if (!id.Data(kUTF8).empty()) {
             resource = dynamic_cast<NRImage*>(job->CacheAddr()->ObjectCacheByID(id));
             if (!resource)
                 return QelVImage();
+            made = job->CacheAddr()->PlacedImages().SourceName(*resource);
         } else {
             const std::string profile = job->OutputProfileFilename().Data(kUTF8);
-            blank = std::make_unique<NRImage>(job->OutputSpace(), 1, 1, job->OutputChannels(),
-                                              double(float(job->OutputResolutionX())),
-                                              double(float(job->OutputResolutionY())), job->OutputBPC(),
-                                              profile.c_str());
+            const double resX = double(float(job->OutputResolutionX()));
+            const double resY = double(float(job->OutputResolutionY()));
+            blank = std::make_unique<NRImage>(job->OutputSpace(), 1, 1, job->OutputChannels(), resX, resY,
+                                              job->OutputBPC(), profile.c_str());
             resource = blank.get();
+            made = PlacedBlankName(job->OutputSpace(), job->OutputChannels(), resX, resY, job->OutputBPC(),
+                                   profile);
         }
         QelVTransform matrix;
         if (transform) {
@@ -90,9 +95,16 @@ QelVImage NRipObject::CreateImage(QelVTransform* transform)
             if (riprules::ScalesAtFourDecimals(sx, sy))
                 matrix.qelScale(sx, sy);
         }
+        // Made once a job for all its objects that would make the same.
+        NRipPlacedImages& shared = job->CacheAddr()->PlacedImages();
+        const std::string key = made.empty() ? std::string() : _placedImageKey(made, matrix);
         QelVImage image;
-        if (manager->Apply(resource, image, &matrix) != 0)
-            return QelVImage();
+        if (key.empty() || !shared.Find(key, image, *manager)) {
+            if (manager->Apply(resource, image, &matrix) != 0)
+                return QelVImage();
+            if (!key.empty())
+                shared.Keep(key, image, *manager);
+        }
         _disposeImage();
         _cacheImage(image);
         return image;

@@ -2,6 +2,8 @@
 
 #include "NRipBasePtr.h"
 #include "NRipErrorBoundary.h"
+#include "NRipJob.h"
+#include "NRipJobLimits.h"
 #include "NRipLocator.h"
 #include "NRipObject.h"
 #include "NRipVariable.h"
@@ -17,6 +19,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <memory>
 
 NIMPLEMENT_DYNAMIC(NRipRepetition, NRipContainer)
 
@@ -116,6 +119,19 @@ int64_t NRipRepetition::_enclosingCells() const
     return cells;
 }
 
+int32_t NRipRepetition::_countCopies(int64_t copies)
+{
+    auto* job = dynamic_cast<NRipJob*>(ParentKindOf(NRipJob::GetThisClass()));
+    if (!job)
+        return 0;
+    return HandledOr<int32_t>(-1, [&] {
+        std::unique_ptr<NDataContainer> written(GetData(kLoaded));
+        if (written && WrittenCopies(*written) < 0)
+            job->CountMadeObjects(TimesObjects(copies - 1, CountGroupObjects(*written)));
+        return 0;
+    });
+}
+
 int32_t NRipRepetition::_refactor(uint64_t flags, NRipBasePtrArray* providers)
 {
     struct TCountReset {
@@ -179,6 +195,8 @@ int32_t NRipRepetition::_refactor(uint64_t flags, NRipBasePtrArray* providers)
                                                 std::to_string(kMaxCells) + " cells"));
         return -1;
     }
+    if (_countCopies(n) != 0)
+        return -1;
     _count = n;
 
     const double locX = incoming ? incoming->x : 0, locY = incoming ? incoming->y : 0;

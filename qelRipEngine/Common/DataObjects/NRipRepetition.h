@@ -27,7 +27,11 @@
 //
 // A repetition builds at most kMaxCells cells, counted with the cells of the
 // repetitions it is nested in multiplied: beyond that its refactor fails
-// with a report instead of building millions of members.
+// with a report instead of building millions of members. Its copies' objects
+// count against the job's object cap (NRipJobLimits): when the ticket was
+// read, as many times as a "Count" written as a number says; a count left to
+// variables is counted when the refactor has resolved it, before any copy is
+// built, and one beyond the cap fails the refactor with the cap's refusal.
 
 #include "NRipContainer.h"
 
@@ -54,6 +58,10 @@ private:
     double _length(const char* name, bool horizontal);
     // The copies of the repetitions this one is nested in, multiplied.
     int64_t _enclosingCells() const;
+    // Counts the objects of `copies` copies with the job's, when the ticket
+    // left the count to variables: 0, or -1 (the refusal reported) beyond
+    // the cap.
+    int32_t _countCopies(int64_t copies);
 
     // Copies of the refactor in progress (0 outside one).
     int64_t _count = 0;

@@ -604,6 +604,62 @@ TEST(NXMLContent, CreateCloneAndCopiesAreIndependent)
     EXPECT_NE(copy.Pool(), xml.Pool());
 }
 
+// A created document starts with a small pool of names and moves to a
+// larger one as its writes bring more, each write whole; one made beside
+// another shares that one's pool until its own names need more room.
+TEST(NXMLContent, ACreatedDocumentTakesTheNamesItsWritesBring)
+{
+    const auto name = [](const char* kind, int i) { return kind + std::to_string(i); };
+    NXML xml;
+    ASSERT_EQ(xml.Create("Root"), 0);
+    NDataContainerAttributesList attributes;
+    for (int i = 0; i < 200; ++i)
+        attributes.push_back({name("a", i), std::to_string(i)});
+    ASSERT_TRUE(xml.SetAttributesForKey("Root", attributes));
+    for (int i = 0; i < 150; ++i)
+        ASSERT_TRUE(xml.SetValueForKey("Root." + name("e", i), std::to_string(i))) << i;
+    NDataContainerArray entries;
+    for (int i = 0; i < 150; ++i) {
+        auto* entry = new NXML;
+        EXPECT_EQ(entry->Create(name("i", i)), 0);
+        entries.push_back(entry);
+    }
+    ASSERT_TRUE(xml.InsertObjectsIntoKey("Root", entries));
+    NXML other = parsed("<Other><x/></Other>");
+    for (int i = 0; i < 100; ++i)
+        ASSERT_TRUE(other.SetAttributeForKey("Other.x", name("o", i), "v")) << i;
+    ASSERT_TRUE(xml.SetObjectForKey("Root.Other", other));
+
+    NDataContainerAttributesList read;
+    ASSERT_TRUE(xml.GetAttributesForKey("Root", read));
+    ASSERT_EQ(read.size(), attributes.size());
+    for (size_t i = 0; i < read.size(); ++i)
+        EXPECT_EQ(read[i].name, attributes[i].name);
+    EXPECT_EQ(xml.Count(), 1 + 150 + 150 + 2);
+    EXPECT_EQ(valueAt(xml, "Root.e149"), "149");
+    NXML kept;
+    ASSERT_TRUE(xml.GetObjectForKey("Root.Other.x", kept, -1));
+    read.clear();
+    ASSERT_TRUE(kept.GetAttributesForKey("x", read));
+    EXPECT_EQ(read.size(), 100u);
+    // The text loads again as it was.
+    NXML again = parsed(compact(xml));
+    EXPECT_EQ(compact(again), compact(xml));
+
+    NXML first, beside;
+    ASSERT_EQ(first.Create("First"), 0);
+    ASSERT_EQ(beside.CreateBeside("Beside", first), 0);
+    EXPECT_EQ(beside.Pool(), first.Pool());
+    for (int i = 0; i < 100; ++i)
+        ASSERT_TRUE(beside.SetAttributeForKey("Beside", name("b", i), "v"));
+    EXPECT_NE(beside.Pool(), first.Pool());
+    EXPECT_EQ(compact(first), "<First/>");
+    read.clear();
+    ASSERT_TRUE(beside.GetAttributesForKey("Beside", read));
+    EXPECT_EQ(read.size(), 100u);
+    EXPECT_EQ(beside.CreateBeside("not a name", first), -1);
+}
+
 TEST(NXMLContent, RuntimeRecordMakesEmptyContainers)
 {
     const NRuntimeClass* record = NXML::GetThisClass();

@@ -9,6 +9,7 @@
 #include "NRipLocator.h"
 #include "NRipPage.h"
 #include "NRipRepetition.h"
+#include "RipJobTestSupport.h"
 #include "RipLayoutTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -227,6 +228,9 @@ TEST(NRipRepetition, TheIncomingLocatorReceivesTheExtentAndNestedGridsCompose)
 
 TEST(NRipRepetition, CountsBeyondTheCellLimitFailWithAReport)
 {
+    // The jobs' object cap is raised above these cells' objects, so that the
+    // cell limit is what refuses them.
+    const riptest::DefaultsScope cap(10000000);
     qeltest::TempDir dir;
     riptest::TCapturedErrors errors;
     PageJob(dir, std::string(R"(<Repetition List="L" Count="100001">)") + kBox + "</Repetition>", "", -1);
@@ -238,4 +242,39 @@ TEST(NRipRepetition, CountsBeyondTheCellLimitFailWithAReport)
                      "</Repetition></Repetition>", "", -1);
     ASSERT_FALSE(errors.texts.empty());
     EXPECT_NE(errors.texts[0].find("exceeds"), std::string::npos) << errors.texts[0];
+}
+
+// A count left to the variables is counted against the job's object cap once
+// the refactor has resolved it, before a copy is built; one that keeps
+// within the cap places every copy.
+TEST(NRipRepetition, ACountLeftToVariablesCountsAgainstTheObjectCapBeforeACopyIsBuilt)
+{
+    const riptest::DefaultsScope cap(6);
+    const struct {
+        int cells;
+        bool refused;
+    } cases[] = {{3, false}, {4, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cells);
+        qeltest::TempDir dir;
+        riptest::TCapturedErrors errors;
+        auto job = PageJob(dir, std::string(R"(<Repetition List="Colors">)") + kBox + kBox + "</Repetition>",
+                           R"(<Variables><Variable name="Colors" Count=")" + std::to_string(c.cells) +
+                               R"("/></Variables>)",
+                           c.refused ? -1 : 0);
+        auto* repetition = dynamic_cast<NRipRepetition*>((*Page(*job))[0]);
+        ASSERT_NE(repetition, nullptr);
+        if (c.refused) {
+            ASSERT_EQ(errors.texts.size(), 1u);
+            EXPECT_NE(
+                errors.texts[0].find("The ticket has 8 objects: more than the limit of 6 objects a ticket "
+                                     "(MaxTicketObjects)"),
+                std::string::npos)
+                << errors.texts[0];
+            EXPECT_EQ(repetition->Size(1), 0u) << "no copy was built";
+        } else {
+            EXPECT_EQ(errors.texts, std::vector<std::string>{});
+            EXPECT_EQ(Placed(*job).size(), 6u);
+        }
+    }
 }

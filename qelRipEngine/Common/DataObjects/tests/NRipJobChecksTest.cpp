@@ -2,10 +2,11 @@
 // object (or none), the band differences with and without a transparency
 // band, the RIP CMM's "flags" rule, the map LUTs before a refactor and the
 // colour management set-up.
+#include "NRipInkset.h"
 #include "NRipJob.h"
 #include "NRipObject.h"
-#include "QelVImage.h"
 #include "NRipTransform.h"
+#include "QelVImage.h"
 #include "RipTestElements.h"
 #include "TempDir.h"
 
@@ -91,6 +92,34 @@ TEST(NRipJobChecks, EachCheckGivesItsTransformOrNone)
     auto job = JobWith(dir, "<Output/>");
     EXPECT_EQ(NameOf(job->CheckColorSampler()), "none");
     EXPECT_EQ(NameOf(job->CheckColoration(nullptr)), "none");
+}
+
+// The band order is the output's: every object's transform of a refactor is
+// made from the one order, and the next refactor, after the ink set changed,
+// makes the new one.
+TEST(NRipJobChecks, TheBandOrderIsMadeOnceARefactorAndFollowsTheInkSet)
+{
+    qeltest::TempDir dir;
+    auto job = JobWith(dir, "<Output><InkSet NumChannels=\"2\"><Ink ShortName=\"C\"/>"
+                            "<Ink ShortName=\"M\" ChromundPosition=\"0\"/></InkSet></Output>");
+    const auto order = [&] {
+        std::unique_ptr<NRipTransform> transform(job->CheckInkset());
+        std::unique_ptr<NDataContainer> data(transform ? transform->GetData(0) : nullptr);
+        return data ? data->GetAsString(0) : std::string("none");
+    };
+    const std::string first = order();
+    EXPECT_EQ(first, "<BandOrder><Order Position=\"1\" OldPosition=\"0\"/>"
+                     "<Order Position=\"0\" OldPosition=\"1\"/></BandOrder>");
+    EXPECT_EQ(order(), first);
+
+    job->Unrefactor(1);
+    auto inks = riptest::Xml("<InkSet NumChannels=\"3\"><Ink ShortName=\"C\"/><Ink ShortName=\"M\"/>"
+                             "<Ink ShortName=\"Y\" ChromundPosition=\"0\"/></InkSet>");
+    NRipInkset three(inks.get(), nullptr);
+    job->OutputAddr()->SetInkset(three);
+    ASSERT_EQ(job->Refactor(0, nullptr), 0);
+    EXPECT_EQ(order(), "<BandOrder><Order Position=\"2\" OldPosition=\"0\"/><Order Position=\"0\" "
+                       "OldPosition=\"1\"/><Order Position=\"1\" OldPosition=\"2\"/></BandOrder>");
 }
 
 TEST(NRipJobChecks, BandDifferencesKeepATransparencyBand)

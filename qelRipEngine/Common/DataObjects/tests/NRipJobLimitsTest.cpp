@@ -1,8 +1,9 @@
 // The caps a job is held to: a page is measured in pixels as the ticket
 // gives it, and one beyond the pixel cap, the output-byte cap or the image
 // engine's largest side is refused with its figure, the limit and its
-// setting; a ticket's objects are counted as its pages read them and a
-// ticket with more than its job's cap is refused before they are built.
+// setting; a ticket's objects are counted as its pages read them (a
+// repetition's as often as its copies) and a ticket with more than its job's
+// cap is refused before they are built.
 // Each job holds the limits it was made with.
 
 #include "NRipJobLimits.h"
@@ -13,18 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 using namespace riptest;
 
 namespace {
-
-// Restores the defaults the other tests run with.
-struct DefaultsScope {
-    DefaultsScope() : saved(DefaultRipJobLimits()) {}
-    ~DefaultsScope() { SetDefaultRipJobLimits(saved); }
-    TRipJobLimits saved;
-};
 
 // The message of the refusal, or "" when the page passes.
 std::string Refusal(double width, double height, int32_t bands, int32_t bytes, const TRipJobLimits& limits)
@@ -140,7 +135,7 @@ TEST(RipJobLimits, ATicketsObjectsAreCountedAsItsPagesReadThem)
          Ticket(
              {"<Object Id=\"1\"/><Conditional><Object Id=\"2\"/><Repetition Count=\"50\"><Object Id=\"3\"/>"
               "<conditional><Object Id=\"4\"/></conditional></Repetition></Conditional>"}),
-         4},
+         2 + 50 * 2},
         {"what a page does not read",
          "<Job><Layout><Object Id=\"1\"/><Page Id=\"1\"><Object Id=\"2\"/>"
          "<Objects><Other><Object Id=\"3\"/></Other></Objects></Page></Layout></Job>",
@@ -153,6 +148,56 @@ TEST(RipJobLimits, ATicketsObjectsAreCountedAsItsPagesReadThem)
         ASSERT_TRUE(xml->GetObjectForKey("Job.Layout", layout, -1));
         EXPECT_EQ(CountTicketObjects(layout), c.count);
     }
+}
+
+// A repetition makes its members once a copy: its objects count as often as
+// its "Count" says, nested counts multiplied; a count left to variables
+// counts once (the refactor counts the rest).
+TEST(RipJobLimits, ARepetitionsObjectsCountOnceForEachOfItsCopies)
+{
+    const auto repetition = [](const std::string& attributes, const std::string& members) {
+        return "<Repetition " + attributes + ">" + members + "</Repetition>";
+    };
+    const struct {
+        const char* what;
+        std::string objects;
+        int64_t count;
+    } cases[] = {
+        {"100 000 cells of three", repetition("Count=\"100000\"", Objects(3)), 300000},
+        {"beside others", Objects(2) + repetition("Count=\"10\"", Objects(1)), 12},
+        {"nested ones multiply",
+         repetition("Count=\"10\"", Objects(1) + repetition("count=\"20\"", Objects(2))), 10 * (1 + 20 * 2)},
+        {"in a conditional", "<Conditional>" + repetition("Count=\"7\"", Objects(1)) + "</Conditional>", 7},
+        {"the number a count begins with", repetition("Count=\"12 cells\"", Objects(1)), 12},
+        {"a count of 0", repetition("Count=\"0\"", Objects(3)), 0},
+        {"a count below 0", repetition("Count=\"-5\"", Objects(3)), 0},
+        {"a count that is no number", repetition("Count=\"abc\"", Objects(3)), 0},
+        {"disabled", repetition("Count=\"100000\" enable=\"No\"", Objects(3)), 0},
+        {"a count left to a variable", repetition("Count=\"${cells}\"", Objects(3)), 3},
+        {"the list's count", repetition("List=\"Colors\"", Objects(3)), 3},
+        {"an enable left to a variable", repetition("Count=\"4\" enable=\"${on}\"", Objects(3)), 12},
+        {"beyond any count", repetition("Count=\"99999999999999999999\"", Objects(2)), INT64_MAX},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto xml = Xml(Ticket({c.objects}));
+        NXML layout;
+        ASSERT_TRUE(xml->GetObjectForKey("Job.Layout", layout, -1));
+        EXPECT_EQ(CountTicketObjects(layout), c.count);
+    }
+}
+
+TEST(RipJobLimits, ARepetitionOfMoreCellsObjectsThanTheCapIsRefusedWhenTheTicketIsRead)
+{
+    TErrors errors;
+    NRipJob job(NPath(), nullptr, nullptr, nullptr);
+    job.SetFileName(NPath("/tickets/cells.xml"));
+    auto xml = Xml(Ticket({"<Repetition Count=\"100000\">" + Objects(3) + "</Repetition>"}));
+    EXPECT_EQ(job.SetData(xml.get()), -1);
+    EXPECT_EQ(errors.texts,
+              std::vector<std::string>{"The ticket cells.xml has 300000 objects: more than the limit "
+                                       "of 100000 objects a ticket (MaxTicketObjects)"});
+    EXPECT_TRUE(job.LayoutAddr()->Empty(0)) << "no page was read";
 }
 
 TEST(RipJobLimits, ATicketWithMoreObjectsThanItsJobsCapIsRefusedBeforeTheyAreBuilt)

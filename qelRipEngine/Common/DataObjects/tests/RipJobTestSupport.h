@@ -1,11 +1,12 @@
-// Helpers of the job ticket tests: XML text of an element's copy, an engine
-// stand-in that gives the job's tree a notification centre (and can be told
-// to fail while answering for it).
+// Helpers of the job ticket tests: the job limits put back after a test, XML
+// text of an element's copy, an engine stand-in that gives the job's tree a
+// notification centre (and can be told to fail while answering for it).
 #pragma once
 
 #include "NNotificationCenter.h"
 #include "NRipBaseObject.h"
 #include "NRipJob.h"
+#include "NRipJobLimits.h"
 #include "RipTestElements.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,21 @@
 #include <string>
 
 namespace riptest {
+
+// Puts back, as it goes, the job limits the process's jobs were made with
+// when it came (the defaults the other tests run with).
+struct DefaultsScope {
+    DefaultsScope() : saved(DefaultRipJobLimits()) {}
+    ~DefaultsScope() { SetDefaultRipJobLimits(saved); }
+    DefaultsScope(const DefaultsScope&) = delete;
+    DefaultsScope& operator=(const DefaultsScope&) = delete;
+    // With the object cap of the jobs made meanwhile set to `objects`.
+    explicit DefaultsScope(int64_t objects) : DefaultsScope()
+    {
+        SetDefaultRipJobLimits({saved.maxPixels, saved.maxOutputBytes, objects});
+    }
+    TRipJobLimits saved;
+};
 
 // The unindented text of a container, owned or not; "" for none.
 inline std::string Text(NDataContainer* container, bool owned = true)

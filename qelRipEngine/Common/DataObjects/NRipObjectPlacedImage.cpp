@@ -1,0 +1,72 @@
+// The key under which the placed objects of one job share their image
+// (NRipPlacedImages): two objects whose keys are equal make the same image,
+// so the second takes the first one's. The key names everything the image is
+// made of: the resource and the image it holds (or the blank of the output),
+// the object's parent (whose attributes the lengths and resolutions are
+// looked up in), the object's refactored attributes and children but its Id
+// and, unless one of its transformations depends on it, its place, its
+// members, every transformation of its three lists (class, switch and
+// refactored data, in the order they run), the matrix the image is made
+// with and the object's local and global matrices, each to the last bit.
+#include "NRipObject.h"
+
+#include "NRipTransform.h"
+#include "NRipTransformManager.h"
+#include "NXML.h"
+
+#include <cstdio>
+
+namespace {
+
+void appendMatrix(std::string& key, const char* name, const QelVTransform& transform)
+{
+    const TMatriu& m = transform.matrix();
+    char text[256];
+    std::snprintf(text, sizeof text, "%s %a %a %a %a %a %a\n", name, m.a, m.b, m.c, m.d, m.tx, m.ty);
+    key += text;
+}
+
+} // namespace
+
+std::string NRipObject::_placedImageKey(const std::string& made, const QelVTransform& matrix)
+{
+    NRipTransformManager* manager = GetTransformationManager(kRefactored);
+    NDataContainer* own = _getById(kRefactored);
+    if (!manager || !own)
+        return {};
+    char parent[32];
+    std::snprintf(parent, sizeof parent, "%p", static_cast<const void*>(Parent()));
+    std::string key = made + "\nparent " + parent + "\n";
+
+    bool placed = false;
+    std::string transforms;
+    for (NRipTransformList* list : {manager->GetPreTransformationsPtr(), manager->GetTransformationsPtr(),
+                                    manager->GetPostTransformationsPtr()}) {
+        for (NRipTransform* transform : *list) {
+            placed = placed || transform->DependsOnPlace();
+            transforms += std::string(transform->GetRuntimeClass()->_className) +
+                          (transform->IsEnabled() ? " on\n" : " off\n") +
+                          transform->GetAsString(kRefactored, uint64_t(-1)) + "\n";
+        }
+        transforms += "--\n";
+    }
+
+    NXML attributes;
+    attributes.Clone(*own);
+    const std::string root = attributes.GetMainKey();
+    attributes.RemoveAttributeForKey(root, "Id");
+    if (!placed) {
+        attributes.RemoveAttributeForKey(root, "left");
+        attributes.RemoveAttributeForKey(root, "top");
+    }
+    key += attributes.GetAsString(uint64_t(-1)) + "\n";
+    for (NRipBaseObject* member :
+         {static_cast<NRipBaseObject*>(&_sourceSize), static_cast<NRipBaseObject*>(&_sourceOffset),
+          static_cast<NRipBaseObject*>(&_rapportInfo)})
+        key += member->GetAsString(kRefactored, uint64_t(-1)) + "\n";
+    key += transforms;
+    appendMatrix(key, "matrix", matrix);
+    appendMatrix(key, "local", GetLocalMatrix());
+    appendMatrix(key, "global", GetGlobalMatrix());
+    return key;
+}
