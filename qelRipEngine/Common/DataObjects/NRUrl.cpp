@@ -53,13 +53,14 @@ void NRUrl::SetFileName(const NPath& path)
     UpdateChecksum();
 }
 
-NRipTicketFile::TFile NRUrl::OpenedFile()
+NRipTicketFile::TFile NRUrl::OpenedFile(bool missingIsNull)
 {
     if (!_opened) {
         const std::string name = _fileName.Data(NString::kEncodingUTF8);
         if (name.empty() || name[0] == '@' || name[0] == '$')
             throw QelNotFoundFileException(name.empty() ? "(Empty)" : name, QelNotFoundFileException::eCode);
-        _opened = NRipTicketFile::OpenAnew(this, _fileName, NString(name, NString::kEncodingUTF8));
+        _opened =
+            NRipTicketFile::OpenAnew(this, _fileName, NString(name, NString::kEncodingUTF8), missingIsNull);
     }
     return _opened;
 }

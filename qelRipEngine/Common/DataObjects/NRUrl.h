@@ -40,9 +40,10 @@ public:
     virtual bool IsOpen() const;
 
     // The source's file, opened on first use when the cache gave none;
-    // raises as NRipTicketFile::OpenAnew. Names kept as they are ("@logo")
-    // name no file and raise QelNotFoundFileException.
-    NRipTicketFile::TFile OpenedFile();
+    // raises as NRipTicketFile::OpenAnew (with `missingIsNull` a missing
+    // file gives null). Names kept as they are ("@logo") name no file and
+    // raise QelNotFoundFileException.
+    NRipTicketFile::TFile OpenedFile(bool missingIsNull = false);
     // The file as the cache opened it for this resource's file name.
     void SetOpenedFile(NRipTicketFile::TFile file) { _opened = std::move(file); }
 

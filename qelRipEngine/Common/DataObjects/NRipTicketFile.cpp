@@ -5,6 +5,7 @@
 #include "NRipJob.h"
 #include "NRipJobXJB.h"
 #include "QelRipEngineExceptions.h"
+#include "qelCMM.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -144,4 +145,10 @@ std::string NRipTicketFile::ReadAll(const qelfolders::TReadFile& file, uint64_t 
                                                   : std::string(std::strerror(error))),
                                          QelFileCannotOpenException::eCode);
     return bytes;
+}
+
+void* NRipTicketFile::LoadProfile(const qelfolders::TReadFile& file)
+{
+    const std::string bytes = ReadAll(file, kMaxProfileBytes);
+    return qelCMM_LoadProfileFromBufferWithName(bytes.data(), bytes.size(), withMark(file.path()).c_str());
 }

@@ -68,4 +68,10 @@ public:
     // The whole file, at most `limit` bytes; QelFileCannotOpenException
     // "<path> cannot be read: <reason>" otherwise.
     static std::string ReadAll(const qelfolders::TReadFile& file, uint64_t limit);
+
+    // The colour profile the file holds, loaded from its bytes (at most
+    // kMaxProfileBytes) under its path (the name the profile answers as its
+    // file); null when it holds none. The caller closes it.
+    static constexpr uint64_t kMaxProfileBytes = uint64_t(256) << 20;
+    static void* LoadProfile(const qelfolders::TReadFile& file);
 };
