@@ -2,6 +2,7 @@
 
 #include "QelPdf.h"
 
+#include <vips/format.h>
 #include <vips/vips.h>
 
 #include <cstring>
@@ -56,20 +57,24 @@ QelVImage LoadFile(const TFile& file, const std::string& loader, const std::vect
         fail();
     }
     const std::string name = file->DescriptorPath();
+    // What no reader takes is named by its path, never by its descriptor.
+    const auto unknown = [&] {
+        vips_error_clear();
+        vips_error("VipsFormat", "file \"%s\" not a known format", file->path().c_str());
+        fail();
+    };
     const char* chosen = loader.empty() ? vips_foreign_find_load(name.c_str()) : loader.c_str();
     if (!chosen) {
         // No foreign loader takes it: an older format class may.
-        if (!options.empty())
-            fail();
+        if (!options.empty() || !vips_format_for_file(name.c_str()))
+            unknown();
         vips_error_clear();
         QelVImage image(name.c_str(), "r");
         holdOpen(image.image(), file);
         return image;
     }
-    if (!loader.empty() && !vips_foreign_is_a(chosen, name.c_str())) {
-        vips_error(kDomain, "%s does not read %s", chosen, file->path().c_str());
-        fail();
-    }
+    if (!loader.empty() && !vips_foreign_is_a(chosen, name.c_str()))
+        unknown();
     VipsOperation* operation = vips_operation_new(chosen);
     if (!operation)
         fail();

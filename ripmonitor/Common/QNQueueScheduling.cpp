@@ -250,7 +250,7 @@ int QNQueue::ChooseOutputFileName(const QString& jobFile, const QString& ripSett
         return GetOutputFileName(jobFile, ripSettingsFile, outputFile);
     // Without source folders a job from the hot folder reads only a
     // container's own files.
-    qelripmonitor::TSourceConfinement none({}, qelripmonitor::IsContainerTicket(jobFile));
+    qelripmonitor::TSourceConfinement none({});
     const int derived = GetHotFolderOutputFileName(jobFile, ripSettingsFile, hotFolderOutput,
                                                    sources ? *sources : none, outputFile, refusal);
     if (derived == -1)

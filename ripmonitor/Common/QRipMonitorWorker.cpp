@@ -126,9 +126,7 @@ int QRipMonitorWorker::RunJob()
     const bool fromHotFolder = !_hotFolderOutput.isEmpty();
     // Made before the job and kept until the next: the engine's handler
     // reads it while the job is open.
-    _sources = fromHotFolder ? std::make_unique<qelripmonitor::TSourceConfinement>(
-                                   _sourceFolders, qelripmonitor::IsContainerTicket(_jobFileName))
-                             : nullptr;
+    _sources = fromHotFolder ? std::make_unique<qelripmonitor::TSourceConfinement>(_sourceFolders) : nullptr;
     QString outputFile = _outputFileName;
     if (outputFile.isEmpty()) {
         QString refusal;

@@ -487,7 +487,7 @@ std::string NRipOutput::_profileSpace(const NString& filename)
         path = NPath(given.GetFileName());
     } else {
         const NRipFileResolver resolver{_folder, _callback, _callbackData};
-        path = resolver.ResolvePath(filename, _folder);
+        path = resolver.ResolvePath(filename, _folder, this);
     }
     const NRipCMM::TProfile profile(NRipCMM::LoadProfile(path));
     if (!profile)

@@ -187,19 +187,12 @@ bool NRipSource::_checkSource(NRipBasePtrArray* providers)
         const NPath kept = url;
         if (url.IsRelative() && !base.Empty())
             url = NPath(base, url).Absolute();
-        if (_callback) {
-            char* replacement = nullptr;
-            const std::string keptText = kept.DataBOM(kUTF8);
-            const std::string urlText = url.DataBOM(kUTF8);
-            const int32_t answer = _callback(keptText.c_str(), urlText.c_str(), &replacement, _callbackData);
-            if (answer < 0)
-                throw QelNotFoundFileException(url.Data(kUTF8), QelNotFoundFileException::eCode);
-            if (replacement) {
-                url = NPath(std::string(replacement));
-                if (answer > 0)
-                    std::free(replacement);
-            }
-        }
+        std::string replacement;
+        if (NRipTicketFile::AskHandler(this, _callback, _callbackData, kept.Data(kUTF8), url.Data(kUTF8),
+                                       &replacement) < 0)
+            throw QelNotFoundFileException(url.Data(kUTF8), QelNotFoundFileException::eCode);
+        if (!replacement.empty())
+            url = NPath(replacement);
         url = url.Absolute();
         url.ResolveAlias();
         SetAttributeForKey("URL", url, kRefactored);

@@ -88,20 +88,27 @@ bool NRipTicketFile::Ask(const NBaseObject* element, const std::string& given, c
                          std::string* replacement)
 {
     const NRipJob* job = JobOf(element);
-    NRipSourceHandler handler = job ? job->SourceHandler() : nullptr;
+    return !job ||
+           AskHandler(element, job->SourceHandler(), job->SourceHandlerData(), given, path, replacement) >= 0;
+}
+
+int32_t NRipTicketFile::AskHandler(const NBaseObject* element, NRipSourceHandler handler, void* data,
+                                   const std::string& given, const std::string& path,
+                                   std::string* replacement)
+{
     if (!handler || ownFile(element, path))
-        return true;
+        return 0;
     char* text = nullptr;
     const std::string name = withMark(given);
     const std::string place = withMark(path);
-    const int32_t answer = handler(name.c_str(), place.c_str(), &text, job->SourceHandlerData());
+    const int32_t answer = handler(name.c_str(), place.c_str(), &text, data);
     if (replacement && text)
         *replacement = text;
     // A positive answer hands over a text made with malloc; 0 keeps it the
     // handler's.
     if (answer > 0 && text)
         std::free(text);
-    return answer >= 0;
+    return answer;
 }
 
 NRipTicketFile::TFile NRipTicketFile::Open(const NBaseObject* element, const NPath& path,

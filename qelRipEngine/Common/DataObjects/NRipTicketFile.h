@@ -26,6 +26,7 @@
 // opened.
 
 #include "NPath.h"
+#include "NRipPlainElement.h"
 #include "NString.h"
 #include "QelReadFile.h"
 
@@ -56,6 +57,12 @@ public:
     // into `replacement` when asked for, and freed otherwise).
     static bool Ask(const NBaseObject* element, const std::string& given, const std::string& path,
                     std::string* replacement = nullptr);
+    // The same with the handler an element was given itself: its answer
+    // (negative: refused), 0 without a handler and for a container job's own
+    // files. Texts are UTF-8, handed to the handler behind the byte-order
+    // mark.
+    static int32_t AskHandler(const NBaseObject* element, NRipSourceHandler handler, void* data,
+                              const std::string& given, const std::string& path, std::string* replacement);
 
     // Opens `path` (absolute) for `element`, named `given`, as above.
     static TFile Open(const NBaseObject* element, const NPath& path, const NString& given);
