@@ -20,12 +20,6 @@ void releaseFile(VipsImage*, void* held)
     delete static_cast<TFile*>(held);
 }
 
-// The file stays open until the image that reads it is gone.
-void holdOpen(VipsImage* image, const TFile& file)
-{
-    g_signal_connect(image, "postclose", G_CALLBACK(releaseFile), new TFile(file));
-}
-
 [[noreturn]] void fail()
 {
     vips::verror();
@@ -50,6 +44,11 @@ void setOption(VipsOperation* operation, const char* loader, const TLoadOption& 
 
 } // namespace
 
+void HoldOpen(VipsImage* image, const TFile& file)
+{
+    g_signal_connect(image, "postclose", G_CALLBACK(releaseFile), new TFile(file));
+}
+
 QelVImage LoadFile(const TFile& file, const std::string& loader, const std::vector<TLoadOption>& options)
 {
     if (!file || !file->IsOpen()) {
@@ -70,7 +69,7 @@ QelVImage LoadFile(const TFile& file, const std::string& loader, const std::vect
             unknown();
         vips_error_clear();
         QelVImage image(name.c_str(), "r");
-        holdOpen(image.image(), file);
+        HoldOpen(image.image(), file);
         return image;
     }
     if (!loader.empty() && !vips_foreign_is_a(chosen, name.c_str()))
@@ -99,7 +98,7 @@ QelVImage LoadFile(const TFile& file, const std::string& loader, const std::vect
     g_object_unref(operation);
     if (!loaded)
         fail();
-    holdOpen(loaded, file);
+    HoldOpen(loaded, file);
     VipsImage* page = nullptr;
     const bool pdf =
         std::strcmp(chosen, "qelpdfload") == 0 || std::strcmp(chosen, "VipsForeignLoadQelPdf") == 0;

@@ -39,6 +39,10 @@ struct TLoadOption {
     }
 };
 
+// Keeps `file` open until `image` is gone: for an operation that reads the
+// file by its descriptor's path whenever it needs it.
+QEL_VIPS_API void HoldOpen(VipsImage* image, const std::shared_ptr<const qelfolders::TReadFile>& file);
+
 // The image of `file`; with `loader` (a nickname, "qeltiffload") that loader,
 // refused when its probe does not take the file. Throws vips::VError with
 // libvips' text ("<loader>: ...", "not a known file format").

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <sys/stat.h>
+
 namespace {
 
 constexpr int32_t kUTF8 = NString::kEncodingUTF8;
@@ -84,6 +86,22 @@ NPath NRipTicketFile::Resolve(const NBaseObject* element, const NString& name)
     return folder.Empty() ? path.Absolute() : NPath(folder, path).Absolute();
 }
 
+NPath NRipTicketFile::ResolveAllowed(const NBaseObject* element, const NString& given, bool mustExist)
+{
+    const NPath path = Resolve(element, given);
+    const std::string text = path.Data(kUTF8);
+    if (keptAsIs(given.Data(kUTF8)))
+        return path;
+    // Judged before anything is said of it: a file refused is refused alike
+    // whether it exists or not.
+    if (!Ask(element, given.Data(kUTF8), text))
+        throw QelNotFoundFileException(text, QelNotFoundFileException::eCode);
+    struct stat st {};
+    if (mustExist && ::stat(text.c_str(), &st) != 0)
+        throw QelNotFoundFileException(text, QelNotFoundFileException::eCode);
+    return path;
+}
+
 bool NRipTicketFile::Ask(const NBaseObject* element, const std::string& given, const std::string& path,
                          std::string* replacement)
 {
@@ -112,12 +130,12 @@ int32_t NRipTicketFile::AskHandler(const NBaseObject* element, NRipSourceHandler
 }
 
 NRipTicketFile::TFile NRipTicketFile::Open(const NBaseObject* element, const NPath& path,
-                                           const NString& given)
+                                           const NString& given, bool missingIsNull)
 {
     if (NRipJob* job = JobOf(element))
         if (auto* source = dynamic_cast<NRUrl*>(job->GetSourceObjectByURL(path)); source && source != element)
-            return source->OpenedFile();
-    return OpenAnew(element, path, given);
+            return source->OpenedFile(missingIsNull);
+    return OpenAnew(element, path, given, missingIsNull);
 }
 
 NRipTicketFile::TFile NRipTicketFile::OpenAnew(const NBaseObject* element, const NPath& path,

@@ -51,6 +51,12 @@ public:
     // ("@sRGB", "$var") and the empty name come back unchanged.
     static NPath Resolve(const NBaseObject* element, const NString& name);
 
+    // Resolve, then Ask: the path a transform or an element keeps for a
+    // file its ticket names. Raises QelNotFoundFileException (the path) when
+    // the handler refuses it or, with `mustExist`, when nothing is there;
+    // the file is not opened.
+    static NPath ResolveAllowed(const NBaseObject* element, const NString& given, bool mustExist = true);
+
     // Whether `element`'s job may read `path` (absolute), named `given` in
     // its ticket: true without a source handler and for a container job's
     // own files, else the handler's answer (a path it gives instead is put
@@ -64,8 +70,10 @@ public:
     static int32_t AskHandler(const NBaseObject* element, NRipSourceHandler handler, void* data,
                               const std::string& given, const std::string& path, std::string* replacement);
 
-    // Opens `path` (absolute) for `element`, named `given`, as above.
-    static TFile Open(const NBaseObject* element, const NPath& path, const NString& given);
+    // Opens `path` (absolute) for `element`, named `given`, as above (with
+    // `missingIsNull` as OpenAnew).
+    static TFile Open(const NBaseObject* element, const NPath& path, const NString& given,
+                      bool missingIsNull = false);
     // The same without looking for a source of the job that holds the file
     // open already (what a source's own resource calls). With
     // `missingIsNull`, a missing file the handler does not refuse gives null.
