@@ -156,7 +156,10 @@ int QRipMonitorWorker::RunJob()
     const QByteArray output = EngineText(outputFile);
     // A job from the hot folder never replaces a file: each page, copy or
     // plate whose name is taken is written beside it under a free name.
-    int result = engine.ExportToDisk(job, output.constData(), -1, fromHotFolder ? kQelRENeverReplace : 0);
+    // The row names the file: a ":" in a name taken from the ticket is the
+    // name's, never the start of writer options.
+    int result = engine.ExportToDisk(job, output.constData(), -1,
+                                     kQelREPlainPath | (fromHotFolder ? kQelRENeverReplace : 0u));
     // A source it may not read fails the job, whatever the engine made of
     // the refusal; its reason is the row's last message.
     const QString refused = _sources ? _sources->Refusal() : QString();
