@@ -4,6 +4,7 @@
 #include "NRUrl.h"
 #include "NRipJob.h"
 #include "NRipJobXJB.h"
+#include "NRipTransformManager.h"
 #include "QelRipEngineExceptions.h"
 #include "qelCMM.h"
 
@@ -17,13 +18,16 @@ namespace {
 
 constexpr int32_t kUTF8 = NString::kEncodingUTF8;
 
-// The element one step up the tree: an element's parent, a resource's owner.
+// The element one step up the tree: an element's parent, a resource's owner,
+// a transform list's element.
 const NBaseObject* above(const NBaseObject* element)
 {
     if (const auto* member = dynamic_cast<const NRipBaseObject*>(element))
         return member->Parent();
     if (const auto* resource = dynamic_cast<const NRObject*>(element))
         return resource->GetParent();
+    if (const auto* transforms = dynamic_cast<const NRipTransformManager*>(element))
+        return transforms->GetParent();
     return nullptr;
 }
 
