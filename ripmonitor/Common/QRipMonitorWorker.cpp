@@ -102,6 +102,8 @@ void QRipMonitorWorker::OnProgressionChanged(double d)
 
 void QRipMonitorWorker::OnCurrentPageChanged(int page, int maxpages)
 {
+    if (_pageSeam)
+        _pageSeam(page);
     emit pageChanged(page, maxpages);
 }
 
@@ -148,8 +150,12 @@ int QRipMonitorWorker::RunJob()
     const QByteArray settings = EngineText(QDir::toNativeSeparators(_ripSettingsFileName));
     void* job = engine.CreateJob(ticket.constData(), settings.constData(), nullptr, 0, ErrorHandler_fn,
                                  fromHotFolder ? &TWorkerSources::Handler : nullptr, nullptr, this);
-    if (!job)
+    if (!job) {
+        // Refused while the ticket loaded: the refusal is the row's reason.
+        if (_sources && !_sources->Refusal().isEmpty())
+            emit outputRefused(_jobID, _sources->Refusal());
         return -1;
+    }
     SetCurrentInstance(job);
     engine.SetProgressCB(job, thread_progress_callback, this);
     engine.SetPageProgressCB(job, thread_page_progress_callback, this);
