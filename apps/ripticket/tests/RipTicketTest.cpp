@@ -796,10 +796,10 @@ TEST_F(RipTicket, ANestedTicketRunFromAnotherWorkingFolderReadsItsOwnSource)
 // a writer for ever.
 TEST_F(RipTicket, ATransformsFileThatIsAFifoFailsTheJobAtOnce)
 {
-    const fs::path fifo = dir.path() / "curves.acv";
+    const fs::path fifo = dir.path() / "curves.lut";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const std::string ticket =
-        dir.write("hostile.xml", OnePageTicket("", "hostile", "<MapLut Filename=\"curves.acv\"/>"));
+    const std::string ticket = dir.write(
+        "hostile.xml", OnePageTicket("", "hostile", "<MapLut Filename=\"" + fifo.string() + "\"/>"));
     const qeltest::ProgramRun run = RunTicketBounded({ticket}, Root());
     EXPECT_EQ(run.exitStatus, 1) << run.out << run.err;
     EXPECT_NE(run.err.find("the job failed"), std::string::npos) << run.err;

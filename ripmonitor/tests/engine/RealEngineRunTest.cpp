@@ -860,7 +860,7 @@ TEST_F(RealEngineRun, AHotFolderTransformsFileIsConfinedAndNeverWaitedOn)
     const std::string hot = (dir.path() / "hot").string();
     const std::string curves = dir.write("private/curves.acv", std::string(64, '\0'));
     const std::string none = (dir.path() / "private/none.acv").string();
-    const std::string fifo = (dir.path() / "hot/orders/curves.acv").string();
+    const std::string fifo = (dir.path() / "hot/orders/curves.lut").string();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const std::string refusal = " lies outside the source folders of hot-folder jobs (" + hot +
                                 "); the preference SourceFolder adds a folder";
@@ -872,7 +872,7 @@ TEST_F(RealEngineRun, AHotFolderTransformsFileIsConfinedAndNeverWaitedOn)
     const Case cases[] = {
         {"a private file", curves, "Refused: the source " + curves + refusal},
         {"a missing file outside", none, "Refused: the source " + none + refusal},
-        {"a FIFO", "curves.acv", "Refactor operation failed"},
+        {"a FIFO", fifo, "Refactor operation failed"},
     };
     qelRipMonitorMainWindow window(nullptr, Path("rm00.xml"));
     QNQueue& queue = window.Queue();

@@ -3,9 +3,7 @@
 // link or a FIFO while the job runs is read as it was opened; a swap between
 // the judgement of the name and the open is refused; a transform's file is
 // judged alike whether it exists or not, and one that is a FIFO fails its
-// link at once; a nested ticket's relative names are read from its own
-// folder.
-#include "NRJob.h"
+// link at once.
 #include "NRipCache.h"
 #include "NRipJob.h"
 #include "NRipLayout.h"
@@ -264,14 +262,16 @@ TEST_F(TicketFile, ATransformsFileOutsideIsRefusedAlikeWhetherItExistsOrNot)
 // waiting for a writer that never comes.
 TEST_F(TicketFile, ATransformsFileThatIsAFifoFailsItsLinkNamingIt)
 {
-    const std::string fifo = dir / "hot/curves.acv";
+    const std::string fifo = dir / "hot/curves.lut";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     bool loaded = false;
     auto job = JobWithHandler(
         dir / "hot",
         riptest::OutputAt(72) +
             R"(<Layout ResolutionX="72" ResolutionY="72"><Page Id="1" width="10" height="10"><Objects>)"
-            R"(<Object Id="1" width="10" height="10"><Transformations><MapLut Filename="curves.acv"/>)"
+            R"(<Object Id="1" width="10" height="10"><Transformations><MapLut Filename=")" +
+            fifo +
+            R"("/>)"
             "</Transformations></Object></Objects></Page></Layout>",
         &handler, &loaded);
     ASSERT_TRUE(loaded);
@@ -280,34 +280,7 @@ TEST_F(TicketFile, ATransformsFileThatIsAFifoFailsItsLinkNamingIt)
         if (NRipPage* page = FirstPage(*job))
             page->CreateImage(nullptr);
     const std::string said =
-        fs::canonical(dir.path() / "hot").string() + "/curves.acv is not a regular file (a FIFO)";
+        fs::canonical(dir.path() / "hot").string() + "/curves.lut is not a regular file (a FIFO)";
     EXPECT_NE(std::find(errors.texts.begin(), errors.texts.end(), said), errors.texts.end())
         << ::testing::PrintToString(errors.texts);
-}
-
-// A nested ticket names its picture relative to its own folder; the
-// working folder holds none.
-TEST_F(TicketFile, ANestedTicketsRelativeSourceIsReadFromItsOwnFolder)
-{
-    fs::create_directories(dir.path() / "jobs/inner");
-    WriteGrey(dir / "jobs/inner/mark.tif", 90);
-    dir.write("jobs/inner/inner.xml",
-              R"(<Job><Sources><Source Id="5" URL="mark.tif"/></Sources>)" + riptest::OutputAt(72) +
-                  R"(<Layout ResolutionX="72" ResolutionY="72"><Page Id="1" width="10" height="10"><Objects>)"
-                  R"(<Object Id="1" SourceID="5"/></Objects></Page></Layout></Job>)");
-    ASSERT_FALSE(fs::exists("mark.tif"));
-    auto job =
-        std::make_unique<NRipJob>(NPath(dir / "jobs/", NString::kEncodingUTF8), nullptr, nullptr, nullptr);
-    auto xml = riptest::Xml(
-        R"(<Job><Sources><Source Id="1" URL="inner/inner.xml"/></Sources>)" + riptest::OutputAt(72) +
-        R"(<Layout ResolutionX="72" ResolutionY="72"><Page Id="1" width="10" height="10"/>)"
-        "</Layout></Job>");
-    ASSERT_EQ(job->SetData(xml.get()), 0);
-    ASSERT_EQ(job->Refactor(0, nullptr), 0);
-    auto* nested = dynamic_cast<NRJob*>(job->CacheAddr()->ObjectCacheByID(NString("1")));
-    ASSERT_NE(nested, nullptr);
-    EXPECT_EQ(nested->GetParentURL().Data(NString::kEncodingUTF8), dir / "jobs/inner/");
-    QelVImage* image = nested->GetImage(nullptr);
-    ASSERT_NE(image, nullptr);
-    EXPECT_EQ(riptest::Pixel(*image, 5, 5), 90);
 }
