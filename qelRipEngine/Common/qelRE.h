@@ -32,7 +32,13 @@ extern "C" {
 
 typedef int (*qelRE_ErrorHandlerCB)(int code, const char* text, void* userData);
 // The source handler is handed to the job, which calls it with a source's
-// name and path and takes a C-allocated resolved path from it.
+// name and path and takes a C-allocated resolved path from it. It is asked
+// about every file the ticket names, at every level (sources, nested
+// tickets, the files of output settings and transforms), when the name is
+// resolved and again, with the path the engine is about to read (links
+// resolved), when the file is opened: a negative answer then refuses the
+// file, and a path given then is not used. A container job's own extracted
+// files are not asked about.
 typedef int (*qelRE_SourceHandlerCB)(const char* name, const char* path, char** resolved, void* userData);
 typedef int (*qelRE_ColorSubstitutionCB)(int code, void* values, void* userData);
 typedef int (*qelRE_ProgressCB)(double percent, void* userData);
