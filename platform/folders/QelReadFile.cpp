@@ -52,6 +52,26 @@ const char* kindOf(mode_t mode)
     return "not a file";
 }
 
+std::string descriptorPath(int fd)
+{
+    return "/proc/self/fd/" + std::to_string(fd);
+}
+
+// The parts of a path between its separators, empty ones left out.
+std::vector<std::string> partsOf(const std::string& path)
+{
+    std::vector<std::string> parts;
+    for (size_t begin = 0; begin <= path.size();) {
+        size_t end = path.find('/', begin);
+        if (end == std::string::npos)
+            end = path.size();
+        if (end > begin)
+            parts.push_back(path.substr(begin, end - begin));
+        begin = end + 1;
+    }
+    return parts;
+}
+
 // The path as a path-only descriptor, no link followed in any part. -1 with
 // errno set when it cannot be.
 int openPathOnly(const std::string& path)
@@ -67,16 +87,9 @@ int openPathOnly(const std::string& path)
     TDescriptor at(::open("/", O_PATH | O_CLOEXEC | O_DIRECTORY));
     if (at.fd < 0)
         return -1;
-    size_t begin = 1;
-    while (begin <= path.size()) {
-        size_t end = path.find('/', begin);
-        if (end == std::string::npos)
-            end = path.size();
-        const std::string part = path.substr(begin, end - begin);
-        begin = end + 1;
-        if (part.empty())
-            continue;
-        TDescriptor next(::openat(at.fd, part.c_str(), O_PATH | O_CLOEXEC | O_NOFOLLOW));
+    const std::vector<std::string> parts = partsOf(path);
+    for (size_t i = 0; i < parts.size(); ++i) {
+        TDescriptor next(::openat(at.fd, parts[i].c_str(), O_PATH | O_CLOEXEC | O_NOFOLLOW));
         if (next.fd < 0)
             return -1;
         struct stat st {};
@@ -86,18 +99,13 @@ int openPathOnly(const std::string& path)
             errno = ELOOP;
             return -1;
         }
-        if (end < path.size() && !S_ISDIR(st.st_mode)) {
+        if (i + 1 < parts.size() && !S_ISDIR(st.st_mode)) {
             errno = ENOTDIR;
             return -1;
         }
         std::swap(at.fd, next.fd);
     }
     return at.release();
-}
-
-std::string descriptorPath(int fd)
-{
-    return "/proc/self/fd/" + std::to_string(fd);
 }
 
 } // namespace
@@ -174,15 +182,7 @@ std::string CanonicalPath(const std::string& path)
 {
     if (path.empty() || path[0] != '/')
         return std::string();
-    std::vector<std::string> parts;
-    for (size_t begin = 1; begin <= path.size();) {
-        size_t end = path.find('/', begin);
-        if (end == std::string::npos)
-            end = path.size();
-        if (end > begin)
-            parts.push_back(path.substr(begin, end - begin));
-        begin = end + 1;
-    }
+    const std::vector<std::string> parts = partsOf(path);
     // The longest beginning, as written, that exists, resolved as the
     // system resolves it; the missing rest follows with "." and ".."
     // taken as written.
@@ -193,17 +193,8 @@ std::string CanonicalPath(const std::string& path)
         char* resolved = ::realpath(head.c_str(), nullptr);
         if (!resolved)
             continue;
-        std::vector<std::string> result;
-        const std::string found(resolved);
+        std::vector<std::string> result = partsOf(resolved);
         std::free(resolved);
-        for (size_t begin = 1; begin <= found.size();) {
-            size_t end = found.find('/', begin);
-            if (end == std::string::npos)
-                end = found.size();
-            if (end > begin)
-                result.push_back(found.substr(begin, end - begin));
-            begin = end + 1;
-        }
         for (size_t i = kept; i < parts.size(); ++i) {
             if (parts[i] == "..") {
                 if (!result.empty())

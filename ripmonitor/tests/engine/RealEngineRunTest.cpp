@@ -11,6 +11,7 @@
 #include "QRipMonitorWorker.h"
 #include "QRmPreferences.h"
 #include "RipBinding.h"
+#include "RipFileSwaps.h"
 #include "RipTiffFacts.h"
 #include "TempDir.h"
 #include "Ui_qelRipMonitorMainWindowClass.h"
@@ -197,6 +198,26 @@ protected:
         root.reset();
     }
 
+    // Puts the ticket into the hot folder as `name` whole (written aside and
+    // moved in), and waits until it is the queue's row `row` and has ended.
+    void DropAndWait(const QNQueue& queue, int row, const std::string& name, const std::string& ticket) const
+    {
+        const std::string aside = "aside/" + std::to_string(row) + ".xml";
+        dir.write(aside, ticket);
+        fs::rename(dir.path() / aside, dir.path() / "hot" / name);
+        ASSERT_TRUE(WaitFor([&] { return queue.Count() == row + 1; }, kJobMilliseconds));
+        ASSERT_TRUE(WaitFor([&] { return Ended(queue, row); }, kJobMilliseconds));
+    }
+    // Runs the ticket as the queue's one row to its end.
+    static void RunAlone(QNQueue& queue, const QString& ticket)
+    {
+        QNQueueItem item;
+        item.SetJobFileName(ticket);
+        ASSERT_EQ(queue.Add(&item), 0);
+        queue.Start();
+        ASSERT_TRUE(WaitFor([&] { return Ended(queue); }, kJobMilliseconds));
+        queue.Stop();
+    }
     // Whether the row's job (by default the first's) has ended, well or not.
     static bool Ended(const QNQueue& queue, int row = 0)
     {
@@ -383,12 +404,7 @@ TEST_F(RealEngineRun, ATextElementDrawsWithTheBundlesDefaultFont)
     const QString ticket = QString::fromStdString(
         dir.write("jobs/text.xml", TextTicket("<Text value=\"HHHH\" fontsize=\"40\"/>", dir / "out")));
     QNQueue queue(Path("rm00.xml"));
-    QNQueueItem item;
-    item.SetJobFileName(ticket);
-    ASSERT_EQ(queue.Add(&item), 0);
-    queue.Start();
-    ASSERT_TRUE(WaitFor([&] { return Ended(queue); }, kJobMilliseconds));
-    queue.Stop();
+    ASSERT_NO_FATAL_FAILURE(RunAlone(queue, ticket));
     ASSERT_EQ(queue.Text(0, QNQueue::kColState).toStdString(), "Completed")
         << queue.Text(0, QNQueue::kColMessage).toStdString();
     const riptest::TTiffFacts facts = riptest::ReadTiff(Output());
@@ -539,12 +555,7 @@ TEST_F(RealEngineRun, AFailedJobsRowSaysItsCauseAndNoOutputTheTicketNeverNamed)
         const std::string name = "jobs/failing" + std::to_string(n++) + ".xml";
         const QString ticket = QString::fromStdString(dir.write(name, c.ticket));
         QNQueue queue(Path("rm-" + std::to_string(n) + ".xml"));
-        QNQueueItem item;
-        item.SetJobFileName(ticket);
-        ASSERT_EQ(queue.Add(&item), 0);
-        queue.Start();
-        ASSERT_TRUE(WaitFor([&] { return Ended(queue); }, kJobMilliseconds));
-        queue.Stop();
+        ASSERT_NO_FATAL_FAILURE(RunAlone(queue, ticket));
         EXPECT_EQ(queue.Text(0, QNQueue::kColState).toStdString(), "Error");
         const std::string message = queue.Text(0, QNQueue::kColMessage).toStdString();
         for (const std::string& part : c.says)
@@ -609,12 +620,7 @@ TEST_F(RealEngineRun, AnElementTheEngineDoesNotReadIsWarnedOfWithItsLineAndTheJo
         dir.write("jobs/misspelt.xml", Ticket(pdf, dir / "out", "<ResolutionXX>600</ResolutionXX>")));
     const TCapturedWarnings warnings;
     QNQueue queue(Path("rm-misspelt.xml"));
-    QNQueueItem item;
-    item.SetJobFileName(ticket);
-    ASSERT_EQ(queue.Add(&item), 0);
-    queue.Start();
-    ASSERT_TRUE(WaitFor([&] { return Ended(queue); }, kJobMilliseconds));
-    queue.Stop();
+    ASSERT_NO_FATAL_FAILURE(RunAlone(queue, ticket));
     EXPECT_EQ(queue.Text(0, QNQueue::kColState).toStdString(), "Completed");
     const std::string said =
         "qelRipMonitor: " + ticket.toStdString() +
@@ -806,16 +812,8 @@ TEST_F(RealEngineRun, ASourceSwappedWhileTheJobRunsIsReadAsItWasOpened)
     const std::string pic = (dir.path() / "hot/orders/pic.tif").string();
     ASSERT_TRUE(riptest::WriteRgbTiff(first, 20, 10, {0, 255, 0}));
     const std::vector<std::pair<const char*, std::function<void()>>> swaps = {
-        {"a link to a private file",
-         [&] {
-             fs::remove(pic);
-             fs::create_symlink(secret, pic);
-         }},
-        {"a FIFO",
-         [&] {
-             fs::remove(pic);
-             ASSERT_EQ(::mkfifo(pic.c_str(), 0600), 0);
-         }},
+        {"a link to a private file", [&] { riptest::SwapForLink(pic, secret); }},
+        {"a FIFO", [&] { riptest::SwapForFifo(pic); }},
     };
     qelRipMonitorMainWindow window(nullptr, Path("rm00.xml"));
     QNQueue& queue = window.Queue();
@@ -833,11 +831,8 @@ TEST_F(RealEngineRun, ASourceSwappedWhileTheJobRunsIsReadAsItWasOpened)
                 swap();
             }
         });
-        dir.write("aside/" + std::to_string(row) + ".xml", TwoPageTicket("first.tif", "pic.tif"));
-        fs::rename(dir.path() / "aside" / (std::to_string(row) + ".xml"),
-                   dir.path() / "hot/orders" / ("card" + std::to_string(row) + ".xml"));
-        ASSERT_TRUE(WaitFor([&] { return queue.Count() == row + 1; }, kJobMilliseconds));
-        ASSERT_TRUE(WaitFor([&] { return Ended(queue, row); }, kJobMilliseconds));
+        ASSERT_NO_FATAL_FAILURE(DropAndWait(queue, row, "orders/card" + std::to_string(row) + ".xml",
+                                            TwoPageTicket("first.tif", "pic.tif")));
         EXPECT_TRUE(swapped);
         EXPECT_EQ(queue.Text(row, QNQueue::kColState).toStdString(), "Completed")
             << queue.Text(row, QNQueue::kColMessage).toStdString();
@@ -885,15 +880,11 @@ TEST_F(RealEngineRun, AHotFolderTransformsFileIsConfinedAndNeverWaitedOn)
     int row = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        dir.write("aside/" + std::to_string(row) + ".xml",
-                  TextTicket("<MapLut Filename=\"" + c.file + "\"/>", ""));
-        fs::rename(dir.path() / "aside" / (std::to_string(row) + ".xml"),
-                   dir.path() / "hot/orders" / ("card" + std::to_string(row) + ".xml"));
-        ASSERT_TRUE(WaitFor([&] { return queue.Count() == row + 1; }, kJobMilliseconds));
-        ASSERT_TRUE(WaitFor([&] { return Ended(queue, row); }, kJobMilliseconds));
+        ASSERT_NO_FATAL_FAILURE(DropAndWait(queue, row, "orders/card" + std::to_string(row) + ".xml",
+                                            TextTicket("<MapLut Filename=\"" + c.file + "\"/>", "")));
         EXPECT_EQ(queue.Text(row, QNQueue::kColState).toStdString(), "Error");
-        const std::string message = queue.Text(row, QNQueue::kColMessage).toStdString();
-        EXPECT_NE(message.find(c.says), std::string::npos) << message;
+        EXPECT_NE(queue.Text(row, QNQueue::kColMessage).toStdString().find(c.says), std::string::npos)
+            << queue.Text(row, QNQueue::kColMessage).toStdString();
         EXPECT_TRUE(fs::is_empty(dir.path() / "out"));
         ++row;
     }
@@ -925,14 +916,8 @@ TEST_F(RealEngineRun, AnOutputNameWithAColonWritesTheFileTheRowNames)
 {
     std::string text = Ticket("../sources/page.pdf", dir / "out");
     text.replace(text.find(">card-print<"), 12, ">col:tile,64x64<");
-    const QString ticket = QString::fromStdString(dir.write("jobs/card.xml", text));
     QNQueue queue(Path("rm00.xml"));
-    QNQueueItem item;
-    item.SetJobFileName(ticket);
-    ASSERT_EQ(queue.Add(&item), 0);
-    queue.Start();
-    ASSERT_TRUE(WaitFor([&] { return Ended(queue); }, kJobMilliseconds));
-    queue.Stop();
+    ASSERT_NO_FATAL_FAILURE(RunAlone(queue, QString::fromStdString(dir.write("jobs/card.xml", text))));
     EXPECT_EQ(queue.Text(0, QNQueue::kColState).toStdString(), "Completed")
         << queue.Text(0, QNQueue::kColMessage).toStdString();
     const std::string named = (dir.path() / "out" / "col:tile,64x64.tif").string();

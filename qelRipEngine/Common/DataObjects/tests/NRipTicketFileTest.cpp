@@ -8,6 +8,7 @@
 #include "NRipJob.h"
 #include "NRipLayout.h"
 #include "NRipPage.h"
+#include "RipFileSwaps.h"
 #include "RipLayoutTestSupport.h"
 #include "RipTestElements.h"
 #include "TempDir.h"
@@ -163,16 +164,8 @@ protected:
 TEST_F(TicketFile, ASourceSwappedWhileTheFirstObjectRendersIsReadAsItWasOpened)
 {
     const std::vector<std::pair<const char*, std::function<void()>>> swaps = {
-        {"a link to another file",
-         [&] {
-             fs::remove(pic);
-             fs::create_symlink(secret, pic);
-         }},
-        {"a FIFO",
-         [&] {
-             fs::remove(pic);
-             ASSERT_EQ(::mkfifo(pic.c_str(), 0600), 0);
-         }},
+        {"a link to another file", [&] { riptest::SwapForLink(pic, secret); }},
+        {"a FIFO", [&] { riptest::SwapForFifo(pic); }},
     };
     for (const auto& [what, swap] : swaps) {
         SCOPED_TRACE(what);
