@@ -389,15 +389,16 @@ int32_t NRColorations::LoadColorsampler(const NPath& path)
     if (_isLoaded(path))
         return 0;
     try {
+        // A file's colorations come through its descriptor, as text, read
+        // before anything is made that a failure would leave behind.
+        const std::string bytes =
+            _embedded ? std::string() : NRipTicketFile::ReadAll(*OpenedFile(), kMaxColorationsBytes);
+        const std::string& text = _embedded ? _embeddedText : bytes;
         WColorations* wrapper = qel_InitColorations();
         if (!wrapper)
             throw QelInvalidDLLException("Can't initialize coloration lib module", QelInvalidDLLException::eCode);
         const TJobContext context(_job());
         const std::string sampler = withBOM(path);
-        // A file's colorations come through its descriptor, as text.
-        const std::string bytes =
-            _embedded ? std::string() : NRipTicketFile::ReadAll(*OpenedFile(), kMaxColorationsBytes);
-        const std::string& text = _embedded ? _embeddedText : bytes;
         const int result = qel_LoadColorationsFromStream(
             wrapper, text.data(), uint32_t(text.size()), sampler.c_str(), 0, unsigned(-1),
             reinterpret_cast<WColorations::TCallback>(context.substitution), context.substitutionData,

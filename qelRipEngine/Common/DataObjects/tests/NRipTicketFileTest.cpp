@@ -8,6 +8,7 @@
 #include "NRipJob.h"
 #include "NRipLayout.h"
 #include "NRipPage.h"
+#include "QelCallback.h"
 #include "RipFileSwaps.h"
 #include "RipLayoutTestSupport.h"
 #include "RipTestElements.h"
@@ -104,13 +105,9 @@ struct TSeam {
     bool done = false;
 };
 
-struct TRect {
-    int32_t top, left, bottom, right;
-};
-
 // A white 10 x 10 RGB source at 72 dpi that runs the seam first.
 int SeamProvider(int* width, int* height, int* bands, int* bits, int* type, double* xres, double* yres,
-                 void* pixels, void* rect, uint64_t rowBytes, void* user)
+                 void* pixels, const VRect* rect, unsigned long samplesPerLine, void* user)
 {
     auto* seam = static_cast<TSeam*>(user);
     if (!seam->done) {
@@ -125,8 +122,8 @@ int SeamProvider(int* width, int* height, int* bands, int* bits, int* type, doub
         *xres = *yres = 72;
         return 0;
     }
-    const auto* r = static_cast<const TRect*>(rect);
-    std::memset(pixels, 255, size_t(rowBytes) * size_t(r->bottom - r->top));
+    // One byte a sample.
+    std::memset(pixels, 255, size_t(samplesPerLine) * size_t(rect->bottom - rect->top));
     return 0;
 }
 
@@ -173,7 +170,8 @@ TEST_F(TicketFile, ASourceSwappedWhileTheFirstObjectRendersIsReadAsItWasOpened)
         WriteGrey(pic, 40);
         TSeam seam{swap};
         auto job = riptest::JobOver(dir, TwoObjects("hot/pic.tif"));
-        ASSERT_TRUE(job->AddSourceProvider(NString("seam"), reinterpret_cast<void*>(&SeamProvider), &seam));
+        const QelCallbackProvider provider = &SeamProvider;
+        ASSERT_TRUE(job->AddSourceProvider(NString("seam"), reinterpret_cast<void*>(provider), &seam));
         ASSERT_EQ(job->Refactor(0, nullptr), 0);
         NRipPage* page = FirstPage(*job);
         ASSERT_NE(page, nullptr);
