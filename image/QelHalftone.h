@@ -34,6 +34,9 @@ struct htCfgCh {
     double* levelTops;    // variant 6 ["YLevels"]
     double* dropSizes;    // variant 6 ["DropSizes"]
     double holes;         // variant 6, 0 to 1 ["mtxHoles"]
+    // The tone curve read already (65536 entries, as qelGE_ReadCurve gives
+    // them), copied by the operation; null reads the file `curve` names.
+    const int32_t* curveTable;
 };
 
 extern "C" {

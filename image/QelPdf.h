@@ -55,6 +55,11 @@ struct PdfFunctions {
 // Binds on demand; true with every called function present.
 bool PdfAvailable(PdfFunctions& functions);
 
+// A page as "qelpdfload" rendered it, without the transparency band the
+// renderer adds (the fifth of CMYK, the fourth of RGB): a new reference in
+// `out`. 0 or -1.
+int PageWithoutAlpha(VipsImage* page, VipsImage** out);
+
 // For the tests only: the folder the framework is taken from instead of the
 // program's own (null goes back to the program's folder). Drops the current
 // binding, so the next test binds again.

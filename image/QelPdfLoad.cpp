@@ -386,13 +386,7 @@ int qel_pdf2vips(const char* name, VipsImage* out)
     if (!image)
         return -1;
     VipsImage* kept = nullptr;
-    int failed = 0;
-    if (image->Type == VIPS_INTERPRETATION_CMYK && image->Bands >= 5)
-        failed = vips_extract_band(image, &kept, 0, "n", 4, nullptr);
-    else if (image->Type == VIPS_INTERPRETATION_RGB && image->Bands >= 4)
-        failed = vips_extract_band(image, &kept, 0, "n", 3, nullptr);
-    else
-        kept = (g_object_ref(image), image);
+    const int failed = qelvips::PageWithoutAlpha(image, &kept);
     g_object_unref(image);
     if (failed)
         return -1;
@@ -402,3 +396,18 @@ int qel_pdf2vips(const char* name, VipsImage* out)
 }
 
 } // extern "C"
+
+namespace qelvips {
+
+int PageWithoutAlpha(VipsImage* page, VipsImage** out)
+{
+    if (page->Type == VIPS_INTERPRETATION_CMYK && page->Bands >= 5)
+        return vips_extract_band(page, out, 0, "n", 4, nullptr);
+    if (page->Type == VIPS_INTERPRETATION_RGB && page->Bands >= 4)
+        return vips_extract_band(page, out, 0, "n", 3, nullptr);
+    g_object_ref(page);
+    *out = page;
+    return 0;
+}
+
+} // namespace qelvips

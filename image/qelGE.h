@@ -41,6 +41,11 @@ QEL_VIPS_API int qelGE_GetCurveType(qelGE_CurveMap map);
 // 65536 entries; 0, or -1 (table untouched) when the file is missing or the
 // curve cannot be rasterised.
 QEL_VIPS_API int qelGE_ReadCurve(const char* path, int index, int32_t* table);
+// The same two with the file's type ("acv", "lut") given apart from its path,
+// for a file read through a name without its extension (a descriptor's
+// path, /proc/self/fd/N).
+QEL_VIPS_API qelGE_CurveMap qelGE_LoadCurveMapFromFileOfType(const char* path, const char* type);
+QEL_VIPS_API int qelGE_ReadCurveOfType(const char* path, const char* type, int index, int32_t* table);
 QEL_VIPS_API int qelGE_CurvesCount(const char* path);
 
 } // extern "C"

@@ -45,6 +45,7 @@ constexpr int kKeptLines = 256;
 struct BandCopy {
     htCfgCh cfg;
     std::vector<double> starts, tops, drops;
+    std::vector<int32_t> curve; // the caller's curve table, or empty
 };
 
 struct HalftoneOp {
@@ -189,9 +190,12 @@ bool buildEngine(HalftoneOp& op, int b)
         vips_error(kDomain, "band %d: the screen cannot be made", b);
         return false;
     }
-    if (c.curve[0]) {
+    const std::vector<int32_t>& given = op.copies[size_t(b)].curve;
+    if (!given.empty() || c.curve[0]) {
         std::vector<int> table(65536);
-        if (qelGE_ReadCurve(c.curve, c.curveIndex, table.data()) == 0) {
+        if (!given.empty())
+            std::copy(given.begin(), given.end(), table.begin());
+        if (!given.empty() || qelGE_ReadCurve(c.curve, c.curveIndex, table.data()) == 0) {
             std::vector<unsigned short> lut(65536);
             for (size_t j = 0; j < lut.size(); ++j)
                 lut[j] = static_cast<unsigned short>(table[j] & 0xFFFF);
@@ -477,6 +481,9 @@ extern "C" int qel_halftone_m(VipsImage* in, VipsImage* out, htCfgCh** bands, in
             copy.drops = copyLevels(bands[b]->dropSizes, copy.cfg.levels);
         }
         copy.cfg.levelStarts = copy.cfg.levelTops = copy.cfg.dropSizes = nullptr;
+        if (bands[b]->curveTable)
+            copy.curve.assign(bands[b]->curveTable, bands[b]->curveTable + 65536);
+        copy.cfg.curveTable = nullptr;
         (isErrorDiffusion(copy.cfg) ? op->ordered : op->regional).push_back(b);
         op->copies.push_back(std::move(copy));
     }

@@ -52,10 +52,21 @@ qelGE_CurveMap qelGE_LoadCurveMapFromFile(const char* path)
     try {
         if (!path)
             return nullptr;
+        return qelGE_LoadCurveMapFromFileOfType(path, NPath(path).GetExtension().Data().c_str());
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+qelGE_CurveMap qelGE_LoadCurveMapFromFileOfType(const char* path, const char* type)
+{
+    try {
+        if (!path || !type)
+            return nullptr;
         const NPath p(path);
         if (!NFile(p).Exists())
             return nullptr;
-        return new NCurve(p);
+        return new NCurve(p, type);
     } catch (...) {
         return nullptr;
     }
@@ -249,12 +260,23 @@ int qelGE_GetCurveType(qelGE_CurveMap map)
 int qelGE_ReadCurve(const char* path, int index, int32_t* table)
 {
     try {
-        if (!path || !table)
+        if (!path)
+            return -1;
+        return qelGE_ReadCurveOfType(path, NPath(path).GetExtension().Data().c_str(), index, table);
+    } catch (...) {
+        return -1;
+    }
+}
+
+int qelGE_ReadCurveOfType(const char* path, const char* type, int index, int32_t* table)
+{
+    try {
+        if (!path || !type || !table)
             return -1;
         const NPath p(path);
         if (!NFile(p).Exists())
             return -1;
-        const auto curve = std::make_unique<NCurve>(p);
+        const auto curve = std::make_unique<NCurve>(p, type);
         std::vector<int32_t> scratch(65536);
         if (!curve->RasterPoints16(scratch.data(), index))
             return -1;

@@ -43,6 +43,12 @@ NCurve::NCurve(const NPath& path)
         LoadFromFile(path);
 }
 
+NCurve::NCurve(const NPath& path, const std::string& type)
+{
+    if (NFile(path).Exists())
+        LoadFromFile(path, type);
+}
+
 NCurve::NCurve(NXML& xml)
 {
     LoadFromXML(xml);
@@ -121,7 +127,16 @@ int NCurve::LoadFromStream(std::istream& stream, const char* type)
 int NCurve::LoadFromFile(const NPath& path)
 {
     try {
-        const NRuntimeClass* mapClass = _mapClassForType(path.GetExtension().Data());
+        return LoadFromFile(path, path.GetExtension().Data());
+    } catch (...) {
+        return -1;
+    }
+}
+
+int NCurve::LoadFromFile(const NPath& path, const std::string& type)
+{
+    try {
+        const NRuntimeClass* mapClass = _mapClassForType(type);
         if (!mapClass)
             return 0;
         NCurveMap* map = _replaceMap(mapClass);

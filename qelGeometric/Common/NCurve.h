@@ -24,6 +24,8 @@ public:
     NCurve(std::istream& stream, const char* type);
     // Loads the file when it exists; a missing file leaves no map.
     explicit NCurve(const NPath& path);
+    // The same with the type given apart (LoadFromFile with a type).
+    NCurve(const NPath& path, const std::string& type);
     // No map until the load makes one; the load's result is dropped.
     explicit NCurve(NXML& xml);
     // A deep copy: the copy owns a map of its own.
@@ -43,6 +45,9 @@ public:
     virtual int LoadFromStream(std::istream& stream, const char* type);
     // As LoadFromStream, the type taken from the file's extension.
     virtual int LoadFromFile(const NPath& path);
+    // The same with the type given apart from the path, for a file read
+    // through a name that carries no extension (a descriptor's path).
+    int LoadFromFile(const NPath& path, const std::string& type);
     // Curve text: a root "Curves" (any case) with child elements holds one
     // curve per child, any other root is one curve. The text of a curve is
     // "input,output" points separated by ";" (pieces without a comma are

@@ -288,6 +288,18 @@ int outputFileName(void* handle, char* fileName, size_t fileNameCapacity, char* 
     });
 }
 
+// The caller's path as the file it names and the writer options after it;
+// with kQelREPlainPath the path is the name, whole.
+void splitPath(const std::string& path, unsigned flags, std::string& target, std::vector<std::string>& pieces)
+{
+    if (flags & kQelREPlainPath) {
+        target = path;
+        pieces.clear();
+        return;
+    }
+    ripexport::SplitOutputPath(path, target, pieces);
+}
+
 } // namespace
 
 extern "C" {
@@ -311,7 +323,7 @@ QEL_RE_API int qelRE_ExportToDisk(void* handle, const char* outputPath, int page
 {
     std::string target;
     std::vector<std::string> pieces;
-    ripexport::SplitOutputPath(callerText(outputPath), target, pieces);
+    splitPath(callerText(outputPath), flags, target, pieces);
     auto* data = static_cast<CRipEngineData*>(handle);
     if (!data || !data->job)
         return -1;
@@ -363,7 +375,7 @@ QEL_RE_API int qelRE_PreviewToDiskEx(void* handle, int width, int height, const 
 {
     std::string target;
     std::vector<std::string> pieces;
-    ripexport::SplitOutputPath(callerText(path), target, pieces);
+    splitPath(callerText(path), flags, target, pieces);
     const bool direct = (flags & kQelREWriteInPlace) != 0;
     std::string work;
     // The preview's own failures are the answer, logged, never a report:

@@ -18,7 +18,8 @@
 // qelRE_ExportToDisk writes every page (-1) or one page of the job, each copy
 // and, for a split output, each channel, to the path given; options may
 // follow its file name after ":" (TIFF: compression, "tile,WxH" or "strip",
-// extra parameters; JPEG and PNG: compression value). Several files are
+// extra parameters; JPEG and PNG: compression value), unless the flag
+// kQelREPlainPath says the path is a name only. Several files are
 // named "<name>_p<page>_c<copy>", "<name>_<title>" or "<name>_<channel>";
 // an existing file is replaced whole, or kept with kQelRENeverReplace (the
 // new file is "<name>-N"). Outputs get the mode 0666 less the umask.
@@ -31,7 +32,13 @@ extern "C" {
 
 typedef int (*qelRE_ErrorHandlerCB)(int code, const char* text, void* userData);
 // The source handler is handed to the job, which calls it with a source's
-// name and path and takes a C-allocated resolved path from it.
+// name and path and takes a C-allocated resolved path from it. It is asked
+// about every file the ticket names, at every level (sources, nested
+// tickets, the files of output settings and transforms), when the name is
+// resolved and again, with the path the engine is about to read (links
+// resolved), when the file is opened: a negative answer then refuses the
+// file, and a path given then is not used. A container job's own extracted
+// files are not asked about.
 typedef int (*qelRE_SourceHandlerCB)(const char* name, const char* path, char** resolved, void* userData);
 typedef int (*qelRE_ColorSubstitutionCB)(int code, void* values, void* userData);
 typedef int (*qelRE_ProgressCB)(double percent, void* userData);
@@ -64,6 +71,11 @@ constexpr unsigned kQelREThinStrip = 0x100000;
 constexpr unsigned kQelRETrace = 0x10;
 constexpr unsigned kQelREStraightMove = 0x1000000;
 constexpr unsigned kQelRENeverReplace = 0x2000000;
+// The path is a file name and nothing else: a ":" in it is part of the name,
+// never the start of writer options. A caller whose path comes from a ticket
+// (the queue monitor, qelRipTicket) passes it, so the file written is the one
+// it names.
+constexpr unsigned kQelREPlainPath = 0x4000000;
 // Flags of qelRE_ExportJob.
 constexpr unsigned long kQelREExportContainer = 0x2;
 constexpr unsigned long kQelREExportPreview128 = 0x8;

@@ -1,9 +1,11 @@
 #include "NRipBandChange.h"
 
 #include "NRipObject.h"
+#include "NRipTicketFile.h"
 #include "NRipTransform.h"
 #include "NRipTransformManager.h"
 #include "NRipUtils.h"
+#include "QelLoadFile.h"
 
 #include <cmath>
 #include <memory>
@@ -30,8 +32,10 @@ QelVImage fittedSource(NRipTransform& transform, const QelVImage& input, const T
         raise(
             NString::StringWithFormat("Invalid id %s", params.sourceID.Data(NString::kEncodingUTF8).c_str()));
     QelVImage source;
+    // A source that gives no image of its own is still read through the
+    // descriptor its file was opened with.
     if (manager->GetSourceImagebyURL(url, source) == 0 || !source.isValid())
-        source = QelVImage(url.Data(NString::kEncodingUTF8).c_str(), "r");
+        source = qelvips::LoadFile(NRipTicketFile::Open(&transform, url, params.sourceID));
 
     if (params.channel != -1 && params.channel < source.Bands() && source.Bands() != 1)
         source = source.extract_band(params.channel);

@@ -4,7 +4,9 @@
 #include "NPath.h"
 #include "NRipChromundTransform.h"
 #include "NRipLinkGuard.h"
+#include "NRipTicketFile.h"
 #include "NRipTransformManager.h"
+#include "QelLoadFile.h"
 #include "QelRipEngineExceptions.h"
 
 #include <vips/vips.h>
@@ -41,8 +43,15 @@ int32_t NRipChromundCMMTransform::_refactor(uint64_t flags, NRipBasePtrArray* re
         return -1;
     const auto resolve = [&](const char* key, const char* idKey, const char* missing) {
         NString value;
-        if (AttributeForKey(key, value, kRefactored))
+        if (AttributeForKey(key, value, kRefactored)) {
+            // Read against the ticket's folder, and judged as every file
+            // the ticket names is.
+            _getById(kRefactored)
+                ->SetAttributeForKey(
+                    kElementName, key,
+                    NRipTicketFile::ResolveAllowed(this, value).Data(NString::kEncodingUTF8));
             return;
+        }
         NString id;
         if (!AttributeForKey(idKey, id, kRefactored))
             throw NRipChromundCMMTransformException(missing);
@@ -65,11 +74,18 @@ QelVImage NRipChromundCMMTransform::_link(const QelVImage& input)
     NString settingsText, variablesText;
     AttributeForKey("ChromundCMMSettings", settingsText, kRefactored);
     AttributeForKey("ChromundCMMVariables", variablesText, kRefactored);
-    const std::string settings = NPath(settingsText).Data(NString::kEncodingUTF8);
-    const std::string variables = NPath(variablesText).Data(NString::kEncodingUTF8);
     const QelVImage result = riplink::Guarded(riplink::kPassMarker, [&] {
+        // The engine reads both files whenever it builds a transform: it is
+        // given their descriptors, held open as long as its image lives.
+        const NRipTicketFile::TFile settings = NRipTicketFile::Open(this, NPath(settingsText), settingsText);
+        const NRipTicketFile::TFile variables =
+            NRipTicketFile::Open(this, NPath(variablesText), variablesText);
         const auto engine = [&](QelVImage colour) {
-            return colour.qelLibChromundCMM(settings.c_str(), variables.c_str());
+            QelVImage separated = colour.qelLibChromundCMM(settings->DescriptorPath().c_str(),
+                                                           variables->DescriptorPath().c_str());
+            qelvips::HoldOpen(separated.image(), settings);
+            qelvips::HoldOpen(separated.image(), variables);
+            return separated;
         };
         const int space = input.Type();
         if (space == VIPS_INTERPRETATION_MULTIBAND)

@@ -288,12 +288,26 @@ int32_t NRipGradientTransform::_params(TRipGradientTParams& params)
     return -1;
 }
 
-std::unique_ptr<NGradient> NRipGradientTransform::_ramp(int engine)
+std::unique_ptr<NGradient> NRipGradientTransform::_ramp(int engine, NRipTicketFile::TFile& alias)
 {
     std::unique_ptr<NDataContainer> data(GetData(kRefactored));
     auto* xml = dynamic_cast<NXML*>(data.get());
     if (!xml)
         throw -1;
+    const std::string root = xml->GetMainKey();
+    std::string named;
+    if (xml->GetMainAttributeByName("Alias", named) && !named.empty()) {
+        const NString given(named, NString::kEncodingUTF8);
+        alias = NRipTicketFile::Open(this, NPath(given), given, true);
+        void* profile = alias ? NRipTicketFile::LoadProfile(*alias) : nullptr;
+        if (profile) {
+            qelCMM_CloseProfile(&profile);
+            xml->SetAttributeForKey(root, "Alias", alias->DescriptorPath());
+        } else {
+            alias.reset();
+            xml->RemoveAttributeForKey(root, "Alias");
+        }
+    }
     return std::make_unique<NGradient>(*xml, nullptr, nullptr, engine, nullptr);
 }
 
@@ -341,7 +355,8 @@ QelVImage NRipGradientTransform::_linkColor(const TRipGradientTParams& params, c
         throw NRipGradientTransformException("Invalid percent base 0");
 
     const int engine = object.WorkingCMM();
-    std::unique_ptr<NGradient> ramp = _ramp(engine);
+    NRipTicketFile::TFile alias;
+    std::unique_ptr<NGradient> ramp = _ramp(engine, alias);
 
     // Every "," separates; an entry that is no number reads as 0, an empty
     // list gives none.
@@ -513,7 +528,8 @@ QelVImage NRipGradientTransform::_linkComposition(const TRipGradientTParams& par
     double sx = 1, sy = 1;
     gen::ScaleOf(object.GetGlobalMatrix(), sx, sy);
     const int engine = object.WorkingCMM();
-    std::unique_ptr<NGradient> ramp = _ramp(engine);
+    NRipTicketFile::TFile alias;
+    std::unique_ptr<NGradient> ramp = _ramp(engine, alias);
 
     const double resX = gen::ResolutionX(object);
     const double resY = gen::ResolutionY(object);
@@ -623,6 +639,13 @@ int32_t NRipGradientTransform::_refactor(uint64_t flags, NRipBasePtrArray* resol
         if (NRipTransform::_refactor(flags, resolvers) != 0)
             return -1;
         gen::ManagerOf(*this);
+        // The profile file a ticket names is read against its ticket's folder
+        // and judged as every file it names is.
+        NString alias;
+        if (AttributeForKey("Alias", alias, kRefactored) && !alias.Empty())
+            SetAttributeForKey(
+                "Alias", NRipTicketFile::ResolveAllowed(this, alias, false).Data(NString::kEncodingUTF8),
+                kRefactored);
         NString composition;
         if (!AttributeForKey("composition", composition, kRefactored) || composition.Empty())
             return 0;

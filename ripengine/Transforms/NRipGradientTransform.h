@@ -19,6 +19,7 @@
 // "fontname" and "fontface". Messages are NRipGradientTransformException.
 
 #include "NPath.h"
+#include "NRipTicketFile.h"
 #include "NRipTransformClass.h"
 
 #include <memory>
@@ -86,6 +87,9 @@ private:
     // percentages: the ramp becomes a 256-step ramp of the library's profile.
     void _substitute(NGradient& ramp, const TRipGradientTParams& params, const std::vector<double>& percentages,
                      int32_t (*callback)(int32_t, void*, void*), void* user, int engine);
-    // The ramp of the refactored element, read with the working engine.
-    std::unique_ptr<NGradient> _ramp(int engine);
+    // The ramp of the refactored element, read with the working engine. Its
+    // "Alias" profile is read through the descriptor its file is opened with
+    // (held in `alias` while the ramp is used); one that holds no profile,
+    // or is not there, is left out, so the ramp never opens a file by name.
+    std::unique_ptr<NGradient> _ramp(int engine, NRipTicketFile::TFile& alias);
 };

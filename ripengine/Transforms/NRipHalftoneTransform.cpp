@@ -3,11 +3,14 @@
 #include "NErrorHandler.h"
 #include "NRUrl.h"
 #include "NRipLinkGuard.h"
+#include "NRipTicketFile.h"
 #include "NRipTransformManager.h"
 #include "QelHalftone.h"
 #include "QelRipEngineExceptions.h"
+#include "qelGE.h"
 
 #include <cfloat>
+#include <map>
 #include <memory>
 
 namespace {
@@ -155,6 +158,19 @@ NRipHalftoneTransform::_fromThisToDataContainer(const NRasterType& settings,
     return -1;
 }
 
+std::vector<int32_t> NRipHalftoneTransform::_curveTable(const NRasterType& settings)
+{
+    const NPath path(settings.curve);
+    const NRipTicketFile::TFile file =
+        NRipTicketFile::Open(this, path, NString(settings.curveID, NString::kEncodingUTF8));
+    std::vector<int32_t> table(65536);
+    // A curve that cannot be read leaves the band without one, as before.
+    if (qelGE_ReadCurveOfType(file->DescriptorPath().c_str(), path.GetExtension().Data().c_str(),
+                              settings.curveIndex, table.data()) != 0)
+        table.clear();
+    return table;
+}
+
 QelVImage NRipHalftoneTransform::_link(const QelVImage& input)
 {
     _preLink(input);
@@ -188,9 +204,19 @@ QelVImage NRipHalftoneTransform::_link(const QelVImage& input)
         }
         std::vector<htCfgCh> records(static_cast<size_t>(bands));
         std::vector<htCfgCh*> pointers(static_cast<size_t>(bands));
+        // Each curve is read once a link, through its source's descriptor;
+        // the operation gets the table and never opens the file by name.
+        std::map<std::pair<std::string, int32_t>, std::vector<int32_t>> curves;
         for (int32_t b = 0; b < bands; ++b) {
             const NRasterType& s = *settings[size_t(b)];
             s.Fill(records[size_t(b)], b);
+            if (!s.curve.empty()) {
+                auto found = curves.find({s.curve, s.curveIndex});
+                if (found == curves.end())
+                    found = curves.emplace(std::make_pair(s.curve, s.curveIndex), _curveTable(s)).first;
+                records[size_t(b)].curve[0] = '\0';
+                records[size_t(b)].curveTable = found->second.empty() ? nullptr : found->second.data();
+            }
             // The operation copies the arrays; they live in the settings
             // until it has returned.
             auto array = [&](const std::vector<double>& values) {

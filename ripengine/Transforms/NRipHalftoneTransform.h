@@ -40,4 +40,10 @@ public:
 
 protected:
     QelVImage _link(const QelVImage& input) override;
+
+private:
+    // The curve of `settings` as a 65536-entry table, read through the
+    // descriptor of its file (NRipTicketFile); empty when it holds no such
+    // curve. Raises when the file may not or cannot be opened.
+    std::vector<int32_t> _curveTable(const NRasterType& settings);
 };

@@ -2,8 +2,9 @@
 
 #include "NErrorHandler.h"
 #include "NRipJob.h"
-#include "NRipObject.h"
 #include "NRipLinkGuard.h"
+#include "NRipObject.h"
+#include "NRipTicketFile.h"
 #include "NRipTransformManager.h"
 #include "NRipUtils.h"
 #include "QelRipEngineExceptions.h"
@@ -123,7 +124,8 @@ bool colourTarget(int interpretation, TColourTarget& target)
 }
 
 // The colour of a record converted into the input's space.
-void prepareColour(TRipLumetraTexture& record, int interpretation, const TCmmProfileRef& outputProfile)
+void prepareColour(TRipLumetraTexture& record, int interpretation, const TCmmProfileRef& outputProfile,
+                   const NBaseObject& asker)
 {
     TColourTarget target{};
     if (record.space < 0 || record.space > 5 || !colourTarget(interpretation, target))
@@ -135,9 +137,13 @@ void prepareColour(TRipLumetraTexture& record, int interpretation, const TCmmPro
     static const int32_t kInputFormat[] = {8, 31, 11, 26, 2, 34};
     static const int32_t kStandard[] = {2, -1, 7, 0, 3, -1};
     TCmmProfileRef input;
-    if (!record.profile.empty())
-        input.reset(qelCMM_LoadProfileFromFile(record.profile.c_str()));
-    else if (kStandard[record.space] >= 0)
+    // The colour's profile through the descriptor its file is opened with.
+    if (!record.profile.empty()) {
+        if (const NRipTicketFile::TFile file =
+                NRipTicketFile::Open(&asker, NPath(record.profile, NString::kEncodingUTF8),
+                                     NString(record.profile, NString::kEncodingUTF8), true))
+            input.reset(NRipTicketFile::LoadProfile(*file));
+    } else if (kStandard[record.space] >= 0)
         input.reset(qelCMM_LoadStandardProfile(kStandard[record.space]));
     if (!input && (!record.profile.empty() || kStandard[record.space] >= 0))
         throw -1;
@@ -272,6 +278,13 @@ int32_t NRipLumetraTransform::_refactor(uint64_t flags, NRipBasePtrArray* resolv
                  NRipLumetraRecords::Expand(record, panelGroups(), group ? -1 : collections))
                 _textures.push_back(std::move(one));
         }
+        // A colour's profile file is read against the ticket's folder and
+        // judged as every file the ticket names is.
+        for (TRipLumetraTexture& texture : _textures)
+            if (!texture.profile.empty())
+                texture.profile = NRipTicketFile::ResolveAllowed(
+                                      this, NString(texture.profile, NString::kEncodingUTF8), false)
+                                      .Data(NString::kEncodingUTF8);
         return 0;
     } catch (...) {
         riplink::ReportCaught<NRipLumetraTransformException>("The textures could not be read");
@@ -404,7 +417,7 @@ TRipLumetraCall NRipLumetraTransform::_prepare(const QelVImage& input)
             }
         } else if (record.mode == 2) {
             try {
-                prepareColour(record, input.Type(), outputProfile);
+                prepareColour(record, input.Type(), outputProfile, *this);
             } catch (...) {
                 throw NRipLumetraTransformException(
                     NString::StringWithFormat("Prepare color exception on panel %d", int(i)));

@@ -4,6 +4,7 @@
 #include "NRipBandChange.h"
 #include "NRipJob.h"
 #include "NRipLinkGuard.h"
+#include "NRipTicketFile.h"
 #include "NRipTransformManager.h"
 #include "QelRipEngineExceptions.h"
 #include "qelGE.h"
@@ -40,15 +41,6 @@ void report(const std::string& text)
     NErrorHandler::handle(NRipMapLutTransformException(text));
 }
 
-struct TCurveMapHandle {
-    qelGE_CurveMap map = nullptr;
-    ~TCurveMapHandle()
-    {
-        if (map)
-            qelGE_DeleteCurveMap(&map);
-    }
-};
-
 // The table image of the bands: band b's table holds the low 16 bits of its
 // curve rasterised over 0..65535, or the identity. Each curve is read once a
 // run however many bands share it. Empty when the tables cannot be allocated.
@@ -73,7 +65,8 @@ QelVImage tableImage(const TRipMapLutTParams& params, int32_t bands, const std::
         auto found = curves.find(p);
         if (found == curves.end()) {
             std::vector<int32_t> raster(kTableLength);
-            if (qelGE_ReadCurve(file.c_str(), p, raster.data()) != 0)
+            uint64_t size = raster.size();
+            if (qelGE_RasterCurve(params.curves->map, p, 16, raster.data(), &size) != 0)
                 throw NRipMapLutTransformException(
                     NString::StringWithFormat("Can not read curve file %s", file.c_str()));
             found = curves.emplace(p, std::move(raster)).first;
@@ -85,6 +78,12 @@ QelVImage tableImage(const TRipMapLutTParams& params, int32_t bands, const std::
 }
 
 } // namespace
+
+TRipCurveMap::~TRipCurveMap()
+{
+    if (map)
+        qelGE_DeleteCurveMap(&map);
+}
 
 QEL_IMPLEMENT_TRANSFORM_CLASS(NRipMapLutTransform, NRipTransform, "MapLut", kTable)
 
@@ -100,7 +99,9 @@ int32_t NRipMapLutTransform::_refactor(uint64_t flags, NRipBasePtrArray* resolve
         const bool named = AttributeForKey("Filename", fileName, kRefactored);
         if (!named && !AttributeForKey("Id", id, kRefactored))
             throw NRipMapLutTransformException(NString::StringWithFormat("Source ID %s not found", ""));
-        NPath path(fileName);
+        // A file the ticket names is read against its ticket's folder and
+        // judged as every file it names is; a source's file is its own.
+        NPath path = fileName.Empty() ? NPath() : NRipTicketFile::ResolveAllowed(this, fileName);
         if (fileName.Empty() && !id.Empty()) {
             if (!manager || !manager->GetSourceURLbyID(id, path))
                 throw NRipMapLutTransformException(NString::StringWithFormat(
@@ -127,8 +128,14 @@ int32_t NRipMapLutTransform::_params(TRipMapLutTParams& params)
         const bool hasIndex = AttributeForKey("curveIndex", params.curveIndex, kRefactored);
         if (fileName.Empty())
             throw NRipMapLutTransformException("Curve file name is empty");
-        TCurveMapHandle curves;
-        curves.map = qelGE_LoadCurveMapFromFile(utf8(fileName).c_str());
+        // Read once, through the descriptor the file was opened with.
+        const NRipTicketFile::TFile file = NRipTicketFile::Open(this, params.fileName, fileName, true);
+        if (!file)
+            throw NRipMapLutTransformException("Curve file name is empty");
+        params.curves = std::make_shared<TRipCurveMap>();
+        TRipCurveMap& curves = *params.curves;
+        curves.map = qelGE_LoadCurveMapFromFileOfType(file->DescriptorPath().c_str(),
+                                                      utf8(params.fileName.GetExtension()).c_str());
         if (!curves.map)
             throw NRipMapLutTransformException("Curve file name is empty");
         int32_t ids[TRipMapLutTable::kSize];

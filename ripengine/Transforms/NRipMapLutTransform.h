@@ -15,13 +15,30 @@
 // - An image of more than 128 bands fails; 8-bit images are mapped at 16
 //   bits and brought back, keeping their interpretation.
 // - The tables live on the table image that the lazy result reads.
+// - "Filename" is read against the folder of the ticket that holds the
+//   element and judged by the job's source handler at refactoring; the file
+//   is opened once a run (NRipTicketFile) and its curves are read from that
+//   descriptor, never again by name.
 
 #include "NPath.h"
 #include "NRipMapLutTable.h"
 #include "NRipTransformClass.h"
+#include "qelGE.h"
+
+#include <memory>
+
+// The curve file's curves, read once a run; released with the last holder.
+struct TRipCurveMap {
+    qelGE_CurveMap map = nullptr;
+    TRipCurveMap() = default;
+    TRipCurveMap(const TRipCurveMap&) = delete;
+    TRipCurveMap& operator=(const TRipCurveMap&) = delete;
+    ~TRipCurveMap();
+};
 
 struct TRipMapLutTParams {
     NPath fileName;
+    std::shared_ptr<TRipCurveMap> curves;
     NString channel;
     NString curveIndex;
     int32_t curveCount = 0;

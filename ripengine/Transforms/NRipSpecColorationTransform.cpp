@@ -2,6 +2,7 @@
 
 #include "NErrorHandler.h"
 #include "NRipLinkReport.h"
+#include "NRipTicketFile.h"
 #include "NRipTransformManager.h"
 
 #include <strings.h>
@@ -43,7 +44,12 @@ int32_t NRipSpecColorationTransform::_params(TSpecColorationParams& params)
                 throw NRipSpecColorationTransformException(
                     NString::StringWithFormat("Source ID %s not found", id.c_str()));
             if (!file.empty() || id.empty()) {
-                params.files.push_back(file);
+                // Read against the ticket's folder and judged as every file
+                // the ticket names is.
+                params.files.push_back(file.empty() ? file
+                                                    : NRipTicketFile::ResolveAllowed(
+                                                          this, NString(file, NString::kEncodingUTF8), false)
+                                                          .Data(NString::kEncodingUTF8));
                 continue;
             }
             NPath path;
@@ -69,9 +75,18 @@ QelVImage NRipSpecColorationTransform::_link(const QelVImage& input)
             TSpecColorationParams params;
             if (_params(params) != 0 || params.files.empty())
                 throw -1;
+            // The operation reads every file while it is made: it is given
+            // their descriptors, held open until then.
+            std::vector<NRipTicketFile::TFile> opened;
+            std::vector<std::string> names;
+            for (const std::string& file : params.files) {
+                opened.push_back(NRipTicketFile::Open(this, NPath(file, NString::kEncodingUTF8),
+                                                      NString(file, NString::kEncodingUTF8)));
+                names.push_back(opened.back()->DescriptorPath());
+            }
             std::vector<const char*> files;
-            for (const std::string& file : params.files)
-                files.push_back(file.c_str());
+            for (const std::string& name : names)
+                files.push_back(name.c_str());
             return QelVImage(input).qelSpectralColoration(files.data(), int(files.size()), params.illuminant,
                                                           params.observer);
         },

@@ -94,7 +94,7 @@ int32_t NRipTransform::Validate(int32_t index)
             return -1;
         if (!data->GetObjectForKey(validator->Key(), *element, -1))
             continue;
-        if (validator->Validate(*data) != 0)
+        if (validator->Validate(*data, this) != 0)
             return -1;
     }
     return 0;

@@ -156,6 +156,12 @@ int QNQueue::DeriveOutputParts(const QString& jobFile, const QString& ripSetting
         void* handle = engine.CreateJob(job.constData(), settings.constData(), nullptr, 0, ErrorHandlerFn,
                                         sources ? &qelripmonitor::TSourceConfinement::Handler : nullptr,
                                         nullptr, sources);
+        // A file the ticket names may be refused while it loads (a
+        // transform's file is checked then): the refusal is the reason.
+        if (!handle && sources && !sources->Refusal().isEmpty()) {
+            SetLastError(-1, sources->Refusal());
+            return -2;
+        }
         if (!handle)
             return -1;
         char name[512] = {};
@@ -258,7 +264,7 @@ int QNQueue::ChooseOutputFileName(const QString& jobFile, const QString& ripSett
         return GetOutputFileName(jobFile, ripSettingsFile, outputFile);
     // Without source folders a job from the hot folder reads only a
     // container's own files.
-    qelripmonitor::TSourceConfinement none({}, qelripmonitor::IsContainerTicket(jobFile));
+    qelripmonitor::TSourceConfinement none({});
     const int derived = GetHotFolderOutputFileName(jobFile, ripSettingsFile, hotFolderOutput,
                                                    sources ? *sources : none, outputFile, refusal);
     if (derived == -1)

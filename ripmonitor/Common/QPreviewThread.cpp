@@ -152,7 +152,7 @@ void QPreviewThread::run()
         QString output = m_OutputFile;
         QString refusal;
         const bool fromHotFolder = !m_OutputFolder.isEmpty();
-        qelripmonitor::TSourceConfinement sources(m_SourceFolders, qelripmonitor::IsContainerTicket(jobPath));
+        qelripmonitor::TSourceConfinement sources(m_SourceFolders);
         int derived = 0;
         if (!output.isEmpty()) {
             // The job's own output; for a job from the hot folder only while

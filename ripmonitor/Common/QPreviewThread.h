@@ -15,6 +15,8 @@
 // replaces a file: where one is there already the run writes nothing and
 // its preview path is empty, as it is whenever no preview was written.
 
+#include "qelRE.h"
+
 #include <QString>
 #include <QStringList>
 #include <QThread>
@@ -26,7 +28,10 @@ class QPreviewThread : public QThread {
 public:
     static constexpr int kPathCapacity = 512;
     static constexpr int kPreviewSize = 128;
-    static constexpr unsigned kPreviewFlags = 0x100001;
+    // A rendered preview (kQelREPreviewRender) in thin strips, to the path
+    // as named (kQelREPlainPath: a ":" in a name taken from a ticket is the
+    // name's).
+    static constexpr unsigned kPreviewFlags = 0x100001 | kQelREPlainPath;
 
     QPreviewThread();
     ~QPreviewThread() override;

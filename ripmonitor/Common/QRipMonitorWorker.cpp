@@ -117,6 +117,8 @@ void QRipMonitorWorker::OnProgressionChanged(double d)
 
 void QRipMonitorWorker::OnCurrentPageChanged(int page, int maxpages)
 {
+    if (_pageSeam)
+        _pageSeam(page);
     emit pageChanged(page, maxpages);
 }
 
@@ -141,9 +143,7 @@ int QRipMonitorWorker::RunJob()
     const bool fromHotFolder = !_hotFolderOutput.isEmpty();
     // Made before the job and kept until the next: the engine's handler
     // reads it while the job is open.
-    _sources = fromHotFolder ? std::make_unique<qelripmonitor::TSourceConfinement>(
-                                   _sourceFolders, qelripmonitor::IsContainerTicket(_jobFileName))
-                             : nullptr;
+    _sources = fromHotFolder ? std::make_unique<qelripmonitor::TSourceConfinement>(_sourceFolders) : nullptr;
     QString outputFile = _outputFileName;
     if (outputFile.isEmpty()) {
         QString refusal;
@@ -168,15 +168,22 @@ int QRipMonitorWorker::RunJob()
     const QByteArray settings = EngineText(QDir::toNativeSeparators(_ripSettingsFileName));
     void* job = engine.CreateJob(ticket.constData(), settings.constData(), nullptr, 0, ErrorHandler_fn,
                                  fromHotFolder ? &TWorkerSources::Handler : nullptr, nullptr, this);
-    if (!job)
+    if (!job) {
+        // Refused while the ticket loaded: the refusal is the row's reason.
+        if (_sources && !_sources->Refusal().isEmpty())
+            emit outputRefused(_jobID, _sources->Refusal());
         return -1;
+    }
     SetCurrentInstance(job);
     engine.SetProgressCB(job, thread_progress_callback, this);
     engine.SetPageProgressCB(job, thread_page_progress_callback, this);
     const QByteArray output = EngineText(outputFile);
     // A job from the hot folder never replaces a file: each page, copy or
     // plate whose name is taken is written beside it under a free name.
-    int result = engine.ExportToDisk(job, output.constData(), -1, fromHotFolder ? kQelRENeverReplace : 0);
+    // The row names the file: a ":" in a name taken from the ticket is the
+    // name's, never the start of writer options.
+    int result = engine.ExportToDisk(job, output.constData(), -1,
+                                     kQelREPlainPath | (fromHotFolder ? kQelRENeverReplace : 0u));
     // A source it may not read fails the job, whatever the engine made of
     // the refusal; its reason is the row's last message.
     const QString refused = _sources ? _sources->Refusal() : QString();

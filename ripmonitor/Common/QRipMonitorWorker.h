@@ -72,6 +72,11 @@ public:
     // none. Until the next Reset.
     void Abort();
     bool AbortRequested() const;
+    // For tests: called on the engine's thread as the engine starts each
+    // page of a job of several pages, before the page is made; the job waits
+    // for it (a test changes what the job reads at that very point). Set
+    // only while the thread is idle.
+    void SetPageSeamForTests(std::function<void(int page)> seam) { _pageSeam = std::move(seam); }
     // The confinement of the last job's sources; null for a job the user
     // opened. Only on the worker's thread.
     qelripmonitor::TSourceConfinement* Sources() const { return _sources.get(); }
@@ -117,6 +122,7 @@ private:
     bool _abortRequested = false;
     std::unique_ptr<qelripmonitor::TSourceConfinement> _sources;
     int _jobID = -1;
+    std::function<void(int page)> _pageSeam;
     // A standard mutex: the hand-off of the handle between the worker and
     // the thread that aborts is then seen by the thread sanitizer too.
     mutable std::mutex _instanceLock;

@@ -24,24 +24,9 @@ bool Inside(const QString& folder, const QString& resolved)
     return folder == QLatin1String("/") || resolved == folder || resolved.startsWith(folder + "/");
 }
 
-// A relative name that stays in the folder it is read from.
-bool StaysInItsFolder(const QString& name)
-{
-    const QString given = QDir::fromNativeSeparators(name);
-    if (given.isEmpty() || QDir::isAbsolutePath(given) || given.startsWith(QLatin1Char('~')) ||
-        (given.size() >= 2 && given[1] == QLatin1Char(':')))
-        return false;
-    return !given.split(QLatin1Char('/')).contains(QLatin1String(".."));
-}
-
 } // namespace
 
-bool IsContainerTicket(const QString& path)
-{
-    return QFileInfo(path).suffix().compare(QLatin1String("xjb"), Qt::CaseInsensitive) == 0;
-}
-
-TSourceConfinement::TSourceConfinement(const QStringList& folders, bool container) : m_Container(container)
+TSourceConfinement::TSourceConfinement(const QStringList& folders)
 {
     for (const QString& folder : folders) {
         m_Given.append(QDir::toNativeSeparators(folder));
@@ -51,10 +36,8 @@ TSourceConfinement::TSourceConfinement(const QStringList& folders, bool containe
     }
 }
 
-bool TSourceConfinement::Allows(const QString& name, const QString& path, QString& reason) const
+bool TSourceConfinement::Allows(const QString&, const QString& path, QString& reason) const
 {
-    if (m_Container && StaysInItsFolder(name))
-        return true;
     QString resolved;
     if (ResolvedPath(path, resolved))
         for (const QString& folder : m_Folders)

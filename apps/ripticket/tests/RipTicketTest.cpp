@@ -8,6 +8,7 @@
 // wrong, and a document's own output never mixes into the paths the program
 // prints.
 #include "PeerProgram.h"
+#include "RipTiffFacts.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -1149,4 +1150,77 @@ TEST_F(RipTicket, ARipSettingsFileThatCannotBeReadIsNamedWithItsCause)
         }
     EXPECT_FALSE(fs::exists(dir.path() / "out.tif"));
     EXPECT_FALSE(fs::exists(dir.path() / "sample-job.tif"));
+}
+
+// One page of 20 x 10 points at 72 dpi showing the source `url`, written as
+// "<name>.tif" beside the ticket.
+std::string OnePageTicket(const std::string& url, const std::string& name, const std::string& transforms = "")
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Job>" +
+           (url.empty() ? std::string() : "<Sources><Source Id=\"1\" URL=\"" + url + "\"/></Sources>") +
+           "<Output><ResolutionX>72</ResolutionX><ResolutionY>72</ResolutionY><ResolutionUnits>dpi</"
+           "ResolutionUnits>"
+           "<Space>RGB</Space><BitsPerComponent>8</BitsPerComponent><OutputFileName>" +
+           name +
+           "</OutputFileName><OutputFormat>tif</OutputFormat></Output>"
+           "<Layout ResolutionX=\"72\" ResolutionY=\"72\"><Page Id=\"1\" width=\"20\" height=\"10\"><Objects>"
+           "<Object Id=\"1\" " +
+           (url.empty() ? std::string("width=\"20\" height=\"10\"") : std::string("SourceID=\"1\"")) + ">" +
+           (transforms.empty() ? "" : "<Transformations>" + transforms + "</Transformations>") +
+           "</Object></Objects></Page></Layout></Job>\n";
+}
+
+// The RGB samples of the pixel at (x, y) of an 8-bit contiguous TIFF.
+std::vector<uint8_t> PixelOf(const fs::path& file, uint32_t x, uint32_t y)
+{
+    const TPlates plates = ReadPlates(file, {{x, y}});
+    return plates.pixels.empty() ? std::vector<uint8_t>() : plates.pixels.front();
+}
+
+// A ticket nested in another names its picture relative to its own folder;
+// the program runs from a folder that holds another picture of that name.
+// The inner ticket's own picture is the one rendered.
+TEST_F(RipTicket, ANestedTicketRunFromAnotherWorkingFolderReadsItsOwnSource)
+{
+    fs::create_directories(dir.path() / "jobs/inner");
+    fs::create_directories(dir.path() / "elsewhere");
+    ASSERT_TRUE(riptest::WriteRgbTiff(dir.path() / "jobs/inner/pic.tif", 20, 10, {255, 0, 0}));
+    ASSERT_TRUE(riptest::WriteRgbTiff(dir.path() / "elsewhere/pic.tif", 20, 10, {0, 0, 255}));
+    dir.write("jobs/inner/inner.xml", OnePageTicket("pic.tif", "inner"));
+    dir.write("jobs/outer.xml", OnePageTicket("inner/inner.xml", "outer"));
+    const std::string command = "cd '" + (dir.path() / "elsewhere").string() + "' && exec '" +
+                                QEL_RIPTICKET_PROGRAM + "' ../jobs/outer.xml";
+    const qeltest::ProgramRun run =
+        qeltest::RunProgram({"sh", "-c", command}, {}, {{{"QEL_PLATFORM_ROOT", Root().string()}}, {}});
+    ASSERT_TRUE(run.ok()) << run.out << run.err;
+    EXPECT_EQ(PixelOf(dir.path() / "jobs/outer.tif", 10, 5), (std::vector<uint8_t>{255, 0, 0}));
+}
+
+// A curve file that is a FIFO fails its job at once instead of waiting for
+// a writer for ever.
+TEST_F(RipTicket, ATransformsFileThatIsAFifoFailsTheJobAtOnce)
+{
+    const fs::path fifo = dir.path() / "curves.lut";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string ticket = dir.write(
+        "hostile.xml", OnePageTicket("", "hostile", "<MapLut Filename=\"" + fifo.string() + "\"/>"));
+    const qeltest::ProgramRun run = RunTicketBounded({ticket}, Root());
+    EXPECT_EQ(run.exitStatus, 1) << run.out << run.err;
+    EXPECT_NE(run.err.find("the job failed"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_FALSE(fs::exists(dir.path() / "hostile.tif"));
+}
+
+// A ":" in the output name the ticket gives is part of the name: the file
+// written is the one the program names, and no file of the name before it.
+TEST_F(RipTicket, AnOutputNameWithAColonWritesTheFileItNames)
+{
+    ASSERT_TRUE(riptest::WriteRgbTiff(dir.path() / "pic.tif", 20, 10, {255, 0, 0}));
+    const std::string ticket = dir.write("card.xml", OnePageTicket("pic.tif", "col:tile,64x64"));
+    const qeltest::ProgramRun run = RunTicket({ticket}, Root());
+    ASSERT_TRUE(run.ok()) << run.out << run.err;
+    const fs::path named = dir.path() / "col:tile,64x64.tif";
+    EXPECT_EQ(run.out.substr(0, run.out.find('\n')), named.string());
+    EXPECT_EQ(riptest::ReadTiff(named).width, 20u);
+    EXPECT_FALSE(fs::exists(dir.path() / "col"));
 }

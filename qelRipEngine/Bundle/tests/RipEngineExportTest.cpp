@@ -41,26 +41,9 @@ const std::string kBom = "\xEF\xBB\xBF";
 void WriteTiff(const fs::path& path, uint32_t width, uint32_t height, unsigned char red, unsigned char green,
                unsigned char blue)
 {
-    TIFF* tiff = TIFFOpen(path.c_str(), "w");
-    ASSERT_TRUE(tiff);
-    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, width);
-    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, height);
-    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3);
-    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tiff, TIFFTAG_XRESOLUTION, 72.0f);
-    TIFFSetField(tiff, TIFFTAG_YRESOLUTION, 72.0f);
-    TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
-    std::vector<unsigned char> row;
-    for (uint32_t x = 0; x < width; ++x)
-        row.insert(row.end(), {red, green, blue});
-    for (uint32_t y = 0; y < height; ++y)
-        ASSERT_EQ(TIFFWriteScanline(tiff, row.data(), y, 0), 1);
-    TIFFClose(tiff);
+    ASSERT_TRUE(riptest::WriteRgbTiff(path, width, height, {red, green, blue})) << path;
 }
 
-// The same of one grey value.
 void WriteTiff(const fs::path& path, uint32_t width, uint32_t height, unsigned char value)
 {
     WriteTiff(path, width, height, value, value, value);

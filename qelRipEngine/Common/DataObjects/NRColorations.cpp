@@ -4,6 +4,7 @@
 #include "NErrorHandler.h"
 #include "NFile.h"
 #include "NLog.h"
+#include "NRResourceClass.h"
 #include "NRipErrorBoundary.h"
 #include "NRipJob.h"
 #include "NRipResourceText.h"
@@ -11,7 +12,7 @@
 #include "NRipSourceUtils.h"
 #include "NRipUtils.h"
 #include "NXML.h"
-#include "NRResourceClass.h"
+#include "QelLoadFile.h"
 #include "QelRipEngineExceptions.h"
 #include "WColorations.h"
 #include "qelCMM.h"
@@ -27,6 +28,9 @@ NIMPLEMENT_DYNAMIC(NRColorations, NRUrl)
 namespace {
 
 constexpr int32_t kUTF8 = NString::kEncodingUTF8;
+
+// A colorations file larger than a ticket may be is refused unread.
+constexpr uint64_t kMaxColorationsBytes = uint64_t(64) << 20;
 
 std::string withBOM(const NPath& path)
 {
@@ -157,20 +161,29 @@ int32_t NRColorations::LoadColorations()
         const char* cmyk = context.cmyk.c_str();
         if (_embedded) {
             _colorations = qelColor_LoadColorationsFromStreamWithWP(
-                _embeddedText.data(), _embeddedText.size(), -1, rgb, 0, cmyk, 0, context.resolver, context.job,
-                context.engine);
-        } else if (!isColorationsFile(_fileName) && NRResourceClass::LoaderSuffix(_fileName)) {
-            // An image file: the colorations stored in its resources.
-            void* stored = nullptr;
-            if (const long result = NRipUtils::_getColorationsHndl(_fileName, &stored, context.engine)) {
-                qelColor_DeleteColorations(&stored);
-                return int32_t(result);
-            }
-            _colorations = stored;
+                _embeddedText.data(), _embeddedText.size(), -1, rgb, 0, cmyk, 0, context.resolver,
+                context.job, context.engine);
         } else {
-            const std::string path = withBOM(_fileName);
-            _colorations = qelColor_LoadColorationsFromFileWithWP(path.c_str(), -1, rgb, 0, cmyk, 0,
-                                                                  context.resolver, context.job, context.engine);
+            // The source's file through its descriptor, whatever its name
+            // leads to now.
+            const NRipTicketFile::TFile file = OpenedFile(true);
+            if (!file)
+                return -2; // no file, no collection
+            if (!isColorationsFile(_fileName) && NRResourceClass::LoaderSuffix(*file)) {
+                // An image file: the colorations stored in its resources.
+                void* stored = nullptr;
+                const QelVImage image = qelvips::LoadFile(file);
+                if (const long result = NRipUtils::_getRsrcColorationsHndl(image, &stored, context.engine)) {
+                    qelColor_DeleteColorations(&stored);
+                    return int32_t(result);
+                }
+                _colorations = stored;
+            } else {
+                const std::string bytes = NRipTicketFile::ReadAll(*file, kMaxColorationsBytes);
+                _colorations =
+                    qelColor_LoadColorationsFromStreamWithWP(bytes.data(), bytes.size(), -1, rgb, 0, cmyk, 0,
+                                                             context.resolver, context.job, context.engine);
+            }
         }
         if (!_colorations)
             return -2;
@@ -376,21 +389,20 @@ int32_t NRColorations::LoadColorsampler(const NPath& path)
     if (_isLoaded(path))
         return 0;
     try {
+        // A file's colorations come through its descriptor, as text, read
+        // before anything is made that a failure would leave behind.
+        const std::string bytes =
+            _embedded ? std::string() : NRipTicketFile::ReadAll(*OpenedFile(), kMaxColorationsBytes);
+        const std::string& text = _embedded ? _embeddedText : bytes;
         WColorations* wrapper = qel_InitColorations();
         if (!wrapper)
             throw QelInvalidDLLException("Can't initialize coloration lib module", QelInvalidDLLException::eCode);
         const TJobContext context(_job());
         const std::string sampler = withBOM(path);
-        int result;
-        if (_embedded)
-            result = qel_LoadColorationsFromStream(wrapper, _embeddedText.data(), uint32_t(_embeddedText.size()),
-                                                   sampler.c_str(), 0, unsigned(-1),
-                                                   reinterpret_cast<WColorations::TCallback>(context.substitution),
-                                                   context.substitutionData, context.resolver, context.job);
-        else
-            result = qel_LoadColorations(wrapper, withBOM(_fileName).c_str(), sampler.c_str(), 0, unsigned(-1),
-                                         reinterpret_cast<WColorations::TCallback>(context.substitution),
-                                         context.substitutionData, context.resolver, context.job);
+        const int result = qel_LoadColorationsFromStream(
+            wrapper, text.data(), uint32_t(text.size()), sampler.c_str(), 0, unsigned(-1),
+            reinterpret_cast<WColorations::TCallback>(context.substitution), context.substitutionData,
+            context.resolver, context.job);
         if (result != 0) {
             qel_EndColorations(wrapper);
             return result;

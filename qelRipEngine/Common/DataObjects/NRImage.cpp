@@ -42,6 +42,15 @@ bool equalsNoCase(const std::string& a, const char* b)
     return strcasecmp(a.c_str(), b) == 0;
 }
 
+// Why a load failed, in one line: the engine exception's message, else the
+// library's text.
+std::string reasonOf(const std::exception& exc)
+{
+    const auto* own = dynamic_cast<const NException*>(&exc);
+    const std::string text = own && !own->message().empty() ? own->message() : exc.what();
+    return text.substr(0, text.find('\n'));
+}
+
 } // namespace
 
 NRImage::NRImage() = default;
@@ -201,35 +210,24 @@ QelVImage* NRImage::GetImage(NRipBasePtrArray*)
     return _image.get();
 }
 
-std::string NRImage::_engineName() const
-{
-    std::string name = _fileName.Data(kUTF8);
-    const std::string options = const_cast<NRImage*>(this)->GetExtraData().Data(kUTF8);
-    if (!options.empty()) {
-        if (_fileName.GetExtension().Empty())
-            name += ".";
-        name += ":" + options;
-    }
-    return name;
-}
-
 int32_t NRImage::Load(NRipBasePtrArray*)
 {
+    NRipTicketFile::TFile file;
     try {
-        if (!NFile(_fileName).Exists())
-            throw QelNotFoundFileException(_fileName.Data(kUTF8), QelNotFoundFileException::eCode);
+        file = OpenedFile();
     } catch (const std::exception& exc) {
+        _loadError = reasonOf(exc);
         HandleCaught(exc);
         return -1;
     }
-    return _open(_engineName());
+    return _open(file);
 }
 
-int32_t NRImage::_open(const std::string& name)
+template <class Make> int32_t NRImage::_openWith(Make make)
 {
     _loadError.clear();
     try {
-        auto image = std::make_unique<QelVImage>(name.c_str(), "r");
+        auto image = std::make_unique<QelVImage>(make());
         if (!image->isValid()) {
             _loadError = "the image engine cannot open the file";
             return -1;
@@ -240,8 +238,7 @@ int32_t NRImage::_open(const std::string& name)
     } catch (const std::exception& e) {
         // An image the engine cannot open leaves the resource closed; the
         // engine's message is why, for whoever reports the source.
-        const std::string text = e.what();
-        _loadError = text.substr(0, text.find('\n'));
+        _loadError = reasonOf(e);
         _image.reset();
         return -1;
     } catch (...) {
@@ -249,6 +246,16 @@ int32_t NRImage::_open(const std::string& name)
         _image.reset();
         return -1;
     }
+}
+
+int32_t NRImage::_open(const std::string& name)
+{
+    return _openWith([&] { return QelVImage(name.c_str(), "r"); });
+}
+
+int32_t NRImage::_open(const NRipTicketFile::TFile& file)
+{
+    return _openWith([&] { return qelvips::LoadFile(file, _loader(), _loadOptions()); });
 }
 
 void NRImage::_readInformation()

@@ -11,9 +11,16 @@
 //
 // Resolutions are dots per inch here and pixels per millimetre in the image
 // engine. Copies start closed (no image, no extra data).
+//
+// A file is read through the descriptor its source was opened with once
+// (NRUrl::OpenedFile): the image engine reads that descriptor, and the
+// loader's options (a TIFF page, a PDF page with its render settings) go to
+// the loader by name, never into a file name where a ':' or a bracket of
+// the path would be taken for options.
 
 #include "NRColorations.h"
 
+#include "QelLoadFile.h"
 #include "QelVImage.h"
 
 #include <memory>
@@ -61,11 +68,18 @@ public:
     const std::string& LoadError() const { return _loadError; }
 
 protected:
-    // Opens `name` through the image engine and reads its stored
-    // information; 0 or -1.
+    // Opens `name` (a file of the engine's own, with the older format
+    // classes' options after ":") through the image engine and reads its
+    // stored information; 0 or -1.
     int32_t _open(const std::string& name);
-    // The engine's name of the file: the path, then ":" and the options.
-    std::string _engineName() const;
+    // The same for the source's file, with the loader and options below.
+    int32_t _open(const NRipTicketFile::TFile& file);
+    // The loader that reads the file (empty: the one whose probe takes its
+    // bytes) and its options.
+    virtual std::string _loader() { return std::string(); }
+    virtual std::vector<qelvips::TLoadOption> _loadOptions() { return {}; }
+    // _open's answer for an image, or for what went wrong.
+    template <class Make> int32_t _openWith(Make make);
 
     std::unique_ptr<QelVImage> _image;
     const void* _resourcesData = nullptr;
@@ -85,4 +99,3 @@ private:
 // The text that names a source giving no image: its Id, and the reason its
 // file did not load where the source is an image resource that knows one.
 std::string SourceFailureText(const std::string& id, NBaseObject* source);
-

@@ -117,6 +117,29 @@ int32_t NRImagePDF::Kill()
     return NRImage::Kill();
 }
 
+std::string NRImagePDF::_loader()
+{
+    return "qelpdfload";
+}
+
+std::vector<qelvips::TLoadOption> NRImagePDF::_loadOptions()
+{
+    const std::string text = _options.Data(kUTF8);
+    if (text.empty())
+        return {};
+    const size_t comma = text.find(',');
+    std::vector<qelvips::TLoadOption> options = {
+        qelvips::TLoadOption::Number("page", int(bounded(text.substr(0, comma), kMaxPageIndex)))};
+    if (comma == std::string::npos)
+        return options;
+    // The settings end at the zero byte written after them.
+    std::string settings;
+    if (QelVips::Decode64(text.substr(comma + 1), settings) <= 0)
+        throw QelRuntimeException("The render settings of " + _fileName.Data(kUTF8) + " cannot be decoded");
+    options.push_back(qelvips::TLoadOption::Text("xmlSettings", settings));
+    return options;
+}
+
 void NRImagePDF::SetInterpreterFolder(const NString& folder)
 {
     NAutoMutexLock lock(&g_folderMutex);

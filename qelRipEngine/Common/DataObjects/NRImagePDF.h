@@ -1,8 +1,9 @@
 #pragma once
 
 // The image resource of a PDF, EPS, AI or PostScript source: the page is
-// rendered by the PDF framework through the image engine's PDF loader, which
-// reads the option text "index,Base64(settings)" after the file name. The
+// rendered by the PDF framework through the image engine's PDF loader,
+// "qelpdfload", given the page and the settings of the option text
+// "index,Base64(settings)" as its "page" and "xmlSettings". The
 // settings are an XML document (root "RenderPdfSettings") gathered by SetData
 // from the objects of the job's pages that use the source (the last one
 // wins) and from the job's output settings:
@@ -56,6 +57,10 @@ public:
     // resource of the process; empty (the default) writes no EtcPath.
     static void SetInterpreterFolder(const NString& folder);
     static NString InterpreterFolder();
+
+protected:
+    std::string _loader() override;
+    std::vector<qelvips::TLoadOption> _loadOptions() override;
 
 private:
     NString _options;

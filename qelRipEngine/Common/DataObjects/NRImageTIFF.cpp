@@ -1,5 +1,6 @@
 #include "NRImageTIFF.h"
 
+#include "NRipErrorBoundary.h"
 #include "QelTiff.h"
 
 NIMPLEMENT_DYNAMIC(NRImageTIFF, NRImage)
@@ -17,7 +18,17 @@ NString NRImageTIFF::GetExtraData()
 
 bool NRImageTIFF::IsPyramid()
 {
-    return qelvips__istiffpyramid(_fileName.Data(NString::kEncodingUTF8).c_str()) == 1;
+    try {
+        return qelvips__istiffpyramid(OpenedFile()->DescriptorPath().c_str()) == 1;
+    } catch (const std::exception& exc) {
+        HandleCaught(exc);
+        return false;
+    }
+}
+
+std::vector<qelvips::TLoadOption> NRImageTIFF::_loadOptions()
+{
+    return {qelvips::TLoadOption::Number("page", _page)};
 }
 
 void NRImageTIFF::SetPage(int page)

@@ -1,7 +1,7 @@
 #pragma once
 
 // A TIFF image source: one page of the file (0 after construction), which
-// goes to the image engine as the path followed by ":" and the page. A file
+// the image engine's loader is given as its "page". A file
 // with a second directory is a pyramid; GetPyramid chooses the level for a
 // placement at a scale: the last level before the first one smaller than the
 // target in both directions.
@@ -24,6 +24,9 @@ public:
     // nothing was chosen.
     virtual int32_t GetPyramid(double scaleX, double scaleY);
     int Page() const { return _page; }
+
+protected:
+    std::vector<qelvips::TLoadOption> _loadOptions() override;
 
 private:
     int _page = 0;

@@ -1,8 +1,7 @@
 #include "NRImageV.h"
 
-#include "NFile.h"
+#include "NRipErrorBoundary.h"
 
-#include <fstream>
 #include <limits>
 
 NIMPLEMENT_DYNAMIC(NRImageV, NRImage)
@@ -74,19 +73,19 @@ bool NRImageV::HeaderFits(const unsigned char* header, size_t headerSize, uint64
 
 int32_t NRImageV::Load(NRipBasePtrArray* providers)
 {
-    if (!NFile(_fileName).Exists())
+    // The header is that of the file the image engine then reads: the
+    // source's descriptor.
+    NRipTicketFile::TFile file;
+    try {
+        file = OpenedFile();
+    } catch (const std::exception& exc) {
+        HandleCaught(exc);
         return -1;
-    // The header is that of the file itself; the loader's options stay apart.
-    const std::string path = _fileName.Data(NString::kEncodingUTF8);
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
-    if (!file)
-        return -1;
-    const std::streamoff size = file.tellg();
+    }
     unsigned char header[kHeaderSize];
-    file.seekg(0);
-    if (size < std::streamoff(kHeaderSize) || !file.read(reinterpret_cast<char*>(header), kHeaderSize))
+    if (file->size() < kHeaderSize || !file->ReadAt(0, header, kHeaderSize))
         return -1;
-    if (!HeaderFits(header, kHeaderSize, uint64_t(size)))
+    if (!HeaderFits(header, kHeaderSize, file->size()))
         return -1;
     return NRImage::Load(providers);
 }

@@ -14,6 +14,7 @@
 #include "QelRipEngineExceptions.h"
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -178,8 +179,11 @@ int32_t NRJob::Load(NRipBasePtrArray* providers)
         job->SetParent(GetParent());
 
         const std::string file = _fileName.Data(kUTF8);
+        // The ticket as its source opened it, whatever its name leads to now.
+        const NRipTicketFile::TFile opened = OpenedFile();
+        std::ifstream input(opened->DescriptorPath(), std::ios::binary);
         NXML xml;
-        if (!xml.LoadFromFile(file, true))
+        if (!input || !xml.LoadFromStream(input))
             throw QelLoadException(file, QelLoadException::eCode);
         job->SetFileName(_fileName);
         if (job->SetData(&xml) != 0)

@@ -51,7 +51,10 @@ int32_t NRProfile::Load(NRipBasePtrArray*)
     return HandledOr<int32_t>(-1, [&]() -> int32_t {
         Close();
         const NString name(_fileName.Data(NString::kEncodingUTF8), NString::kEncodingUTF8);
-        _profile = qelCMM_LoadProfileFromFile(name.DataBOM().c_str());
+        // A built-in profile by its name; a file through its descriptor.
+        _profile = name.Data(NString::kEncodingUTF8).rfind('@', 0) == 0
+                       ? qelCMM_LoadProfileFromFile(name.DataBOM().c_str())
+                       : NRipTicketFile::LoadProfile(*OpenedFile());
         if (!_profile)
             throw QelFileCannotOpenException(_fileName.Data(NString::kEncodingUTF8),
                                              QelFileCannotOpenException::eCode);

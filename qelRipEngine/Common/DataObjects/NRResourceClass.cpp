@@ -6,9 +6,9 @@
 #include <vips/vips.h>
 
 #include <array>
+#include <cerrno>
 #include <strings.h>
 #include <typeinfo>
-#include <sys/stat.h>
 
 namespace {
 
@@ -18,31 +18,13 @@ struct TRow {
 };
 
 // The table's order decides which row a loader suffix hits first.
-constexpr std::array<TRow, 24> kTable{{{"PSD", "NRImagePSD"},     {"PSB", "NRImagePSD"},
-                                       {"PDF", "NRImagePDF"},     {"EPS", "NRImagePDF"},
-                                       {"AI", "NRImagePDF"},      {"PS", "NRImagePDF"},
-                                       {"TIF", "NRImageTIFF"},    {"TIFF", "NRImageTIFF"},
-                                       {"JPG", "NRImage"},        {"JPEG", "NRImage"},
-                                       {"PNG", "NRImage"},        {"PPM", "NRImage"},
-                                       {"V", "NRImageV"},         {"LYT", "NRUrl"},
-                                       {"XCM", "NRColorations"},  {"XCL", "NRColorations"},
-                                       {"XML", "NRJob"},          {"ICC", "NRProfile"},
-                                       {"ICM", "NRProfile"},      {"PRF", "NRUrl"},
-                                       {"ID", "NRUrl"},           {"ACV", "NRUrl"},
-                                       {"TJB", "NRJob"},          {"PKSP", "NRImage"}}};
-
-// What the file system holds at a source's path, links followed. Only a
-// regular file is ever opened: a FIFO's open waits for a writer and a
-// device's data never ends, so a loader's probe of either never returns.
-enum class TFileKind { kMissing, kRegular, kOther };
-
-TFileKind kindOf(const std::string& path)
-{
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0)
-        return TFileKind::kMissing;
-    return S_ISREG(st.st_mode) ? TFileKind::kRegular : TFileKind::kOther;
-}
+constexpr std::array<TRow, 24> kTable{
+    {{"PSD", "NRImagePSD"}, {"PSB", "NRImagePSD"}, {"PDF", "NRImagePDF"},    {"EPS", "NRImagePDF"},
+     {"AI", "NRImagePDF"},  {"PS", "NRImagePDF"},  {"TIF", "NRImageTIFF"},   {"TIFF", "NRImageTIFF"},
+     {"JPG", "NRImage"},    {"JPEG", "NRImage"},   {"PNG", "NRImage"},       {"PPM", "NRImage"},
+     {"V", "NRImageV"},     {"LYT", "NRUrl"},      {"XCM", "NRColorations"}, {"XCL", "NRColorations"},
+     {"XML", "NRJob"},      {"ICC", "NRProfile"},  {"ICM", "NRProfile"},     {"PRF", "NRUrl"},
+     {"ID", "NRUrl"},       {"ACV", "NRUrl"},      {"TJB", "NRJob"},         {"PKSP", "NRImage"}}};
 
 // A name the cache keeps as it is ("@logo.lyt", "$var") is no file here.
 bool namesAFile(const std::string& path)
@@ -66,12 +48,12 @@ std::string NRResourceClass::ForName(const std::string& name, bool ignoreCase)
     return {};
 }
 
-std::optional<std::string> NRResourceClass::LoaderSuffix(const NPath& url)
+std::optional<std::string> NRResourceClass::LoaderSuffix(const qelfolders::TReadFile& file)
 {
-    const std::string path = url.Data(NString::kEncodingUTF8);
-    if (path.empty() || kindOf(path) == TFileKind::kOther)
+    if (!file.IsOpen())
         return std::nullopt;
-    const char* loader = vips_foreign_find_load(path.c_str());
+    // Every loader's probe opens the descriptor's path: the file checked.
+    const char* loader = vips_foreign_find_load(file.DescriptorPath().c_str());
     if (!loader) {
         // Not an image: the table decides by type or extension instead.
         vips_error_clear();
@@ -83,15 +65,31 @@ std::optional<std::string> NRResourceClass::LoaderSuffix(const NPath& url)
     return std::string(cls->suffs[0]);
 }
 
+std::optional<std::string> NRResourceClass::LoaderSuffix(const NPath& url)
+{
+    qelfolders::TReadFile file;
+    std::string reason;
+    if (qelfolders::OpenForReading(url.Absolute().Data(NString::kEncodingUTF8), file, reason) != 0)
+        return std::nullopt;
+    return LoaderSuffix(file);
+}
+
 std::string NRResourceClass::ForSource(bool hasProvider, const std::optional<NString>& type,
-                                       const std::optional<NPath>& url)
+                                       const std::optional<NPath>& url, const qelfolders::TReadFile* opened)
 {
     if (hasProvider)
         return "NRImageCallback";
     const std::string path = url ? url->Data(NString::kEncodingUTF8) : std::string();
-    const TFileKind kind = namesAFile(path) ? kindOf(path) : TFileKind::kMissing;
-    if (kind == TFileKind::kOther)
-        throw QelFileCannotOpenException(path + " is not a regular file", QelFileCannotOpenException::eCode);
+    qelfolders::TReadFile own;
+    if (!opened && namesAFile(path)) {
+        std::string reason;
+        const int error =
+            qelfolders::OpenForReading(url->Absolute().Data(NString::kEncodingUTF8), own, reason);
+        if (error != 0 && error != ENOENT && error != ENOTDIR)
+            throw QelFileCannotOpenException(path + " " + reason, QelFileCannotOpenException::eCode);
+        opened = &own;
+    }
+    const bool regular = opened && opened->IsOpen();
     if (url && !type) {
         // A profile or a ticket is never an image, whatever a catch-all
         // loader (ImageMagick's claims ICC files) says of it.
@@ -99,8 +97,8 @@ std::string NRResourceClass::ForSource(bool hasProvider, const std::optional<NSt
         if (byExtension == "NRProfile" || byExtension == "NRJob")
             return byExtension;
     }
-    if (url) {
-        if (const auto suffix = LoaderSuffix(*url)) {
+    if (regular) {
+        if (const auto suffix = LoaderSuffix(*opened)) {
             for (const auto& row : kTable)
                 if (strcasecmp(suffix->c_str(), (std::string(".") + row.name).c_str()) == 0)
                     return row.resource;
@@ -114,7 +112,7 @@ std::string NRResourceClass::ForSource(bool hasProvider, const std::optional<NSt
     const std::string extension = url->GetExtension().Data(NString::kEncodingUTF8);
     // A file that no loader reads and whose name says nothing of its kind
     // would become a resource that draws nothing.
-    if (extension.empty() && kind == TFileKind::kRegular)
+    if (extension.empty() && regular)
         refuseUnread(path);
     const std::string found = ForName(extension, true);
     return found.empty() ? "NRUrl" : found;

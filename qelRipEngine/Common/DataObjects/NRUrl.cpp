@@ -3,12 +3,13 @@
 #include "NChecksum.h"
 #include "NErrorHandler.h"
 #include "NException.h"
+#include "QelRipEngineExceptions.h"
 
 NIMPLEMENT_DYNAMIC(NRUrl, NRObject)
 
 NRUrl::NRUrl() = default;
 
-NRUrl::NRUrl(const NRUrl& other) : NRObject(other), _fileName(other._fileName) {}
+NRUrl::NRUrl(const NRUrl& other) : NRObject(other), _fileName(other._fileName), _opened(other._opened) {}
 
 NRUrl::~NRUrl() = default;
 
@@ -17,6 +18,7 @@ NRUrl& NRUrl::operator=(const NRUrl& other)
     if (this != &other) {
         _copy(other);
         _fileName = other._fileName;
+        _opened = other._opened;
     }
     return *this;
 }
@@ -45,8 +47,22 @@ int32_t NRUrl::DataProvider(const char* key, char* buffer, unsigned long* size)
 void NRUrl::SetFileName(const NPath& path)
 {
     Close();
+    if (!(path == _fileName))
+        _opened.reset();
     _fileName = path;
     UpdateChecksum();
+}
+
+NRipTicketFile::TFile NRUrl::OpenedFile(bool missingIsNull)
+{
+    if (!_opened) {
+        const std::string name = _fileName.Data(NString::kEncodingUTF8);
+        if (name.empty() || name[0] == '@' || name[0] == '$')
+            throw QelNotFoundFileException(name.empty() ? "(Empty)" : name, QelNotFoundFileException::eCode);
+        _opened =
+            NRipTicketFile::OpenAnew(this, _fileName, NString(name, NString::kEncodingUTF8), missingIsNull);
+    }
+    return _opened;
 }
 
 NPath NRUrl::GetFileName() const

@@ -6,8 +6,14 @@
 // beginning with "@" or "$" kept unchanged. Its checksum is the CRC-32 of
 // the file name's UTF-8 bytes; it answers the key "Source.URL" (any case)
 // with the file's base name. Nothing is ever loaded: Load answers 0.
+//
+// The file is opened once for the resource (NRipTicketFile), by the cache
+// when it prepares the source or on first use, and held open while the
+// resource lives: whatever reads the source reads that descriptor, however
+// the file's name changes meanwhile. A new file name drops it.
 
 #include "NRObject.h"
+#include "NRipTicketFile.h"
 
 class NRUrl : public NRObject {
     NDECLARE_DYNAMIC(NRUrl)
@@ -33,6 +39,15 @@ public:
     virtual int32_t Kill();
     virtual bool IsOpen() const;
 
+    // The source's file, opened on first use when the cache gave none;
+    // raises as NRipTicketFile::OpenAnew (with `missingIsNull` a missing
+    // file gives null). Names kept as they are ("@logo") name no file and
+    // raise QelNotFoundFileException.
+    NRipTicketFile::TFile OpenedFile(bool missingIsNull = false);
+    // The file as the cache opened it for this resource's file name.
+    void SetOpenedFile(NRipTicketFile::TFile file) { _opened = std::move(file); }
+
 protected:
     NPath _fileName;
+    NRipTicketFile::TFile _opened;
 };

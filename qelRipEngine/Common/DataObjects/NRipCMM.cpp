@@ -1,5 +1,9 @@
 #include "NRipCMM.h"
 
+#include "NException.h"
+#include "NLog.h"
+#include "NRipTicketFile.h"
+
 #include <strings.h>
 
 #include <cstring>
@@ -44,12 +48,23 @@ std::string text(qelCMM_Profile profile, int selector, size_t size)
 
 } // namespace
 
-qelCMM_Profile NRipCMM::LoadProfile(const NPath& path)
+qelCMM_Profile NRipCMM::LoadProfile(const NBaseObject* asker, const NPath& path)
 {
     if (path.Empty())
         return nullptr;
     const NString utf8(path.Data(kUTF8), kUTF8);
-    return qelCMM_LoadProfileFromFile(utf8.DataBOM().c_str());
+    if (path.GetFileName().Data(kUTF8).rfind('@', 0) == 0)
+        return qelCMM_LoadProfileFromFile(utf8.DataBOM().c_str());
+    try {
+        return NRipTicketFile::LoadProfile(*NRipTicketFile::Open(asker, path, utf8));
+    } catch (const std::exception& exc) {
+        // The callers go on without the profile, as without one that does
+        // not open.
+        NLog::Error("NRipCMM::LoadProfile: " + path.Data(kUTF8) + ": " +
+                    (dynamic_cast<const NException*>(&exc) ? dynamic_cast<const NException&>(exc).message()
+                                                           : std::string(exc.what())));
+        return nullptr;
+    }
 }
 
 int32_t NRipCMM::Channels(qelCMM_Profile profile)

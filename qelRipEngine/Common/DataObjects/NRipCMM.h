@@ -90,8 +90,12 @@ public:
         qelCMM_Transform _handle;
     };
 
-    // An open profile, or null when it cannot be opened.
-    static qelCMM_Profile LoadProfile(const NPath& path);
+    // The profile `asker` (an element of a job) names by `path`: a built-in
+    // one by its "@" name, a file through NRipTicketFile (judged and read by
+    // descriptor). Null when none opens; why is logged.
+    static qelCMM_Profile LoadProfile(const NBaseObject* asker, const NPath& path);
+    // The same for no job: the file is still read by descriptor.
+    static qelCMM_Profile LoadProfile(const NPath& path) { return LoadProfile(nullptr, path); }
     // -1 when the framework does not answer.
     static int32_t Channels(qelCMM_Profile profile);
     // 0 RGB, 1 gray, 2 Lab, 4 CMYK, 5 to 8 and 13 to 16 n-channel; -1 unknown.

@@ -20,6 +20,7 @@
 #include "NRipJobXJB.h"
 #include "NRipSource.h"
 #include "NRipSources.h"
+#include "NRipTicketFile.h"
 #include "QelRipEngineExceptions.h"
 #include "QelVImage.h"
 
@@ -353,20 +354,36 @@ void NRipCache::_prepare(NRipSource& source, NRipBasePtrArray* providers, int32_
     const std::optional<NString> type =
         typeText.Empty() ? std::nullopt : std::optional<NString>(typeText);
     const std::optional<NPath> file = bytes.empty() ? std::nullopt : std::optional<NPath>(path);
-    const std::string kind = NRResourceClass::ForSource(false, type, file);
+    const bool keptAsIs = !bytes.empty() && (bytes[0] == '@' || bytes[0] == '$');
+    const NPath absolute = ParentURL().ToString().empty() ? path.Absolute() : path.Absolute(ParentURL());
+    // The source's file, opened once for the job: what classifies it, and
+    // every reader of it after, reads this descriptor.
+    NRipTicketFile::TFile opened;
+    if (file && !keptAsIs) {
+        NString given;
+        source.AttributeForKey("URL", given, NRipBaseObject::kLoaded);
+        // A missing file is left to the resource, which says so when it
+        // opens it.
+        opened = NRipTicketFile::OpenAnew(this, absolute, given.Empty() ? url : given, true);
+    }
+    // Nothing else is opened to classify it, not even a file that appears
+    // later at a name that was missing.
+    const qelfolders::TReadFile none;
+    const std::string kind = NRResourceClass::ForSource(false, type, file, opened ? opened.get() : &none);
     std::unique_ptr<NRObject> object(kind.empty() ? nullptr : makeResource(kind));
     if (!object)
         return; // no resource for this kind: skipped, as an unknown type is
     _adopt(object.get());
 
     if (auto* resource = dynamic_cast<NRUrl*>(object.get()); resource && !bytes.empty()) {
-        if (bytes[0] == '@' || bytes[0] == '$')
-            resource->SetFileName(path);
-        else
-            resource->SetFileName(ParentURL().ToString().empty() ? path.Absolute() : path.Absolute(ParentURL()));
+        resource->SetFileName(keptAsIs ? path : absolute);
+        resource->SetOpenedFile(opened);
     }
-    const bool recognised = NRResourceClass::LoaderSuffix(path).has_value();
-    if (auto* nested = dynamic_cast<NRJob*>(object.get()); nested && !recognised) {
+    // A profile or a nested ticket is its kind by its name, whatever a
+    // loader says of its bytes.
+    const bool byName = dynamic_cast<NRJob*>(object.get()) || dynamic_cast<NRProfile*>(object.get());
+    const bool recognised = !byName && opened && NRResourceClass::LoaderSuffix(*opened).has_value();
+    if (auto* nested = dynamic_cast<NRJob*>(object.get())) {
         // Loaded on first use; the arguments and the folder its relative
         // names are read against are the source's.
         NString setId = attribute(source, "SetID");

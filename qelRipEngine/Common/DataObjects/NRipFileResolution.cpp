@@ -6,6 +6,7 @@
 #include "NRipBasePtr.h"
 #include "NRipErrorBoundary.h"
 #include "NRipSourceUtils.h"
+#include "NRipTicketFile.h"
 #include "NRipVariableProvider.h"
 #include "NRipWorkingPaths.h"
 #include "QelRipEngineExceptions.h"
@@ -16,17 +17,6 @@
 namespace {
 
 constexpr int32_t kUTF8 = NString::kEncodingUTF8;
-
-// Frees a text the callback allocated with malloc (a positive answer).
-struct TCallbackText {
-    char* text = nullptr;
-    bool owned = false;
-    ~TCallbackText()
-    {
-        if (owned)
-            std::free(text);
-    }
-};
 
 } // namespace
 
@@ -51,7 +41,7 @@ bool NRipFileResolver::Resolve(NRipBaseObject& element, const std::string& key, 
             element.SetAttributeForKey(key, "", NRipBaseObject::kRefactored);
             return true;
         }
-        const NPath path = ResolvePath(name, base);
+        const NPath path = ResolvePath(name, base, &element);
         element.SetAttributeForKey(key, NString(path.Data(kUTF8), kUTF8), NRipBaseObject::kRefactored);
         if (!NFile(path).Exists())
             throw QelNotFoundFileException(path.Data(kUTF8), QelNotFoundFileException::eCode);
@@ -62,23 +52,18 @@ bool NRipFileResolver::Resolve(NRipBaseObject& element, const std::string& key, 
     }
 }
 
-NPath NRipFileResolver::ResolvePath(const NString& name, const NPath& base) const
+NPath NRipFileResolver::ResolvePath(const NString& name, const NPath& base, const NBaseObject* element) const
 {
     const NPath kept(name);
     NPath path = kept;
     if (path.IsRelative() && !base.Empty())
         path = NPath(base, path).Absolute();
-    if (callback) {
-        TCallbackText replacement;
-        const std::string keptText = kept.DataBOM(kUTF8);
-        const std::string pathText = path.DataBOM(kUTF8);
-        const int32_t answer = callback(keptText.c_str(), pathText.c_str(), &replacement.text, callbackData);
-        replacement.owned = answer > 0;
-        if (answer < 0)
-            throw QelNotFoundFileException(path.Data(kUTF8), QelNotFoundFileException::eCode);
-        if (replacement.text)
-            path = NPath(std::string(replacement.text), kUTF8);
-    }
+    std::string replacement;
+    if (NRipTicketFile::AskHandler(element, callback, callbackData, kept.Data(kUTF8), path.Data(kUTF8),
+                                   &replacement) < 0)
+        throw QelNotFoundFileException(path.Data(kUTF8), QelNotFoundFileException::eCode);
+    if (!replacement.empty())
+        path = NPath(replacement, kUTF8);
     path = path.Absolute();
     path.ResolveAlias();
     return path;

@@ -32,8 +32,10 @@ struct NRipFileResolver {
 
     // `name` joined to `base` when relative, passed through the callback (a
     // refusal raises QelNotFoundFileException with the path), made absolute
-    // and with aliases resolved; whether the file exists is not tested.
-    NPath ResolvePath(const NString& name, const NPath& base) const;
+    // and with aliases resolved; whether the file exists is not tested. The
+    // callback is not asked about a file of the container job above
+    // `element` (NRipTicketFile::AskHandler).
+    NPath ResolvePath(const NString& name, const NPath& base, const NBaseObject* element = nullptr) const;
 
     // The name as the providers leave it, in list order: a variable set
     // replaces its variables (unknown ones by the empty text) and, when that

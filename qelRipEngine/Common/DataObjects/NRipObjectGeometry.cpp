@@ -8,6 +8,7 @@
 #include "NRImage.h"
 #include "NRResourceClass.h"
 #include "NRipBasePtr.h"
+#include "NRipCMM.h"
 #include "NRipCacheTransform.h"
 #include "NRipColorlayoutExTransform.h"
 #include "NRipColorlayoutTransform.h"
@@ -81,7 +82,7 @@ int32_t imageSpace(const QelVImage& image, NRipJob& job, const NString& source)
         if (path.empty())
             return 0;
         // The reference closes the profile on every path out of here.
-        const TCmmProfileRef profile(qelCMM_LoadProfileFromFile(path.c_str()));
+        const TCmmProfileRef profile(NRipCMM::LoadProfile(&job, NPath(path, kUTF8)));
         int32_t code = 0;
         if (!profile || qelCMM_GetProfileInformation(profile.get(), qelCMM_InfoSpace, &code, 4) != 0)
             throw TSilentFailure();

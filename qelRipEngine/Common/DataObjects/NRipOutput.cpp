@@ -482,9 +482,9 @@ std::string NRipOutput::_profileSpace(const NString& filename)
         path = NPath(given.GetFileName());
     } else {
         const NRipFileResolver resolver{_folder, _callback, _callbackData};
-        path = resolver.ResolvePath(filename, _folder);
+        path = resolver.ResolvePath(filename, _folder, this);
     }
-    const NRipCMM::TProfile profile(NRipCMM::LoadProfile(path));
+    const NRipCMM::TProfile profile(NRipCMM::LoadProfile(this, path));
     if (!profile)
         return {};
     const std::string space = spaceWord(NRipCMM::Space(profile.get()));

@@ -112,7 +112,7 @@ bool NRipOutputMaplut::_checkSources(const std::string& key, NRipBasePtrArray* p
 bool NRipOutputMaplut::_checkSource(const NString& path, NRipBasePtrArray*, NString& resolved)
 {
     try {
-        const NPath file = _resolver.ResolvePath(path, _resolver.parentURL);
+        const NPath file = _resolver.ResolvePath(path, _resolver.parentURL, this);
         if (!NFile(file).Exists())
             throw QelNotFoundFileException(file.Data(kUTF8), QelNotFoundFileException::eCode);
         resolved = NString(file.Data(kUTF8), kUTF8);

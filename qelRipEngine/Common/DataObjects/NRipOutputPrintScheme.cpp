@@ -117,7 +117,7 @@ void NRipOutputPrintScheme::_takeIntent(NDataContainer& found)
     _outputProfile.Refactor(0, nullptr);
     NString file;
     _outputProfile.AttributeForKey("Filename", file, kRefactored);
-    qelCMM_Profile profile = file.Empty() ? nullptr : NRipCMM::LoadProfile(NPath(file));
+    qelCMM_Profile profile = file.Empty() ? nullptr : NRipCMM::LoadProfile(this, NPath(file));
     if (profile) {
         const bool lab = NRipCMM::Space(profile) == qelCMM_SpaceLab;
         std::string intent;

@@ -5,6 +5,7 @@
 #include "NRipErrorBoundary.h"
 #include "NRipFileResolution.h"
 #include "NRipSourceUtils.h"
+#include "NRipTicketFile.h"
 #include "QelRipEngineExceptions.h"
 #include "qelColor.h"
 
@@ -85,6 +86,10 @@ bool NRipSettings::_checkFolder(NRipBasePtrArray* providers)
         }
         NPath path = NRipFileResolver().ResolvePath(name, base);
         path.MakeDirectory();
+        // Its ink schemes are files the ticket names too: the job's source
+        // handler judges the folder before any of them is read.
+        if (!NRipTicketFile::Ask(this, name.Data(kUTF8), path.Data(kUTF8)))
+            throw QelNotFoundFileException(path.Data(kUTF8), QelNotFoundFileException::eCode);
         SetAttributeForKey(kFoldername, NString(path.Data(kUTF8), kUTF8), kRefactored);
         if (!NFile(path).Exists())
             throw QelNotFoundFileException(path.Data(kUTF8), QelNotFoundFileException::eCode);

@@ -2,30 +2,55 @@
 
 #include "NChecksum.h"
 #include "NErrorHandler.h"
-#include "NRipErrorBoundary.h"
 #include "NFile.h"
 #include "NFileStream.h"
 #include "NLog.h"
 #include "NRipBasePtr.h"
+#include "NRipErrorBoundary.h"
 #include "NRipFileResolution.h"
 #include "NRipJob.h"
 #include "NRipSourceUtils.h"
+#include "NRipTicketFile.h"
 #include "NRipVariables.h"
 #include "NRipWorkingPaths.h"
 #include "NXML.h"
 #include "QelRipEngineExceptions.h"
+#include "QelSafeSave.h"
 
 #include <strings.h>
 
+#include <array>
+#include <cerrno>
 #include <cstdlib>
 #include <sstream>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 NIMPLEMENT_DYNAMIC(NRipSource, NRipBaseObject)
 
 namespace {
 
 constexpr int32_t kUTF8 = NString::kEncodingUTF8;
+
+// The whole of `from` written to `to`; false (errno set) on a failure.
+bool copyBytes(const qelfolders::TReadFile& from, int to)
+{
+    std::vector<char> buffer(size_t(1) << 20);
+    for (uint64_t at = 0;;) {
+        const ssize_t got = ::pread(from.fd(), buffer.data(), buffer.size(), off_t(at));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return false;
+        if (got == 0)
+            return true;
+        if (!qelfolders::WriteAll(to, buffer.data(), size_t(got)))
+            return false;
+        at += uint64_t(got);
+    }
+}
 
 } // namespace
 
@@ -169,19 +194,12 @@ bool NRipSource::_checkSource(NRipBasePtrArray* providers)
         const NPath kept = url;
         if (url.IsRelative() && !base.Empty())
             url = NPath(base, url).Absolute();
-        if (_callback) {
-            char* replacement = nullptr;
-            const std::string keptText = kept.DataBOM(kUTF8);
-            const std::string urlText = url.DataBOM(kUTF8);
-            const int32_t answer = _callback(keptText.c_str(), urlText.c_str(), &replacement, _callbackData);
-            if (answer < 0)
-                throw QelNotFoundFileException(url.Data(kUTF8), QelNotFoundFileException::eCode);
-            if (replacement) {
-                url = NPath(std::string(replacement));
-                if (answer > 0)
-                    std::free(replacement);
-            }
-        }
+        std::string replacement;
+        if (NRipTicketFile::AskHandler(this, _callback, _callbackData, kept.Data(kUTF8), url.Data(kUTF8),
+                                       &replacement) < 0)
+            throw QelNotFoundFileException(url.Data(kUTF8), QelNotFoundFileException::eCode);
+        if (!replacement.empty())
+            url = NPath(replacement);
         url = url.Absolute();
         url.ResolveAlias();
         SetAttributeForKey("URL", url, kRefactored);
@@ -228,18 +246,24 @@ int32_t NRipSource::RemoteToLocal()
         const NPath folder(temp, std::to_string(int32_t(crc.Checksum())) + "/");
         NFile(folder).CreateFolders();
         const NPath target(folder, url.GetFileName().Data(kUTF8));
-        const NFile source(url);
-        NFile copy(target);
+        // The share's file is read once, through its descriptor, as every
+        // file a ticket names is.
+        NString given;
+        AttributeForKey("URL", given, kLoaded);
+        const NRipTicketFile::TFile source = NRipTicketFile::OpenAnew(this, url, given);
+        struct stat read {};
+        struct stat kept {};
         // A copy of another state of the file is never taken for this one.
-        const bool current = copy.Exists() && copy.GetSize() == source.GetSize() &&
-                             copy.GetLastModified().value == source.GetLastModified().value;
-        if (!current) {
-            try {
-                source.CopyTo(target.Data(kUTF8));
-            } catch (const std::exception&) {
-                throw QelRuntimeException("NRipSource::Can't copy remote file '" + url.Data(kUTF8) + "'", 0);
-            }
-        }
+        const bool current = ::fstat(source->fd(), &read) == 0 &&
+                             ::stat(target.Data(kUTF8).c_str(), &kept) == 0 && S_ISREG(kept.st_mode) &&
+                             kept.st_size == read.st_size && kept.st_mtim.tv_sec == read.st_mtim.tv_sec &&
+                             kept.st_mtim.tv_nsec == read.st_mtim.tv_nsec;
+        if (!current &&
+            qelfolders::SaveFile(target.Data(kUTF8), [&](int fd) {
+                return copyBytes(*source, fd) &&
+                       ::futimens(fd, std::array<timespec, 2>{read.st_atim, read.st_mtim}.data()) == 0;
+            }) != 0)
+            throw QelRuntimeException("NRipSource::Can't copy remote file '" + url.Data(kUTF8) + "'", 0);
         SetAttributeForKey("URL", target, kRefactored);
         SetAttributeForKey("RemoteURL", url, kRefactored);
         return 0;

@@ -1,6 +1,7 @@
 #include "NRipValidator.h"
 
 #include "NErrorHandler.h"
+#include "NRipTicketFile.h"
 #include "NString.h"
 #include "NUnitConvert.h"
 #include "QelRipEngineExceptions.h"
@@ -129,6 +130,11 @@ NRipValidator::~NRipValidator() = default;
 int32_t NRipValidator::Validate(NDataContainer&) const
 {
     return 0;
+}
+
+int32_t NRipValidator::Validate(NDataContainer& container, const NBaseObject*) const
+{
+    return Validate(container);
 }
 
 bool NRipValidator::isNumeric(const std::string& text)
@@ -435,6 +441,21 @@ int32_t NRipValidatorFileName::Validate(NDataContainer& container) const
             return 0;
         NErrorHandler::handle(QelNotFoundFileException(value, QelNotFoundFileException::eCode));
         return -1;
+    });
+}
+
+int32_t NRipValidatorFileName::Validate(NDataContainer& container, const NBaseObject* asker) const
+{
+    if (!asker)
+        return Validate(container);
+    return _validateWith(container, [&](const std::string& value) -> int32_t {
+        if (_rejectEmpty(value))
+            return -1;
+        if (value.empty() || !(Flags() & kFlagFileExists))
+            return 0;
+        // Raises what a refused or missing file is reported as.
+        NRipTicketFile::ResolveAllowed(asker, NString(value, NString::kEncodingUTF8));
+        return 0;
     });
 }
 

@@ -49,6 +49,10 @@ public:
 
     // 0 when the value is valid or absent; the base class accepts everything.
     virtual int32_t Validate(NDataContainer& container) const;
+    // The same for the values of `asker`, an element of a job: a file name
+    // is then read and judged as its ticket's (NRipTicketFile). The others
+    // validate as above.
+    virtual int32_t Validate(NDataContainer& container, const NBaseObject* asker) const;
 
     // Reads the value into `value`; sets `present` false when it is absent or
     // holds a variable reference (the caller sets it true before). 0, or -1
@@ -192,6 +196,12 @@ public:
                           const NException* exception);
     ~NRipValidatorFileName() override;
     int32_t Validate(NDataContainer& container) const override;
+    // With 0x20 the file must exist where the name leads from the folder of
+    // the asker's ticket, and the job's source handler must allow it: a file
+    // it refuses is refused the same whether it exists or not, so a ticket
+    // cannot tell from the answer whether a file outside its folders is
+    // there.
+    int32_t Validate(NDataContainer& container, const NBaseObject* asker) const override;
 
     const NFile& Base() const { return _base; }
 

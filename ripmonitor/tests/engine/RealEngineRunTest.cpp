@@ -8,8 +8,10 @@
 #include "MonitorFolders.h"
 #include "PdfFixtures.h"
 #include "QNQueue.h"
+#include "QRipMonitorWorker.h"
 #include "QRmPreferences.h"
 #include "RipBinding.h"
+#include "RipFileSwaps.h"
 #include "RipTiffFacts.h"
 #include "TempDir.h"
 #include "Ui_qelRipMonitorMainWindowClass.h"
@@ -37,6 +39,7 @@
 #include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -146,6 +149,24 @@ void WriteContainer(const std::string& path, const std::vector<std::pair<std::st
     ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
 }
 
+// A ticket of two pages of 20 x 10 points at 72 dpi, each showing one
+// source: `first`, then `second`; written as "<name>_p1.tif" and
+// "<name>_p2.tif" into the output folder.
+std::string TwoPageTicket(const std::string& first, const std::string& second)
+{
+    const std::string page = R"(" width="20" height="10"><Objects><Object Id="1" SourceID=")";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Job><Sources><Source Id=\"1\" URL=\"" + first +
+           "\"/><Source Id=\"2\" URL=\"" + second +
+           "\"/></Sources><Output><ResolutionX>72</ResolutionX><ResolutionY>72</ResolutionY>"
+           "<ResolutionUnits>dpi</ResolutionUnits><Space>RGB</Space><BitsPerComponent>8</BitsPerComponent>"
+           "<OutputFileName>card-print</OutputFileName><OutputFormat>tif</OutputFormat></Output>"
+           "<Layout ResolutionX=\"72\" ResolutionY=\"72\"><Page Id=\"1" +
+           page +
+           "1\"/></Objects></Page>"
+           "<Page Id=\"2" +
+           page + "2\"/></Objects></Page></Layout></Job>\n";
+}
+
 class RealEngineRun : public ::testing::Test {
 protected:
     static void TearDownTestSuite()
@@ -180,6 +201,26 @@ protected:
         root.reset();
     }
 
+    // Puts the ticket into the hot folder as `name` whole (written aside and
+    // moved in), and waits until it is the queue's row `row` and has ended.
+    void DropAndWait(const QNQueue& queue, int row, const std::string& name, const std::string& ticket) const
+    {
+        const std::string aside = "aside/" + std::to_string(row) + ".xml";
+        dir.write(aside, ticket);
+        fs::rename(dir.path() / aside, dir.path() / "hot" / name);
+        ASSERT_TRUE(WaitFor([&] { return queue.Count() == row + 1; }, kJobMilliseconds));
+        ASSERT_TRUE(WaitFor([&] { return Ended(queue, row); }, kJobMilliseconds));
+    }
+    // Runs the ticket as the queue's one row to its end.
+    static void RunAlone(QNQueue& queue, const QString& ticket)
+    {
+        QNQueueItem item;
+        item.SetJobFileName(ticket);
+        ASSERT_EQ(queue.Add(&item), 0);
+        queue.Start();
+        ASSERT_TRUE(WaitFor([&] { return Ended(queue); }, kJobMilliseconds));
+        queue.Stop();
+    }
     // Whether the row's job (by default the first's) has ended, well or not.
     static bool Ended(const QNQueue& queue, int row = 0)
     {
@@ -867,4 +908,135 @@ TEST_F(RealEngineRun, ATicketTheUserOpensStillReadsASourceOutsideTheSourceFolder
     EXPECT_EQ(queue.Text(0, QNQueue::kColState).toStdString(), "Completed")
         << queue.Text(0, QNQueue::kColMessage).toStdString();
     ExpectThePage();
+}
+
+// A dropper replaces a source of a hot-folder job while the job runs, as
+// the engine starts its second page: by a link to a file of the monitor's
+// user, or by a FIFO no one writes to. The job reads the source it opened,
+// renders it and ends; nothing of the private file reaches the output.
+TEST_F(RealEngineRun, ASourceSwappedWhileTheJobRunsIsReadAsItWasOpened)
+{
+    ASSERT_NO_FATAL_FAILURE(WatchTheHotFolder({}));
+    fs::create_directories(dir.path() / "hot/orders");
+    fs::create_directories(dir.path() / "private");
+    const std::string secret = (dir.path() / "private/secret.tif").string();
+    ASSERT_TRUE(riptest::WriteRgbTiff(secret, 20, 10, {0, 0, 255}));
+    const std::string first = (dir.path() / "hot/orders/first.tif").string();
+    const std::string pic = (dir.path() / "hot/orders/pic.tif").string();
+    ASSERT_TRUE(riptest::WriteRgbTiff(first, 20, 10, {0, 255, 0}));
+    const std::vector<std::pair<const char*, std::function<void()>>> swaps = {
+        {"a link to a private file", [&] { riptest::SwapForLink(pic, secret); }},
+        {"a FIFO", [&] { riptest::SwapForFifo(pic); }},
+    };
+    qelRipMonitorMainWindow window(nullptr, Path("rm00.xml"));
+    QNQueue& queue = window.Queue();
+    int row = 0;
+    for (const auto& [what, swap] : swaps) {
+        SCOPED_TRACE(what);
+        fs::remove(pic);
+        ASSERT_TRUE(riptest::WriteRgbTiff(pic, 20, 10, {255, 0, 0}));
+        for (const auto& entry : fs::directory_iterator(dir.path() / "out"))
+            fs::remove(entry.path());
+        bool swapped = false;
+        queue.Worker().SetPageSeamForTests([&, swap = swap](int page) {
+            if (page == 1 && !swapped) {
+                swapped = true;
+                swap();
+            }
+        });
+        ASSERT_NO_FATAL_FAILURE(DropAndWait(queue, row, "orders/card" + std::to_string(row) + ".xml",
+                                            TwoPageTicket("first.tif", "pic.tif")));
+        EXPECT_TRUE(swapped);
+        EXPECT_EQ(queue.Text(row, QNQueue::kColState).toStdString(), "Completed")
+            << queue.Text(row, QNQueue::kColMessage).toStdString();
+        const fs::path second = dir.path() / "out/card-print_p2.tif";
+        const std::array<int, 3> shown = Pixel(second, 10, 5);
+        EXPECT_EQ(shown, (std::array<int, 3>{255, 0, 0})) << second;
+        ++row;
+    }
+    queue.Worker().SetPageSeamForTests(nullptr);
+}
+
+// The file a transform of a hot-folder ticket names is held to the source
+// folders like a source: one outside is refused with the same words whether
+// it exists or not, and one that is a FIFO fails its job at once instead of
+// holding the worker for ever.
+TEST_F(RealEngineRun, AHotFolderTransformsFileIsConfinedAndNeverWaitedOn)
+{
+    ASSERT_NO_FATAL_FAILURE(WatchTheHotFolder({}));
+    fs::create_directories(dir.path() / "hot/orders");
+    const std::string hot = (dir.path() / "hot").string();
+    const std::string curves = dir.write("private/curves.acv", std::string(64, '\0'));
+    const std::string none = (dir.path() / "private/none.acv").string();
+    const std::string fifo = (dir.path() / "hot/orders/curves.lut").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string refusal = " lies outside the source folders of hot-folder jobs (" + hot +
+                                "); the preference SourceFolder adds a folder";
+    struct Case {
+        const char* what;
+        std::string file;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"a private file", curves, "Refused: the source " + curves + refusal},
+        {"a missing file outside", none, "Refused: the source " + none + refusal},
+        {"a FIFO", fifo, "Refactor operation failed"},
+    };
+    qelRipMonitorMainWindow window(nullptr, Path("rm00.xml"));
+    QNQueue& queue = window.Queue();
+    // Every report of the engine, in the window's thread, as the row gets
+    // them; the row shows the last.
+    std::vector<std::string> reports;
+    QObject::connect(
+        &queue.Worker(), &QRipMonitorWorker::ticketError, &queue,
+        [&](int, int, const QString& text, const QString&) { reports.push_back(text.toStdString()); });
+    int row = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(DropAndWait(queue, row, "orders/card" + std::to_string(row) + ".xml",
+                                            TextTicket("<MapLut Filename=\"" + c.file + "\"/>", "")));
+        EXPECT_EQ(queue.Text(row, QNQueue::kColState).toStdString(), "Error");
+        EXPECT_NE(queue.Text(row, QNQueue::kColMessage).toStdString().find(c.says), std::string::npos)
+            << queue.Text(row, QNQueue::kColMessage).toStdString();
+        EXPECT_TRUE(fs::is_empty(dir.path() / "out"));
+        ++row;
+    }
+}
+
+// A ticket nested in a container names its source relative to its own
+// folder in the container: that file is the one rendered.
+TEST_F(RealEngineRun, AContainersNestedTicketReadsItsSourceFromItsOwnFolder)
+{
+    ASSERT_NO_FATAL_FAILURE(WatchTheHotFolder({}));
+    fs::create_directories(dir.path() / "aside");
+    const std::string box = (dir.path() / "aside/box.xjb").string();
+    ASSERT_NO_FATAL_FAILURE(WriteContainer(box, {{"card/card.xml", Ticket("inner/inner.xml", "")},
+                                                 {"card/inner/inner.xml", Ticket("page.pdf", "")},
+                                                 {"card/inner/page.pdf", TwoColourPage()}}));
+    qelRipMonitorMainWindow window(nullptr, Path("rm00.xml"));
+    QNQueue& queue = window.Queue();
+    fs::rename(box, dir.path() / "hot/box.xjb");
+    ASSERT_TRUE(WaitFor([&] { return queue.Count() == 1; }, kJobMilliseconds));
+    ASSERT_TRUE(WaitFor([&] { return Ended(queue); }, kJobMilliseconds));
+    EXPECT_EQ(queue.Text(0, QNQueue::kColState).toStdString(), "Completed")
+        << queue.Text(0, QNQueue::kColMessage).toStdString();
+    ExpectThePage();
+}
+
+// A ":" in the output name a ticket gives is part of the name: the file
+// written is the one the row names, and no other.
+TEST_F(RealEngineRun, AnOutputNameWithAColonWritesTheFileTheRowNames)
+{
+    std::string text = Ticket("../sources/page.pdf", dir / "out");
+    text.replace(text.find(">card-print<"), 12, ">col:tile,64x64<");
+    QNQueue queue(Path("rm00.xml"));
+    ASSERT_NO_FATAL_FAILURE(RunAlone(queue, QString::fromStdString(dir.write("jobs/card.xml", text))));
+    EXPECT_EQ(queue.Text(0, QNQueue::kColState).toStdString(), "Completed")
+        << queue.Text(0, QNQueue::kColMessage).toStdString();
+    const std::string named = (dir.path() / "out" / "col:tile,64x64.tif").string();
+    EXPECT_EQ(queue.Text(0, QNQueue::kColOutput).toStdString(), named);
+    const riptest::TTiffFacts facts = riptest::ReadTiff(named);
+    EXPECT_TRUE(facts.open) << named;
+    EXPECT_EQ(facts.width, 144u);
+    EXPECT_FALSE(fs::exists(dir.path() / "out" / "col"));
 }

@@ -199,8 +199,9 @@ TEST(NRipJobTicket, ALoadGivesTheOutputItsResolutionCallback)
     NString space;
     job.OutputAddr()->SetOutputProfile(NString("/nowhere/out.icc"), NString("lcms"), space, NString(), true,
                                        false, false, false, false, NString(), false);
+    // Asked about the name, then about the path the engine would open.
     EXPECT_EQ(built.calls, 0);
-    EXPECT_EQ(loaded.calls, 1);
+    EXPECT_EQ(loaded.calls, 2);
 }
 
 TEST(NRipJobTicket, ADestructorThatMeetsAnErrorLogsItInsteadOfEndingTheProcess)

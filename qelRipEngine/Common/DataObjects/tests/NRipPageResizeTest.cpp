@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -172,7 +173,9 @@ TEST(NRipPageResize, RefusedSizesChangeNothing)
     TResizePage t(R"(<Object Id="1" left="100" width="200" height="50" autoResizeMask="width"/>)"
                   R"(<Object Id="2" SourceID="5" left="0" width="200" height="50" autoResizeMask="width"/>)");
     ASSERT_EQ(t.refactored, 0);
-    std::filesystem::remove(t.dir / "art.tif");
+    // The source reads the file it opened whatever its name leads to, so
+    // the file itself is emptied.
+    std::ofstream(t.dir / "art.tif", std::ios::trunc).close();
     dynamic_cast<NRImage*>(t.job->CacheAddr()->ObjectCacheByID(NString("5")))->Close();
     EXPECT_EQ(t.page->Resize(NString("300"), NString("400"), 1), -1);
     EXPECT_EQ(t.Object(0, "width"), "200");

@@ -2,12 +2,14 @@
 
 // What libtiff reads from a TIFF the engine wrote: size, samples, bits,
 // compression, tiles, resolution and byte order; `open` false when libtiff
-// cannot open the file.
+// cannot open the file. And a plain TIFF of one colour for a test to read.
 
 #include <tiffio.h>
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
+#include <vector>
 
 namespace riptest {
 
@@ -43,6 +45,34 @@ inline TTiffFacts ReadTiff(const std::filesystem::path& path)
     f.bigEndian = TIFFIsBigEndian(tiff);
     TIFFClose(tiff);
     return f;
+}
+
+// An 8-bit RGB TIFF of `width` x `height` pixels at 72 dpi, all `rgb`;
+// false when libtiff cannot write it.
+inline bool WriteRgbTiff(const std::filesystem::path& path, uint32_t width, uint32_t height,
+                         std::array<int, 3> rgb)
+{
+    TIFF* tiff = TIFFOpen(path.c_str(), "w");
+    if (!tiff)
+        return false;
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, width);
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, height);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tiff, TIFFTAG_XRESOLUTION, 72.0);
+    TIFFSetField(tiff, TIFFTAG_YRESOLUTION, 72.0);
+    TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+    std::vector<unsigned char> row(size_t(width) * 3);
+    for (uint32_t x = 0; x < width; ++x)
+        for (size_t c = 0; c < 3; ++c)
+            row[x * 3 + c] = static_cast<unsigned char>(rgb[c]);
+    bool written = true;
+    for (uint32_t y = 0; y < height && written; ++y)
+        written = TIFFWriteScanline(tiff, row.data(), y, 0) == 1;
+    TIFFClose(tiff);
+    return written;
 }
 
 } // namespace riptest

@@ -1,0 +1,53 @@
+#pragma once
+
+// Opening an engine image from a file already opened for reading
+// (qelfolders::TReadFile), so that the pixels read are those of the file that
+// was checked, whatever its name leads to by then. Every loader reads the
+// descriptor's path (/proc/self/fd/N); no name is ever parsed for loader
+// options: they are given apart, by the loader's own property names, with
+// their own types. The file stays open as long as the image (and any image
+// made from it) lives.
+//
+// The loader is the one whose probe takes the file's bytes (libvips'
+// foreign loaders, the system's own first, as they rank), built outside
+// libvips' operation cache: a descriptor's path names another file once the
+// descriptor is closed, so no load of one may be handed out for another. A
+// file that only one of the older format classes reads (PKSP) opens through
+// it, without options. A PDF or PostScript page loses the transparency band
+// the renderer adds, as the older PDF format gives it.
+
+#include "QelExport.h"
+#include "QelReadFile.h"
+#include "QelVImage.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qelvips {
+
+struct TLoadOption {
+    std::string name;
+    bool isText = false;
+    int number = 0;
+    std::string text;
+
+    static TLoadOption Number(const std::string& name, int value) { return {name, false, value, {}}; }
+    static TLoadOption Text(const std::string& name, const std::string& value)
+    {
+        return {name, true, 0, value};
+    }
+};
+
+// Keeps `file` open until `image` is gone: for an operation that reads the
+// file by its descriptor's path whenever it needs it.
+QEL_VIPS_API void HoldOpen(VipsImage* image, const std::shared_ptr<const qelfolders::TReadFile>& file);
+
+// The image of `file`; with `loader` (a nickname, "qeltiffload") that loader,
+// refused when its probe does not take the file. Throws vips::VError with
+// libvips' text ("<loader>: ...", "not a known file format").
+QEL_VIPS_API QelVImage LoadFile(const std::shared_ptr<const qelfolders::TReadFile>& file,
+                                const std::string& loader = std::string(),
+                                const std::vector<TLoadOption>& options = {});
+
+} // namespace qelvips

@@ -1,0 +1,267 @@
+#include "QelReadFile.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace qelfolders {
+
+namespace {
+
+// Closes a descriptor on every way out.
+struct TDescriptor {
+    int fd = -1;
+    explicit TDescriptor(int d = -1) : fd(d) {}
+    ~TDescriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    TDescriptor(const TDescriptor&) = delete;
+    TDescriptor& operator=(const TDescriptor&) = delete;
+    int release()
+    {
+        const int d = fd;
+        fd = -1;
+        return d;
+    }
+};
+
+const char* kindOf(mode_t mode)
+{
+    if (S_ISFIFO(mode))
+        return "a FIFO";
+    if (S_ISCHR(mode))
+        return "a character device";
+    if (S_ISBLK(mode))
+        return "a block device";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISLNK(mode))
+        return "a link";
+    return "not a file";
+}
+
+std::string descriptorPath(int fd)
+{
+    return "/proc/self/fd/" + std::to_string(fd);
+}
+
+// The parts of a path between its separators, empty ones left out.
+std::vector<std::string> partsOf(const std::string& path)
+{
+    std::vector<std::string> parts;
+    for (size_t begin = 0; begin <= path.size();) {
+        size_t end = path.find('/', begin);
+        if (end == std::string::npos)
+            end = path.size();
+        if (end > begin)
+            parts.push_back(path.substr(begin, end - begin));
+        begin = end + 1;
+    }
+    return parts;
+}
+
+// The path as a path-only descriptor, no link followed in any part. -1 with
+// errno set when it cannot be.
+int openPathOnly(const std::string& path)
+{
+    open_how how{};
+    how.flags = O_PATH | O_CLOEXEC | O_NOFOLLOW;
+    how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+    const long fd = ::syscall(SYS_openat2, AT_FDCWD, path.c_str(), &how, sizeof how);
+    if (fd >= 0 || (errno != ENOSYS && errno != EPERM))
+        return int(fd);
+    // A kernel (or a sandbox) without openat2: part by part from the root,
+    // each part opened without following it.
+    TDescriptor at(::open("/", O_PATH | O_CLOEXEC | O_DIRECTORY));
+    if (at.fd < 0)
+        return -1;
+    const std::vector<std::string> parts = partsOf(path);
+    for (size_t i = 0; i < parts.size(); ++i) {
+        TDescriptor next(::openat(at.fd, parts[i].c_str(), O_PATH | O_CLOEXEC | O_NOFOLLOW));
+        if (next.fd < 0)
+            return -1;
+        struct stat st {};
+        if (::fstat(next.fd, &st) != 0)
+            return -1;
+        if (S_ISLNK(st.st_mode)) {
+            errno = ELOOP;
+            return -1;
+        }
+        if (i + 1 < parts.size() && !S_ISDIR(st.st_mode)) {
+            errno = ENOTDIR;
+            return -1;
+        }
+        std::swap(at.fd, next.fd);
+    }
+    return at.release();
+}
+
+} // namespace
+
+TReadFile::~TReadFile()
+{
+    if (_fd >= 0)
+        ::close(_fd);
+}
+
+TReadFile::TReadFile(TReadFile&& other) noexcept
+    : _fd(other._fd), _path(std::move(other._path)), _size(other._size)
+{
+    other._fd = -1;
+}
+
+TReadFile& TReadFile::operator=(TReadFile&& other) noexcept
+{
+    if (this != &other) {
+        if (_fd >= 0)
+            ::close(_fd);
+        _fd = other._fd;
+        _path = std::move(other._path);
+        _size = other._size;
+        other._fd = -1;
+    }
+    return *this;
+}
+
+std::string TReadFile::DescriptorPath() const
+{
+    return descriptorPath(_fd);
+}
+
+bool TReadFile::ReadAt(uint64_t offset, void* buffer, size_t size) const
+{
+    auto* at = static_cast<char*>(buffer);
+    while (size > 0) {
+        const ssize_t got = ::pread(_fd, at, size, off_t(offset));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return false;
+        if (got == 0) {
+            errno = ENODATA;
+            return false;
+        }
+        at += got;
+        offset += uint64_t(got);
+        size -= size_t(got);
+    }
+    return true;
+}
+
+int TReadFile::ReadAll(std::string& bytes, uint64_t limit) const
+{
+    bytes.clear();
+    struct stat st {};
+    if (::fstat(_fd, &st) != 0)
+        return errno;
+    if (uint64_t(st.st_size) > limit)
+        return EFBIG;
+    bytes.resize(size_t(st.st_size));
+    if (!bytes.empty() && !ReadAt(0, bytes.data(), bytes.size())) {
+        const int error = errno;
+        bytes.clear();
+        return error;
+    }
+    // A file that grew meanwhile is read only as far as it was.
+    return 0;
+}
+
+std::string CanonicalPath(const std::string& path)
+{
+    if (path.empty() || path[0] != '/')
+        return std::string();
+    const std::vector<std::string> parts = partsOf(path);
+    // The longest beginning, as written, that exists, resolved as the
+    // system resolves it; the missing rest follows with "." and ".."
+    // taken as written.
+    for (size_t kept = parts.size() + 1; kept-- > 0;) {
+        std::string head = "/";
+        for (size_t i = 0; i < kept; ++i)
+            head += (i ? "/" : "") + parts[i];
+        char* resolved = ::realpath(head.c_str(), nullptr);
+        if (!resolved)
+            continue;
+        std::vector<std::string> result = partsOf(resolved);
+        std::free(resolved);
+        for (size_t i = kept; i < parts.size(); ++i) {
+            if (parts[i] == "..") {
+                if (!result.empty())
+                    result.pop_back();
+            } else if (parts[i] != ".") {
+                result.push_back(parts[i]);
+            }
+        }
+        std::string text;
+        for (const std::string& part : result)
+            text += "/" + part;
+        return text.empty() ? "/" : text;
+    }
+    return std::string();
+}
+
+int OpenForReading(const std::string& path, TReadFile& file, std::string& reason)
+{
+    file = TReadFile();
+    reason.clear();
+    if (path.empty() || path[0] != '/') {
+        reason = "is not an absolute path";
+        return EINVAL;
+    }
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (!resolved) {
+        const int error = errno;
+        reason = error == ENOENT ? "does not exist" : std::strerror(error);
+        return error;
+    }
+    const std::string canonical(resolved);
+    std::free(resolved);
+
+    TDescriptor pathOnly(openPathOnly(canonical));
+    if (pathOnly.fd < 0) {
+        const int error = errno;
+        reason = error == ELOOP    ? "was replaced by a link while it was opened"
+                 : error == ENOENT ? "does not exist"
+                                   : std::strerror(error);
+        return error;
+    }
+    struct stat st {};
+    if (::fstat(pathOnly.fd, &st) != 0) {
+        const int error = errno;
+        reason = std::strerror(error);
+        return error;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        reason = std::string("is not a regular file (") + kindOf(st.st_mode) + ")";
+        return EINVAL;
+    }
+    TDescriptor reading(::open(descriptorPath(pathOnly.fd).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (reading.fd < 0) {
+        const int error = errno;
+        reason = std::strerror(error);
+        return error;
+    }
+    struct stat opened {};
+    if (::fstat(reading.fd, &opened) != 0 || opened.st_dev != st.st_dev || opened.st_ino != st.st_ino ||
+        !S_ISREG(opened.st_mode)) {
+        reason = "changed while it was opened";
+        return ESTALE;
+    }
+    file._fd = reading.release();
+    file._path = canonical;
+    file._size = uint64_t(opened.st_size);
+    return 0;
+}
+
+} // namespace qelfolders

@@ -1,0 +1,82 @@
+#pragma once
+
+// A file opened for reading that someone else may be changing while it is
+// read: a source of a job dropped into a shared folder, or a file such a job
+// names. What is read is the file that was checked, however its name changes
+// afterwards:
+//   - the links in the path are resolved once, into the path opened (its
+//     canonical form), which is then opened with no link followed in any of
+//     its parts (openat2 with RESOLVE_NO_SYMLINKS, else part by part with
+//     O_NOFOLLOW), so a link put in after the path was resolved fails the
+//     open instead of leading elsewhere;
+//   - it is opened as a path only (O_PATH) and examined on that descriptor:
+//     only a regular file is then opened for reading (through the descriptor,
+//     O_NONBLOCK and O_CLOEXEC), so a FIFO, a device, a socket or a folder is
+//     refused at once, with no side effect, and never waited on.
+// The descriptor stays open as long as the TReadFile lives. A reader that
+// can only open files by name is handed DescriptorPath(): opening that
+// opens this very file (the same device and inode), never what the original
+// name names by then.
+
+#include <cstdint>
+#include <string>
+
+namespace qelfolders {
+
+class TReadFile {
+public:
+    TReadFile() = default;
+    ~TReadFile();
+    TReadFile(TReadFile&& other) noexcept;
+    TReadFile& operator=(TReadFile&& other) noexcept;
+    TReadFile(const TReadFile&) = delete;
+    TReadFile& operator=(const TReadFile&) = delete;
+
+    bool IsOpen() const { return _fd >= 0; }
+    // The descriptor, open for reading at no particular offset (read with
+    // pread, or through DescriptorPath); -1 when nothing is open.
+    int fd() const { return _fd; }
+    // The path that was opened: absolute, without links, "." or "..".
+    const std::string& path() const { return _path; }
+    // The size in bytes when it was opened.
+    uint64_t size() const { return _size; }
+    // "/proc/self/fd/<descriptor>".
+    std::string DescriptorPath() const;
+
+    // Reads the whole file from its start into `bytes`; 0, else an errno
+    // value: EFBIG when it holds more than `limit` bytes (nothing is read
+    // then), what the failing read said otherwise.
+    int ReadAll(std::string& bytes, uint64_t limit) const;
+    // Reads `size` bytes at `offset`; false (errno set) when the file ends
+    // before or a read fails.
+    bool ReadAt(uint64_t offset, void* buffer, size_t size) const;
+
+private:
+    friend int OpenForReading(const std::string& path, TReadFile& file, std::string& reason);
+
+    // What `path` (absolute) leads to now: its longest existing beginning with
+    // links, "." and ".." resolved, followed by the rest with "." and ".."
+    // resolved as written; empty when `path` is not absolute. What OpenForReading
+    // would open for an existing file, and where a missing one would be.
+    std::string CanonicalPath(const std::string& path);
+    int _fd = -1;
+    std::string _path;
+    uint64_t _size = 0;
+};
+
+// Opens `path` (absolute) as described above into `file`. 0, else an errno
+// value with `reason` saying what was wrong in words that follow the path
+// ("is not a regular file (a FIFO)"): ENOENT a missing file, ENOTDIR a part
+// that is no folder, ELOOP a link that appeared in the path after it was
+// resolved, EINVAL something that is no regular file (a FIFO, a device, a
+// socket, a folder) or a path that is not absolute, ESTALE a file replaced
+// between the two opens, EACCES, and what else the system said.
+int OpenForReading(const std::string& path, TReadFile& file, std::string& reason);
+
+// What `path` (absolute) leads to now: its longest existing beginning with
+// links, "." and ".." resolved, followed by the rest with "." and ".."
+// resolved as written; empty when `path` is not absolute. What OpenForReading
+// would open for an existing file, and where a missing one would be.
+std::string CanonicalPath(const std::string& path);
+
+} // namespace qelfolders

@@ -1,0 +1,146 @@
+#include "QelReadFile.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ReadFileTest : public ::testing::Test {
+protected:
+    qeltest::TempDir dir;
+
+    std::string ReadThroughName(const std::string& path) const
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+};
+
+TEST_F(ReadFileTest, ARegularFileOpensUnderItsCanonicalPathWithItsBytes)
+{
+    const std::string file = dir.write("pics/pic.tif", "pixels");
+    fs::create_directory_symlink(dir.path() / "pics", dir.path() / "linked");
+    qelfolders::TReadFile opened;
+    std::string reason;
+    ASSERT_EQ(qelfolders::OpenForReading(dir / "linked/./pic.tif", opened, reason), 0) << reason;
+    EXPECT_EQ(opened.path(), fs::canonical(file).string());
+    EXPECT_EQ(opened.size(), 6u);
+    std::string bytes;
+    ASSERT_EQ(opened.ReadAll(bytes, 100), 0);
+    EXPECT_EQ(bytes, "pixels");
+    EXPECT_EQ(ReadThroughName(opened.DescriptorPath()), "pixels");
+    EXPECT_EQ(opened.ReadAll(bytes, 5), EFBIG);
+    EXPECT_TRUE(bytes.empty());
+}
+
+// Whatever is put at the name once the file is open, the descriptor (and
+// its path) reads the file that was checked.
+TEST_F(ReadFileTest, ASwapAfterTheOpenIsNeverRead)
+{
+    const std::string file = dir.write("hot/pic.tif", "dropped");
+    const std::string secret = dir.write("private/secret.tif", "secret");
+    qelfolders::TReadFile opened;
+    std::string reason;
+    ASSERT_EQ(qelfolders::OpenForReading(file, opened, reason), 0) << reason;
+    fs::remove(file);
+    fs::create_symlink(secret, file);
+    EXPECT_EQ(ReadThroughName(file), "secret");
+    EXPECT_EQ(ReadThroughName(opened.DescriptorPath()), "dropped");
+    fs::remove(file);
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    std::string bytes;
+    ASSERT_EQ(opened.ReadAll(bytes, 100), 0);
+    EXPECT_EQ(bytes, "dropped");
+}
+
+// What is no regular file is refused at once (a FIFO without a writer
+// would block an open for reading for ever), naming what it is.
+TEST_F(ReadFileTest, WhatIsNoRegularFileIsRefusedWithoutWaiting)
+{
+    const std::string fifo = dir / "fifo.tif";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_directories(dir.path() / "folder.tif");
+    const std::string socketPath = dir / "socket.tif";
+    const int server = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(server, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    socketPath.copy(address.sun_path, socketPath.size());
+    ASSERT_EQ(::bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    fs::create_symlink(fifo, dir / "link-to-fifo.tif");
+    struct Case {
+        std::string path;
+        int error;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {fifo, EINVAL, "is not a regular file (a FIFO)"},
+        {dir / "link-to-fifo.tif", EINVAL, "is not a regular file (a FIFO)"},
+        {"/dev/zero", EINVAL, "is not a regular file (a character device)"},
+        {dir / "folder.tif", EINVAL, "is not a regular file (a folder)"},
+        {socketPath, EINVAL, "is not a regular file (a socket)"},
+        {dir / "missing.tif", ENOENT, "does not exist"},
+        {"relative/pic.tif", EINVAL, "is not an absolute path"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        qelfolders::TReadFile opened;
+        std::string reason;
+        EXPECT_EQ(qelfolders::OpenForReading(c.path, opened, reason), c.error);
+        EXPECT_EQ(reason, c.reason);
+        EXPECT_FALSE(opened.IsOpen());
+    }
+    ::close(server);
+}
+
+TEST_F(ReadFileTest, TheDescriptorIsClosedWithItsFileAndMovesWithIt)
+{
+    const std::string file = dir.write("pic.tif", "x");
+    qelfolders::TReadFile opened;
+    std::string reason;
+    ASSERT_EQ(qelfolders::OpenForReading(file, opened, reason), 0);
+    const int fd = opened.fd();
+    qelfolders::TReadFile moved(std::move(opened));
+    EXPECT_FALSE(opened.IsOpen());
+    EXPECT_EQ(moved.fd(), fd);
+    EXPECT_NE(::fcntl(fd, F_GETFD), -1);
+    EXPECT_TRUE(::fcntl(fd, F_GETFD) & FD_CLOEXEC);
+    moved = qelfolders::TReadFile();
+    EXPECT_EQ(::fcntl(fd, F_GETFD), -1);
+}
+
+// Where a name leads now, whether it exists or not: the existing part as
+// the system resolves it, the rest as written.
+TEST_F(ReadFileTest, ACanonicalPathResolvesWhatExistsAndKeepsTheRestAsWritten)
+{
+    dir.write("real/pic.tif", "x");
+    fs::create_directory_symlink(dir.path() / "real", dir.path() / "link");
+    const std::string real = fs::canonical(dir.path() / "real").string();
+    const std::string base = fs::canonical(dir.path()).string();
+    const std::pair<std::string, std::string> cases[] = {
+        {dir / "link/pic.tif", real + "/pic.tif"},
+        {dir / "link/missing/../other.tif", real + "/other.tif"},
+        {dir / "link/../real/./pic.tif", real + "/pic.tif"},
+        {dir / "gone/../../x.tif", fs::path(base).parent_path().string() + "/x.tif"},
+        {"/", "/"},
+        {"relative.tif", ""},
+    };
+    for (const auto& [given, expected] : cases)
+        EXPECT_EQ(qelfolders::CanonicalPath(given), expected) << given;
+}
+
+} // namespace
