@@ -227,16 +227,6 @@ protected:
         const QString state = queue.Text(row, QNQueue::kColState);
         return state == "Completed" || state == "Error";
     }
-    // Queues the ticket alone and runs it to its end.
-    static void RunAlone(QNQueue& queue, const QString& ticket)
-    {
-        QNQueueItem item;
-        item.SetJobFileName(ticket);
-        ASSERT_EQ(queue.Add(&item), 0);
-        queue.Start();
-        ASSERT_TRUE(WaitFor([&] { return Ended(queue); }, kJobMilliseconds));
-        queue.Stop();
-    }
     QString Path(const std::string& child) const { return QString::fromStdString(dir / child); }
     std::string Output() const { return (dir.path() / "out" / "card-print.tif").string(); }
     std::string Preview() const { return (dir.path() / "out" / "card-print_128x128.jpg").string(); }
