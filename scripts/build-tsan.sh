@@ -22,15 +22,6 @@
 #   threads, whose hand-offs (GLib's futex locks and atomics) the sanitizer
 #   does not see, so every threaded read is reported however it is
 #   ordered; the suite runs in the other two builds.
-# - qelRipTicket_tests, which runs the program qelRipTicket: its main
-#   takes the worker's result and reports, written by slots the worker
-#   thread runs, after QThread::wait, and Qt's wait (its futex-based wait
-#   condition) is a hand-off the sanitizer does not see, so every run of
-#   the program is reported in main until main takes them over a lock of
-#   its own (as the monitor's queue does). Its worker, QRipMonitorWorker,
-#   runs the same jobs on the real engine here under
-#   qel_ripmonitor_engine_tests (RealEngineRun, the monitor's program
-#   included); qelRipTicket_tests runs in the other two builds.
 # - Two of the mixed-band halftone tests, MixedBandsGiveTheLineOrderPixels
 #   and ErrorDiffusionOfATallImageKeepsItsRecordedPixels: every region
 #   libvips hands its workers is reported and suppressed (race:libvips.so.42,
@@ -67,13 +58,15 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$root/$build" -G Ninja "${launcher[@]}
 # Programs run whole: all their code is shared by threads (the engine bundle
 # with its error register and notification centre, the queue monitor with
 # its hot folders and worker threads, the monitor's worker and preview
-# threads on the real engine and its bundles (RealEngineRun), the layer
+# threads on the real engine and its bundles (RealEngineRun), the program
+# qelRipTicket, which runs that worker beside its interrupt watcher, the layer
 # procedures, which the band runner splits onto the worker threads).
 whole=(
     qel_ripengine_common_tests
     qel_ripengine_bundle_tests
     qel_ripmonitor_tests
     qel_ripmonitor_engine_tests
+    qelRipTicket_tests
     qel_layerprocs_tests
 )
 # Programs of which only some suites run: those whose tests run the code on

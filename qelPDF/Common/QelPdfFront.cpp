@@ -14,6 +14,7 @@
 #include "PsScanner.h"
 #include "qelUT.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -67,7 +68,9 @@ struct TBandJob {
     void* go = nullptr;
     void* done = nullptr;
     void* exit = nullptr;
-    int32_t quit = 0;
+    // Raised by whichever thread closes the renderer, which need not be the
+    // one that last handed the band thread a band.
+    std::atomic<int32_t> quit{0};
     uint8_t* buffer = nullptr;
     int64_t size = 0;
     int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
