@@ -10,6 +10,8 @@
 
 #include <sys/stat.h>
 
+#include <xcb/xcb.h>
+
 namespace qelripmonitor {
 
 namespace {
@@ -58,19 +60,33 @@ QString PlatformArgument(int argc, char** argv)
     return {};
 }
 
+bool XDisplayAnswers(const char* display)
+{
+    xcb_connection_t* connection = xcb_connect(display, nullptr);
+    const bool answers = connection && xcb_connection_has_error(connection) == 0;
+    if (connection)
+        xcb_disconnect(connection);
+    return answers;
+}
+
 QString MissingDisplay(const QString& platformArgument, const char* qpaPlatform, const char* display,
-                       const char* waylandDisplay)
+                       const char* waylandDisplay, const std::function<bool(const char*)>& xOpens)
 {
     const QString platforms = !platformArgument.isEmpty() ? platformArgument
                               : Set(qpaPlatform)          ? QString::fromLocal8Bit(qpaPlatform)
                                                           : QStringLiteral("xcb");
     QStringList needed;
+    QString unanswered;
     for (const QString& entry : platforms.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const QString name = entry.section(QLatin1Char(':'), 0, 0).trimmed();
         if (name == QLatin1String("xcb")) {
-            if (Set(display))
+            if (Set(display) && xOpens(display))
                 return {};
-            needed << QStringLiteral("DISPLAY");
+            if (Set(display))
+                unanswered =
+                    QStringLiteral("no X server answers at DISPLAY %1").arg(QString::fromLocal8Bit(display));
+            else
+                needed << QStringLiteral("DISPLAY");
         } else if (name.startsWith(QLatin1String("wayland"))) {
             if (Set(waylandDisplay))
                 return {};
@@ -79,6 +95,8 @@ QString MissingDisplay(const QString& platformArgument, const char* qpaPlatform,
             return {};
         }
     }
+    if (!unanswered.isEmpty() && needed.isEmpty())
+        return unanswered;
     if (needed.isEmpty())
         needed << QStringLiteral("DISPLAY");
     needed.removeDuplicates();

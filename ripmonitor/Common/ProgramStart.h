@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <string>
 
 namespace qelripmonitor {
@@ -20,6 +21,9 @@ bool AsksForHelp(int argc, char** argv);
 // The usage: the command line, what it does and where the preferences are.
 QString UsageText();
 
+// Whether an X server takes a connection at `display` (a DISPLAY value).
+bool XDisplayAnswers(const char* display);
+
 // Why the toolkit would find no display, empty when it would find one.
 // `platformArgument` is the value of the command line's "-platform" (empty
 // without one), `qpaPlatform`, `display` and `waylandDisplay` the values of
@@ -27,9 +31,14 @@ QString UsageText();
 // platform is the argument's, else QT_QPA_PLATFORM's, else X11 ("xcb"); a
 // list separated by ";" is tried in order. X11 needs DISPLAY, Wayland
 // WAYLAND_DISPLAY; the platforms that draw into memory or a frame buffer
-// ("offscreen", "minimal", "vnc", "linuxfb", "eglfs"...) need none.
+// ("offscreen", "minimal", "vnc", "linuxfb", "eglfs"...) need none. A
+// DISPLAY that is set must also answer (`xOpens`, by default an X
+// connection made and closed at once): Qt's X11 platform aborts the process
+// when no server answers there, as for a display left over from a closed
+// remote session.
 QString MissingDisplay(const QString& platformArgument, const char* qpaPlatform, const char* display,
-                       const char* waylandDisplay);
+                       const char* waylandDisplay,
+                       const std::function<bool(const char*)>& xOpens = XDisplayAnswers);
 
 // The value of the command line's "-platform" (or "--platform"); empty
 // without one.

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using qelripmonitor::MissingDisplay;
 
 TEST(ProgramStart, HelpIsTheFirstArgumentOnly)
@@ -47,9 +49,16 @@ TEST(ProgramStart, TheDisplayThePlatformNeeds)
          "neither WAYLAND_DISPLAY nor DISPLAY is set"},
         {"options after the name", "", "xcb:nograb", nullptr, nullptr, "DISPLAY is not set"},
         {"a frame buffer", "", "linuxfb:fb=/dev/fb0", nullptr, nullptr, ""},
+        {"a display where no server answers", "", nullptr, ":9", nullptr,
+         "no X server answers at DISPLAY :9"},
+        {"a list, its X display unanswered", "", "wayland;xcb", ":9", nullptr, "WAYLAND_DISPLAY is not set"},
+        {"a list, the next one answers", "", "xcb;offscreen", ":9", nullptr, ""},
     };
+    // Every DISPLAY of the table answers but ":9".
+    const auto answers = [](const char* display) { return std::string(display) != ":9"; };
     for (const Case& c : cases)
-        EXPECT_EQ(MissingDisplay(c.argument, c.platform, c.display, c.wayland), c.missing) << c.label;
+        EXPECT_EQ(MissingDisplay(c.argument, c.platform, c.display, c.wayland, answers), c.missing)
+            << c.label;
     char program[] = "qelRipMonitor", platform[] = "-platform", name[] = "offscreen", ticket[] = "job.xml";
     char* arguments[] = {program, ticket, platform, name, nullptr};
     EXPECT_EQ(qelripmonitor::PlatformArgument(4, arguments), "offscreen");

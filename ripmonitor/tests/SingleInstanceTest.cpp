@@ -221,6 +221,32 @@ TEST_F(SingleInstanceTest, WithoutADisplayAStartHandsItsTicketOverOrSaysItNeedsO
     EXPECT_EQ(monitor.state(), QProcess::Running);
 }
 
+// A display left over from a closed remote session: DISPLAY names one where
+// no X server answers. The start says so and ends with 1, as without one,
+// where Qt would abort the process.
+TEST_F(SingleInstanceTest, ADisplayWhereNoServerAnswersIsSaidAsNoDisplay)
+{
+    // A display number no server of this machine listens on.
+    int number = 4000 + int(::getpid() % 1000);
+    while (QFile::exists(QString("/tmp/.X11-unix/X%1").arg(number)))
+        ++number;
+    const QString display = QString(":%1").arg(number);
+    const QString lone = Ticket("lone.xml");
+    QProcess& alone = Start({lone}, std::nullopt, [&](QProcessEnvironment& env) {
+        WithoutDisplay(env);
+        env.insert("DISPLAY", display);
+    });
+    ASSERT_TRUE(alone.waitForFinished(30000));
+    EXPECT_EQ(alone.exitStatus(), QProcess::NormalExit) << "no abort";
+    EXPECT_EQ(alone.exitCode(), 1);
+    const QString said = QString::fromUtf8(alone.readAllStandardError());
+    EXPECT_TRUE(said.contains("qelRipMonitor: no display (no X server answers at DISPLAY " + display +
+                              "): the monitor shows a window and needs one"))
+        << said.toStdString();
+    EXPECT_FALSE(said.contains("platform plugin")) << said.toStdString();
+    EXPECT_FALSE(Queued(lone));
+}
+
 // A session without a runtime folder: neither the monitor nor a later start
 // says anything of it.
 TEST_F(SingleInstanceTest, WithoutARuntimeFolderNothingIsSaidOfIt)
