@@ -1197,7 +1197,8 @@ TEST_F(RipTicket, ANestedTicketRunFromAnotherWorkingFolderReadsItsOwnSource)
 }
 
 // A curve file that is a FIFO fails its job at once instead of waiting for
-// a writer for ever.
+// a writer for ever, and the job's message is the link's reason alone, not
+// the object's failure after it.
 TEST_F(RipTicket, ATransformsFileThatIsAFifoFailsTheJobAtOnce)
 {
     const fs::path fifo = dir.path() / "curves.lut";
@@ -1206,7 +1207,8 @@ TEST_F(RipTicket, ATransformsFileThatIsAFifoFailsTheJobAtOnce)
         "hostile.xml", OnePageTicket("", "hostile", "<MapLut Filename=\"" + fifo.string() + "\"/>"));
     const qeltest::ProgramRun run = RunTicketBounded({ticket}, Root());
     EXPECT_EQ(run.exitStatus, 1) << run.out << run.err;
-    EXPECT_NE(run.err.find("the job failed"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err, "qelRipTicket: " + ticket + ": the job failed: Can't open file. Maybe it's corrupted.: " +
+                           fs::canonical(fifo).string() + " is not a regular file (a FIFO)\n");
     EXPECT_EQ(run.out, "");
     EXPECT_FALSE(fs::exists(dir.path() / "hostile.tif"));
 }

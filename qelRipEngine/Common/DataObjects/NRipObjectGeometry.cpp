@@ -10,6 +10,7 @@
 #include "NRipBasePtr.h"
 #include "NRipCMM.h"
 #include "NRipCacheTransform.h"
+#include "NRipErrorBoundary.h"
 #include "NRipColorlayoutExTransform.h"
 #include "NRipColorlayoutTransform.h"
 #include "NRipJob.h"
@@ -502,10 +503,13 @@ void NRipObject::_completeOutput(uint64_t flags, NRipBasePtrArray* providers, TG
     add(engine);
     sort();
 
+    // A transform that cannot build its link (a curve file refused, say)
+    // has reported why; the object's failure then is only logged.
     QelVTransform identity;
+    const TThreadReports reports;
     const QelVImage image = CreateImage(&identity);
     if (!image.isValid())
-        throw QelRefactorFailedException("Image error");
+        RaiseFailure(reports, QelRefactorFailedException("Image error"));
     const QelVTransform matrix = ComputeMatrix(image);
     SetLocalMatrix(matrix);
     SetOriginalLocalMatrix(matrix);

@@ -949,8 +949,8 @@ TEST_F(RealEngineRun, ASourceSwappedWhileTheJobRunsIsReadAsItWasOpened)
 
 // The file a transform of a hot-folder ticket names is held to the source
 // folders like a source: one outside is refused with the same words whether
-// it exists or not, and one that is a FIFO fails its job at once instead of
-// holding the worker for ever.
+// it exists or not, and one that is a FIFO fails its job at once, the row
+// saying so, instead of holding the worker for ever.
 TEST_F(RealEngineRun, AHotFolderTransformsFileIsConfinedAndNeverWaitedOn)
 {
     ASSERT_NO_FATAL_FAILURE(WatchTheHotFolder({}));
@@ -970,7 +970,7 @@ TEST_F(RealEngineRun, AHotFolderTransformsFileIsConfinedAndNeverWaitedOn)
     const Case cases[] = {
         {"a private file", curves, "Refused: the source " + curves + refusal},
         {"a missing file outside", none, "Refused: the source " + none + refusal},
-        {"a FIFO", fifo, "Refactor operation failed"},
+        {"a FIFO", fifo, fs::canonical(fifo).string() + " is not a regular file (a FIFO)"},
     };
     qelRipMonitorMainWindow window(nullptr, Path("rm00.xml"));
     QNQueue& queue = window.Queue();
