@@ -261,6 +261,23 @@ protected:
         EXPECT_LT(right[0], 60);
         EXPECT_GT(right[2], 200);
     }
+    // Asks for the preview as the window does for a row that shows none,
+    // and waits until the request has run and its result reached the row.
+    // The preview the job's end wrote is removed first: a request never
+    // replaces a file, and the row already naming it would end the wait at
+    // once, before the request (and the container it opens) was done.
+    void RequestThePreview(QNQueue& queue, const QString& job) const
+    {
+        fs::remove(Preview());
+        monitortest::TQueuedSpy finished(&queue.PreviewThread(), &QPreviewThread::previewFinished);
+        QString unused;
+        ASSERT_EQ(queue.GetJobPreview(job, QString(), unused, nullptr, nullptr), 0);
+        ASSERT_TRUE(WaitFor([&] { return finished.count() > 0 && !queue.PreviewThread().isRunning(); },
+                            kJobMilliseconds));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(finished.count(), 1);
+        EXPECT_EQ(finished[0][2].toString().toStdString(), Preview());
+    }
     // The preview: a JPEG fitted into 128 x 128 with the page's shape, at
     // `where` (by default beside the ticket's output).
     void ExpectThePreview(const QString& cell, const std::string& where = {}) const
@@ -366,10 +383,9 @@ TEST_F(RealEngineRun, AOnePagePdfTicketRunsThroughTheQueueToATiffAndAPreview)
     EXPECT_NE(qeltest::TempDir::read(queue.QueueFile().toStdString()).find("<Status>Completed</Status>"),
               std::string::npos);
 
-    // The preview the window asks for when the row is selected.
-    QString unused;
-    ASSERT_EQ(queue.GetJobPreview(ticket, QString(), unused, nullptr, nullptr), 0);
-    ASSERT_TRUE(WaitFor([&] { return !queue.Text(0, QNQueue::kColPreview).isEmpty(); }, kJobMilliseconds));
+    // The preview the window asks for when a row that shows none is
+    // selected.
+    ASSERT_NO_FATAL_FAILURE(RequestThePreview(queue, ticket));
     ExpectThePreview(queue.Text(0, QNQueue::kColPreview));
     EXPECT_NE(qeltest::TempDir::read(queue.QueueFile().toStdString()).find(Preview()), std::string::npos);
 }
@@ -777,11 +793,7 @@ TEST_F(RealEngineRun, AContainersExtractionGoesWhenItsJobAndItsPreviewEnd)
             continue;
         ExpectThePage();
         // The preview the window asks for opens the container again.
-        QString unused;
-        ASSERT_EQ(queue.GetJobPreview(QString::fromStdString(container), QString(), unused, nullptr, nullptr),
-                  0);
-        ASSERT_TRUE(
-            WaitFor([&] { return !queue.Text(0, QNQueue::kColPreview).isEmpty(); }, kJobMilliseconds));
+        ASSERT_NO_FATAL_FAILURE(RequestThePreview(queue, QString::fromStdString(container)));
         ExpectThePreview(queue.Text(0, QNQueue::kColPreview));
         EXPECT_EQ(Extractions(), std::vector<std::string>());
     }
