@@ -40,6 +40,12 @@ CRipEngineData::~CRipEngineData()
                        [&] { TXJBCache::Process().Pop(container, folder); });
 }
 
+void CRipEngineData::RaiseIfAborted() const
+{
+    if (aborted)
+        throw QelCancelException("Process cancelled", QelCancelException::eCode);
+}
+
 int CRipEngineData::Preprocess()
 {
     try {
@@ -53,8 +59,7 @@ int CRipEngineData::Preprocess()
                 return -1;
             if (job->Refactor(0, nullptr) != 0)
                 return -1;
-            if (aborted)
-                throw QelCancelException("Process cancelled", QelCancelException::eCode);
+            RaiseIfAborted();
             if (flags & kSaveTickets) {
                 if (NDataContainer* data = job->GetData(1)) {
                     NPath path = NPath::Current();
@@ -75,8 +80,7 @@ int CRipEngineData::Preprocess()
             const std::time_t preprocessStart = std::time(nullptr);
             if (engine->DoPreprocess() != 0)
                 return -1;
-            if (aborted)
-                throw QelCancelException("Process cancelled", QelCancelException::eCode);
+            RaiseIfAborted();
             if (flags & kShowTime)
                 showTime("Elapsed for Preprocess:",
                          static_cast<int64_t>(std::time(nullptr) - preprocessStart));

@@ -59,6 +59,10 @@ public:
     // one stays. The page progress callback hears each page. 0, or the first
     // non-zero result of the engine's PreviewToDisk. CRipEngineDataExport.cpp.
     int PreviewToDisk(int page, int width, int height, const NPath& path, unsigned long flags);
+    // Raises the cancellation (QelCancelException "Process cancelled") once
+    // the handle was aborted: the check every call makes at its steps, and
+    // before it hands over a file it wrote.
+    void RaiseIfAborted() const;
 
     uint64_t flags;
     std::unique_ptr<NRipJob> job;

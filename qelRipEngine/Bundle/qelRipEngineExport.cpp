@@ -357,6 +357,9 @@ QEL_RE_API int qelRE_ExportToDisk(void* handle, const char* outputPath, int page
             NLog::Error("Work file name:" + work + " failed");
             return -1;
         }
+        // A job aborted while its pages were written delivers none of them,
+        // however the write ended: the work files go below.
+        d.RaiseIfAborted();
         // Written in place: nothing to move.
         if (direct)
             return 0;

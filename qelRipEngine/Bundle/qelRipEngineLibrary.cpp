@@ -366,12 +366,12 @@ template <class Work> int frame(void* handle, unsigned steps, Work work)
             return -1;
         if (data->job->UseColourSetUp() != 0)
             throw QelRuntimeException("Init working profiles error", 0);
-        if ((steps & kCancel) && data->aborted)
-            throw QelCancelException("Process cancelled", QelCancelException::eCode);
+        if (steps & kCancel)
+            data->RaiseIfAborted();
         const int result = work(*data);
         // An abort that came while the work ran is the call's answer.
-        if ((steps & kCancel) && data->aborted)
-            throw QelCancelException("Process cancelled", QelCancelException::eCode);
+        if (steps & kCancel)
+            data->RaiseIfAborted();
         return result;
     } catch (...) {
         reportCurrent();

@@ -747,8 +747,10 @@ TEST_F(TExportBundle, AnAbortFromAnotherThreadAtEachPointOfAnExportCancelsIt)
     auto abort = Bind<decltype(&qelRE_Abort)>("qelRE_Abort");
     auto progress = Bind<decltype(&qelRE_SetProgressCB)>("qelRE_SetProgressCB");
     // Each progress report and each page of two pages and two copies: the
-    // running call answers -1 with "Process cancelled", and the images it
-    // reads stay whole until it has returned.
+    // running call answers -1 with "Process cancelled", delivers no file
+    // (the last report comes once every file is written, before any is
+    // moved to its name), and the images it reads stay whole until it has
+    // returned.
     for (int at = 1; at <= 12; ++at) {
         ASSERT_TRUE(Open(2, "<Copies>2</Copies>"));
         TAbortAtCall hook{abort, _job, at};
@@ -758,6 +760,7 @@ TEST_F(TExportBundle, AnAbortFromAnotherThreadAtEachPointOfAnExportCancelsIt)
         if (hook.calls >= at) {
             EXPECT_EQ(result, -1) << at;
             EXPECT_TRUE(Holds(_reports, "Process cancelled")) << at;
+            EXPECT_EQ(Names(_folder / "out"), std::set<std::string>()) << at;
         } else {
             EXPECT_EQ(result, 0) << at;
         }
@@ -793,6 +796,50 @@ TEST_F(TExportBundle, AnAbortFromAnotherThreadAtEachPointOfAnExportCancelsIt)
         fs::create_directories(_folder / "out");
     }
     EXPECT_GT(cancelled, 0);
+}
+
+// The job export, as a folder and as a container: an abort at each of its
+// progress reports (the previews it renders) answers -1 with "Process
+// cancelled" and delivers nothing, the last report, once every preview is
+// written, included.
+TEST_F(TExportBundle, AnAbortAtEachPointOfAJobExportDeliversNothing)
+{
+    auto abort = Bind<decltype(&qelRE_Abort)>("qelRE_Abort");
+    auto progress = Bind<decltype(&qelRE_SetProgressCB)>("qelRE_SetProgressCB");
+    auto exportJob = Bind<decltype(&qelRE_ExportJob)>("qelRE_ExportJob");
+    const fs::path destination = _folder / "jobs";
+    const struct {
+        unsigned long flags;
+        fs::path delivered;
+    } cases[] = {
+        {kQelREExportPreview128, destination / "job"},
+        {kQelREExportPreview128 | kQelREExportContainer, destination / "job.xjb"},
+    };
+    for (const auto& c : cases) {
+        int reports = 0;
+        for (int at = 1;; ++at) {
+            ASSERT_TRUE(Open(2));
+            TAbortAtCall hook{abort, _job, at};
+            ASSERT_EQ(progress(_job, &TAbortAtCall::Progress, &hook), 0);
+            const int result = exportJob(_job, destination.c_str(), "job", c.flags);
+            closeJob(&_job);
+            if (hook.calls < at) {
+                // Past the last report: the export runs whole.
+                EXPECT_EQ(result, 0) << at;
+                EXPECT_TRUE(fs::exists(c.delivered)) << at;
+                reports = hook.calls;
+                break;
+            }
+            EXPECT_EQ(result, -1) << c.delivered << " " << at;
+            EXPECT_TRUE(Holds(_reports, "Process cancelled")) << c.delivered << " " << at;
+            EXPECT_FALSE(fs::exists(c.delivered)) << c.delivered << " " << at;
+            _reports.clear();
+            fs::remove_all(destination);
+        }
+        EXPECT_GT(reports, 0) << c.delivered;
+        _reports.clear();
+        fs::remove_all(destination);
+    }
 }
 
 TEST_F(TExportBundle, TwoJobsWithTheirOwnWorkingProfilesExportedAtOnceGiveTheFilesEachGivesAlone)

@@ -373,6 +373,11 @@ int NRipEngine::Export(const char* destination, const char* name, unsigned long 
             }
         }
 
+        // A job aborted while it was gathered is not delivered, however its
+        // last step ended.
+        if (_job->AbortRequested())
+            throw QelCancelException("Process cancelled", QelCancelException::eCode);
+
         if (flags & kExportContainer) {
             container = working;
             container += ".xjb";
@@ -414,6 +419,9 @@ int NRipEngine::Export(const char* destination, const char* name, unsigned long 
                 throw QelRuntimeException("RipEngine export error. Export job destination folder error", 0);
         }
         result = 0;
+    } catch (const QelCancelException& exc) {
+        // The call's frame answers the cancellation.
+        NLog::Information("NRipEngine::Export: " + exc.displayText());
     } catch (const NException& exc) {
         NErrorHandler::handle(exc);
         NLog::Error("NRipEngine::Export: " + exc.displayText());
