@@ -578,12 +578,16 @@ TEST_F(Preview, TheZoomBandIsStrokedInDiagonalBlackAndWhiteBands)
 TEST_F(Preview, DrawInitialisesRendersAndDrawsNothingWhileBusy)
 {
     auto pane = make(400, 200);
-    show();
     auto picture = std::make_unique<NOffscreen>(202, 202, 0L);
     NDrawer* d = picture->BeginDrawer();
+    // Busy before the window shows: the toolkit's own paints while it
+    // shows then start nothing either, and the first draw is this one.
     pane->SetBusy(true);
+    ASSERT_TRUE(pane->Initialising());
     pane->Draw(d);
     EXPECT_FALSE(pane->Initialising());
+    show();
+    pane->Draw(d);
     EXPECT_EQ(pane->UpdateTimer(), nullptr);
     pane->SetBusy(false);
     pane->Draw(d);
