@@ -1,5 +1,6 @@
 // qelRipTicket on files other programs write and read: CMYK JPEG sources
-// written by libjpeg alone and the RIP's CMYK JPEG read back by libjpeg.
+// written by libjpeg alone and the RIP's CMYK JPEG read back by libjpeg;
+// PSB as the large-document format.
 #include "LibjpegCmyk.h"
 #include "PeerProgram.h"
 #include "RipTicketPlates.h"
@@ -9,7 +10,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -101,4 +104,28 @@ TEST_F(RipTicketFiles, TheRipsCmykJpegReadsInLibjpegAsItsInk)
         for (size_t b = 0; b < 4; b++)
             EXPECT_NEAR(back.ink[size_t(2 * kWidth + x) * 4 + b], ink[size_t(2 * kWidth + x) * 4 + b], 4)
                 << "x " << x << ", band " << b;
+}
+
+// A .psb is the large-document format, version 2, whatever the page's size;
+// a .psd of the same page stays version 1. ImageMagick reads both as the
+// page they hold.
+TEST_F(RipTicketFiles, PsbIsVersionTwoWhateverItsSizeAndPsdVersionOne)
+{
+    ASSERT_EQ(qeltest::WriteCmykJpeg((dir.path() / "cmyk.jpg").string(), kWidth, kHeight, CyanAndBlack()), "");
+    const std::string identify = qeltest::FindProgram("identify");
+    for (const auto& [format, version] : {std::pair{"psb", 2}, std::pair{"psd", 1}}) {
+        SCOPED_TRACE(format);
+        const std::string ticket = dir.write("job.xml", PageTicket("cmyk.jpg", "CMYK", format));
+        const fs::path output = Out() / (std::string("page.") + format);
+        const qeltest::ProgramRun run = RunTicket({ticket, "-o", output.string()}, Root());
+        ASSERT_TRUE(run.ok()) << run.err;
+        std::ifstream in(output, std::ios::binary);
+        std::string header(6, '\0');
+        in.read(header.data(), 6);
+        EXPECT_EQ(header, std::string("8BPS\0", 5) + char(version));
+        QEL_REQUIRE_PEER(!identify.empty(), "ImageMagick's identify");
+        const qeltest::ProgramRun read = qeltest::RunProgram({identify, "-format", "%w %h %[colorspace]", output});
+        EXPECT_TRUE(read.ok()) << read.err;
+        EXPECT_EQ(read.out, std::to_string(kWidth) + " " + std::to_string(kHeight) + " CMYK");
+    }
 }
