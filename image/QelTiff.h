@@ -48,7 +48,9 @@ void qelvips__thandler_warning(const char* module, const char* format, va_list a
 // --- Writer -----------------------------------------------------------------------
 // compression: none 0, jpeg 1, deflate 2, packbits 3, ccittfax4 4, lzw 5;
 // predictor: none 1, horizontal 2, float 3; resunit: cm 0, inch 1 (xres and
-// yres in that unit); bpc 0, 1, 2 or 4; photometric -1 (automatic), 0
+// yres in that unit); bpc 0, 1, 2 or 4 (a one-band image of levels 0 to
+// 2^bpc - 1, the darkest 0, written as MinIsWhite or MinIsBlack readers take
+// them); photometric -1 (automatic: MinIsWhite at 1 bit, else MinIsBlack), 0
 // MinIsWhite, 1 MinIsBlack. 0 or -1.
 QEL_VIPS_API int qelvips__tiff_write(VipsImage* in, const char* filename, int compression, int Q, int predictor,
                                      int tile, double xres, double yres, int tileWidth, int tileHeight,

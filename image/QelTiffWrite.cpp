@@ -34,7 +34,6 @@ constexpr int kStripRows = 32;
 constexpr int kCompressionCodes[] = {COMPRESSION_NONE,     COMPRESSION_JPEG, COMPRESSION_ADOBE_DEFLATE,
                                      COMPRESSION_PACKBITS, COMPRESSION_CCITTFAX4, COMPRESSION_LZW};
 
-
 bool isRgb(VipsInterpretation i)
 {
     return i == VIPS_INTERPRETATION_RGB || i == VIPS_INTERPRETATION_sRGB || i == VIPS_INTERPRETATION_RGB16;
@@ -497,11 +496,18 @@ int qelvips__tiff_write(VipsImage* in, const char* filename, int compression, in
     else
         s.tls = sampleBytes * size_t(in->Bands) * size_t(s.tilew);
 
-    s.photometric = photometric == 0 || photometric == 1 ? photometric : (s.bpc ? 0 : 1);
+    // Bilevel pages are MinIsWhite, as fax and every reader takes them; 2
+    // and 4 bits MinIsBlack, which readers take alike (some read MinIsWhite
+    // levels the wrong way round at those depths).
+    s.photometric = photometric == 0 || photometric == 1 ? photometric : (s.bpc == 1 ? 0 : 1);
     if (s.bpc) {
-        static const int whiteOne[2] = {1, 0};
+        // Levels go darkest first; MinIsWhite stores the darkest as the
+        // highest code, at every depth.
         const int levels = 1 << s.bpc;
-        s.packer = libHT_InitEncoder(levels, s.bpc, s.bpc == 1 && s.photometric == 0 ? whiteOne : nullptr);
+        int whiteFirst[16] = {};
+        for (int i = 0; i < levels; ++i)
+            whiteFirst[i] = levels - 1 - i;
+        s.packer = libHT_InitEncoder(levels, s.bpc, s.photometric == 0 ? whiteFirst : nullptr);
         if (!s.packer)
             return -1;
     }

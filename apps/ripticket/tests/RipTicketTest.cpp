@@ -41,6 +41,10 @@ using ripticket::ReadPlates;
 using ripticket::RunTicket;
 using ripticket::TPlates;
 
+// The warning of the sample design (CMYK, Gold and Scarlet) on an RGB page.
+const std::string kDesignOnRgb =
+    "qelRipTicket: The RGB page leaves out the plates Gold and Scarlet of design.tif\n";
+
 class RipTicket : public ::testing::Test {
 protected:
     void SetUp() override { fs::create_directories(dir.path() / "root"); }
@@ -706,7 +710,7 @@ TEST_F(RipTicket, TheCapsOfTheMonitorsPreferencesRefuseAJobBeyondThem)
                       std::string::npos)
                 << run.err;
         else if (c.said.empty())
-            EXPECT_EQ(run.err, "");
+            EXPECT_EQ(run.err, run.ok() ? kDesignOnRgb : "");
     }
 }
 
@@ -923,7 +927,7 @@ TEST_F(RipTicket, ARefusedTicketOrOutputSaysWhatIsWrongAndWhere)
     const qeltest::ProgramRun run =
         RunTicketUnprivileged({sound, "-o", (locked / "out.tif").string()}, dir.path(), Root());
     EXPECT_EQ(run.exitStatus, 1) << run.out << run.err;
-    EXPECT_EQ(run.err, "qelRipTicket: " + sound +
+    EXPECT_EQ(run.err, kDesignOnRgb + "qelRipTicket: " + sound +
                            ": the job failed: No file can be made in the output folder " + locked.string() +
                            ": Permission denied\n");
     EXPECT_EQ(run.out, "");
@@ -962,7 +966,8 @@ TEST_F(RipTicket, AnElementTheEngineDoesNotReadIsWarnedOfWithItsLine)
                   ": line 6: the element resolutionxx of Output is not one the engine reads; it is ignored\n"
                   "qelRipTicket: " +
                   ticket +
-                  ": line 10: the element OtherTool of Job is not one the engine reads; it is ignored\n");
+                  ": line 10: the element OtherTool of Job is not one the engine reads; it is ignored\n" +
+                  kDesignOnRgb);
     EXPECT_EQ(run.out, output.string() + "\n" + (dir.path() / "sample-job_128x128.jpg").string() + "\n");
     const TPlates t = ReadPlates(output, {});
     EXPECT_EQ(t.width, 260u);
