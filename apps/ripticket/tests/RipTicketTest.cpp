@@ -703,14 +703,15 @@ TEST_F(RipTicket, TheCapsOfTheMonitorsPreferencesRefuseAJobBeyondThem)
             EXPECT_EQ(run.out, "");
             EXPECT_FALSE(fs::exists(output));
         }
-        if (std::string(c.preference).find("lots") != std::string::npos)
+        if (std::string(c.preference).find("lots") != std::string::npos) {
             EXPECT_NE(run.err.find(preferences.string() +
                                    ": MaxTicketObjects is \"lots\", not a positive whole "
                                    "number; its default 100000 is used"),
                       std::string::npos)
                 << run.err;
-        else if (c.said.empty())
+        } else if (c.said.empty()) {
             EXPECT_EQ(run.err, run.ok() ? kDesignOnRgb : "");
+        }
     }
 }
 
