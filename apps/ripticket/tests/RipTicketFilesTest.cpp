@@ -244,13 +244,46 @@ TEST_F(RipTicketFiles, OneAndTwoBitPagesKeepTheirPicture)
     }
 }
 
+// A CMYK page of 1 or 2 bits keeps its ink: TIFF stores each plate's
+// nearest level of ink, which ImageMagick reads back.
+TEST_F(RipTicketFiles, OneAndTwoBitCmykPagesKeepTheirInk)
+{
+    ASSERT_EQ(qeltest::WriteCmykJpeg((dir.path() / "cmyk.jpg").string(), kWidth, kHeight, CyanAndBlack()), "");
+    const std::string convert = qeltest::FindProgram("convert");
+    for (const int bits : {1, 2}) {
+        SCOPED_TRACE(bits);
+        const std::string ticket =
+            dir.write("job.xml", PageTicket("cmyk.jpg", "CMYK", "tif",
+                                            "<BitsPerComponent>" + std::to_string(bits) + "</BitsPerComponent>"));
+        const fs::path output = Out() / "page.tif";
+        const qeltest::ProgramRun run = RunTicket({ticket, "-o", output.string()}, Root());
+        ASSERT_TRUE(run.ok()) << run.err;
+        TIFF* tiff = TIFFOpen(output.c_str(), "r");
+        ASSERT_NE(tiff, nullptr);
+        uint16_t depth = 0, samples = 0, photometric = 0;
+        TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &depth);
+        TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
+        TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric);
+        TIFFClose(tiff);
+        EXPECT_EQ(depth, bits);
+        EXPECT_EQ(samples, 4);
+        EXPECT_EQ(photometric, PHOTOMETRIC_SEPARATED);
+        QEL_REQUIRE_PEER(!convert.empty(), "ImageMagick's convert");
+        const qeltest::ProgramRun read = qeltest::RunProgram(
+            {convert, output.string(), "-format",
+             "%[pixel:p{2,2}] %[pixel:p{" + std::to_string(kWidth - 3) + ",2}]", "info:"});
+        ASSERT_TRUE(read.ok()) << read.err;
+        EXPECT_EQ(read.out, "cmyk(255,0,0,0) cmyk(0,0,0,255)");
+    }
+}
+
 // A format that cannot hold a page's bits refuses it before anything is
-// written: only TIFF holds 1, 2 and 4 bits, for a page of one channel.
+// written: only TIFF holds 1, 2 and 4 bits, for a grey, RGB or CMYK page or
+// one plate.
 TEST_F(RipTicketFiles, AFormatThatCannotHoldThePagesBitsRefusesIt)
 {
     ASSERT_TRUE(WriteGreyTiff(dir.path() / "ramp.tif", std::vector<uint8_t>(kWidth, 100), kHeight));
-    ASSERT_EQ(qeltest::WriteCmykJpeg((dir.path() / "cmyk.jpg").string(), kWidth, kHeight, CyanAndBlack()),
-              "");
+    fs::copy_file(fs::path(QEL_SAMPLES_DIR) / "design.tif", dir.path() / "design.tif");
     struct TRow {
         const char* source;
         const char* space;
@@ -267,10 +300,9 @@ TEST_F(RipTicketFiles, AFormatThatCannotHoldThePagesBitsRefusesIt)
          "The page 1 is of 2 bits a channel, which .psd files cannot hold; write the page as TIFF "
          "(OutputFormat "
          "tif) or give BitsPerComponent 8 or 16\n"},
-        {"cmyk.jpg", "CMYK", "tif", 2,
-         "The page 1 has 4 channels (CMYK) of 2 bits, which a TIFF file holds only for a page of one "
-         "channel; "
-         "give the page one channel (Space GRAY, or an InkSet of one Ink) or BitsPerComponent 8 or 16\n"},
+        {"design.tif", "MULTICHANNEL", "tif", 2,
+         "The page 1 has 6 channels (ink plates) of 2 bits, which a TIFF file holds only for a grey, RGB or "
+         "CMYK page or one plate; give BitsPerComponent 8 or 16\n"},
     };
     for (const TRow& row : rows) {
         SCOPED_TRACE(std::string(row.space) + " " + row.format);

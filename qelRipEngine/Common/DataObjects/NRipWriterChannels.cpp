@@ -6,6 +6,7 @@
 #include "NRipWriterOptions.h"
 
 #include "NRipColourKind.h"
+#include "QelTiff.h"
 
 namespace ripexport {
 
@@ -76,11 +77,11 @@ std::string DepthLost(TWriter writer, const std::string& extension, int interpre
         return std::string();
     const std::string depth = std::to_string(bits) + (bits == 1 ? " bit" : " bits");
     if (writer == TWriter::kTiff) {
-        if (bands == 1)
+        if (qelvips__tiff_packs_levels(interpretation, bands))
             return std::string();
         return page + " has " + channelsOf(RipColourKindOf(interpretation), bands) + " of " + depth +
-               ", which a TIFF file holds only for a page of one channel; give the page one channel (Space "
-               "GRAY, or an InkSet of one Ink) or BitsPerComponent 8 or 16";
+               ", which a TIFF file holds only for a grey, RGB or CMYK page or one plate; give "
+               "BitsPerComponent 8 or 16";
     }
     return page + " is of " + depth + " a channel, which ." + extension +
            " files cannot hold; write the page as TIFF (OutputFormat tif) or give BitsPerComponent 8 or 16";
