@@ -300,6 +300,9 @@ TEST_F(RipTicketFiles, AFormatThatCannotHoldThePagesBitsRefusesIt)
          "The page 1 is of 2 bits a channel, which .psd files cannot hold; write the page as TIFF "
          "(OutputFormat "
          "tif) or give BitsPerComponent 8 or 16\n"},
+        {"ramp.tif", "LAB", "tif", 2,
+         "the job failed: Bits per component transformation error: A Lab page has no depth of 2 bits; give "
+         "BitsPerComponent 8 or 16\n"},
         {"design.tif", "MULTICHANNEL", "tif", 2,
          "The page 1 has 6 channels (ink plates) of 2 bits, which a TIFF file holds only for a grey, RGB or "
          "CMYK page or one plate; give BitsPerComponent 8 or 16\n"},
