@@ -1,13 +1,15 @@
 // "qel_channelnames": a copy of an image whose image resources carry new names
 // (resource 1006) and display information (1007) for its extra channels, the
-// channels after the colour channels of its interpretation. The old names
-// (1006, and 1045, their Unicode form), the old display information and the
-// thumbnail (1036) are dropped first.
+// channels after the colour channels of its interpretation, never more than
+// the image has. The old names (1006, and 1045, their Unicode form), the old
+// display information when new is given or the old does not match the
+// channels, and the thumbnail (1036) are dropped first.
 
 #include "QelOperations.h"
 #include "QelPsdLib.h"
 #include "QelSampleOps.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -46,11 +48,11 @@ extern "C" int qel_channelnames(VipsImage* in, VipsImage* out, char** names, int
         return -1;
     const bool withNames = names && nameCount > 0;
     const bool withDisplay = display && displayCount > 0;
+    const int c = qelvips::ColourChannelsOf(in->Type);
+    const int extras = std::max(in->Bands - c, 0);
     std::vector<int> dropped = {kThumbnail};
     if (withNames)
         dropped.insert(dropped.end(), {kNames, kUnicodeNames});
-    if (withDisplay)
-        dropped.push_back(kDisplay);
 
     // The well-formed blocks of the old blob, less the ones replaced here.
     TResourceBlob blob;
@@ -65,6 +67,15 @@ extern "C" int qel_channelnames(VipsImage* in, VipsImage* out, char** names, int
         }
         _psdMemcpy(blob.bytes, old, blob.length);
     }
+    // Display entries the image's channels do not match describe channels
+    // another image had.
+    void* oldDisplay = nullptr;
+    size_t oldDisplaySize = 0;
+    if (withDisplay ||
+        (blob.bytes &&
+         _psdGetFromRsrcPtr(blob.bytes, blob.length, k8BIM, kDisplay, &oldDisplay, &oldDisplaySize) == 0 &&
+         oldDisplaySize != size_t(extras) * kDisplayEntry))
+        dropped.push_back(kDisplay);
     for (const int id : dropped) {
         int result = 0;
         while (blob.bytes && (result = _psdDeleteFromRsrcPtr(&blob.bytes, &blob.length, k8BIM, int16_t(id))) == 0) {
@@ -75,22 +86,25 @@ extern "C" int qel_channelnames(VipsImage* in, VipsImage* out, char** names, int
         }
     }
 
-    const int c = qelvips::ColourChannelsOf(in->Type);
+    const int lastName = std::min(nameCount, in->Bands);
+    const int lastEntry = std::min(displayCount, in->Bands);
     std::vector<uint8_t> list;
+    bool named = false;
     if (withNames) {
-        for (int k = c; k < nameCount; ++k) {
+        for (int k = c; k < lastName; ++k) {
             const char* name = names[k] ? names[k] : "";
             // A length byte holds at most 255: longer names are cut.
             const size_t length = std::min(std::strlen(name), kMaxName);
             list.push_back(uint8_t(length));
             list.insert(list.end(), name, name + length);
+            named = named || length > 0;
         }
         if (list.size() % 2)
             list.push_back(0);
     }
     std::vector<uint8_t> entries;
     if (withDisplay) {
-        for (int k = c; k < displayCount; ++k) {
+        for (int k = c; k < lastEntry; ++k) {
             const char* entry = display + size_t(k) * kDisplayEntry;
             for (int v = 0; v < 6; ++v) {
                 uint16_t value;
@@ -101,8 +115,10 @@ extern "C" int qel_channelnames(VipsImage* in, VipsImage* out, char** names, int
             entries.push_back(uint8_t(entry[13]));
         }
     }
-    if ((withNames && _psdAddToRsrcPtr(&blob.bytes, &blob.length, k8BIM, kNames, list.data(), list.size())) ||
-        (withDisplay &&
+    // No list where no extra channel has a name: an empty resource block
+    // makes readers (ImageMagick) refuse the whole file.
+    if ((named && _psdAddToRsrcPtr(&blob.bytes, &blob.length, k8BIM, kNames, list.data(), list.size())) ||
+        (!entries.empty() &&
          _psdAddToRsrcPtr(&blob.bytes, &blob.length, k8BIM, kDisplay, entries.data(), entries.size()))) {
         vips_error("qel_channelnames", "%s", "out of memory");
         return -1;

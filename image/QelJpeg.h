@@ -5,8 +5,11 @@
 // images with their resolution (pixels per millimetre) and metadata; the
 // writer takes 8-bit images of 1, 3 or 4 bands and chooses one of thirteen
 // fixed quantisation levels from the quality factor. CMYK follows Adobe's
-// convention on both sides: samples are stored inverted under an Adobe
-// marker, and marked files are inverted back when read.
+// convention, as every other program that writes or reads CMYK JPEG: under
+// the Adobe marker a sample is 255 minus the ink. Engine images hold ink the
+// same way (the maximum sample is no ink), so marked samples are written and
+// read as they are; a CMYK file without the marker holds the ink itself and
+// is complemented when read.
 
 #include <vips/vips.h>
 

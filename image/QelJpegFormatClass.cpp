@@ -104,8 +104,14 @@ int qel_vips2jpeg(VipsImage* in, const char* name)
 
 int qel_bufjpeg2vips(void* buf, size_t len, VipsImage* out)
 {
+    // The system's reader, as for files: libvips' own would hold CMYK ink
+    // the other way round from every engine image.
+    vips_foreign_load_qeljpeg_buffer_get_type();
+    VipsBlob* blob = vips_blob_new(nullptr, buf, len);
     VipsImage* image = nullptr;
-    if (vips_jpegload_buffer(buf, len, &image, nullptr))
+    const int loaded = vips_call("qeljpegload_buffer", blob, &image, nullptr);
+    vips_area_unref(VIPS_AREA(blob));
+    if (loaded)
         return -1;
     const int result = vips_image_write(image, out);
     g_object_unref(image);
@@ -114,10 +120,15 @@ int qel_bufjpeg2vips(void* buf, size_t len, VipsImage* out)
 
 int qel_vips2bufjpeg(VipsImage* in, VipsImage* out, int qfac, char** obuf, int* olen)
 {
-    void* buf = nullptr;
-    size_t len = 0;
-    if (vips_jpegsave_buffer(in, &buf, &len, "Q", qfac, nullptr))
+    // The system's writer, as for files (libvips' own would invert CMYK).
+    vips_foreign_save_qeljpeg_buffer_get_type();
+    VipsBlob* blob = nullptr;
+    if (vips_call("qeljpegsave_buffer", in, &blob, "Q", qfac, nullptr))
         return -1;
+    size_t len = 0;
+    const void* data = vips_blob_get(blob, &len);
+    void* buf = g_memdup2(data, len);
+    vips_area_unref(VIPS_AREA(blob));
     if (out)
         g_signal_connect(out, "close", G_CALLBACK(+[](VipsImage*, void* b) { g_free(b); }), buf);
     if (obuf)
@@ -131,7 +142,8 @@ int qel_vips2bufjpeg(VipsImage* in, VipsImage* out, int qfac, char** obuf, int* 
 
 int qel_vips2mimejpeg(VipsImage* in, int qfac)
 {
-    return vips_jpegsave_mime(in, "Q", qfac, nullptr);
+    vips_foreign_save_qeljpeg_mime_get_type();
+    return vips_call("qeljpegsave_mime", in, "Q", qfac, nullptr);
 }
 
 } // extern "C"

@@ -393,8 +393,9 @@ int read_jpeg_header(ReadState& s, VipsImage* out)
         type = VIPS_INTERPRETATION_B_W;
     } else if (cinfo.out_color_space == JCS_CMYK) {
         type = VIPS_INTERPRETATION_CMYK;
-        // Adobe's convention: marked files hold the samples inverted.
-        s.invert = cinfo.saw_Adobe_marker;
+        // Under the Adobe marker the samples are 255 minus the ink, as the
+        // engine holds ink; without it they are the ink itself.
+        s.invert = !cinfo.saw_Adobe_marker;
     }
     double xres = kDefaultResolution, yres = kDefaultResolution;
     if (cinfo.saw_JFIF_marker && cinfo.X_density != 1 && cinfo.Y_density != 1 && cinfo.X_density &&

@@ -48,7 +48,6 @@ struct WriteState {
     std::vector<JSAMPROW> rows;
     void* profileBytes = nullptr;
     size_t profileLength = 0;
-    VipsImage* inverted = nullptr;
     MemoryDestination dest{};
 };
 
@@ -67,8 +66,6 @@ void write_destroy(WriteState* s)
     if (s->created)
         jpeg_destroy_compress(&s->cinfo);
     g_free(s->profileBytes);
-    if (s->inverted)
-        g_object_unref(s->inverted);
     delete s;
 }
 
@@ -281,10 +278,8 @@ int write_vips(WriteState& s, int Q, const char* profile)
     } else if (in->Bands == 3) {
         cinfo.in_color_space = JCS_RGB;
     } else if (in->Type == VIPS_INTERPRETATION_CMYK) {
-        // Adobe's convention: CMYK is stored inverted under the Adobe marker.
-        if (vips_invert(in, &s.inverted, nullptr))
-            return -1;
-        in = s.inverted;
+        // Adobe's convention, under the marker always written: a sample is
+        // 255 minus the ink, which is how the engine holds it already.
         cinfo.in_color_space = JCS_CMYK;
     } else {
         cinfo.in_color_space = JCS_UNKNOWN;

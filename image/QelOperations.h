@@ -55,7 +55,11 @@ QEL_VIPS_API int qel_calculatechannel(VipsImage* a, VipsImage* b, VipsImage* out
                                       int channelOut, int method);
 QEL_VIPS_API int qel_calculateall(VipsImage* a, VipsImage* b, VipsImage* out, int channelB, int method);
 // Names (resource 1006) and 14-byte display entries (1007) of the extra
-// channels; names longer than 255 bytes are cut. 0.
+// channels, one a channel of the image from the first after its colour
+// channels (entries past its bands are not written; names longer than 255
+// bytes are cut). Given names replace the old ones; a 1006 is written only
+// when an extra channel has a name (an empty block makes readers refuse the
+// file). Old display entries stay only when they are one an extra channel. 0.
 QEL_VIPS_API int qel_channelnames(VipsImage* in, VipsImage* out, char** names, int nameCount,
                                   const char* display, int displayCount);
 

@@ -23,7 +23,8 @@ int qelvips__psd_write(VipsImage* in, const char* path, double xres, double yres
 
 // Loads the file (options after a colon are ignored); 0 or -1.
 QEL_VIPS_API int qel_psd2vips(const char* name, VipsImage* out);
-// Saves the image as PSD, or PSB when a side exceeds 30000; 0 or -1.
+// Saves the image as PSD (version 1), or PSB (version 2) when the name ends
+// ".psb" or a side exceeds 30000; 0 or -1.
 QEL_VIPS_API int qel_vips2psd(VipsImage* in, const char* name);
 
 // Diagnostics of the PSD library: an error is added to the engine's error

@@ -17,6 +17,8 @@
 #include <cstring>
 #include <new>
 
+#include <strings.h>
+
 namespace {
 
 constexpr uint32_t k8BIM = QelFourCC("8BIM");
@@ -87,6 +89,10 @@ int PSDWritePrepare(PSDFileRecord* record, const char* path)
         return 1;
     }
     record->pendingSave = save;
+    // A .psb name asks for the large-document format whatever the size.
+    const size_t length = std::strlen(path);
+    if (length >= 4 && ::strcasecmp(path + length - 4, ".psb") == 0)
+        record->version = 2;
     posix_fadvise(fileno(record->file), 0, 0, POSIX_FADV_DONTNEED);
     return 0;
 }
@@ -101,7 +107,8 @@ int PSDWriteStart(PSDFileRecord* r)
     if (_psdSeek(f, 0))
         return 1;
     const int16_t mode = fileMode(r->mode);
-    r->version = (r->rows > 30000 || r->columns > 30000) ? 2 : 1;
+    // Version 2 (PSB) when asked for or when a side is beyond version 1's.
+    r->version = (r->version == 2 || r->rows > 30000 || r->columns > 30000) ? 2 : 1;
     r->rowBytes = int32_t((int64_t(r->depth) * r->columns + 7) / 8);
     static const uint8_t zeros[8] = {};
     bool ok = put(f, "8BPS", 4) && put16(f, uint16_t(r->version)) && put(f, zeros, 6) &&

@@ -48,8 +48,14 @@ void qelvips__thandler_warning(const char* module, const char* format, va_list a
 // --- Writer -----------------------------------------------------------------------
 // compression: none 0, jpeg 1, deflate 2, packbits 3, ccittfax4 4, lzw 5;
 // predictor: none 1, horizontal 2, float 3; resunit: cm 0, inch 1 (xres and
-// yres in that unit); bpc 0, 1, 2 or 4; photometric -1 (automatic), 0
+// yres in that unit); bpc 0, 1, 2 or 4 (an image of levels 0 to 2^bpc - 1,
+// the darkest 0, as qelvips__tiff_packs_levels takes it: one band written as
+// MinIsWhite or MinIsBlack readers take them, inks as the ink); photometric -1 (automatic: MinIsWhite at 1 bit, else MinIsBlack), 0
 // MinIsWhite, 1 MinIsBlack. 0 or -1.
+// 1 when the writer packs levels (bpc 1, 2 or 4) of an image of this
+// interpretation and band count: one band, four-band CMYK or three-band
+// RGB; 0 otherwise.
+QEL_VIPS_API int qelvips__tiff_packs_levels(int interpretation, int bands);
 QEL_VIPS_API int qelvips__tiff_write(VipsImage* in, const char* filename, int compression, int Q, int predictor,
                                      int tile, double xres, double yres, int tileWidth, int tileHeight,
                                      int pyramid, int bpc, int resunit, int bigtiff, int split,

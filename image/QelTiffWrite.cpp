@@ -34,7 +34,6 @@ constexpr int kStripRows = 32;
 constexpr int kCompressionCodes[] = {COMPRESSION_NONE,     COMPRESSION_JPEG, COMPRESSION_ADOBE_DEFLATE,
                                      COMPRESSION_PACKBITS, COMPRESSION_CCITTFAX4, COMPRESSION_LZW};
 
-
 bool isRgb(VipsInterpretation i)
 {
     return i == VIPS_INTERPRETATION_RGB || i == VIPS_INTERPRETATION_sRGB || i == VIPS_INTERPRETATION_RGB16;
@@ -164,7 +163,7 @@ void writeSampleLayout(TiffWriteState& s, TIFF* tif)
 {
     VipsImage* im = s.im;
     const int bands = im->Bands;
-    const int bits = int(vips_format_sizeof(im->BandFmt) * 8);
+    const int bits = s.bpc ? s.bpc : int(vips_format_sizeof(im->BandFmt) * 8);
     const VipsInterpretation i = im->Type;
     auto set = [tif](int samples, int bitsPerSample, int photometric) {
         TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, uint16_t(samples));
@@ -184,7 +183,7 @@ void writeSampleLayout(TiffWriteState& s, TIFF* tif)
         samples = bands - 1;
         set(samples, 8, PHOTOMETRIC_CIELAB);
         colour = 3;
-    } else if (s.bpc) {
+    } else if (s.bpc && bands == 1) {
         samples = 1;
         set(1, s.bpc, s.photometric);
         colour = 1;
@@ -354,7 +353,7 @@ int writeImage(TiffWriteState& s)
             s.stripLine = size_t(TIFFScanlineSize64(s.tif));
             s.tbuf.assign(s.stripLine * kStripRows + slack, 0);
         }
-        s.levels.assign(size_t(std::max(im->Xsize, s.tilew)), 0);
+        s.levels.assign(size_t(std::max(im->Xsize, s.tilew)) * size_t(im->Bands), 0);
     } catch (const std::bad_alloc&) {
         vips_error(kDomain, "%s", "out of memory");
         return -1;
@@ -410,6 +409,12 @@ void SplitFilePath(const char* path, char* drive, char* folder, char* name, char
         std::strcpy(name, p.substr(nameStart, ext - nameStart).c_str());
     if (folder)
         std::strcpy(folder, p.substr(start, nameStart - start).c_str());
+}
+
+int qelvips__tiff_packs_levels(int interpretation, int bands)
+{
+    const auto i = VipsInterpretation(interpretation);
+    return bands == 1 || (bands == 4 && i == VIPS_INTERPRETATION_CMYK) || (bands == 3 && isRgb(i));
 }
 
 int qelvips__tiff_write(VipsImage* in, const char* filename, int compression, int Q, int predictor, int tile,
@@ -485,23 +490,34 @@ int qelvips__tiff_write(VipsImage* in, const char* filename, int compression, in
         g_log("VIPS", G_LOG_LEVEL_WARNING, "%s", "can't have 1-bit JPEG -- disabling JPEG");
         s.compression = COMPRESSION_NONE;
     }
-    if (s.bpc && (in->Bands != 1 || in->Coding != VIPS_CODING_NONE || f == VIPS_FORMAT_FLOAT)) {
-        vips_error(kDomain, "%s", "packed levels are written from one 8- or 16-bit band only");
+    if (s.bpc && (!qelvips__tiff_packs_levels(in->Type, in->Bands) || in->Coding != VIPS_CODING_NONE ||
+                  f == VIPS_FORMAT_FLOAT)) {
+        vips_error(kDomain, "%s",
+                   "packed levels are written from one 8- or 16-bit band, CMYK or RGB only");
         return -1;
     }
     const size_t sampleBytes = vips_format_sizeof(f);
     if (in->Coding == VIPS_CODING_LABQ)
         s.tls = size_t(in->Bands - 1) * size_t(s.tilew);
     else if (s.bpc)
-        s.tls = (size_t(s.tilew) + size_t(8 / s.bpc) - 1) / size_t(8 / s.bpc);
+        s.tls = (size_t(s.tilew) * size_t(in->Bands) * size_t(s.bpc) + 7) / 8;
     else
         s.tls = sampleBytes * size_t(in->Bands) * size_t(s.tilew);
 
-    s.photometric = photometric == 0 || photometric == 1 ? photometric : (s.bpc ? 0 : 1);
+    // Bilevel pages are MinIsWhite, as fax and every reader takes them; 2
+    // and 4 bits MinIsBlack, which readers take alike (some read MinIsWhite
+    // levels the wrong way round at those depths).
+    s.photometric = photometric == 0 || photometric == 1 ? photometric : (s.bpc == 1 ? 0 : 1);
     if (s.bpc) {
-        static const int whiteOne[2] = {1, 0};
+        // Levels go darkest first; MinIsWhite and CMYK (which TIFF stores
+        // as the ink itself) store the darkest as the highest code, at every
+        // depth.
         const int levels = 1 << s.bpc;
-        s.packer = libHT_InitEncoder(levels, s.bpc, s.bpc == 1 && s.photometric == 0 ? whiteOne : nullptr);
+        int whiteFirst[16] = {};
+        for (int i = 0; i < levels; ++i)
+            whiteFirst[i] = levels - 1 - i;
+        const bool inverted = in->Bands == 1 ? s.photometric == 0 : in->Type == VIPS_INTERPRETATION_CMYK;
+        s.packer = libHT_InitEncoder(levels, s.bpc, inverted ? whiteFirst : nullptr);
         if (!s.packer)
             return -1;
     }

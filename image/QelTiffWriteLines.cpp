@@ -69,14 +69,15 @@ void copy_line(uint8_t* out, const uint8_t* in, int n, const WriteLineClient& c)
 
 void eightbit2lowbit(uint8_t* out, const uint8_t* in, int n, const WriteLineClient& c)
 {
-    libHT_EncodeLine(c.packer, in, out, n);
+    libHT_EncodeLine(c.packer, in, out, n * c.bands);
 }
 
 void sixteenbit2onebit(uint8_t* out, const uint8_t* in, int n, const WriteLineClient& c)
 {
-    for (int x = 0; x < n; ++x)
+    const int samples = n * c.bands;
+    for (int x = 0; x < samples; ++x)
         c.levels[x] = uint8_t((uint32_t(Load16(in + 2 * size_t(x))) * 65281u + 8388608u) >> 24);
-    libHT_EncodeLine(c.packer, c.levels, out, n);
+    libHT_EncodeLine(c.packer, c.levels, out, samples);
 }
 
 } // namespace qeltiff

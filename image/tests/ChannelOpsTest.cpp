@@ -240,12 +240,13 @@ TEST(ChannelNames, CutsLongNamesAndWritesDisplayEntries)
     EXPECT_EQ(blocks[1].second.substr(14, 4), std::string("\x02\x00\x02\x01", 4));
     EXPECT_EQ(blocks[1].second[26], 2);
 
-    // CMYK with four names: an empty 1006.
+    // CMYK with four names, or six for a page of four plates: no 1006, whose
+    // empty block would make ImageMagick refuse the file.
     QelVImage cmyk = ImageOf<uint8_t>({0, 0, 0, 0}, 1, 1, 4, F::FMTUCHAR, VIPS_INTERPRETATION_CMYK);
-    const char* four[] = {"C", "M", "Y", "K"};
-    const auto cmykBlocks = blocksOf(cmyk.qelChannelNames(const_cast<char**>(four), 4, nullptr, 0));
-    ASSERT_EQ(cmykBlocks.size(), 1u);
-    EXPECT_EQ(cmykBlocks[0], std::make_pair(1006, std::string()));
+    const char* six[] = {"C", "M", "Y", "K", "Gold", "Scarlet"};
+    for (int count : {4, 6})
+        EXPECT_TRUE(blocksOf(cmyk.qelChannelNames(const_cast<char**>(six), count, nullptr, 0)).empty())
+            << count;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // ImageMagick (see fixtures/README.md).
 
 #include "ImageTestSupport.h"
+#include "LibjpegCmyk.h"
 #include "QelJpeg.h"
 #include "QelJpegFormat.h"
 #include "TempDir.h"
@@ -57,13 +58,14 @@ TEST(JpegFormat, ImageMagickFilesLoadWithTheirPixelsProfileAndResolution)
     qelCMM_CloseProfile(&cached);
     g_object_unref(rgb);
 
-    // ImageMagick's CMYK and the system's own agree.
+    // ImageMagick's CMYK and the system's own agree; engine images hold ink
+    // with 255 for none, as the TIFF reader gives ImageMagick's CMYK TIFF.
     VipsImage* theirs = vips_image_new_from_file((kFixtures + "/im-cmyk.jpg").c_str(), nullptr);
     ASSERT_NE(theirs, nullptr) << TakeVipsError();
     EXPECT_EQ(theirs->Type, VIPS_INTERPRETATION_CMYK);
     const Bytes a = FirstPixel(theirs);
     g_object_unref(theirs);
-    const std::vector<uint8_t> expected = {26, 51, 77, 102}; // 10 %, 20 %, 30 %, 40 %
+    const std::vector<uint8_t> expected = {229, 204, 178, 153}; // 10 %, 20 %, 30 %, 40 % of ink
     qeltest::TempDir dir;
     VipsImage* ours = Flat(expected, 16, 8, VIPS_INTERPRETATION_CMYK);
     const std::string path = dir / "ours.jpg";
@@ -77,6 +79,70 @@ TEST(JpegFormat, ImageMagickFilesLoadWithTheirPixelsProfileAndResolution)
         EXPECT_NEAR(a[size_t(i)], expected[size_t(i)], 2) << "ImageMagick's, band " << i;
         EXPECT_NEAR(b[size_t(i)], expected[size_t(i)], 2) << "the system's, band " << i;
     }
+}
+
+// A CMYK JPEG that libjpeg alone writes as every other program does (the
+// Adobe marker, samples 255 minus the ink) reads as the ink it holds, by
+// file and from memory; what the system writes, by file and to memory,
+// libjpeg reads back as the same ink under the Adobe marker.
+TEST(JpegFormat, CmykAgreesWithLibjpegBothWays)
+{
+    constexpr int kWidth = 16, kHeight = 8;
+    // Full cyan on the left half, full black on the right.
+    std::vector<uint8_t> ink;
+    for (int y = 0; y < kHeight; y++)
+        for (int x = 0; x < kWidth; x++) {
+            const std::vector<uint8_t> pixel =
+                x < kWidth / 2 ? std::vector<uint8_t>{255, 0, 0, 0} : std::vector<uint8_t>{0, 0, 0, 255};
+            ink.insert(ink.end(), pixel.begin(), pixel.end());
+        }
+    qeltest::TempDir dir;
+    const std::string theirs = dir / "libjpeg.jpg";
+    ASSERT_EQ(qeltest::WriteCmykJpeg(theirs, kWidth, kHeight, ink), "");
+
+    // Engine images hold 255 minus the ink.
+    const auto expectInk = [&](VipsImage* image, const char* what) {
+        ASSERT_EQ(image->Bands, 4) << what;
+        EXPECT_EQ(image->Type, VIPS_INTERPRETATION_CMYK) << what;
+        for (int x : {2, kWidth - 3}) {
+            double* values = nullptr;
+            int n = 0;
+            ASSERT_EQ(vips_getpoint(image, &values, &n, x, 2, nullptr), 0) << TakeVipsError();
+            for (int b = 0; b < 4; b++)
+                EXPECT_NEAR(values[b], 255 - ink[size_t(2 * kWidth + x) * 4 + size_t(b)], 2)
+                    << what << ", x " << x << ", band " << b;
+            g_free(values);
+        }
+    };
+    VipsImage* file = vips_image_new();
+    ASSERT_EQ(qel_jpeg2vips(theirs.c_str(), file), 0) << TakeVipsError();
+    expectInk(file, "by file");
+    std::ifstream in(theirs, std::ios::binary);
+    Bytes bytes{std::istreambuf_iterator<char>(in), {}};
+    VipsImage* memory = vips_image_new();
+    ASSERT_EQ(qel_bufjpeg2vips(bytes.data(), bytes.size(), memory), 0) << TakeVipsError();
+    expectInk(memory, "from memory");
+    g_object_unref(memory);
+
+    const auto expectRead = [&](const std::string& path, const char* what) {
+        const qeltest::TCmykJpeg back = qeltest::ReadCmykJpeg(path);
+        ASSERT_EQ(back.error, "") << what;
+        EXPECT_TRUE(back.adobeMarker) << what;
+        ASSERT_EQ(back.ink.size(), ink.size()) << what;
+        for (size_t i = 0; i < ink.size(); i++)
+            ASSERT_NEAR(back.ink[i], ink[i], 2) << what << ", sample " << i;
+    };
+    const std::string ours = dir / "ours.jpg";
+    ASSERT_EQ(qel_vips2jpeg(file, (ours + ":100").c_str()), 0) << TakeVipsError();
+    expectRead(ours, "written to a file");
+    char* buffer = nullptr;
+    int length = 0;
+    ASSERT_EQ(qel_vips2bufjpeg(file, nullptr, 100, &buffer, &length), 0) << TakeVipsError();
+    const std::string fromMemory = dir / "memory.jpg";
+    std::ofstream(fromMemory, std::ios::binary).write(buffer, length);
+    g_free(buffer);
+    expectRead(fromMemory, "written to memory");
+    g_object_unref(file);
 }
 
 TEST(JpegFormat, OptionStringsAndClasses)

@@ -2,6 +2,7 @@
 #include "ImageTestSupport.h"
 
 #include "QelPsd.h"
+#include "PeerProgram.h"
 #include "QelPsdLib.h"
 #include "TempDir.h"
 
@@ -214,4 +215,73 @@ TEST(PsdFormat, DiagnosticsGoToTheErrorBufferAndTheLog)
     RaiseWarning("%s", std::string(400, 'w').c_str());
     EXPECT_EQ(logged, std::string(255, 'w'));
     g_log_remove_handler("VIPS", id);
+}
+
+namespace {
+
+uint32_t Big(const std::string& bytes, size_t at, int size)
+{
+    uint32_t v = 0;
+    for (int i = 0; i < size; ++i)
+        v = v << 8 | uint8_t(bytes.at(at + size_t(i)));
+    return v;
+}
+
+} // namespace
+
+// A multichannel image of two plates is written as the format describes it:
+// version 1, two channels of 8 bits in mode 7 (Multichannel), every section's
+// length true to what follows and PackBits row counts for both channels to
+// the file's end. ImageMagick 6 refuses such a file ("improper image
+// header") because it takes multichannel files of three channels or more
+// only: the same writer's three-plate file it reads.
+TEST(PsdFormat, ATwoPlateMultichannelFileIsAsTheFormatSays)
+{
+    qeltest::TempDir dir;
+    const int width = 6, height = 4;
+    for (const int plates : {2, 3}) {
+        SCOPED_TRACE(plates);
+        std::vector<uint8_t> pixels(size_t(width * height * plates));
+        for (size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = uint8_t(i * 29 % 256);
+        QelVImage image = ImageOf<uint8_t>(pixels, width, height, plates, F::FMTUCHAR, VIPS_INTERPRETATION_MULTIBAND);
+        const std::string path = dir / ("plates" + std::to_string(plates) + ".psd");
+        ASSERT_EQ(qel_vips2psd(image.image(), path.c_str()), 0) << TakeVipsError();
+        const std::string file = qeltest::TempDir::read(path);
+        ASSERT_GE(file.size(), 26u);
+        EXPECT_EQ(file.substr(0, 4), "8BPS");
+        EXPECT_EQ(Big(file, 4, 2), 1u);
+        EXPECT_EQ(file.substr(6, 6), std::string(6, '\0'));
+        EXPECT_EQ(Big(file, 12, 2), uint32_t(plates));
+        EXPECT_EQ(Big(file, 14, 4), uint32_t(height));
+        EXPECT_EQ(Big(file, 18, 4), uint32_t(width));
+        EXPECT_EQ(Big(file, 22, 2), 8u);
+        EXPECT_EQ(Big(file, 24, 2), 7u);
+        size_t at = 26;
+        at += 4 + Big(file, at, 4); // colour mode data
+        const size_t resourcesEnd = at + 4 + Big(file, at, 4);
+        for (at += 4; at < resourcesEnd;) {
+            EXPECT_EQ(file.substr(at, 4), "8BIM");
+            const size_t nameField = (uint8_t(file.at(at + 6)) + 2) & ~size_t(1);
+            const uint32_t size = Big(file, at + 6 + nameField, 4);
+            EXPECT_GT(size, 0u) << "an empty block makes readers refuse the file";
+            at += 6 + nameField + 4 + size + (size & 1);
+        }
+        ASSERT_EQ(at, resourcesEnd);
+        at += 4 + Big(file, at, 4); // layer and mask information
+        EXPECT_EQ(Big(file, at, 2), 1u); // PackBits
+        at += 2;
+        size_t data = 0;
+        for (int row = 0; row < plates * height; ++row)
+            data += Big(file, at + size_t(row) * 2, 2);
+        EXPECT_EQ(at + size_t(plates * height) * 2 + data, file.size());
+
+        const std::string identify = qeltest::FindProgram("identify");
+        QEL_REQUIRE_PEER(!identify.empty(), "ImageMagick's identify");
+        const qeltest::ProgramRun read = qeltest::RunProgram({identify, path});
+        if (plates == 2)
+            EXPECT_NE(read.err.find("improper image header"), std::string::npos) << read.out << read.err;
+        else
+            EXPECT_TRUE(read.ok()) << read.err;
+    }
 }

@@ -228,10 +228,24 @@ TEST(TiffWrite, LowBitLevelsPackMostSignificantFirst)
     EXPECT_EQ(tagsOf(dir / "s.tif").firstStrip.at(0), 0x1B);
     g_object_unref(sixteen);
 
-    VipsImage* three = imageOf(Bytes(3, 0), 1, 1, 3, VIPS_FORMAT_UCHAR, VIPS_INTERPRETATION_sRGB);
-    EXPECT_EQ(write(three, dir / "x.tif", 0, 1), -1);
+    // Grey and alpha has no packed form; RGB and CMYK do, each sample in
+    // turn, CMYK as the ink (the darkest level the highest code).
+    VipsImage* two = imageOf(Bytes(2, 0), 1, 1, 2, VIPS_FORMAT_UCHAR, VIPS_INTERPRETATION_B_W);
+    EXPECT_EQ(write(two, dir / "x.tif", 0, 1), -1);
     imagetest::TakeVipsError();
-    g_object_unref(three);
+    g_object_unref(two);
+    VipsImage* rgb = imageOf({0, 1, 0, 1, 1, 1}, 2, 1, 3, VIPS_FORMAT_UCHAR, VIPS_INTERPRETATION_sRGB);
+    ASSERT_EQ(write(rgb, dir / "rgb.tif", 0, 1), 0) << imagetest::TakeVipsError();
+    t = tagsOf(dir / "rgb.tif");
+    EXPECT_EQ(t.photometric, PHOTOMETRIC_RGB);
+    EXPECT_EQ(t.firstStrip.at(0), 0x5C);
+    g_object_unref(rgb);
+    VipsImage* cmyk = imageOf({0, 1, 1, 1}, 1, 1, 4, VIPS_FORMAT_UCHAR, VIPS_INTERPRETATION_CMYK);
+    ASSERT_EQ(write(cmyk, dir / "cmyk.tif", 0, 2), 0) << imagetest::TakeVipsError();
+    t = tagsOf(dir / "cmyk.tif");
+    EXPECT_EQ(t.photometric, PHOTOMETRIC_SEPARATED);
+    EXPECT_EQ(t.firstStrip.at(0), 0xEA);
+    g_object_unref(cmyk);
 }
 
 TEST(TiffWrite, ResolutionIsWrittenInInches)

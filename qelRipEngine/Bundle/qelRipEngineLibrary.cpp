@@ -278,6 +278,27 @@ void loadTicketFile(NRipJob& job, const NPath& path, QelRipEngineErrorHandler& h
         handler.warning(UnreadElementWarning(shown, element));
 }
 
+// Why a container gave no ticket: the engine reads the ticket from the one
+// folder at the container's top, as zipping a job's folder makes it; a
+// ticket zipped on its own lies at the top instead, and is named.
+std::string noTicketInFolder(NRipJobXJB& xjb)
+{
+    std::string atTop;
+    for (const NString& entry : xjb.Entries()) {
+        const std::string name = entry.Data(NString::kEncodingUTF8);
+        if (name.find('/') == std::string::npos && name.size() > 4 &&
+            strcasecmp(name.c_str() + name.size() - 4, ".xml") == 0) {
+            atTop = name;
+            break;
+        }
+    }
+    return "The container " + xjb.GetSourcePath().Data(NString::kEncodingUTF8) +
+           " holds no ticket in a folder at its top" +
+           (atTop.empty() ? std::string() : " (" + atTop + " lies at the top itself)") +
+           ": put the ticket and its sources in one folder and zip the folder, not its files, as "
+           "'zip -r job.xjb job' does beside the folder job";
+}
+
 // A container's ticket as reports name it: "<container> (<entry>)".
 std::string containerTicketName(NRipJobXJB& xjb)
 {
@@ -342,6 +363,16 @@ private:
 // beyond the frame), the notification filter of the job on this thread, the
 // preprocessing on demand and the cancellation checks before and after the
 // work; failures are reported and give -1.
+// A warning of the job to the handle's caller, through the handler of its
+// callback; logged when the caller registered none.
+void tellWarning(CRipEngineData& data, const std::string& text)
+{
+    if (data.ownHandler)
+        data.ownHandler->warning(text);
+    else
+        NLog::Warning(text);
+}
+
 template <class Work> int frame(void* handle, unsigned steps, Work work)
 {
     auto* data = static_cast<CRipEngineData*>(handle);
@@ -369,6 +400,9 @@ template <class Work> int frame(void* handle, unsigned steps, Work work)
         if (steps & kCancel)
             data->RaiseIfAborted();
         const int result = work(*data);
+        // What the job warned of while the work ran is told as it ends.
+        for (const std::string& warning : data->job->TakeWarnings())
+            tellWarning(*data, warning);
         // An abort that came while the work ran is the call's answer.
         if (steps & kCancel)
             data->RaiseIfAborted();
@@ -593,6 +627,7 @@ QEL_RE_API void* qelRE_CreateJob(const char* job, const char* printScheme, const
             case kQelREJobFormatContainer: {
                 // Extracts the container's first level; the cache counts the
                 // handle among the users of its folder.
+                const TThreadReports reading;
                 auto container = std::make_unique<NRipJobXJB>(path, nullptr, resolver, userData);
                 NRipJobXJB& xjb = *container;
                 data->job = std::move(container);
@@ -601,7 +636,10 @@ QEL_RE_API void* qelRE_CreateJob(const char* job, const char* printScheme, const
                 data->containerPushed = true;
                 if (xjb.FileName().Empty()) {
                     NLog::Fatal("Error loading " + ticketName(jobText) + " ticket");
-                    throw QelInvalidJobException(ticketName(jobText), QelInvalidJobException::eCode);
+                    // A container read whole has no ticket where one is
+                    // looked for; one that failed to read said why.
+                    throw QelInvalidJobException(reading.Any() ? ticketName(jobText) : noTicketInFolder(xjb),
+                                                 QelInvalidJobException::eCode);
                 }
                 loadTicketFile(xjb, xjb.FileName(), *handler, containerTicketName(xjb));
                 break;

@@ -4,6 +4,8 @@
 #include "NRipLinkReport.h"
 #include "QelRipEngineExceptions.h"
 
+#include <string>
+
 namespace {
 
 const QelArgumentNotValidException kInvalid(QelArgumentNotValidException::eCode);
@@ -32,6 +34,14 @@ QelVImage NRipBitsPerComponentTransform::_link(const QelVImage& input)
             const int32_t bits = text.IntValue();
             if (bits < 1 || bits > 16)
                 throw NRipBitsPerComponentTransformException("Output bit depth not supported");
+            // Lab has no packed levels: said in words, before the image
+            // engine refuses the depth.
+            const VipsInterpretation type = QelVImage(input).image()->Type;
+            if (bits < 8 && (type == VIPS_INTERPRETATION_LAB || type == VIPS_INTERPRETATION_LABQ ||
+                             type == VIPS_INTERPRETATION_LABS))
+                throw NRipBitsPerComponentTransformException(
+                    "A Lab page has no depth of " + std::to_string(bits) + (bits == 1 ? " bit" : " bits") +
+                    "; give BitsPerComponent 8 or 16");
             return QelVImage(input).qelBpc(bits);
         },
         NRipLinkReport::Marker::kPass);

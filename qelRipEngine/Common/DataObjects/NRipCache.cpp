@@ -348,7 +348,7 @@ void NRipCache::_prepare(NRipSource& source, NRipBasePtrArray* providers, int32_
         container->ExtractXJBAllFiles();
 
     const NString url = attribute(source, "URL");
-    const NPath path(url.Data(kUTF8));
+    const NPath path(url.Data(kUTF8), kUTF8);
     const std::string bytes = path.Data(kUTF8);
     const NString typeText = attribute(source, "type");
     const std::optional<NString> type =
@@ -391,8 +391,9 @@ void NRipCache::_prepare(NRipSource& source, NRipBasePtrArray* providers, int32_
         const NString remote = attribute(source, "RemoteURL");
         NPath folder = nested->GetFileName();
         if (!remote.Empty()) {
-            const NPath remotePath(remote.Data(kUTF8));
-            folder = ParentURL().ToString().empty() ? remotePath.Absolute() : remotePath.Absolute(ParentURL());
+            const NPath remotePath(remote.Data(kUTF8), kUTF8);
+            folder =
+                ParentURL().ToString().empty() ? remotePath.Absolute() : remotePath.Absolute(ParentURL());
         }
         nested->SetParentURL(NPath(folder.Parent()).MakeDirectory());
     } else if (auto* tiff = dynamic_cast<NRImageTIFF*>(object.get())) {

@@ -10,6 +10,7 @@
 #include "NRipEngineLogged.h"
 #include "NRipErrorBoundary.h"
 #include "NRipFonts.h"
+#include "NRipImageInfoChannels.h"
 #include "NRipJob.h"
 #include "NRipLayout.h"
 #include "NRipObject.h"
@@ -306,6 +307,27 @@ QelVImage* NRipEngine::_getPageImage(int page)
     return &_images[size_t(page)];
 }
 
+std::vector<std::string> NRipEngine::_sourcePlateNames(int page, int bands)
+{
+    NRipPage* pageAddr = _getPageAddr(page);
+    std::vector<NRipObject*> objects;
+    if (!_job || !pageAddr || pageAddr->ObjectsAddr(&objects, kRefactored) != 0)
+        return {};
+    // The source with the most channels is the one the page's plates count.
+    QelVImage widest;
+    for (NRipObject* object : objects) {
+        NPath url;
+        QelVImage source;
+        if (object && object->IsEnabled() && _job->GetSourceURLbyID(object->GetSourceId(), url) &&
+            _job->GetSourceImagebyURL(url, source) != 0 && source.isValid() &&
+            (!widest.isValid() || source.Bands() > widest.Bands()))
+            widest = source;
+    }
+    if (!widest.isValid() || widest.Bands() != bands)
+        return {};
+    return imageinfo::ChannelNames(widest);
+}
+
 QelVImage NRipEngine::_doPrepareCanvas(int page)
 {
     static_assert(sizeof(_DisplayInfo) == 14, "the writers read 14-byte display records");
@@ -317,10 +339,20 @@ QelVImage NRipEngine::_doPrepareCanvas(int page)
         _job->OutputInkNames(names);
         _job->OutputInkColors(colours);
         QelVImage* image = _getPageImage(page);
+        // Without an InkSet the plates take the channel names of the
+        // source they are, plate for plate; the names always describe the
+        // page's own channels, never a source's that the page left out.
+        if (names.empty())
+            for (const std::string& name : _sourcePlateNames(page, image->Bands())) {
+                NString text(name, NString::kEncodingUTF8);
+                text.Convert(NString::kEncodingMacRoman);
+                names.push_back(text);
+            }
         std::vector<std::string> texts;
         texts.reserve(names.size());
         for (const NString& name : names)
             texts.emplace_back(name.Empty() ? std::string() : name.Data());
+        texts.resize(size_t(std::max(image->Bands(), int(texts.size()))));
         std::vector<char*> pointers;
         pointers.reserve(texts.size());
         for (std::string& text : texts)

@@ -46,6 +46,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <vips/vips.h>
@@ -124,6 +125,9 @@ public:
     // The page image carrying the output's ink names and display colours;
     // the empty image on failure (logged).
     QelVImage _doPrepareCanvas(int page);
+    // The channel names of the page's widest source when its channels are
+    // the page's `bands` plates one for one; empty otherwise.
+    std::vector<std::string> _sourcePlateNames(int page, int bands);
     // The page table as built by the last preprocessing.
     const std::vector<re_PAGE>& Pages() const { return _pages; }
 
@@ -153,11 +157,15 @@ public:
     // flag has no effect): 0, -1 on failure, -13 when cancelled.
     int ExportToDisk(int page, NPath& folder, NString& name, NString& extension, bool);
     // The same for a given image written as page `page`, with the progress
-    // relay attached.
-    int ExportToDisk(const QelVImage& image, int page, NPath& folder, NString& name, NString& extension, bool);
+    // relay attached; `pageDepth` when the image is the page at the output's
+    // bits a channel (1, 2 and 4 bits are written as levels, where the
+    // format holds them), else it is written at its own depth (a preview).
+    int ExportToDisk(const QelVImage& image, int page, NPath& folder, NString& name, NString& extension,
+                     bool pageDepth);
     // The writer by extension with the option text of the output settings;
     // the file is made absolute and a link in it resolved.
-    int _exportToDisk(const QelVImage& image, int page, NPath& folder, NString& name, NString& extension, bool);
+    int _exportToDisk(const QelVImage& image, int page, NPath& folder, NString& name, NString& extension,
+                      bool pageDepth);
     // Empty folder, name and extension taken from the output settings (then
     // the ticket's folder and name); 0, or -1 when the settings cannot be read.
     int _composeOutputFileName(NPath& folder, NString& name, NString& extension);

@@ -122,11 +122,11 @@ int NRipEngine::ExportToDisk(int page, NPath& folder, NString& name, NString& ex
     const QelVImage canvas = _doPrepareCanvas(page);
     // An incomplete name makes the writer fail below.
     _composeOutputFileName(f, n, e);
-    return ExportToDisk(canvas, page, f, n, e, false);
+    return ExportToDisk(canvas, page, f, n, e, true);
 }
 
-int NRipEngine::ExportToDisk(const QelVImage& image, int page, NPath& folder, NString& name, NString& extension,
-                             bool)
+int NRipEngine::ExportToDisk(const QelVImage& image, int page, NPath& folder, NString& name,
+                             NString& extension, bool pageDepth)
 {
     const std::string file = utf8(folder) + (utf8(folder).empty() || utf8(folder).back() == '/' ? "" : "/") +
                              utf8(name) + "." + utf8(extension);
@@ -142,10 +142,10 @@ int NRipEngine::ExportToDisk(const QelVImage& image, int page, NPath& folder, NS
         ConnectProgress(copy.image);
         BeginProgress();
         const QelVImage written(copy.image);
-        result = _exportToDisk(written, page, folder, name, extension, false);
+        result = _exportToDisk(written, page, folder, name, extension, pageDepth);
         EndProgress(result == 0);
     } else {
-        result = _exportToDisk(image, page, folder, name, extension, false);
+        result = _exportToDisk(image, page, folder, name, extension, pageDepth);
     }
     if (result != 0)
         NLog::Error("NRipEngine::ExportToDisk: Error exporting " + utf8(_job ? _job->FileName() : NPath()) +
@@ -154,7 +154,7 @@ int NRipEngine::ExportToDisk(const QelVImage& image, int page, NPath& folder, NS
 }
 
 int NRipEngine::_exportToDisk(const QelVImage& image, int page, NPath& folder, NString& name,
-                              NString& extension, bool)
+                              NString& extension, bool pageDepth)
 {
     const char* where = "NRipEngine::_exportToDisk: ";
     try {
@@ -176,7 +176,7 @@ int NRipEngine::_exportToDisk(const QelVImage& image, int page, NPath& folder, N
         const NString extraParams = _job->OutputExtraParams();
         const NString byteOrder = _job->OutputByteOrder();
         const NString photometric = _job->OutputPhotometric();
-        const int32_t bits = _job->OutputBPC();
+        const int32_t bits = pageDepth ? _job->OutputBPC() : 8;
 
         NString split;
         NRipPage* pageElement = _getPageAddr(page);
@@ -202,6 +202,10 @@ int NRipEngine::_exportToDisk(const QelVImage& image, int page, NPath& folder, N
             writer, ext, in->Type, in->Bands, "The page" + (pageId.Empty() ? "" : " " + utf8(pageId)));
         if (!lost.empty())
             throw QelImageFormatNotSupportedException(lost, QelImageFormatNotSupportedException::eCode);
+        const std::string shallow = ripexport::DepthLost(
+            writer, ext, in->Type, in->Bands, bits, "The page" + (pageId.Empty() ? "" : " " + utf8(pageId)));
+        if (!shallow.empty())
+            throw QelImageFormatNotSupportedException(shallow, QelImageFormatNotSupportedException::eCode);
 
         switch (writer) {
         case ripexport::TWriter::kTiff: {
@@ -216,7 +220,20 @@ int NRipEngine::_exportToDisk(const QelVImage& image, int page, NPath& folder, N
             tiff.dataBits = uint64_t(in->Xsize) * uint64_t(in->Ysize) * uint64_t(in->Bands) *
                             uint64_t(vips_format_sizeof(in->BandFmt)) * 8;
             tiff.photometric = utf8(photometric);
-            raiseUnlessWritten(qel_vips2tiff(in, (target + ":" + ripexport::TiffOptions(tiff)).c_str()));
+            // A page of 1, 2 or 4 bits is written as levels, darkest first:
+            // each sample the nearest of them (1 bit: half ink and above is
+            // ink).
+            TOwned levels;
+            VipsImage* out = in;
+            if (bits == 1 || bits == 2 || bits == 4) {
+                const double full = in->BandFmt == VIPS_FORMAT_USHORT ? 65535.0 : 255.0;
+                TOwned scaled;
+                if (vips_linear1(in, &scaled.image, double((1 << bits) - 1) / full, 0.5, nullptr) != 0 ||
+                    vips_cast_uchar(scaled.image, &levels.image, nullptr) != 0)
+                    throw vips::VError(vipsError());
+                out = levels.image;
+            }
+            raiseUnlessWritten(qel_vips2tiff(out, (target + ":" + ripexport::TiffOptions(tiff)).c_str()));
             break;
         }
         case ripexport::TWriter::kJpeg: {

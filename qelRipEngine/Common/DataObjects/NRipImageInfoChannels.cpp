@@ -1,5 +1,7 @@
 #include "NRipImageInfoChannels.h"
 
+#include "QelSampleOps.h"
+
 #include "NException.h"
 #include "NRipUtils.h"
 #include "NXML.h"
@@ -8,6 +10,7 @@
 
 #include <vips/vips.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -206,18 +209,17 @@ void appendList(NXML& document, const char* list, const std::vector<NDataContain
 
 } // namespace
 
-void AppendChannelTables(const QelVImage& image, qelCMM_Profile profile, NXML& document)
+std::vector<std::string> ChannelNames(const QelVImage& image)
 {
     const VipsImage* vi = image.image();
     const int bands = vi->Bands;
-    const Process process = processOf(vi);
     static const char* const kRGBNames[] = {"Red", "Green", "Blue"};
     static const char* const kLabNames[] = {"Lightness", "a", "b"};
     static const char* const kCMYKNames[] = {"Cyan", "Magenta", "Yellow", "Black"};
     static const char* const kGrayNames[] = {"Gray"};
     const char* const* names = nullptr;
     int k = 0;
-    switch (process) {
+    switch (processOf(vi)) {
     case Process::kRGB:
         names = kRGBNames, k = 3;
         break;
@@ -233,29 +235,39 @@ void AppendChannelTables(const QelVImage& image, qelCMM_Profile profile, NXML& d
     case Process::kNone:
         break;
     }
-
-    // Names.
-    std::vector<NDataContainerAttributesList> rows;
+    std::vector<std::string> out;
     for (int i = 0; i < k; ++i)
-        rows.push_back({{"name", names[i]}, {"index", std::to_string(i)}});
-    int next = k;
+        out.emplace_back(names[i]);
     TBuffer nameBuffer;
     if (NRipUtils::_getRsrcChannelNames(image, &nameBuffer.size, &nameBuffer.data) == 0 && nameBuffer.data) {
         const uint8_t* p = nameBuffer.bytes();
-        for (unsigned long at = 0; at < nameBuffer.size;) {
+        for (unsigned long at = 0; at < nameBuffer.size && int(out.size()) < bands;) {
             const unsigned length = p[at];
             if (length == 0 || at + 1 + length > nameBuffer.size)
                 break;
-            if (next < bands) {
-                const NString name(std::string(reinterpret_cast<const char*>(p + at + 1), length));
-                rows.push_back({{"name", name.Data(NString::kEncodingUTF8)}, {"index", std::to_string(next)}});
-            }
-            ++next;
+            const NString name(std::string(reinterpret_cast<const char*>(p + at + 1), length));
+            out.push_back(name.Data(NString::kEncodingUTF8));
             at += 1 + length;
         }
     }
-    for (int alpha = 1; next < bands; ++next, ++alpha)
-        rows.push_back({{"name", "Alpha " + std::to_string(alpha)}, {"index", std::to_string(next)}});
+    out.resize(size_t(std::max(bands, k)));
+    return out;
+}
+
+void AppendChannelTables(const QelVImage& image, qelCMM_Profile profile, NXML& document)
+{
+    const VipsImage* vi = image.image();
+    const int bands = vi->Bands;
+    const Process process = processOf(vi);
+
+    // Names: the unnamed extra channels are "Alpha n".
+    std::vector<NDataContainerAttributesList> rows;
+    const std::vector<std::string> names = ChannelNames(image);
+    for (int i = 0, alpha = 1; i < int(names.size()); ++i) {
+        const std::string name =
+            names[size_t(i)].empty() ? "Alpha " + std::to_string(alpha++) : names[size_t(i)];
+        rows.push_back({{"name", name}, {"index", std::to_string(i)}});
+    }
     appendList(document, "ChannelNames", rows);
 
     // Colours.
@@ -300,7 +312,7 @@ void AppendChannelTables(const QelVImage& image, qelCMM_Profile profile, NXML& d
         c.previewRGB = preview(t.gray, black, kGray16);
         rows.push_back(row(0, c));
     }
-    next = k;
+    int next = qelvips::ColourChannelsOf(VipsInterpretation(vi->Type));
     TBuffer colours;
     if (NRipUtils::_getRsrcChannelColors(image, &colours.size, &colours.data) == 0 && colours.data) {
         for (unsigned long at = 0; at + kRecordSize <= colours.size; at += kRecordSize, ++next)

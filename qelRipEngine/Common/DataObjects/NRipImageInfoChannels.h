@@ -10,11 +10,18 @@
 #include "qelCMM.h"
 
 #include <string>
+#include <vector>
 
 class NXML;
 class QelVImage;
 
 namespace imageinfo {
+
+// The names of the image's channels: the process channels' fixed names (all
+// of them, even where the image has fewer bands), then one a further band,
+// the names of its channel-names resource in order (UTF-8); an extra
+// channel the resource does not name has an empty name.
+std::vector<std::string> ChannelNames(const QelVImage& image);
 
 // Appends both tables under the document's root. The profile (may be null)
 // stays the caller's. Throws on a failure of the document or of qelCMM;

@@ -283,6 +283,27 @@ public:
     // The bands to add (or, negative, to remove) for the output's channel
     // count; a transparency band stays.
     NRipTransform* CheckBandDifference(NRipObject* object, int32_t bands, int32_t transparencyIndex);
+    // The channels of the object's page: the InkSet's NumChannels, else the
+    // output space's, else (MULTICHANNEL) the object's source's; 0 when none
+    // of them can be had.
+    int32_t PageChannelsFor(NRipObject* object);
+
+    // --- Warnings -------------------------------------------------------------------------------
+    // A warning of the job (what the job does that the ticket may not
+    // expect, and goes on): kept once, however often it is made (a page
+    // rendered again, an object refactored again), until the caller is told.
+    void AddWarning(const std::string& text);
+    // The warnings made since the last call, in the order they were made.
+    std::vector<std::string> TakeWarnings();
+    // Warns of the plates of an object's image (`plates` of them, its
+    // transparency band not counted) that its page leaves out: the extra
+    // channels after the colour channels when the image is `converted` to
+    // the page's space, else those beyond the page's channels. The warning
+    // names each plate (by its channel name, else its number) and the
+    // source: "The CMYK page leaves out the plates Gold and Scarlet of
+    // design.tif".
+    void WarnOfLeftOutPlates(NRipObject* object, const QelVImage& image, int32_t plates, bool converted,
+                             const NString& source);
     // Appends the map-LUT and ink-limit transforms; -1 before a refactor.
     int32_t CheckOutputMapLut(std::vector<NRipTransform*>& list);
     NRipTransform* CheckColorSampler();
@@ -493,6 +514,10 @@ private:
     int32_t _workingCMM = 0;
     NPath _fileName;
     TRipJobLimits _limits = DefaultRipJobLimits();
+    // Every warning made (each once) and how many of them were told.
+    NMutex _warningsMutex;
+    std::vector<std::string> _warnings;
+    size_t _warningsTold = 0;
     // The band order of the output's inks that CheckInkset makes the
     // objects' transforms from, made once a refactor (null: none), and
     // whether it was made.

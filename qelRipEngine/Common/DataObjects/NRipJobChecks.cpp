@@ -163,14 +163,14 @@ NRipTransform* NRipJob::CheckChromundCMMBandDifference()
     return withData<NRipBandCountTransform>(NRipUtils::_createBandCountData(channels));
 }
 
-NRipTransform* NRipJob::CheckBandDifference(NRipObject* object, int32_t bands, int32_t transparencyIndex)
+int32_t NRipJob::PageChannelsFor(NRipObject* object)
 {
     int32_t target = 0;
     _numChannels(target);
     if (target == 0) {
         NString space;
         if (!_value("Space", space))
-            return nullptr;
+            return 0;
         const std::string name = space.Data(kUTF8);
         // A GRAY page is one channel, whatever the source was before its
         // conversion to grey.
@@ -186,9 +186,9 @@ NRipTransform* NRipJob::CheckBandDifference(NRipObject* object, int32_t bands, i
     if (target == 0) {
         NPath url;
         QelVImage image;
-        if (!object || !GetSourceURLbyID(object->GetSourceId(), url) || GetSourceImagebyURL(url, image) == 0 ||
-            !image.isValid())
-            return nullptr;
+        if (!object || !GetSourceURLbyID(object->GetSourceId(), url) ||
+            GetSourceImagebyURL(url, image) == 0 || !image.isValid())
+            return 0;
         switch (image.Type()) {
         case VIPS_INTERPRETATION_LAB:
         case VIPS_INTERPRETATION_LABQ:
@@ -203,6 +203,14 @@ NRipTransform* NRipJob::CheckBandDifference(NRipObject* object, int32_t bands, i
         default: break;
         }
     }
+    return target;
+}
+
+NRipTransform* NRipJob::CheckBandDifference(NRipObject* object, int32_t bands, int32_t transparencyIndex)
+{
+    const int32_t target = PageChannelsFor(object);
+    if (target == 0)
+        return nullptr;
     int32_t difference = target - bands;
     if (transparencyIndex != -1 && target < bands)
         difference += 1; // the transparency band stays

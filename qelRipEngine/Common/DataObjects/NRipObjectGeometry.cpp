@@ -554,6 +554,8 @@ void NRipObject::_completeOutput(uint64_t flags, NRipBasePtrArray* providers, TG
         add(fit.conversion);
         sort();
     }
+    job.WarnOfLeftOutPlates(this, image, channels - (transparency != -1 ? 1 : 0), fit.conversion != nullptr,
+                            source);
     channels = fit.channels;
     add(job.CheckBandDifference(this, channels, transparency));
 }

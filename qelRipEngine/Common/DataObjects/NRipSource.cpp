@@ -199,7 +199,7 @@ bool NRipSource::_checkSource(NRipBasePtrArray* providers)
                                        &replacement) < 0)
             throw QelNotFoundFileException(url.Data(kUTF8), QelNotFoundFileException::eCode);
         if (!replacement.empty())
-            url = NPath(replacement);
+            url = NPath(replacement, kUTF8);
         url = url.Absolute();
         url.ResolveAlias();
         SetAttributeForKey("URL", url, kRefactored);

@@ -1,10 +1,12 @@
 // Which pages a writer holds whole: a page written to a format that cannot
-// hold all its channels would lose plates and still be reported as written,
-// so the engine refuses it before it writes.
+// hold all its channels, or its bits a channel, would lose plates or levels
+// and still be reported as written, so the engine refuses it before it
+// writes.
 
 #include "NRipWriterOptions.h"
 
 #include "NRipColourKind.h"
+#include "QelTiff.h"
 
 namespace ripexport {
 
@@ -66,6 +68,23 @@ std::string ChannelsLost(TWriter writer, const std::string& extension, int inter
     return page + " has " + channelsOf(kind, bands) + ", which a " + format + " file (." + extension +
            ") cannot hold (it holds " + holds +
            "); write the page as TIFF, PSD, PSB or VIPS (OutputFormat tif, psd, psb or vips)";
+}
+
+std::string DepthLost(TWriter writer, const std::string& extension, int interpretation, int bands, int bits,
+                      const std::string& page)
+{
+    if (bits != 1 && bits != 2 && bits != 4)
+        return std::string();
+    const std::string depth = std::to_string(bits) + (bits == 1 ? " bit" : " bits");
+    if (writer == TWriter::kTiff) {
+        if (qelvips__tiff_packs_levels(interpretation, bands))
+            return std::string();
+        return page + " has " + channelsOf(RipColourKindOf(interpretation), bands) + " of " + depth +
+               ", which a TIFF file holds only for a grey, RGB or CMYK page or one plate; give "
+               "BitsPerComponent 8 or 16";
+    }
+    return page + " is of " + depth + " a channel, which ." + extension +
+           " files cannot hold; write the page as TIFF (OutputFormat tif) or give BitsPerComponent 8 or 16";
 }
 
 } // namespace ripexport

@@ -50,6 +50,12 @@ struct TTiffSettings {
 // the page at the start of the text ("The page 2") (NRipWriterChannels.cpp).
 std::string ChannelsLost(TWriter writer, const std::string& extension, int interpretation, int bands,
                          const std::string& page);
+// Whether the writer holds a page of `bits` bits a channel: "" when it does
+// (every writer 8 and 16 bits), else the refusal naming the format and what
+// to write instead. Only TIFF holds 1, 2 and 4 bits: a page of one channel,
+// RGB or CMYK, as its writer packs them (NRipWriterChannels.cpp).
+std::string DepthLost(TWriter writer, const std::string& extension, int interpretation, int bands, int bits,
+                      const std::string& page);
 
 // The text after the path and its ":".
 std::string TiffOptions(const TTiffSettings& settings);

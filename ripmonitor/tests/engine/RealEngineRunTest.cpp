@@ -726,6 +726,25 @@ TEST_F(RealEngineRun, AnElementTheEngineDoesNotReadIsWarnedOfWithItsLineAndTheJo
     ExpectThePage();
 }
 
+// A source with more channels than the page (the sample design's Gold and
+// Scarlet on an RGB page) completes with the warning naming the plates left
+// out and the source, in the monitor's log and its row.
+TEST_F(RealEngineRun, ThePlatesAPageLeavesOutAreWarnedOfAndTheJobCompletes)
+{
+    const QString ticket = QString::fromStdString(
+        dir.write("jobs/design.xml", Ticket(QEL_SAMPLES_DIR "/design.tif", dir / "out")));
+    const TCapturedWarnings warnings;
+    QNQueue queue(Path("rm-design.xml"));
+    ASSERT_NO_FATAL_FAILURE(RunAlone(queue, ticket));
+    EXPECT_EQ(queue.Text(0, QNQueue::kColState).toStdString(), "Completed");
+    const std::string warning = "The RGB page leaves out the plates Gold and Scarlet of design.tif";
+    const std::vector<std::string> taken = warnings.Taken();
+    EXPECT_EQ(std::count(taken.begin(), taken.end(), "qelRipMonitor: " + warning), 1)
+        << ::testing::PrintToString(taken);
+    EXPECT_EQ(queue.Text(0, QNQueue::kColMessage).toStdString(), "Completed with 1 warning: " + warning);
+    EXPECT_TRUE(fs::is_regular_file(dir.path() / "out" / "card-print.tif"));
+}
+
 // A container the engine refuses (one that would unpack far beyond its
 // cap) fails with the reason in its row, as qelRipTicket tells it, not only
 // with the container's path; on one line.

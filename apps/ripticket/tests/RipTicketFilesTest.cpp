@@ -1,0 +1,395 @@
+// qelRipTicket on files other programs write and read: CMYK JPEG sources
+// written by libjpeg alone and the RIP's CMYK JPEG read back by libjpeg;
+// PSB as the large-document format; channel names true to the file and the
+// plates a page leaves out; pages of 1 and 2 bits.
+#include "LibjpegCmyk.h"
+#include "PeerProgram.h"
+#include "RipTicketPlates.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+#include <tiffio.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using ripticket::ReadPlates;
+using ripticket::RunTicket;
+
+constexpr const char* kCmykProfile = "/usr/share/color/icc/ghostscript/default_cmyk.icc";
+constexpr int kWidth = 16, kHeight = 8;
+
+// A page of one source placed at its corner, 72 dpi, as large as the source.
+std::string PageTicket(const std::string& source, const std::string& space, const std::string& format,
+                       const std::string& more = std::string())
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Job><Sources><Source Id=\"1\" URL=\"" + source +
+           "\"/></Sources><Output><ResolutionX>72</ResolutionX><ResolutionY>72</ResolutionY>"
+           "<ResolutionUnits>dpi</ResolutionUnits><Space>" +
+           space + "</Space>" + more +
+           "<WorkingProfile><Profile Space=\"CMYK\" Filename=\"" + kCmykProfile +
+           "\"/></WorkingProfile><OutputFileName>page</OutputFileName><OutputFormat>" + format +
+           "</OutputFormat></Output><Layout ResolutionX=\"72\" ResolutionY=\"72\"><Page Id=\"1\" width=\"" +
+           std::to_string(kWidth) + "\" height=\"" + std::to_string(kHeight) +
+           "\"><Objects><Object Id=\"1\" SourceID=\"1\" left=\"0\" "
+           "top=\"0\"/></Objects></Page></Layout></Job>\n";
+}
+
+// Full cyan on the left half, full black on the right, as ink amounts.
+std::vector<uint8_t> CyanAndBlack()
+{
+    std::vector<uint8_t> ink;
+    for (int y = 0; y < kHeight; y++)
+        for (int x = 0; x < kWidth; x++) {
+            const bool cyan = x < kWidth / 2;
+            ink.insert(ink.end(), {uint8_t(cyan ? 255 : 0), 0, 0, uint8_t(cyan ? 0 : 255)});
+        }
+    return ink;
+}
+
+class RipTicketFiles : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fs::create_directories(Root());
+        fs::create_directories(Out());
+    }
+    fs::path Root() const { return dir.path() / "root"; }
+    fs::path Out() const { return dir.path() / "out"; }
+    qeltest::TempDir dir;
+};
+
+} // namespace
+
+// A CMYK JPEG as every other program writes it (libjpeg alone, the Adobe
+// marker, samples 255 minus the ink) keeps its ink on a CMYK TIFF page.
+TEST_F(RipTicketFiles, ACmykJpegOfAnotherProgramKeepsItsInk)
+{
+    ASSERT_EQ(qeltest::WriteCmykJpeg((dir.path() / "cmyk.jpg").string(), kWidth, kHeight, CyanAndBlack()), "");
+    const std::string ticket = dir.write("job.xml", PageTicket("cmyk.jpg", "CMYK", "tif"));
+    const fs::path output = Out() / "page.tif";
+    const qeltest::ProgramRun run = RunTicket({ticket, "-o", output.string()}, Root());
+    ASSERT_TRUE(run.ok()) << run.err;
+    const ripticket::TPlates t = ReadPlates(output, {{2, 2}, {kWidth - 3, 2}});
+    ASSERT_EQ(t.samples, 4);
+    ASSERT_EQ(t.pixels.size(), 2u);
+    const std::vector<std::vector<int>> expected = {{255, 0, 0, 0}, {0, 0, 0, 255}};
+    for (size_t p = 0; p < 2; p++) {
+        ASSERT_EQ(t.pixels[p].size(), 4u);
+        for (size_t b = 0; b < 4; b++)
+            EXPECT_NEAR(t.pixels[p][b], expected[p][b], 3) << "pixel " << p << ", band " << b;
+    }
+}
+
+// The RIP's CMYK JPEG reads in libjpeg, by the convention, as the ink of the
+// page.
+TEST_F(RipTicketFiles, TheRipsCmykJpegReadsInLibjpegAsItsInk)
+{
+    const std::vector<uint8_t> ink = CyanAndBlack();
+    ASSERT_EQ(qeltest::WriteCmykJpeg((dir.path() / "cmyk.jpg").string(), kWidth, kHeight, ink), "");
+    const std::string ticket = dir.write("job.xml", PageTicket("cmyk.jpg", "CMYK", "jpg"));
+    const fs::path output = Out() / "page.jpg";
+    const qeltest::ProgramRun run = RunTicket({ticket, "-o", output.string()}, Root());
+    ASSERT_TRUE(run.ok()) << run.err;
+    const qeltest::TCmykJpeg back = qeltest::ReadCmykJpeg(output.string());
+    ASSERT_EQ(back.error, "");
+    EXPECT_TRUE(back.adobeMarker);
+    ASSERT_EQ(back.width, kWidth);
+    ASSERT_EQ(back.height, kHeight);
+    for (int x : {2, kWidth - 3})
+        for (size_t b = 0; b < 4; b++)
+            EXPECT_NEAR(back.ink[size_t(2 * kWidth + x) * 4 + b], ink[size_t(2 * kWidth + x) * 4 + b], 4)
+                << "x " << x << ", band " << b;
+}
+
+// A .psb is the large-document format, version 2, whatever the page's size;
+// a .psd of the same page stays version 1. ImageMagick reads both as the
+// page they hold.
+TEST_F(RipTicketFiles, PsbIsVersionTwoWhateverItsSizeAndPsdVersionOne)
+{
+    ASSERT_EQ(qeltest::WriteCmykJpeg((dir.path() / "cmyk.jpg").string(), kWidth, kHeight, CyanAndBlack()), "");
+    const std::string identify = qeltest::FindProgram("identify");
+    for (const auto& [format, version] : {std::pair{"psb", 2}, std::pair{"psd", 1}}) {
+        SCOPED_TRACE(format);
+        const std::string ticket = dir.write("job.xml", PageTicket("cmyk.jpg", "CMYK", format));
+        const fs::path output = Out() / (std::string("page.") + format);
+        const qeltest::ProgramRun run = RunTicket({ticket, "-o", output.string()}, Root());
+        ASSERT_TRUE(run.ok()) << run.err;
+        std::ifstream in(output, std::ios::binary);
+        std::string header(6, '\0');
+        in.read(header.data(), 6);
+        EXPECT_EQ(header, std::string("8BPS\0", 5) + char(version));
+        QEL_REQUIRE_PEER(!identify.empty(), "ImageMagick's identify");
+        const qeltest::ProgramRun read = qeltest::RunProgram({identify, "-format", "%w %h %[colorspace]", output});
+        EXPECT_TRUE(read.ok()) << read.err;
+        EXPECT_EQ(read.out, std::to_string(kWidth) + " " + std::to_string(kHeight) + " CMYK");
+    }
+}
+
+// The sample design (CMYK, Gold and Scarlet) on a page of each space: the
+// channel names written are the file's own channels, in order, and the
+// plates a page leaves out are told once, on standard error, naming them
+// and the source; the job succeeds.
+TEST_F(RipTicketFiles, ChannelNamesAreTheFilesChannelsAndThePlatesLeftOutAreTold)
+{
+    std::filesystem::copy_file(fs::path(QEL_SAMPLES_DIR) / "design.tif", dir.path() / "design.tif");
+    struct TRow {
+        const char* space;
+        std::vector<std::string> names;
+        const char* warning; // the standard error's whole text
+    };
+    const TRow rows[] = {
+        {"GRAY", {}, "qelRipTicket: The GRAY page leaves out the plates Gold and Scarlet of design.tif\n"},
+        {"RGB", {}, "qelRipTicket: The RGB page leaves out the plates Gold and Scarlet of design.tif\n"},
+        {"LAB", {}, "qelRipTicket: The LAB page leaves out the plates Gold and Scarlet of design.tif\n"},
+        {"CMYK", {}, "qelRipTicket: The CMYK page leaves out the plates Gold and Scarlet of design.tif\n"},
+        {"MULTICHANNEL", {"Cyan", "Magenta", "Yellow", "Black", "Gold", "Scarlet"}, ""},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.space);
+        const std::string ticket = dir.write("job.xml", PageTicket("design.tif", row.space, "tif"));
+        const fs::path output = Out() / "page.tif";
+        const qeltest::ProgramRun run = RunTicket({ticket, "-o", output.string()}, Root());
+        ASSERT_TRUE(run.ok()) << run.err;
+        EXPECT_EQ(run.err, row.warning);
+        const ripticket::TPlates t = ReadPlates(output, {});
+        EXPECT_EQ(t.names, row.names);
+    }
+}
+
+namespace {
+
+// An 8-bit grey TIFF at 72 dpi whose every row is `row`; false when libtiff
+// cannot write it.
+bool WriteGreyTiff(const fs::path& path, const std::vector<uint8_t>& row, uint32_t height)
+{
+    TIFF* tiff = TIFFOpen(path.c_str(), "w");
+    if (!tiff)
+        return false;
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, uint32_t(row.size()));
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, height);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+    TIFFSetField(tiff, TIFFTAG_XRESOLUTION, 72.0f);
+    TIFFSetField(tiff, TIFFTAG_YRESOLUTION, 72.0f);
+    std::vector<uint8_t> line(row);
+    bool ok = true;
+    for (uint32_t y = 0; y < height && ok; ++y)
+        ok = TIFFWriteScanline(tiff, line.data(), y, 0) == 1;
+    TIFFClose(tiff);
+    return ok;
+}
+
+} // namespace
+
+// A grey page of 1 or 2 bits keeps its picture: each sample becomes the
+// nearest of its levels (1 bit: half ink and above is ink), written as
+// TIFF readers read that depth and photometric (1 bit MinIsWhite, 2 bits
+// MinIsBlack); libtiff and ImageMagick read the levels back.
+TEST_F(RipTicketFiles, OneAndTwoBitPagesKeepTheirPicture)
+{
+    std::vector<uint8_t> ramp;
+    for (int x = 0; x < kWidth; x++)
+        ramp.push_back(uint8_t(x * 255 / (kWidth - 1)));
+    ASSERT_TRUE(WriteGreyTiff(dir.path() / "ramp.tif", ramp, kHeight));
+    const std::string convert = qeltest::FindProgram("convert");
+    for (const int bits : {1, 2}) {
+        SCOPED_TRACE(bits);
+        const std::string ticket = dir.write(
+            "job.xml", PageTicket("ramp.tif", "GRAY", "tif",
+                                  "<BitsPerComponent>" + std::to_string(bits) + "</BitsPerComponent>"));
+        const fs::path output = Out() / "page.tif";
+        const qeltest::ProgramRun run = RunTicket({ticket, "-o", output.string()}, Root());
+        ASSERT_TRUE(run.ok()) << run.err;
+        const int top = (1 << bits) - 1;
+        // The nearest level of each sample, 0 the darkest, and its 8-bit grey.
+        std::vector<int> expected;
+        for (uint8_t v : ramp)
+            expected.push_back((v * top + 127) / 255);
+
+        TIFF* tiff = TIFFOpen(output.c_str(), "r");
+        ASSERT_NE(tiff, nullptr);
+        uint16_t depth = 0, photometric = 0;
+        TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &depth);
+        TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric);
+        std::vector<uint8_t> line(size_t(TIFFScanlineSize(tiff)));
+        const bool read = TIFFReadScanline(tiff, line.data(), 0, 0) == 1;
+        TIFFClose(tiff);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(depth, bits);
+        EXPECT_EQ(photometric, bits == 1 ? PHOTOMETRIC_MINISWHITE : PHOTOMETRIC_MINISBLACK);
+        for (int x = 0; x < kWidth; x++) {
+            const int code = (line[size_t(x * bits / 8)] >> (8 - bits - (x * bits) % 8)) & top;
+            EXPECT_EQ(photometric == PHOTOMETRIC_MINISWHITE ? top - code : code, expected[size_t(x)])
+                << "pixel " << x << " of " << int(ramp[size_t(x)]);
+        }
+
+        QEL_REQUIRE_PEER(!convert.empty(), "ImageMagick's convert");
+        const qeltest::ProgramRun grey = qeltest::RunProgram(
+            {convert, output.string(), "-crop", std::to_string(kWidth) + "x1+0+0", "-depth", "8", "gray:-"});
+        ASSERT_TRUE(grey.ok()) << grey.err;
+        ASSERT_EQ(grey.out.size(), size_t(kWidth));
+        for (int x = 0; x < kWidth; x++)
+            EXPECT_EQ(uint8_t(grey.out[size_t(x)]), expected[size_t(x)] * 255 / top) << "pixel " << x;
+    }
+}
+
+// A CMYK page of 1 or 2 bits keeps its ink: TIFF stores each plate's
+// nearest level of ink, which ImageMagick reads back.
+TEST_F(RipTicketFiles, OneAndTwoBitCmykPagesKeepTheirInk)
+{
+    ASSERT_EQ(qeltest::WriteCmykJpeg((dir.path() / "cmyk.jpg").string(), kWidth, kHeight, CyanAndBlack()), "");
+    const std::string convert = qeltest::FindProgram("convert");
+    for (const int bits : {1, 2}) {
+        SCOPED_TRACE(bits);
+        const std::string ticket =
+            dir.write("job.xml", PageTicket("cmyk.jpg", "CMYK", "tif",
+                                            "<BitsPerComponent>" + std::to_string(bits) + "</BitsPerComponent>"));
+        const fs::path output = Out() / "page.tif";
+        const qeltest::ProgramRun run = RunTicket({ticket, "-o", output.string()}, Root());
+        ASSERT_TRUE(run.ok()) << run.err;
+        TIFF* tiff = TIFFOpen(output.c_str(), "r");
+        ASSERT_NE(tiff, nullptr);
+        uint16_t depth = 0, samples = 0, photometric = 0;
+        TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &depth);
+        TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
+        TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric);
+        TIFFClose(tiff);
+        EXPECT_EQ(depth, bits);
+        EXPECT_EQ(samples, 4);
+        EXPECT_EQ(photometric, PHOTOMETRIC_SEPARATED);
+        QEL_REQUIRE_PEER(!convert.empty(), "ImageMagick's convert");
+        const qeltest::ProgramRun read = qeltest::RunProgram(
+            {convert, output.string(), "-format",
+             "%[pixel:p{2,2}] %[pixel:p{" + std::to_string(kWidth - 3) + ",2}]", "info:"});
+        ASSERT_TRUE(read.ok()) << read.err;
+        EXPECT_EQ(read.out, "cmyk(255,0,0,0) cmyk(0,0,0,255)");
+    }
+}
+
+// A format that cannot hold a page's bits refuses it before anything is
+// written: only TIFF holds 1, 2 and 4 bits, for a grey, RGB or CMYK page or
+// one plate.
+TEST_F(RipTicketFiles, AFormatThatCannotHoldThePagesBitsRefusesIt)
+{
+    ASSERT_TRUE(WriteGreyTiff(dir.path() / "ramp.tif", std::vector<uint8_t>(kWidth, 100), kHeight));
+    fs::copy_file(fs::path(QEL_SAMPLES_DIR) / "design.tif", dir.path() / "design.tif");
+    struct TRow {
+        const char* source;
+        const char* space;
+        const char* format;
+        int bits;
+        const char* refusal;
+    };
+    const TRow rows[] = {
+        {"ramp.tif", "GRAY", "png", 1,
+         "The page 1 is of 1 bit a channel, which .png files cannot hold; write the page as TIFF "
+         "(OutputFormat "
+         "tif) or give BitsPerComponent 8 or 16\n"},
+        {"ramp.tif", "GRAY", "psd", 2,
+         "The page 1 is of 2 bits a channel, which .psd files cannot hold; write the page as TIFF "
+         "(OutputFormat "
+         "tif) or give BitsPerComponent 8 or 16\n"},
+        {"ramp.tif", "LAB", "tif", 2,
+         "the job failed: Bits per component transformation error: A Lab page has no depth of 2 bits; give "
+         "BitsPerComponent 8 or 16\n"},
+        {"design.tif", "MULTICHANNEL", "tif", 2,
+         "The page 1 has 6 channels (ink plates) of 2 bits, which a TIFF file holds only for a grey, RGB or "
+         "CMYK page or one plate; give BitsPerComponent 8 or 16\n"},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(std::string(row.space) + " " + row.format);
+        fs::remove_all(Out());
+        fs::create_directories(Out());
+        const std::string ticket = dir.write(
+            "job.xml", PageTicket(row.source, row.space, row.format,
+                                  "<BitsPerComponent>" + std::to_string(row.bits) + "</BitsPerComponent>"));
+        const qeltest::ProgramRun run =
+            RunTicket({ticket, "-o", (Out() / (std::string("page.") + row.format)).string()}, Root());
+        EXPECT_EQ(run.exitStatus, 1);
+        EXPECT_NE(run.err.find(row.refusal), std::string::npos) << run.err;
+        EXPECT_TRUE(fs::is_empty(Out()));
+    }
+}
+
+// A ticket's names are read in the ticket's own encoding (UTF-8 unless its
+// declaration says otherwise): sources named with accents, spaces, other
+// scripts and a decomposed accent are found, and a missing one is named as
+// the ticket writes it.
+TEST_F(RipTicketFiles, SourcesWithAccentedNamesAreFoundAndNamedAsWritten)
+{
+    const std::string jpeg = (dir.path() / "cmyk.jpg").string();
+    ASSERT_EQ(qeltest::WriteCmykJpeg(jpeg, kWidth, kHeight, CyanAndBlack()), "");
+    const fs::path output = Out() / "page.tif";
+    for (const std::string name :
+         {"été.tif", "my design 2.tif", "дизайн.tif", "設計.tif", "e\xcc\x81te\xcc\x81.tif"}) {
+        SCOPED_TRACE(name);
+        fs::copy_file(jpeg, dir.path() / name, fs::copy_options::overwrite_existing);
+        const std::string ticket = dir.write("job.xml", PageTicket(name, "CMYK", "tif"));
+        const qeltest::ProgramRun run = RunTicket({ticket, "-o", output.string()}, Root());
+        EXPECT_TRUE(run.ok()) << run.err;
+        EXPECT_TRUE(fs::is_regular_file(output));
+        fs::remove(output);
+    }
+    const std::string missing = dir.write("job.xml", PageTicket("absent é.tif", "CMYK", "tif"));
+    const qeltest::ProgramRun absent = RunTicket({missing, "-o", output.string()}, Root());
+    EXPECT_EQ(absent.exitStatus, 1);
+    EXPECT_NE(absent.err.find((dir.path() / "absent é.tif").string()), std::string::npos) << absent.err;
+
+    // The same name in a ticket that declares Latin-1.
+    std::string latin = PageTicket("\xe9t\xe9.tif", "CMYK", "tif");
+    latin.replace(latin.find("UTF-8"), 5, "ISO-8859-1");
+    const qeltest::ProgramRun run = RunTicket({dir.write("latin.xml", latin), "-o", output.string()}, Root());
+    EXPECT_TRUE(run.ok()) << run.err;
+}
+
+// A container zipped as users zip a folder's files (the ticket and its
+// sources at the archive's top) fails saying the ticket must lie in a
+// folder and how to zip one; the folder zipped as it says renders.
+TEST_F(RipTicketFiles, AContainerWithItsTicketAtTheTopSaysHowToZipIt)
+{
+    const std::string zip = qeltest::FindProgram("zip");
+    QEL_REQUIRE_PEER(!zip.empty(), "Info-ZIP's zip");
+    fs::create_directories(dir.path() / "job");
+    ASSERT_EQ(
+        qeltest::WriteCmykJpeg((dir.path() / "job" / "cmyk.jpg").string(), kWidth, kHeight, CyanAndBlack()),
+        "");
+    dir.write("job/job.xml", PageTicket("cmyk.jpg", "CMYK", "tif"));
+    const fs::path output = Out() / "page.tif";
+
+    const fs::path flat = dir.path() / "flat.xjb";
+    ASSERT_TRUE(
+        qeltest::RunProgram({zip, "-j", "-q", flat.string(), (dir.path() / "job" / "job.xml").string(),
+                             (dir.path() / "job" / "cmyk.jpg").string()})
+            .ok());
+    const qeltest::ProgramRun refused = RunTicket({flat.string(), "-o", output.string()}, Root());
+    EXPECT_EQ(refused.exitStatus, 1);
+    EXPECT_NE(
+        refused.err.find("The container " + flat.string() +
+                         " holds no ticket in a folder at its top (job.xml lies at the top itself): put "
+                         "the ticket and its sources in one folder and zip the folder, not its files, as "
+                         "'zip -r job.xjb job' does beside the folder job\n"),
+        std::string::npos)
+        << refused.err;
+    EXPECT_TRUE(fs::is_empty(Out()));
+
+    // As the message says, run beside the folder.
+    const fs::path folder = dir.path() / "folder.xjb";
+    const qeltest::ProgramRun zipped =
+        qeltest::RunProgram({"/bin/sh", "-c", "cd \"$1\" && exec \"$2\" -r -q \"$3\" job", "sh",
+                             dir.path().string(), zip, folder.string()});
+    ASSERT_TRUE(zipped.ok()) << zipped.err;
+    const qeltest::ProgramRun run = RunTicket({folder.string(), "-o", output.string()}, Root());
+    EXPECT_TRUE(run.ok()) << run.err;
+    EXPECT_TRUE(fs::is_regular_file(output));
+}
