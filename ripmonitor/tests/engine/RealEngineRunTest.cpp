@@ -831,6 +831,7 @@ TEST_F(RealEngineRun, AHotFolderTicketReadsNoSourceOutsideTheSourceFolders)
     const std::string hot = (dir.path() / "hot").string();
     fs::create_directories(dir.path() / "hot/orders");
     fs::create_symlink(pdf, dir.path() / "hot/orders/linked.pdf");
+    fs::create_symlink(dir.path() / "sources/none.pdf", dir.path() / "hot/orders/dangling.pdf");
     const std::string refusal = " lies outside the source folders of hot-folder jobs (" + hot +
                                 "); the preference SourceFolder adds a folder";
     struct Case {
@@ -847,7 +848,14 @@ TEST_F(RealEngineRun, AHotFolderTicketReadsNoSourceOutsideTheSourceFolders)
          "orders/linked.xml",
          Ticket("linked.pdf", ""),
          {},
-         "Refused: the source " + hot + "/orders/linked.pdf (which leads to " + pdf + ")" + refusal},
+         "Refused: the source " + hot + "/orders/linked.pdf" + refusal},
+        // Refused in the same words as the link to a file: the row never
+        // tells whether anything lies where a link leads.
+        {"linked to nothing",
+         "orders/dangling.xml",
+         Ticket("dangling.pdf", ""),
+         {},
+         "Refused: the source " + hot + "/orders/dangling.pdf" + refusal},
         {"in a container",
          "orders/box.xjb",
          "",
@@ -1000,6 +1008,50 @@ TEST_F(RealEngineRun, AHotFolderTransformsFileIsConfinedAndNeverWaitedOn)
         EXPECT_EQ(queue.Text(row, QNQueue::kColState).toStdString(), "Error");
         EXPECT_NE(queue.Text(row, QNQueue::kColMessage).toStdString().find(c.says), std::string::npos)
             << queue.Text(row, QNQueue::kColMessage).toStdString();
+        EXPECT_TRUE(fs::is_empty(dir.path() / "out"));
+        ++row;
+    }
+}
+
+// A mask separation of a hot-folder ticket that names files to write (a
+// device-link profile over a file of the monitor's user, CGATS files in a
+// folder of its) fails its job with the reason, and nothing is written
+// there: the private file keeps its bytes and no new file appears.
+TEST_F(RealEngineRun, AHotFolderMaskSeparationWritesNoFileTheTicketNames)
+{
+    ASSERT_NO_FATAL_FAILURE(WatchTheHotFolder({}));
+    fs::create_directories(dir.path() / "hot/orders");
+    const std::string profile = dir.write("private/profile.icc", "the user's own file");
+    ASSERT_EQ(::chmod(profile.c_str(), 0600), 0);
+    const std::string prefix = (dir.path() / "private/x").string();
+    const std::string colours = "<color RGB=\"255,255,255\"/><color RGB=\"255,0,0\"/></Vlrs>";
+    struct Case {
+        const char* what;
+        std::string vlrs;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"a device link over a private file",
+         "<Vlrs exportICCSegmentsSize=\"3\" exportICCFilePath=\"" + profile + "\">" + colours,
+         "Refused: exportICCFilePath names a file to write (" + profile + ")"},
+        {"CGATS files in a private folder", "<Vlrs exportCGATSPathPrefix=\"" + prefix + "\">" + colours,
+         "Refused: exportCGATSPathPrefix names a file to write (" + prefix + ")"},
+    };
+    qelRipMonitorMainWindow window(nullptr, Path("rm00.xml"));
+    QNQueue& queue = window.Queue();
+    int row = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(
+            DropAndWait(queue, row, "orders/mask" + std::to_string(row) + ".xml", TextTicket(c.vlrs, "")));
+        EXPECT_EQ(queue.Text(row, QNQueue::kColState).toStdString(), "Error");
+        const std::string message = queue.Text(row, QNQueue::kColMessage).toStdString();
+        EXPECT_NE(message.find(c.says), std::string::npos) << message;
+        EXPECT_EQ(qeltest::TempDir::read(profile), "the user's own file");
+        std::vector<std::string> files;
+        for (const auto& entry : fs::directory_iterator(dir.path() / "private"))
+            files.push_back(entry.path().filename().string());
+        EXPECT_EQ(files, std::vector<std::string>{"profile.icc"});
         EXPECT_TRUE(fs::is_empty(dir.path() / "out"));
         ++row;
     }
