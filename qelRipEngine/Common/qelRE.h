@@ -76,6 +76,12 @@ constexpr unsigned kQelRENeverReplace = 0x2000000;
 // (the queue monitor, qelRipTicket) passes it, so the file written is the one
 // it names.
 constexpr unsigned kQelREPlainPath = 0x4000000;
+// With kQelRENeverReplace: the one file the caller names (a job of one page,
+// one copy, not split) takes that very name or the export fails, saying the
+// name was taken, and nothing is written under another; so a caller that
+// shows the name shows the file written. The files the engine names itself
+// (pages, copies, plates) still go beside a taken name.
+constexpr unsigned kQelREOnlyThisName = 0x10000000;
 // Flags of qelRE_ExportJob.
 constexpr unsigned long kQelREExportContainer = 0x2;
 constexpr unsigned long kQelREExportPreview128 = 0x8;

@@ -114,10 +114,18 @@ std::function<void(const std::string&)> gBeforeNaming;
 // is free when the file takes it: each name is taken in one step that
 // refuses a taken one, so a file that appeared there meanwhile is passed
 // over, never replaced.
-void placeUnderFreeName(const std::string& file, const std::string& destination)
+void placeUnderFreeName(const std::string& file, const std::string& destination, bool onlyThisName)
 {
+    const auto taken = [&] {
+        return QelRuntimeException("The output " + destination +
+                                       " was taken while the job ran (a file or a link appeared under its "
+                                       "name); it is kept, and the job's file is not written under another",
+                                   0);
+    };
     for (int n = 0;; ++n) {
         const std::string candidate = numberedName(destination, n);
+        if (exists(candidate) && onlyThisName)
+            throw taken();
         if (exists(candidate))
             continue;
         {
@@ -135,6 +143,8 @@ void placeUnderFreeName(const std::string& file, const std::string& destination)
         if (error != EEXIST)
             throw QelRuntimeException(file + " cannot be moved to " + candidate + ": " + std::strerror(error),
                                       0);
+        if (onlyThisName)
+            throw taken();
     }
 }
 
@@ -304,7 +314,7 @@ int32_t MoveExportFile(const std::string& source, const std::string& destination
         }
         if (keep) {
             prepareForRename(file, destination, mode_t(OutputFileMode()));
-            placeUnderFreeName(file, destination);
+            placeUnderFreeName(file, destination, (flags & kOnlyThisName) != 0);
         } else {
             prepareForRename(file, destination, finalMode(destination));
             // The rename replaces an existing destination whole, and is the

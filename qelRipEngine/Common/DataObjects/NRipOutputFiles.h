@@ -40,6 +40,10 @@ namespace ripexport {
 // Flags of the page export that decide how files reach their place.
 constexpr uint64_t kStraightMove = 0x1000000;
 constexpr uint64_t kNeverReplace = 0x2000000;
+// With kNeverReplace: the file takes the destination's own name or fails
+// (QelRuntimeException naming it), never a free name beside it; for the one
+// file a caller names, whose name it then shows as the file written.
+constexpr uint64_t kOnlyThisName = 0x10000000;
 
 // Splits the last component of `path` at ":": the target is the path with
 // that component's first piece as its file name, `pieces` the pieces after

@@ -1057,6 +1057,38 @@ TEST_F(RealEngineRun, AHotFolderMaskSeparationWritesNoFileTheTicketNames)
     }
 }
 
+// A dropper makes a link at a hot-folder job's output name while the job
+// renders: the job's file never goes under another name than the one its
+// row names. The job fails, saying the name was taken; the link and the
+// file it leads to stay as they were, and nothing else is written.
+TEST_F(RealEngineRun, AHotFolderJobWhoseOutputNameIsTakenWhileItRunsFailsAndWritesNoOtherFile)
+{
+    ASSERT_NO_FATAL_FAILURE(WatchTheHotFolder());
+    const std::string secret = dir.write("private/secret.tif", "the user's own file");
+    qelRipMonitorMainWindow window(nullptr, Path("rm00.xml"));
+    QNQueue& queue = window.Queue();
+    bool linked = false;
+    queue.Worker().SetProgressSeamForTests([&](int) {
+        if (!linked) {
+            linked = true;
+            fs::create_symlink(secret, Output());
+        }
+    });
+    ASSERT_NO_FATAL_FAILURE(DropAndWait(queue, 0, "race1.xml", Ticket(pdf, "")));
+    queue.Worker().SetProgressSeamForTests(nullptr);
+    EXPECT_TRUE(linked);
+    EXPECT_EQ(queue.Text(0, QNQueue::kColState).toStdString(), "Error");
+    const std::string message = queue.Text(0, QNQueue::kColMessage).toStdString();
+    EXPECT_NE(message.find("The output " + Output() + " was taken while the job ran"), std::string::npos)
+        << message;
+    EXPECT_TRUE(fs::is_symlink(Output()));
+    EXPECT_EQ(qeltest::TempDir::read(secret), "the user's own file");
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(dir.path() / "out"))
+        files.push_back(entry.path().filename().string());
+    EXPECT_EQ(files, std::vector<std::string>{"card-print.tif"});
+}
+
 // A ticket nested in a container names its source relative to its own
 // folder in the container: that file is the one rendered.
 TEST_F(RealEngineRun, AContainersNestedTicketReadsItsSourceFromItsOwnFolder)
