@@ -38,7 +38,10 @@ typedef int (*qelRE_ErrorHandlerCB)(int code, const char* text, void* userData);
 // resolved and again, with the path the engine is about to read (links
 // resolved), when the file is opened: a negative answer then refuses the
 // file, and a path given then is not used. A container job's own extracted
-// files are not asked about.
+// files are not asked about. The ticket file of qelRE_CreateJob is opened
+// once, the same way, and the handler asked about the path opened; the
+// job's check, load, warnings and a container's entries read that open
+// file only, never the ticket's name again.
 typedef int (*qelRE_SourceHandlerCB)(const char* name, const char* path, char** resolved, void* userData);
 typedef int (*qelRE_ColorSubstitutionCB)(int code, void* values, void* userData);
 typedef int (*qelRE_ProgressCB)(double percent, void* userData);

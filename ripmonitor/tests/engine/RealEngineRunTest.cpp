@@ -1089,6 +1089,54 @@ TEST_F(RealEngineRun, AHotFolderJobWhoseOutputNameIsTakenWhileItRunsFailsAndWrit
     EXPECT_EQ(files, std::vector<std::string>{"card-print.tif"});
 }
 
+// A dropper replaces a queued hot-folder ticket by a link before its row
+// runs: to a container of the monitor's user, or to a ticket of its. The
+// row's job opens its ticket once, judges the file it opened and reads
+// only that: it fails, naming the file outside the source folders, and
+// nothing of the private job is rendered or quoted.
+TEST_F(RealEngineRun, AQueuedHotFolderTicketReplacedByALinkIsNeverRunThroughIt)
+{
+    ASSERT_NO_FATAL_FAILURE(WatchTheHotFolder());
+    fs::create_directories(dir.path() / "hot/orders");
+    fs::create_directories(dir.path() / "private");
+    const std::string box = (dir.path() / "private/secret.xjb").string();
+    ASSERT_NO_FATAL_FAILURE(WriteContainer(box, {{"card/card.xml", Ticket("sources/page.pdf", "")},
+                                                 {"card/sources/page.pdf", TwoColourPage()}}));
+    const std::string secretSource = (dir.path() / "private/secret-source.pdf").string();
+    const std::string ticket = dir.write("private/secret.xml", Ticket(secretSource, ""));
+    const std::string hot = (dir.path() / "hot").string();
+    const std::vector<std::pair<std::string, std::string>> cases = {{"orders/box.xjb", box},
+                                                                    {"orders/card.xml", ticket}};
+    qelRipMonitorMainWindow window(nullptr, Path("rm00.xml"));
+    QNQueue& queue = window.Queue();
+    int row = 0;
+    for (const auto& [name, secret] : cases) {
+        SCOPED_TRACE(name);
+        queue.Stop();
+        const std::string aside = (dir.path() / "aside" / fs::path(name).filename()).string();
+        fs::create_directories(dir.path() / "aside");
+        if (name.find(".xjb") != std::string::npos)
+            ASSERT_NO_FATAL_FAILURE(WriteContainer(aside, {{"card/card.xml", Ticket("sources/page.pdf", "")},
+                                                           {"card/sources/page.pdf", TwoColourPage()}}));
+        else
+            dir.write("aside/card.xml", Ticket(pdf, ""));
+        const std::string queued = hot + "/" + name;
+        fs::rename(aside, queued);
+        ASSERT_TRUE(WaitFor([&] { return queue.Count() == row + 1; }, kJobMilliseconds));
+        riptest::SwapForLink(queued, secret);
+        queue.Start();
+        ASSERT_TRUE(WaitFor([&] { return Ended(queue, row); }, kJobMilliseconds));
+        EXPECT_EQ(queue.Text(row, QNQueue::kColState).toStdString(), "Error");
+        const std::string message = queue.Text(row, QNQueue::kColMessage).toStdString();
+        EXPECT_NE(message.find("Refused: the source " + secret + " lies outside the source folders"),
+                  std::string::npos)
+            << message;
+        EXPECT_EQ(message.find(secretSource), std::string::npos) << message;
+        EXPECT_TRUE(fs::is_empty(dir.path() / "out"));
+        ++row;
+    }
+}
+
 // A ticket nested in a container names its source relative to its own
 // folder in the container: that file is the one rendered.
 TEST_F(RealEngineRun, AContainersNestedTicketReadsItsSourceFromItsOwnFolder)
