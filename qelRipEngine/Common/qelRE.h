@@ -85,6 +85,12 @@ constexpr unsigned kQelREPlainPath = 0x4000000;
 // shows the name shows the file written. The files the engine names itself
 // (pages, copies, plates) still go beside a taken name.
 constexpr unsigned kQelREOnlyThisName = 0x10000000;
+// With kQelRENeverReplace: each file goes into its folder by the folder's
+// descriptor, the folder opened with no link followed in any part of its
+// path; a folder replaced by a link while the job ran fails the export, and
+// nothing is written where the link leads. The caller names the output with
+// its links resolved.
+constexpr unsigned kQelRENoLinkInFolder = 0x20000000;
 // Flags of qelRE_ExportJob.
 constexpr unsigned long kQelREExportContainer = 0x2;
 constexpr unsigned long kQelREExportPreview128 = 0x8;

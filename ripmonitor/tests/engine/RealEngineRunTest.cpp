@@ -1089,6 +1089,38 @@ TEST_F(RealEngineRun, AHotFolderJobWhoseOutputNameIsTakenWhileItRunsFailsAndWrit
     EXPECT_EQ(files, std::vector<std::string>{"card-print.tif"});
 }
 
+// Where droppers may write into the output folder, one swaps the
+// sub-folder a hot-folder job writes into for a link to a private folder of
+// the monitor's user while the job renders: the job delivers into the
+// folder by its descriptor, opened without following a link, so it fails,
+// naming the folder, and nothing is written where the link leads.
+TEST_F(RealEngineRun, AHotFolderJobWhoseOutputFolderIsSwappedForALinkWritesNothingThere)
+{
+    ASSERT_NO_FATAL_FAILURE(WatchTheHotFolder());
+    fs::create_directories(dir.path() / "private");
+    fs::create_directories(dir.path() / "out/sub");
+    const fs::path sub = fs::canonical(dir.path() / "out") / "sub";
+    qelRipMonitorMainWindow window(nullptr, Path("rm00.xml"));
+    QNQueue& queue = window.Queue();
+    bool swapped = false;
+    queue.Worker().SetProgressSeamForTests([&](int) {
+        if (!swapped) {
+            swapped = true;
+            fs::rename(sub, dir.path() / "out/moved");
+            fs::create_symlink(dir.path() / "private", sub);
+        }
+    });
+    ASSERT_NO_FATAL_FAILURE(DropAndWait(queue, 0, "card.xml", Ticket(pdf, "sub")));
+    queue.Worker().SetProgressSeamForTests(nullptr);
+    EXPECT_TRUE(swapped);
+    EXPECT_EQ(queue.Text(0, QNQueue::kColState).toStdString(), "Error");
+    const std::string message = queue.Text(0, QNQueue::kColMessage).toStdString();
+    EXPECT_NE(message.find("The output folder " + sub.string() + " has a link in its path"), std::string::npos)
+        << message;
+    EXPECT_TRUE(fs::is_empty(dir.path() / "private"));
+    EXPECT_TRUE(fs::is_empty(dir.path() / "out/moved"));
+}
+
 // A dropper replaces a queued hot-folder ticket by a link before its row
 // runs: to a container of the monitor's user, or to a ticket of its. The
 // row's job opens its ticket once, judges the file it opened and reads
