@@ -402,6 +402,8 @@ QEL_RE_API int qelRE_PreviewToDiskEx(void* handle, int width, int height, const 
         const auto deliver = [&](const std::string& written) {
             if (::strcasecmp(work.c_str(), target.c_str()) == 0)
                 return 0;
+            // A failed move is the preview's answer, logged, not a report.
+            const qelre::TQuietErrors quiet;
             const std::string absoluteTarget = fs::absolute(target).lexically_normal().string();
             return ripexport::MoveExportFile(written, absoluteTarget, flags);
         };

@@ -442,6 +442,8 @@ int32_t MoveExportFile(const std::string& source, const std::string& destination
             std::remove(source.c_str());
         return 0;
     } catch (const NException& exc) {
+        // Logged too: a preview's move reports to no one.
+        NLog::Error("MoveExportFile: " + exc.message());
         NErrorHandler::handle(exc);
     } catch (const std::exception& exc) {
         NLog::Error(std::string("MoveExportFile: ") + exc.what());

@@ -1121,6 +1121,38 @@ TEST_F(RealEngineRun, AHotFolderJobWhoseOutputFolderIsSwappedForALinkWritesNothi
     EXPECT_TRUE(fs::is_empty(dir.path() / "out/moved"));
 }
 
+// The same swap once the output is written, while the job's preview is
+// made: the preview is delivered into the folder as the output is, so it
+// goes nowhere, and nothing reaches the private folder.
+TEST_F(RealEngineRun, AHotFolderJobsPreviewGoesNowhereWhenItsFolderIsSwappedForALink)
+{
+    ASSERT_NO_FATAL_FAILURE(WatchTheHotFolder());
+    fs::create_directories(dir.path() / "private");
+    fs::create_directories(dir.path() / "out/sub");
+    const fs::path sub = fs::canonical(dir.path() / "out") / "sub";
+    qelRipMonitorMainWindow window(nullptr, Path("rm00.xml"));
+    QNQueue& queue = window.Queue();
+    bool swapped = false;
+    queue.Worker().SetProgressSeamForTests([&](int) {
+        if (!swapped && fs::exists(sub / "card-print.tif")) {
+            swapped = true;
+            fs::rename(sub, dir.path() / "out/moved");
+            fs::create_symlink(dir.path() / "private", sub);
+        }
+    });
+    ASSERT_NO_FATAL_FAILURE(DropAndWait(queue, 0, "card.xml", Ticket(pdf, "sub")));
+    queue.Worker().SetProgressSeamForTests(nullptr);
+    ASSERT_TRUE(swapped);
+    EXPECT_EQ(queue.Text(0, QNQueue::kColState).toStdString(), "Completed")
+        << queue.Text(0, QNQueue::kColMessage).toStdString();
+    EXPECT_EQ(queue.Text(0, QNQueue::kColPreview).toStdString(), "");
+    EXPECT_TRUE(fs::is_empty(dir.path() / "private"));
+    std::vector<std::string> moved;
+    for (const auto& entry : fs::directory_iterator(dir.path() / "out/moved"))
+        moved.push_back(entry.path().filename().string());
+    EXPECT_EQ(moved, std::vector<std::string>{"card-print.tif"});
+}
+
 // A dropper replaces a queued hot-folder ticket by a link before its row
 // runs: to a container of the monitor's user, or to a ticket of its. The
 // row's job opens its ticket once, judges the file it opened and reads
