@@ -5,6 +5,7 @@
 // the statistics of the colours met and releases the record.
 
 #include "QelOperations.h"
+#include "QelSafeSave.h"
 #include "QelVlrsRecord.h"
 
 #include <lcms2.h>
@@ -170,7 +171,16 @@ void closeCallback(VipsImage* out, Record* record)
 bool saveIt8(cmsHANDLE it8, const std::string& path, const char* what)
 {
     cmsIT8SetSheetType(it8, "CTI3");
-    const bool saved = cmsIT8SaveToFile(it8, path.c_str()) != 0;
+    // Written whole beside the file and renamed over it, as every save is.
+    cmsUInt32Number size = 0;
+    std::string text;
+    bool saved = cmsIT8SaveToMem(it8, nullptr, &size) != 0 && size > 0;
+    if (saved) {
+        text.resize(size);
+        saved = cmsIT8SaveToMem(it8, text.data(), &size) != 0;
+    }
+    // The length counts the terminating zero, which is no part of the file.
+    saved = saved && qelfolders::SaveFile(path, text.data(), std::strlen(text.c_str())) == 0;
     std::printf("Saving cgats %s file on... %s %s\n", what, path.c_str(), saved ? "SUCCESFULLY" : "FAILED");
     return saved;
 }

@@ -37,6 +37,7 @@
 #include "QPreviewThread.h"
 #include "QRipMonitorWorker.h"
 #include "RipBinding.h"
+#include "RipOpenFileLimit.h"
 #include "RipProcessTemp.h"
 
 #include <QCoreApplication>
@@ -256,6 +257,12 @@ int main(int argc, char* argv[])
     // run's own, removed as main ends (also after an interrupt), and the
     // interrupts are blocked for every thread to come and watched.
     const qelre::TProcessTemp temporary;
+    // A job holds its sources open: as many files as the system lets this
+    // process open.
+    std::string limitError;
+    if (!qelre::RaiseOpenFileLimit(limitError))
+        std::fprintf(stderr, "qelRipTicket: the limit of open files stays at %llu: %s\n",
+                     static_cast<unsigned long long>(qelre::OpenFileLimit()), limitError.c_str());
     TInterrupts interrupts;
     if (!temporary.Fixed()) {
         std::fprintf(stderr, "qelRipTicket: no temporary folder of its own: %s\n", temporary.Error().c_str());

@@ -264,4 +264,33 @@ int OpenForReading(const std::string& path, TReadFile& file, std::string& reason
     return 0;
 }
 
+int OpenFolderWithoutLinks(const std::string& path, std::string& reason)
+{
+    reason.clear();
+    if (path.empty() || path[0] != '/') {
+        reason = "is not an absolute path";
+        errno = EINVAL;
+        return -1;
+    }
+    TDescriptor folder(openPathOnly(path));
+    if (folder.fd < 0) {
+        const int error = errno;
+        reason = error == ELOOP     ? "has a link in its path"
+                 : error == ENOENT  ? "does not exist"
+                 : error == ENOTDIR ? "is not a folder"
+                                    : std::strerror(error);
+        errno = error;
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(folder.fd, &st) != 0 || !S_ISDIR(st.st_mode)) {
+        // Its last part, not followed, is opened as the link itself.
+        const bool link = S_ISLNK(st.st_mode);
+        reason = link ? "has a link in its path" : "is not a folder";
+        errno = link ? ELOOP : ENOTDIR;
+        return -1;
+    }
+    return folder.release();
+}
+
 } // namespace qelfolders

@@ -79,4 +79,12 @@ int OpenForReading(const std::string& path, TReadFile& file, std::string& reason
 // would open for an existing file, and where a missing one would be.
 std::string CanonicalPath(const std::string& path);
 
+// The folder `path` (absolute) as a path-only descriptor (O_PATH, close on
+// exec), opened with no link followed in any of its parts, for files made in
+// it by descriptor (openat, renameat): a part replaced by a link fails the
+// open instead of leading elsewhere. The caller closes it. -1 with `reason`
+// in words that follow the path ("has a link in its path", "does not
+// exist", "is not a folder") and errno set.
+int OpenFolderWithoutLinks(const std::string& path, std::string& reason);
+
 } // namespace qelfolders

@@ -111,5 +111,8 @@ unsigned NewFileMode();
 // system has no such rename, a hard link and the removal of `from`. 0, or an
 // errno value: EEXIST when `to` is taken (`from` then stays).
 int RenameNoReplace(const std::string& from, const std::string& to);
+// The same with each name relative to a folder's descriptor (AT_FDCWD: the
+// working folder), for a file delivered into a folder opened already.
+int RenameNoReplaceAt(int fromFolder, const std::string& from, int toFolder, const std::string& to);
 
 } // namespace qelfolders

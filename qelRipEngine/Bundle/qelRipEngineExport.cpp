@@ -181,6 +181,9 @@ int moveOutputs(CRipEngineData& data, const std::string& target, const std::stri
     std::string destinationExtension = extensionOf(absoluteTarget);
     if (destinationExtension.empty())
         destinationExtension = "tif";
+    // The files the engine names itself may go beside a taken name; only
+    // the one file the caller names is held to its name.
+    const unsigned long engineNamed = flags & ~static_cast<unsigned long>(ripexport::kOnlyThisName);
     const std::string sourceFolder = folderOf(written);
     const std::string sourceBase = baseOf(written);
     std::string sourceExtension = extensionOf(written);
@@ -209,7 +212,7 @@ int moveOutputs(CRipEngineData& data, const std::string& target, const std::stri
                                        sourceExtension;
             const std::string name =
                 destinationName(destinationBase, pageTitle(data, p), p, namedPages, c, copies);
-            moveOne(source, destinationFolder + "/" + name + "." + destinationExtension, flags);
+            moveOne(source, destinationFolder + "/" + name + "." + destinationExtension, engineNamed);
             ripexport::NextPageAndCopy(p, c, namedPages, copies, collate);
         }
         return 0;
@@ -234,7 +237,7 @@ int moveOutputs(CRipEngineData& data, const std::string& target, const std::stri
             for (int32_t k = 0; k < channels; ++k) {
                 const std::string suffix = "_" + std::to_string(k + 1);
                 moveOne(sourceFolder + "/" + writtenBase + suffix + "." + sourceExtension,
-                        destinationFolder + "/" + name + suffix + "." + destinationExtension, flags);
+                        destinationFolder + "/" + name + suffix + "." + destinationExtension, engineNamed);
             }
         }
     return 0;
@@ -399,6 +402,8 @@ QEL_RE_API int qelRE_PreviewToDiskEx(void* handle, int width, int height, const 
         const auto deliver = [&](const std::string& written) {
             if (::strcasecmp(work.c_str(), target.c_str()) == 0)
                 return 0;
+            // A failed move is the preview's answer, logged, not a report.
+            const qelre::TQuietErrors quiet;
             const std::string absoluteTarget = fs::absolute(target).lexically_normal().string();
             return ripexport::MoveExportFile(written, absoluteTarget, flags);
         };

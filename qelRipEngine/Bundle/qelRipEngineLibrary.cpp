@@ -9,11 +9,13 @@
 #include "NRipJobLimits.h"
 #include "NRipJobXJB.h"
 #include "NRipTicketElements.h"
+#include "NRipTicketFile.h"
 #include "NRipUtils.h"
 #include "NXML.h"
 #include "QelRipEngineErrorManager.h"
 #include "QelRipEngineExceptions.h"
 #include "QelRipEngineNotificationCenter.h"
+#include "QelReadFile.h"
 #include "QelVips.h"
 #include "RipCallFrame.h"
 #include "RipErrorRegister.h"
@@ -144,12 +146,62 @@ bool isRegularFile(const NPath& path)
     return std::filesystem::is_regular_file(path.Data(NString::kEncodingUTF8), error);
 }
 
+// The most a ticket file may hold that is read whole.
+constexpr uint64_t kMaxTicketBytes = uint64_t(1) << 30;
+
+// Opens the job's ticket file once, the way every file a ticket names is
+// opened (qelfolders::OpenForReading: links resolved into the path opened,
+// none followed while opening, a regular file only, never waited on), into
+// `file`; and has the job's source handler, when it has one, judge the path
+// actually opened. Everything of the job then reads that descriptor: a
+// ticket replaced after it was queued (by a link, another file) is never
+// read through its name. A text that names nothing (a missing path, a
+// folder) leaves `file` closed: the text is the ticket's XML. What is no
+// regular file, or is refused, raises.
+void openTicket(const std::string& given, NRipSourceHandler handler, void* userData,
+                qelfolders::TReadFile& file)
+{
+    // The text of a ticket, not the name of one.
+    const size_t first = given.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos || given[first] == '<')
+        return;
+    std::error_code error;
+    const std::string absolute = std::filesystem::absolute(given, error).string();
+    if (absolute.empty() || error)
+        return;
+    std::string reason;
+    const int failed = qelfolders::OpenForReading(absolute, file, reason);
+    if (failed == ENOENT || failed == ENOTDIR || failed == ENAMETOOLONG ||
+        (failed == EINVAL && std::filesystem::is_directory(absolute, error)))
+        return;
+    if (failed != 0)
+        throw QelFileCannotOpenException(given + " " + reason, QelFileCannotOpenException::eCode);
+    if (NRipTicketFile::AskHandler(nullptr, handler, userData, given, file.path(), nullptr) < 0) {
+        const std::string refused = file.path();
+        file = qelfolders::TReadFile();
+        throw QelNotFoundFileException(refused, QelNotFoundFileException::eCode);
+    }
+}
+
+// The ticket file's bytes, read through its descriptor.
+std::string ticketBytes(const qelfolders::TReadFile& file)
+{
+    return NRipTicketFile::ReadAll(file, kMaxTicketBytes);
+}
+
 // The job format code; raises why a text or file is not a ticket. For a
-// file, `why` gets the reason without the file's name.
-int classify(const char* job, std::string* why)
+// file, `why` gets the reason without the file's name. `opened` is the
+// ticket file as openTicket opened it (closed for a text); without it the
+// file is opened here.
+int classify(const char* job, std::string* why, const qelfolders::TReadFile* opened = nullptr)
 {
     const NPath path(job);
-    if (!isRegularFile(path)) {
+    qelfolders::TReadFile own;
+    if (!opened) {
+        openTicket(path.Data(NString::kEncodingUTF8), nullptr, nullptr, own);
+        opened = &own;
+    }
+    if (!opened->IsOpen()) {
         NXML xml;
         if (!parseText(NString(job).Data(NString::kEncodingUTF8), xml))
             throw QelXMLParseErrorException("XML stream error", QelXMLParseErrorException::eCode);
@@ -165,7 +217,7 @@ int classify(const char* job, std::string* why)
         return -1;
     NXML xml;
     const std::string bytes = path.Data(NString::kEncodingUTF8);
-    if (!loadFile(bytes, xml, why))
+    if (!parseText(ticketBytes(*opened), xml, why))
         throw QelXMLParseErrorException(refusedTicket(bytes, why ? *why : std::string()),
                                         QelXMLParseErrorException::eCode);
     if (!equalsNoCase(xml.GetMainKey(), "Job")) {
@@ -179,10 +231,11 @@ int classify(const char* job, std::string* why)
 // The code, or -1 with what went wrong handed to the current handler: why
 // the text is not a ticket, or what kept it from being looked at (out of
 // memory included), which the caller must not take for "not a ticket".
-int classifyReported(const char* job, std::string* why = nullptr)
+int classifyReported(const char* job, std::string* why = nullptr,
+                     const qelfolders::TReadFile* opened = nullptr)
 {
     try {
-        return classify(job, why);
+        return classify(job, why, opened);
     } catch (const NException& exc) {
         NErrorHandler::handle(exc);
     } catch (const std::exception& exc) {
@@ -258,14 +311,15 @@ void applyPrintScheme(NRipJob& job, const std::string& text)
 // Loads the ticket file into the job; the elements of it that the engine
 // does not read are told to the caller as warnings, and the job goes on.
 // Reports name the ticket as `shown` (a container's ticket by the container
-// and its entry, not by its extraction).
+// and its entry, not by its extraction). A ticket opened already (`opened`)
+// is read, and checked for the warnings, through its descriptor alone.
 void loadTicketFile(NRipJob& job, const NPath& path, QelRipEngineErrorHandler& handler,
-                    const std::string& shown)
+                    const std::string& shown, const qelfolders::TReadFile* opened = nullptr)
 {
     NXML xml;
     const std::string bytes = path.Data(NString::kEncodingUTF8);
     std::string why;
-    if (!loadFile(bytes, xml, &why)) {
+    if (opened ? !parseText(ticketBytes(*opened), xml, &why) : !loadFile(bytes, xml, &why)) {
         NLog::Fatal("Error loading " + bytes + " ticket");
         throw QelInvalidJobException(refusedTicket(shown, why), QelInvalidJobException::eCode);
     }
@@ -274,7 +328,7 @@ void loadTicketFile(NRipJob& job, const NPath& path, QelRipEngineErrorHandler& h
     const TThreadReports reports;
     if (job.SetData(&xml) != 0)
         RaiseFailure(reports, QelInvalidJobException(shown, QelInvalidJobException::eCode));
-    for (const TUnreadElement& element : UnreadTicketElements(bytes))
+    for (const TUnreadElement& element : UnreadTicketElements(opened ? opened->DescriptorPath() : bytes))
         handler.warning(UnreadElementWarning(shown, element));
 }
 
@@ -605,15 +659,19 @@ QEL_RE_API void* qelRE_CreateJob(const char* job, const char* printScheme, const
         ThreadHandler own(handler);
         try {
             std::string why;
-            const int code = classifyReported(jobText.c_str(), &why);
             auto resolver = reinterpret_cast<NRipSourceHandler>(sourceResolver);
             const NPath path(jobText.c_str());
+            // Opened once and judged here; the check, the load, the warnings
+            // and a container's entries all read this descriptor.
+            auto ticket = std::make_shared<qelfolders::TReadFile>();
+            openTicket(path.Data(NString::kEncodingUTF8), resolver, userData, *ticket);
+            const int code = classifyReported(jobText.c_str(), &why, ticket.get());
             NXML loaded;
             switch (code) {
             case kQelREJobFormatTicket:
                 data->job = std::make_unique<NRipJob>(path.Parent(), nullptr, resolver, userData);
                 data->engine = std::make_unique<NRipEngine>(data->job.get(), nullptr);
-                loadTicketFile(*data->job, path, *handler, path.Data(NString::kEncodingUTF8));
+                loadTicketFile(*data->job, path, *handler, path.Data(NString::kEncodingUTF8), ticket.get());
                 break;
             case kQelREJobFormatText:
                 data->job = std::make_unique<NRipJob>(NPath(), nullptr, resolver, userData);
@@ -628,7 +686,7 @@ QEL_RE_API void* qelRE_CreateJob(const char* job, const char* printScheme, const
                 // Extracts the container's first level; the cache counts the
                 // handle among the users of its folder.
                 const TThreadReports reading;
-                auto container = std::make_unique<NRipJobXJB>(path, nullptr, resolver, userData);
+                auto container = std::make_unique<NRipJobXJB>(path, ticket, nullptr, resolver, userData);
                 NRipJobXJB& xjb = *container;
                 data->job = std::move(container);
                 data->engine = std::make_unique<NRipEngine>(data->job.get(), nullptr);

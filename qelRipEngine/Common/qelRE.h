@@ -38,7 +38,10 @@ typedef int (*qelRE_ErrorHandlerCB)(int code, const char* text, void* userData);
 // resolved and again, with the path the engine is about to read (links
 // resolved), when the file is opened: a negative answer then refuses the
 // file, and a path given then is not used. A container job's own extracted
-// files are not asked about.
+// files are not asked about. The ticket file of qelRE_CreateJob is opened
+// once, the same way, and the handler asked about the path opened; the
+// job's check, load, warnings and a container's entries read that open
+// file only, never the ticket's name again.
 typedef int (*qelRE_SourceHandlerCB)(const char* name, const char* path, char** resolved, void* userData);
 typedef int (*qelRE_ColorSubstitutionCB)(int code, void* values, void* userData);
 typedef int (*qelRE_ProgressCB)(double percent, void* userData);
@@ -76,6 +79,18 @@ constexpr unsigned kQelRENeverReplace = 0x2000000;
 // (the queue monitor, qelRipTicket) passes it, so the file written is the one
 // it names.
 constexpr unsigned kQelREPlainPath = 0x4000000;
+// With kQelRENeverReplace: the one file the caller names (a job of one page,
+// one copy, not split) takes that very name or the export fails, saying the
+// name was taken, and nothing is written under another; so a caller that
+// shows the name shows the file written. The files the engine names itself
+// (pages, copies, plates) still go beside a taken name.
+constexpr unsigned kQelREOnlyThisName = 0x10000000;
+// With kQelRENeverReplace: each file goes into its folder by the folder's
+// descriptor, the folder opened with no link followed in any part of its
+// path; a folder replaced by a link while the job ran fails the export, and
+// nothing is written where the link leads. The caller names the output with
+// its links resolved.
+constexpr unsigned kQelRENoLinkInFolder = 0x20000000;
 // Flags of qelRE_ExportJob.
 constexpr unsigned long kQelREExportContainer = 0x2;
 constexpr unsigned long kQelREExportPreview128 = 0x8;

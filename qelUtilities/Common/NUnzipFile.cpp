@@ -431,13 +431,13 @@ struct NUnzipFile::Index {
     std::unordered_map<std::string, unz64_file_pos> places;
 };
 
-NUnzipFile::NUnzipFile(const NString& archive, const NString& password)
+NUnzipFile::NUnzipFile(const NString& archive, const NString& password, const std::string& shown)
     : _password(password.Data(NString::kEncodingUTF8))
 {
     try {
         const std::string path = archive.Data(NString::kEncodingUTF8);
         struct stat st {};
-        _archive = path;
+        _archive = shown.empty() ? path : shown;
         const bool examined = ::stat(path.c_str(), &st) == 0;
         _archiveBytes = examined && st.st_size > 0 ? static_cast<uint64_t>(st.st_size) : 0;
         _bufferSize = examined && st.st_blksize > 0 ? static_cast<size_t>(st.st_blksize) : kDefaultBufferSize;

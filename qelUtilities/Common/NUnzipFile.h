@@ -89,7 +89,10 @@ public:
         uint64_t floorBytes = uint64_t(16) << 20;
     };
 
-    NUnzipFile(const NString& archive, const NString& password);
+    // `shown`, when given, names the archive in reports instead of the path
+    // it is opened by (a descriptor's path for an archive opened once
+    // elsewhere).
+    NUnzipFile(const NString& archive, const NString& password, const std::string& shown = std::string());
     ~NUnzipFile() override;
     NUnzipFile(const NUnzipFile&) = delete;
     NUnzipFile& operator=(const NUnzipFile&) = delete;

@@ -4,6 +4,7 @@
 #include "NRipImageTags.h"
 #include "NRipLinkGuard.h"
 #include "NRipObject.h"
+#include "NRipTicketFile.h"
 #include "NRipTransformManager.h"
 #include "QelRipEngineExceptions.h"
 
@@ -77,6 +78,26 @@ ColorInput readColor(NDataContainer& element, const VLRSOptions& options)
         color.gradient = text;
     }
     return color;
+}
+
+// The files the operation would write where the ticket says: the device
+// link (in its ICC mode), the three CGATS files and the images of the colour
+// combinations. A job that reads under a source handler writes none of them:
+// whoever wrote its ticket would choose a file of the user's to replace.
+void refuseTicketWrites(const NBaseObject* transform, const VLRSOptions& options)
+{
+    if (!NRipTicketFile::Confined(transform))
+        return;
+    const std::pair<const char*, const std::string*> files[] = {
+        {"exportICCFilePath", options.exportICCSegmentsSize != 0 ? &options.exportICCFilePath : nullptr},
+        {"exportCGATSPathPrefix", &options.exportCGATSPathPrefix},
+        {"exportCombinationImagesPathPrefix", &options.exportCombinationImagesPathPrefix}};
+    for (const auto& [key, value] : files)
+        if (value && !value->empty())
+            throw NRipVlrsTransformException(std::string("Refused: ") + key + " names a file to write (" +
+                                             *value +
+                                             "); a job whose sources are confined writes only the outputs "
+                                             "it is given");
 }
 
 } // namespace
@@ -206,6 +227,7 @@ int32_t NRipVlrsTransform::_refactor(uint64_t, NRipBasePtrArray*)
     _state = kStateNone;
     _closeProfile();
     VLRSOptions options = _readOptions();
+    refuseTicketWrites(this, options);
     auto* manager = dynamic_cast<NRipTransformManager*>(Parent());
     if (!manager)
         return -1;

@@ -18,6 +18,11 @@
 //   exceeds maximum range."), never written past the 56 flags.
 // - The input goes to 8 bits first, must be RGB or sRGB ("Invalid color
 //   space") and loses every band after the third.
+// - In a job that reads under a source handler (a hot-folder job), a file
+//   the element names for writing (exportICCFilePath in ICC mode,
+//   exportCGATSPathPrefix, exportCombinationImagesPathPrefix) fails the
+//   preparation with "Refused: <attribute> names a file to write (...)":
+//   nothing is written where the ticket says.
 // - The device-link profile belongs to the transform and is closed once,
 //   when it is destroyed or re-prepared. Copies (Clone, assignment) take the
 //   element's data only: no options, state or profile.

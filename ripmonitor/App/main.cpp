@@ -20,6 +20,7 @@
 #include "QtSingleApplication.h"
 #include "QuitSignals.h"
 #include "RipBinding.h"
+#include "RipOpenFileLimit.h"
 #include "RipProcessTemp.h"
 #include "qelRipMonitorMainWindow.h"
 
@@ -114,6 +115,12 @@ int main(int argc, char* argv[])
     // as main ends; the runtime folder Qt asks for, when the session gives
     // none, is in it too, so Qt has no cause to complain.
     const qelre::TProcessTemp temporary;
+    // A job holds its sources open: as many files as the system lets this
+    // process open.
+    std::string limitError;
+    if (!qelre::RaiseOpenFileLimit(limitError))
+        std::fprintf(stderr, "qelRipMonitor: the limit of open files stays at %llu: %s\n",
+                     static_cast<unsigned long long>(qelre::OpenFileLimit()), limitError.c_str());
     std::string runtimeError;
     if (temporary.Fixed() && !qelripmonitor::UseOwnRuntimeFolder(temporary.Folder(), runtimeError))
         std::fprintf(stderr, "qelRipMonitor: no runtime folder of its own: %s\n", runtimeError.c_str());

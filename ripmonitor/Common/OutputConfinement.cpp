@@ -80,7 +80,11 @@ bool ConfinedOutput(const QString& root, const QString& ticketFolder, const QStr
         QDir::cleanPath(QDir(root).absoluteFilePath(folder.isEmpty() ? fileName : folder + "/" + fileName));
     if (!LiesUnder(root, candidate, reason))
         return false;
-    output = QDir::toNativeSeparators(candidate);
+    // Named with its links resolved: the engine delivers into the folder
+    // with no link followed, so a link put in later fails the job instead
+    // of leading out.
+    QString resolved;
+    output = QDir::toNativeSeparators(ResolvedPath(candidate, resolved) ? resolved : candidate);
     return true;
 }
 

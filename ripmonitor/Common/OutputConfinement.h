@@ -16,8 +16,8 @@ namespace qelripmonitor {
 QString DefaultOutputFolder();
 
 // The output file under `root` for a ticket's output folder (empty for
-// `root` itself), base name and extension; false with the reason when the
-// ticket would write elsewhere.
+// `root` itself), base name and extension, its links resolved; false with
+// the reason when the ticket would write elsewhere.
 bool ConfinedOutput(const QString& root, const QString& ticketFolder, const QString& fileName,
                     QString& output, QString& reason);
 

@@ -6,16 +6,10 @@
 #include "RipBinding.h"
 #include "SourceConfinement.h"
 
-#include "QelSafeSave.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <cstring>
 #include <exception>
 
@@ -44,46 +38,29 @@ int WritePreview(void* job, const QString& previewFile, bool replace)
     const auto& engine = qelripmonitor::Engine();
     if (!job || !engine.PreviewToDiskEx)
         return -1;
-    const auto write = [&](const QString& path) {
+    const auto write = [&](const QString& path, unsigned flags) {
         const QByteArray marked = EngineText(path);
         return engine.PreviewToDiskEx(job, QPreviewThread::kPreviewSize, QPreviewThread::kPreviewSize,
-                                      marked.constData(), QPreviewThread::kPreviewFlags, -1);
+                                      marked.constData(), QPreviewThread::kPreviewFlags | flags, -1);
     };
     if (replace)
-        return write(previewFile);
-    // Written into a file of its own beside the preview, made under a name
-    // nobody can predict, which then takes the preview's name only while no
-    // file is there: one that is, or appears meanwhile, stays as it is.
-    const QFileInfo info(previewFile);
-    QTemporaryFile own(info.absolutePath() + "/." + info.completeBaseName() + ".XXXXXX." + info.suffix());
-    own.setAutoRemove(false);
-    if (!own.open()) {
-        qWarning("qelRipMonitor: the preview %s could not be written: %s", qPrintable(previewFile),
-                 qPrintable(own.errorString()));
+        return write(previewFile, 0);
+    // Named with its links resolved now and delivered into its folder by
+    // the folder's descriptor, opened with no link followed, under its own
+    // name only while no file is there: one that is, or appears meanwhile,
+    // stays as it is, and a folder swapped for a link gets nothing.
+    QString resolved;
+    if (!qelripmonitor::ResolvedPath(previewFile, resolved)) {
+        qWarning("qelRipMonitor: the preview %s could not be written: its folder cannot be resolved",
+                 qPrintable(previewFile));
         return -1;
     }
-    own.close();
-    const QString ownPath = own.fileName();
-    const std::string ownName = QFile::encodeName(ownPath).toStdString();
-    int result = write(QDir::toNativeSeparators(ownPath));
-    if (result == 0 && ::chmod(ownName.c_str(), mode_t(qelfolders::NewFileMode())) != 0) {
-        qWarning("qelRipMonitor: the preview %s could not be written: %s", qPrintable(previewFile),
-                 std::strerror(errno));
-        result = -1;
-    }
-    if (result == 0) {
-        const int error = qelfolders::RenameNoReplace(ownName, QFile::encodeName(previewFile).toStdString());
-        if (error == EEXIST)
-            qWarning("qelRipMonitor: the preview %s is not written: a file is there already",
-                     qPrintable(previewFile));
-        else if (error != 0)
-            qWarning("qelRipMonitor: the preview %s could not be written: %s", qPrintable(previewFile),
-                     std::strerror(error));
-        if (error != 0)
-            result = -1;
-    }
+    const int result =
+        write(QDir::toNativeSeparators(resolved), kQelRENeverReplace | kQelREOnlyThisName | kQelRENoLinkInFolder);
     if (result != 0)
-        QFile::remove(ownPath);
+        qWarning("qelRipMonitor: the preview %s is not written: a file is there already, or its folder "
+                 "changed (the engine's log says which)",
+                 qPrintable(previewFile));
     return result;
 }
 

@@ -90,5 +90,7 @@ QString PreviewFileFor(const QString& outputFile);
 // `previewFile`; 0 when the picture was written there, else -1 or the
 // engine's result. Without `replace` an existing file at `previewFile` (or
 // one that appears while the picture is made) stays as it is and the
-// answer is -1.
+// answer is -1; the picture then goes into the preview's folder by the
+// folder's descriptor, its links resolved first and none followed after,
+// so a folder swapped for a link meanwhile gets nothing.
 int WritePreview(void* job, const QString& previewFile, bool replace);

@@ -112,6 +112,8 @@ void QRipMonitorWorker::Abort()
 
 void QRipMonitorWorker::OnProgressionChanged(double d)
 {
+    if (_progressSeam)
+        _progressSeam(int(d));
     emit progressChanged(int(d));
 }
 
@@ -179,11 +181,17 @@ int QRipMonitorWorker::RunJob()
     engine.SetPageProgressCB(job, thread_page_progress_callback, this);
     const QByteArray output = EngineText(outputFile);
     // A job from the hot folder never replaces a file: each page, copy or
-    // plate whose name is taken is written beside it under a free name.
-    // The row names the file: a ":" in a name taken from the ticket is the
-    // name's, never the start of writer options.
-    int result = engine.ExportToDisk(job, output.constData(), -1,
-                                     kQelREPlainPath | (fromHotFolder ? kQelRENeverReplace : 0u));
+    // plate whose name is taken is written beside it under a free name,
+    // while the one file the row names takes that name or fails the job
+    // (taken while the job ran), so the row never names another's file;
+    // each goes into its folder by the folder's descriptor, opened without
+    // following a link, so a folder swapped for a link fails the job.
+    // A ":" in a name taken from the ticket is the name's, never the start
+    // of writer options.
+    int result = engine.ExportToDisk(
+        job, output.constData(), -1,
+        kQelREPlainPath |
+            (fromHotFolder ? kQelRENeverReplace | kQelREOnlyThisName | kQelRENoLinkInFolder : 0u));
     // A source it may not read fails the job, whatever the engine made of
     // the refusal; its reason is the row's last message.
     const QString refused = _sources ? _sources->Refusal() : QString();

@@ -77,6 +77,10 @@ public:
     // for it (a test changes what the job reads at that very point). Set
     // only while the thread is idle.
     void SetPageSeamForTests(std::function<void(int page)> seam) { _pageSeam = std::move(seam); }
+    // For tests: called on the engine's thread at each progress report of
+    // a job, before the queue hears of it; the job waits for it. Set only
+    // while the thread is idle.
+    void SetProgressSeamForTests(std::function<void(int percent)> seam) { _progressSeam = std::move(seam); }
     // The confinement of the last job's sources; null for a job the user
     // opened. Only on the worker's thread.
     qelripmonitor::TSourceConfinement* Sources() const { return _sources.get(); }
@@ -123,6 +127,7 @@ private:
     std::unique_ptr<qelripmonitor::TSourceConfinement> _sources;
     int _jobID = -1;
     std::function<void(int page)> _pageSeam;
+    std::function<void(int percent)> _progressSeam;
     // A standard mutex: the hand-off of the handle between the worker and
     // the thread that aborts is then seen by the thread sanitizer too.
     mutable std::mutex _instanceLock;

@@ -43,14 +43,11 @@ bool TSourceConfinement::Allows(const QString&, const QString& path, QString& re
         for (const QString& folder : m_Folders)
             if (Inside(folder, resolved))
                 return true;
-    const QString shown = QDir::toNativeSeparators(path);
-    const QString source =
-        resolved.isEmpty() || resolved == QDir::cleanPath(path)
-            ? shown
-            : QObject::tr("%1 (which leads to %2)").arg(shown, QDir::toNativeSeparators(resolved));
+    // Named as asked, never by where its links lead: what a link leads to,
+    // and whether anything is there, is no business of the ticket's writer.
     reason = QObject::tr("Refused: the source %1 lies outside the source folders of hot-folder jobs (%2); "
                          "the preference SourceFolder adds a folder")
-                 .arg(source, m_Given.join(QLatin1String(", ")));
+                 .arg(QDir::toNativeSeparators(path), m_Given.join(QLatin1String(", ")));
     return false;
 }
 

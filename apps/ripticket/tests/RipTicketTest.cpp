@@ -19,6 +19,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <sys/inotify.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -1165,4 +1166,72 @@ TEST_F(RipTicket, AnOutputNameWithAColonWritesTheFileItNames)
     EXPECT_EQ(run.out.substr(0, run.out.find('\n')), named.string());
     EXPECT_EQ(riptest::ReadTiff(named).width, 20u);
     EXPECT_FALSE(fs::exists(dir.path() / "col"));
+}
+
+namespace {
+
+// A ticket of `count` sources, each its own small TIFF "s<n>.tif" in the
+// ticket's folder, each placed once on a page of 60 x 60 points.
+std::string ManySourcesTicket(const fs::path& folder, int count)
+{
+    std::string sources, objects;
+    for (int i = 0; i < count; ++i) {
+        const std::string id = std::to_string(i + 1);
+        const std::string name = "s" + id + ".tif";
+        if (!riptest::WriteRgbTiff(folder / name, 2, 2, {uint8_t(i % 256), 0, 255}))
+            return {};
+        sources += "<Source Id=\"" + id + "\" URL=\"" + name + "\"/>";
+        objects += "<Object Id=\"" + id + "\" SourceID=\"" + id + "\" left=\"" + std::to_string(i % 30 * 2) +
+                   "\" top=\"" + std::to_string(i / 30 * 2) + "\"/>";
+    }
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Job><Sources>" + sources +
+           "</Sources><Output><ResolutionX>72</ResolutionX><ResolutionY>72</ResolutionY>"
+           "<ResolutionUnits>dpi</ResolutionUnits><Space>RGB</Space><BitsPerComponent>8</BitsPerComponent>"
+           "<OutputFileName>many</OutputFileName><OutputFormat>tif</OutputFormat></Output>"
+           "<Layout ResolutionX=\"72\" ResolutionY=\"72\"><Page Id=\"1\" width=\"60\" height=\"60\"><Objects>" +
+           objects + "</Objects></Page></Layout></Job>\n";
+}
+
+// The program started with the soft limit of open files `soft` and the hard
+// one `hard` (prlimit, of util-linux).
+qeltest::ProgramRun RunTicketWithOpenFiles(const std::vector<std::string>& arguments, const fs::path& root,
+                                           rlim_t soft, rlim_t hard)
+{
+    std::vector<std::string> all = {"prlimit", "--nofile=" + std::to_string(soft) + ":" + std::to_string(hard),
+                                    "--", "timeout", "300", QEL_RIPTICKET_PROGRAM};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    return qeltest::RunProgram(all, {}, {{{"QEL_PLATFORM_ROOT", root.string()}}, {}});
+}
+
+} // namespace
+
+// A job of many sources renders under the usual soft limit of 1024 open
+// files, its output and its preview both, as long as the hard limit allows
+// what it needs; where the hard limit does not, the job is refused before
+// it renders, saying how many files it needs and what the limit is.
+TEST_F(RipTicket, AJobOfManySourcesRendersUnderTheUsualLimitOfOpenFiles)
+{
+    struct rlimit limit {};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+    const rlim_t hard = limit.rlim_max == RLIM_INFINITY ? rlim_t(1) << 20 : limit.rlim_max;
+    ASSERT_GE(hard, rlim_t(4096)) << "the test needs a hard limit of open files of 4096 or more";
+    const fs::path folder = dir.path() / "many";
+    fs::create_directories(folder);
+    const std::string ticket = dir.write("many/many.xml", ManySourcesTicket(folder, 600));
+    ASSERT_FALSE(ticket.empty());
+    const qeltest::ProgramRun run = RunTicketWithOpenFiles({ticket}, Root(), 1024, std::min<rlim_t>(hard, 65536));
+    ASSERT_TRUE(run.ok()) << run.out << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(riptest::ReadTiff(folder / "many.tif").width, 60u);
+    EXPECT_TRUE(fs::exists(folder / "many_128x128.jpg"));
+
+    fs::remove(folder / "many.tif");
+    fs::remove(folder / "many_128x128.jpg");
+    const qeltest::ProgramRun refused = RunTicketWithOpenFiles({ticket}, Root(), 1024, 1024);
+    EXPECT_EQ(refused.exitStatus, 1) << refused.out << refused.err;
+    EXPECT_NE(refused.err.find("The job's 600 sources need more open files than the process may open (1024"),
+              std::string::npos)
+        << refused.err;
+    EXPECT_EQ(refused.out, "");
+    EXPECT_FALSE(fs::exists(folder / "many.tif"));
 }

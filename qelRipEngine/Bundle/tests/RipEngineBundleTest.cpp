@@ -242,6 +242,67 @@ TEST_F(TBundle, AMissingTicketIsReportedTwiceAndTheNextJobReportsToItsOwnCallbac
     EXPECT_TRUE(third.Holds(box));
 }
 
+// The ticket file is opened once and its source handler asked about the
+// path opened; what the job loads and warns of is that file, even when its
+// name is swapped for a link to another ticket right after: the job never
+// reads the ticket by its name again. A handler that refuses the ticket
+// fails the creation.
+struct TTicketJudge {
+    std::string ticket, other;
+    std::vector<std::string> asked;
+    int answer = 0;
+    // The job's callbacks share one user datum: its reports are kept here.
+    TReports reports;
+    static int Record(int code, const char* text, void* user)
+    {
+        return TReports::Record(code, text, &static_cast<TTicketJudge*>(user)->reports);
+    }
+    static int Handle(const char*, const char* path, char** resolved, void* user)
+    {
+        auto* self = static_cast<TTicketJudge*>(user);
+        if (resolved)
+            *resolved = nullptr;
+        const std::string text = std::string(path).substr(3);
+        self->asked.push_back(text);
+        if (text == self->ticket) {
+            fs::remove(self->ticket);
+            fs::create_symlink(self->other, self->ticket);
+        }
+        return self->answer;
+    }
+};
+
+TEST_F(TBundle, TheTicketIsJudgedOnThePathOpenedAndReadOnlyThroughIt)
+{
+    const std::string withElement = std::string(kTicket).insert(5, "<Judged/>");
+    const std::string withOther = std::string(kTicket).insert(5, "<Swapped/>");
+    for (const int answer : {0, -1}) {
+        SCOPED_TRACE(answer);
+        TTicketJudge judge;
+        judge.ticket = fs::canonical(_folder).string() + "/order.xml";
+        judge.other = Write("other.xml", withOther);
+        fs::remove(judge.ticket);
+        Write("order.xml", withElement);
+        judge.answer = answer;
+        TReports& reports = judge.reports;
+        void* handle = createJob(judge.ticket.c_str(), nullptr, nullptr, 0, &TTicketJudge::Record,
+                                 &TTicketJudge::Handle, nullptr, &judge);
+        ASSERT_FALSE(judge.asked.empty());
+        EXPECT_EQ(judge.asked.front(), judge.ticket);
+        EXPECT_TRUE(fs::is_symlink(judge.ticket));
+        EXPECT_FALSE(reports.Holds("Swapped"));
+        if (answer == 0) {
+            ASSERT_NE(handle, nullptr);
+            EXPECT_TRUE(reports.Holds("the element Judged of Job is not one the engine reads"));
+            closeJob(&handle);
+        } else {
+            EXPECT_EQ(handle, nullptr);
+            EXPECT_FALSE(reports.Holds("the element Judged"));
+            EXPECT_TRUE(reports.Holds(judge.ticket));
+        }
+    }
+}
+
 TEST_F(TBundle, PrintSchemesThatDoNotLoadFailTheCreation)
 {
     TReports reports;

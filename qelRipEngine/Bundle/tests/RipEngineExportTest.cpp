@@ -259,6 +259,21 @@ TEST_F(TExportBundle, NeverReplaceStraightMoveAndInPlace)
     EXPECT_EQ(Names(_folder / "out").size(), 4u);
 }
 
+// Held to its name, the one file the caller names fails its export when
+// the name is taken, and nothing goes beside it; without a file there it
+// takes its name.
+TEST_F(TExportBundle, TheOneFileHeldToItsNameFailsWhereTheNameIsTaken)
+{
+    ASSERT_TRUE(Open(1));
+    std::ofstream(Out("taken.tif")) << "old";
+    EXPECT_NE(Export(Out("taken.tif"), -1, kQelRENeverReplace | kQelREOnlyThisName), 0);
+    EXPECT_EQ(Names(_folder / "out"), (std::set<std::string>{"taken.tif"}));
+    EXPECT_EQ(fs::file_size(Out("taken.tif")), 3u);
+    ASSERT_EQ(Export(Out("free.tif"), -1, kQelRENeverReplace | kQelREOnlyThisName), 0);
+    EXPECT_TRUE(riptest::ReadTiff(Out("free.tif")).open);
+    EXPECT_EQ(Names(_folder / "out"), (std::set<std::string>{"taken.tif", "free.tif"}));
+}
+
 TEST_F(TExportBundle, APageOutOfRangeOrNoPagesFailsAndLeavesNoWorkFile)
 {
     ASSERT_TRUE(Open(3));

@@ -23,12 +23,15 @@
 #include "NRipTicketFile.h"
 #include "QelRipEngineExceptions.h"
 #include "QelVImage.h"
+#include "RipOpenFileLimit.h"
 
 #include <vips/vips.h>
 
 #include <strings.h>
 
 #include <chrono>
+#include <iterator>
+#include <string>
 #include <memory>
 #include <thread>
 
@@ -302,6 +305,20 @@ int32_t NRipCache::Start(NRipSources* sources, int32_t engine, uint64_t, NRipBas
 {
     if (!sources)
         return 0;
+    // Each source is held open while the job runs: a job that needs more
+    // files than the process may open is refused now, in words, before a
+    // reader somewhere fails for want of a descriptor.
+    const uint64_t count = uint64_t(std::distance(sources->Begin(), sources->End()));
+    const uint64_t limit = qelre::OpenFileLimit();
+    const uint64_t needed = count * qelre::kOpenFilesPerSource + qelre::kOpenFilesReserved;
+    if (needed > limit) {
+        NErrorHandler::handle(QelRuntimeException(
+            "The job's " + std::to_string(count) + " sources need more open files than the process may open (" +
+                std::to_string(limit) + ", its limit of open files): about " + std::to_string(needed) +
+                "; raise the limit (ulimit -n) to run it",
+            0));
+        return -1;
+    }
     // What the objects made of the resources before may be made of others now.
     _placed.Clear();
     const bool reuse = !_items.empty();

@@ -77,6 +77,13 @@ NRipJobXJB::NRipJobXJB(const NPath& container, NBaseObject* parent, NRipSourceHa
     _initXJBData(container);
 }
 
+NRipJobXJB::NRipJobXJB(const NPath& container, std::shared_ptr<const qelfolders::TReadFile> opened,
+                       NBaseObject* parent, NRipSourceHandler handler, void* user)
+    : NRipJob(NPath(), parent, handler, user), _opened(std::move(opened))
+{
+    _initXJBData(container);
+}
+
 NRipJobXJB::NRipJobXJB(const NRipJobXJB& other, NBaseObject* parent) : NRipJob(other, parent)
 {
     Clone(const_cast<NRipJobXJB&>(other));
@@ -98,6 +105,7 @@ void NRipJobXJB::Clone(NRipJobXJB& other)
         return;
     NRipJob::Clone(static_cast<NRipBaseObject&>(other));
     _reader.reset();
+    _opened = other._opened;
     _initXJBData(other._sourcePath);
 }
 
@@ -137,7 +145,11 @@ void NRipJobXJB::_initXJBData(const NPath& container)
         // Empty until made: a job without a folder extracts nothing.
         _folder = NPath();
         _folder = MakeFolder();
-        _reader = std::make_unique<NUnzipFile>(NString(utf8(container), kUTF8), NString());
+        // An archive opened once already is read through its descriptor,
+        // whatever its name leads to by now.
+        _reader = _opened ? std::make_unique<NUnzipFile>(NString(_opened->DescriptorPath(), kUTF8), NString(),
+                                                         utf8(container))
+                          : std::make_unique<NUnzipFile>(NString(utf8(container), kUTF8), NString());
         if (_reader->Content(_entries) != 0)
             throw extractError("XJB file parse error");
         const NPath jobFile = ExtractXJBJobFile();

@@ -31,6 +31,7 @@
 // Every extraction of every container holds the process-wide gSemUnzip.
 
 #include "NRipJob.h"
+#include "QelReadFile.h"
 
 #include <cstdint>
 #include <memory>
@@ -46,6 +47,11 @@ class NRipJobXJB : public NRipJob {
 public:
     NRipJobXJB();
     NRipJobXJB(const NPath& container, NBaseObject* parent, NRipSourceHandler handler, void* user);
+    // The container opened once already (qelfolders::OpenForReading): its
+    // entries are read through that descriptor, never by its name again,
+    // and reports name it as `container`. Copies of the job read it too.
+    NRipJobXJB(const NPath& container, std::shared_ptr<const qelfolders::TReadFile> opened, NBaseObject* parent,
+               NRipSourceHandler handler, void* user);
     NRipJobXJB(const NRipJobXJB& other, NBaseObject* parent);
     ~NRipJobXJB() override;
 
@@ -96,6 +102,9 @@ private:
     NPath _sourcePath;
     NPath _folder;
     std::unique_ptr<NUnzipFile> _reader;
+    // The container as its caller opened it, or null: then it is opened by
+    // its path.
+    std::shared_ptr<const qelfolders::TReadFile> _opened;
     std::vector<NString> _entries;
     bool _previewsExtracted = false;
     bool _infoExtracted = false;

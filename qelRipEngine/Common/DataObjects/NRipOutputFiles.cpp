@@ -10,6 +10,7 @@
 #include "NRipJob.h"
 #include "NRipOutput.h"
 #include "QelCopyFile.h"
+#include "QelReadFile.h"
 #include "QelRipEngineExceptions.h"
 #include "QelSafeSave.h"
 
@@ -21,6 +22,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <random>
 #include <strings.h>
 
 namespace ripexport {
@@ -114,10 +116,22 @@ std::function<void(const std::string&)> gBeforeNaming;
 // is free when the file takes it: each name is taken in one step that
 // refuses a taken one, so a file that appeared there meanwhile is passed
 // over, never replaced.
-void placeUnderFreeName(const std::string& file, const std::string& destination)
+// What a file held to its name says when the name is taken.
+QelRuntimeException nameTaken(const std::string& destination)
 {
+    return QelRuntimeException("The output " + destination +
+                                   " was taken while the job ran (a file or a link appeared under its name); "
+                                   "it is kept, and the job's file is not written under another",
+                               0);
+}
+
+void placeUnderFreeName(const std::string& file, const std::string& destination, bool onlyThisName)
+{
+    const auto taken = [&] { return nameTaken(destination); };
     for (int n = 0;; ++n) {
         const std::string candidate = numberedName(destination, n);
+        if (exists(candidate) && onlyThisName)
+            throw taken();
         if (exists(candidate))
             continue;
         {
@@ -135,6 +149,113 @@ void placeUnderFreeName(const std::string& file, const std::string& destination)
         if (error != EEXIST)
             throw QelRuntimeException(file + " cannot be moved to " + candidate + ": " + std::strerror(error),
                                       0);
+        if (onlyThisName)
+            throw taken();
+    }
+}
+
+// A descriptor closed on every way out.
+struct TFolder {
+    int fd = -1;
+    ~TFolder()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+std::string fileNameOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Copies the bytes of `from` (a work file of the job's) into the open file
+// `to`; false with errno set.
+bool copyInto(const std::string& from, int to)
+{
+    const int in = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    std::vector<char> buffer(1 << 20);
+    bool ok = true;
+    for (;;) {
+        const ssize_t got = ::read(in, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            ok = got == 0;
+            break;
+        }
+        if (!qelfolders::WriteAll(to, buffer.data(), size_t(got))) {
+            ok = false;
+            break;
+        }
+    }
+    const int error = errno;
+    ::close(in);
+    errno = error;
+    return ok;
+}
+
+// The written file `file` into the folder of `destination`, opened once
+// with no link followed: a file of its own made there by the folder's
+// descriptor takes the file's bytes, its final mode and the disk, then the
+// first free name of the destination's series (or its own name only) in a
+// step that refuses a taken one. Whatever fails, that file goes and nothing
+// else in the folder changes.
+void deliverIntoFolder(const std::string& file, const std::string& destination, bool onlyThisName)
+{
+    const std::string folder = folderOf(destination);
+    std::string reason;
+    TFolder at;
+    at.fd = qelfolders::OpenFolderWithoutLinks(folder, reason);
+    if (at.fd < 0)
+        throw QelRuntimeException("The output folder " + folder + " " + reason +
+                                      " (it was replaced while the job ran); nothing of the job is written "
+                                      "there",
+                                  0);
+    std::mt19937_64 random{std::random_device{}()};
+    std::string own;
+    int out = -1;
+    for (int attempt = 0; attempt < 100 && out < 0; ++attempt) {
+        own = "." + fileNameOf(destination) + "." + std::to_string(random()) + ".tmp";
+        out = ::openat(at.fd, own.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (out < 0 && errno != EEXIST)
+            break;
+    }
+    if (out < 0)
+        throw QelRuntimeException("No file can be made in the output folder " + folder + ": " +
+                                      std::strerror(errno),
+                                  0);
+    const bool written = copyInto(file, out) && ::fchmod(out, mode_t(OutputFileMode())) == 0 && ::fsync(out) == 0;
+    const int error = errno;
+    ::close(out);
+    const auto giveUp = [&](const std::string& why) {
+        ::unlinkat(at.fd, own.c_str(), 0);
+        throw QelRuntimeException(why, 0);
+    };
+    if (!written)
+        giveUp(file + " cannot be moved to " + destination + ": " + std::strerror(error));
+    for (int n = 0;; ++n) {
+        const std::string candidate = numberedName(destination, n);
+        {
+            std::lock_guard<std::mutex> lock(gNamingMutex);
+            if (gBeforeNaming)
+                gBeforeNaming(candidate);
+        }
+        const int renamed = qelfolders::RenameNoReplaceAt(at.fd, own, at.fd, fileNameOf(candidate));
+        if (renamed == 0) {
+            if (n != 0)
+                NLog::Warning("MoveExportFile: " + destination + " exists and is kept; written as " +
+                              candidate);
+            std::remove(file.c_str());
+            return;
+        }
+        if (renamed != EEXIST)
+            giveUp(file + " cannot be moved to " + candidate + ": " + std::strerror(renamed));
+        if (onlyThisName)
+            giveUp(nameTaken(destination).message());
     }
 }
 
@@ -285,6 +406,10 @@ int32_t MoveExportFile(const std::string& source, const std::string& destination
     std::string movedAside; // the source, renamed beside the destination
     std::string copy;       // a copy of the source beside the destination
     try {
+        if (keep && (flags & kNoLinkInFolder)) {
+            deliverIntoFolder(source, destination, (flags & kOnlyThisName) != 0);
+            return 0;
+        }
         const bool same = sameVolume(source, destination);
         if (!same && !keep) {
             // The copy replaces the destination only once whole.
@@ -304,7 +429,7 @@ int32_t MoveExportFile(const std::string& source, const std::string& destination
         }
         if (keep) {
             prepareForRename(file, destination, mode_t(OutputFileMode()));
-            placeUnderFreeName(file, destination);
+            placeUnderFreeName(file, destination, (flags & kOnlyThisName) != 0);
         } else {
             prepareForRename(file, destination, finalMode(destination));
             // The rename replaces an existing destination whole, and is the
@@ -317,6 +442,8 @@ int32_t MoveExportFile(const std::string& source, const std::string& destination
             std::remove(source.c_str());
         return 0;
     } catch (const NException& exc) {
+        // Logged too: a preview's move reports to no one.
+        NLog::Error("MoveExportFile: " + exc.message());
         NErrorHandler::handle(exc);
     } catch (const std::exception& exc) {
         NLog::Error(std::string("MoveExportFile: ") + exc.what());

@@ -40,6 +40,17 @@ namespace ripexport {
 // Flags of the page export that decide how files reach their place.
 constexpr uint64_t kStraightMove = 0x1000000;
 constexpr uint64_t kNeverReplace = 0x2000000;
+// With kNeverReplace: the file takes the destination's own name or fails
+// (QelRuntimeException naming it), never a free name beside it; for the one
+// file a caller names, whose name it then shows as the file written.
+constexpr uint64_t kOnlyThisName = 0x10000000;
+// With kNeverReplace: the destination's folder is opened once with no link
+// followed in any of its parts, and the file is made and named in it by
+// that descriptor (openat, renameat), so a folder replaced by a link while
+// the job ran fails the move (QelRuntimeException naming the folder) and
+// nothing is written where the link leads. For a caller whose folder has
+// its links resolved already.
+constexpr uint64_t kNoLinkInFolder = 0x20000000;
 
 // Splits the last component of `path` at ":": the target is the path with
 // that component's first piece as its file name, `pieces` the pieces after

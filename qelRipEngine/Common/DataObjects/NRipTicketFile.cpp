@@ -114,6 +114,12 @@ bool NRipTicketFile::Ask(const NBaseObject* element, const std::string& given, c
            AskHandler(element, job->SourceHandler(), job->SourceHandlerData(), given, path, replacement) >= 0;
 }
 
+bool NRipTicketFile::Confined(const NBaseObject* element)
+{
+    const NRipJob* job = JobOf(element);
+    return job && job->SourceHandler() != nullptr;
+}
+
 int32_t NRipTicketFile::AskHandler(const NBaseObject* element, NRipSourceHandler handler, void* data,
                                    const std::string& given, const std::string& path,
                                    std::string* replacement)

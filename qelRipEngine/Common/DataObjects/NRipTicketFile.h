@@ -63,6 +63,11 @@ public:
     // into `replacement` when asked for, and freed otherwise).
     static bool Ask(const NBaseObject* element, const std::string& given, const std::string& path,
                     std::string* replacement = nullptr);
+    // Whether `element`'s job reads under a source handler: whoever wrote
+    // its ticket is not trusted with the files the job reads, so neither
+    // with any it would write. Such a job writes only the outputs its
+    // caller names; a file its ticket names for writing is refused.
+    static bool Confined(const NBaseObject* element);
     // The same with the handler an element was given itself: its answer
     // (negative: refused), 0 without a handler and for a container job's own
     // files. Texts are UTF-8, handed to the handler behind the byte-order

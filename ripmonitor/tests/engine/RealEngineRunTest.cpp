@@ -850,6 +850,7 @@ TEST_F(RealEngineRun, AHotFolderTicketReadsNoSourceOutsideTheSourceFolders)
     const std::string hot = (dir.path() / "hot").string();
     fs::create_directories(dir.path() / "hot/orders");
     fs::create_symlink(pdf, dir.path() / "hot/orders/linked.pdf");
+    fs::create_symlink(dir.path() / "sources/none.pdf", dir.path() / "hot/orders/dangling.pdf");
     const std::string refusal = " lies outside the source folders of hot-folder jobs (" + hot +
                                 "); the preference SourceFolder adds a folder";
     struct Case {
@@ -866,7 +867,14 @@ TEST_F(RealEngineRun, AHotFolderTicketReadsNoSourceOutsideTheSourceFolders)
          "orders/linked.xml",
          Ticket("linked.pdf", ""),
          {},
-         "Refused: the source " + hot + "/orders/linked.pdf (which leads to " + pdf + ")" + refusal},
+         "Refused: the source " + hot + "/orders/linked.pdf" + refusal},
+        // Refused in the same words as the link to a file: the row never
+        // tells whether anything lies where a link leads.
+        {"linked to nothing",
+         "orders/dangling.xml",
+         Ticket("dangling.pdf", ""),
+         {},
+         "Refused: the source " + hot + "/orders/dangling.pdf" + refusal},
         {"in a container",
          "orders/box.xjb",
          "",
@@ -1019,6 +1027,194 @@ TEST_F(RealEngineRun, AHotFolderTransformsFileIsConfinedAndNeverWaitedOn)
         EXPECT_EQ(queue.Text(row, QNQueue::kColState).toStdString(), "Error");
         EXPECT_NE(queue.Text(row, QNQueue::kColMessage).toStdString().find(c.says), std::string::npos)
             << queue.Text(row, QNQueue::kColMessage).toStdString();
+        EXPECT_TRUE(fs::is_empty(dir.path() / "out"));
+        ++row;
+    }
+}
+
+// A mask separation of a hot-folder ticket that names files to write (a
+// device-link profile over a file of the monitor's user, CGATS files in a
+// folder of its) fails its job with the reason, and nothing is written
+// there: the private file keeps its bytes and no new file appears.
+TEST_F(RealEngineRun, AHotFolderMaskSeparationWritesNoFileTheTicketNames)
+{
+    ASSERT_NO_FATAL_FAILURE(WatchTheHotFolder({}));
+    fs::create_directories(dir.path() / "hot/orders");
+    const std::string profile = dir.write("private/profile.icc", "the user's own file");
+    ASSERT_EQ(::chmod(profile.c_str(), 0600), 0);
+    const std::string prefix = (dir.path() / "private/x").string();
+    const std::string colours = "<color RGB=\"255,255,255\"/><color RGB=\"255,0,0\"/></Vlrs>";
+    struct Case {
+        const char* what;
+        std::string vlrs;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"a device link over a private file",
+         "<Vlrs exportICCSegmentsSize=\"3\" exportICCFilePath=\"" + profile + "\">" + colours,
+         "Refused: exportICCFilePath names a file to write (" + profile + ")"},
+        {"CGATS files in a private folder", "<Vlrs exportCGATSPathPrefix=\"" + prefix + "\">" + colours,
+         "Refused: exportCGATSPathPrefix names a file to write (" + prefix + ")"},
+    };
+    qelRipMonitorMainWindow window(nullptr, Path("rm00.xml"));
+    QNQueue& queue = window.Queue();
+    int row = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(
+            DropAndWait(queue, row, "orders/mask" + std::to_string(row) + ".xml", TextTicket(c.vlrs, "")));
+        EXPECT_EQ(queue.Text(row, QNQueue::kColState).toStdString(), "Error");
+        const std::string message = queue.Text(row, QNQueue::kColMessage).toStdString();
+        EXPECT_NE(message.find(c.says), std::string::npos) << message;
+        EXPECT_EQ(qeltest::TempDir::read(profile), "the user's own file");
+        std::vector<std::string> files;
+        for (const auto& entry : fs::directory_iterator(dir.path() / "private"))
+            files.push_back(entry.path().filename().string());
+        EXPECT_EQ(files, std::vector<std::string>{"profile.icc"});
+        EXPECT_TRUE(fs::is_empty(dir.path() / "out"));
+        ++row;
+    }
+}
+
+// A dropper makes a link at a hot-folder job's output name while the job
+// renders: the job's file never goes under another name than the one its
+// row names. The job fails, saying the name was taken; the link and the
+// file it leads to stay as they were, and nothing else is written.
+TEST_F(RealEngineRun, AHotFolderJobWhoseOutputNameIsTakenWhileItRunsFailsAndWritesNoOtherFile)
+{
+    ASSERT_NO_FATAL_FAILURE(WatchTheHotFolder());
+    const std::string secret = dir.write("private/secret.tif", "the user's own file");
+    qelRipMonitorMainWindow window(nullptr, Path("rm00.xml"));
+    QNQueue& queue = window.Queue();
+    bool linked = false;
+    queue.Worker().SetProgressSeamForTests([&](int) {
+        if (!linked) {
+            linked = true;
+            fs::create_symlink(secret, Output());
+        }
+    });
+    ASSERT_NO_FATAL_FAILURE(DropAndWait(queue, 0, "race1.xml", Ticket(pdf, "")));
+    queue.Worker().SetProgressSeamForTests(nullptr);
+    EXPECT_TRUE(linked);
+    EXPECT_EQ(queue.Text(0, QNQueue::kColState).toStdString(), "Error");
+    const std::string message = queue.Text(0, QNQueue::kColMessage).toStdString();
+    EXPECT_NE(message.find("The output " + Output() + " was taken while the job ran"), std::string::npos)
+        << message;
+    EXPECT_TRUE(fs::is_symlink(Output()));
+    EXPECT_EQ(qeltest::TempDir::read(secret), "the user's own file");
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(dir.path() / "out"))
+        files.push_back(entry.path().filename().string());
+    EXPECT_EQ(files, std::vector<std::string>{"card-print.tif"});
+}
+
+// Where droppers may write into the output folder, one swaps the
+// sub-folder a hot-folder job writes into for a link to a private folder of
+// the monitor's user while the job renders: the job delivers into the
+// folder by its descriptor, opened without following a link, so it fails,
+// naming the folder, and nothing is written where the link leads.
+TEST_F(RealEngineRun, AHotFolderJobWhoseOutputFolderIsSwappedForALinkWritesNothingThere)
+{
+    ASSERT_NO_FATAL_FAILURE(WatchTheHotFolder());
+    fs::create_directories(dir.path() / "private");
+    fs::create_directories(dir.path() / "out/sub");
+    const fs::path sub = fs::canonical(dir.path() / "out") / "sub";
+    qelRipMonitorMainWindow window(nullptr, Path("rm00.xml"));
+    QNQueue& queue = window.Queue();
+    bool swapped = false;
+    queue.Worker().SetProgressSeamForTests([&](int) {
+        if (!swapped) {
+            swapped = true;
+            fs::rename(sub, dir.path() / "out/moved");
+            fs::create_symlink(dir.path() / "private", sub);
+        }
+    });
+    ASSERT_NO_FATAL_FAILURE(DropAndWait(queue, 0, "card.xml", Ticket(pdf, "sub")));
+    queue.Worker().SetProgressSeamForTests(nullptr);
+    EXPECT_TRUE(swapped);
+    EXPECT_EQ(queue.Text(0, QNQueue::kColState).toStdString(), "Error");
+    const std::string message = queue.Text(0, QNQueue::kColMessage).toStdString();
+    EXPECT_NE(message.find("The output folder " + sub.string() + " has a link in its path"), std::string::npos)
+        << message;
+    EXPECT_TRUE(fs::is_empty(dir.path() / "private"));
+    EXPECT_TRUE(fs::is_empty(dir.path() / "out/moved"));
+}
+
+// The same swap once the output is written, while the job's preview is
+// made: the preview is delivered into the folder as the output is, so it
+// goes nowhere, and nothing reaches the private folder.
+TEST_F(RealEngineRun, AHotFolderJobsPreviewGoesNowhereWhenItsFolderIsSwappedForALink)
+{
+    ASSERT_NO_FATAL_FAILURE(WatchTheHotFolder());
+    fs::create_directories(dir.path() / "private");
+    fs::create_directories(dir.path() / "out/sub");
+    const fs::path sub = fs::canonical(dir.path() / "out") / "sub";
+    qelRipMonitorMainWindow window(nullptr, Path("rm00.xml"));
+    QNQueue& queue = window.Queue();
+    bool swapped = false;
+    queue.Worker().SetProgressSeamForTests([&](int) {
+        if (!swapped && fs::exists(sub / "card-print.tif")) {
+            swapped = true;
+            fs::rename(sub, dir.path() / "out/moved");
+            fs::create_symlink(dir.path() / "private", sub);
+        }
+    });
+    ASSERT_NO_FATAL_FAILURE(DropAndWait(queue, 0, "card.xml", Ticket(pdf, "sub")));
+    queue.Worker().SetProgressSeamForTests(nullptr);
+    ASSERT_TRUE(swapped);
+    EXPECT_EQ(queue.Text(0, QNQueue::kColState).toStdString(), "Completed")
+        << queue.Text(0, QNQueue::kColMessage).toStdString();
+    EXPECT_EQ(queue.Text(0, QNQueue::kColPreview).toStdString(), "");
+    EXPECT_TRUE(fs::is_empty(dir.path() / "private"));
+    std::vector<std::string> moved;
+    for (const auto& entry : fs::directory_iterator(dir.path() / "out/moved"))
+        moved.push_back(entry.path().filename().string());
+    EXPECT_EQ(moved, std::vector<std::string>{"card-print.tif"});
+}
+
+// A dropper replaces a queued hot-folder ticket by a link before its row
+// runs: to a container of the monitor's user, or to a ticket of its. The
+// row's job opens its ticket once, judges the file it opened and reads
+// only that: it fails, naming the file outside the source folders, and
+// nothing of the private job is rendered or quoted.
+TEST_F(RealEngineRun, AQueuedHotFolderTicketReplacedByALinkIsNeverRunThroughIt)
+{
+    ASSERT_NO_FATAL_FAILURE(WatchTheHotFolder());
+    fs::create_directories(dir.path() / "hot/orders");
+    fs::create_directories(dir.path() / "private");
+    const std::string box = (dir.path() / "private/secret.xjb").string();
+    ASSERT_NO_FATAL_FAILURE(WriteContainer(box, {{"card/card.xml", Ticket("sources/page.pdf", "")},
+                                                 {"card/sources/page.pdf", TwoColourPage()}}));
+    const std::string secretSource = (dir.path() / "private/secret-source.pdf").string();
+    const std::string ticket = dir.write("private/secret.xml", Ticket(secretSource, ""));
+    const std::string hot = (dir.path() / "hot").string();
+    const std::vector<std::pair<std::string, std::string>> cases = {{"orders/box.xjb", box},
+                                                                    {"orders/card.xml", ticket}};
+    qelRipMonitorMainWindow window(nullptr, Path("rm00.xml"));
+    QNQueue& queue = window.Queue();
+    int row = 0;
+    for (const auto& [name, secret] : cases) {
+        SCOPED_TRACE(name);
+        queue.Stop();
+        const std::string aside = (dir.path() / "aside" / fs::path(name).filename()).string();
+        fs::create_directories(dir.path() / "aside");
+        if (name.find(".xjb") != std::string::npos)
+            ASSERT_NO_FATAL_FAILURE(WriteContainer(aside, {{"card/card.xml", Ticket("sources/page.pdf", "")},
+                                                           {"card/sources/page.pdf", TwoColourPage()}}));
+        else
+            dir.write("aside/card.xml", Ticket(pdf, ""));
+        const std::string queued = hot + "/" + name;
+        fs::rename(aside, queued);
+        ASSERT_TRUE(WaitFor([&] { return queue.Count() == row + 1; }, kJobMilliseconds));
+        riptest::SwapForLink(queued, secret);
+        queue.Start();
+        ASSERT_TRUE(WaitFor([&] { return Ended(queue, row); }, kJobMilliseconds));
+        EXPECT_EQ(queue.Text(row, QNQueue::kColState).toStdString(), "Error");
+        const std::string message = queue.Text(row, QNQueue::kColMessage).toStdString();
+        EXPECT_NE(message.find("Refused: the source " + secret + " lies outside the source folders"),
+                  std::string::npos)
+            << message;
+        EXPECT_EQ(message.find(secretSource), std::string::npos) << message;
         EXPECT_TRUE(fs::is_empty(dir.path() / "out"));
         ++row;
     }

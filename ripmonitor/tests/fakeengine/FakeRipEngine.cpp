@@ -146,9 +146,11 @@ bool Copy(char* buffer, size_t capacity, const std::string& value)
     return true;
 }
 
-bool WriteText(const std::string& path, const std::string& text)
+// With `exclusive` only a file that is not there yet is made, as the
+// engine's kQelRENeverReplace | kQelREOnlyThisName delivers it.
+bool WriteText(const std::string& path, const std::string& text, bool exclusive = false)
 {
-    FILE* f = std::fopen(path.c_str(), "wb");
+    FILE* f = std::fopen(path.c_str(), exclusive ? "wbx" : "wb");
     if (!f)
         return false;
     const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
@@ -416,7 +418,9 @@ QEL_RE_API int qelRE_PreviewToDiskEx(void* job, int width, int height, const cha
     std::this_thread::sleep_for(std::chrono::milliseconds(Number(j->ticket, "previewms", 0)));
     if (Attribute(j->ticket, "preview") == "fail" || !(flags & kQelREPreviewRender))
         return -1;
-    return WriteText(Plain(path), "FAKE JPEG " + std::to_string(width) + "x" + std::to_string(height) + "\n")
+    const bool exclusive = (flags & kQelRENeverReplace) && (flags & kQelREOnlyThisName);
+    return WriteText(Plain(path), "FAKE JPEG " + std::to_string(width) + "x" + std::to_string(height) + "\n",
+                     exclusive)
                ? 0
                : -1;
 }

@@ -646,3 +646,46 @@ TEST(NRipEngineExport, AStoredPreviewIsCopiedAndThePagesWithoutOneAreRendered)
     ASSERT_EQ(t.engine->ExportToDisk(0, out, name, tif, false), 0);
     EXPECT_EQ(riptest::ReadTiff(t.out / "page.tif").width, 100u);
 }
+
+// Delivered by the folder's descriptor: the file takes its name, or the
+// next free one, or with kOnlyThisName fails where its name is taken; a
+// folder whose path holds a link (one put in place of a folder while the
+// job ran) fails the move and nothing is written where the link leads. The
+// written file stays where it was whenever nothing was delivered.
+TEST(RipOutputFiles, DeliveringByTheFoldersDescriptorFollowsNoLink)
+{
+    qeltest::TempDir dir;
+    const fs::path out = fs::canonical(dir.path()) / "out";
+    fs::create_directories(out);
+    const uint64_t flags = ripexport::kNeverReplace | ripexport::kNoLinkInFolder;
+    Write(dir.path() / "a", "first");
+    ASSERT_EQ(ripexport::MoveExportFile(dir / "a", (out / "name.tif").string(), flags), 0);
+    EXPECT_EQ(Read(out / "name.tif"), "first");
+    EXPECT_FALSE(fs::exists(dir.path() / "a"));
+    EXPECT_EQ(fs::status(out / "name.tif").permissions() & fs::perms::all,
+              fs::perms(ripexport::OutputFileMode()));
+    Write(dir.path() / "a", "second");
+    ASSERT_EQ(ripexport::MoveExportFile(dir / "a", (out / "name.tif").string(), flags), 0);
+    EXPECT_EQ(Read(out / "name-1.tif"), "second");
+    Write(dir.path() / "a", "third");
+    EXPECT_NE(ripexport::MoveExportFile(dir / "a", (out / "name.tif").string(), flags | ripexport::kOnlyThisName),
+              0);
+    EXPECT_EQ(Read(dir.path() / "a"), "third");
+
+    fs::create_directories(dir.path() / "private");
+    fs::create_directories(out / "real");
+    fs::create_symlink(dir.path() / "private", out / "linked");
+    fs::create_symlink(out / "real", out / "inside");
+    for (const char* folder : {"linked", "inside", "linked/deeper"}) {
+        SCOPED_TRACE(folder);
+        EXPECT_NE(ripexport::MoveExportFile(dir / "a", (out / folder / "name.tif").string(), flags), 0);
+        EXPECT_EQ(Read(dir.path() / "a"), "third");
+    }
+    EXPECT_TRUE(fs::is_empty(dir.path() / "private"));
+    EXPECT_TRUE(fs::is_empty(out / "real"));
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(out))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"inside", "linked", "name-1.tif", "name.tif", "real"}));
+}

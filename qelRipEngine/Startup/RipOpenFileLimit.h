@@ -1,0 +1,28 @@
+#pragma once
+
+// The number of files a program that runs the RIP engine may hold open. A
+// job holds each of its sources open from its load to its end (the engine's
+// descriptor and those of the image readers under it, up to four a source),
+// so the usual soft limit of 1024 open files would fail a job of a few
+// hundred sources. A program therefore raises its soft limit to its hard
+// one first thing in main, while it runs one thread; beyond the hard limit
+// a job is refused before it renders (NRipCache), saying what it needs.
+
+#include <cstdint>
+#include <string>
+
+namespace qelre {
+
+// The descriptors a job counts for each of its sources, and those it keeps
+// for everything else (the output, the interpreter, the libraries).
+inline constexpr uint64_t kOpenFilesPerSource = 4;
+inline constexpr uint64_t kOpenFilesReserved = 64;
+
+// Raises the soft limit of open files to the hard one. True when it is
+// there now; false with the system's reason otherwise (the limit stays).
+bool RaiseOpenFileLimit(std::string& reason);
+
+// The soft limit of open files now; UINT64_MAX for none.
+uint64_t OpenFileLimit();
+
+} // namespace qelre
