@@ -299,10 +299,7 @@ TFigures Measure(int count, EKind kind, const std::string& gs)
 // the figures of one turn alike. Each figure is the median over the turns.
 constexpr int kCellRuns = 7;
 
-struct TCellFigures {
-    bool ok = false;
-    std::string failed;
-    double seconds = 0, peakMB = 0, peerSeconds = 0, peerPeakMB = 0;
+struct TCellFigures : TFigures {
     double cellMs = 0, cellCpuMs = 0, placementMs = 0, placementCpuMs = 0, peerPlacementMs = 0;
     double cellRatio = 0, cellCpuRatio = 0, peakOverOneMB = 0, placementPeakOverOneMB = 0;
 };
@@ -351,19 +348,22 @@ TCellFigures MeasureCells(int count, EKind kind, const std::string& gs)
         placedOverOne.push_back(r[2].peakMB - r[3].peakMB);
     }
     f.ok = true;
-    f.seconds = qelbench::Median(times);
-    f.peakMB = qelbench::Median(peaks);
-    f.peerSeconds = qelbench::Median(peerTimes);
-    f.peerPeakMB = qelbench::Median(peerPeaks);
-    f.cellMs = qelbench::Median(cellMs);
-    f.cellCpuMs = qelbench::Median(cellCpuMs);
-    f.placementMs = qelbench::Median(placementMs);
-    f.placementCpuMs = qelbench::Median(placementCpuMs);
-    f.peerPlacementMs = qelbench::Median(peerMs);
-    f.cellRatio = qelbench::Median(ratios);
-    f.cellCpuRatio = qelbench::Median(cpuRatios);
-    f.peakOverOneMB = qelbench::Median(overOne);
-    f.placementPeakOverOneMB = qelbench::Median(placedOverOne);
+    const std::pair<const std::vector<double>*, double*> medians[] = {
+        {&times, &f.seconds},
+        {&peaks, &f.peakMB},
+        {&peerTimes, &f.peerSeconds},
+        {&peerPeaks, &f.peerPeakMB},
+        {&cellMs, &f.cellMs},
+        {&cellCpuMs, &f.cellCpuMs},
+        {&placementMs, &f.placementMs},
+        {&placementCpuMs, &f.placementCpuMs},
+        {&peerMs, &f.peerPlacementMs},
+        {&ratios, &f.cellRatio},
+        {&cpuRatios, &f.cellCpuRatio},
+        {&overOne, &f.peakOverOneMB},
+        {&placedOverOne, &f.placementPeakOverOneMB}};
+    for (const auto& [from, to] : medians)
+        *to = qelbench::Median(*from);
     return f;
 }
 
@@ -388,19 +388,26 @@ void BM_PlacementsAgainstGhostscript(benchmark::State& state)
     }
     const int count = int(state.range(0));
     const auto kind = EKind(state.range(1));
+    // The measurement as the benchmark's iteration, and the figures every
+    // row gives; false when it failed (the benchmark skipped).
+    auto iterate = [&](TFigures& f, const auto& measure) {
+        for (auto _ : state) {
+            measure();
+            if (!f.ok) {
+                state.SkipWithError(f.failed.c_str());
+                return false;
+            }
+            state.SetIterationTime(f.seconds);
+        }
+        state.counters["peak_MB"] = f.peakMB;
+        state.counters["peer_ms"] = f.peerSeconds * 1000;
+        state.counters["peer_peak_MB"] = f.peerPeakMB;
+        return true;
+    };
     if ((kind == kCells || kind == kNestedCells) && count > 1) {
         TCellFigures c;
-        for (auto _ : state) {
-            c = MeasureCells(count, kind, gs);
-            if (!c.ok) {
-                state.SkipWithError(c.failed.c_str());
-                return;
-            }
-            state.SetIterationTime(c.seconds);
-        }
-        state.counters["peak_MB"] = c.peakMB;
-        state.counters["peer_ms"] = c.peerSeconds * 1000;
-        state.counters["peer_peak_MB"] = c.peerPeakMB;
+        if (!iterate(c, [&] { c = MeasureCells(count, kind, gs); }))
+            return;
         state.counters["cell_ms"] = c.cellMs;
         state.counters["cell_cpu_ms"] = c.cellCpuMs;
         state.counters["placement_ms"] = c.placementMs;
@@ -413,17 +420,8 @@ void BM_PlacementsAgainstGhostscript(benchmark::State& state)
         return;
     }
     TFigures f;
-    for (auto _ : state) {
-        f = count == 1 ? OnePlacement(kind, gs) : Measure(count, kind, gs);
-        if (!f.ok) {
-            state.SkipWithError(f.failed.c_str());
-            return;
-        }
-        state.SetIterationTime(f.seconds);
-    }
-    state.counters["peak_MB"] = f.peakMB;
-    state.counters["peer_ms"] = f.peerSeconds * 1000;
-    state.counters["peer_peak_MB"] = f.peerPeakMB;
+    if (!iterate(f, [&] { f = count == 1 ? OnePlacement(kind, gs) : Measure(count, kind, gs); }))
+        return;
     if (count > 1) {
         const TFigures& one = OnePlacement(kind, gs);
         if (!one.ok) {
