@@ -252,6 +252,20 @@ TEST(NRipRepetition, TheCellsOfAMotifAreTheCopiesTheirOwnRefactorsMake)
         EXPECT_FALSE(moved.empty());
         EXPECT_EQ(moved, own) << (nest ? "nested" : "plain");
     }
+    // A cell moved where its left is no length of at least 0 fails the
+    // refactor as the cell's own refactor does, with the same report.
+    std::vector<std::string> said;
+    for (const char* width : {"10", "${w}"}) {
+        qeltest::TempDir dir;
+        riptest::TCapturedErrors errors;
+        PageJob(dir,
+                std::string(R"(<Repetition List="L" Count="3" left="100" width="-60" height="20">)") +
+                    R"(<Object Id="1" SourceID="1" width=")" + width + R"(" height="10"/></Repetition>)",
+                variables, -1);
+        ASSERT_FALSE(errors.texts.empty()) << width;
+        said.push_back(errors.texts[0]);
+    }
+    EXPECT_EQ(said[0], said[1]);
 }
 
 TEST(NRipRepetition, CountsBeyondTheCellLimitFailWithAReport)
