@@ -32,6 +32,8 @@ namespace qelbench {
 struct TChildRun {
     bool ok = false;
     double seconds = 0;
+    // The processor time of the process and its threads (user and system).
+    double cpuSeconds = 0;
     double peakMB = 0;
 };
 
@@ -65,6 +67,8 @@ inline TChildRun RunChild(const std::vector<std::string>& arguments, bool quietE
     if (wait4(pid, &status, 0, &usage) != pid)
         return run;
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                     double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     run.peakMB = double(usage.ru_maxrss) / 1024.0;
     run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return run;

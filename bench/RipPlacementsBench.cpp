@@ -16,8 +16,23 @@
 // design's CMYK). Besides the times and peaks, each case with more than one
 // placement gives what a placement costs, ours and the peer's
 // ((time - time of one placement) / (placements - 1)), their ratio, and the
-// peak above the peak with one placement. Under CI=true a missing
-// Ghostscript fails the run.
+// peak above the peak with one placement.
+//
+// A textile repeat's cells against placements of the same geometry: the
+// design at 40 x 30 points in cells of 50 x 40 points, ten to a row, from
+// the page's corner (20, 20) on (most cells lie below the page, as in a
+// repeat cut by the page): 4 a Repetition of that many cells
+// (MaxItems="10", each cell with its white placeholder), 5 the same cells
+// as ten rows of a Repetition whose cells are Repetitions of a tenth of them,
+// 3 single objects at the cells' places. A row of 4 or 5 runs its page of
+// cells, its page of one cell, the pages of as many placements and of one,
+// and Ghostscript's pages of those placements and of one in turns, seven
+// times, and gives the medians over the turns of what a cell costs
+// (cell_ms; cell_cpu_ms in processor time, all threads), what a placement
+// of the same geometry costs (placement_ms, placement_cpu_ms) and the peer's
+// (peer_placement_ms), the cell's ratio to the placement (cell_ratio,
+// cell_cpu_ratio), and the peaks above one cell and one placement.
+// Under CI=true a missing Ghostscript fails the run.
 //
 // Smallest case: --benchmark_filter=/1/0/
 
@@ -45,12 +60,21 @@ namespace fs = std::filesystem;
 
 constexpr int kRuns = 3;
 constexpr double kPageW = 588, kPageH = 460, kCellW = 40, kCellH = 30;
+// The repeat's cells, ten to a row.
+constexpr double kStepW = 50, kStepH = 40;
 
-enum EKind { kObjects = 0, kRepetition = 1, kRgbPage = 2 };
+enum EKind { kObjects = 0, kRepetition = 1, kRgbPage = 2, kCellPlacements = 3, kCells = 4, kNestedCells = 5 };
+
+bool Cellular(EKind kind)
+{
+    return kind == kCellPlacements || kind == kCells || kind == kNestedCells;
+}
 
 // Where placement i goes, in points from the page's top left corner.
-std::pair<double, double> PlaceOf(int i)
+std::pair<double, double> PlaceOf(int i, bool cellular)
 {
+    if (cellular)
+        return {20 + (i % 10) * kStepW, 20 + (i / 10) * kStepH};
     const int column = i % 10, row = (i / 10) % 10, layer = i / 100;
     return {20 + column * kCellW + layer * 3, 20 + row * kCellH + layer * 2};
 }
@@ -73,15 +97,29 @@ bool WriteFile(const fs::path& path, const std::string& bytes)
 std::string Ticket(int count, EKind kind)
 {
     const bool rgb = kind == kRgbPage;
+    const std::string motif =
+        "<Object Id=\"1\" SourceID=\"1\" left=\"0\" top=\"0\" width=\"40\" height=\"30\"/>";
     std::string members;
     if (kind == kRepetition) {
-        members =
-            "<Repetition Count=\"" + std::to_string(count) +
-            "\" MaxItems=\"10\" left=\"20\" top=\"20\" width=\"40\" height=\"30\">"
-            "<Object Id=\"1\" SourceID=\"1\" left=\"0\" top=\"0\" width=\"40\" height=\"30\"/></Repetition>";
+        members = "<Repetition Count=\"" + std::to_string(count) +
+                  "\" MaxItems=\"10\" left=\"20\" top=\"20\" width=\"40\" height=\"30\">" + motif +
+                  "</Repetition>";
+    } else if (kind == kCells) {
+        members = "<Repetition Count=\"" + std::to_string(count) +
+                  "\" MaxItems=\"10\" left=\"20\" top=\"20\" width=\"50\" height=\"40\">" + motif +
+                  "</Repetition>";
+    } else if (kind == kNestedCells) {
+        // Rows of a tenth of the cells each, one below the other: the outer
+        // cells take the inner repetitions' extent, so every cell lies where
+        // the plain repetition puts it.
+        const int rows = std::min(count, 10);
+        members = "<Repetition Count=\"" + std::to_string(rows) +
+                  "\" MaxItems=\"1\" left=\"20\" top=\"20\"><Repetition Count=\"" +
+                  std::to_string(count / rows) + "\" MaxItems=\"10\" width=\"50\" height=\"40\">" + motif +
+                  "</Repetition></Repetition>";
     } else {
         for (int i = 0; i < count; ++i) {
-            const auto [left, top] = PlaceOf(i);
+            const auto [left, top] = PlaceOf(i, Cellular(kind));
             members += "<Object Id=\"" + std::to_string(i + 1) + "\" SourceID=\"1\" left=\"" + Number(left) +
                        "\" top=\"" + Number(top) + "\" width=\"40\" height=\"30\"/>";
         }
@@ -106,11 +144,11 @@ std::string Ticket(int count, EKind kind)
 
 // A one-page PDF that draws the CMYK samples (width x height, 8 bits) as one
 // image XObject at each of the `count` places.
-std::string Pdf(const std::string& cmyk, int width, int height, int count)
+std::string Pdf(const std::string& cmyk, int width, int height, int count, bool cellular)
 {
     std::string content;
     for (int i = 0; i < count; ++i) {
-        const auto [left, top] = PlaceOf(i);
+        const auto [left, top] = PlaceOf(i, cellular);
         content += "q " + Number(kCellW) + " 0 0 " + Number(kCellH) + " " + Number(left) + " " +
                    Number(kPageH - top - kCellH) + " cm /Im1 Do Q\n";
     }
@@ -173,10 +211,10 @@ public:
             return {};
         return file;
     }
-    fs::path PdfFile(int count)
+    fs::path PdfFile(int count, bool cellular)
     {
-        const fs::path file = _path / ("page-" + std::to_string(count) + ".pdf");
-        if (!fs::exists(file) && !WriteFile(file, Pdf(_cmyk, _width, _height, count)))
+        const fs::path file = _path / ("page-" + std::to_string(count) + (cellular ? "-cells" : "") + ".pdf");
+        if (!fs::exists(file) && !WriteFile(file, Pdf(_cmyk, _width, _height, count, cellular)))
             return {};
         return file;
     }
@@ -201,28 +239,41 @@ struct TFigures {
     double seconds = 0, peakMB = 0, peerSeconds = 0, peerPeakMB = 0;
 };
 
+// Our program on the ticket, and the peer on its page.
+std::vector<std::string> Ours(const fs::path& ticket, const char* output)
+{
+    return {QEL_RIPTICKET_PROGRAM, ticket.string(), "-o", (Folder().path() / output).string()};
+}
+
+std::vector<std::string> Peer(const std::string& gs, const fs::path& pdf)
+{
+    return {gs,          "-q",
+            "-dSAFER",   "-dBATCH",
+            "-dNOPAUSE", "-sDEVICE=tiffsep",
+            "-r150",     "-sOutputFile=" + (Folder().path() / "peer.tif").string(),
+            pdf.string()};
+}
+
+// The program's preferences and logs go below the run's folder.
+std::vector<std::string> OurEnvironment()
+{
+    return {"QEL_PLATFORM_ROOT=" + (Folder().path() / "root").string()};
+}
+
 TFigures Measure(int count, EKind kind, const std::string& gs)
 {
     TFigures f;
     TFolder& folder = Folder();
-    const fs::path ticket = folder.TicketFile(count, kind), pdf = folder.PdfFile(count);
+    const fs::path ticket = folder.TicketFile(count, kind), pdf = folder.PdfFile(count, Cellular(kind));
     if (ticket.empty() || pdf.empty()) {
         f.failed = "the ticket or the peer's page cannot be written";
         return f;
     }
-    const std::vector<std::string> ours = {QEL_RIPTICKET_PROGRAM, ticket.string(), "-o",
-                                           (folder.path() / "ours.tif").string()};
-    const std::vector<std::string> peer = {
-        gs,          "-q",
-        "-dSAFER",   "-dBATCH",
-        "-dNOPAUSE", "-sDEVICE=tiffsep",
-        "-r150",     "-sOutputFile=" + (folder.path() / "peer.tif").string(),
-        pdf.string()};
-    // The program's preferences and logs go below the run's folder.
-    const std::vector<std::string> environment = {"QEL_PLATFORM_ROOT=" + (folder.path() / "root").string()};
+    const std::vector<std::string> ours = Ours(ticket, "ours.tif"), peer = Peer(gs, pdf);
     std::vector<double> times, peaks, peerTimes, peerPeaks;
     for (int i = 0; i < kRuns; ++i) {
-        const qelbench::TChildRun a = qelbench::RunChild(ours, false, environment), b = qelbench::RunChild(peer);
+        const qelbench::TChildRun a = qelbench::RunChild(ours, false, OurEnvironment()),
+                                  b = qelbench::RunChild(peer);
         if (!a.ok || !b.ok) {
             f.failed = !a.ok ? "qelRipTicket failed" : "Ghostscript failed";
             return f;
@@ -237,6 +288,82 @@ TFigures Measure(int count, EKind kind, const std::string& gs)
     f.peakMB = qelbench::Median(peaks);
     f.peerSeconds = qelbench::Median(peerTimes);
     f.peerPeakMB = qelbench::Median(peerPeaks);
+    return f;
+}
+
+// A page of `count` cells beside the page of placements at the cells'
+// places and the peer's page of those placements, each beside its page of
+// one (one cell, one placement): the six run in turns, kCellRuns times, and
+// each turn gives what a cell, a placement and the peer's placement cost,
+// in wall and in processor time, so that a load that comes and goes slows
+// the figures of one turn alike. Each figure is the median over the turns.
+constexpr int kCellRuns = 7;
+
+struct TCellFigures : TFigures {
+    double cellMs = 0, cellCpuMs = 0, placementMs = 0, placementCpuMs = 0, peerPlacementMs = 0;
+    double cellRatio = 0, cellCpuRatio = 0, peakOverOneMB = 0, placementPeakOverOneMB = 0;
+};
+
+TCellFigures MeasureCells(int count, EKind kind, const std::string& gs)
+{
+    TCellFigures f;
+    TFolder& folder = Folder();
+    const fs::path cells = folder.TicketFile(count, kind), cell = folder.TicketFile(1, kind),
+                   placed = folder.TicketFile(count, kCellPlacements),
+                   one = folder.TicketFile(1, kCellPlacements), pdf = folder.PdfFile(count, true),
+                   pdfOne = folder.PdfFile(1, true);
+    for (const fs::path* file : {&cells, &cell, &placed, &one, &pdf, &pdfOne})
+        if (file->empty()) {
+            f.failed = "a ticket or the peer's page cannot be written";
+            return f;
+        }
+    const std::vector<std::vector<std::string>> programs = {
+        Ours(cells, "ours.tif"), Ours(cell, "ours.tif"), Ours(placed, "placed.tif"),
+        Ours(one, "placed.tif"), Peer(gs, pdf),          Peer(gs, pdfOne)};
+    std::vector<double> times, peaks, peerTimes, peerPeaks, cellMs, cellCpuMs, placementMs, placementCpuMs,
+        peerMs, ratios, cpuRatios, overOne, placedOverOne;
+    const double per = 1000.0 / (count - 1);
+    for (int i = 0; i < kCellRuns; ++i) {
+        std::vector<qelbench::TChildRun> r;
+        for (size_t p = 0; p < programs.size(); ++p) {
+            r.push_back(p < 4 ? qelbench::RunChild(programs[p], false, OurEnvironment())
+                              : qelbench::RunChild(programs[p]));
+            if (!r.back().ok) {
+                f.failed = p < 4 ? "qelRipTicket failed" : "Ghostscript failed";
+                return f;
+            }
+        }
+        times.push_back(r[0].seconds);
+        peaks.push_back(r[0].peakMB);
+        peerTimes.push_back(r[4].seconds);
+        peerPeaks.push_back(r[4].peakMB);
+        cellMs.push_back((r[0].seconds - r[1].seconds) * per);
+        cellCpuMs.push_back((r[0].cpuSeconds - r[1].cpuSeconds) * per);
+        placementMs.push_back((r[2].seconds - r[3].seconds) * per);
+        placementCpuMs.push_back((r[2].cpuSeconds - r[3].cpuSeconds) * per);
+        peerMs.push_back((r[4].seconds - r[5].seconds) * per);
+        ratios.push_back(cellMs.back() / std::max(0.01, placementMs.back()));
+        cpuRatios.push_back(cellCpuMs.back() / std::max(0.01, placementCpuMs.back()));
+        overOne.push_back(r[0].peakMB - r[1].peakMB);
+        placedOverOne.push_back(r[2].peakMB - r[3].peakMB);
+    }
+    f.ok = true;
+    const std::pair<const std::vector<double>*, double*> medians[] = {
+        {&times, &f.seconds},
+        {&peaks, &f.peakMB},
+        {&peerTimes, &f.peerSeconds},
+        {&peerPeaks, &f.peerPeakMB},
+        {&cellMs, &f.cellMs},
+        {&cellCpuMs, &f.cellCpuMs},
+        {&placementMs, &f.placementMs},
+        {&placementCpuMs, &f.placementCpuMs},
+        {&peerMs, &f.peerPlacementMs},
+        {&ratios, &f.cellRatio},
+        {&cpuRatios, &f.cellCpuRatio},
+        {&overOne, &f.peakOverOneMB},
+        {&placedOverOne, &f.placementPeakOverOneMB}};
+    for (const auto& [from, to] : medians)
+        *to = qelbench::Median(*from);
     return f;
 }
 
@@ -261,18 +388,40 @@ void BM_PlacementsAgainstGhostscript(benchmark::State& state)
     }
     const int count = int(state.range(0));
     const auto kind = EKind(state.range(1));
-    TFigures f;
-    for (auto _ : state) {
-        f = count == 1 ? OnePlacement(kind, gs) : Measure(count, kind, gs);
-        if (!f.ok) {
-            state.SkipWithError(f.failed.c_str());
-            return;
+    // The measurement as the benchmark's iteration, and the figures every
+    // row gives; false when it failed (the benchmark skipped).
+    auto iterate = [&](TFigures& f, const auto& measure) {
+        for (auto _ : state) {
+            measure();
+            if (!f.ok) {
+                state.SkipWithError(f.failed.c_str());
+                return false;
+            }
+            state.SetIterationTime(f.seconds);
         }
-        state.SetIterationTime(f.seconds);
+        state.counters["peak_MB"] = f.peakMB;
+        state.counters["peer_ms"] = f.peerSeconds * 1000;
+        state.counters["peer_peak_MB"] = f.peerPeakMB;
+        return true;
+    };
+    if ((kind == kCells || kind == kNestedCells) && count > 1) {
+        TCellFigures c;
+        if (!iterate(c, [&] { c = MeasureCells(count, kind, gs); }))
+            return;
+        state.counters["cell_ms"] = c.cellMs;
+        state.counters["cell_cpu_ms"] = c.cellCpuMs;
+        state.counters["placement_ms"] = c.placementMs;
+        state.counters["placement_cpu_ms"] = c.placementCpuMs;
+        state.counters["peer_placement_ms"] = c.peerPlacementMs;
+        state.counters["cell_ratio"] = c.cellRatio;
+        state.counters["cell_cpu_ratio"] = c.cellCpuRatio;
+        state.counters["peak_over_one_MB"] = c.peakOverOneMB;
+        state.counters["placement_peak_over_one_MB"] = c.placementPeakOverOneMB;
+        return;
     }
-    state.counters["peak_MB"] = f.peakMB;
-    state.counters["peer_ms"] = f.peerSeconds * 1000;
-    state.counters["peer_peak_MB"] = f.peerPeakMB;
+    TFigures f;
+    if (!iterate(f, [&] { f = count == 1 ? OnePlacement(kind, gs) : Measure(count, kind, gs); }))
+        return;
     if (count > 1) {
         const TFigures& one = OnePlacement(kind, gs);
         if (!one.ok) {
@@ -304,6 +453,15 @@ BENCHMARK(BM_PlacementsAgainstGhostscript)
     ->Args({10, kRgbPage})
     ->Args({100, kRgbPage})
     ->Args({1000, kRgbPage})
+    ->Args({1, kCellPlacements})
+    ->Args({100, kCellPlacements})
+    ->Args({1000, kCellPlacements})
+    ->Args({1, kCells})
+    ->Args({100, kCells})
+    ->Args({1000, kCells})
+    ->Args({1, kNestedCells})
+    ->Args({100, kNestedCells})
+    ->Args({1000, kNestedCells})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();

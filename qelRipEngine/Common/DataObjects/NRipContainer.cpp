@@ -121,6 +121,17 @@ void NRipContainer::_pushRefactored(std::unique_ptr<NRipBaseObject> element)
     _refactored.push_back(std::move(element));
 }
 
+std::string NRipContainer::LookupText() const
+{
+    std::string text;
+    for (int32_t index : {kLoaded, kRefactored}) {
+        if (NDataContainer* copy = _getById(index))
+            text += copy->GetAsString(uint64_t(-1));
+        text += "\n";
+    }
+    return text;
+}
+
 // --- Load and save -----------------------------------------------------------------------------
 
 int32_t NRipContainer::_load(NDataContainer* container)

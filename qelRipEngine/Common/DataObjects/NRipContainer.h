@@ -69,6 +69,10 @@ public:
     NRipBaseObject* operator[](size_t i) const;
     // Takes ownership and becomes the parent; appended to the loaded members.
     void PushBack(NRipBaseObject* element);
+    // What the group answers its members' look-ups of attributes and values
+    // with (ParentAttributeForKey): the text of its loaded and refactored
+    // copies, which hold no members. Groups of equal texts answer alike.
+    std::string LookupText() const;
 
 protected:
     int32_t _load(NDataContainer* container);

@@ -163,6 +163,7 @@ void NRipObject::_copy(const NRipObject& other)
     _sourceSize = other._sourceSize;
     _sourceOffset = other._sourceOffset;
     _rapportInfo = other._rapportInfo;
+    _inCell = other._inCell;
 }
 
 void NRipObject::Clone(NRipBaseObject& other)
@@ -284,6 +285,23 @@ int32_t NRipObject::Validate(int32_t index)
         return 0;
     return HandledOr<int32_t>(-1,
                               [&] { return NRipValidationManager::ValidateTable(kObjectValidators, *copy); });
+}
+
+int32_t NRipObject::_validatePlace()
+{
+    NDataContainer* copy = _getById(kRefactored);
+    if (!copy)
+        return 0;
+    return HandledOr<int32_t>(-1, [&] {
+        // The records of the table in its order, as the whole table checks them.
+        for (const NRipValidationManager* record = kObjectValidators; record->Validator(); ++record) {
+            const std::string& attribute = record->Validator()->Attribute();
+            if (attribute == "left" || attribute == "top")
+                if (const int32_t result = record->Validator()->Validate(*copy))
+                    return result;
+        }
+        return 0;
+    });
 }
 
 // --- Look-ups and walking ----------------------------------------------------------------------

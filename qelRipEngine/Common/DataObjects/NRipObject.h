@@ -155,6 +155,18 @@ public:
     // 0 when the repeat is the default one, 1 when its values apply.
     int32_t GetRapportInfo(NString& direction, NString& fractionHigh, NString& fractionLow,
                            NString& distanceX, NString& distanceY);
+    // Moves a copy of an object that its refactor placed in a repetition's
+    // cell into the cell of `locator`: "left" and "top" of the refactored
+    // copy become what the refactor writes for that cell (its lengths before
+    // the cell's origin was added, plus the locator's origin), the locator
+    // receives the object's width and height, and its new place is
+    // validated. So the cells of a motif that depends on nothing of its cell but
+    // the place are refactored once. 0; -1 when the copy was not placed
+    // through a locator (its refactor must then run for the cell) or fails
+    // its validators.
+    int32_t MoveToCell(class NRipLocator& locator);
+    // Whether the last refactor placed the object in a repetition's cell.
+    bool PlacedInCell() const { return _inCell.placed; }
     // The placement matrix for `image`; raises QelInvalidJobException.
     virtual QelVTransform ComputeMatrix(const QelVImage& image);
     // The same for the object's own image, made with the identity.
@@ -199,6 +211,11 @@ private:
     struct TGeometry;
     int32_t _resolve(uint64_t flags, NRipBasePtrArray* providers);
     void _completeOutput(uint64_t flags, NRipBasePtrArray* providers, TGeometry& g);
+    // The validators of "top" and "left" alone over the refactored copy, in
+    // the order the whole table runs them: 0 or the first refusal.
+    int32_t _validatePlace();
+    // Step 16 of the refactor: the place in the cell of `locator`.
+    void _placeInCell(class NRipLocator& locator);
     std::string _text(const char* attribute);
     double _length(const char* attribute);
     class NRipJob* _job() const;
@@ -207,5 +224,11 @@ private:
     NRipSourceSize _sourceSize;
     NRipSourceOffset _sourceOffset;
     NRipRapportInfo _rapportInfo;
+    // Where the last refactor found a locator: the refactored "left" and
+    // "top" in points before the cell's origin was added.
+    struct TInCell {
+        bool placed = false;
+        double left = 0, top = 0;
+    } _inCell;
     bool _observing = false;
 };

@@ -168,6 +168,7 @@ int32_t NRipObject::_refactor(uint64_t flags, NRipBasePtrArray* providers)
 int32_t NRipObject::_resolve(uint64_t flags, NRipBasePtrArray* providers)
 {
     TGeometry g;
+    _inCell = {};
     auto write = [&](const char* name, const std::string& value) {
         SetAttributeForKey(name, NString(value, kUTF8), kRefactored);
     };
@@ -446,14 +447,31 @@ int32_t NRipObject::_resolve(uint64_t flags, NRipBasePtrArray* providers)
 
     // 16. The repetition's cell.
     if (g.locator) {
-        write("left", points(_length("left") + g.locator->x));
-        write("top", points(_length("top") + g.locator->y));
-        g.locator->width = _length("width");
-        g.locator->height = _length("height");
+        _inCell = {true, _length("left"), _length("top")};
+        _placeInCell(*g.locator);
     }
 
     // 17. The resolved copy must pass the object's validators.
     return Validate(kRefactored);
+}
+
+void NRipObject::_placeInCell(NRipLocator& locator)
+{
+    SetAttributeForKey("left", NString(points(_inCell.left + locator.x), kUTF8), kRefactored);
+    SetAttributeForKey("top", NString(points(_inCell.top + locator.y), kUTF8), kRefactored);
+    locator.width = _length("width");
+    locator.height = _length("height");
+}
+
+int32_t NRipObject::MoveToCell(NRipLocator& locator)
+{
+    if (!_inCell.placed || !_getById(kRefactored))
+        return -1;
+    return HandledOr<int32_t>(-1, [&] {
+        _placeInCell(locator);
+        // The rest of the copy passed when the model's refactor validated it.
+        return _validatePlace();
+    });
 }
 
 void NRipObject::_completeOutput(uint64_t flags, NRipBasePtrArray* providers, TGeometry&)

@@ -74,14 +74,10 @@ QelVImage NRipObject::CreateImage(QelVTransform* transform)
                 return QelVImage();
             made = job->CacheAddr()->PlacedImages().SourceName(*resource);
         } else {
-            const std::string profile = job->OutputProfileFilename().Data(kUTF8);
-            const double resX = double(float(job->OutputResolutionX()));
-            const double resY = double(float(job->OutputResolutionY()));
-            blank = std::make_unique<NRImage>(job->OutputSpace(), 1, 1, job->OutputChannels(), resX, resY,
-                                              job->OutputBPC(), profile.c_str());
-            resource = blank.get();
-            made = PlacedBlankName(job->OutputSpace(), job->OutputChannels(), resX, resY, job->OutputBPC(),
-                                   profile);
+            made = PlacedBlankName(job->OutputSpace(), job->OutputChannels(),
+                                   double(float(job->OutputResolutionX())),
+                                   double(float(job->OutputResolutionY())), job->OutputBPC(),
+                                   job->OutputProfileFilename().Data(kUTF8));
         }
         QelVTransform matrix;
         if (transform) {
@@ -100,6 +96,16 @@ QelVImage NRipObject::CreateImage(QelVTransform* transform)
         const std::string key = made.empty() ? std::string() : _placedImageKey(made, matrix);
         QelVImage image;
         if (key.empty() || !shared.Find(key, image, *manager)) {
+            if (!resource) {
+                // The blank of the output is made only for an image no object
+                // of the job made before (the placeholders of a repetition's
+                // cells are as many as its cells).
+                const std::string profile = job->OutputProfileFilename().Data(kUTF8);
+                blank = std::make_unique<NRImage>(
+                    job->OutputSpace(), 1, 1, job->OutputChannels(), double(float(job->OutputResolutionX())),
+                    double(float(job->OutputResolutionY())), job->OutputBPC(), profile.c_str());
+                resource = blank.get();
+            }
             if (manager->Apply(resource, image, &matrix) != 0)
                 return QelVImage();
             if (!key.empty())

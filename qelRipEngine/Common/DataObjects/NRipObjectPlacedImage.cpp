@@ -3,13 +3,15 @@
 // so the second takes the first one's. The key names everything the image is
 // made of: the resource and the image it holds (or the blank of the output),
 // the object's parent (whose attributes the lengths and resolutions are
-// looked up in), the object's refactored attributes and children but its Id
+// looked up in: the groups up to the page by their texts, the page itself),
+// the object's refactored attributes and children but its Id
 // and, unless one of its transformations depends on it, its place, its
 // members, every transformation of its three lists (class, switch and
 // refactored data, in the order they run), the matrix the image is made
 // with and the object's local and global matrices, each to the last bit.
 #include "NRipObject.h"
 
+#include "NRipContainer.h"
 #include "NRipTransform.h"
 #include "NRipTransformManager.h"
 #include "NXML.h"
@@ -34,9 +36,19 @@ std::string NRipObject::_placedImageKey(const std::string& made, const QelVTrans
     NDataContainer* own = _getById(kRefactored);
     if (!manager || !own)
         return {};
+    // The groups between the object and the page answer its look-ups by
+    // their own texts alone: the cells of a repetition and those of each copy
+    // of a repetition nested in one share their images.
+    std::string groups;
+    const NBaseObject* above = Parent();
+    for (auto* group = dynamic_cast<const NRipContainer*>(above); group;
+         group = dynamic_cast<const NRipContainer*>(above)) {
+        groups += group->LookupText();
+        above = group->Parent();
+    }
     char parent[32];
-    std::snprintf(parent, sizeof parent, "%p", static_cast<const void*>(Parent()));
-    std::string key = made + "\nparent " + parent + "\n";
+    std::snprintf(parent, sizeof parent, "%p", static_cast<const void*>(above));
+    std::string key = made + "\nparent " + parent + "\n" + groups;
 
     bool placed = false;
     std::string transforms;

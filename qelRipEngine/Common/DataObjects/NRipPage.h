@@ -86,7 +86,8 @@ public:
     // over the canvas's bands; tagged with the output profile and the repeat
     // record, through manager 1. Empty on any failure (reported).
     QelVImage CreateImage(QelVTransform* transform) override;
-    // Iteration callback: sets the state's sequential flag; 0.
+    // Iteration callback: sets the state's sequential flag and keeps the
+    // image the object made, which the page then places; 0.
     static int _checkBlend(const NBaseObject* object, void* state);
     // Gives the page a new size (texts with units) and moves and stretches
     // its objects by their auto-resize words (NRipPageResize.cpp); with

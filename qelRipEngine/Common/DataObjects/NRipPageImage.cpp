@@ -18,16 +18,20 @@
 #include <cmath>
 #include <cstdlib>
 #include <strings.h>
+#include <unordered_map>
 #include <vector>
 
 namespace {
 
 constexpr int32_t kUTF8 = NString::kEncodingUTF8;
 
-// What the blend check learns over the page's objects.
+// What the blend check learns over the page's objects, and the image each
+// enabled object made for it, which the page then places (an object is
+// asked for its image once a page).
 struct TBlendState {
     int32_t canvasBands = 0;
     bool sequential = false;
+    std::unordered_map<const NRipObject*, QelVImage> images;
 };
 
 int32_t rounded(double value)
@@ -107,6 +111,8 @@ int NRipPage::_checkBlend(const NBaseObject* element, void* data)
     if (image.isValid() && image.Bands() == state->canvasBands + 1 &&
         NRipUtils::_getTransparencyIndex(image) != -1)
         state->sequential = true;
+    if (image.isValid())
+        state->images[object] = image;
     return 0;
 }
 
@@ -179,7 +185,8 @@ QelVImage NRipPage::CreateImage(QelVTransform*)
                 return QelVImage();
             if (!object->IsEnabled())
                 continue;
-            QelVImage image = object->CreateImage(nullptr);
+            const auto made = state.images.find(object);
+            QelVImage image = made != state.images.end() ? made->second : object->CreateImage(nullptr);
             if (!image.isValid())
                 return QelVImage();
             double top = 0, left = 0, boxW = 0, boxH = 0;

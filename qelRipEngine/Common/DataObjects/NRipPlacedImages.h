@@ -7,7 +7,9 @@
 // resource and the image it held, the object's own attributes but its Id
 // and, unless one of its transformations depends on it, its place on the
 // page, its members, every transformation of its lists as refactored, its
-// matrices and its parent. So a motif placed many times is opened, scaled,
+// matrices and its parent (the groups between it and its page by what they
+// answer look-ups with, so the cells of the copies of a nested repetition
+// share too). So a motif placed many times is opened, scaled,
 // converted and transformed once, and every object that shows it holds the
 // same image pipeline, whose pixels the image engine pulls through the
 // page's tiles; nothing is kept per object. Beside the image, the pre- and

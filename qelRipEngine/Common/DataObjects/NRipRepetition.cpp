@@ -6,6 +6,8 @@
 #include "NRipJobLimits.h"
 #include "NRipLocator.h"
 #include "NRipObject.h"
+#include "NRipTransform.h"
+#include "NRipTransformManager.h"
 #include "NRipVariable.h"
 #include "NRipVariables.h"
 #include "NUnitConvert.h"
@@ -20,6 +22,7 @@
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <vector>
 
 NIMPLEMENT_DYNAMIC(NRipRepetition, NRipContainer)
 
@@ -132,6 +135,27 @@ int32_t NRipRepetition::_countCopies(int64_t copies)
     });
 }
 
+bool NRipRepetition::_servesEveryCell(NRipBaseObject& member)
+{
+    // A subclass may read more of its cell than the place.
+    if (member.GetRuntimeClass() != NRipObject::GetThisClass())
+        return false;
+    return HandledOr<bool>(false, [&] { return !NeedStringReplace(member.GetAsString(kLoaded, 0)); });
+}
+
+bool NRipRepetition::_dependsOnPlace(NRipObject& copy)
+{
+    NRipTransformManager* manager = copy.GetTransformationManager(kRefactored);
+    if (!manager)
+        return true;
+    for (NRipTransformList* list : {manager->GetPreTransformationsPtr(), manager->GetTransformationsPtr(),
+                                    manager->GetPostTransformationsPtr()})
+        for (NRipTransform* transform : *list)
+            if (transform->DependsOnPlace())
+                return true;
+    return false;
+}
+
 int32_t NRipRepetition::_refactor(uint64_t flags, NRipBasePtrArray* providers)
 {
     struct TCountReset {
@@ -207,6 +231,49 @@ int32_t NRipRepetition::_refactor(uint64_t flags, NRipBasePtrArray* providers)
         pw = 1;
     const bool placeholders = pw != 0 && ph != 0;
 
+    // What every cell hands its copies, made once: the variables "order" and
+    // the entry (their values set for each cell) and the cell's locator.
+    std::unique_ptr<NRipVariables> order = oneVariable("order", "0");
+    std::unique_ptr<NRipVariables> entry = oneVariable(item, list + "@0");
+    NRipVariable& orderValue = *(*order)[0];
+    NRipVariable& entryValue = *(*entry)[0];
+    NRipLocator locator;
+    NRipBasePtrArray scope;
+    scope.PushDirect(order.get());
+    scope.PushDirect(entry.get());
+    scope.PushDirect(&locator);
+    if (providers)
+        scope.Append(*providers);
+
+    // For each loaded member, the copy its first cell refactored when that
+    // copy serves every cell: the copies of the later cells are clones of it
+    // moved to their cells. Likewise the placeholder.
+    const Members& members = _loadedMembers();
+    std::vector<bool> movable(members.size());
+    for (size_t m = 0; m < members.size(); ++m)
+        movable[m] = _servesEveryCell(*members[m]);
+    std::vector<NRipObject*> models(members.size(), nullptr);
+    NRipObject* whiteModel = nullptr;
+    // The model's clone in the cell of the locator into `copy`: 0, null for
+    // no model, or a validator's refusal.
+    auto moved = [&](NRipObject* model, std::unique_ptr<NRipBaseObject>& copy) -> int32_t {
+        // (A repetition unrefactored meanwhile has dropped its models.)
+        if (!model || !_getById(kRefactored))
+            return 0;
+        copy = _cloneMember(*model);
+        auto* object = dynamic_cast<NRipObject*>(copy.get());
+        if (!object) {
+            copy.reset();
+            return 0;
+        }
+        return object->MoveToCell(locator);
+    };
+    // The copy of the first cell that serves the later ones; null for none.
+    auto modelOf = [](NRipBaseObject* copy) -> NRipObject* {
+        auto* object = dynamic_cast<NRipObject*>(copy);
+        return object && object->PlacedInCell() && !_dependsOnPlace(*object) ? object : nullptr;
+    };
+
     int64_t cell = 0;
     TBox overall, previous;
     for (int64_t i = 0; i < n; ++i) {
@@ -223,27 +290,28 @@ int32_t NRipRepetition::_refactor(uint64_t flags, NRipBasePtrArray* providers)
         const double dx = width != 0 ? width * double(column) : (previous.maxX - previous.minX) * double(column);
         const double dy = height != 0 ? height * double(row) : (previous.maxY - previous.minY) * double(row);
         const double x0 = left + locX + dx, y0 = top + locY + dy;
+        const std::string orderText = std::to_string(cell), entryText = list + "@" + std::to_string(i);
 
         TBox box;
         bool first = true;
-        for (const auto& member : _loadedMembers()) {
-            std::unique_ptr<NRipVariables> order = oneVariable("order", std::to_string(cell));
-            std::unique_ptr<NRipVariables> entry = oneVariable(item, list + "@" + std::to_string(i));
-            NRipLocator locator;
+        for (size_t m = 0; m < members.size(); ++m) {
+            orderValue.SetAttributeForKey("value", orderText.c_str(), kLoaded);
+            entryValue.SetAttributeForKey("value", entryText.c_str(), kLoaded);
             locator.x = x0;
             locator.y = y0;
-            NRipBasePtrArray scope;
-            scope.PushDirect(order.get());
-            scope.PushDirect(entry.get());
-            scope.PushDirect(&locator);
-            if (providers)
-                scope.Append(*providers);
-
-            std::unique_ptr<NRipBaseObject> copy = _cloneMember(*member);
-            if (!copy)
-                return -1;
-            if (const int32_t result = copy->Refactor(flags, &scope))
+            locator.width = locator.height = 0;
+            std::unique_ptr<NRipBaseObject> copy;
+            if (const int32_t result = moved(models[m], copy))
                 return result;
+            if (!copy) {
+                copy = _cloneMember(*members[m]);
+                if (!copy)
+                    return -1;
+                if (const int32_t result = copy->Refactor(flags, &scope))
+                    return result;
+                if (movable[m])
+                    models[m] = modelOf(copy.get());
+            }
             TBox own;
             if (dynamic_cast<NRipObject*>(copy.get())) {
                 own.minX = lengthOf(*copy, "left");
@@ -258,13 +326,20 @@ int32_t NRipRepetition::_refactor(uint64_t flags, NRipBasePtrArray* providers)
             if (first && !box.empty()) {
                 first = false;
                 if (placeholders) {
-                    std::unique_ptr<NRipObject> white(NRipObject::WhiteObject(0, 0, pw, ph));
-                    if (!white)
-                        return -1;
-                    white->SetParent(this);
-                    white->AddObservers();
-                    if (const int32_t result = white->Refactor(flags, &scope))
+                    std::unique_ptr<NRipBaseObject> white;
+                    if (const int32_t result = moved(whiteModel, white))
                         return result;
+                    if (!white) {
+                        std::unique_ptr<NRipObject> made(NRipObject::WhiteObject(0, 0, pw, ph));
+                        if (!made)
+                            return -1;
+                        made->SetParent(this);
+                        made->AddObservers();
+                        if (const int32_t result = made->Refactor(flags, &scope))
+                            return result;
+                        whiteModel = modelOf(made.get());
+                        white = std::move(made);
+                    }
                     _pushRefactored(std::move(white));
                     // Where the placeholder went: the cell's origin, not the page's.
                     box.unite({x0, y0, x0 + pw, y0 + ph});

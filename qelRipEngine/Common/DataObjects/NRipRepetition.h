@@ -25,6 +25,14 @@
 // fills a cell. An entry that produces nothing takes no cell. The incoming
 // locator receives the extent of everything placed.
 //
+// A member that is a placed object holding no variable (in its attributes,
+// members or transformations) and none of whose transformations depends on
+// its place differs from cell to cell only in its place: it is refactored
+// for its first cell, and the later cells hold clones of that copy moved to
+// their origins, which are what their own refactors would have made; the
+// placeholders likewise. The cells' variables and locator are made once a
+// refactor.
+//
 // A repetition builds at most kMaxCells cells, counted with the cells of the
 // repetitions it is nested in multiplied: beyond that its refactor fails
 // with a report instead of building millions of members. Its copies' objects
@@ -34,6 +42,8 @@
 // built, and one beyond the cap fails the refactor with the cap's refusal.
 
 #include "NRipContainer.h"
+
+class NRipObject;
 
 class NRipRepetition : public NRipContainer {
     NDECLARE_DYNAMIC(NRipRepetition)
@@ -58,6 +68,14 @@ private:
     double _length(const char* name, bool horizontal);
     // The copies of the repetitions this one is nested in, multiplied.
     int64_t _enclosingCells() const;
+    // Whether every cell's copy of `member` can be the first cell's moved to
+    // its cell: a placed object (no group, no subclass) whose ticket text,
+    // members and transformations hold no variable, so that nothing of the
+    // cell but its origin reaches the copy.
+    bool _servesEveryCell(NRipBaseObject& member);
+    // Whether a transformation of the refactored copy makes its image from
+    // the copy's place; its cells then refactor their own copies.
+    static bool _dependsOnPlace(NRipObject& copy);
     // Counts the objects of `copies` copies with the job's, when the ticket
     // left the count to variables: 0, or -1 (the refusal reported) beyond
     // the cap.

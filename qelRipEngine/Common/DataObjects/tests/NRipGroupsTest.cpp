@@ -226,6 +226,48 @@ TEST(NRipRepetition, TheIncomingLocatorReceivesTheExtentAndNestedGridsCompose)
     EXPECT_EQ(Cells(*nested), "0,0 10,0 0,10 10,10");
 }
 
+// The cells of a motif that holds no variable are one copy moved from cell
+// to cell; each is the copy its own refactor makes, which the same motif
+// whose width is a variable (so that every cell refactors it) shows:
+// placeholders, cells across lines, lengths that are no whole points, in a
+// repetition of its own and nested in one.
+TEST(NRipRepetition, TheCellsOfAMotifAreTheCopiesTheirOwnRefactorsMake)
+{
+    const std::string variables = R"(<Variables><Variable name="w" value="10"/></Variables>)";
+    auto view = [&](const std::string& width, bool nest) {
+        qeltest::TempDir dir;
+        const std::string motif = R"(<Object Id="1" SourceID="1" width=")" + width + R"(" height="7.5"/>)";
+        std::string members =
+            R"(<Repetition List="L" Count="5" MaxItems="2" left="3.3" top="7.1" width="20.7" height="15.2">)" +
+            motif + kBox + "</Repetition>";
+        if (nest)
+            members =
+                R"(<Repetition List="O" Count="3" height="0" direction="v">)" + members + "</Repetition>";
+        auto job = PageJob(dir, members, variables);
+        auto* group = dynamic_cast<NRipRepetition*>((*Page(*job))[0]);
+        return group ? riptest::SavedText(group->GetData(1)) : std::string();
+    };
+    for (bool nest : {false, true}) {
+        const std::string moved = view("10", nest), own = view("${w}", nest);
+        EXPECT_FALSE(moved.empty());
+        EXPECT_EQ(moved, own) << (nest ? "nested" : "plain");
+    }
+    // A cell moved where its left is no length of at least 0 fails the
+    // refactor as the cell's own refactor does, with the same report.
+    std::vector<std::string> said;
+    for (const char* width : {"10", "${w}"}) {
+        qeltest::TempDir dir;
+        riptest::TCapturedErrors errors;
+        PageJob(dir,
+                std::string(R"(<Repetition List="L" Count="3" left="100" width="-60" height="20">)") +
+                    R"(<Object Id="1" SourceID="1" width=")" + width + R"(" height="10"/></Repetition>)",
+                variables, -1);
+        ASSERT_FALSE(errors.texts.empty()) << width;
+        said.push_back(errors.texts[0]);
+    }
+    EXPECT_EQ(said[0], said[1]);
+}
+
 TEST(NRipRepetition, CountsBeyondTheCellLimitFailWithAReport)
 {
     // The jobs' object cap is raised above these cells' objects, so that the

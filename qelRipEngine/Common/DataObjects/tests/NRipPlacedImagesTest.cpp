@@ -56,7 +56,8 @@ void WritePattern(const fs::path& path, int width, int height, double dpi, int b
 // The objects of a page at 72 dpi in the output `space`, placed as `objects`
 // says (one "left,top,width,height,transformations" each), every one from
 // the source "motif.tif", or, with `ownSources`, each from a copy of its own
-// (a source an object shares with no other).
+// (a source an object shares with no other); or the page's "Objects" as
+// written, of the source 1, "motif.tif".
 struct TPage {
     struct TPlaced {
         int left, top, width, height;
@@ -84,8 +85,19 @@ struct TPage {
                                            : "<Transformations>" + p.transformations + "</Transformations>") +
                 "</Object>";
         }
+        _open(sources + "</Sources>", objects, space);
+    }
+
+    TPage(const std::string& objects, const std::string& space)
+    {
+        WritePattern(dir.path() / "motif.tif", 60, 40, 144, 4, VIPS_INTERPRETATION_CMYK);
+        _open("<Sources><Source Id=\"1\" URL=\"motif.tif\"/></Sources>", objects, space);
+    }
+
+    void _open(const std::string& sources, const std::string& objects, const std::string& space)
+    {
         job =
-            riptest::JobOver(dir, sources + "</Sources>" + riptest::OutputAt(72, space) +
+            riptest::JobOver(dir, sources + riptest::OutputAt(72, space) +
                                       R"(<Layout ResolutionX="72" ResolutionY="72"><Page Id="1" width="300")"
                                       R"( height="200"><Objects>)" +
                                       objects + "</Objects></Page></Layout>");
@@ -183,6 +195,41 @@ TEST(NRipPlacedImages, APageOfManyPlacementsIsPixelForPixelThePageOfObjectsMadeE
         EXPECT_TRUE(pa == pb) << "the pages differ";
         EXPECT_LT(shared.job->CacheAddr()->PlacedImages().Size(), placed.size());
     }
+}
+
+// A repetition's cells show one motif: they share its image, and so do the
+// cells of every copy of a repetition nested in another, which hold as few
+// images as one cell (the motif's and its placeholder's) and make the page
+// of the same cells in one repetition.
+TEST(NRipPlacedImages, TheCellsOfARepetitionAndOfTheRepetitionsNestedInItShareTheImagesOfOneCell)
+{
+    const std::string motif = R"(<Object Id="1" SourceID="1" width="30" height="20"/>)";
+    TPage one(R"(<Repetition Count="1" left="10" top="10" width="40" height="30">)" + motif + "</Repetition>",
+              "CMYK");
+    TPage plain(R"(<Repetition Count="12" MaxItems="4" left="10" top="10" width="40" height="30">)" + motif +
+                    "</Repetition>",
+                "CMYK");
+    TPage nested(R"(<Repetition Count="3" MaxItems="1" left="10" top="10">)"
+                 R"(<Repetition Count="4" MaxItems="4" width="40" height="30">)" +
+                     motif + "</Repetition></Repetition>",
+                 "CMYK");
+    for (TPage* t : {&one, &plain, &nested}) {
+        ASSERT_EQ(t->refactored, 0);
+        ASSERT_TRUE(t->page);
+    }
+    EXPECT_EQ(plain.placedObjects.size(), 24u) << "a placeholder and the motif a cell";
+    ASSERT_EQ(nested.placedObjects.size(), 24u);
+    const QelVImage a = one.page->CreateImage(nullptr), b = plain.page->CreateImage(nullptr),
+                    c = nested.page->CreateImage(nullptr);
+    ASSERT_TRUE(a.isValid() && b.isValid() && c.isValid());
+    const size_t images = one.job->CacheAddr()->PlacedImages().Size();
+    EXPECT_EQ(plain.job->CacheAddr()->PlacedImages().Size(), images);
+    EXPECT_EQ(nested.job->CacheAddr()->PlacedImages().Size(), images)
+        << "the cells of each copy of the inner repetition made their own images";
+    const std::vector<VipsImage*> made = nested.Images();
+    for (size_t i = 2; i < made.size(); ++i)
+        EXPECT_EQ(made[i], made[i % 2]) << "object " << i;
+    EXPECT_TRUE(Pixels(b) == Pixels(c)) << "the pages differ";
 }
 
 // A read of a transformation's image (its pre- and post-image) answers for
