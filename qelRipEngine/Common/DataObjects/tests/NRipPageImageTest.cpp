@@ -151,7 +151,7 @@ TEST(NRipPageImage, AnObjectOfOtherChannelsThanThePageFailsItNamingTheObject)
 {
     // Refactored for three plates, the page then asks for four: neither the
     // one object alone nor two in one pass can be pasted.
-    for (const std::string objects :
+    for (const std::string& objects :
          {std::string(R"(<Object Id="7" SourceID="5"/>)"),
           std::string(R"(<Object Id="7" SourceID="5"/><Object Id="8" SourceID="5" left="40"/>)")}) {
         TPage t(objects, riptest::OutputAt(72, "MULTICHANNEL"));
