@@ -765,14 +765,15 @@ TEST_F(RipTicket, TheCapsOfTheMonitorsPreferencesRefuseAJobBeyondThem)
             EXPECT_EQ(run.out, "");
             EXPECT_FALSE(fs::exists(output));
         }
-        if (std::string(c.preference).find("lots") != std::string::npos)
+        if (std::string(c.preference).find("lots") != std::string::npos) {
             EXPECT_NE(run.err.find(preferences.string() +
                                    ": MaxTicketObjects is \"lots\", not a positive whole "
                                    "number; its default 100000 is used"),
                       std::string::npos)
                 << run.err;
-        else if (c.said.empty())
+        } else if (c.said.empty()) {
             EXPECT_EQ(run.err, "");
+        }
     }
 }
 
@@ -1193,6 +1194,30 @@ TEST_F(RipTicket, ANestedTicketRunFromAnotherWorkingFolderReadsItsOwnSource)
     const qeltest::ProgramRun run =
         qeltest::RunProgram({"sh", "-c", command}, {}, {{{"QEL_PLATFORM_ROOT", Root().string()}}, {}});
     ASSERT_TRUE(run.ok()) << run.out << run.err;
+    EXPECT_EQ(PixelOf(dir.path() / "jobs/outer.tif", 10, 5), (std::vector<uint8_t>{255, 0, 0}));
+}
+
+// A nested ticket's elements the engine does not read are warned of as the
+// outer ticket's are, each once, with the nested ticket's name and line;
+// the job goes on.
+TEST_F(RipTicket, ANestedTicketsUnreadElementsAreWarnedOfWithTheirLines)
+{
+    fs::create_directories(dir.path() / "jobs/inner");
+    ASSERT_TRUE(riptest::WriteRgbTiff(dir.path() / "jobs/inner/pic.tif", 20, 10, {255, 0, 0}));
+    std::string inner = OnePageTicket("pic.tif", "inner");
+    inner.replace(inner.find("<Space>"), 0, "\n<resolutionxx>600</resolutionxx>\n");
+    inner.replace(inner.find("<Layout"), 0, "<OtherTool Setting=\"1\"/>\n");
+    const std::string nested = dir.write("jobs/inner/inner.xml", inner);
+    const std::string ticket = dir.write("jobs/outer.xml", OnePageTicket("inner/inner.xml", "outer"));
+    const qeltest::ProgramRun run = RunTicket({ticket}, Root());
+    ASSERT_TRUE(run.ok()) << run.out << run.err;
+    const std::string shown = fs::canonical(nested).string();
+    EXPECT_EQ(run.err, "qelRipTicket: " + shown +
+                           ": line 3: the element resolutionxx of Output is not one the engine reads; it is "
+                           "ignored\n"
+                           "qelRipTicket: " +
+                           shown +
+                           ": line 4: the element OtherTool of Job is not one the engine reads; it is ignored\n");
     EXPECT_EQ(PixelOf(dir.path() / "jobs/outer.tif", 10, 5), (std::vector<uint8_t>{255, 0, 0}));
 }
 
