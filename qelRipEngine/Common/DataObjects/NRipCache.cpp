@@ -298,16 +298,20 @@ void NRipCache::_adopt(NRObject* object)
     object->AddObservers();
 }
 
-int32_t NRipCache::Start(NRipSources* sources, int32_t engine, uint64_t, NRipBasePtrArray* providers)
+int32_t NRipCache::Start(NRipSources* sources, int32_t engine, uint64_t, NRipBasePtrArray* providers,
+                         const std::vector<NRipCacheFile>& held)
 {
     if (!sources)
         return 0;
     // What the objects made of the resources before may be made of others now.
     _placed.Clear();
     const bool reuse = !_items.empty();
+    std::vector<NRipCacheFile> files = held;
+    for (NRipCacheFile& own : HeldFiles())
+        files.push_back(std::move(own));
     for (auto at = sources->Begin(); at != sources->End(); ++at) {
         try {
-            _prepare(**at, providers, engine, reuse);
+            _prepare(**at, providers, engine, reuse, files);
         } catch (const vips::VError& exc) {
             NErrorHandler::handle(QelVipsException(exc.what(), QelVipsException::eCode));
             NLog::Error(std::string("NRipCache::Start: Cache error: ") + exc.what());
@@ -324,7 +328,8 @@ int32_t NRipCache::Start(NRipSources* sources, int32_t engine, uint64_t, NRipBas
     return 0;
 }
 
-void NRipCache::_prepare(NRipSource& source, NRipBasePtrArray* providers, int32_t engine, bool reuse)
+void NRipCache::_prepare(NRipSource& source, NRipBasePtrArray* providers, int32_t engine, bool reuse,
+                         const std::vector<NRipCacheFile>& held)
 {
     const NString id = attribute(source, "Id");
     const NString provider = attribute(source, "Provider");
@@ -359,7 +364,15 @@ void NRipCache::_prepare(NRipSource& source, NRipBasePtrArray* providers, int32_
     // The source's file, opened once for the job: what classifies it, and
     // every reader of it after, reads this descriptor.
     NRipTicketFile::TFile opened;
-    if (file && !keptAsIs) {
+    // A start after the first takes the descriptor the source's item holds:
+    // a file is opened once a job.
+    if (file && !keptAsIs)
+        for (const NRipCacheFile& one : held)
+            if (sameId(one.id, id) && one.path == absolute.ToString()) {
+                opened = one.file;
+                break;
+            }
+    if (file && !keptAsIs && !opened) {
         NString given;
         source.AttributeForKey("URL", given, NRipBaseObject::kLoaded);
         // A missing file is left to the resource, which says so when it
@@ -435,6 +448,16 @@ void NRipCache::PushBack(NRObject* object, const NString& id, NRipSource* source
     NRipCacheItem item{id, source, NSharedPtr<NRObject>(owned.release())};
     _itemByHash(item);
     _items.push_back(item);
+}
+
+std::vector<NRipCacheFile> NRipCache::HeldFiles() const
+{
+    std::vector<NRipCacheFile> files;
+    for (const NRipCacheItem& item : _items)
+        if (const auto* resource = dynamic_cast<const NRUrl*>(item.object.get());
+            resource && resource->HeldFile())
+            files.push_back({item.id, resource->GetFileName().ToString(), resource->HeldFile()});
+    return files;
 }
 
 bool NRipCache::_itemReuse(NRObject* object, const NString& id)

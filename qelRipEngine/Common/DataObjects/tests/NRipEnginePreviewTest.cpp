@@ -9,6 +9,7 @@
 #include "NRipJob.h"
 #include "NRipPage.h"
 #include "NRipTransformManager.h"
+#include "QelReadFile.h"
 #include "QelSaveToFile.h"
 #include "RipLayoutTestSupport.h"
 #include "TProofingInfo.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -216,4 +218,39 @@ TEST(NRipEnginePreview, ToDiskAStoredPreviewIsCopiedAsJpegWhateverTheExtension)
     EXPECT_EQ(t.engine->PreviewToDisk(0, 10, 10, missing, name, jpg, NString("RGB"), 0), -1);
     ASSERT_EQ(errors.texts.size(), 1u);
     EXPECT_NE(errors.texts[0].find("Can't copy"), std::string::npos) << errors.texts[0];
+}
+
+namespace {
+
+// The source files the engine opens, by name, while it is set.
+std::vector<std::string> gOpened;
+
+void NoteOpen(const std::string& resolved)
+{
+    gOpened.push_back(resolved);
+}
+
+} // namespace
+
+// A job's page written and then its preview rendered, as a job's end does:
+// the preview comes from what the job prepared, its source opened once.
+TEST(NRipEnginePreview, APreviewAfterThePageOpensNoSourceAgain)
+{
+    TPreviewJob t;
+    gOpened.clear();
+    qelfolders::gAfterResolveForTests = NoteOpen;
+    NPath folder(t.dir.path().string() + "/");
+    NString page("page"), tif("tif");
+    const int exported = t.engine->ExportToDisk(0, folder, page, tif, false);
+    NString name("small"), extension("png");
+    const int previewed =
+        t.engine->PreviewToDisk(0, 50, 50, folder, name, extension, NString("RGB"), NRipEngine::kPreviewRender);
+    qelfolders::gAfterResolveForTests = nullptr;
+    ASSERT_EQ(exported, 0);
+    ASSERT_EQ(previewed, 0);
+    const std::string source = std::filesystem::canonical(t.dir / "black.tif").string();
+    EXPECT_EQ(std::count(gOpened.begin(), gOpened.end(), source), 1);
+    QelVImage preview((t.dir / "small.png").c_str(), "r");
+    EXPECT_EQ(preview.Xsize(), 50);
+    EXPECT_EQ(preview.Ysize(), 25);
 }
