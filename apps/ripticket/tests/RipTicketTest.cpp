@@ -1212,12 +1212,13 @@ TEST_F(RipTicket, ANestedTicketsUnreadElementsAreWarnedOfWithTheirLines)
     const qeltest::ProgramRun run = RunTicket({ticket}, Root());
     ASSERT_TRUE(run.ok()) << run.out << run.err;
     const std::string shown = fs::canonical(nested).string();
-    EXPECT_EQ(run.err, "qelRipTicket: " + shown +
-                           ": line 3: the element resolutionxx of Output is not one the engine reads; it is "
-                           "ignored\n"
-                           "qelRipTicket: " +
-                           shown +
-                           ": line 4: the element OtherTool of Job is not one the engine reads; it is ignored\n");
+    EXPECT_EQ(run.err,
+              "qelRipTicket: " + shown +
+                  ": line 3: the element resolutionxx of Output is not one the engine reads; it is "
+                  "ignored\n"
+                  "qelRipTicket: " +
+                  shown +
+                  ": line 4: the element OtherTool of Job is not one the engine reads; it is ignored\n");
     EXPECT_EQ(PixelOf(dir.path() / "jobs/outer.tif", 10, 5), (std::vector<uint8_t>{255, 0, 0}));
 }
 

@@ -44,6 +44,15 @@ bool sameId(const NString& a, const NString& b)
     return strcasecmp(a.Data(kUTF8).c_str(), b.Data(kUTF8).c_str()) == 0;
 }
 
+// Appends `file` to `files` unless a file of its source Id and name is there.
+void keepOnce(std::vector<NRipCacheFile>& files, const NRipCacheFile& file)
+{
+    for (const NRipCacheFile& one : files)
+        if (sameId(one.id, file.id) && one.path == file.path)
+            return;
+    files.push_back(file);
+}
+
 bool truthy(const NString& value)
 {
     const std::string text = value.Data(kUTF8);
@@ -306,9 +315,15 @@ int32_t NRipCache::Start(NRipSources* sources, int32_t engine, uint64_t, NRipBas
     // What the objects made of the resources before may be made of others now.
     _placed.Clear();
     const bool reuse = !_items.empty();
-    std::vector<NRipCacheFile> files = held;
-    for (NRipCacheFile& own : HeldFiles())
-        files.push_back(std::move(own));
+    // Kept by the cache centre for the job's life: the nested jobs made
+    // again load later, and their caches find their files there.
+    auto* centre = dynamic_cast<NRipCache*>(CacheCenter());
+    NRipCache& keeper = centre ? *centre : *this;
+    for (const NRipCacheFile& one : held)
+        keepOnce(keeper._kept, one);
+    std::vector<NRipCacheFile> files = keeper._kept;
+    for (const NRipCacheFile& own : HeldFiles())
+        keepOnce(files, own);
     for (auto at = sources->Begin(); at != sources->End(); ++at) {
         try {
             _prepare(**at, providers, engine, reuse, files);
@@ -453,10 +468,15 @@ void NRipCache::PushBack(NRObject* object, const NString& id, NRipSource* source
 std::vector<NRipCacheFile> NRipCache::HeldFiles() const
 {
     std::vector<NRipCacheFile> files;
-    for (const NRipCacheItem& item : _items)
+    for (const NRipCacheItem& item : _items) {
         if (const auto* resource = dynamic_cast<const NRUrl*>(item.object.get());
             resource && resource->HeldFile())
-            files.push_back({item.id, resource->GetFileName().ToString(), resource->HeldFile()});
+            keepOnce(files, {item.id, resource->GetFileName().ToString(), resource->HeldFile()});
+        // A nested job's sources are the job's files too.
+        if (const auto* nested = dynamic_cast<const NRJob*>(item.object.get()); nested && nested->GetJob())
+            for (const NRipCacheFile& inner : nested->GetJob()->CacheAddr()->HeldFiles())
+                keepOnce(files, inner);
+    }
     return files;
 }
 

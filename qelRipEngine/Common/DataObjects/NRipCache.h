@@ -31,8 +31,10 @@
 // same resource) and closes its image so that it reopens from the file it
 // holds; a changed one is dropped and the new item appended. A source whose
 // item holds its file open for the same name is not opened again, nor one
-// whose file the items held before a Stop (the job's restart hands them on):
-// each file is opened once a job, however often the cache starts (the pages
+// whose file the items (or their nested jobs) held before a Stop: the job's
+// restart hands them on, and the cache centre keeps them while it lives, so
+// that a nested job made again finds its sources' files there.
+// Each file is opened once a job, however often the cache starts (the pages
 // made again at a preview's scale, say).
 //
 // Failure: the first entry that fails stops Start (-1), is handed to the
@@ -117,7 +119,8 @@ public:
     // file name takes that file, opened no more.
     int32_t Start(NRipSources* sources, int32_t engine, uint64_t flags, NRipBasePtrArray* providers,
                   const std::vector<NRipCacheFile>& held = {});
-    // The files the items hold open, for a Start after a Stop.
+    // The files the items (and their nested jobs) hold open, for a Start
+    // after a Stop.
     std::vector<NRipCacheFile> HeldFiles() const;
     // Takes ownership of `object`.
     void PushBack(NRObject* object, const NString& id, NRipSource* source, bool reuse);
@@ -153,6 +156,10 @@ private:
     void _removeObservers();
 
     std::vector<NRipCacheItem> _items;
+    // In the cache centre: the files its job's caches held before a Stop,
+    // given to the next Start, kept until the centre goes for the nested
+    // jobs made again after it.
+    std::vector<NRipCacheFile> _kept;
     qelvips::PdfJob _pdfShare;
     NRipPlacedImages _placed;
 };
