@@ -128,4 +128,18 @@ inline std::string PeerGhostscript(benchmark::State& state)
     return gs;
 }
 
+// Ghostscript's program `gs` rendering `pdf` with `device` at `dpi` into
+// `output`, its options `more` added: the peer's argument vector.
+inline std::vector<std::string> GhostscriptRender(const std::string& gs, const std::string& device, int dpi,
+                                                  const std::vector<std::string>& more,
+                                                  const std::string& output, const std::string& pdf)
+{
+    std::vector<std::string> run = {
+        gs, "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=" + device, "-r" + std::to_string(dpi)};
+    run.insert(run.end(), more.begin(), more.end());
+    run.push_back("-sOutputFile=" + output);
+    run.push_back(pdf);
+    return run;
+}
+
 } // namespace qelbench

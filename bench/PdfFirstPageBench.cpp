@@ -17,21 +17,16 @@
 
 #include "ChildRun.h"
 #include "PdfFixtures.h"
+#include "TempDir.h"
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
-#include <algorithm>
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // A PDF of `pages` A4 pages, each a blue rectangle of one shared content
 // stream, its pages the kids of one node.
@@ -51,26 +46,16 @@ std::string ManyPages(int pages)
 }
 
 struct Folder {
-    fs::path path;
+    qeltest::TempDir dir;
     std::map<int, std::string> documents; // by page count
-    Folder()
-    {
-        char name[] = "/tmp/qelpdf-first-page-bench-XXXXXX";
-        path = ::mkdtemp(name);
-    }
-    ~Folder()
-    {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
     // The document of `pages` pages and a ticket that places its first page.
     std::pair<std::string, std::string> Of(int pages)
     {
         std::string& pdf = documents[pages];
         if (pdf.empty()) {
-            pdf = (path / ("pages-" + std::to_string(pages) + ".pdf")).string();
+            pdf = dir / ("pages-" + std::to_string(pages) + ".pdf");
             std::ofstream(pdf, std::ios::binary) << ManyPages(pages);
-            std::ofstream(path / ("pages-" + std::to_string(pages) + ".xml"))
+            std::ofstream(dir / ("pages-" + std::to_string(pages) + ".xml"))
                 << "<Job><Sources><Source Id=\"1\" URL=\"" << pdf
                 << "\"/></Sources><Output><ResolutionX>72</ResolutionX><ResolutionY>72</ResolutionY>"
                    "<ResolutionUnits>dpi</ResolutionUnits><Space>RGB</Space><BitsPerComponent>8"
@@ -78,7 +63,7 @@ struct Folder {
                    "width=\"595\" height=\"842\"><Objects><Object Id=\"1\" SourceID=\"1\"/></Objects></Page>"
                    "</Layout></Job>";
         }
-        return {pdf, (path / ("pages-" + std::to_string(pages) + ".xml")).string()};
+        return {pdf, dir / ("pages-" + std::to_string(pages) + ".xml")};
     }
 };
 
@@ -100,19 +85,9 @@ void BM_FirstPageOfManyAgainstGhostscript(benchmark::State& state)
     if (gs.empty())
         return;
     const auto [pdf, ticket] = folder().Of(int(state.range(0)));
-    const std::vector<std::string> ours = {QEL_RIPTICKET_PROGRAM, ticket, "-o",
-                                           (folder().path / "ours.tif").string()};
-    const std::vector<std::string> peer = {gs,
-                                           "-q",
-                                           "-dSAFER",
-                                           "-dBATCH",
-                                           "-dNOPAUSE",
-                                           "-sDEVICE=ppmraw",
-                                           "-r72",
-                                           "-dFirstPage=1",
-                                           "-dLastPage=1",
-                                           "-sOutputFile=" + (folder().path / "peer.ppm").string(),
-                                           pdf};
+    const std::vector<std::string> ours = {QEL_RIPTICKET_PROGRAM, ticket, "-o", folder().dir / "ours.tif"};
+    const std::vector<std::string> peer = qelbench::GhostscriptRender(
+        gs, "ppmraw", 72, {"-dFirstPage=1", "-dLastPage=1"}, folder().dir / "peer.ppm", pdf);
     qelbench::CompareInTurns(state, ours, peer, kRuns, "qelRipTicket", true);
 }
 

@@ -11,35 +11,18 @@
 
 #include "ChildRun.h"
 #include "PdfFixtures.h"
+#include "TempDir.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace {
 
 struct Folder {
-    std::filesystem::path path;
-    std::string page;
-    Folder()
-    {
-        char name[] = "/tmp/qelpdfpage-bench-XXXXXX";
-        path = ::mkdtemp(name);
-        page = (path / "a4.pdf").string();
-        const std::string bytes = pdffixture::Mosaic(595, 842);
-        FILE* f = std::fopen(page.c_str(), "wb");
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fclose(f);
-    }
-    ~Folder()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
+    qeltest::TempDir dir;
+    std::string page = dir.write("a4.pdf", pdffixture::Mosaic(595, 842));
 };
 
 const Folder& folder()
@@ -59,19 +42,12 @@ void BM_QelPdfPageAgainstGhostscript(benchmark::State& state)
     const std::string gs = qelbench::PeerGhostscript(state);
     if (gs.empty())
         return;
-    const std::string dpi = std::to_string(state.range(0));
-    const std::vector<std::string> ours = {QEL_PDFPAGE_PROGRAM, folder().page,
-                                           (folder().path / "ours.tif").string(), dpi};
-    const std::vector<std::string> peer = {gs,
-                                           "-q",
-                                           "-dSAFER",
-                                           "-dBATCH",
-                                           "-dNOPAUSE",
-                                           "-sDEVICE=tiff32nc",
-                                           "-r" + dpi,
-                                           "-dNumRenderingThreads=" + std::to_string(state.range(1)),
-                                           "-sOutputFile=" + (folder().path / "peer.tif").string(),
-                                           folder().page};
+    const int dpi = int(state.range(0));
+    const std::vector<std::string> ours = {QEL_PDFPAGE_PROGRAM, folder().page, folder().dir / "ours.tif",
+                                           std::to_string(dpi)};
+    const std::vector<std::string> peer = qelbench::GhostscriptRender(
+        gs, "tiff32nc", dpi, {"-dNumRenderingThreads=" + std::to_string(state.range(1))},
+        folder().dir / "peer.tif", folder().page);
     qelbench::CompareInTurns(state, ours, peer, kRuns, "qelPdfPage");
 }
 

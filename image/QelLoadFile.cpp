@@ -5,7 +5,11 @@
 #include <vips/format.h>
 #include <vips/vips.h>
 
+#include <algorithm>
 #include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace qelvips {
 
@@ -42,7 +46,128 @@ void setOption(VipsOperation* operation, const char* loader, const TLoadOption& 
         g_object_set(operation, option.name.c_str(), option.number, nullptr);
 }
 
+// The engine's own loaders and older format classes, by their type names:
+// their probes read the name they are given, the descriptor's path, and no
+// other.
+bool isOwn(gpointer objectClass)
+{
+    static const char* const kOwn[] = {"VipsForeignLoadQelCallback",
+                                       "VipsForeignLoadQelJpegFile",
+                                       "VipsForeignLoadQelPdf",
+                                       "VipsForeignLoadQelPng",
+                                       "VipsForeignLoadPsd",
+                                       "VipsForeignLoadQelTiff",
+                                       "VipsFormatQelCallback",
+                                       "VipsFormatQelJpeg",
+                                       "VipsFormatPdf",
+                                       "VipsFormatQelPng",
+                                       "VipsFormatPsd",
+                                       "VipsFormatPksp",
+                                       "VipsFormatQelTiff"};
+    const char* name = G_OBJECT_CLASS_NAME(objectClass);
+    for (const char* own : kOwn)
+        if (std::strcmp(name, own) == 0)
+            return true;
+    return false;
+}
+
+// What a probe is given: the descriptor's path for the engine's own, a
+// stream of the descriptor and the file's first bytes for libvips' and its
+// modules' (whose probes by name may resolve the descriptor's path to a name
+// and open that, as the whole-slide probe's database does).
+struct TProbe {
+    std::string name;
+    VipsSource* source = nullptr;
+    std::string head;
+};
+
+// Whether the load class of `nickname` of libvips' takes the probe's bytes.
+bool takes(const char* nickname, const char* variant, TProbe& probe)
+{
+    const std::string sibling = std::string(nickname) + variant;
+    const GType type = vips_type_find("VipsForeignLoad", sibling.c_str());
+    if (!type)
+        return false;
+    auto* load = static_cast<VipsForeignLoadClass*>(g_type_class_ref(type));
+    bool taken = false;
+    if (std::strcmp(variant, "_source") == 0)
+        taken = load->is_a_source && vips_source_rewind(probe.source) == 0 && load->is_a_source(probe.source);
+    else
+        taken = load->is_a_buffer && load->is_a_buffer(probe.head.data(), probe.head.size());
+    g_type_class_unref(load);
+    return taken;
+}
+
+// Whether `load` takes the probe's file, as above.
+bool probeTakes(VipsForeignLoadClass* load, TProbe& probe)
+{
+    const char* nickname = VIPS_OBJECT_CLASS(load)->nickname;
+    // libvips' own format maps its file by name: its stream form takes only
+    // a stream with a name, and its file form reads the magic of the name
+    // it is given, the descriptor's path, and opens no other.
+    if (isOwn(load) || std::strcmp(nickname, "vipsload") == 0)
+        return load->is_a && load->is_a(probe.name.c_str());
+    // A loader of libvips' with neither a stream nor a memory form (one that
+    // looks for a header beside the file by name) is never taken.
+    if (vips_type_find("VipsForeignLoad", (std::string(nickname) + "_source").c_str()))
+        return takes(nickname, "_source", probe);
+    return takes(nickname, "_buffer", probe);
+}
+
+void* probeLoader(void* item, void* a, void*)
+{
+    auto* load = static_cast<VipsForeignLoadClass*>(item);
+    const char* nickname = VIPS_OBJECT_CLASS(load)->nickname;
+    if (vips_ispostfix(nickname, "_source") || vips_ispostfix(nickname, "_buffer") ||
+        (VIPS_OPERATION_CLASS(load)->flags & VIPS_OPERATION_BLOCKED))
+        return nullptr;
+    return probeTakes(load, *static_cast<TProbe*>(a)) ? load : nullptr;
+}
+
+void* probeFormat(void* item, void* a, void*)
+{
+    auto* format = static_cast<VipsFormatClass*>(item);
+    const char* name = static_cast<const char*>(a);
+    return isOwn(format) && format->is_a && format->is_a(name) ? format : nullptr;
+}
+
+// The bytes a memory form's probe looks at: far more than any signature.
+constexpr size_t kHeadBytes = 4096;
+
+// Runs `probe` on `file`'s probe; false when the file's bytes cannot be read.
+template <class F> bool withProbe(const qelfolders::TReadFile& file, F&& run)
+{
+    if (!file.IsOpen())
+        return false;
+    TProbe probe;
+    probe.name = file.DescriptorPath();
+    probe.head.resize(size_t(std::min<uint64_t>(file.size(), kHeadBytes)));
+    if (!probe.head.empty() && !file.ReadAt(0, probe.head.data(), probe.head.size()))
+        return false;
+    // A stream of its own, so that the stream's reads move no offset the
+    // file's other readers share.
+    const int own = ::open(probe.name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (own < 0)
+        return false;
+    probe.source = vips_source_new_from_descriptor(own);
+    ::close(own);
+    if (!probe.source)
+        return false;
+    run(probe);
+    g_object_unref(probe.source);
+    return true;
+}
+
 } // namespace
+
+const char* LoaderOf(const qelfolders::TReadFile& file)
+{
+    void* found = nullptr;
+    withProbe(file, [&](TProbe& probe) {
+        found = vips_foreign_map("VipsForeignLoad", probeLoader, &probe, nullptr);
+    });
+    return found ? VIPS_OBJECT_CLASS(found)->nickname : nullptr;
+}
 
 void HoldOpen(VipsImage* image, const TFile& file)
 {
@@ -62,18 +187,31 @@ QelVImage LoadFile(const TFile& file, const std::string& loader, const std::vect
         vips_error("VipsFormat", "file \"%s\" not a known format", file->path().c_str());
         fail();
     };
-    const char* chosen = loader.empty() ? vips_foreign_find_load(name.c_str()) : loader.c_str();
+    const char* chosen = loader.empty() ? LoaderOf(*file) : loader.c_str();
     if (!chosen) {
-        // No foreign loader takes it: an older format class may.
-        if (!options.empty() || !vips_format_for_file(name.c_str()))
+        // No foreign loader takes it: an older format class of the engine's
+        // own may.
+        auto* format = options.empty() ? static_cast<VipsFormatClass*>(vips_format_map(
+                                             probeFormat, const_cast<char*>(name.c_str()), nullptr))
+                                       : nullptr;
+        if (!format)
             unknown();
         vips_error_clear();
-        QelVImage image(name.c_str(), "r");
+        QelVImage image;
+        if (format->load(name.c_str(), image.image()) != 0)
+            fail();
         HoldOpen(image.image(), file);
         return image;
     }
-    if (!loader.empty() && !vips_foreign_is_a(chosen, name.c_str()))
-        unknown();
+    if (!loader.empty()) {
+        auto* named = reinterpret_cast<VipsForeignLoadClass*>(
+            const_cast<VipsObjectClass*>(vips_class_find("VipsForeignLoad", chosen)));
+        bool taken = false;
+        if (named)
+            withProbe(*file, [&](TProbe& probe) { taken = probeTakes(named, probe); });
+        if (!taken)
+            unknown();
+    }
     VipsOperation* operation = vips_operation_new(chosen);
     if (!operation)
         fail();
@@ -99,10 +237,14 @@ QelVImage LoadFile(const TFile& file, const std::string& loader, const std::vect
     if (!loaded)
         fail();
     HoldOpen(loaded, file);
-    VipsImage* page = nullptr;
+    VipsImage* page = loaded;
     const bool pdf =
         std::strcmp(chosen, "qelpdfload") == 0 || std::strcmp(chosen, "VipsForeignLoadQelPdf") == 0;
-    const int stripped = pdf ? PageWithoutAlpha(loaded, &page) : (page = loaded, g_object_ref(page), 0);
+    int stripped = 0;
+    if (pdf)
+        stripped = PageWithoutAlpha(loaded, &page);
+    else
+        g_object_ref(page);
     g_object_unref(loaded);
     if (stripped != 0)
         fail();

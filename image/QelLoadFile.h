@@ -9,7 +9,12 @@
 // made from it) lives.
 //
 // The loader is the one whose probe takes the file's bytes (libvips'
-// foreign loaders, the system's own first, as they rank), built outside
+// foreign loaders, the system's own first, as they rank), chosen from the
+// descriptor alone: the engine's own probes read its path; libvips' and its
+// modules' read a stream of it or its first bytes, never a name (a probe
+// by name may resolve the descriptor's path and open what the name leads to
+// by then), and a loader of theirs with neither form is used only when
+// named. It is built outside
 // libvips' operation cache: a descriptor's path names another file once the
 // descriptor is closed, so no load of one may be handed out for another. A
 // file that only one of the older format classes reads (PKSP) opens through
@@ -42,6 +47,10 @@ struct TLoadOption {
 // Keeps `file` open until `image` is gone: for an operation that reads the
 // file by its descriptor's path whenever it needs it.
 QEL_VIPS_API void HoldOpen(VipsImage* image, const std::shared_ptr<const qelfolders::TReadFile>& file);
+
+// The nickname of the loader LoadFile takes for `file` when given none;
+// null when none takes it or its bytes cannot be read.
+QEL_VIPS_API const char* LoaderOf(const qelfolders::TReadFile& file);
 
 // The image of `file`; with `loader` (a nickname, "qeltiffload") that loader,
 // refused when its probe does not take the file. Throws vips::VError with

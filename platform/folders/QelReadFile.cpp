@@ -14,6 +14,9 @@
 
 namespace qelfolders {
 
+bool gWithoutOpenat2ForTests = false;
+void (*gAfterResolveForTests)(const std::string& resolved) = nullptr;
+
 namespace {
 
 // Closes a descriptor on every way out.
@@ -79,7 +82,11 @@ int openPathOnly(const std::string& path)
     open_how how{};
     how.flags = O_PATH | O_CLOEXEC | O_NOFOLLOW;
     how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
-    const long fd = ::syscall(SYS_openat2, AT_FDCWD, path.c_str(), &how, sizeof how);
+    long fd = -1;
+    if (gWithoutOpenat2ForTests)
+        errno = ENOSYS;
+    else
+        fd = ::syscall(SYS_openat2, AT_FDCWD, path.c_str(), &how, sizeof how);
     if (fd >= 0 || (errno != ENOSYS && errno != EPERM))
         return int(fd);
     // A kernel (or a sandbox) without openat2: part by part from the root,
@@ -227,6 +234,8 @@ int OpenForReading(const std::string& path, TReadFile& file, std::string& reason
     }
     const std::string canonical(resolved);
     std::free(resolved);
+    if (gAfterResolveForTests)
+        gAfterResolveForTests(canonical);
 
     TDescriptor pathOnly(openPathOnly(canonical));
     if (pathOnly.fd < 0) {
@@ -241,6 +250,11 @@ int OpenForReading(const std::string& path, TReadFile& file, std::string& reason
         const int error = errno;
         reason = std::strerror(error);
         return error;
+    }
+    // openat2 hands a last part that is a link over as the link itself.
+    if (S_ISLNK(st.st_mode)) {
+        reason = "was replaced by a link while it was opened";
+        return ELOOP;
     }
     if (!S_ISREG(st.st_mode)) {
         reason = std::string("is not a regular file (") + kindOf(st.st_mode) + ")";

@@ -54,11 +54,6 @@ public:
 private:
     friend int OpenForReading(const std::string& path, TReadFile& file, std::string& reason);
 
-    // What `path` (absolute) leads to now: its longest existing beginning with
-    // links, "." and ".." resolved, followed by the rest with "." and ".."
-    // resolved as written; empty when `path` is not absolute. What OpenForReading
-    // would open for an existing file, and where a missing one would be.
-    std::string CanonicalPath(const std::string& path);
     int _fd = -1;
     std::string _path;
     uint64_t _size = 0;
@@ -72,6 +67,13 @@ private:
 // socket, a folder) or a path that is not absolute, ESTALE a file replaced
 // between the two opens, EACCES, and what else the system said.
 int OpenForReading(const std::string& path, TReadFile& file, std::string& reason);
+
+// Test seams, unset in use: whether OpenForReading takes openat2 as missing
+// (a kernel before it, or a sandbox that refuses it) and walks the path part
+// by part instead; and what it calls with the resolved path between
+// resolving and opening it, where a test swaps a part for a link.
+extern bool gWithoutOpenat2ForTests;
+extern void (*gAfterResolveForTests)(const std::string& resolved);
 
 // What `path` (absolute) leads to now: its longest existing beginning with
 // links, "." and ".." resolved, followed by the rest with "." and ".."

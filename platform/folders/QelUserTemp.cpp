@@ -1,5 +1,6 @@
 #include "QelUserTemp.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,7 +37,23 @@ std::string UserTemporaryFolder(std::string base, std::string& why)
     if (IsPrivateFolder(own))
         return own;
     // Taken by somebody else, not private, or not one this process can
-    // write to.
+    // write to: a fresh folder an earlier start made in its place is taken
+    // again, so that starts do not leave one empty folder each.
+    const std::string fresh = "qel-" + std::to_string(::geteuid()) + ".";
+    if (DIR* folder = ::opendir(base.c_str())) {
+        std::string found;
+        while (const dirent* entry = ::readdir(folder)) {
+            const std::string name = entry->d_name;
+            if (name.size() == fresh.size() + 6 && name.compare(0, fresh.size(), fresh) == 0 &&
+                IsPrivateFolder(base + "/" + name)) {
+                found = base + "/" + name;
+                break;
+            }
+        }
+        ::closedir(folder);
+        if (!found.empty())
+            return found;
+    }
     std::vector<char> pattern(own.begin(), own.end());
     const std::string suffix = ".XXXXXX";
     pattern.insert(pattern.end(), suffix.begin(), suffix.end());

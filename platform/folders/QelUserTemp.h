@@ -8,7 +8,8 @@
 // write to, as one of another user seen from a user namespace, is not
 // its own); one that somebody else prepared in its place is never used, a
 // fresh folder of a name nobody can predict ("<base>/qel-<uid>.XXXXXX") is
-// made instead. The base has no
+// taken instead: the first such folder that is private, as above, made by an
+// earlier start, else a new one. The base has no
 // trailing "/" (one is taken off); the answers have none either.
 
 #include <string>

@@ -29,9 +29,6 @@ std::atomic<int64_t> documentsRead{0};
 // Deeper page trees are refused: no real document nests its pages so far.
 constexpr int kMaxPageTreeDepth = 64;
 
-// The attributes a page takes from the nodes above it.
-constexpr const char* kInherited[] = {"/MediaBox", "/CropBox", "/Resources", "/Rotate"};
-
 // A page of the tree with the nodes above it (the root first).
 struct TFoundPage {
     QPDFObjectHandle page;

@@ -1137,6 +1137,31 @@ TEST_F(RipTicket, ANestedTicketRunFromAnotherWorkingFolderReadsItsOwnSource)
     EXPECT_EQ(PixelOf(dir.path() / "jobs/outer.tif", 10, 5), (std::vector<uint8_t>{255, 0, 0}));
 }
 
+// A nested ticket's elements the engine does not read are warned of as the
+// outer ticket's are, each once, with the nested ticket's name and line;
+// the job goes on.
+TEST_F(RipTicket, ANestedTicketsUnreadElementsAreWarnedOfWithTheirLines)
+{
+    fs::create_directories(dir.path() / "jobs/inner");
+    ASSERT_TRUE(riptest::WriteRgbTiff(dir.path() / "jobs/inner/pic.tif", 20, 10, {255, 0, 0}));
+    std::string inner = OnePageTicket("pic.tif", "inner");
+    inner.replace(inner.find("<Space>"), 0, "\n<resolutionxx>600</resolutionxx>\n");
+    inner.replace(inner.find("<Layout"), 0, "<OtherTool Setting=\"1\"/>\n");
+    const std::string nested = dir.write("jobs/inner/inner.xml", inner);
+    const std::string ticket = dir.write("jobs/outer.xml", OnePageTicket("inner/inner.xml", "outer"));
+    const qeltest::ProgramRun run = RunTicket({ticket}, Root());
+    ASSERT_TRUE(run.ok()) << run.out << run.err;
+    const std::string shown = fs::canonical(nested).string();
+    EXPECT_EQ(run.err,
+              "qelRipTicket: " + shown +
+                  ": line 3: the element resolutionxx of Output is not one the engine reads; it is "
+                  "ignored\n"
+                  "qelRipTicket: " +
+                  shown +
+                  ": line 4: the element OtherTool of Job is not one the engine reads; it is ignored\n");
+    EXPECT_EQ(PixelOf(dir.path() / "jobs/outer.tif", 10, 5), (std::vector<uint8_t>{255, 0, 0}));
+}
+
 // A curve file that is a FIFO fails its job at once instead of waiting for
 // a writer for ever, and the job's message is the link's reason alone, not
 // the object's failure after it.

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include <fcntl.h>
@@ -64,6 +65,62 @@ TEST_F(ReadFileTest, ASwapAfterTheOpenIsNeverRead)
     std::string bytes;
     ASSERT_EQ(opened.ReadAll(bytes, 100), 0);
     EXPECT_EQ(bytes, "dropped");
+}
+
+// What the test's swap between resolving and opening does; empty for none.
+std::function<void(const std::string&)> gSwap;
+
+void SwapAfterResolve(const std::string& resolved)
+{
+    if (gSwap)
+        gSwap(resolved);
+}
+
+// A part of the path replaced by a link between resolving the path and
+// opening it fails the open, the folder above as well as the file itself,
+// through openat2 and through the part-by-part walk of a kernel without it;
+// the file untouched opens either way.
+TEST_F(ReadFileTest, APartReplacedByALinkWhileOpeningFailsTheOpenWithOrWithoutOpenat2)
+{
+    struct TCase {
+        const char* what;
+        const char* swapped; // below the test's folder; none for no swap
+    };
+    const TCase cases[] = {{"no swap", nullptr}, {"the folder", "hot"}, {"the file", "hot/pic.tif"}};
+    qelfolders::gAfterResolveForTests = SwapAfterResolve;
+    for (const bool walk : {false, true}) {
+        qelfolders::gWithoutOpenat2ForTests = walk;
+        for (const TCase& c : cases) {
+            const std::string what = std::string(walk ? "walked, " : "openat2, ") + c.what;
+            qeltest::TempDir here;
+            const std::string file = here.write("hot/pic.tif", "dropped");
+            here.write("private/pic.tif", "secret");
+            here.write("private/hot/pic.tif", "secret");
+            gSwap = [&](const std::string&) {
+                if (!c.swapped)
+                    return;
+                const fs::path part = here.path() / c.swapped;
+                fs::rename(part, here.path() / "moved");
+                fs::create_symlink(here.path() / "private" / part.filename(), part);
+            };
+            qelfolders::TReadFile opened;
+            std::string reason;
+            const int error = qelfolders::OpenForReading(file, opened, reason);
+            gSwap = nullptr;
+            if (!c.swapped) {
+                ASSERT_EQ(error, 0) << what << ": " << reason;
+                std::string bytes;
+                ASSERT_EQ(opened.ReadAll(bytes, 100), 0) << what;
+                EXPECT_EQ(bytes, "dropped") << what;
+            } else {
+                EXPECT_EQ(error, ELOOP) << what << ": " << reason;
+                EXPECT_EQ(reason, "was replaced by a link while it was opened") << what;
+                EXPECT_FALSE(opened.IsOpen()) << what;
+            }
+        }
+    }
+    qelfolders::gWithoutOpenat2ForTests = false;
+    qelfolders::gAfterResolveForTests = nullptr;
 }
 
 // What is no regular file is refused at once (a FIFO without a writer

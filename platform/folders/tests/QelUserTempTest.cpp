@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -133,6 +134,36 @@ TEST(QelUserTemp, AFolderOfTheUsersNumberThatItCannotWriteToIsPassedOver)
     EXPECT_EQ(said.substr(said.find('\n') + 1), "made") << folder;
     EXPECT_TRUE(fs::is_empty(own));
     ::chmod(own.c_str(), 0700);
+}
+
+// Where the user's own folder cannot be used, every start takes the fresh
+// folder the first one made, which nothing removes, rather than leaving
+// one more empty folder each; one not private (another's, or opened to
+// others) is passed over.
+TEST(QelUserTemp, StartsThatCannotUseTheUsersOwnFolderShareOneFreshFolder)
+{
+    qeltest::TempDir dir;
+    const std::string prefix = "qel-" + std::to_string(::geteuid()) + ".";
+    const fs::path own = dir.path() / ("qel-" + std::to_string(::geteuid()));
+    fs::create_directory(own);
+    ASSERT_EQ(::chmod(own.c_str(), 0755), 0);
+    const fs::path open = dir.path() / (prefix + "AAAAAA");
+    fs::create_directory(open);
+    ASSERT_EQ(::chmod(open.c_str(), 0777), 0);
+    std::string why;
+    const std::string first = qelfolders::UserTemporaryFolder(dir.path().string(), why);
+    ASSERT_FALSE(first.empty()) << why;
+    EXPECT_NE(first, open.string());
+    for (int start = 0; start < 3; ++start)
+        EXPECT_EQ(qelfolders::UserTemporaryFolder(dir.path().string(), why), first) << why;
+    std::vector<std::string> fresh;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir.path()))
+        if (entry.path().filename().string().rfind(prefix, 0) == 0)
+            fresh.push_back(entry.path().filename().string());
+    std::sort(fresh.begin(), fresh.end());
+    std::vector<std::string> expected = {open.filename().string(), fs::path(first).filename().string()};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(fresh, expected);
 }
 
 TEST(QelUserTemp, NoFolderBelowAMissingBaseSaysWhere)

@@ -9,8 +9,10 @@
 #include "NRipJob.h"
 #include "NRipLayout.h"
 #include "NRipPage.h"
+#include "NRipTicketElements.h"
 #include "NRipVariables.h"
 #include "NXML.h"
+#include "QelRipEngineErrorHandler.h"
 #include "QelRipEngineExceptions.h"
 
 #include <filesystem>
@@ -62,6 +64,26 @@ void reportAndLog(const char* where, const std::exception& exc)
     } else {
         NErrorHandler::handle(exc);
         NLog::Error(std::string(where) + ": " + exc.what());
+    }
+}
+
+// The elements of the nested ticket `input` read that the engine does not
+// read, told as the root ticket's are: warnings to the caller's handler, the
+// job going on; to the log when no engine handler listens.
+void warnUnreadElements(std::istream& input, const std::string& file)
+{
+    input.clear();
+    if (!input.seekg(0)) {
+        NLog::Warning("NRJob::Load: " + file + " cannot be read again; its elements are not checked");
+        return;
+    }
+    auto* handler = dynamic_cast<QelRipEngineErrorHandler*>(NErrorHandler::get());
+    for (const TUnreadElement& element : UnreadTicketElements(input, file)) {
+        const std::string text = UnreadElementWarning(file, element);
+        if (handler)
+            handler->warning(text);
+        else
+            NLog::Warning(text);
     }
 }
 
@@ -188,6 +210,7 @@ int32_t NRJob::Load(NRipBasePtrArray* providers)
         job->SetFileName(_fileName);
         if (job->SetData(&xml) != 0)
             throw QelLoadException("Nested job " + file + " does not load", QelLoadException::eCode);
+        warnUnreadElements(input, file);
 
         if (outer) {
             std::unique_ptr<NRipOutput> output = outer->Output();

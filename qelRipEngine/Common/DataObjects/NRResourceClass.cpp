@@ -1,6 +1,7 @@
 #include "NRResourceClass.h"
 
 #include "NRUrl.h"
+#include "QelLoadFile.h"
 #include "QelRipEngineExceptions.h"
 
 #include <vips/vips.h>
@@ -52,8 +53,8 @@ std::optional<std::string> NRResourceClass::LoaderSuffix(const qelfolders::TRead
 {
     if (!file.IsOpen())
         return std::nullopt;
-    // Every loader's probe opens the descriptor's path: the file checked.
-    const char* loader = vips_foreign_find_load(file.DescriptorPath().c_str());
+    // Chosen from the descriptor alone: the file checked.
+    const char* loader = qelvips::LoaderOf(file);
     if (!loader) {
         // Not an image: the table decides by type or extension instead.
         vips_error_clear();

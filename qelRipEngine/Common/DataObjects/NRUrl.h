@@ -46,6 +46,8 @@ public:
     NRipTicketFile::TFile OpenedFile(bool missingIsNull = false);
     // The file as the cache opened it for this resource's file name.
     void SetOpenedFile(NRipTicketFile::TFile file) { _opened = std::move(file); }
+    // The file opened for it so far, opening nothing; null when none is.
+    const NRipTicketFile::TFile& HeldFile() const { return _opened; }
 
 protected:
     NPath _fileName;

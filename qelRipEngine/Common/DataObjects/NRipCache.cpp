@@ -47,6 +47,15 @@ bool sameId(const NString& a, const NString& b)
     return strcasecmp(a.Data(kUTF8).c_str(), b.Data(kUTF8).c_str()) == 0;
 }
 
+// Appends `file` to `files` unless a file of its source Id and name is there.
+void keepOnce(std::vector<NRipCacheFile>& files, const NRipCacheFile& file)
+{
+    for (const NRipCacheFile& one : files)
+        if (sameId(one.id, file.id) && one.path == file.path)
+            return;
+    files.push_back(file);
+}
+
 bool truthy(const NString& value)
 {
     const std::string text = value.Data(kUTF8);
@@ -301,7 +310,8 @@ void NRipCache::_adopt(NRObject* object)
     object->AddObservers();
 }
 
-int32_t NRipCache::Start(NRipSources* sources, int32_t engine, uint64_t, NRipBasePtrArray* providers)
+int32_t NRipCache::Start(NRipSources* sources, int32_t engine, uint64_t, NRipBasePtrArray* providers,
+                         const std::vector<NRipCacheFile>& held)
 {
     if (!sources)
         return 0;
@@ -322,9 +332,18 @@ int32_t NRipCache::Start(NRipSources* sources, int32_t engine, uint64_t, NRipBas
     // What the objects made of the resources before may be made of others now.
     _placed.Clear();
     const bool reuse = !_items.empty();
+    // Kept by the cache centre for the job's life: the nested jobs made
+    // again load later, and their caches find their files there.
+    auto* centre = dynamic_cast<NRipCache*>(CacheCenter());
+    NRipCache& keeper = centre ? *centre : *this;
+    for (const NRipCacheFile& one : held)
+        keepOnce(keeper._kept, one);
+    std::vector<NRipCacheFile> files = keeper._kept;
+    for (const NRipCacheFile& own : HeldFiles())
+        keepOnce(files, own);
     for (auto at = sources->Begin(); at != sources->End(); ++at) {
         try {
-            _prepare(**at, providers, engine, reuse);
+            _prepare(**at, providers, engine, reuse, files);
         } catch (const vips::VError& exc) {
             NErrorHandler::handle(QelVipsException(exc.what(), QelVipsException::eCode));
             NLog::Error(std::string("NRipCache::Start: Cache error: ") + exc.what());
@@ -341,7 +360,8 @@ int32_t NRipCache::Start(NRipSources* sources, int32_t engine, uint64_t, NRipBas
     return 0;
 }
 
-void NRipCache::_prepare(NRipSource& source, NRipBasePtrArray* providers, int32_t engine, bool reuse)
+void NRipCache::_prepare(NRipSource& source, NRipBasePtrArray* providers, int32_t engine, bool reuse,
+                         const std::vector<NRipCacheFile>& held)
 {
     const NString id = attribute(source, "Id");
     const NString provider = attribute(source, "Provider");
@@ -376,7 +396,15 @@ void NRipCache::_prepare(NRipSource& source, NRipBasePtrArray* providers, int32_
     // The source's file, opened once for the job: what classifies it, and
     // every reader of it after, reads this descriptor.
     NRipTicketFile::TFile opened;
-    if (file && !keptAsIs) {
+    // A start after the first takes the descriptor the source's item holds:
+    // a file is opened once a job.
+    if (file && !keptAsIs)
+        for (const NRipCacheFile& one : held)
+            if (sameId(one.id, id) && one.path == absolute.ToString()) {
+                opened = one.file;
+                break;
+            }
+    if (file && !keptAsIs && !opened) {
         NString given;
         source.AttributeForKey("URL", given, NRipBaseObject::kLoaded);
         // A missing file is left to the resource, which says so when it
@@ -453,6 +481,21 @@ void NRipCache::PushBack(NRObject* object, const NString& id, NRipSource* source
     NRipCacheItem item{id, source, NSharedPtr<NRObject>(owned.release())};
     _itemByHash(item);
     _items.push_back(item);
+}
+
+std::vector<NRipCacheFile> NRipCache::HeldFiles() const
+{
+    std::vector<NRipCacheFile> files;
+    for (const NRipCacheItem& item : _items) {
+        if (const auto* resource = dynamic_cast<const NRUrl*>(item.object.get());
+            resource && resource->HeldFile())
+            keepOnce(files, {item.id, resource->GetFileName().ToString(), resource->HeldFile()});
+        // A nested job's sources are the job's files too.
+        if (const auto* nested = dynamic_cast<const NRJob*>(item.object.get()); nested && nested->GetJob())
+            for (const NRipCacheFile& inner : nested->GetJob()->CacheAddr()->HeldFiles())
+                keepOnce(files, inner);
+    }
+    return files;
 }
 
 bool NRipCache::_itemReuse(NRObject* object, const NString& id)

@@ -7,8 +7,9 @@
 //     provider of that name; its "URL" is not looked at;
 //   - a file that an image-engine loader reads gets its class from the
 //     loader's first suffix through the kind table (NRResourceClass; the
-//     suffix comes from vips_foreign_find_load, since libvips 8.14's older
-//     vips_format_for_file does not see the foreign loaders); no table hit
+//     loader is the one qelvips::LoaderOf chooses from the file's
+//     descriptor, among the foreign loaders, which libvips 8.14's older
+//     vips_format_for_file does not see); no table hit
 //     gives NRImage. TIFF and V images are opened at once;
 //   - any other entry: "type" compared exactly with the kind names, or
 //     without one the URL's extension without case (no hit: NRUrl); an
@@ -27,8 +28,14 @@
 // the cache centre) is shared instead of prepared twice. A checksum alone
 // never decides: two files can collide in CRC-32. A second Start over a
 // filled cache keeps the item of an unchanged source (same Id without case,
-// same resource) and closes its image so that it reopens; a changed one is
-// dropped and the new item appended.
+// same resource) and closes its image so that it reopens from the file it
+// holds; a changed one is dropped and the new item appended. A source whose
+// item holds its file open for the same name is not opened again, nor one
+// whose file the items (or their nested jobs) held before a Stop: the job's
+// restart hands them on, and the cache centre keeps them while it lives, so
+// that a nested job made again finds its sources' files there.
+// Each file is opened once a job, however often the cache starts (the pages
+// made again at a preview's scale, say).
 //
 // Failure: the first entry that fails stops Start (-1), is handed to the
 // error handler and logged "Cache error: %s"; items already made stay.
@@ -48,10 +55,12 @@
 #include "NRObject.h"
 #include "NRipPlacedImages.h"
 #include "NRipPlainElement.h"
+#include "NRipTicketFile.h"
 #include "NSharedPtr.h"
 #include "QelPdf.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class NRipBasePtrArray;
@@ -62,6 +71,13 @@ struct NRipCacheItem {
     NString id;
     NRipSource* source = nullptr; // the entry the item was made from; not owned
     NSharedPtr<NRObject> object;
+};
+
+// A source's file as an item holds it open.
+struct NRipCacheFile {
+    NString id;
+    std::string path;
+    NRipTicketFile::TFile file;
 };
 
 class NRipCache : public NRipPlainElement {
@@ -98,8 +114,14 @@ public:
     bool MaxSpace(int32_t& code);
 
     // --- Changes ----------------------------------------------------------------------
-    // 0, or -1 when an entry failed (reported and logged).
-    int32_t Start(NRipSources* sources, int32_t engine, uint64_t flags, NRipBasePtrArray* providers);
+    // 0, or -1 when an entry failed (reported and logged). A source that
+    // `held` (or an item of this cache) holds open under the same Id and
+    // file name takes that file, opened no more.
+    int32_t Start(NRipSources* sources, int32_t engine, uint64_t flags, NRipBasePtrArray* providers,
+                  const std::vector<NRipCacheFile>& held = {});
+    // The files the items (and their nested jobs) hold open, for a Start
+    // after a Stop.
+    std::vector<NRipCacheFile> HeldFiles() const;
     // Takes ownership of `object`.
     void PushBack(NRObject* object, const NString& id, NRipSource* source, bool reuse);
     virtual void Stop();
@@ -125,7 +147,8 @@ private:
     void _copy(const NRipCache& other);
     // Empties the list before its items are destroyed.
     void _release();
-    void _prepare(NRipSource& source, NRipBasePtrArray* providers, int32_t engine, bool reuse);
+    void _prepare(NRipSource& source, NRipBasePtrArray* providers, int32_t engine, bool reuse,
+                  const std::vector<NRipCacheFile>& held);
     bool _itemReuse(NRObject* object, const NString& id);
     bool _itemByHash(NRipCacheItem& item);
     void _adopt(NRObject* object);
@@ -133,6 +156,10 @@ private:
     void _removeObservers();
 
     std::vector<NRipCacheItem> _items;
+    // In the cache centre: the files its job's caches held before a Stop,
+    // given to the next Start, kept until the centre goes for the nested
+    // jobs made again after it.
+    std::vector<NRipCacheFile> _kept;
     qelvips::PdfJob _pdfShare;
     NRipPlacedImages _placed;
 };

@@ -1207,8 +1207,10 @@ int32_t NRipJob::StartCache()
         providers.PushDirect(_printScheme.VariablesAddr());
     if (!_printScheme.WorkingPathsAddr()->Empty(kRefactored))
         providers.PushDirect(_printScheme.WorkingPathsAddr());
+    // The files the sources hold open stay theirs: a restart opens none again.
+    const std::vector<NRipCacheFile> held = _cache.HeldFiles();
     _cache.Stop();
-    return _cache.Start(&_sources, WorkingCMM(), 0, &providers);
+    return _cache.Start(&_sources, WorkingCMM(), 0, &providers, held);
 }
 
 bool NRipJob::AddSourceProvider(const NString& name, void* callback, void* user)

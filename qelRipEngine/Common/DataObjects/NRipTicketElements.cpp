@@ -185,13 +185,18 @@ private:
 
 std::vector<TUnreadElement> UnreadTicketElements(const std::string& path)
 {
-    std::vector<TUnreadElement> found;
     std::ifstream input(path, std::ios::binary);
     if (!input) {
         NLog::Warning("UnreadTicketElements: " + path +
                       " cannot be opened again; its elements are not checked");
-        return found;
+        return {};
     }
+    return UnreadTicketElements(input, path);
+}
+
+std::vector<TUnreadElement> UnreadTicketElements(std::istream& input, const std::string& path)
+{
+    std::vector<TUnreadElement> found;
     try {
         Poco::XML::InputSource source(input);
         Poco::XML::SAXParser parser;

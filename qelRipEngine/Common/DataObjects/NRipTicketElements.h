@@ -28,6 +28,7 @@
 // failure here (the file changed meanwhile) ends the list where it happened.
 // No external DTD or entity is read.
 
+#include <istream>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,9 @@ struct TUnreadElement {
 };
 
 std::vector<TUnreadElement> UnreadTicketElements(const std::string& path);
+// The same of the ticket `input` reads from its start (a nested ticket read
+// through its descriptor), `path` naming it in the log.
+std::vector<TUnreadElement> UnreadTicketElements(std::istream& input, const std::string& path);
 
 // "<path>: line <n>: the element <name> of <parent> is not one the engine
 // reads; it is ignored" ("a second element" for a repeated one).

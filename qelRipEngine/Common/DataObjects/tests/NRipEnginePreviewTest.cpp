@@ -9,6 +9,7 @@
 #include "NRipJob.h"
 #include "NRipPage.h"
 #include "NRipTransformManager.h"
+#include "QelReadFile.h"
 #include "QelSaveToFile.h"
 #include "RipLayoutTestSupport.h"
 #include "TProofingInfo.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -216,4 +218,62 @@ TEST(NRipEnginePreview, ToDiskAStoredPreviewIsCopiedAsJpegWhateverTheExtension)
     EXPECT_EQ(t.engine->PreviewToDisk(0, 10, 10, missing, name, jpg, NString("RGB"), 0), -1);
     ASSERT_EQ(errors.texts.size(), 1u);
     EXPECT_NE(errors.texts[0].find("Can't copy"), std::string::npos) << errors.texts[0];
+}
+
+namespace {
+
+// The source files the engine opens, by name, while it is set.
+std::vector<std::string> gOpened;
+
+void NoteOpen(const std::string& resolved)
+{
+    gOpened.push_back(resolved);
+}
+
+} // namespace
+
+// A job's page written and then its preview rendered, as a job's end does:
+// the preview comes from what the job prepared, each of its files opened
+// once, a nested ticket's and its sources' as well as the job's own.
+TEST(NRipEnginePreview, APreviewAfterThePageOpensNoFileAgain)
+{
+    const struct {
+        const char* what;
+        const char* source; // of the job's one page's object, 100 x 50 pixels
+    } cases[] = {{"a picture", "black.tif"}, {"a nested ticket", "inner.xml"}};
+    for (const auto& c : cases) {
+        qeltest::TempDir dir;
+        riptest::WriteTiff(dir / "black.tif", 20, 10, 72);
+        dir.write("inner.xml", R"(<Job><Sources><Source Id="5" URL="black.tif"/></Sources>)" +
+                                   riptest::OutputAt(72) +
+                                   R"(<Layout ResolutionX="72" ResolutionY="72"><Page Id="1" width="20" )"
+                                   R"(height="10"><Objects><Object Id="1" SourceID="5"/></Objects></Page>)"
+                                   "</Layout></Job>");
+        auto job = riptest::JobOver(dir, "<Sources><Source Id=\"5\" URL=\"" + std::string(c.source) +
+                                             "\"/></Sources>" + riptest::OutputAt(72) +
+                                             R"(<Layout ResolutionX="72" ResolutionY="72">
+            <Page Id="1" width="100" height="50"><Objects><Object Id="1" SourceID="5"/></Objects></Page>
+            </Layout>)");
+        auto engine = std::make_unique<NRipEngine>(job.get(), nullptr);
+        gOpened.clear();
+        qelfolders::gAfterResolveForTests = NoteOpen;
+        NPath folder(dir.path().string() + "/");
+        NString page("page"), tif("tif");
+        const int exported = engine->ExportToDisk(0, folder, page, tif, false);
+        NString name("small"), extension("png");
+        const int previewed = engine->PreviewToDisk(0, 50, 50, folder, name, extension, NString("RGB"),
+                                                    NRipEngine::kPreviewRender);
+        qelfolders::gAfterResolveForTests = nullptr;
+        engine.reset();
+        job.reset();
+        ASSERT_EQ(exported, 0) << c.what;
+        ASSERT_EQ(previewed, 0) << c.what;
+        for (const char* file : {"black.tif", c.source}) {
+            const std::string opened = std::filesystem::canonical(dir / file).string();
+            EXPECT_EQ(std::count(gOpened.begin(), gOpened.end(), opened), 1) << c.what << ": " << file;
+        }
+        QelVImage preview((dir / "small.png").c_str(), "r");
+        EXPECT_EQ(preview.Xsize(), 50) << c.what;
+        EXPECT_EQ(preview.Ysize(), 25) << c.what;
+    }
 }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "PdfFixtures.h"
+#include "RipTiffFacts.h"
 
 #include <gtest/gtest.h>
 #include <lcms2.h>
@@ -64,31 +65,11 @@ inline const std::vector<TSource>& Sources()
 
 inline void WriteTiff(const fs::path& path, int channels, uint16_t photometric, bool spot, bool inkSet)
 {
-    TIFF* tif = TIFFOpen(path.c_str(), "w");
-    ASSERT_TRUE(tif) << path;
-    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, kWidth);
-    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, kHeight);
-    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, channels);
-    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, photometric);
-    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tif, TIFFTAG_XRESOLUTION, 72.0f);
-    TIFFSetField(tif, TIFFTAG_YRESOLUTION, 72.0f);
-    TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
-    if (spot) {
-        const uint16_t extra[] = {EXTRASAMPLE_UNSPECIFIED};
-        TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, extra);
-    }
-    if (inkSet)
-        TIFFSetField(tif, TIFFTAG_INKSET, INKSET_MULTIINK);
-    std::vector<uint8_t> row(size_t(kWidth * channels));
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x)
-            for (int c = 0; c < channels; ++c)
-                row[size_t(x * channels + c)] = Stored(x, y, c);
-        ASSERT_EQ(TIFFWriteScanline(tif, row.data(), uint32_t(y), 0), 1);
-    }
-    TIFFClose(tif);
+    const riptest::TTiffLayout layout{uint32_t(kWidth), uint32_t(kHeight),      uint16_t(channels),
+                                      photometric,      uint16_t(spot ? 1 : 0), inkSet};
+    ASSERT_TRUE(riptest::WriteEightBitTiff(path, layout, [](uint32_t x, uint32_t y, uint16_t c) {
+        return Stored(int(x), int(y), int(c));
+    })) << path;
 }
 
 // An RGB PSD of planar raw channels, nothing else in it.
@@ -569,8 +550,9 @@ inline void CheckPage(const TCase& c, const fs::path& written)
     EXPECT_EQ(t.height, uint32_t(kPageHeight)) << Name(c);
     ASSERT_EQ(t.samples, c.channels) << Name(c);
     EXPECT_EQ(t.photometric, PhotometricOf(c.page)) << Name(c);
-    if (c.page == TPageKind::kCmyk || c.page == TPageKind::kInks)
+    if (c.page == TPageKind::kCmyk || c.page == TPageKind::kInks) {
         EXPECT_EQ(t.inkSet, c.page == TPageKind::kCmyk ? INKSET_CMYK : INKSET_MULTIINK) << Name(c);
+    }
     const bool lab = c.page == TPageKind::kLab;
     // The paper: white, no ink.
     for (int ch = 0; ch < c.channels; ++ch) {
