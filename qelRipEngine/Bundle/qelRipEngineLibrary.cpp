@@ -256,7 +256,8 @@ void applyPrintScheme(NRipJob& job, const std::string& text)
 }
 
 // Loads the ticket file into the job; the elements of it that the engine
-// does not read are told to the caller as warnings, and the job goes on.
+// does not read are told to the caller as warnings, and the job goes on; a
+// value that cannot mean what it says fails it (NRipTicketElements.h).
 // Reports name the ticket as `shown` (a container's ticket by the container
 // and its entry, not by its extraction).
 void loadTicketFile(NRipJob& job, const NPath& path, QelRipEngineErrorHandler& handler,
@@ -270,12 +271,24 @@ void loadTicketFile(NRipJob& job, const NPath& path, QelRipEngineErrorHandler& h
         throw QelInvalidJobException(refusedTicket(shown, why), QelInvalidJobException::eCode);
     }
     job.SetFileName(path);
+    // What the ticket spells wrong is told first, and a value that cannot
+    // mean what it says refuses it with its line, before the elements'
+    // own validation, which knows no lines, refuses it without.
+    const TTicketElements read = ReadTicketElements(bytes);
+    for (const TUnreadElement& element : read.unread)
+        handler.warning(UnreadElementWarning(shown, element));
+    const TTicketMistake* refusal = nullptr;
+    for (const TTicketMistake& mistake : read.mistakes)
+        if (!mistake.refused)
+            handler.warning(shown + ": " + TicketMistakeText(mistake));
+        else if (!refusal)
+            refusal = &mistake;
+    if (refusal)
+        throw QelRuntimeException(TicketMistakeText(*refusal), 0);
     // The element that refuses the ticket tells why, naming itself.
     const TThreadReports reports;
     if (job.SetData(&xml) != 0)
         RaiseFailure(reports, QelInvalidJobException(shown, QelInvalidJobException::eCode));
-    for (const TUnreadElement& element : UnreadTicketElements(bytes))
-        handler.warning(UnreadElementWarning(shown, element));
 }
 
 // A container's ticket as reports name it: "<container> (<entry>)".

@@ -5,6 +5,7 @@
 // format that cannot hold a page's channels refused the same way.
 #include "OutputSpaceCases.h"
 #include "PeerProgram.h"
+#include "RipTicketRun.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -17,12 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-qeltest::ProgramRun RunTicket(const std::vector<std::string>& arguments, const fs::path& root)
-{
-    std::vector<std::string> all = {QEL_RIPTICKET_PROGRAM};
-    all.insert(all.end(), arguments.begin(), arguments.end());
-    return qeltest::RunProgram(all, {}, {{{"QEL_PLATFORM_ROOT", root.string()}}, {}});
-}
+using ripticket::RunTicket;
 
 class RipTicketSpaces : public ::testing::TestWithParam<spacecases::TCase> {
 protected:

@@ -8,6 +8,7 @@
 // wrong, and a document's own output never mixes into the paths the program
 // prints.
 #include "PeerProgram.h"
+#include "RipTicketRun.h"
 #include "RipTiffFacts.h"
 #include "TempDir.h"
 
@@ -100,12 +101,7 @@ TPlates ReadPlates(const fs::path& file, const std::vector<std::pair<uint32_t, u
     return t;
 }
 
-qeltest::ProgramRun RunTicket(const std::vector<std::string>& arguments, const fs::path& root)
-{
-    std::vector<std::string> all = {QEL_RIPTICKET_PROGRAM};
-    all.insert(all.end(), arguments.begin(), arguments.end());
-    return qeltest::RunProgram(all, {}, {{{"QEL_PLATFORM_ROOT", root.string()}}, {}});
-}
+using ripticket::RunTicket;
 
 class RipTicket : public ::testing::Test {
 protected:
