@@ -203,6 +203,28 @@ TEST_F(RipTicketMessages, ASourceThatIsNoPdfSaysSoNamingItsFileOnce)
     }
 }
 
+// An RGB source through a CMYK output profile onto a GRAY page: the refusal
+// names the source's own space and the profile's.
+TEST_F(RipTicketMessages, AnOutputProfileOfAnotherSpaceIsRefusedNamingBothSpaces)
+{
+    const std::string profile = "/usr/share/color/icc/ghostscript/default_cmyk.icc";
+    ASSERT_TRUE(fs::exists(profile)) << "Ghostscript's CMYK profile (package ghostscript)";
+    TTicket ticket;
+    ticket.output = "    <OutputProfile Filename=\"" + profile + "\"/>\n";
+    std::string text = ticket.Text("grey");
+    text.replace(text.find("<Space>RGB"), 10, "<Space>GRAY");
+    const std::string file = dir.write("grey.xml", text);
+    const qeltest::ProgramRun run = RunTicket({file}, Root());
+    EXPECT_EQ(run.exitStatus, 1) << run.err;
+    EXPECT_EQ(run.err, "qelRipTicket: " + file +
+                           ": the job failed: Invalid output space: The GRAY page cannot take the RGB source "
+                           "small.tif through the output profile " +
+                           profile +
+                           ", a profile of CMYK colour, not GRAY; name a profile of the page's space in the "
+                           "Output's OutputProfile Filename\n");
+    EXPECT_FALSE(fs::exists(dir.path() / "grey.tif"));
+}
+
 TEST_F(RipTicketMessages, ATicketOfSeveralPagesWithOneOutputNameNamesTheFilesItWrote)
 {
     TTicket ticket;
