@@ -139,11 +139,12 @@ TEST_F(RipTicketMessages, AValueThatCannotMeanWhatItSaysFailsTheJobNamingItsElem
     }
 }
 
-TEST_F(RipTicketMessages, AMisspeltAttributeAndAResolutionOfZeroAreWarnedOfAndTheJobGoesOn)
+TEST_F(RipTicketMessages, AMisspeltAttributeAResolutionOfZeroAndAnObjectOffThePageAreWarnedOf)
 {
     TTicket ticket;
     ticket.pages = "    <Page Id=\"1\" width=\"60\" height=\"40\" widht=\"80\"><Objects>\n"
-                   "      <Object Id=\"1\" SourceID=\"1\" lfet=\"72\" top=\"5\"/>\n    </Objects></Page>\n";
+                   "      <Object Id=\"1\" SourceID=\"1\" lfet=\"72\" top=\"5\"/>\n"
+                   "      <Object Id=\"2\" SourceID=\"1\" left=\"100\"/>\n    </Objects></Page>\n";
     std::string text = ticket.Text("misspelt");
     text.replace(text.find("<ResolutionX>72"), 15, "<ResolutionX>0");
     const std::string file = dir.write("misspelt.xml", text);
@@ -159,7 +160,11 @@ TEST_F(RipTicketMessages, AMisspeltAttributeAndAResolutionOfZeroAreWarnedOfAndTh
             "qelRipTicket: " +
             file + ": line " + std::to_string(LineOf(text, "<ResolutionX>")) +
             ": Output ResolutionX 0 is no resolution; the largest resolution of the sources is used (72 "
-            "without one)\n");
+            "without one)\n"
+            "qelRipTicket: " +
+            file + ": line " + std::to_string(LineOf(text, "left=\"100\"")) +
+            ": the Object 2 lies wholly off the Page 1: its left 100 is beyond the page's width 60; it is "
+            "not drawn\n");
     EXPECT_TRUE(fs::exists(dir.path() / "misspelt.tif"));
 }
 

@@ -31,6 +31,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <tuple>
 
 namespace {
 
@@ -204,6 +205,23 @@ bool leadingNumber(const std::string& text, double& number)
     return end != trimmed.c_str();
 }
 
+// A length in points when its unit needs neither a resolution nor a source
+// (points, picas, inches, millimetres, centimetres, metres); false for
+// another, or for no number.
+bool lengthInPoints(const std::string& text, double& points)
+{
+    const std::string trimmed = Poco::trim(text);
+    const int32_t unit = NUnitConvert::seeUnits(trimmed);
+    double number = 0;
+    if (trimmed.empty() || !leadingNumber(trimmed, number) ||
+        !(unit == NUnitConvert::kNoUnit || unit == NUnitConvert::kPoint || unit == NUnitConvert::kPica ||
+          unit == NUnitConvert::kInch || unit == NUnitConvert::kMillimeter ||
+          unit == NUnitConvert::kCentimeter || unit == NUnitConvert::kMeter))
+        return false;
+    points = NUnitConvert::unit2eps(trimmed, NUnitConvert::kPoint);
+    return true;
+}
+
 // An ink's colour: one to four whole numbers from 0 to 255, separated by
 // commas (blanks allowed around them).
 bool inkColour(const std::string& text)
@@ -277,9 +295,11 @@ public:
         case NRipChildRead::kCarried:
             break;
         }
-        if (level == TLevel::kObject)
+        if (level == TLevel::kObject) {
             objectRead(name, attributes);
-        else if (level == TLevel::kPage)
+            if (same(parent.name, "Objects"))
+                placementRead(name, attributes);
+        } else if (level == TLevel::kPage)
             pageRead(name, attributes);
         _open.push_back({level, name, {}, watch, 0});
     }
@@ -391,10 +411,42 @@ private:
             }
     }
 
+    // An object placed wholly off its page (its left beyond the page's
+    // width, or its top beyond its height, both in lengths that need no
+    // resolution), which the page would draw without it: warned of. An
+    // object that turns or repeats is not judged.
+    void placementRead(const std::string& name, const Poco::XML::Attributes& attributes)
+    {
+        const std::string rotation = Poco::trim(valueOf(attributes, "rotation"));
+        if ((!rotation.empty() && rotation != "0") ||
+            same(Poco::trim(valueOf(attributes, "repeat")), "rapport"))
+            return;
+        for (const auto& [attribute, extent, side] :
+             {std::tuple<const char*, double, const char*>{"left", _pageWidth, "width"},
+              {"top", _pageHeight, "height"}}) {
+            const std::string value = valueOf(attributes, attribute);
+            double at = 0;
+            if (extent > 0 && !variable(value) && lengthInPoints(value, at) && at >= extent)
+                mistake(line(),
+                        "the " + name + " " + valueOf(attributes, "Id") + " lies wholly off the Page " +
+                            _pageId + ": its " + attribute + " " + Poco::trim(value) +
+                            " is beyond the page's " + side + " " + Poco::trim(_pageSize[side]) +
+                            "; it is not drawn",
+                        false);
+        }
+    }
+
     void pageRead(const std::string& name, const Poco::XML::Attributes& attributes)
     {
         attributesRead(name, attributes, kPageAttributes);
         lengthsRead(name, attributes, kPageLengths);
+        // What its objects are placed against (0: not known here).
+        _pageId = valueOf(attributes, "Id");
+        _pageSize = {{"width", valueOf(attributes, "width")}, {"height", valueOf(attributes, "height")}};
+        if (!lengthInPoints(_pageSize["width"], _pageWidth) || variable(_pageSize["width"]))
+            _pageWidth = 0;
+        if (!lengthInPoints(_pageSize["height"], _pageHeight) || variable(_pageSize["height"]))
+            _pageHeight = 0;
         if (same(Poco::trim(valueOf(attributes, "autoResizeMethod")), "auto"))
             return;
         for (int i = 0; i < attributes.getLength(); ++i) {
@@ -443,6 +495,9 @@ private:
     std::string _inkSetChannels;
     int _inkSetLine = 0;
     std::map<std::string, int> _sourceIds; // each Source's Id and line
+    std::string _pageId;                   // the page being read
+    std::map<std::string, std::string> _pageSize;
+    double _pageWidth = 0, _pageHeight = 0; // in points; 0 when not known
     std::vector<TSourceUse> _uses;
 };
 

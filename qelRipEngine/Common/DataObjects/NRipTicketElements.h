@@ -35,7 +35,10 @@
 //     NumChannels (when given) differs from the inks it lists, an Ink whose RGB is not
 //     one to four numbers from 0 to 255;
 //   warned: an Output ResolutionX or ResolutionY of 0, for which the job
-//     takes the largest resolution of its sources (72 without one).
+//     takes the largest resolution of its sources (72 without one); an
+//     Object of a page's Objects whose left or top lies beyond the page's
+//     width or height (in lengths that need no resolution; not one that
+//     turns or repeats), which the page is drawn without.
 //
 // Tickets may carry elements of other tools: such an element is a warning,
 // never a refusal. Names compare as the look-ups do, without regard to case.

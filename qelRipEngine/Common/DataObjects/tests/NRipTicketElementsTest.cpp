@@ -213,6 +213,23 @@ TEST(NRipTicketElements, AValueThatCannotMeanWhatItSaysIsFoundWithItsLine)
         {"a resolution that is no number",
          ticket(source, "\n<ResolutionY>:abc</ResolutionY>", page, object),
          {{4, "Numeric data expected: Output.ResolutionY: :abc", true}}},
+        {"an object wholly off its page",
+         ticket(source, "", page, "Id=\"7\" SourceID=\"1\" left=\"100\" top=\"10mm\""),
+         {{6,
+           "the Object 7 lies wholly off the Page 1: its left 100 is beyond the page's width 100; it is not "
+           "drawn",
+           false}}},
+        {"an object below its page, in other units",
+         ticket(source, "", "Id=\"1\" width=\"1in\" height=\"10mm\"", "Id=\"7\" SourceID=\"1\" top=\"1cm\""),
+         {{6,
+           "the Object 7 lies wholly off the Page 1: its top 1cm is beyond the page's height 10mm; it is not "
+           "drawn",
+           false}}},
+        {"an object inside its page, or that turns",
+         ticket(source, "", page,
+                "Id=\"7\" SourceID=\"1\" left=\"99\" top=\"49\"/><Object Id=\"8\" SourceID=\"1\" "
+                "left=\"500\" rotation=\"90\""),
+         {}},
         {"a resolution of 0",
          ticket(source, "\n<ResolutionX>0</ResolutionX>", page, object),
          {{4,
