@@ -4,8 +4,11 @@
 # card, a PDF page, then the sample RIP job ticket rendered to its separated
 # TIFF and preview, and the ink coverage plug-in played on the sample design.
 # Each step prints where its output went (build/release/main-job).
+# Only the programs, libraries and plug-ins users run are built (the target
+# qel_programs, about half of the build's steps); ./test.sh builds the tests
+# and benchmarks into the same folder, in the same configuration.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 "$root/scripts/install-deps.sh"
-"$root/scripts/configure.sh" build/release -DCMAKE_BUILD_TYPE=Release
+"$root/scripts/configure.sh" build/release --target qel_programs -DCMAKE_BUILD_TYPE=Release
 "$root/scripts/main-job.sh" "$root/build/release"

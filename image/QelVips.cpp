@@ -1,12 +1,13 @@
 #include "QelVips.h"
 
-#include "QelPsd.h"
 #include "QelCallback.h"
+#include "QelEngineWarnings.h"
 #include "QelFontConfig.h"
 #include "QelJpegFormat.h"
 #include "QelPdf.h"
 #include "QelPksp.h"
 #include "QelPng.h"
+#include "QelPsd.h"
 #include "QelTiffFormat.h"
 
 #include "WColorationGlobals.h"
@@ -78,6 +79,7 @@ void QelVips::InitWorld(int, unsigned long budget, int)
     // The own format classes go in before libvips starts, so its loaders
     // see them in their priority order.
     qel_format_init();
+    qelvips::TakeEngineWarnings();
     if (vips_init("quorvex"))
         vips_error_clear();
 
@@ -175,8 +177,8 @@ int qel_workingProfiles_globalSettings(const char* rgbName, const char* rgbFile,
 {
     if (!colourGlobals)
         return -1;
-    if (const int result =
-            qel_WorkingProfilesColorationGlobals(colourGlobals, rgbName, rgbFile, cmykName, cmykFile, colourEngine))
+    if (const int result = qel_WorkingProfilesColorationGlobals(colourGlobals, rgbName, rgbFile, cmykName,
+                                                                cmykFile, colourEngine))
         return result;
     return qel_RipSettingsFolderColorationGlobals(colourGlobals, folder);
 }

@@ -81,6 +81,10 @@ int main(int argc, char** argv)
     };
     if (argc < 3 || argc > 4)
         return usage();
+    // An option this program does not know is a wrong command line, never a
+    // file's name (the resolution is judged as a number below).
+    if (argv[1][0] == '-' || argv[2][0] == '-')
+        return usage();
     // The resolution, when given, is a positive number and nothing else.
     double dpi = 150;
     if (argc == 4) {
@@ -122,8 +126,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s: not a PDF or PostScript file\n", argv[1]);
         return 1;
     }
-    const std::string settings =
-        "<RenderPdfSettings><Dpi>" + std::to_string(dpi) + "</Dpi><MaxBandMemory>" +
+    const std::string settings = "<RenderPdfSettings><Dpi>" + std::to_string(dpi) + "</Dpi><MaxBandMemory>" +
                                  std::to_string(kBandMegabytes) + "</MaxBandMemory></RenderPdfSettings>";
     void* renderer = createRenderer(argv[1], settings.c_str(), 0);
     if (!renderer) {

@@ -41,6 +41,7 @@
 #include "RipProcessTemp.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -89,6 +90,25 @@ struct FileLook {
                modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
     }
 };
+
+// The files a job of several pages or split plates wrote in place of
+// `output`: those beside it named "<name>_<...>.<extension>" and written
+// since `since`, in name order; `preview` (a job's preview) is none of them.
+QStringList FilesNamedAfter(const QString& output, const QString& preview, const QDateTime& since)
+{
+    const QFileInfo info(output);
+    const QString suffix = info.suffix().isEmpty() ? QString() : "." + info.suffix();
+    const QString pattern = info.completeBaseName() + "_*" + suffix;
+    QStringList written;
+    // A file system that keeps whole seconds stamps a file of this second
+    // with its start.
+    const QDateTime from = since.addMSecs(-since.time().msec());
+    for (const QFileInfo& file :
+         info.dir().entryInfoList({pattern}, QDir::Files | QDir::NoDotAndDotDot, QDir::Name))
+        if (file.lastModified() >= from && file.absoluteFilePath() != QFileInfo(preview).absoluteFilePath())
+            written << QDir::toNativeSeparators(file.absoluteFilePath());
+    return written;
+}
 
 // One line: the engine's reports end with their own line break, which the
 // line's own would double.
@@ -318,6 +338,7 @@ int main(int argc, char* argv[])
     // library, which the thread sanitizer sees as it does not see Qt's wait,
     // and read once it has finished.
     const FileLook before = FileLook::Of(output);
+    const QDateTime started = QDateTime::currentDateTime();
     QRipMonitorWorker worker;
     worker.SetJobFileName(ticket);
     worker.SetRipSettingsFileName(settings);
@@ -393,8 +414,14 @@ int main(int argc, char* argv[])
     }
     if (!wroteOutput()) {
         const FileLook after = FileLook::Of(output);
-        Say(stderr, "qelRipTicket: " + ticket + ": the engine wrote no file " + output +
-                        (after.exists ? " (the file there is from before this job)" : ""));
+        // A job of several pages (or split plates) names a file after the
+        // output for each: those are what it wrote.
+        const QStringList written = FilesNamedAfter(output, PreviewFileFor(output), started);
+        Say(stderr,
+            "qelRipTicket: " + ticket + ": the engine wrote no file " + output +
+                (after.exists ? " (the file there is from before this job)" : "") +
+                (written.isEmpty() ? QString()
+                                   : "; the job writes a file a page (or a plate): " + written.join(", ")));
         return Finish(1);
     }
     Say(stdout, output);

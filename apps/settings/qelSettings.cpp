@@ -32,10 +32,10 @@
 
 namespace {
 
-#define LOG_INFO(...)                                                        \
-    do {                                                                     \
-        NLogMessage record(__FILE__, __LINE__, __func__, "INFO");            \
-        record.messageSave(__VA_ARGS__);                                     \
+#define LOG_INFO(...)                                                                                        \
+    do {                                                                                                     \
+        NLogMessage record(__FILE__, __LINE__, __func__, "INFO");                                            \
+        record.messageSave(__VA_ARGS__);                                                                     \
     } while (0)
 
 const char* const kUsage = "usage: qelSettings <settings.xml> [<output.xml>]\n";
@@ -112,7 +112,11 @@ int main(int argc, char** argv)
             std::printf("%s%s", kUsage, kHelp);
             return 0;
         }
-    if (argc < 2 || argc > 3) {
+    // An option this program does not know is a wrong command line, never a file's name.
+    bool option = false;
+    for (int i = 1; i < argc; ++i)
+        option = option || argv[i][0] == '-';
+    if (argc < 2 || argc > 3 || option) {
         std::fputs(kUsage, stderr);
         return 2;
     }

@@ -61,6 +61,27 @@ TEST_P(Help, SaysTheUsageAndWhatTheProgramDoesAndExitsZero)
     EXPECT_EQ(wrong.out, "");
 }
 
+// An option the program does not know is a wrong command line: the usage on
+// standard error and exit status 2, not a file of that name read or written.
+TEST_P(Help, AnUnknownOptionIsAWrongCommandLine)
+{
+    const TProgram& program = GetParam();
+    const qeltest::TempDir folder;
+    const qeltest::ProgramRun help = RunIn(folder, program.path, true);
+    const std::string usage = help.out.substr(0, help.out.find('\n') + 1);
+    for (const std::vector<std::string>& tail :
+         {std::vector<std::string>{"--bogus"}, std::vector<std::string>{"--bogus", "out.xml"}}) {
+        SCOPED_TRACE(tail.size());
+        std::vector<std::string> arguments{"env", "--chdir=" + folder.path().string(), program.path};
+        arguments.insert(arguments.end(), tail.begin(), tail.end());
+        const qeltest::ProgramRun run = qeltest::RunProgram(arguments, {}, qeltest::WithoutDisplay());
+        EXPECT_EQ(run.exitStatus, 2) << run.err;
+        EXPECT_NE(run.err.find(usage), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryProgram, Help,
                          ::testing::Values(TProgram{"qelhost", QEL_HOST_PROGRAM},
                                            TProgram{"qelPdfPage", QEL_PDFPAGE_PROGRAM},
@@ -72,5 +93,18 @@ INSTANTIATE_TEST_SUITE_P(EveryProgram, Help,
                          [](const ::testing::TestParamInfo<TProgram>& info) {
                              return std::string(info.param.name);
                          });
+
+// The PDF framework's session program, which only the framework starts, says
+// what it is when asked and exits 0.
+TEST(SessionProgram, HelpSaysWhatItIsOnOneLine)
+{
+    const qeltest::TempDir folder;
+    const qeltest::ProgramRun run = RunIn(folder, QEL_GSSESSION_PROGRAM, true);
+    ASSERT_TRUE(run.started) << run.err;
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.out, "qelGsSession runs Ghostscript for one page of the PDF framework, which starts it; "
+                       "it is not run by hand\n");
+    EXPECT_EQ(run.err, "");
+}
 
 } // namespace

@@ -19,8 +19,10 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <mutex>
 #include <set>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -161,6 +163,33 @@ std::unique_ptr<QPDF> readAgain(int descriptor, const std::string& name)
     return pdf;
 }
 
+// The document as messages name it: a descriptor's path ("/proc/self/fd/8",
+// through which the engine hands the kit a file it opened) by the file open
+// there.
+std::string shownName(int descriptor, const std::string& name)
+{
+    if (name.rfind("/proc/self/fd/", 0) != 0)
+        return name;
+    char target[4096];
+    const std::string link = "/proc/self/fd/" + std::to_string(descriptor);
+    const ssize_t length = ::readlink(link.c_str(), target, sizeof target - 1);
+    return length > 0 && target[0] == '/' ? std::string(target, size_t(length)) : name;
+}
+
+// A document that does not read is said once a process, however often its
+// job asks for it again; after 100 different ones the rest are not said.
+void sayOnce(const std::string& text)
+{
+    static std::mutex lock;
+    static std::set<std::string> said;
+    {
+        const std::lock_guard<std::mutex> hold(lock);
+        if (said.size() >= 100 || !said.insert(text).second)
+            return;
+    }
+    std::fprintf(stderr, "%s\n", text.c_str());
+}
+
 } // namespace
 
 std::unique_ptr<CDocPDF> CDocPDF::Open(const std::string& path)
@@ -173,8 +202,9 @@ std::unique_ptr<CDocPDF> CDocPDF::Open(const std::string& path)
     return Open(descriptor, path);
 }
 
-std::unique_ptr<CDocPDF> CDocPDF::Open(int descriptor, const std::string& name)
+std::unique_ptr<CDocPDF> CDocPDF::Open(int descriptor, const std::string& given)
 {
+    const std::string name = shownName(descriptor, given);
     std::unique_ptr<CDocPDF> doc(new CDocPDF());
     doc->_descriptor = descriptor;
     doc->_name = name;
@@ -201,7 +231,7 @@ std::unique_ptr<CDocPDF> CDocPDF::Open(int descriptor, const std::string& name)
         if (!findPage(*doc->_pdf, 0, first))
             throw std::runtime_error("no page");
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "PDF %s: %s\n", name.c_str(), error.what());
+        sayOnce("PDF " + name + ": " + error.what());
         return nullptr;
     }
     return doc;

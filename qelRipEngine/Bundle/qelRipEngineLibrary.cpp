@@ -309,7 +309,8 @@ void applyPrintScheme(NRipJob& job, const std::string& text)
 }
 
 // Loads the ticket file into the job; the elements of it that the engine
-// does not read are told to the caller as warnings, and the job goes on.
+// does not read are told to the caller as warnings, and the job goes on; a
+// value that cannot mean what it says fails it (NRipTicketElements.h).
 // Reports name the ticket as `shown` (a container's ticket by the container
 // and its entry, not by its extraction). A ticket opened already (`opened`)
 // is read, and checked for the warnings, through its descriptor alone.
@@ -319,17 +320,33 @@ void loadTicketFile(NRipJob& job, const NPath& path, QelRipEngineErrorHandler& h
     NXML xml;
     const std::string bytes = path.Data(NString::kEncodingUTF8);
     std::string why;
-    if (opened ? !parseText(ticketBytes(*opened), xml, &why) : !loadFile(bytes, xml, &why)) {
+    // An opened ticket is read once, its bytes serving the load and the
+    // check of its elements alike.
+    const std::string text = opened ? ticketBytes(*opened) : std::string();
+    if (opened ? !parseText(text, xml, &why) : !loadFile(bytes, xml, &why)) {
         NLog::Fatal("Error loading " + bytes + " ticket");
         throw QelInvalidJobException(refusedTicket(shown, why), QelInvalidJobException::eCode);
     }
     job.SetFileName(path);
+    // What the ticket spells wrong is told first, and a value that cannot
+    // mean what it says refuses it with its line, before the elements'
+    // own validation, which knows no lines, refuses it without.
+    std::istringstream opening(text);
+    const TTicketElements read = opened ? ReadTicketElements(opening, bytes) : ReadTicketElements(bytes);
+    for (const TUnreadElement& element : read.unread)
+        handler.warning(UnreadElementWarning(shown, element));
+    const TTicketMistake* refusal = nullptr;
+    for (const TTicketMistake& mistake : read.mistakes)
+        if (!mistake.refused)
+            handler.warning(shown + ": " + TicketMistakeText(mistake));
+        else if (!refusal)
+            refusal = &mistake;
+    if (refusal)
+        throw QelRuntimeException(TicketMistakeText(*refusal), 0);
     // The element that refuses the ticket tells why, naming itself.
     const TThreadReports reports;
     if (job.SetData(&xml) != 0)
         RaiseFailure(reports, QelInvalidJobException(shown, QelInvalidJobException::eCode));
-    for (const TUnreadElement& element : UnreadTicketElements(opened ? opened->DescriptorPath() : bytes))
-        handler.warning(UnreadElementWarning(shown, element));
 }
 
 // Why a container gave no ticket: the engine reads the ticket from the one

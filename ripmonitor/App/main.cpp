@@ -2,7 +2,9 @@
 // folder private to the user (without one it does not start), and one
 // monitor a hot folder whatever the user's state folder (HotFolderLock.h).
 // A later start hands its command line, joined into the monitor message, to
-// the running instance and ends with 0. The first binds the engine and
+// the running instance and ends with 0. Every start checks its command line
+// and the files it names first: a wrong line ends it with 2 and the usage, a
+// file it cannot read with 1, said on standard error. The first binds the engine and
 // utilities bundles beside it, makes its folders, shows its window over the
 // restored queue (active after a clean exit, stopped after an unclean one)
 // and handles its own message and every later one. SIGTERM and SIGINT end
@@ -67,12 +69,29 @@ int HandToHotFolderHolder(const QtLocalPeer& peer, const QString& message, bool 
     return 1;
 }
 
+// A command line that is wrong, or that names a file this user cannot read,
+// is said on standard error (a wrong one with the usage) and never handed
+// to a running monitor: its status, 0 when the line is good.
+int CheckCommandLine(const QStringList& arguments)
+{
+    int status = 0;
+    const QString fault = qelripmonitor::CommandLineFault(arguments, QDir::current(), status);
+    if (status == 0)
+        return 0;
+    std::fprintf(stderr, "qelRipMonitor: %s\n", qPrintable(fault));
+    if (status == 2)
+        std::fprintf(stderr, "%s\n", qPrintable(qelripmonitor::UsageText().section('\n', 0, 0)));
+    return status;
+}
+
 // A start without a display: the running monitor gets the message, or the
 // start says why it cannot show one.
 int StartWithoutDisplay(int argc, char** argv, const QString& missing)
 {
     QCoreApplication application(argc, argv);
     application.setApplicationName(qelripmonitor::kApplicationName);
+    if (const int status = CheckCommandLine(application.arguments().mid(1)))
+        return status;
     const QString message =
         qelripmonitor::JoinMonitorArguments(application.arguments().mid(1), QDir::current());
     QtLocalPeer peer(nullptr, qelripmonitor::kApplicationName);
@@ -132,10 +151,13 @@ int main(int argc, char* argv[])
 
     QtSingleApplication application(qelripmonitor::kApplicationName, argc, argv);
     application.setApplicationName(qelripmonitor::kApplicationName);
+    if (const int status = CheckCommandLine(application.arguments().mid(1)))
+        return status;
     if (!temporary.Fixed())
         return Refuse(QString::fromStdString(temporary.Error()), 1);
 
-    const QString message = qelripmonitor::JoinMonitorArguments(application.arguments().mid(1), QDir::current());
+    const QString message =
+        qelripmonitor::JoinMonitorArguments(application.arguments().mid(1), QDir::current());
     if (!application.Peer().HasPrivateFolder()) {
         // Without a folder only this user can use, another user could hold
         // the lock or take the messages: the monitor does not start.

@@ -2,6 +2,7 @@
 
 #include "MonitorFolders.h"
 
+#include <QFileInfo>
 #include <QStringList>
 
 #include <cerrno>
@@ -50,6 +51,59 @@ QString UsageText()
                "The preferences (Cpu, MaxMemory, HotFolder, HotFolderActive, OutputFolder, SourceFolder,\n"
                "MaxTicketSize, MaxPagePixels, MaxPageBytes, MaxTicketObjects) are in\n") +
            PreferencesFile() + QStringLiteral("\n");
+}
+
+QString CommandLineFault(const QStringList& arguments, const QDir& from, int& status)
+{
+    status = 2;
+    QString ticket, settings;
+    for (int k = 0; k < arguments.size(); ++k) {
+        const QString& part = arguments[k];
+        const bool valued = part == QLatin1String("-o") || part == QLatin1String("-p") ||
+                            part == QLatin1String("-f") || part == QLatin1String("-cpu") ||
+                            part == QLatin1String("-platform") || part == QLatin1String("--platform");
+        if (!part.startsWith('-')) {
+            if (k != 0)
+                return QStringLiteral("%1: one ticket a start, given before its options").arg(part);
+            ticket = part;
+            continue;
+        }
+        if (!valued)
+            return QStringLiteral("unknown option %1").arg(part);
+        if (k + 1 >= arguments.size())
+            return QStringLiteral("the option %1 needs a value").arg(part);
+        const QString& value = arguments[++k];
+        if (part.endsWith(QLatin1String("platform")))
+            continue;
+        if (ticket.isEmpty())
+            return QStringLiteral("the option %1 is a ticket's: it follows the ticket").arg(part);
+        bool number = false;
+        if (part == QLatin1String("-cpu") && (value.toInt(&number) <= 0 || !number))
+            return QStringLiteral("-cpu %1: the engine's threads are a whole number above 0").arg(value);
+        if (part == QLatin1String("-p"))
+            settings = value;
+    }
+    status = 1;
+    const auto unreadable = [&](const QString& path, const char* what) -> QString {
+        const QFileInfo file(from.absoluteFilePath(path));
+        if (!file.exists())
+            return QStringLiteral("no %1 %2").arg(QLatin1String(what), QDir::toNativeSeparators(path));
+        if (!file.isFile())
+            return QStringLiteral("the %1 %2 is not a file")
+                .arg(QLatin1String(what), QDir::toNativeSeparators(path));
+        if (!file.isReadable())
+            return QStringLiteral("the %1 %2 cannot be read")
+                .arg(QLatin1String(what), QDir::toNativeSeparators(path));
+        return {};
+    };
+    if (!ticket.isEmpty())
+        if (QString why = unreadable(ticket, "ticket file"); !why.isEmpty())
+            return why;
+    if (!settings.isEmpty())
+        if (QString why = unreadable(settings, "RIP settings file"); !why.isEmpty())
+            return why;
+    status = 0;
+    return {};
 }
 
 QString PlatformArgument(int argc, char** argv)

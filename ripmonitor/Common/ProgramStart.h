@@ -7,7 +7,9 @@
 // Qt asks for as it starts (XDG_RUNTIME_DIR; where that is not set, a folder
 // of the run's own, so Qt says nothing about it).
 
+#include <QDir>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <string>
@@ -20,6 +22,16 @@ bool AsksForHelp(int argc, char** argv);
 
 // The usage: the command line, what it does and where the preferences are.
 QString UsageText();
+
+// What is wrong with the command line (the arguments after the program's
+// path), said as the start prints it; empty when nothing is. The line is a
+// ticket, then the options "-o", "-p", "-f" and "-cpu", each with its value
+// ("-cpu" a whole number above 0); "-platform" and its value are the
+// toolkit's. The ticket and the RIP settings file, read against `from`,
+// must be files this user can read. `status` is set to 2 for a wrong
+// command line, 1 for a file that cannot be read. Checked before the line
+// is handed to a running monitor, which then only queues what it can.
+QString CommandLineFault(const QStringList& arguments, const QDir& from, int& status);
 
 // Whether an X server takes a connection at `display` (a DISPLAY value).
 bool XDisplayAnswers(const char* display);

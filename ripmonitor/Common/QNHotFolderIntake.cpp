@@ -122,7 +122,13 @@ void QNHotFolderIntake::Offer(const QString& path)
     m_Reported.insert(path);
     const TStamp stamp = StampOf(path);
     if (AlreadyTaken(path, stamp, reportedAgain)) {
-        qInfo("qelRipMonitor: %s is already queued unchanged", qPrintable(path));
+        // A start's hot folder reports every ticket still there: one line
+        // says so, not one a ticket.
+        if (!m_SaidTaken)
+            qInfo("qelRipMonitor: %s is already queued unchanged, and is not queued again (nor any other "
+                  "ticket of the hot folder already queued unchanged)",
+                  qPrintable(path));
+        m_SaidTaken = true;
         return;
     }
     for (TWaiting& waiting : m_Waiting)

@@ -156,6 +156,7 @@ private:
     std::atomic<bool> m_Stopping{false};
     // Stopped and waited for in the destructor, before any member goes.
     QThread* m_Thread = nullptr;
+    bool m_SaidTaken = false; // a ticket already queued unchanged was said
     int m_Offers = 0;
     int m_Ticks = 0;
 };

@@ -6,7 +6,8 @@
 // enabled for Completed, Invalid, Waiting, Error and Cancelled rows, Restart
 // offered for Cancelled and Error rows, Cancel for Running rows. So a row
 // that runs is never deleted or set waiting through a mixed selection.
-// "Reveal in finder" is always there.
+// "Show in folder" ("Reveal in Finder" on macOS) and "Copy message" are
+// always there.
 
 #include <QString>
 #include <QStringList>

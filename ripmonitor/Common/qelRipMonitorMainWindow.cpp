@@ -15,6 +15,7 @@
 #include "Ui_qelRipMonitorMainWindowClass.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -23,6 +24,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QMimeData>
@@ -69,17 +71,17 @@ struct TColumn {
     int width;
 };
 
-// At the default size the state and both times are drawn whole; a row's
-// message (an Error row's reason) takes the width of its longest text, and
-// the name that width or what the others leave, at every start whatever
-// the queue restored: neither is ever elided, the list scrolls sideways
-// beyond its width.
+// At the default size the state and both times are drawn whole; the name
+// takes the width of its longest text, and a row's message (an Error row's
+// reason), the last column, that width or what the others leave, at every
+// start whatever the queue restored: neither is ever elided, the list
+// scrolls sideways beyond its width, and a cell's whole text is its tooltip.
 const TColumn kColumns[] = {
     {QNQueue::kColId, false, TWidth::kPixels, 0},          {QNQueue::kColState, true, TWidth::kPixels, 100},
-    {QNQueue::kColFileName, false, TWidth::kPixels, 0},    {QNQueue::kColName, true, TWidth::kFill, 0},
+    {QNQueue::kColFileName, false, TWidth::kPixels, 0},    {QNQueue::kColName, true, TWidth::kContents, 0},
     {QNQueue::kColStart, true, TWidth::kTime, 0},          {QNQueue::kColEnd, true, TWidth::kTime, 0},
     {QNQueue::kColOutput, false, TWidth::kPixels, 0},      {QNQueue::kColFlags, false, TWidth::kPixels, 0},
-    {QNQueue::kColRipSettings, false, TWidth::kPixels, 0}, {QNQueue::kColMessage, true, TWidth::kContents, 0},
+    {QNQueue::kColRipSettings, false, TWidth::kPixels, 0}, {QNQueue::kColMessage, true, TWidth::kFill, 0},
     {QNQueue::kColPreview, false, TWidth::kPixels, 0},
 };
 
@@ -302,6 +304,19 @@ void qelRipMonitorMainWindow::init()
     connect(this, &qelRipMonitorMainWindow::restart, m_Queue, &QNQueue::OnRestart);
     connect(ui->queue_tree_ctrl->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &qelRipMonitorMainWindow::treeSelectionChanged);
+    // The selected row's preview as soon as its job writes it, and its
+    // picture again as its state changes (a Restart, the job's end),
+    // without another click.
+    connect(m_Queue->GetModel(), &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+                const int row = ui->queue_tree_ctrl->currentIndex().row();
+                const auto within = [&](int column) {
+                    return topLeft.column() <= column && column <= bottomRight.column();
+                };
+                if (row >= topLeft.row() && row <= bottomRight.row() &&
+                    (within(QNQueue::kColPreview) || within(QNQueue::kColState)))
+                    ShowSelectedPreview(false);
+            });
     connect(this, &qelRipMonitorMainWindow::exitApp, this, &qelRipMonitorMainWindow::OnExitApp);
 }
 
@@ -368,7 +383,13 @@ void qelRipMonitorMainWindow::OnHandleMessage(const QString& message)
         return;
     QFile job(parsed.jobFile);
     if (!job.open(QIODevice::ReadOnly)) {
-        qInfo("qelRipMonitor: the message's job file %s cannot be read", qPrintable(parsed.jobFile));
+        // A start checks its files before it hands them over: this one went
+        // meanwhile, or another user's start sent it. Said where the user
+        // looks.
+        const QString why = tr("Not queued %1: the ticket cannot be read (%2)")
+                                .arg(QDir::toNativeSeparators(parsed.jobFile), job.errorString());
+        qInfo("qelRipMonitor: %s", qPrintable(why));
+        ui->statusBar->showMessage(why);
         return;
     }
     job.close();
@@ -395,6 +416,8 @@ void qelRipMonitorMainWindow::AddJob(const QString& jobFile, const QString& ripS
         m_Queue->Add(&item);
     } catch (const std::exception& e) {
         qWarning("qelRipMonitor: %s is not queued: %s", qPrintable(jobFile), e.what());
+        ui->statusBar->showMessage(
+            tr("Not queued %1: %2").arg(QDir::toNativeSeparators(jobFile), QString::fromLocal8Bit(e.what())));
     }
 }
 
@@ -533,8 +556,14 @@ QMenu* qelRipMonitorMainWindow::BuildContextMenu()
     const qelripmonitor::TContextCommands commands = qelripmonitor::DecideContextCommands(statuses, current);
 
     auto* menu = new QMenu(ui->queue_tree_ctrl);
-    connect(menu->addAction(QStringLiteral("Reveal in finder")), &QAction::triggered, this,
-            &qelRipMonitorMainWindow::OnRevealInFinder);
+#ifdef __APPLE__
+    const QString reveal = QStringLiteral("Reveal in Finder");
+#else
+    const QString reveal = QStringLiteral("Show in folder");
+#endif
+    connect(menu->addAction(reveal), &QAction::triggered, this, &qelRipMonitorMainWindow::OnRevealInFinder);
+    connect(menu->addAction(QStringLiteral("Copy message")), &QAction::triggered, this,
+            &qelRipMonitorMainWindow::OnCopyMessage);
     menu->addSeparator();
     QAction* remove = menu->addAction(QStringLiteral("Delete"));
     remove->setEnabled(commands.deleteEnabled);
@@ -572,6 +601,17 @@ void qelRipMonitorMainWindow::OnRevealInFinder()
                  qPrintable(folder));
 }
 
+void qelRipMonitorMainWindow::OnCopyMessage()
+{
+    QModelIndexList rows = ui->queue_tree_ctrl->selectionModel()->selectedRows();
+    std::sort(rows.begin(), rows.end(),
+              [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    QStringList messages;
+    for (const QModelIndex& index : rows)
+        messages.append(RowText(index.row(), QNQueue::kColMessage));
+    QGuiApplication::clipboard()->setText(messages.join('\n'));
+}
+
 void qelRipMonitorMainWindow::on_queue_tree_ctrl_doubleClicked(const QModelIndex& index)
 {
     const QString status = RowText(index.row(), QNQueue::kColState);
@@ -593,10 +633,17 @@ void qelRipMonitorMainWindow::ShowPicture(const QString& file)
 
 void qelRipMonitorMainWindow::treeSelectionChanged(const QItemSelection&, const QItemSelection&)
 {
+    ShowSelectedPreview(true);
+}
+
+void qelRipMonitorMainWindow::ShowSelectedPreview(bool makeMissing)
+{
     QItemSelectionModel* selection = ui->queue_tree_ctrl->selectionModel();
     if (!selection->hasSelection())
         return;
     if (selection->selectedRows().size() >= 2) {
+        if (!makeMissing)
+            return;
         ui->queue_picture_ctrl->setScaledContents(true);
         ui->queue_picture_ctrl->setPixmap(QPixmap(kProgramPicture));
         return;
@@ -613,6 +660,8 @@ void qelRipMonitorMainWindow::treeSelectionChanged(const QItemSelection&, const 
         ShowPicture(previewFile);
         return;
     }
+    if (!makeMissing)
+        return;
     QString unused;
     m_Queue->GetJobPreview(jobFile, settingsFile, unused, this,
                            SLOT(OnPreviewFinished(QPreviewThread*, QString, QString)));

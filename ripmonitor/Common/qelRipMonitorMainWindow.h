@@ -73,6 +73,8 @@ public slots:
     void OnCancelJob();
     void OnRestartJob();
     void OnRevealInFinder();
+    // The selected rows' messages, one a line, to the clipboard.
+    void OnCopyMessage();
     void treeSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
     void OnPreviewFinished(QPreviewThread* thread, const QString& jobPath, const QString& previewPath);
     void OnExitApp();
@@ -113,6 +115,11 @@ private:
     void EndRunningJob();
     QString RowText(int row, int column) const;
     void ShowPicture(const QString& file);
+    // The picture of the one selected row: its preview, or none while it
+    // is not Completed or Waiting; with `makeMissing` a Waiting or Completed
+    // row without a preview has one made (QPreviewThread). Several rows
+    // show the program's picture.
+    void ShowSelectedPreview(bool makeMissing);
 
     Ui_qelRipMonitorMainWindowClass* ui;
     QMutex m_PreviewMutex;

@@ -565,6 +565,36 @@ TEST_F(HotFolderIntakeTest, WhatWasTakenIsKeptWithTheQueueOverARestart)
     EXPECT_TRUE(monitortest::WaitFor([&] { return queue.Count() == 3; })) << "changed: queued";
 }
 
+// A start over a hot folder of several tickets already taken says so in
+// one line, not one a ticket.
+TEST_F(HotFolderIntakeTest, TicketsAlreadyTakenAreSaidInOneLine)
+{
+    std::vector<QString> tickets;
+    for (const char* name : {"hot/a.xml", "hot/b.xml", "hot/c.xml"})
+        tickets.push_back(QString::fromStdString(dir.write(name, monitortest::JobXml())));
+    {
+        QNQueue queue(Path("rm00.xml"));
+        auto intake = IntakeFor(queue);
+        for (const QString& ticket : tickets)
+            intake->Offer(ticket);
+        ASSERT_TRUE(monitortest::WaitFor([&] { return queue.Count() == 3; }));
+    }
+    QNQueue queue(Path("rm00.xml"));
+    ASSERT_EQ(queue.Load(), 0);
+    auto intake = IntakeFor(queue);
+    static QStringList said;
+    said.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) { said << text; });
+    for (const QString& ticket : tickets)
+        intake->Offer(ticket);
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(queue.Count(), 3);
+    EXPECT_EQ(said, QStringList{"qelRipMonitor: " + tickets[0] +
+                                " is already queued unchanged, and is not queued again (nor any other ticket "
+                                "of the hot folder already queued unchanged)"});
+}
+
 // A reported file whose path, links followed, leads out of the hot folder
 // is refused unread, whatever reported it.
 TEST_F(HotFolderIntakeTest, AReportedFileThatLeadsOutOfTheHotFolderIsRefused)

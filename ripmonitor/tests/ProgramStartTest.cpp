@@ -3,6 +3,7 @@
 
 #include "ProgramStart.h"
 #include "MonitorFolders.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -63,4 +64,41 @@ TEST(ProgramStart, TheDisplayThePlatformNeeds)
     char* arguments[] = {program, ticket, platform, name, nullptr};
     EXPECT_EQ(qelripmonitor::PlatformArgument(4, arguments), "offscreen");
     EXPECT_EQ(qelripmonitor::PlatformArgument(2, arguments), "");
+}
+
+// The command line a start checks before it hands it over: a ticket, then
+// the ticket's options with their values; the files it names readable.
+TEST(ProgramStart, TheCommandLineIsCheckedWithItsFiles)
+{
+    const qeltest::TempDir dir;
+    dir.write("job.xml", "<Job/>");
+    dir.write("rip.xml", "<RipSettings/>");
+    const QDir from(QString::fromStdString(dir.path().string()));
+    const QString folder = from.absolutePath();
+    const struct {
+        QStringList arguments;
+        int status;
+        QString said;
+    } cases[] = {
+        {{}, 0, ""},
+        {{"job.xml"}, 0, ""},
+        {{"job.xml", "-o", "out.tif", "-p", "rip.xml", "-f", "d", "-cpu", "4"}, 0, ""},
+        {{"job.xml", "-platform", "offscreen"}, 0, ""},
+        {{"--bogus"}, 2, "unknown option --bogus"},
+        {{"job.xml", "-x", "1"}, 2, "unknown option -x"},
+        {{"job.xml", "-cpu", "abc"}, 2, "-cpu abc: the engine's threads are a whole number above 0"},
+        {{"job.xml", "-cpu", "0"}, 2, "-cpu 0: the engine's threads are a whole number above 0"},
+        {{"job.xml", "-o"}, 2, "the option -o needs a value"},
+        {{"-cpu", "4"}, 2, "the option -cpu is a ticket's: it follows the ticket"},
+        {{"job.xml", "other.xml"}, 2, "other.xml: one ticket a start, given before its options"},
+        {{"nothere.xml"}, 1, "no ticket file nothere.xml"},
+        {{"job.xml", "-p", "none.xml"}, 1, "no RIP settings file none.xml"},
+        {{folder}, 1, "the ticket file " + folder + " is not a file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        int status = -1;
+        EXPECT_EQ(qelripmonitor::CommandLineFault(c.arguments, from, status), c.said);
+        EXPECT_EQ(status, c.status);
+    }
 }

@@ -13,6 +13,7 @@
 #include "HotFolderLock.h"
 #include "MonitorMessage.h"
 #include "MonitorTestSupport.h"
+#include "ProgramStart.h"
 #include "QRmPreferences.h"
 #include "QtLocalPeer.h"
 
@@ -126,6 +127,42 @@ TEST_F(SingleInstanceTest, ASecondStartHandsItsMessageToTheFirst)
     EXPECT_EQ(StartAndWait({fourth}), 0);
     ASSERT_TRUE(monitortest::WaitFor([&] { return Queued(fourth); }));
     EXPECT_FALSE(Queued(third));
+    EXPECT_EQ(monitor.state(), QProcess::Running);
+}
+
+// While a monitor runs, a later start with a wrong command line or a file
+// it cannot read says so itself (2 with the usage, 1 for the file) and hands
+// nothing over.
+TEST_F(SingleInstanceTest, AWrongLaterStartSaysWhatIsWrongAndHandsNothingOver)
+{
+    const QtLocalPeer names;
+    const QString first = Ticket("first.xml", "slow=\"30\"");
+    QProcess& monitor = Start({first});
+    ASSERT_TRUE(Listening(names));
+    ASSERT_TRUE(monitortest::WaitFor([&] { return Queued(first); }));
+    const QString usage = qelripmonitor::UsageText().section('\n', 0, 0);
+    const QString good = Ticket("good.xml");
+    const struct {
+        QStringList arguments;
+        int status;
+        QString said;
+    } cases[] = {
+        {{"--bogus"}, 2, "qelRipMonitor: unknown option --bogus\n" + usage + "\n"},
+        {{good, "-cpu", "abc"},
+         2,
+         "qelRipMonitor: -cpu abc: the engine's threads are a whole number above 0\n" + usage + "\n"},
+        {{Path("nothere.xml")}, 1, "qelRipMonitor: no ticket file " + Path("nothere.xml") + "\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        QProcess& start = Start(c.arguments);
+        ASSERT_TRUE(start.waitForFinished(30000));
+        EXPECT_EQ(start.exitCode(), c.status);
+        EXPECT_EQ(QString::fromLocal8Bit(start.readAllStandardError()), c.said);
+        EXPECT_EQ(start.readAllStandardOutput(), QByteArray());
+    }
+    EXPECT_FALSE(Queued(good));
+    EXPECT_FALSE(Queued(Path("nothere.xml")));
     EXPECT_EQ(monitor.state(), QProcess::Running);
 }
 
@@ -345,7 +382,7 @@ TEST_F(SingleInstanceTest, TheLastStateFollowsTheLockFile)
     EXPECT_EQ(afterACleanExit.GetLastState(), 1) << "a clean exit removes the lock";
     EXPECT_TRUE(afterACleanExit.applicationId() == "qelRipMonitor");
     EXPECT_EQ(afterACleanExit.socketName(), QFileInfo(qelripmonitor::QueueFile(false)).absolutePath() +
-                                                 "/qelRipMonitor-" + QString::number(getuid()));
+                                                "/qelRipMonitor-" + QString::number(getuid()));
 }
 
 // The first instance on a thread of its own, so that a later start in this
@@ -516,7 +553,8 @@ TEST_F(SingleInstanceWithoutRuntimeFolder, AQueueFolderTooLongForASocketKeysASho
         EXPECT_LE(QFile::encodeName(socket).size(), QtLocalPeer::kMaxSocketPathBytes);
         EXPECT_TRUE(socket.startsWith(shortFolder + "/")) << socket.toStdString();
         EXPECT_TRUE(QFile::exists(socket));
-        EXPECT_EQ(later.lockFileName(), queueFolder + "/qelRipMonitor-" + QString::number(getuid()) + ".lock");
+        EXPECT_EQ(later.lockFileName(),
+                  queueFolder + "/qelRipMonitor-" + QString::number(getuid()) + ".lock");
         EXPECT_TRUE(later.isClient());
         EXPECT_TRUE(later.sendMessage("long.xml", 5000));
         ASSERT_TRUE(monitortest::WaitFor([&] { return !listener.Received().isEmpty(); }));

@@ -205,7 +205,8 @@ bool write(const std::string& path, int width, int height, uint16_t photometric,
 
 // The indexed motif: a palette index a pixel.
 constexpr int kIndexedWidth = 320, kIndexedHeight = 240;
-constexpr uint8_t kPalette[5][3] = {{250, 246, 236}, {30, 40, 110}, {200, 30, 40}, {212, 175, 55}, {40, 130, 70}};
+constexpr uint8_t kPalette[5][3] = {
+    {250, 246, 236}, {30, 40, 110}, {200, 30, 40}, {212, 175, 55}, {40, 130, 70}};
 
 uint8_t motifIndex(int x, int y)
 {
@@ -354,7 +355,8 @@ int main(int argc, char** argv)
                         usage);
             return 0;
         }
-    if (argc != 2) {
+    // An option this program does not know is a wrong command line, never a folder's name.
+    if (argc != 2 || argv[1][0] == '-') {
         std::fputs(usage, stderr);
         return 2;
     }

@@ -6,6 +6,7 @@
 // pixels).
 
 #include "PeerProgram.h"
+#include "RipTicketRun.h"
 
 #include <tiffio.h>
 
@@ -79,13 +80,6 @@ inline TPlates ReadPlates(const std::filesystem::path& file, const std::vector<s
     }
     TIFFClose(tif);
     return t;
-}
-
-inline qeltest::ProgramRun RunTicket(const std::vector<std::string>& arguments, const std::filesystem::path& root)
-{
-    std::vector<std::string> all = {QEL_RIPTICKET_PROGRAM};
-    all.insert(all.end(), arguments.begin(), arguments.end());
-    return qeltest::RunProgram(all, {}, {{{"QEL_PLATFORM_ROOT", root.string()}}, {}});
 }
 
 } // namespace ripticket

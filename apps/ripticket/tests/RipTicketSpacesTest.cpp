@@ -6,6 +6,7 @@
 #include "OutputSpaceCases.h"
 #include "PeerProgram.h"
 #include "RipTicketPlates.h"
+#include "RipTicketRun.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>

@@ -9,6 +9,7 @@
 // prints.
 #include "PeerProgram.h"
 #include "RipTicketPlates.h"
+#include "RipTicketRun.h"
 #include "RipTiffFacts.h"
 #include "TempDir.h"
 

@@ -190,7 +190,8 @@ int main(int argc, char** argv)
                         usage);
             return 0;
         }
-    if (argc != 2) {
+    // An option this program does not know is a wrong command line, never a file's name.
+    if (argc != 2 || argv[1][0] == '-') {
         std::fputs(usage, stderr);
         return 2;
     }

@@ -35,6 +35,11 @@ namespace {
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::string(argv[1]) == "--help") {
+        std::printf("qelGsSession runs Ghostscript for one page of the PDF framework, which starts it; "
+                    "it is not run by hand\n");
+        return 0;
+    }
     if (argc != 2) {
         std::fprintf(stderr, "qelGsSession is started by the PDF framework's interpreter kit\n");
         return 2;

@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char kTicket[] = "<Job><Layout><Page Id=\"1\" Width=\"10\" Height=\"10\" Units=\"points\"/></Layout>"
+const char kTicket[] = "<Job><Layout><Page Id=\"1\" Width=\"10\" Height=\"10\"/></Layout>"
                        "<Output ResolutionX=\"72\" ResolutionY=\"72\" ResolutionUnits=\"dpi\"/></Job>";
 
 // The errors a callback received.

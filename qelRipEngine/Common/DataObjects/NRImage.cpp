@@ -175,7 +175,8 @@ int32_t NRImage::Close()
     _resourcesSize = 0;
     qelColor_DeleteIData(&_informationData);
     if (!_intermediateFileName.Empty()) {
-        if (std::remove(_intermediateFileName.Data(kUTF8).c_str()) != 0 && NFile(_intermediateFileName).Exists())
+        if (std::remove(_intermediateFileName.Data(kUTF8).c_str()) != 0 &&
+            NFile(_intermediateFileName).Exists())
             NErrorHandler::handle(QelRuntimeException("Cannot remove " + _intermediateFileName.Data(kUTF8)));
         _intermediateFileName = NPath();
     }
@@ -255,7 +256,18 @@ int32_t NRImage::_open(const std::string& name)
 
 int32_t NRImage::_open(const NRipTicketFile::TFile& file)
 {
-    return _openWith([&] { return qelvips::LoadFile(file, _loader(), _loadOptions()); });
+    const int32_t opened = _openWith([&] { return qelvips::LoadFile(file, _loader(), _loadOptions()); });
+    // No loader knew the bytes: said as what the file was meant to be, not
+    // as the image engine's search for a loader.
+    if (opened != 0 && file && _loadError.find("not a known format") != std::string::npos) {
+        const std::string& name = file->path();
+        const size_t dot = name.rfind('.');
+        const std::string extension = dot == std::string::npos ? std::string() : name.substr(dot + 1);
+        _loadError = strcasecmp(extension.c_str(), "pdf") == 0
+                         ? "the file " + name + " is no PDF the engine can read"
+                         : "the file " + name + " is of no format the engine reads";
+    }
+    return opened;
 }
 
 void NRImage::_readInformation()
@@ -275,7 +287,8 @@ void NRImage::_readInformation()
         _informationData = qelColor_LoadIDataFromRsrc(static_cast<const char*>(data), size);
 }
 
-int32_t NRImage::_documentKey(const std::string& field, int32_t n, const std::string& sub, std::string& answer)
+int32_t NRImage::_documentKey(const std::string& field, int32_t n, const std::string& sub,
+                              std::string& answer)
 {
     const QelVImage& image = *_image;
     const double dpiX = image.Xres() * kMillimetresPerInch;

@@ -56,6 +56,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -259,13 +260,17 @@ public:
     // (null for none; owned by the caller) and the channels it has after
     // that. Raises QelInvalidOutputSpaceException, naming the page's space,
     // the source, what is missing and the element to add, when the ticket
-    // does not give what the page needs (NRipJobSpaceFit.cpp).
+    // does not give what the page needs (NRipJobSpaceFit.cpp). `original`,
+    // when given, answers the source's image before the object's transforms
+    // (null when it has none), asked only by a refusal of an output
+    // profile, which then names the source's own space.
     struct TSpaceFit {
         NRipTransform* conversion = nullptr;
         int32_t channels = 0;
     };
     TSpaceFit CheckOutputSpaceFit(const QelVImage& image, int32_t imageSpace, int32_t channels,
-                                  const NString& source);
+                                  const NString& source,
+                                  const std::function<const QelVImage*()>& original = {});
 
     // --- Automatic transforms of an object ----------------------------------------------------
     NRipTransform* CheckBitsPerComponent();

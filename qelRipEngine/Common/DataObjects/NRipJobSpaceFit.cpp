@@ -86,7 +86,8 @@ std::string pageOf(int32_t channels)
 } // namespace
 
 NRipJob::TSpaceFit NRipJob::CheckOutputSpaceFit(const QelVImage& image, int32_t imageSpace, int32_t channels,
-                                                const NString& source)
+                                                const NString& source,
+                                                const std::function<const QelVImage*()>& original)
 {
     TSpaceFit fit;
     fit.channels = channels;
@@ -122,11 +123,20 @@ NRipJob::TSpaceFit NRipJob::CheckOutputSpaceFit(const QelVImage& image, int32_t 
         return fit;
 
     const NString profile = OutputProfileFilename();
-    if (!profile.Empty())
-        refuse(where + "the output profile " + text(profile) + " gives " +
-               (imageSpace == -1 ? std::string("other") : spaceWord(imageSpace)) + " colour, not " +
+    if (!profile.Empty()) {
+        // The source's own space and the profile's: the image here is
+        // what the profile made of it already.
+        const std::string given = imageSpace == -1 ? std::string("other") : spaceWord(imageSpace);
+        const QelVImage* read = original ? original() : nullptr;
+        if (read && read->isValid())
+            refuse("The " + spaceWord(space) + " page cannot take the " + kindOf(*read, read->Bands()) +
+                   " source " + text(source) + " through the output profile " + text(profile) +
+                   ", a profile of " + given + " colour, not " + spaceWord(space) +
+                   "; name a profile of the page's space in the Output's OutputProfile Filename");
+        refuse(where + "the output profile " + text(profile) + " gives " + given + " colour, not " +
                spaceWord(space) +
                "; name a profile of the page's space in the Output's OutputProfile Filename");
+    }
     if (isNcha(space))
         refuse(where + "turning its " + count(channels) + " into the page's " + std::to_string(page) +
                " needs an output profile of " + std::to_string(page) +

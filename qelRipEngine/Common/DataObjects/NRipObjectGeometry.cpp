@@ -567,7 +567,12 @@ void NRipObject::_completeOutput(uint64_t flags, NRipBasePtrArray* providers, TG
         add(rapport);
         sort();
     }
-    const NRipJob::TSpaceFit fit = job.CheckOutputSpaceFit(image, imageCode, channels, source);
+    // The source as it was read, for a refusal that names its space.
+    const auto original = [this]() -> const QelVImage* {
+        auto* read = dynamic_cast<NRImage*>(GetSourceObjectByID(GetSourceId()));
+        return read ? read->GetImage(nullptr) : nullptr;
+    };
+    const NRipJob::TSpaceFit fit = job.CheckOutputSpaceFit(image, imageCode, channels, source, original);
     if (fit.conversion) {
         add(fit.conversion);
         sort();

@@ -20,6 +20,26 @@
 // elements whose content is their own business (an inline document, a
 // transform, an Output member, the variables, the notifications).
 //
+// The attributes of the elements whose attributes the engine reads all of
+// ("Object", "Page") are checked the same way: a misspelt "lfet" is told
+// with its element and line. Other elements carry attributes of other tools.
+//
+// The same reading finds the values that cannot mean what they say, each
+// with its line (values holding a variable are left to the job):
+//   refused: a length of an Object or a Page whose unit is none ("260abc",
+//     "Invalid units" as its validation says it), an Output ResolutionX or
+//     ResolutionY that is no number ("Numeric data expected"), an Object
+//     whose SourceID names no Source of the ticket, a
+//     second Source of one Id, a Page of width or height 0 or below (unless
+//     its size is computed, autoResizeMethod "auto"), an Output InkSet whose
+//     NumChannels (when given) differs from the inks it lists, an Ink whose RGB is not
+//     one to four numbers from 0 to 255;
+//   warned: an Output ResolutionX or ResolutionY of 0, for which the job
+//     takes the largest resolution of its sources (72 without one); an
+//     Object of a page's Objects whose left or top lies beyond the page's
+//     width or height (in lengths that need no resolution; not one that
+//     turns or repeats), which the page is drawn without.
+//
 // Tickets may carry elements of other tools: such an element is a warning,
 // never a refusal. Names compare as the look-ups do, without regard to case.
 //
@@ -37,13 +57,32 @@ struct TUnreadElement {
     std::string name;      // as the ticket spells it
     int line = 0;          // from 1
     bool repeated = false; // its parent reads the first child of this name only
+    std::string attribute; // not empty: this attribute of the element `name` is not read
 };
 
+// A value that cannot mean what it says.
+struct TTicketMistake {
+    int line = 0;         // from 1
+    std::string text;     // what is wrong, naming the element and the value
+    bool refused = false; // the job fails; otherwise a warning and the job goes on
+};
+
+struct TTicketElements {
+    std::vector<TUnreadElement> unread;   // in the order of the file
+    std::vector<TTicketMistake> mistakes; // in the order of the file
+};
+
+TTicketElements ReadTicketElements(const std::string& path);
 std::vector<TUnreadElement> UnreadTicketElements(const std::string& path);
-// The same of the ticket `input` reads from its start (a nested ticket read
+// The same of the ticket `input` reads from its start (a ticket read
 // through its descriptor), `path` naming it in the log.
+TTicketElements ReadTicketElements(std::istream& input, const std::string& path);
 std::vector<TUnreadElement> UnreadTicketElements(std::istream& input, const std::string& path);
 
 // "<path>: line <n>: the element <name> of <parent> is not one the engine
-// reads; it is ignored" ("a second element" for a repeated one).
+// reads; it is ignored" ("a second element" for a repeated one; "the
+// attribute <attribute> of <name>" for an attribute).
 std::string UnreadElementWarning(const std::string& path, const TUnreadElement& element);
+
+// "line <n>: <text>".
+std::string TicketMistakeText(const TTicketMistake& mistake);

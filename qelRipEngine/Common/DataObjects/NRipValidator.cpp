@@ -23,11 +23,6 @@ NIMPLEMENT_DYNAMIC(NRipValidationManager, NBaseObject)
 
 namespace {
 
-// The unit names a number may carry, in the unit converter's order.
-const char* const kUnitNames =
-    "pixels, px, point, points, pt, millimeter, mm, centimeter, cm, meter, m, inch, in, pica, pc, repeat, "
-    "rep, r, rp, %";
-
 std::string format(const char* pattern, const std::string& a, const std::string& b)
 {
     const int size = std::snprintf(nullptr, 0, pattern, a.c_str(), b.c_str());
@@ -77,7 +72,8 @@ template <class Number> bool readNumber(const NRipValidator& v, const std::strin
     std::string digits = value;
     if (v.Flags() & NRipValidator::kFlagUnits) {
         if (NUnitConvert::seeUnits(value) == -2)
-            throw QelInvalidUnitsException(value + " [" + kUnitNames + "]", QelInvalidUnitsException::eCode);
+            throw QelInvalidUnitsException(NRipValidator::InvalidUnitsText(v.Place(), value),
+                                           QelInvalidUnitsException::eCode);
         digits = NUnitConvert::getValue(value);
         // A unit without a number is no number: "mm" never reads as 0.
         if (Poco::trim(digits).empty() && !Poco::trim(value).empty())
@@ -198,10 +194,22 @@ int32_t NRipValidator::_evaluate(NDataContainer& container, std::string& value, 
 // The value's place in the ticket goes before it, so that the report names
 // what to mend: "Output.Space: FOO [...]" for an element's text, "Page Id:
 // -1 [...]" for an attribute.
+std::string NRipValidator::InvalidUnitsText(const std::string& place, const std::string& value)
+{
+    // The unit names a number may carry, in the unit converter's order.
+    return place + ": " + value +
+           " [pixels, px, point, points, pt, millimeter, mm, centimeter, cm, meter, m, inch, in, pica, pc, "
+           "repeat, rep, r, rp, %]";
+}
+
+std::string NRipValidator::Place() const
+{
+    return _attribute.empty() ? _key : _key + " " + _attribute;
+}
+
 void NRipValidator::_reportOutside(const std::string& value, const std::string& allowed) const
 {
-    const std::string place = _attribute.empty() ? _key : _key + " " + _attribute;
-    const std::string text = place + ": " + format("%s [%s]", value, allowed);
+    const std::string text = Place() + ": " + format("%s [%s]", value, allowed);
     if (_exception) {
         std::unique_ptr<NException> report(_exception->clone());
         report->overwrite(text);
@@ -219,7 +227,7 @@ void NRipValidator::_reportEmpty() const
 
 void NRipValidator::_reportNotNumeric(const std::string& value) const
 {
-    NErrorHandler::handle(QelNotNumericData(_attribute + ":" + value, QelNotNumericData::eCode));
+    NErrorHandler::handle(QelNotNumericData(Place() + ": " + value, QelNotNumericData::eCode));
 }
 
 // Runs a kind's check, reporting whatever it raises; nothing escapes.

@@ -15,7 +15,8 @@
 // A value holding a variable reference ("${") counts as absent until the
 // variables are resolved. Numbers are read whole: a text that is not one
 // number (letters, "12mm" without units allowed, "1-2") is "Numeric data
-// expected", never read as 0; only the empty text reads as 0.
+// expected", never read as 0; only the empty text reads as 0. Every report
+// names the value's place before it ("Page width: 12 furlongs [...]").
 
 #include "NBaseObject.h"
 #include "NDataContainer.h"
@@ -61,6 +62,12 @@ public:
     // Every character a digit or one of "+,-."; true for the empty text.
     static bool isNumeric(const std::string& text);
 
+    // Where the value stands, as reports name it: "Page width" for an
+    // attribute, "Output.ResolutionX" for an element's text.
+    std::string Place() const;
+    // "<place>: <value> [<the unit names>]", what an "Invalid units" report
+    // says of a number whose unit is none.
+    static std::string InvalidUnitsText(const std::string& place, const std::string& value);
     const std::string& Key() const { return _key; }
     const std::string& Attribute() const { return _attribute; }
     int32_t Flags() const { return _flags; }

@@ -625,11 +625,11 @@ TEST_F(RealEngineRun, AFailedJobsRowSaysItsCauseAndNoOutputTheTicketNeverNamed)
     const Case cases[] = {
         {"a truncated PDF",
          Ticket("../sources/cut.pdf", out),
-         {"ID not valid: 5 (", dir / "sources/cut.pdf", "not a known format)"},
+         {"ID not valid: 5 (the file " + (dir / "sources/cut.pdf") + " is no PDF the engine can read)"},
          ""},
         {"a text named .pdf",
          Ticket("../sources/words.pdf", out),
-         {"ID not valid: 5 (", dir / "sources/words.pdf", "not a known format)"},
+         {"ID not valid: 5 (the file " + (dir / "sources/words.pdf") + " is no PDF the engine can read)"},
          ""},
         {"a missing source",
          Ticket("../sources/gone.pdf", out),

@@ -9,9 +9,11 @@
 #include "Ui_QNAboutDlg.h"
 #include "Ui_QPreferencesDlg.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QMimeData>
@@ -73,9 +75,13 @@ TEST_F(MainWindowGuiTest, AfterStartOverARestoredQueue)
         EXPECT_EQ(!header->isSectionHidden(column), shown) << column;
     }
     EXPECT_EQ(header->sectionSize(QNQueue::kColState), 100);
-    // The name takes what the other columns leave of the list's width.
+    // The message, the last column, takes what the other columns leave of
+    // the list's width.
     EXPECT_EQ(header->length(), Form().queue_tree_ctrl->viewport()->width());
-    EXPECT_GT(header->sectionSize(QNQueue::kColName), header->sectionSize(QNQueue::kColState));
+    EXPECT_EQ(header->sectionViewportPosition(QNQueue::kColMessage) +
+                  header->sectionSize(QNQueue::kColMessage),
+              Form().queue_tree_ctrl->viewport()->width());
+    EXPECT_GT(header->sectionSize(QNQueue::kColMessage), header->sectionSize(QNQueue::kColState));
     EXPECT_EQ(Form().menuFile->title(), "File");
     EXPECT_EQ(Form().actionOpen->shortcut(), QKeySequence("Ctrl+O"));
     EXPECT_EQ(Form().actionPreferences->shortcut(), QKeySequence("Ctrl+F"));
@@ -109,7 +115,7 @@ TEST_F(MainWindowGuiTest, ContextMenusForEachSelection)
     Queue().Update(QNQueue::kColId, Queue().Text(0, QNQueue::kColId), QNQueue::kColState, "Running");
     struct TCase {
         std::vector<int> rows;
-        QStringList entries; // after "Reveal in finder" and the separator
+        QStringList entries; // after "Show in folder", "Copy message" and the separator
         bool deleteEnabled;
     };
     // Each command only where it suits every selected row.
@@ -136,23 +142,35 @@ TEST_F(MainWindowGuiTest, ContextMenusForEachSelection)
         std::unique_ptr<QMenu> menu(window->BuildContextMenu());
         ASSERT_TRUE(menu);
         const QList<QAction*> actions = menu->actions();
-        ASSERT_GE(actions.size(), 3);
-        EXPECT_EQ(actions[0]->text(), "Reveal in finder");
+        ASSERT_GE(actions.size(), 4);
+        EXPECT_EQ(actions[0]->text(), "Show in folder");
         EXPECT_TRUE(actions[0]->isEnabled());
-        EXPECT_TRUE(actions[1]->isSeparator());
+        EXPECT_EQ(actions[1]->text(), "Copy message");
+        EXPECT_TRUE(actions[1]->isEnabled());
+        EXPECT_TRUE(actions[2]->isSeparator());
         QStringList entries;
-        for (int i = 2; i < actions.size(); ++i)
+        for (int i = 3; i < actions.size(); ++i)
             entries.append(actions[i]->text());
         EXPECT_EQ(entries, c.entries) << c.rows.front() << " of " << c.rows.size();
-        EXPECT_EQ(actions[2]->isEnabled(), c.deleteEnabled) << c.rows.front() << " of " << c.rows.size();
+        EXPECT_EQ(actions[3]->isEnabled(), c.deleteEnabled) << c.rows.front() << " of " << c.rows.size();
     }
     Form().queue_tree_ctrl->selectionModel()->clearSelection();
     EXPECT_EQ(window->BuildContextMenu(), nullptr);
 
+    // Copy message puts the selected rows' messages on the clipboard, whole.
+    const QString longMessage = "Refused: the source design.tif of the ticket is no image the engine reads, "
+                                "and nothing of it was written";
+    Queue().Update(QNQueue::kColId, Queue().Text(5, QNQueue::kColId), QNQueue::kColMessage, longMessage);
+    Queue().Update(QNQueue::kColId, Queue().Text(6, QNQueue::kColId), QNQueue::kColMessage, "second");
+    Select({5, 6});
+    std::unique_ptr<QMenu> copy(window->BuildContextMenu());
+    copy->actions()[1]->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), longMessage + "\nsecond");
+
     // Delete on two Completed-like rows removes them.
     Select({4});
     std::unique_ptr<QMenu> menu(window->BuildContextMenu());
-    menu->actions()[2]->trigger();
+    menu->actions()[3]->trigger();
     EXPECT_EQ(Queue().Count(), int(statuses.size()) - 1);
 }
 
@@ -187,6 +205,48 @@ TEST_F(MainWindowGuiTest, ThePictureFollowsTheSelection)
     // A running row: nothing.
     Select({2});
     EXPECT_TRUE(picture().isNull());
+
+    // The selected row's job writes its preview and ends, as the worker
+    // reports them: the picture shows without another click.
+    QImage written(128, 128, QImage::Format_RGB32);
+    written.fill(Qt::green);
+    ASSERT_TRUE(written.save(Path("two_128x128.png")));
+    const QString id = Queue().Text(2, QNQueue::kColId);
+    Queue().Update(QNQueue::kColId, id, QNQueue::kColPreview, Path("two_128x128.png"));
+    Queue().Update(QNQueue::kColId, id, QNQueue::kColState, "Completed");
+    ASSERT_EQ(picture().size(), QSize(128, 128));
+    EXPECT_EQ(picture().toImage().pixelColor(64, 64), QColor(Qt::green));
+
+    // A Restart of the selected row, which failed without a preview: the
+    // pane shows the preview its run writes.
+    Queue().Update(QNQueue::kColId, id, QNQueue::kColState, "error");
+    Queue().Update(QNQueue::kColId, id, QNQueue::kColPreview, "");
+    Select({1});
+    Select({2});
+    EXPECT_TRUE(picture().isNull());
+    Queue().Update(QNQueue::kColId, id, QNQueue::kColState, "Waiting");
+    Queue().Update(QNQueue::kColId, id, QNQueue::kColState, "Running");
+    EXPECT_TRUE(picture().isNull());
+    Queue().Update(QNQueue::kColId, id, QNQueue::kColPreview, Path("two_128x128.png"));
+    Queue().Update(QNQueue::kColId, id, QNQueue::kColState, "Completed");
+    EXPECT_EQ(picture().size(), QSize(128, 128));
+}
+
+// A ticket handed over that the running monitor cannot queue (it went after
+// the start checked it) is said in the status line, drawn whole.
+TEST_F(MainWindowGuiTest, AHandedOverTicketThatCannotBeQueuedIsShownInTheStatusLine)
+{
+    Open(1);
+    const QString gone = Path("gone.xml");
+    window->OnHandleMessage(gone);
+    EXPECT_EQ(Queue().Count(), 0);
+    const QString said = "Not queued " + gone + ": the ticket cannot be read (No such file or directory)";
+    EXPECT_EQ(Form().statusBar->currentMessage(), said);
+    EXPECT_TRUE(Form().statusBar->isVisible());
+    window->resize(QFontMetrics(Form().statusBar->font()).horizontalAdvance(said) + 80, window->height());
+    ASSERT_TRUE(monitortest::WaitFor([&] {
+        return Form().statusBar->width() > QFontMetrics(Form().statusBar->font()).horizontalAdvance(said);
+    }));
 }
 
 TEST_F(MainWindowGuiTest, DropsOfTickets)

@@ -10,11 +10,14 @@
 #include <QDir>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QStatusBar>
 #include <QStyle>
+#include <QToolTip>
+#include <QTreeView>
 
 #include <algorithm>
 #include <cstdio>
@@ -142,6 +145,40 @@ TEST_F(WindowReadingGuiTest, AtASecondStartTheNamesAndMessagesAreDrawnWholeOnOne
                list.viewport()->width();
     }));
     KeepScreenshot(*window, "queue-monitor-second-start-messages");
+}
+
+// At the default size a refused row's message, the last column, takes the
+// room the others leave, the name taking only its text's width (the list scrolls
+// sideways to a longer one); its whole text is the row's tooltip there.
+TEST_F(WindowReadingGuiTest, TheMessageTakesTheRoomLeftAndItsTooltipHoldsItWhole)
+{
+    const QString message = "Refused: the source design.tif of the ticket is no image the engine reads";
+    {
+        QNQueue first(Path("rm00.xml"));
+        QNQueueItem item = Item(Ticket("refused.xml"));
+        item.m_Status = kStatusError;
+        item.m_Message = message;
+        ASSERT_EQ(first.Add(&item), 0);
+    }
+    Open(1);
+    QTreeView& list = *Form().queue_tree_ctrl;
+    ASSERT_TRUE(monitortest::WaitFor([&] { return list.isVisible() && list.viewport()->height() > 0; }));
+    const QHeaderView& header = *list.header();
+    EXPECT_TRUE(monitortest::WaitFor([&] { return bool(drawnWhole(list, 0, QNQueue::kColName)); }, 2000))
+        << drawnWhole(list, 0, QNQueue::kColName).message();
+    const QRect cell = list.visualRect(Queue().GetModel()->index(0, QNQueue::kColMessage));
+    EXPECT_EQ(header.sectionViewportPosition(QNQueue::kColMessage) + header.sectionSize(QNQueue::kColMessage),
+              std::max(list.viewport()->width(), header.length()));
+    // The name takes the width of its text only, leaving the room to the
+    // message.
+    const QAbstractItemView& view = list;
+    EXPECT_EQ(header.sectionSize(QNQueue::kColName),
+              std::max(view.sizeHintForColumn(QNQueue::kColName), header.sectionSizeHint(QNQueue::kColName)));
+    QHelpEvent help(QEvent::ToolTip, cell.center(), list.viewport()->mapToGlobal(cell.center()));
+    QCoreApplication::sendEvent(list.viewport(), &help);
+    EXPECT_TRUE(monitortest::WaitFor([&] { return QToolTip::isVisible(); }, 2000));
+    EXPECT_EQ(QToolTip::text(), message);
+    KeepScreenshot(*window, "queue-monitor-message-column");
 }
 
 TEST_F(WindowReadingGuiTest, TheTimeColumnsFitAnyDateAndTime)

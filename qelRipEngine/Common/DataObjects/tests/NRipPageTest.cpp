@@ -96,7 +96,7 @@ TEST(NRipPage, ABadAttributeFailsTheLoadWithItsReport)
     };
     const TCase cases[] = {
         {"<Page Id=\"1000000\"/>", "1000000"},
-        {"<Page Id=\"x\"/>", "Id:x"},
+        {"<Page Id=\"x\"/>", "Page Id: x"},
         {"<Page height=\"-2mm\"/>", "-2"},
     };
     for (const TCase& c : cases) {

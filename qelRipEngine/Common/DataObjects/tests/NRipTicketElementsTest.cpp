@@ -3,7 +3,9 @@
 // is named with its parent and line, a later child of a name its parent
 // reads once too; what an unread element holds, and the content of the
 // elements that keep their own (a transform, an Output member, inline
-// data), is not looked at.
+// data), is not looked at. An attribute of an Object or a Page that the
+// engine does not read is named the same way, and the values that cannot
+// mean what they say are found with their lines.
 
 #include "NRipTicketElements.h"
 #include "TempDir.h"
@@ -112,11 +114,139 @@ TEST(NRipTicketElements, WhatNoReaderTakesIsNamedWithItsParentAndLine)
 TEST(NRipTicketElements, TheWarningNamesTheFileTheLineTheElementAndItsParent)
 {
     EXPECT_EQ(
-        UnreadElementWarning("/t/job.xml", {"Output", "ResolutionXX", 13, false}),
+        UnreadElementWarning("/t/job.xml", {"Output", "ResolutionXX", 13, false, {}}),
         "/t/job.xml: line 13: the element ResolutionXX of Output is not one the engine reads; it is ignored");
     EXPECT_EQ(
-        UnreadElementWarning("/t/job.xml", {"Job", "Output", 7, true}),
+        UnreadElementWarning("/t/job.xml", {"Job", "Output", 7, true, {}}),
         "/t/job.xml: line 7: a second element Output of Job is not one the engine reads; it is ignored");
+}
+
+TEST(NRipTicketElements, AnAttributeNoReaderTakesIsNamedWithItsElementAndLine)
+{
+    const qeltest::TempDir dir;
+    const std::string ticket = dir.write(
+        "ticket.xml", "<Job>\n<Sources><Source Id=\"1\" URL=\"a.tif\" Provider=\"x\"/></Sources>\n"
+                      "<Layout ResolutionX=\"72\">\n<Page Id=\"1\" width=\"10\" HEIGHT=\"10\" widht=\"5\">\n"
+                      "<Objects><Object Id=\"1\" SourceID=\"1\" LEFT=\"2\" top=\"3\" rotation=\"90\"\n"
+                      "  lfet=\"72\"/></Objects></Page></Layout></Job>");
+    std::vector<std::string> warnings;
+    for (const TUnreadElement& e : UnreadTicketElements(ticket))
+        warnings.push_back(UnreadElementWarning("/t/job.xml", e));
+    // An element's line is the one it starts on; the attributes of a Source
+    // are carried for others (a provider).
+    EXPECT_EQ(
+        warnings,
+        (std::vector<std::string>{
+            "/t/job.xml: line 4: the attribute widht of Page is not one the engine reads; it is ignored",
+            "/t/job.xml: line 5: the attribute lfet of Object is not one the engine reads; it is "
+            "ignored"}));
+}
+
+// Each value that cannot mean what it says, alone in a ticket that is
+// otherwise sound: refused, or warned where the job takes a default.
+TEST(NRipTicketElements, AValueThatCannotMeanWhatItSaysIsFoundWithItsLine)
+{
+    const qeltest::TempDir dir;
+    const auto ticket = [](const std::string& sources, const std::string& output, const std::string& page,
+                           const std::string& object) {
+        return "<Job>\n<Sources>" + sources + "</Sources>\n<Output>" + output +
+               "</Output>\n<Layout>\n<Page " + page + "><Objects>\n<Object " + object +
+               "/>\n</Objects></Page></Layout></Job>";
+    };
+    const std::string source = "<Source Id=\"1\" URL=\"a.tif\"/>";
+    const std::string page = "Id=\"1\" width=\"100\" height=\"50\"";
+    const std::string object = "Id=\"7\" SourceID=\"1\"";
+    const struct {
+        const char* what;
+        std::string ticket;
+        std::vector<std::tuple<int, std::string, bool>> found;
+    } cases[] = {
+        {"a sound ticket", ticket(source, "<ResolutionX>72</ResolutionX>", page, object), {}},
+        {"a source that is not there",
+         ticket(source, "", page, "Id=\"7\" SourceID=\"9\""),
+         {{6, "the Object 7 names the source 9 (SourceID), which is no Source of the ticket", true}}},
+        {"no sources at all",
+         ticket("", "", page, object),
+         {{6, "the Object 7 names the source 1 (SourceID), which is no Source of the ticket", true}}},
+        {"a source named by a variable", ticket(source, "", page, "Id=\"7\" SourceID=\"${s}\""), {}},
+        {"a second source of one Id",
+         ticket(source + "\n<Source Id=\"1\" URL=\"b.tif\"/>", "", page, object),
+         {{3, "a second Source of Id 1 (the first is on line 2); each Source has an Id of its own", true}}},
+        {"a page of width 0",
+         ticket(source, "", "Id=\"1\" width=\"0\" height=\"50\"", object),
+         {{5, "Page 1: width 0 leaves no page; a page's width and height are above 0", true}}},
+        {"a page of height 0 mm",
+         ticket(source, "", "Id=\"1\" width=\"10\" height=\"0 mm\"", object),
+         {{5, "Page 1: height 0 mm leaves no page; a page's width and height are above 0", true}}},
+        {"a page whose size is computed",
+         ticket(source, "", "Id=\"1\" width=\"0\" height=\"0\" autoResizeMethod=\"auto\"", object),
+         {}},
+        {"fewer inks than channels",
+         ticket(source, "\n<InkSet NumChannels=\"5\"><Ink ShortName=\"A\" RGB=\"0,0,0\"/></InkSet>", page,
+                object),
+         {{4, "InkSet NumChannels 5 but it holds 1 ink; NumChannels counts the inks it lists", true}}},
+        {"channels without inks", ticket(source, "<InkSet NumChannels=\"5\"/>", page, object), {}},
+        {"an ink colour beyond a byte",
+         ticket(source, "<InkSet NumChannels=\"1\">\n<Ink ShortName=\"A\" RGB=\"300,0,0\"/></InkSet>", page,
+                object),
+         {{4, "Ink A: RGB 300,0,0 is no colour; it is one to four numbers from 0 to 255, separated by commas",
+           true}}},
+        {"an ink colour that is no number",
+         ticket(source, "<InkSet NumChannels=\"1\"><Ink ShortName=\"A\" RGB=\"x\"/></InkSet>", page, object),
+         {{3, "Ink A: RGB x is no colour; it is one to four numbers from 0 to 255, separated by commas",
+           true}}},
+        {"ink colours of four numbers, blanks between",
+         ticket(source, "<InkSet NumChannels=\"1\"><Ink RGB=\"0, 255, 255,10\"/></InkSet>", page, object),
+         {}},
+        {"a length of no unit",
+         ticket(source, "", "Id=\"1\" width=\"260abc\" height=\"50\"",
+                "Id=\"7\" SourceID=\"1\" left=\":abc\""),
+         {{5,
+           "Invalid units: Page width: 260abc [pixels, px, point, points, pt, millimeter, mm, centimeter, "
+           "cm, "
+           "meter, m, inch, in, pica, pc, repeat, rep, r, rp, %]",
+           true},
+          {6,
+           "Invalid units: Object left: :abc [pixels, px, point, points, pt, millimeter, mm, centimeter, cm, "
+           "meter, m, inch, in, pica, pc, repeat, rep, r, rp, %]",
+           true}}},
+        {"a resolution that is no number",
+         ticket(source, "\n<ResolutionY>:abc</ResolutionY>", page, object),
+         {{4, "Numeric data expected: Output.ResolutionY: :abc", true}}},
+        {"an object wholly off its page",
+         ticket(source, "", page, "Id=\"7\" SourceID=\"1\" left=\"100\" top=\"10mm\""),
+         {{6,
+           "the Object 7 lies wholly off the Page 1: its left 100 is beyond the page's width 100; it is not "
+           "drawn",
+           false}}},
+        {"an object below its page, in other units",
+         ticket(source, "", "Id=\"1\" width=\"1in\" height=\"10mm\"", "Id=\"7\" SourceID=\"1\" top=\"1cm\""),
+         {{6,
+           "the Object 7 lies wholly off the Page 1: its top 1cm is beyond the page's height 10mm; it is not "
+           "drawn",
+           false}}},
+        {"an object inside its page, or that turns",
+         ticket(source, "", page,
+                "Id=\"7\" SourceID=\"1\" left=\"99\" top=\"49\"/><Object Id=\"8\" SourceID=\"1\" "
+                "left=\"500\" rotation=\"90\""),
+         {}},
+        {"a resolution of 0",
+         ticket(source, "\n<ResolutionX>0</ResolutionX>", page, object),
+         {{4,
+           "Output ResolutionX 0 is no resolution; the largest resolution of the sources is used (72 without "
+           "one)",
+           false}}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::tuple<int, std::string, bool>> found;
+        for (const TTicketMistake& m :
+             ReadTicketElements(dir.write(std::to_string(++n) + ".xml", c.ticket)).mistakes)
+            found.emplace_back(m.line, m.text, m.refused);
+        EXPECT_EQ(found, c.found);
+    }
+    EXPECT_EQ(TicketMistakeText({12, "what is wrong", true}), "line 12: what is wrong");
 }
 
 TEST(NRipTicketElements, AFileThatNoLongerParsesIsCheckedUpToWhereItStops)

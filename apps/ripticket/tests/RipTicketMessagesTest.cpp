@@ -1,0 +1,250 @@
+// What qelRipTicket says of a ticket's mistakes and of its sources, as the
+// user reads it: a value that cannot mean what it says fails the job naming
+// the element, the value and the line; a misspelt attribute and a default the
+// job takes are warned of with their line and the job goes on; a source that
+// is no PDF says so; the image engine's and the PDF kit's words name the
+// file, never the descriptor it was read through, and a default the job
+// means (72 dpi for a TIFF without resolution) is not told; a ticket of
+// several pages given one output name names the files it wrote.
+#include "PeerProgram.h"
+#include "RipTicketRun.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+#include <tiffio.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using ripticket::RunTicket;
+
+// A ticket of one page, one element a line.
+struct TTicket {
+    std::string sources = "    <Source Id=\"1\" URL=\"small.tif\"/>\n";
+    std::string output = "";
+    std::string resolutionY = "72";
+    std::string pages = "    <Page Id=\"1\" width=\"60\" height=\"40\"><Objects>\n"
+                        "      <Object Id=\"1\" SourceID=\"1\" left=\"5\" top=\"5\"/>\n"
+                        "    </Objects></Page>\n";
+
+    std::string Text(const std::string& name) const
+    {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Job>\n  <Sources>\n" + sources +
+               "  </Sources>\n  <Output>\n    <ResolutionX>72</ResolutionX>\n    "
+               "<ResolutionY>" +
+               resolutionY +
+               "</ResolutionY>\n    <ResolutionUnits>dpi</ResolutionUnits>\n    <Space>RGB</Space>\n" +
+               output + "    <OutputFileName>" + name +
+               "</OutputFileName><OutputFormat>tif</OutputFormat>\n  </Output>\n"
+               "  <Layout ResolutionX=\"72\" ResolutionY=\"72\">\n" +
+               pages + "  </Layout>\n</Job>\n";
+    }
+};
+
+// The line, from 1, on which `text` first stands in `ticket`.
+int LineOf(const std::string& ticket, const std::string& text)
+{
+    const size_t at = ticket.find(text);
+    EXPECT_NE(at, std::string::npos) << text;
+    return 1 + int(std::count(ticket.begin(), ticket.begin() + long(std::min(at, ticket.size())), '\n'));
+}
+
+// An RGB TIFF of 20 x 10 pixels, written by libtiff without resolution tags.
+void WriteTiffWithoutResolution(const fs::path& file)
+{
+    TIFF* tif = TIFFOpen(file.c_str(), "w");
+    ASSERT_NE(tif, nullptr);
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, 20);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, 10);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 10);
+    std::vector<uint8_t> row(20 * 3, 200);
+    for (uint32_t y = 0; y < 10; ++y)
+        ASSERT_EQ(TIFFWriteScanline(tif, row.data(), y, 0), 1);
+    TIFFClose(tif);
+}
+
+class RipTicketMessages : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fs::create_directories(Root());
+        WriteTiffWithoutResolution(dir.path() / "small.tif");
+    }
+    fs::path Root() const { return dir.path() / "root"; }
+    qeltest::TempDir dir;
+};
+
+TEST_F(RipTicketMessages, AValueThatCannotMeanWhatItSaysFailsTheJobNamingItsElementValueAndLine)
+{
+    const std::string colour = "it is one to four numbers from 0 to 255, separated by commas";
+    const std::string units =
+        " [pixels, px, point, points, pt, millimeter, mm, centimeter, cm, meter, m, inch, in, "
+        "pica, pc, repeat, rep, r, rp, %]";
+    TTicket noSource, secondSource, widthZero, fewInks, brightInk, wordInk, noUnit, noNumber;
+    noUnit.pages = "    <Page Id=\"1\" width=\"60\" height=\"40\"><Objects>\n"
+                   "      <Object Id=\"1\" SourceID=\"1\" left=\"abc\"/>\n    </Objects></Page>\n";
+    noNumber.resolutionY = ":abc";
+    noSource.pages = "    <Page Id=\"1\" width=\"60\" height=\"40\"><Objects>\n"
+                     "      <Object Id=\"7\" SourceID=\"9\" left=\"5\" top=\"5\"/>\n    </Objects></Page>\n";
+    secondSource.sources += "    <Source Id=\"1\" URL=\"other.tif\"/>\n";
+    widthZero.pages = "    <Page Id=\"1\" width=\"0\" height=\"40\"><Objects>\n"
+                      "      <Object Id=\"1\" SourceID=\"1\"/>\n    </Objects></Page>\n";
+    fewInks.output = "    <InkSet NumChannels=\"5\"><Ink ShortName=\"Gold\" RGB=\"212,175,55\"/></InkSet>\n";
+    brightInk.output = "    <InkSet NumChannels=\"1\"><Ink ShortName=\"Gold\" RGB=\"300,0,0\"/></InkSet>\n";
+    wordInk.output = "    <InkSet NumChannels=\"1\"><Ink ShortName=\"Gold\" RGB=\"x\"/></InkSet>\n";
+    const struct {
+        const char* what;
+        TTicket ticket;
+        std::string at; // the text of the line named
+        std::string said;
+    } cases[] = {
+        {"an object whose source is not there", noSource, "SourceID=\"9\"",
+         "the Object 7 names the source 9 (SourceID), which is no Source of the ticket"},
+        {"a second source of one Id", secondSource, "other.tif",
+         "a second Source of Id 1 (the first is on line 4); each Source has an Id of its own"},
+        {"a page of width 0", widthZero, "width=\"0\"",
+         "Page 1: width 0 leaves no page; a page's width and height are above 0"},
+        {"fewer inks than channels", fewInks, "<InkSet",
+         "InkSet NumChannels 5 but it holds 1 ink; NumChannels counts the inks it lists"},
+        {"an ink colour beyond a byte", brightInk, "<InkSet",
+         "Ink Gold: RGB 300,0,0 is no colour; " + colour},
+        {"an ink colour that is no number", wordInk, "<InkSet", "Ink Gold: RGB x is no colour; " + colour},
+        {"a length of no unit", noUnit, "left=\"abc\"", "Invalid units: Object left: abc" + units},
+        {"a resolution that is no number", noNumber, ":abc",
+         "Numeric data expected: Output.ResolutionY: :abc"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "mistake-" + std::to_string(++n);
+        const std::string text = c.ticket.Text(name);
+        const std::string ticket = dir.write(name + ".xml", text);
+        const qeltest::ProgramRun run = RunTicket({ticket}, Root());
+        EXPECT_EQ(run.exitStatus, 1) << run.err;
+        EXPECT_EQ(run.err, "qelRipTicket: " + ticket + ": the job failed: line " +
+                               std::to_string(LineOf(text, c.at)) + ": " + c.said + "\n");
+        EXPECT_EQ(run.out, "");
+        EXPECT_FALSE(fs::exists(dir.path() / (name + ".tif")));
+    }
+}
+
+TEST_F(RipTicketMessages, AMisspeltAttributeAResolutionOfZeroAndAnObjectOffThePageAreWarnedOf)
+{
+    TTicket ticket;
+    ticket.pages = "    <Page Id=\"1\" width=\"60\" height=\"40\" widht=\"80\"><Objects>\n"
+                   "      <Object Id=\"1\" SourceID=\"1\" lfet=\"72\" top=\"5\"/>\n"
+                   "      <Object Id=\"2\" SourceID=\"1\" left=\"100\"/>\n    </Objects></Page>\n";
+    std::string text = ticket.Text("misspelt");
+    text.replace(text.find("<ResolutionX>72"), 15, "<ResolutionX>0");
+    const std::string file = dir.write("misspelt.xml", text);
+    const qeltest::ProgramRun run = RunTicket({file}, Root());
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(
+        run.err,
+        "qelRipTicket: " + file + ": line " + std::to_string(LineOf(text, "widht")) +
+            ": the attribute widht of Page is not one the engine reads; it is ignored\n"
+            "qelRipTicket: " +
+            file + ": line " + std::to_string(LineOf(text, "lfet")) +
+            ": the attribute lfet of Object is not one the engine reads; it is ignored\n"
+            "qelRipTicket: " +
+            file + ": line " + std::to_string(LineOf(text, "<ResolutionX>")) +
+            ": Output ResolutionX 0 is no resolution; the largest resolution of the sources is used (72 "
+            "without one)\n"
+            "qelRipTicket: " +
+            file + ": line " + std::to_string(LineOf(text, "left=\"100\"")) +
+            ": the Object 2 lies wholly off the Page 1: its left 100 is beyond the page's width 60; it is "
+            "not drawn\n");
+    EXPECT_TRUE(fs::exists(dir.path() / "misspelt.tif"));
+}
+
+// The TIFF without resolution tags is read at 72 dpi, as the job means: the
+// run says nothing of it.
+TEST_F(RipTicketMessages, ATiffWithoutResolutionIsReadInSilence)
+{
+    const std::string ticket = dir.write("quiet.xml", TTicket().Text("quiet"));
+    const qeltest::ProgramRun run = RunTicket({ticket}, Root());
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, (dir.path() / "quiet.tif").string() + "\n" +
+                           (dir.path() / "quiet_128x128.jpg").string() + "\n");
+}
+
+TEST_F(RipTicketMessages, ASourceThatIsNoPdfSaysSoNamingItsFileOnce)
+{
+    const std::string fake = dir.write("fake.pdf", "not a PDF at all\n");
+    const std::string damaged =
+        dir.write("damaged.pdf", "%PDF-1.4\n1 0 obj\n<< /Type /Catalog >>\nendobj\ngarbage\n");
+    for (const std::string& pdf : {fake, damaged}) {
+        SCOPED_TRACE(pdf);
+        TTicket ticket;
+        ticket.sources = "    <Source Id=\"1\" URL=\"" + pdf + "\"/>\n";
+        const std::string file = dir.write("pdf.xml", ticket.Text("pdf"));
+        const qeltest::ProgramRun run = RunTicket({file}, Root());
+        EXPECT_EQ(run.exitStatus, 1) << run.err;
+        const std::string failure = "qelRipTicket: " + file + ": the job failed: ID not valid: 1 (the file " +
+                                    pdf + " is no PDF the engine can read)\n";
+        ASSERT_GE(run.err.size(), failure.size()) << run.err;
+        EXPECT_EQ(run.err.substr(run.err.size() - failure.size()), failure);
+        // The PDF kit's reason for the damaged file, once, naming the file.
+        const std::string before = run.err.substr(0, run.err.size() - failure.size());
+        if (pdf == damaged) {
+            EXPECT_EQ(before.rfind("PDF " + pdf + ": ", 0), 0u) << before;
+            EXPECT_EQ(std::count(before.begin(), before.end(), '\n'), 1) << before;
+        } else {
+            EXPECT_EQ(before, "");
+        }
+        EXPECT_EQ(run.err.find("/proc/self/fd"), std::string::npos) << run.err;
+    }
+}
+
+// An RGB source through a CMYK output profile onto a GRAY page: the refusal
+// names the source's own space and the profile's.
+TEST_F(RipTicketMessages, AnOutputProfileOfAnotherSpaceIsRefusedNamingBothSpaces)
+{
+    const std::string profile = "/usr/share/color/icc/ghostscript/default_cmyk.icc";
+    ASSERT_TRUE(fs::exists(profile)) << "Ghostscript's CMYK profile (package ghostscript)";
+    TTicket ticket;
+    ticket.output = "    <OutputProfile Filename=\"" + profile + "\"/>\n";
+    std::string text = ticket.Text("grey");
+    text.replace(text.find("<Space>RGB"), 10, "<Space>GRAY");
+    const std::string file = dir.write("grey.xml", text);
+    const qeltest::ProgramRun run = RunTicket({file}, Root());
+    EXPECT_EQ(run.exitStatus, 1) << run.err;
+    EXPECT_EQ(run.err, "qelRipTicket: " + file +
+                           ": the job failed: Invalid output space: The GRAY page cannot take the RGB source "
+                           "small.tif through the output profile " +
+                           profile +
+                           ", a profile of CMYK colour, not GRAY; name a profile of the page's space in the "
+                           "Output's OutputProfile Filename\n");
+    EXPECT_FALSE(fs::exists(dir.path() / "grey.tif"));
+}
+
+TEST_F(RipTicketMessages, ATicketOfSeveralPagesWithOneOutputNameNamesTheFilesItWrote)
+{
+    TTicket ticket;
+    ticket.pages += "    <Page Id=\"2\" width=\"30\" height=\"30\"><Objects>\n"
+                    "      <Object Id=\"1\" SourceID=\"1\"/>\n    </Objects></Page>\n";
+    const std::string file = dir.write("pages.xml", ticket.Text("pages"));
+    fs::create_directories(dir.path() / "out");
+    const fs::path output = dir.path() / "out" / "pages.tif";
+    const qeltest::ProgramRun run = RunTicket({file, "-o", output.string()}, Root());
+    EXPECT_EQ(run.exitStatus, 1) << run.err;
+    const std::string base = (dir.path() / "out" / "pages").string();
+    EXPECT_EQ(run.err, "qelRipTicket: " + file + ": the engine wrote no file " + output.string() +
+                           "; the job writes a file a page (or a plate): " + base + "_p1.tif, " + base +
+                           "_p2.tif\n");
+    EXPECT_EQ(run.out, "");
+}
+
+} // namespace
