@@ -892,14 +892,24 @@ NPath NRipJob::OutputFileName()
 
 NPath NRipJob::WorkingRGBProfile()
 {
+    if (_profileFiles.rgb)
+        return NPath(_profileFiles.rgb->DescriptorPath(), kUTF8);
     NString file;
     return _output.WorkingProfileFile("RGB", kRefactored, file) ? NPath(file) : NPath();
 }
 
 NPath NRipJob::WorkingCMYKProfile()
 {
+    if (_profileFiles.cmyk)
+        return NPath(_profileFiles.cmyk->DescriptorPath(), kUTF8);
     NString file;
     return _output.WorkingProfileFile("CMYK", kRefactored, file) ? NPath(file) : NPath();
+}
+
+NString NRipJob::OutputProfileRead()
+{
+    return _profileFiles.output ? NString(_profileFiles.output->DescriptorPath(), kUTF8)
+                                : OutputProfileFilename();
 }
 
 int32_t NRipJob::OutputInkSet(NDataContainerArray& inks)

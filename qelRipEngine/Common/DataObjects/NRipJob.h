@@ -52,6 +52,7 @@
 #include "NRipOutputPrintScheme.h"
 #include "NRipPrintScheme.h"
 #include "NRipSources.h"
+#include "NRipTicketFile.h"
 #include "QelVImage.h"
 
 #include <atomic>
@@ -231,8 +232,18 @@ public:
     NPath OutputRipCMMSchema() override;
     NPath OutputRipSettingsFolder() override;
     int32_t WorkingCMM() override;
+    // The working profile files as the engine's readers take them: once the
+    // refactor has opened a file for one, its descriptor's path
+    // (NRipTicketFile), so whatever reads it reads the file that was judged;
+    // before that, and for a built-in "@" name, the name as given.
     NPath WorkingRGBProfile() override;
     NPath WorkingCMYKProfile() override;
+    // The output profile file the refactor opened (null when the output
+    // names none or a built-in "@" profile), and the name the engine's
+    // readers that take a name read it by: that file's descriptor path, else
+    // OutputProfileFilename.
+    NRipTicketFile::TFile OutputProfileOpened() const { return _profileFiles.output; }
+    NString OutputProfileRead();
     virtual NString OutputPhotometric();
     // Fills every argument from the accessors (the lists are extended); 0.
     int32_t OutputOptions(double& resolutionY, double& resolutionX, int32_t& space, NString& profile,
@@ -444,6 +455,21 @@ private:
         uint64_t serial = 0;
     };
     TColourSetUp _colourSetUp;
+    // The profile files _initColorManagement opened, each held while the job
+    // lives: a reader may open a descriptor path handed out by an earlier
+    // refactor as long as the job's images live, so a file replaced by a
+    // later refactor stays open among `earlier`.
+    struct TProfileFiles {
+        NRipTicketFile::TFile output, rgb, cmyk;
+        std::vector<NRipTicketFile::TFile> earlier;
+    };
+    TProfileFiles _profileFiles;
+    // Opens the profile file `name` (refactored, absolute) names for `held`
+    // unless `held` is that file already: judged and opened as every file a
+    // ticket names, then read as a colour profile. `what` names it in the
+    // refusal ("the RGB working profile"); `prefix` goes before the refusal.
+    void _openProfile(const NString& name, NRipTicketFile::TFile& held, const std::string& what,
+                      const std::string& prefix);
     template <class T> static std::unique_ptr<T> _detachedCopy(T& member)
     {
         auto copy = std::make_unique<T>();

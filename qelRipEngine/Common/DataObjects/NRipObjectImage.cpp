@@ -74,7 +74,7 @@ QelVImage NRipObject::CreateImage(QelVTransform* transform)
                 return QelVImage();
             made = job->CacheAddr()->PlacedImages().SourceName(*resource);
         } else {
-            const std::string profile = job->OutputProfileFilename().Data(kUTF8);
+            const std::string profile = job->OutputProfileRead().Data(kUTF8);
             const double resX = double(float(job->OutputResolutionX()));
             const double resY = double(float(job->OutputResolutionY()));
             blank = std::make_unique<NRImage>(job->OutputSpace(), 1, 1, job->OutputChannels(), resX, resY,
