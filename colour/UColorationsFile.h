@@ -20,5 +20,10 @@ std::unique_ptr<NColorations> Load(const char* path, int index, const char* rgbP
 // The same with the collection made by the caller (working profiles set).
 std::unique_ptr<NColorations> Load(std::unique_ptr<NColorations> colorations, const char* path, int index,
                                    TProfileResolverProc resolver, void* user, int engine);
+// The same from the bytes of the file `path` names, read by the caller
+// through the file it opened: the path gives only the extension.
+std::unique_ptr<NColorations> LoadBytes(const char* bytes, size_t length, const char* path, int index,
+                                        const char* rgbProfile, const char* cmykProfile,
+                                        TProfileResolverProc resolver, void* user, int engine);
 
 } // namespace UColorationsFile

@@ -29,8 +29,7 @@ namespace {
 
 constexpr int32_t kUTF8 = NString::kEncodingUTF8;
 
-// A colorations file larger than a ticket may be is refused unread.
-constexpr uint64_t kMaxColorationsBytes = uint64_t(64) << 20;
+constexpr uint64_t kMaxColorationsBytes = NRColorations::kMaxFileBytes;
 
 std::string withBOM(const NPath& path)
 {

@@ -6,6 +6,9 @@
 
 #include "NRipColorlayoutExTransform.h"
 #include "NRipColorlayoutTransform.h"
+#include "RipFileSwaps.h"
+
+#include <functional>
 
 using colourtest::TColorJob;
 using colourtest::TLayoutSources;
@@ -243,4 +246,49 @@ TEST_F(ColorLayout, TheFileFormReportsTheSourcesItCannotFind)
     EXPECT_EQ(layout.Link(transformtest::Rgb(2, 2), sheet), 1);
     EXPECT_EQ(errors.texts,
               std::vector<std::string>{"ColorLayout transformation error: Source file name is empty"});
+}
+
+// The sources' files were opened when the job prepared them; a dropper then
+// puts a link to another file, or a FIFO no one writes to, in the place of
+// the layout, the colorations or the system file. The sheet is drawn from
+// the files as they were opened (its height is that of the layout's three
+// rows), and nothing waits on the FIFO.
+TEST_F(ColorLayout, ASourceSwappedAfterItWasOpenedIsDrawnAsItWasOpened)
+{
+    qeltest::TempDir other;
+    const std::string tallLayout = other.write(
+        "tall.lyt",
+        "<HEADER WIDTH=\"100\" HEIGHT=\"20\" <TEXT STRING=\"Card\" TOP=\"2\" LEFT=\"2\" WIDTH=\"60\" "
+        "HEIGHT=\"14\" FONT_SIZE=\"10\">><BODY WIDTH=\"100\" HEIGHT=\"60\" <FILTERCOLOR "
+        "NAME=\"Color\" TOP=\"5\" LEFT=\"5\" WIDTH=\"40\" HEIGHT=\"20\">>");
+    const std::string moreItems =
+        other.write("more.xcm", colourtest::Colorations(colourtest::kRgbProfile, 5));
+    const std::string system = other.write("system.xml", "<System/>");
+    const struct {
+        const char* what;
+        std::function<void(TLayoutSources&)> swap;
+    } swaps[] = {
+        {"the layout by a link", [&](TLayoutSources& s) { riptest::SwapForLink(s.layoutFile, tallLayout); }},
+        {"the layout by a FIFO", [&](TLayoutSources& s) { riptest::SwapForFifo(s.layoutFile); }},
+        {"the colorations by a link",
+         [&](TLayoutSources& s) { riptest::SwapForLink(s.colorationsFile, moreItems); }},
+        {"the colorations by a FIFO", [&](TLayoutSources& s) { riptest::SwapForFifo(s.colorationsFile); }},
+        {"the system file by a FIFO", [&](TLayoutSources& s) { riptest::SwapForFifo(s.systemFile); }},
+    };
+    for (const auto& row : swaps) {
+        SCOPED_TRACE(row.what);
+        auto fixture = Job("<Colorlayout coloID=\"11\" lytID=\"12\" sysID=\"14\" index=\"0\" bodyDir=\"V\"/>",
+                           Output(72));
+        TLayoutSources sources(*fixture.job);
+        NRUrl systemSource;
+        systemSource.SetFileName(NPath(sources.systemFile, NString::kEncodingUTF8));
+        fixture.job->objects["14"] = &systemSource;
+        for (NRUrl* source :
+             std::initializer_list<NRUrl*>{&sources.layout, &sources.colorations, &systemSource})
+            ASSERT_TRUE(source->OpenedFile());
+        row.swap(sources);
+        ASSERT_EQ(fixture.Load(), 0);
+        EXPECT_EQ(Ex(fixture)->Width(), 100);
+        EXPECT_EQ(Ex(fixture)->Height(), 20 + 3 * 30);
+    }
 }
