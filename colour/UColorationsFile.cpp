@@ -28,7 +28,16 @@ std::unique_ptr<NColorations> read(std::unique_ptr<NColorations> colorations, co
 {
     const NString extension = file.GetExtension();
     int32_t result = -1;
-    if (extension.CompareNoCase(std::string("XCM")) == 0)
+    if (extension.Empty() && !bytes) {
+        // A name without an extension, as the path of an open file's
+        // descriptor is: what parses as XML is read as XCM (a file that does
+        // not parse changes nothing), anything else as XCL.
+        result = colorations->SetData(file, index, resolver, user, engine);
+        if (result == NColorations::kErrUnreadable)
+            result =
+                ULegacyReaders::LoadColorations(*colorations, ULegacyReaders::TColorationsSource::kFile, file,
+                                                nullptr, 0, nullptr, 0, index, resolver, user, engine);
+    } else if (extension.CompareNoCase(std::string("XCM")) == 0)
         result = bytes ? colorations->SetData(bytes, unsigned(length), index, resolver, user, engine)
                        : colorations->SetData(file, index, resolver, user, engine);
     else if (extension.CompareNoCase(std::string("XCL")) == 0)

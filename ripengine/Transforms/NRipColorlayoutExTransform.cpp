@@ -141,14 +141,10 @@ int32_t NRipColorlayoutExTransform::_refactor(uint64_t flags, NRipBasePtrArray* 
             throw Error(invalidId(sysId));
         // The layout and system files are read through the descriptors the
         // job's sources opened them with, whatever their names lead to now.
-        const auto opened = [&](const NString& id, const NPath& file) {
-            if (auto* source = dynamic_cast<NRUrl*>(manager->GetSourceObjectByID(id)))
-                return source->OpenedFile();
-            return NRipTicketFile::Open(this, file,
-                                        NString(file.Data(NString::kEncodingUTF8), NString::kEncodingUTF8));
-        };
-        const NRipTicketFile::TFile layoutOpened = opened(lytId, layoutFile);
-        const NRipTicketFile::TFile systemOpened = systemFile.Empty() ? nullptr : opened(sysId, systemFile);
+        const NRipTicketFile::TFile layoutOpened =
+            NRipLayoutServices::SourceFile(*manager, this, lytId, layoutFile);
+        const NRipTicketFile::TFile systemOpened =
+            systemFile.Empty() ? nullptr : NRipLayoutServices::SourceFile(*manager, this, sysId, systemFile);
 
         auto* object = dynamic_cast<NRipObject*>(owner);
         if (!object)

@@ -292,3 +292,44 @@ TEST_F(ColorLayout, ASourceSwappedAfterItWasOpenedIsDrawnAsItWasOpened)
         EXPECT_EQ(Ex(fixture)->Height(), 20 + 3 * 30);
     }
 }
+
+// The file form, which reads the sources' files at each link, reads them
+// through the descriptors the job's sources hold too.
+TEST_F(ColorLayout, TheFileFormDrawsASourceSwappedAfterItWasOpenedAsItWasOpened)
+{
+    qeltest::TempDir other;
+    const std::string tallLayout = other.write(
+        "tall.lyt",
+        "<HEADER WIDTH=\"300\" HEIGHT=\"20\" <TEXT STRING=\"Card\" TOP=\"2\" LEFT=\"2\" WIDTH=\"60\" "
+        "HEIGHT=\"14\" FONT_SIZE=\"10\">><BODY WIDTH=\"300\" HEIGHT=\"60\" <FILTERCOLOR "
+        "NAME=\"Color\" TOP=\"5\" LEFT=\"5\" WIDTH=\"40\" HEIGHT=\"20\">>");
+    const std::string moreItems =
+        other.write("more.xcm", colourtest::Colorations(colourtest::kRgbProfile, 5));
+    const struct {
+        const char* what;
+        std::function<void(TLayoutSources&)> swap;
+    } swaps[] = {
+        {"the layout by a link", [&](TLayoutSources& s) { riptest::SwapForLink(s.layoutFile, tallLayout); }},
+        {"the layout by a FIFO", [&](TLayoutSources& s) { riptest::SwapForFifo(s.layoutFile); }},
+        {"the colorations by a link",
+         [&](TLayoutSources& s) { riptest::SwapForLink(s.colorationsFile, moreItems); }},
+        {"the colorations by a FIFO", [&](TLayoutSources& s) { riptest::SwapForFifo(s.colorationsFile); }},
+    };
+    for (const auto& row : swaps) {
+        SCOPED_TRACE(row.what);
+        NRipColorlayoutTransform layout;
+        auto fixture = Job("", Output(72));
+        TLayoutSources sources(*fixture.job);
+        auto xml = transformtest::Xml("<Colorlayout coloID=\"11\" lytID=\"12\" index=\"0\" bodyDir=\"V\"/>");
+        layout.SetParent(fixture.manager.get());
+        ASSERT_EQ(layout.SetData(xml.get()), 0);
+        ASSERT_EQ(layout.Refactor(0, nullptr), 0);
+        ASSERT_TRUE(sources.layout.OpenedFile());
+        ASSERT_TRUE(sources.colorations.OpenedFile());
+        row.swap(sources);
+        QelVImage sheet;
+        ASSERT_EQ(layout.Link(transformtest::Rgb(6, 4, 10), sheet), 0);
+        EXPECT_EQ(sheet.Xsize(), 100);
+        EXPECT_EQ(sheet.Ysize(), 20 + 3 * 30);
+    }
+}
