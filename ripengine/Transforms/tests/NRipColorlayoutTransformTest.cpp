@@ -6,9 +6,6 @@
 
 #include "NRipColorlayoutExTransform.h"
 #include "NRipColorlayoutTransform.h"
-#include "RipFileSwaps.h"
-
-#include <functional>
 
 using colourtest::TColorJob;
 using colourtest::TLayoutSources;
@@ -256,25 +253,9 @@ TEST_F(ColorLayout, TheFileFormReportsTheSourcesItCannotFind)
 TEST_F(ColorLayout, ASourceSwappedAfterItWasOpenedIsDrawnAsItWasOpened)
 {
     qeltest::TempDir other;
-    const std::string tallLayout = other.write(
-        "tall.lyt",
-        "<HEADER WIDTH=\"100\" HEIGHT=\"20\" <TEXT STRING=\"Card\" TOP=\"2\" LEFT=\"2\" WIDTH=\"60\" "
-        "HEIGHT=\"14\" FONT_SIZE=\"10\">><BODY WIDTH=\"100\" HEIGHT=\"60\" <FILTERCOLOR "
-        "NAME=\"Color\" TOP=\"5\" LEFT=\"5\" WIDTH=\"40\" HEIGHT=\"20\">>");
-    const std::string moreItems =
-        other.write("more.xcm", colourtest::Colorations(colourtest::kRgbProfile, 5));
-    const std::string system = other.write("system.xml", "<System/>");
-    const struct {
-        const char* what;
-        std::function<void(TLayoutSources&)> swap;
-    } swaps[] = {
-        {"the layout by a link", [&](TLayoutSources& s) { riptest::SwapForLink(s.layoutFile, tallLayout); }},
-        {"the layout by a FIFO", [&](TLayoutSources& s) { riptest::SwapForFifo(s.layoutFile); }},
-        {"the colorations by a link",
-         [&](TLayoutSources& s) { riptest::SwapForLink(s.colorationsFile, moreItems); }},
-        {"the colorations by a FIFO", [&](TLayoutSources& s) { riptest::SwapForFifo(s.colorationsFile); }},
-        {"the system file by a FIFO", [&](TLayoutSources& s) { riptest::SwapForFifo(s.systemFile); }},
-    };
+    std::vector<colourtest::TSourceSwap> swaps = colourtest::SourceSwaps(other);
+    swaps.push_back(
+        {"the system file by a FIFO", [](TLayoutSources& s) { riptest::SwapForFifo(s.systemFile); }});
     for (const auto& row : swaps) {
         SCOPED_TRACE(row.what);
         auto fixture = Job("<Colorlayout coloID=\"11\" lytID=\"12\" sysID=\"14\" index=\"0\" bodyDir=\"V\"/>",
@@ -298,23 +279,7 @@ TEST_F(ColorLayout, ASourceSwappedAfterItWasOpenedIsDrawnAsItWasOpened)
 TEST_F(ColorLayout, TheFileFormDrawsASourceSwappedAfterItWasOpenedAsItWasOpened)
 {
     qeltest::TempDir other;
-    const std::string tallLayout = other.write(
-        "tall.lyt",
-        "<HEADER WIDTH=\"300\" HEIGHT=\"20\" <TEXT STRING=\"Card\" TOP=\"2\" LEFT=\"2\" WIDTH=\"60\" "
-        "HEIGHT=\"14\" FONT_SIZE=\"10\">><BODY WIDTH=\"300\" HEIGHT=\"60\" <FILTERCOLOR "
-        "NAME=\"Color\" TOP=\"5\" LEFT=\"5\" WIDTH=\"40\" HEIGHT=\"20\">>");
-    const std::string moreItems =
-        other.write("more.xcm", colourtest::Colorations(colourtest::kRgbProfile, 5));
-    const struct {
-        const char* what;
-        std::function<void(TLayoutSources&)> swap;
-    } swaps[] = {
-        {"the layout by a link", [&](TLayoutSources& s) { riptest::SwapForLink(s.layoutFile, tallLayout); }},
-        {"the layout by a FIFO", [&](TLayoutSources& s) { riptest::SwapForFifo(s.layoutFile); }},
-        {"the colorations by a link",
-         [&](TLayoutSources& s) { riptest::SwapForLink(s.colorationsFile, moreItems); }},
-        {"the colorations by a FIFO", [&](TLayoutSources& s) { riptest::SwapForFifo(s.colorationsFile); }},
-    };
+    const std::vector<colourtest::TSourceSwap> swaps = colourtest::SourceSwaps(other);
     for (const auto& row : swaps) {
         SCOPED_TRACE(row.what);
         NRipColorlayoutTransform layout;

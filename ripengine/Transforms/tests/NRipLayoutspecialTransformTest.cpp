@@ -278,11 +278,7 @@ TEST_F(LayoutSpecial, AnImageStillRendersAfterItsTransformIsGone)
 TEST_F(LayoutSpecial, ASourceSwappedAfterItWasOpenedIsReadAsItWasOpened)
 {
     qeltest::TempDir other;
-    const std::string tallLayout = other.write(
-        "tall.lyt",
-        "<HEADER WIDTH=\"300\" HEIGHT=\"20\" <TEXT STRING=\"Card\" TOP=\"2\" LEFT=\"2\" WIDTH=\"60\" "
-        "HEIGHT=\"14\" FONT_SIZE=\"10\">><BODY WIDTH=\"300\" HEIGHT=\"60\" <FILTERCOLOR "
-        "NAME=\"Color\" TOP=\"5\" LEFT=\"5\" WIDTH=\"40\" HEIGHT=\"20\">>");
+    const std::string tallLayout = other.write("other.lyt", colourtest::kOtherLayout);
     const struct {
         const char* what;
         bool colorations;
