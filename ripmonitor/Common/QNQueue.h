@@ -209,9 +209,10 @@ public slots:
     // An error of the engine about a job: the row's message tells all of
     // the run's errors and warnings so far (JobReports.h), the cause first.
     void OnTicketError(int id, int nError, QString sErrorDescription, const QString& fileName);
-    // A warning of the engine about a running job: said on standard error
-    // and in the job's row.
-    void OnTicketWarning(int id, const QString& text, const QString& fileName);
+    // The engine's warnings about a running job that came since the last
+    // batch: said on standard error and in the job's row, with one update of
+    // the row for the batch.
+    void OnWarningsWaiting(int id);
     // Cancels the first selected row when it runs: the engine is asked to
     // stop the job, and the row says "Cancelled" once the worker has come
     // back from the engine; then the next ticket runs.

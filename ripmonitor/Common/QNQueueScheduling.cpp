@@ -435,14 +435,17 @@ void QNQueue::OnTicketError(int id, int nError, QString sErrorDescription, const
     Serialize();
 }
 
-void QNQueue::OnTicketWarning(int id, const QString& text, const QString&)
+void QNQueue::OnWarningsWaiting(int id)
 {
-    qWarning("qelRipMonitor: %s", qPrintable(text));
+    const QStringList texts = m_Worker.TakeWarnings();
+    if (texts.isEmpty())
+        return;
+    qWarning("qelRipMonitor: %s", qPrintable(texts.join(QLatin1String("\nqelRipMonitor: "))));
     const auto run = m_Runs.find(id);
     const int row = FindRowById(id);
     if (run == m_Runs.end() || row < 0)
         return;
-    run->reports.warnings << text;
+    run->reports.warnings << texts;
     if (!run->refused && !run->cancelled)
         SetCell(row, kColMessage, run->reports.Message());
 }

@@ -300,6 +300,37 @@ TEST_F(Scheduling, ACancelAskedWhileTheJobIsOpenedStopsIt)
     EXPECT_FALSE(QFile::exists(Path("opening.tif")));
 }
 
+// A cancel while the engine loads the ticket reaches the load, which stops
+// and makes no job: the row is cancelled and the next ticket runs, with no
+// wait for the load to end by itself.
+TEST_F(Scheduling, ACancelWhileTheTicketLoadsStopsTheLoad)
+{
+    QNQueue queue;
+    struct TAbortAtEnd {
+        QNQueue& queue;
+        ~TAbortAtEnd() { queue.Worker().Abort(); }
+    } abortAtEnd{queue};
+    // Released at the end: a load that never heard the cancel ends the
+    // test, not the program.
+    const monitortest::TFakeRelease release;
+    const int row = Queue(queue, Ticket("loading.xml", "loadstop=\"1\""), {}, Path("loading.tif"));
+    const int next = Queue(queue, Ticket("next.xml"), {}, Path("next.tif"));
+    QSignalSpy ended(&queue, &QNQueue::endJob);
+    queue.OnTimeOut();
+    ASSERT_TRUE(WaitFor([&] { return State(queue, row) == "Running"; }));
+    ASSERT_TRUE(WaitFor([] { return monitortest::FakeHolding() == 1; }));
+    QItemSelectionModel selection(queue.GetModel());
+    Select(selection, row);
+    queue.OnKill(&selection);
+    ASSERT_TRUE(WaitFor([&] { return ended.count() == 1; })) << "the load did not stop";
+    EXPECT_EQ(State(queue, row), "Cancelled");
+    EXPECT_EQ(queue.Text(row, QNQueue::kColMessage), "Cancelled by user");
+    EXPECT_EQ(FakeState().openJobs, 0);
+    EXPECT_FALSE(QFile::exists(Path("loading.tif")));
+    queue.OnTimeOut();
+    ASSERT_TRUE(WaitFor([&] { return State(queue, next) == "Completed"; }));
+}
+
 // The end of the monitor asks the running job to stop; once the worker is
 // back, its row is an error that says the monitor was ended while it ran,
 // and a restart runs it.
