@@ -182,6 +182,17 @@ public:
     // job names it now (`made`), and its folders made. False with the reason.
     static bool PrepareHotFolderOutput(const QString& outputFile, bool made, QString& refusal);
     static int ErrorHandlerFn(int code, const char* text, void* user);
+    // While it lives, the loads that this thread makes to name outputs stop
+    // once `stopped` answers true (the worker's Cancel): one for a scope.
+    class TOutputLoadStop {
+    public:
+        explicit TOutputLoadStop(std::function<bool()> stopped);
+        ~TOutputLoadStop();
+        TOutputLoadStop(const TOutputLoadStop&) = delete;
+        TOutputLoadStop& operator=(const TOutputLoadStop&) = delete;
+        // The engine's stop callback of those loads (its data unused).
+        static int Ask(void*);
+    };
     // The last engine error seen, written by several threads under a lock.
     static void SetLastError(int code, const QString& text);
     static int LastError(QString* text = nullptr);

@@ -180,8 +180,15 @@ int QRipMonitorWorker::RunJob()
     QString outputFile = _outputFileName;
     if (outputFile.isEmpty()) {
         QString refusal;
-        const int chosen = QNQueue::ChooseOutputFileName(_jobFileName, _ripSettingsFileName, _hotFolderOutput,
-                                                         _sources.get(), outputFile, refusal);
+        int chosen = -1;
+        {
+            const QNQueue::TOutputLoadStop stop([this] { return AbortRequested(); });
+            chosen = QNQueue::ChooseOutputFileName(_jobFileName, _ripSettingsFileName, _hotFolderOutput,
+                                                   _sources.get(), outputFile, refusal);
+        }
+        // Stopped while its output was named: no job, no error of its own.
+        if (AbortRequested())
+            return -1;
         if (chosen == -2) {
             emit outputRefused(_jobID, refusal);
             return -1;

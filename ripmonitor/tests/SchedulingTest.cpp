@@ -34,6 +34,10 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return ended.count() > 0; }));
     }
     static QString State(const QNQueue& queue, int row) { return queue.Text(row, QNQueue::kColState); }
+    // Queues a ticket whose load runs until it is told to stop, with its
+    // output named or not, cancels it while it loads and checks that the
+    // load stopped and the next ticket ran.
+    void CancelWhileTheTicketLoads(bool named);
     static void Select(QItemSelectionModel& selection, int row)
     {
         selection.select(selection.model()->index(row, 0),
@@ -302,33 +306,47 @@ TEST_F(Scheduling, ACancelAskedWhileTheJobIsOpenedStopsIt)
 
 // A cancel while the engine loads the ticket reaches the load, which stops
 // and makes no job: the row is cancelled and the next ticket runs, with no
-// wait for the load to end by itself.
+// wait for the load to end by itself; so does the load that names the
+// output of a row queued without one.
+void Scheduling::CancelWhileTheTicketLoads(bool named)
+{
+    {
+        QNQueue queue;
+        struct TAbortAtEnd {
+            QNQueue& queue;
+            ~TAbortAtEnd() { queue.Worker().Abort(); }
+        } abortAtEnd{queue};
+        // Released at the end: a load that never heard the cancel ends the
+        // test, not the program.
+        const monitortest::TFakeRelease release;
+        const std::string name = named ? "loading.xml" : "loading-unnamed.xml";
+        const int row = Queue(queue, Ticket(name, "loadstop=\"1\""), {}, named ? Path("loading.tif") : QString());
+        const int next = Queue(queue, Ticket(named ? "next.xml" : "next-unnamed.xml"), {}, Path("next.tif"));
+        QSignalSpy ended(&queue, &QNQueue::endJob);
+        queue.OnTimeOut();
+        ASSERT_TRUE(WaitFor([&] { return State(queue, row) == "Running"; }));
+        ASSERT_TRUE(WaitFor([] { return monitortest::FakeHolding() == 1; }));
+        QItemSelectionModel selection(queue.GetModel());
+        Select(selection, row);
+        queue.OnKill(&selection);
+        ASSERT_TRUE(WaitFor([&] { return ended.count() == 1; })) << "the load did not stop";
+        EXPECT_EQ(State(queue, row), "Cancelled");
+        EXPECT_EQ(queue.Text(row, QNQueue::kColMessage), "Cancelled by user");
+        EXPECT_EQ(FakeState().openJobs, 0);
+        EXPECT_FALSE(QFile::exists(Path("loading.tif")));
+        queue.OnTimeOut();
+        ASSERT_TRUE(WaitFor([&] { return State(queue, next) == "Completed"; }));
+    }
+}
+
 TEST_F(Scheduling, ACancelWhileTheTicketLoadsStopsTheLoad)
 {
-    QNQueue queue;
-    struct TAbortAtEnd {
-        QNQueue& queue;
-        ~TAbortAtEnd() { queue.Worker().Abort(); }
-    } abortAtEnd{queue};
-    // Released at the end: a load that never heard the cancel ends the
-    // test, not the program.
-    const monitortest::TFakeRelease release;
-    const int row = Queue(queue, Ticket("loading.xml", "loadstop=\"1\""), {}, Path("loading.tif"));
-    const int next = Queue(queue, Ticket("next.xml"), {}, Path("next.tif"));
-    QSignalSpy ended(&queue, &QNQueue::endJob);
-    queue.OnTimeOut();
-    ASSERT_TRUE(WaitFor([&] { return State(queue, row) == "Running"; }));
-    ASSERT_TRUE(WaitFor([] { return monitortest::FakeHolding() == 1; }));
-    QItemSelectionModel selection(queue.GetModel());
-    Select(selection, row);
-    queue.OnKill(&selection);
-    ASSERT_TRUE(WaitFor([&] { return ended.count() == 1; })) << "the load did not stop";
-    EXPECT_EQ(State(queue, row), "Cancelled");
-    EXPECT_EQ(queue.Text(row, QNQueue::kColMessage), "Cancelled by user");
-    EXPECT_EQ(FakeState().openJobs, 0);
-    EXPECT_FALSE(QFile::exists(Path("loading.tif")));
-    queue.OnTimeOut();
-    ASSERT_TRUE(WaitFor([&] { return State(queue, next) == "Completed"; }));
+    CancelWhileTheTicketLoads(true);
+}
+
+TEST_F(Scheduling, ACancelWhileTheTicketLoadsToNameItsOutputStopsTheLoad)
+{
+    CancelWhileTheTicketLoads(false);
 }
 
 // The end of the monitor asks the running job to stop; once the worker is
