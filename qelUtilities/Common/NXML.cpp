@@ -782,6 +782,19 @@ bool NXML::GetObjectsForKey(const std::string& key, NDataContainerArray& target)
     }
 }
 
+bool NXML::ForEachObjectForKey(const std::string& key, const std::function<void(NDataContainer&)>& visit)
+{
+    Element* element = _getNodeFromKey(key);
+    if (!element || !nextElement(element, nullptr))
+        return false;
+    for (Element* child = nextElement(element, nullptr); child; child = nextElement(element, child)) {
+        NXML copy;
+        copy._adoptCopyOf(child, _poolSize);
+        visit(copy);
+    }
+    return true;
+}
+
 bool NXML::GetObjectsForKeyWithBindings(const std::string& key, NDataContainerArray& target,
                                         const NDataContainerAttributesList& bindings)
 {
