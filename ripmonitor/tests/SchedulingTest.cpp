@@ -34,6 +34,12 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return ended.count() > 0; }));
     }
     static QString State(const QNQueue& queue, int row) { return queue.Text(row, QNQueue::kColState); }
+    // Gone before the queue, which waits for the worker: a lost abort ends
+    // the test, not the program.
+    struct TAbortAtEnd {
+        QNQueue& queue;
+        ~TAbortAtEnd() { queue.Worker().Abort(); }
+    };
     // Queues a ticket whose load runs until it is told to stop, with its
     // output named or not, cancels it while it loads and checks that the
     // load stopped and the next ticket ran.
@@ -282,12 +288,7 @@ TEST_F(Scheduling, ACancelledRowSaysCancelledOnlyOnceTheWorkerIsFreeAndTheNextTi
 TEST_F(Scheduling, ACancelAskedWhileTheJobIsOpenedStopsIt)
 {
     QNQueue queue;
-    // Gone before the queue, which waits for the worker: a lost abort ends
-    // the test, not the program.
-    struct TAbortAtEnd {
-        QNQueue& queue;
-        ~TAbortAtEnd() { queue.Worker().Abort(); }
-    } abortAtEnd{queue};
+    const TAbortAtEnd abortAtEnd{queue};
     const monitortest::TFakeRelease release;
     const int row = Queue(queue, Ticket("opening.xml", "slow=\"600\" holdcreate=\"1\""), {}, Path("opening.tif"));
     QSignalSpy ended(&queue, &QNQueue::endJob);
@@ -312,10 +313,7 @@ void Scheduling::CancelWhileTheTicketLoads(bool named)
 {
     {
         QNQueue queue;
-        struct TAbortAtEnd {
-            QNQueue& queue;
-            ~TAbortAtEnd() { queue.Worker().Abort(); }
-        } abortAtEnd{queue};
+        const TAbortAtEnd abortAtEnd{queue};
         // Released at the end: a load that never heard the cancel ends the
         // test, not the program.
         const monitortest::TFakeRelease release;

@@ -565,13 +565,19 @@ TEST_F(RipTicket, AnInterruptStopsAPageThatNeverEndsAndTheRunSaysSo)
 // was interrupted, exits with 128 and the signal, and tells none of what
 // the rest of the ticket would have warned of. Before, the load ran to its
 // end whatever came, for as long as the ticket made it last.
-TEST_F(RipTicket, AnInterruptWhileTheTicketLoadsStopsTheLoad)
+// A ticket of one empty page whose Output holds `count` misspelt values.
+std::string MisspeltValues(int count)
 {
     std::string body = "<Job><Layout><Page Id=\"1\" Width=\"10\" Height=\"10\" Units=\"points\"/></Layout>\n"
                        "<Output ResolutionX=\"72\" ResolutionY=\"72\">\n";
-    for (int i = 0; i < 2000; ++i)
+    for (int i = 0; i < count; ++i)
         body += "<Resolutin>72</Resolutin>\n";
-    const std::string ticket = dir.write("long.xml", body + "</Output></Job>\n");
+    return body + "</Output></Job>\n";
+}
+
+TEST_F(RipTicket, AnInterruptWhileTheTicketLoadsStopsTheLoad)
+{
+    const std::string ticket = dir.write("long.xml", MisspeltValues(2000));
     for (const auto& [signal, name] : {std::pair{SIGINT, "SIGINT"}, std::pair{SIGTERM, "SIGTERM"}}) {
         const fs::path output = dir.path() / "long.tif";
         TRunningTicket run({ticket, "-o", output.string()},
@@ -592,11 +598,7 @@ TEST_F(RipTicket, AnInterruptWhileTheTicketLoadsStopsTheLoad)
 // line.
 TEST_F(RipTicket, WarningsBeyondTheBoundAreCountedInOneLine)
 {
-    std::string body = "<Job><Layout><Page Id=\"1\" Width=\"10\" Height=\"10\" Units=\"points\"/></Layout>\n"
-                       "<Output ResolutionX=\"72\" ResolutionY=\"72\">\n";
-    for (int i = 0; i < 1000; ++i)
-        body += "<Resolutin>72</Resolutin>\n";
-    const std::string ticket = dir.write("many.xml", body + "</Output></Job>\n");
+    const std::string ticket = dir.write("many.xml", MisspeltValues(1000));
     const fs::path output = dir.path() / "many.tif";
     // A page of no objects: the job fails as it is made, after its load.
     const qeltest::ProgramRun run = RunTicket({ticket, "-o", output.string()}, Root());
