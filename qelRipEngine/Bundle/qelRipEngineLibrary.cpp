@@ -11,9 +11,9 @@
 #include "NRipTicketElements.h"
 #include "NRipUtils.h"
 #include "NXML.h"
+#include "QelReadStop.h"
 #include "QelRipEngineErrorManager.h"
 #include "QelRipEngineExceptions.h"
-#include "QelReadStop.h"
 #include "QelRipEngineNotificationCenter.h"
 #include "QelVips.h"
 #include "RipCallFrame.h"
@@ -587,8 +587,9 @@ QEL_RE_API void* qelRE_CreateJob(const char* job, const char* printScheme, const
                                     colourSubstitution, userData, nullptr);
 }
 
-QEL_RE_API void* qelRE_CreateJobStoppable(const char* job, const char* printScheme, const char* basePrintScheme,
-                                          unsigned flags, qelRE_ErrorHandlerCB errorCallback,
+QEL_RE_API void* qelRE_CreateJobStoppable(const char* job, const char* printScheme,
+                                          const char* basePrintScheme, unsigned flags,
+                                          qelRE_ErrorHandlerCB errorCallback,
                                           qelRE_SourceHandlerCB sourceResolver,
                                           qelRE_ColorSubstitutionCB colourSubstitution, void* userData,
                                           qelRE_StopCB stop)

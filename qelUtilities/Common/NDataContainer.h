@@ -80,7 +80,8 @@ public:
     // which lives only during its call and must not change this container;
     // the children are never all copied at once. What `visit` raises goes to
     // the caller. False when the key names nothing or it holds no child.
-    virtual bool ForEachObjectForKey(const std::string& key, const std::function<void(NDataContainer&)>& visit);
+    virtual bool ForEachObjectForKey(const std::string& key,
+                                     const std::function<void(NDataContainer&)>& visit);
     // Adds copies of the array's items under the item at the key.
     virtual bool InsertObjectsIntoKey(const std::string& key, NDataContainerArray& objects) = 0;
     // Puts a copy of the other container's tree at the key.

@@ -4,19 +4,19 @@
 #include "NException.h"
 #include "NFile.h"
 #include "NPath.h"
+#include "NWorkSteps.h"
 #include "QelSafeSave.h"
 #include "QelXMLDepthLimit.h"
 #include "QelXMLExternalEntities.h"
-#include "UXMLWriter.h"
 #include "ULogFailure.h"
-#include "NWorkSteps.h"
+#include "UXMLWriter.h"
 
 #include <Poco/DOM/Attr.h>
 #include <Poco/DOM/CDATASection.h>
-#include <Poco/DOM/DocumentType.h>
 #include <Poco/DOM/DOMBuilder.h>
 #include <Poco/DOM/Document.h>
 #include <Poco/DOM/DocumentFragment.h>
+#include <Poco/DOM/DocumentType.h>
 #include <Poco/DOM/Element.h>
 #include <Poco/DOM/Entity.h>
 #include <Poco/DOM/NamedNodeMap.h>

@@ -176,10 +176,10 @@ int QNQueue::DeriveOutputParts(const QString& jobFile, const QString& ripSetting
         // The job's refactor resolves its sources: a job from the hot folder
         // reads none outside its source folders, not even to name its output.
         // Stoppable: the worker's Cancel reaches this load as it does the job's.
-        void* handle = engine.CreateJobStoppable(
-            job.constData(), settings.constData(), nullptr, 0, ErrorHandlerFn,
-            sources ? &qelripmonitor::TSourceConfinement::Handler : nullptr, nullptr, sources,
-            &TOutputLoadStop::Ask);
+        void* handle =
+            engine.CreateJobStoppable(job.constData(), settings.constData(), nullptr, 0, ErrorHandlerFn,
+                                      sources ? &qelripmonitor::TSourceConfinement::Handler : nullptr,
+                                      nullptr, sources, &TOutputLoadStop::Ask);
         // A file the ticket names may be refused while it loads (a
         // transform's file is checked then): the refusal is the reason.
         if (!handle && sources && !sources->Refusal().isEmpty()) {

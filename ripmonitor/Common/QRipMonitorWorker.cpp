@@ -208,9 +208,9 @@ int QRipMonitorWorker::RunJob()
     const QByteArray settings = EngineText(QDir::toNativeSeparators(_ripSettingsFileName));
     // Made stoppable: a Cancel while the ticket loads stops the load.
     _loadSeamCalled = false;
-    void* job = engine.CreateJobStoppable(ticket.constData(), settings.constData(), nullptr, 0, ErrorHandler_fn,
-                                          fromHotFolder ? &TWorkerSources::Handler : nullptr, nullptr, this,
-                                          &::StopLoad);
+    void* job = engine.CreateJobStoppable(ticket.constData(), settings.constData(), nullptr, 0,
+                                          ErrorHandler_fn, fromHotFolder ? &TWorkerSources::Handler : nullptr,
+                                          nullptr, this, &::StopLoad);
     if (!job) {
         // Refused while the ticket loaded: the refusal is the row's reason.
         if (_sources && !_sources->Refusal().isEmpty())

@@ -140,9 +140,9 @@ private:
     std::mutex _warningLock;
 
     friend int ErrorHandler_fn(int code, const char* text, void* user);
-// The engine's question while it loads the worker's ticket: non-zero once
-// the job is to stop (Cancel, the monitor's end, a signal).
-int StopLoad(void* user);
+    // The engine's question while it loads the worker's ticket: non-zero once
+    // the job is to stop (Cancel, the monitor's end, a signal).
+    int StopLoad(void* user);
     friend int StopLoad(void* user);
     // A standard mutex: the hand-off of the handle between the worker and
     // the thread that aborts is then seen by the thread sanitizer too.

@@ -318,7 +318,8 @@ void Scheduling::CancelWhileTheTicketLoads(bool named)
         // test, not the program.
         const monitortest::TFakeRelease release;
         const std::string name = named ? "loading.xml" : "loading-unnamed.xml";
-        const int row = Queue(queue, Ticket(name, "loadstop=\"1\""), {}, named ? Path("loading.tif") : QString());
+        const int row =
+            Queue(queue, Ticket(name, "loadstop=\"1\""), {}, named ? Path("loading.tif") : QString());
         const int next = Queue(queue, Ticket(named ? "next.xml" : "next-unnamed.xml"), {}, Path("next.tif"));
         QSignalSpy ended(&queue, &QNQueue::endJob);
         queue.OnTimeOut();

@@ -580,8 +580,9 @@ TEST_F(RipTicket, AnInterruptWhileTheTicketLoadsStopsTheLoad)
     const std::string ticket = dir.write("long.xml", MisspeltValues(2000));
     for (const auto& [signal, name] : {std::pair{SIGINT, "SIGINT"}, std::pair{SIGTERM, "SIGTERM"}}) {
         const fs::path output = dir.path() / "long.tif";
-        TRunningTicket run({ticket, "-o", output.string()},
-                           {{{"QEL_PLATFORM_ROOT", Root().string()}, {"QELRIPTICKET_TEST_HOLD_LOAD", "1"}}, {}});
+        TRunningTicket run(
+            {ticket, "-o", output.string()},
+            {{{"QEL_PLATFORM_ROOT", Root().string()}, {"QELRIPTICKET_TEST_HOLD_LOAD", "1"}}, {}});
         ASSERT_GT(run.Pid(), 0);
         ASSERT_TRUE(run.WaitForError("qelRipTicket: the ticket loads")) << run.err;
         ASSERT_EQ(::kill(run.Pid(), signal), 0);

@@ -112,7 +112,8 @@ TEST_F(TBundleLoad, AJobTellsItsFirstWarningsAndThenHowManyMoreInOneLine)
 {
     const std::string ticket = _dir.write("misspelt.xml", Misspelt(kQelREShownWarnings + 150));
     TReports reports;
-    void* handle = createJob(ticket.c_str(), nullptr, nullptr, 0, &TReports::Record, nullptr, nullptr, &reports);
+    void* handle =
+        createJob(ticket.c_str(), nullptr, nullptr, 0, &TReports::Record, nullptr, nullptr, &reports);
     ASSERT_NE(handle, nullptr);
     closeJob(&handle);
     const std::vector<std::string> warnings = reports.Warnings();
@@ -138,9 +139,9 @@ TEST_F(TBundleLoad, AMisspeltSourceIsWarnedOfWithItsLineAndNotOpened)
     EXPECT_NE(handle, nullptr);
     closeJob(&handle);
     EXPECT_FALSE(reports.Holds("not found")) << reports.items.front().second;
-    EXPECT_EQ(reports.Warnings(),
-              std::vector<std::string>{ticket + ": line 3: the element Sorce of Sources is not one the engine "
-                                                "reads; it is ignored"});
+    EXPECT_EQ(reports.Warnings(), std::vector<std::string>{
+                                      ticket + ": line 3: the element Sorce of Sources is not one the engine "
+                                               "reads; it is ignored"});
 }
 
 } // namespace

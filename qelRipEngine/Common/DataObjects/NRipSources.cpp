@@ -9,8 +9,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <strings.h>
 #include <set>
+#include <strings.h>
 #include <vector>
 
 NIMPLEMENT_DYNAMIC(NRipSources, NRipPlainElement)

@@ -245,7 +245,8 @@ QEL_RE_API void* qelRE_CreateJob(const char* job, const char* settings, const ch
                                  qelRE_ErrorHandlerCB callback, qelRE_SourceHandlerCB sources,
                                  qelRE_ColorSubstitutionCB colours, void* userData)
 {
-    return qelRE_CreateJobStoppable(job, settings, scheme, flags, callback, sources, colours, userData, nullptr);
+    return qelRE_CreateJobStoppable(job, settings, scheme, flags, callback, sources, colours, userData,
+                                    nullptr);
 }
 
 QEL_RE_API void* qelRE_CreateJobStoppable(const char* job, const char*, const char*, unsigned,

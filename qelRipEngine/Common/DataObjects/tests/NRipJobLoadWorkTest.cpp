@@ -43,10 +43,13 @@ TEST(NRipJobLoadWork, TwiceTheChildrenCostAboutTwiceTheSteps)
         {"values an Output does not know, of many names",
          [](int n) {
              // As many names as a document's pool holds, then again.
-             return "<Job><Output>\n" + Repeated(n, [](int i) {
-                        const std::string name = "Unknown" + std::to_string(i % 500);
-                        return "  <" + name + ">1</" + name + ">\n";
-                    }) + "</Output></Job>";
+             return "<Job><Output>\n" +
+                    Repeated(n,
+                             [](int i) {
+                                 const std::string name = "Unknown" + std::to_string(i % 500);
+                                 return "  <" + name + ">1</" + name + ">\n";
+                             }) +
+                    "</Output></Job>";
          }},
         {"values an Output does not know, of one name",
          [](int n) {
@@ -55,16 +58,20 @@ TEST(NRipJobLoadWork, TwiceTheChildrenCostAboutTwiceTheSteps)
          }},
         {"sources",
          [](int n) {
-             return "<Job><Sources>\n" + Repeated(n, [](int i) {
-                        return "  <Source Id=\"" + std::to_string(i) + "\" URL=\"s.tif\"/>\n";
-                    }) + "</Sources></Job>";
+             return "<Job><Sources>\n" +
+                    Repeated(n,
+                             [](int i) {
+                                 return "  <Source Id=\"" + std::to_string(i) + "\" URL=\"s.tif\"/>\n";
+                             }) +
+                    "</Sources></Job>";
          }},
         {"objects of a page",
          [](int n) {
              return "<Job><Layout><Page><Objects>\n" +
-                    Repeated(n, [](int i) {
-                        return "  <Object Id=\"" + std::to_string(i) + "\" SourceID=\"1\"/>\n";
-                    }) +
+                    Repeated(n,
+                             [](int i) {
+                                 return "  <Object Id=\"" + std::to_string(i) + "\" SourceID=\"1\"/>\n";
+                             }) +
                     "</Objects></Page></Layout></Job>";
          }},
         {"pages",
