@@ -40,6 +40,17 @@ protected:
         QNQueue& queue;
         ~TAbortAtEnd() { queue.Worker().Abort(); }
     };
+    // Starts the first waiting row and cancels it once the scripted engine
+    // holds it.
+    static void CancelWhileHeld(QNQueue& queue, int row)
+    {
+        queue.OnTimeOut();
+        ASSERT_TRUE(WaitFor([&] { return State(queue, row) == "Running"; }));
+        ASSERT_TRUE(WaitFor([] { return monitortest::FakeHolding() == 1; }));
+        QItemSelectionModel selection(queue.GetModel());
+        Select(selection, row);
+        queue.OnKill(&selection);
+    }
     // Queues a ticket whose load runs until it is told to stop, with its
     // output named or not, cancels it while it loads and checks that the
     // load stopped and the next ticket ran.
@@ -292,12 +303,7 @@ TEST_F(Scheduling, ACancelAskedWhileTheJobIsOpenedStopsIt)
     const monitortest::TFakeRelease release;
     const int row = Queue(queue, Ticket("opening.xml", "slow=\"600\" holdcreate=\"1\""), {}, Path("opening.tif"));
     QSignalSpy ended(&queue, &QNQueue::endJob);
-    queue.OnTimeOut();
-    ASSERT_TRUE(WaitFor([&] { return State(queue, row) == "Running"; }));
-    ASSERT_TRUE(WaitFor([] { return monitortest::FakeHolding() == 1; }));
-    QItemSelectionModel selection(queue.GetModel());
-    Select(selection, row);
-    queue.OnKill(&selection);
+    ASSERT_NO_FATAL_FAILURE(CancelWhileHeld(queue, row));
     monitortest::ReleaseFake();
     ASSERT_TRUE(WaitFor([&] { return ended.count() == 1; })) << "the export did not stop";
     EXPECT_EQ(State(queue, row), "Cancelled");
@@ -322,12 +328,7 @@ void Scheduling::CancelWhileTheTicketLoads(bool named)
             Queue(queue, Ticket(name, "loadstop=\"1\""), {}, named ? Path("loading.tif") : QString());
         const int next = Queue(queue, Ticket(named ? "next.xml" : "next-unnamed.xml"), {}, Path("next.tif"));
         QSignalSpy ended(&queue, &QNQueue::endJob);
-        queue.OnTimeOut();
-        ASSERT_TRUE(WaitFor([&] { return State(queue, row) == "Running"; }));
-        ASSERT_TRUE(WaitFor([] { return monitortest::FakeHolding() == 1; }));
-        QItemSelectionModel selection(queue.GetModel());
-        Select(selection, row);
-        queue.OnKill(&selection);
+        ASSERT_NO_FATAL_FAILURE(CancelWhileHeld(queue, row));
         ASSERT_TRUE(WaitFor([&] { return ended.count() == 1; })) << "the load did not stop";
         EXPECT_EQ(State(queue, row), "Cancelled");
         EXPECT_EQ(queue.Text(row, QNQueue::kColMessage), "Cancelled by user");
