@@ -355,6 +355,15 @@ int main(int argc, char* argv[])
         return after.exists && !after.SameFileAs(before);
     };
     worker.SetPreviewCondition(wroteOutput);
+    // For tests: the load of the ticket says that it runs, and goes on only
+    // once the job is asked to stop, so that an interrupt is sent while the
+    // ticket loads.
+    if (qEnvironmentVariableIsSet("QELRIPTICKET_TEST_HOLD_LOAD"))
+        worker.SetLoadSeamForTests([&worker] {
+            Say(stderr, "qelRipTicket: the ticket loads");
+            while (!worker.AbortRequested())
+                std::this_thread::yield();
+        });
     std::mutex runLock;
     QString preview;
     QStringList reports;

@@ -4,7 +4,10 @@
 // Trees built from a document are copied, written and destroyed recursively,
 // so a document nested deeper than any real file would exhaust the stack; it
 // is refused as malformed instead (Poco::XML::SAXException). Every reader of
-// XML from outside puts it between its parser and its handler.
+// XML from outside puts it between its parser and its handler. It is also
+// where a parse obeys the thread's read stop (QelReadStop.h).
+
+#include "QelReadStop.h"
 
 #include <Poco/SAX/SAXException.h>
 #include <Poco/SAX/XMLFilterImpl.h>
@@ -23,6 +26,8 @@ public:
     {
         if (++_depth > kMaxElementDepth)
             throw Poco::XML::SAXException("Elements nested too deeply");
+        if (TReadStop::Stopped())
+            throw Poco::XML::SAXException("The read was stopped");
         XMLFilterImpl::startElement(uri, localName, qname, attributes);
     }
 

@@ -12,6 +12,7 @@
 #include "NRipTicketFile.h"
 #include "NRipUtils.h"
 #include "NXML.h"
+#include "QelReadStop.h"
 #include "QelRipEngineErrorManager.h"
 #include "QelRipEngineExceptions.h"
 #include "QelRipEngineNotificationCenter.h"
@@ -396,6 +397,21 @@ constexpr unsigned kPreprocess = 0x2;
 constexpr unsigned kCancel = 0x4;
 constexpr unsigned kAllSteps = kFilter | kPreprocess | kCancel;
 
+// Inside a catch: what is being caught, or, once the handle was aborted,
+// the cancellation, which is what stopped the work however it failed.
+void reportStopped(const CRipEngineData& data)
+{
+    if (!data.aborted) {
+        reportCurrent();
+        return;
+    }
+    try {
+        data.RaiseIfAborted();
+    } catch (...) {
+        reportCurrent();
+    }
+}
+
 // Closes the job's images and drops its pages: on the thread that holds the
 // handle, with no call running on it. Its failures are reported.
 int abortHeld(CRipEngineData& data)
@@ -463,6 +479,17 @@ template <class Work> int frame(void* handle, unsigned steps, Work work)
     std::optional<ThreadFilter> filter;
     if (steps & kFilter)
         filter.emplace(data->job.get());
+    // The job's reads of XML meanwhile (the refactor's, a nested ticket's)
+    // stop at their next element once the handle is aborted.
+    const qelxml::TReadStop readStop([data] { return data->aborted.load(); });
+    struct TFlush {
+        QelRipEngineErrorHandler* handler;
+        ~TFlush()
+        {
+            if (handler)
+                handler->flushWarnings();
+        }
+    } flush{data->ownHandler};
     try {
         if ((steps & kPreprocess) && !data->preprocessed && data->Preprocess() != 0)
             return -1;
@@ -479,7 +506,7 @@ template <class Work> int frame(void* handle, unsigned steps, Work work)
             data->RaiseIfAborted();
         return result;
     } catch (...) {
-        reportCurrent();
+        reportStopped(*data);
     }
     return -1;
 }
@@ -661,6 +688,17 @@ QEL_RE_API void* qelRE_CreateJob(const char* job, const char* printScheme, const
                                  qelRE_SourceHandlerCB sourceResolver,
                                  qelRE_ColorSubstitutionCB colourSubstitution, void* userData)
 {
+    return qelRE_CreateJobStoppable(job, printScheme, basePrintScheme, flags, errorCallback, sourceResolver,
+                                    colourSubstitution, userData, nullptr);
+}
+
+QEL_RE_API void* qelRE_CreateJobStoppable(const char* job, const char* printScheme,
+                                          const char* basePrintScheme, unsigned flags,
+                                          qelRE_ErrorHandlerCB errorCallback,
+                                          qelRE_SourceHandlerCB sourceResolver,
+                                          qelRE_ColorSubstitutionCB colourSubstitution, void* userData,
+                                          qelRE_StopCB stop)
+{
     CRipEngineData* data = nullptr;
     QelRipEngineErrorHandler* handler = nullptr;
     const std::string jobText = job ? job : "";
@@ -674,6 +712,19 @@ QEL_RE_API void* qelRE_CreateJob(const char* job, const char* printScheme, const
         data->ownHandler = handler;
         errors().InstallFirst(processKey());
         ThreadHandler own(handler);
+        // The caller's stop, asked at every element the load reads, raises
+        // the handle's abort as an abort of a later call would.
+        const qelxml::TReadStop readStop([data, stop, userData] {
+            if (!data->aborted && stop && stop(userData) != 0)
+                data->aborted = true;
+            return data->aborted.load();
+        });
+        // What the load warned of beyond the shown ones, told in one line
+        // as the call ends, whatever its end.
+        struct TFlush {
+            QelRipEngineErrorHandler* handler;
+            ~TFlush() { handler->flushWarnings(); }
+        } flush{handler};
         try {
             std::string why;
             auto resolver = reinterpret_cast<NRipSourceHandler>(sourceResolver);
@@ -723,6 +774,7 @@ QEL_RE_API void* qelRE_CreateJob(const char* job, const char* printScheme, const
                 throw QelInvalidJobFormatException(refusedTicket(ticketName(jobText), why),
                                                    QelInvalidJobFormatException::eCode);
             }
+            data->RaiseIfAborted();
             if (colourSubstitution)
                 data->job->SetColorSustitutionFn(
                     reinterpret_cast<NRipJob::ColorSubstitutionFn>(colourSubstitution), userData);
@@ -738,6 +790,7 @@ QEL_RE_API void* qelRE_CreateJob(const char* job, const char* printScheme, const
                 applyPrintScheme(*data->job, baseScheme);
             if (!scheme.empty())
                 applyPrintScheme(*data->job, scheme);
+            data->RaiseIfAborted();
             data->job->SetFlags(flags);
             if (flags & CRipEngineData::k8Bits) {
                 data->engine->SetOutputBPC(8);
@@ -754,9 +807,10 @@ QEL_RE_API void* qelRE_CreateJob(const char* job, const char* printScheme, const
                 if (const TThreadReports reports; data->job->Refactor(0, nullptr) != 0)
                     RaiseFailure(reports, QelRefactorFailedException(ticketName(jobText),
                                                                      QelRefactorFailedException::eCode));
+                data->RaiseIfAborted();
             }
         } catch (...) {
-            reportCurrent();
+            reportStopped(*data);
             throw;
         }
     } catch (...) {

@@ -134,6 +134,36 @@ void QelRipEngineErrorHandler::exception()
 
 void QelRipEngineErrorHandler::warning(const std::string& text)
 {
+    // A ticket may hold a million misspelt elements: what is told of them
+    // stays a page, and costs nothing per warning beyond the count.
+    if (_warnings >= static_cast<unsigned long long>(kQelREShownWarnings)) {
+        ++_untold;
+        return;
+    }
+    ++_warnings;
+    _tell(text);
+}
+
+void QelRipEngineErrorHandler::flushWarnings()
+{
+    if (_untold == 0)
+        return;
+    const unsigned long long count = _untold;
+    _untold = 0;
+    try {
+        _tell(MoreWarnings(count));
+    } catch (...) {
+        reportIncomplete();
+    }
+}
+
+std::string QelRipEngineErrorHandler::MoreWarnings(unsigned long long count)
+{
+    return std::to_string(count) + (count == 1 ? " more warning is" : " more warnings are") + " not shown";
+}
+
+void QelRipEngineErrorHandler::_tell(const std::string& text)
+{
     try {
         if (callback)
             callback(kQelREWarning, text.c_str(), userData);

@@ -54,8 +54,14 @@ public:
 
     // A warning: the callback gets it with the code kQelREWarning (qelRE.h),
     // the log flag writes it as a WARNING record; the last error stays.
-    // Nothing escapes.
+    // Only the first kQelREShownWarnings of the handler's life are told; the
+    // later ones are counted. Nothing escapes.
     void warning(const std::string& text);
+    // Tells, as one warning, how many were counted and not told since the
+    // last time: "<n> more warnings are not shown". Nothing when none.
+    void flushWarnings();
+    // The count line flushWarnings tells.
+    static std::string MoreWarnings(unsigned long long count);
 
     int32_t lastError() const { return _lastCode; }
     std::string lastErrorDescription() const { return _lastDescription; }
@@ -65,6 +71,10 @@ public:
     void* userData = nullptr;
 
 private:
+    void _tell(const std::string& text);
+    // Warnings told and warnings counted since the last flush.
+    unsigned long long _warnings = 0;
+    unsigned long long _untold = 0;
     // Stores the three values and resets the last code (not the text); with
     // the log flag makes a new default log the process's current one.
     void _init(qelRE_ErrorHandlerCB cb, void* data, bool log);

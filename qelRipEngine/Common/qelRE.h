@@ -46,6 +46,9 @@ typedef int (*qelRE_SourceHandlerCB)(const char* name, const char* path, char** 
 typedef int (*qelRE_ColorSubstitutionCB)(int code, void* values, void* userData);
 typedef int (*qelRE_ProgressCB)(double percent, void* userData);
 typedef int (*qelRE_PageProgressCB)(int page, int pageCount, void* userData);
+// Asked on the loading thread at every element while qelRE_CreateJobStoppable
+// reads the ticket: a non-zero answer stops the load. It must be cheap.
+typedef int (*qelRE_StopCB)(void* userData);
 // Tiles of an asynchronous read, in image coordinates clipped to the image;
 // a non-zero answer stops the read. Memory tiles: the pixels are valid only
 // during the call, rowBytes is the stride between their rows (samples
@@ -64,8 +67,11 @@ constexpr int kQelREJobFormatNone = 255;
 // qelRE_GetJobOutputFileName: a value longer than its buffer.
 constexpr int kQelREValueTooLong = -2;
 // The error callback's code of a warning, no error: the job goes on (a
-// ticket element the engine does not read, named with its line).
+// ticket element the engine does not read, named with its line). A job
+// tells its first kQelREShownWarnings; the number of those after them comes
+// in one more warning as the call that found them ends.
 constexpr int kQelREWarning = 1000;
+constexpr int kQelREShownWarnings = 100;
 
 // Flags of qelRE_PreviewToDiskEx and qelRE_ExportToDisk.
 constexpr unsigned kQelREPreviewRender = 0x1;
@@ -120,6 +126,16 @@ QEL_RE_API void* qelRE_CreateJob(const char* job, const char* settings, const ch
                                  unsigned flags, qelRE_ErrorHandlerCB errorCallback,
                                  qelRE_SourceHandlerCB sourceResolver,
                                  qelRE_ColorSubstitutionCB colourSubstitution, void* userData);
+// The same, the load stopped once `stop` answers non-zero: within an
+// element, the call then answers null with the cancellation ("Process
+// cancelled") reported, as an abort of a job's later call is. A program
+// that may have to stop a job while it loads (a queue's Cancel, a signal)
+// makes its jobs through it; a null `stop` is qelRE_CreateJob.
+QEL_RE_API void* qelRE_CreateJobStoppable(const char* job, const char* settings, const char* printScheme,
+                                          unsigned flags, qelRE_ErrorHandlerCB errorCallback,
+                                          qelRE_SourceHandlerCB sourceResolver,
+                                          qelRE_ColorSubstitutionCB colourSubstitution, void* userData,
+                                          qelRE_StopCB stop);
 QEL_RE_API void qelRE_CloseJob(void** job);
 QEL_RE_API int qelRE_ExportToDisk(void* job, const char* path, int page, unsigned flags);
 QEL_RE_API int qelRE_SetProgressCB(void* job, qelRE_ProgressCB callback, void* userData);

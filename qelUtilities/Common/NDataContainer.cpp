@@ -103,3 +103,14 @@ bool NDataContainer::SetAsString(const std::string& text)
         return false;
     }
 }
+
+bool NDataContainer::ForEachObjectForKey(const std::string& key,
+                                         const std::function<void(NDataContainer&)>& visit)
+{
+    NDataContainerArray children;
+    if (!GetObjectsForKey(key, children))
+        return false;
+    for (NDataContainer* child : children)
+        visit(*child);
+    return true;
+}

@@ -4,6 +4,7 @@
 #include "NString.h"
 
 #include <cstdint>
+#include <functional>
 #include <istream>
 #include <ostream>
 #include <string>
@@ -75,6 +76,12 @@ public:
     virtual bool GetObjectForKey(const std::string& key, NDataContainer& target, int32_t index) = 0;
     // Appends copies of the children of the item at the key.
     virtual bool GetObjectsForKey(const std::string& key, NDataContainerArray& target) = 0;
+    // The same, a copy at a time: `visit` gets each child's copy in order,
+    // which lives only during its call and must not change this container;
+    // the children are never all copied at once. What `visit` raises goes to
+    // the caller. False when the key names nothing or it holds no child.
+    virtual bool ForEachObjectForKey(const std::string& key,
+                                     const std::function<void(NDataContainer&)>& visit);
     // Adds copies of the array's items under the item at the key.
     virtual bool InsertObjectsIntoKey(const std::string& key, NDataContainerArray& objects) = 0;
     // Puts a copy of the other container's tree at the key.

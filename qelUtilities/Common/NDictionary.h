@@ -2,9 +2,11 @@
 
 #include "NBaseObject.h"
 #include "NString.h"
+#include "NWorkSteps.h"
 
 #include <cstddef>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -16,12 +18,21 @@
 // given in, spelled as it was first inserted. Values are copies of T; two
 // values are equal when T's operator== says so.
 //
+// While every key is held in one encoding, as the keys an element's reader
+// gives are, a key is found through an index of its letters folded, so that
+// filling a dictionary of n keys costs n steps, not n^2/2; a key of another
+// encoding compares by conversion, and sends the look-ups back to the walk.
+//
 // The operations that answer bool catch every exception inside (a failed
 // allocation above all) and answer false, leaving the output untouched.
 template <typename T> class NDictionary : public NBaseObject {
 public:
     NDictionary() = default;
-    NDictionary(const NDictionary& other) : NBaseObject(other), _keys(other._keys), _values(other._values) {}
+    NDictionary(const NDictionary& other)
+        : NBaseObject(other), _keys(other._keys), _values(other._values), _index(other._index),
+          _indexed(other._indexed)
+    {
+    }
 
     ~NDictionary() override
     {
@@ -35,6 +46,8 @@ public:
         if (this != &other) {
             _keys = other._keys;
             _values = other._values;
+            _index = other._index;
+            _indexed = other._indexed;
         }
         return *this;
     }
@@ -69,10 +82,18 @@ public:
                 return true;
             }
             // Reserve first so that a failed allocation leaves both lists as they were.
-            _keys.reserve(_keys.size() + 1);
-            _values.reserve(_values.size() + 1);
-            _keys.emplace_back(key);
+            // Room grows by half at a time: by one entry it would copy all
+            // of them every time.
+            _keys.reserve(room(_keys));
+            _values.reserve(room(_values));
+            NString held(key);
+            const bool indexed = _indexed && (_keys.empty() || held.Encoding() == _keys.front().Encoding());
+            if (indexed)
+                _index.emplace(folded(held.CStr()), _keys.size());
+            _keys.push_back(std::move(held));
             _values.push_back(value);
+            if (!indexed)
+                _dropIndex();
             return true;
         } catch (...) {
             return false;
@@ -132,6 +153,8 @@ public:
     {
         _values.clear();
         _keys.clear();
+        _index.clear();
+        _indexed = true;
     }
 
 private:
@@ -148,12 +171,46 @@ private:
     long _find(const std::string& key) const { return _find(NString(key)); }
     long _find(const NString& wanted) const
     {
-        for (size_t i = 0; i < _keys.size() && i < _values.size(); ++i)
+        if (_indexed) {
+            if (_keys.empty())
+                return -1;
+            // As the comparison does: the wanted key in the held keys'
+            // encoding, up to its first NUL, letters folded.
+            nworksteps::Add(1);
+            const auto at = _index.find(folded(wanted.CStr(_keys.front().Encoding())));
+            return at != _index.end() && at->second < _values.size() ? static_cast<long>(at->second) : -1;
+        }
+        for (size_t i = 0; i < _keys.size() && i < _values.size(); ++i) {
+            nworksteps::Add(1);
             if (_keys[i].CompareNoCase(wanted) == 0)
                 return static_cast<long>(i);
+        }
         return -1;
+    }
+
+    template <typename List> static size_t room(const List& list)
+    {
+        return list.size() < list.capacity() ? list.capacity() : list.size() + list.size() / 2 + 8;
+    }
+
+    static std::string folded(const char* text)
+    {
+        std::string out(text ? text : "");
+        for (char& c : out)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        return out;
+    }
+
+    void _dropIndex()
+    {
+        _index.clear();
+        _indexed = false;
     }
 
     std::vector<NString> _keys;
     std::vector<T> _values;
+    // Folded key to its position; only while `_indexed`.
+    std::unordered_map<std::string, size_t> _index;
+    bool _indexed = true;
 };

@@ -4,17 +4,19 @@
 #include "NException.h"
 #include "NFile.h"
 #include "NPath.h"
+#include "NWorkSteps.h"
 #include "QelSafeSave.h"
 #include "QelXMLDepthLimit.h"
 #include "QelXMLExternalEntities.h"
-#include "UXMLWriter.h"
 #include "ULogFailure.h"
+#include "UXMLWriter.h"
 
 #include <Poco/DOM/Attr.h>
 #include <Poco/DOM/CDATASection.h>
-#include <Poco/DOM/DocumentType.h>
 #include <Poco/DOM/DOMBuilder.h>
 #include <Poco/DOM/Document.h>
+#include <Poco/DOM/DocumentFragment.h>
+#include <Poco/DOM/DocumentType.h>
 #include <Poco/DOM/Element.h>
 #include <Poco/DOM/Entity.h>
 #include <Poco/DOM/NamedNodeMap.h>
@@ -91,31 +93,67 @@ std::vector<std::string> splitKey(const std::string& key)
 Element* nextElement(Node* parent, Node* node)
 {
     for (Node* n = node ? node->nextSibling() : parent->firstChild(); n; n = n->nextSibling()) {
+        nworksteps::Add(1);
         if (n->nodeType() == Node::ELEMENT_NODE)
             return static_cast<Element*>(n);
     }
     return nullptr;
 }
 
-// Removes the white space that laid out the element's children, when white
-// space is all the text it holds and it does not ask to preserve it: the
-// writer lays the children out anew, so what stays of a loaded layout around
-// removed children would be written again and again beside new ones.
-void dropLayoutText(Element* element)
+// Events suspended on a document for a scope: nobody listens to them, and
+// each would be dispatched through the removed or inserted node's subtree.
+class TQuietDocument {
+public:
+    explicit TQuietDocument(Document* document) : _document(document)
+    {
+        if (_document)
+            _document->suspendEvents();
+    }
+    ~TQuietDocument()
+    {
+        if (_document)
+            _document->resumeEvents();
+    }
+    TQuietDocument(const TQuietDocument&) = delete;
+    TQuietDocument& operator=(const TQuietDocument&) = delete;
+
+private:
+    Document* _document;
+};
+
+// Keeps of the element's children those `keep` answers true for, in their
+// order. The library finds a child's predecessor by walking from the first
+// child, so that removing children where they stand costs their positions
+// (n^2/2 steps for n of them); here every child is taken off the front and
+// those kept go back in front, from the last one on, each in one step.
+template <typename Keep> void keepChildren(Element* element, const Keep& keep)
+{
+    const TQuietDocument quiet(element->ownerDocument());
+    std::vector<AutoPtr<Node>> kept;
+    while (Node* first = element->firstChild()) {
+        nworksteps::Add(1);
+        if (keep(first))
+            kept.emplace_back(first, true);
+        element->removeChild(first);
+    }
+    for (auto at = kept.rbegin(); at != kept.rend(); ++at)
+        element->insertBefore(*at, element->firstChild());
+}
+
+// White space is all the text the element holds, and it does not ask to
+// preserve it: the writer lays its children out anew.
+bool layoutOnly(Element* element)
 {
     if (element->getAttribute("xml:space") == "preserve")
-        return;
-    std::vector<Node*> layout;
+        return false;
     for (Node* n = element->firstChild(); n; n = n->nextSibling()) {
+        nworksteps::Add(1);
         const unsigned short type = n->nodeType();
         if (type == Node::CDATA_SECTION_NODE ||
             (type == Node::TEXT_NODE && n->nodeValue().find_first_not_of(" \t\r\n") != std::string::npos))
-            return;
-        if (type == Node::TEXT_NODE)
-            layout.push_back(n);
+            return false;
     }
-    for (Node* n : layout)
-        element->removeChild(n);
+    return true;
 }
 
 // The element that an index selects at the element of a key: the element
@@ -744,6 +782,19 @@ bool NXML::GetObjectsForKey(const std::string& key, NDataContainerArray& target)
     }
 }
 
+bool NXML::ForEachObjectForKey(const std::string& key, const std::function<void(NDataContainer&)>& visit)
+{
+    Element* element = _getNodeFromKey(key);
+    if (!element || !nextElement(element, nullptr))
+        return false;
+    for (Element* child = nextElement(element, nullptr); child; child = nextElement(element, child)) {
+        NXML copy;
+        copy._adoptCopyOf(child, _poolSize);
+        visit(copy);
+    }
+    return true;
+}
+
 bool NXML::GetObjectsForKeyWithBindings(const std::string& key, NDataContainerArray& target,
                                         const NDataContainerAttributesList& bindings)
 {
@@ -962,7 +1013,7 @@ bool NXML::_setObject(const std::string& key, NDataContainer& object)
     }
     if (!parent || !otherRoot)
         return false;
-    AutoPtr<Node> copy = _pDocument->importNode(otherRoot, true);
+    AutoPtr<Node> copy = importDeep(*_pDocument, otherRoot);
     if (!copy)
         return false;
     if (element)
@@ -1000,7 +1051,7 @@ bool NXML::InsertObjectsIntoKey(const std::string& key, NDataContainerArray& obj
                         continue;
                     root = other->_getNodeFromKey(name);
                 }
-                AutoPtr<Node> copy = root ? _pDocument->importNode(root, true) : nullptr;
+                AutoPtr<Node> copy = root ? importDeep(*_pDocument, root) : nullptr;
                 if (!copy) {
                     whole = false;
                     break;
@@ -1013,8 +1064,13 @@ bool NXML::InsertObjectsIntoKey(const std::string& key, NDataContainerArray& obj
             whole = false;
         }
         try {
-            for (AutoPtr<Node>& copy : copies)
-                element->appendChild(copy);
+            // Gathered in front of each other, from the last one on, and
+            // put after the element's children at once: appending each
+            // would walk the children to the last one every time.
+            AutoPtr<Poco::XML::DocumentFragment> gathered = _pDocument->createDocumentFragment();
+            for (auto at = copies.rbegin(); at != copies.rend(); ++at)
+                gathered->insertBefore(*at, gathered->firstChild());
+            element->appendChild(gathered);
         } catch (...) {
             return false;
         }
@@ -1121,20 +1177,25 @@ bool NXML::RemoveObjectForKey(const std::string& key, std::vector<std::string> n
         Element* element = _getNodeFromKey(key);
         if (!element || (element == _root() && names.empty()) || !element->hasChildNodes())
             return false;
-        bool removed = false;
-        for (const std::string& name : names) {
-            Element* child = nextElement(element, nullptr);
-            while (child) {
-                Element* next = nextElement(element, child);
-                if (child->nodeName() == name) {
-                    element->removeChild(child);
-                    removed = true;
-                }
-                child = next;
-            }
+        // Readers list a name once for every child they read: each is looked
+        // for once, and the children are walked once.
+        const std::unordered_set<std::string> wanted(names.begin(), names.end());
+        const auto listed = [&](Node* node) {
+            return node->nodeType() == Node::ELEMENT_NODE && wanted.count(node->nodeName()) != 0;
+        };
+        bool any = false;
+        for (Node* n = element->firstChild(); n && !any; n = n->nextSibling()) {
+            nworksteps::Add(1);
+            any = listed(n);
         }
-        if (removed)
-            dropLayoutText(element);
+        if (!any)
+            return true;
+        // When any went, so does the layout that stood around them, or it
+        // would be written again and again beside new children.
+        const bool dropLayout = layoutOnly(element);
+        keepChildren(element, [&](Node* node) {
+            return !listed(node) && !(dropLayout && node->nodeType() == Node::TEXT_NODE);
+        });
         return true;
     } catch (...) {
         return false;

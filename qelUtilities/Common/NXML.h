@@ -92,6 +92,8 @@ public:
 
     bool GetObjectForKey(const std::string& key, NDataContainer& target, int32_t index) override;
     bool GetObjectsForKey(const std::string& key, NDataContainerArray& target) override;
+    bool ForEachObjectForKey(const std::string& key,
+                             const std::function<void(NDataContainer&)>& visit) override;
     // Appends copies of the entries' roots in order. False when the key names
     // nothing or an entry fails; the entries before it stay inserted.
     bool InsertObjectsIntoKey(const std::string& key, NDataContainerArray& objects) override;

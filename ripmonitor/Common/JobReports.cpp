@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace qelripmonitor {
 
 QString OneLine(const QString& text)
@@ -47,9 +49,22 @@ QString TJobReports::WarningsLine() const
 {
     if (warnings.isEmpty())
         return {};
-    const QString shown = ReportsLine(warnings.mid(0, kShownWarnings));
-    const int count = int(warnings.size());
-    const int more = count - kShownWarnings;
+    // The engine tells a job's first warnings and then, in one more, how
+    // many it did not tell ("900 more warnings are not shown"): those count
+    // as warnings, and that line as none.
+    static const QRegularExpression kUntold(QStringLiteral("^(\\d+) more warnings? (is|are) not shown$"));
+    QStringList told;
+    long long untold = 0;
+    for (const QString& warning : warnings) {
+        const QRegularExpressionMatch counted = kUntold.match(warning.trimmed());
+        if (counted.hasMatch())
+            untold += counted.captured(1).toLongLong();
+        else
+            told << warning;
+    }
+    const QString shown = ReportsLine(told.mid(0, kShownWarnings));
+    const long long count = told.size() + untold;
+    const long long more = count - std::min<long long>(told.size(), kShownWarnings);
     return (count == 1 ? QObject::tr("1 warning: ") : QObject::tr("%1 warnings: ").arg(count)) + shown +
            (more > 0 ? QObject::tr("; and %1 more").arg(more) : QString());
 }

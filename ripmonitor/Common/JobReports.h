@@ -9,7 +9,8 @@
 // refusal that names the error reported before it says it once), each on
 // one line, joined with "; ". Warnings (a ticket element the engine does not
 // read, with its line) follow: the first kShownWarnings of them, and how
-// many more there were.
+// many more there were, those the engine counted without telling them
+// included (its line "<n> more warnings are not shown" counts n).
 
 #include <QString>
 #include <QStringList>

@@ -53,7 +53,7 @@ QNQueue::QNQueue(const QString& queueFile, const QString& legacyQueueFile)
     connect(&m_Worker, &QRipMonitorWorker::progressChanged, this, &QNQueue::OnProgressionChanged);
     connect(&m_Worker, &QRipMonitorWorker::pageChanged, this, &QNQueue::OnCurrentPageChanged);
     connect(&m_Worker, &QRipMonitorWorker::ticketError, this, &QNQueue::OnTicketError);
-    connect(&m_Worker, &QRipMonitorWorker::ticketWarning, this, &QNQueue::OnTicketWarning);
+    connect(&m_Worker, &QRipMonitorWorker::warningsWaiting, this, &QNQueue::OnWarningsWaiting);
     connect(&m_Worker, &QRipMonitorWorker::outputChosen, this, [this](int id, const QString& output) {
         const int row = FindRowById(id);
         if (row >= 0)

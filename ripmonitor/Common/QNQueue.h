@@ -182,6 +182,17 @@ public:
     // job names it now (`made`), and its folders made. False with the reason.
     static bool PrepareHotFolderOutput(const QString& outputFile, bool made, QString& refusal);
     static int ErrorHandlerFn(int code, const char* text, void* user);
+    // While it lives, the loads that this thread makes to name outputs stop
+    // once `stopped` answers true (the worker's Cancel): one for a scope.
+    class TOutputLoadStop {
+    public:
+        explicit TOutputLoadStop(std::function<bool()> stopped);
+        ~TOutputLoadStop();
+        TOutputLoadStop(const TOutputLoadStop&) = delete;
+        TOutputLoadStop& operator=(const TOutputLoadStop&) = delete;
+        // The engine's stop callback of those loads (its data unused).
+        static int Ask(void*);
+    };
     // The last engine error seen, written by several threads under a lock.
     static void SetLastError(int code, const QString& text);
     static int LastError(QString* text = nullptr);
@@ -209,9 +220,10 @@ public slots:
     // An error of the engine about a job: the row's message tells all of
     // the run's errors and warnings so far (JobReports.h), the cause first.
     void OnTicketError(int id, int nError, QString sErrorDescription, const QString& fileName);
-    // A warning of the engine about a running job: said on standard error
-    // and in the job's row.
-    void OnTicketWarning(int id, const QString& text, const QString& fileName);
+    // The engine's warnings about a running job that came since the last
+    // batch: said on standard error and in the job's row, with one update of
+    // the row for the batch.
+    void OnWarningsWaiting(int id);
     // Cancels the first selected row when it runs: the engine is asked to
     // stop the job, and the row says "Cancelled" once the worker has come
     // back from the engine; then the next ticket runs.

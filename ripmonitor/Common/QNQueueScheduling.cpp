@@ -72,6 +72,28 @@ int QNQueue::LastError(QString* text)
     return gLastError;
 }
 
+namespace {
+
+thread_local const std::function<bool()>* tOutputLoadStop = nullptr;
+
+} // namespace
+
+QNQueue::TOutputLoadStop::TOutputLoadStop(std::function<bool()> stopped)
+{
+    tOutputLoadStop = new std::function<bool()>(std::move(stopped));
+}
+
+QNQueue::TOutputLoadStop::~TOutputLoadStop()
+{
+    delete tOutputLoadStop;
+    tOutputLoadStop = nullptr;
+}
+
+int QNQueue::TOutputLoadStop::Ask(void*)
+{
+    return tOutputLoadStop && (*tOutputLoadStop)() ? 1 : 0;
+}
+
 int QNQueue::ErrorHandlerFn(int code, const char* text, void*)
 {
     // The worker's own job tells the warnings; this one only asks the output.
@@ -140,7 +162,7 @@ int QNQueue::DeriveOutputParts(const QString& jobFile, const QString& ripSetting
 {
     parts = TOutputParts();
     const auto& engine = qelripmonitor::Engine();
-    if (!engine.CreateJob)
+    if (!engine.CreateJobStoppable)
         return -1;
     // What the engine reports from here on is about this ticket alone.
     SetLastError(0, QString());
@@ -153,9 +175,11 @@ int QNQueue::DeriveOutputParts(const QString& jobFile, const QString& ripSetting
         const QByteArray settings = EngineText(QDir::toNativeSeparators(ripSettingsFile));
         // The job's refactor resolves its sources: a job from the hot folder
         // reads none outside its source folders, not even to name its output.
-        void* handle = engine.CreateJob(job.constData(), settings.constData(), nullptr, 0, ErrorHandlerFn,
-                                        sources ? &qelripmonitor::TSourceConfinement::Handler : nullptr,
-                                        nullptr, sources);
+        // Stoppable: the worker's Cancel reaches this load as it does the job's.
+        void* handle =
+            engine.CreateJobStoppable(job.constData(), settings.constData(), nullptr, 0, ErrorHandlerFn,
+                                      sources ? &qelripmonitor::TSourceConfinement::Handler : nullptr,
+                                      nullptr, sources, &TOutputLoadStop::Ask);
         // A file the ticket names may be refused while it loads (a
         // transform's file is checked then): the refusal is the reason.
         if (!handle && sources && !sources->Refusal().isEmpty()) {
@@ -435,14 +459,17 @@ void QNQueue::OnTicketError(int id, int nError, QString sErrorDescription, const
     Serialize();
 }
 
-void QNQueue::OnTicketWarning(int id, const QString& text, const QString&)
+void QNQueue::OnWarningsWaiting(int id)
 {
-    qWarning("qelRipMonitor: %s", qPrintable(text));
+    const QStringList texts = m_Worker.TakeWarnings();
+    if (texts.isEmpty())
+        return;
+    qWarning("qelRipMonitor: %s", qPrintable(texts.join(QLatin1String("\nqelRipMonitor: "))));
     const auto run = m_Runs.find(id);
     const int row = FindRowById(id);
     if (run == m_Runs.end() || row < 0)
         return;
-    run->reports.warnings << text;
+    run->reports.warnings << texts;
     if (!run->refused && !run->cancelled)
         SetCell(row, kColMessage, run->reports.Message());
 }

@@ -39,11 +39,40 @@ int ErrorHandler_fn(int code, const char* text, void* user)
         return 0;
     auto* worker = static_cast<QRipMonitorWorker*>(user);
     const QString said = text ? QString::fromUtf8(text) : QString();
-    if (code == kQelREWarning)
-        emit worker->ticketWarning(worker->GetJobID(), said, worker->GetJobFileName());
-    else
+    if (code != kQelREWarning) {
         worker->OnError(code, said);
+        return 0;
+    }
+    emit worker->ticketWarning(worker->GetJobID(), said, worker->GetJobFileName());
+    bool first = false;
+    {
+        const std::lock_guard<std::mutex> lock(worker->_warningLock);
+        first = worker->_warnings.isEmpty();
+        worker->_warnings << said;
+    }
+    if (first)
+        emit worker->warningsWaiting(worker->GetJobID());
     return 0;
+}
+
+int StopLoad(void* user)
+{
+    auto* worker = static_cast<QRipMonitorWorker*>(user);
+    if (!worker)
+        return 0;
+    if (worker->_loadSeam && !worker->_loadSeamCalled) {
+        worker->_loadSeamCalled = true;
+        worker->_loadSeam();
+    }
+    return worker->AbortRequested() ? 1 : 0;
+}
+
+QStringList QRipMonitorWorker::TakeWarnings()
+{
+    const std::lock_guard<std::mutex> lock(_warningLock);
+    QStringList taken;
+    taken.swap(_warnings);
+    return taken;
 }
 
 void FlushContainer(const QString& jobFile)
@@ -77,6 +106,10 @@ void QRipMonitorWorker::Reset()
         _abortRequested = false;
     }
     _previewCondition = nullptr;
+    {
+        const std::lock_guard<std::mutex> lock(_warningLock);
+        _warnings.clear();
+    }
     SetCurrentInstance(nullptr);
     _jobID = -1;
 }
@@ -149,8 +182,15 @@ int QRipMonitorWorker::RunJob()
     QString outputFile = _outputFileName;
     if (outputFile.isEmpty()) {
         QString refusal;
-        const int chosen = QNQueue::ChooseOutputFileName(_jobFileName, _ripSettingsFileName, _hotFolderOutput,
-                                                         _sources.get(), outputFile, refusal);
+        int chosen = -1;
+        {
+            const QNQueue::TOutputLoadStop stop([this] { return AbortRequested(); });
+            chosen = QNQueue::ChooseOutputFileName(_jobFileName, _ripSettingsFileName, _hotFolderOutput,
+                                                   _sources.get(), outputFile, refusal);
+        }
+        // Stopped while its output was named: no job, no error of its own.
+        if (AbortRequested())
+            return -1;
         if (chosen == -2) {
             emit outputRefused(_jobID, refusal);
             return -1;
@@ -168,8 +208,11 @@ int QRipMonitorWorker::RunJob()
         return -1;
     const QByteArray ticket = EngineText(QDir::toNativeSeparators(_jobFileName));
     const QByteArray settings = EngineText(QDir::toNativeSeparators(_ripSettingsFileName));
-    void* job = engine.CreateJob(ticket.constData(), settings.constData(), nullptr, 0, ErrorHandler_fn,
-                                 fromHotFolder ? &TWorkerSources::Handler : nullptr, nullptr, this);
+    // Made stoppable: a Cancel while the ticket loads stops the load.
+    _loadSeamCalled = false;
+    void* job = engine.CreateJobStoppable(ticket.constData(), settings.constData(), nullptr, 0,
+                                          ErrorHandler_fn, fromHotFolder ? &TWorkerSources::Handler : nullptr,
+                                          nullptr, this, &::StopLoad);
     if (!job) {
         // Refused while the ticket loaded: the refusal is the row's reason.
         if (_sources && !_sources->Refusal().isEmpty())

@@ -72,6 +72,13 @@ public:
     // none. Until the next Reset.
     void Abort();
     bool AbortRequested() const;
+    // For tests: called on the engine's thread the first time the engine,
+    // loading the job's ticket, asks whether to stop (a test interrupts the
+    // load at that very point). Set only while the thread is idle.
+    void SetLoadSeamForTests(std::function<void()> seam) { _loadSeam = std::move(seam); }
+    // The warnings that came since the last call, in order: the window takes
+    // them as a batch when warningsWaiting tells it some came.
+    QStringList TakeWarnings();
     // For tests: called on the engine's thread as the engine starts each
     // page of a job of several pages, before the page is made; the job waits
     // for it (a test changes what the job reads at that very point). Set
@@ -94,6 +101,10 @@ signals:
     // What the engine warns of while the job goes on (a ticket element it
     // does not read, named with its line).
     void ticketWarning(int id, const QString& text, const QString& fileName);
+    // Warnings wait to be taken (TakeWarnings): sent once as the first of a
+    // batch comes, so that a job's warnings cost the window one update for
+    // as many as came meanwhile, not one each.
+    void warningsWaiting(int id);
     // The output the ticket names, asked on this thread for a job queued
     // without one.
     void outputChosen(int id, const QString& output);
@@ -128,6 +139,16 @@ private:
     int _jobID = -1;
     std::function<void(int page)> _pageSeam;
     std::function<void(int percent)> _progressSeam;
+    std::function<void()> _loadSeam;
+    bool _loadSeamCalled = false;
+    QStringList _warnings;
+    std::mutex _warningLock;
+
+    friend int ErrorHandler_fn(int code, const char* text, void* user);
+    // The engine's question while it loads the worker's ticket: non-zero once
+    // the job is to stop (Cancel, the monitor's end, a signal).
+    int StopLoad(void* user);
+    friend int StopLoad(void* user);
     // A standard mutex: the hand-off of the handle between the worker and
     // the thread that aborts is then seen by the thread sanitizer too.
     mutable std::mutex _instanceLock;

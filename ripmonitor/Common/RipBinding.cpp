@@ -32,7 +32,9 @@ bool BindEngine(QLibrary& l, QString& e)
            Resolve(l, "qelRE_DoneLibrary", t.DoneLibrary, e) &&
            Resolve(l, "qelRE_SetActiveThreads", t.SetActiveThreads, e) &&
            Resolve(l, "qelRE_SetJobLimits", t.SetJobLimits, e) &&
-           Resolve(l, "qelRE_CreateJob", t.CreateJob, e) && Resolve(l, "qelRE_CloseJob", t.CloseJob, e) &&
+           Resolve(l, "qelRE_CreateJob", t.CreateJob, e) &&
+           Resolve(l, "qelRE_CreateJobStoppable", t.CreateJobStoppable, e) &&
+           Resolve(l, "qelRE_CloseJob", t.CloseJob, e) &&
            Resolve(l, "qelRE_ExportToDisk", t.ExportToDisk, e) &&
            Resolve(l, "qelRE_SetProgressCB", t.SetProgressCB, e) &&
            Resolve(l, "qelRE_SetPageProgressCB", t.SetPageProgressCB, e) &&

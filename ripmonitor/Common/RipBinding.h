@@ -25,6 +25,7 @@ struct TRipEngineFunctions {
     decltype(&qelRE_SetActiveThreads) SetActiveThreads = nullptr;
     decltype(&qelRE_SetJobLimits) SetJobLimits = nullptr;
     decltype(&qelRE_CreateJob) CreateJob = nullptr;
+    decltype(&qelRE_CreateJobStoppable) CreateJobStoppable = nullptr;
     decltype(&qelRE_CloseJob) CloseJob = nullptr;
     decltype(&qelRE_ExportToDisk) ExportToDisk = nullptr;
     decltype(&qelRE_SetProgressCB) SetProgressCB = nullptr;

@@ -57,3 +57,12 @@ TEST(JobReports, WarningsAreCountedAndTheFirstShown)
     reports.errors = QStringList{"Export failed\n"};
     EXPECT_EQ(reports.Message(), "Export failed; 4 warnings: w1; w2; w3; and 1 more");
 }
+
+TEST(JobReports, TheWarningsTheEngineCountedWithoutTellingThemCountToo)
+{
+    TJobReports reports;
+    reports.warnings = QStringList{"w1", "w2", "w3", "w4", "900 more warnings are not shown"};
+    EXPECT_EQ(reports.CompletedMessage(), "Completed with 904 warnings: w1; w2; w3; and 901 more");
+    reports.warnings = QStringList{"w1", "1 more warning is not shown"};
+    EXPECT_EQ(reports.CompletedMessage(), "Completed with 2 warnings: w1; and 1 more");
+}

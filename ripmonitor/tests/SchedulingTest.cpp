@@ -34,6 +34,27 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return ended.count() > 0; }));
     }
     static QString State(const QNQueue& queue, int row) { return queue.Text(row, QNQueue::kColState); }
+    // Gone before the queue, which waits for the worker: a lost abort ends
+    // the test, not the program.
+    struct TAbortAtEnd {
+        QNQueue& queue;
+        ~TAbortAtEnd() { queue.Worker().Abort(); }
+    };
+    // Starts the first waiting row and cancels it once the scripted engine
+    // holds it.
+    static void CancelWhileHeld(QNQueue& queue, int row)
+    {
+        queue.OnTimeOut();
+        ASSERT_TRUE(WaitFor([&] { return State(queue, row) == "Running"; }));
+        ASSERT_TRUE(WaitFor([] { return monitortest::FakeHolding() == 1; }));
+        QItemSelectionModel selection(queue.GetModel());
+        Select(selection, row);
+        queue.OnKill(&selection);
+    }
+    // Queues a ticket whose load runs until it is told to stop, with its
+    // output named or not, cancels it while it loads and checks that the
+    // load stopped and the next ticket ran.
+    void CancelWhileTheTicketLoads(bool named);
     static void Select(QItemSelectionModel& selection, int row)
     {
         selection.select(selection.model()->index(row, 0),
@@ -278,26 +299,54 @@ TEST_F(Scheduling, ACancelledRowSaysCancelledOnlyOnceTheWorkerIsFreeAndTheNextTi
 TEST_F(Scheduling, ACancelAskedWhileTheJobIsOpenedStopsIt)
 {
     QNQueue queue;
-    // Gone before the queue, which waits for the worker: a lost abort ends
-    // the test, not the program.
-    struct TAbortAtEnd {
-        QNQueue& queue;
-        ~TAbortAtEnd() { queue.Worker().Abort(); }
-    } abortAtEnd{queue};
+    const TAbortAtEnd abortAtEnd{queue};
     const monitortest::TFakeRelease release;
     const int row = Queue(queue, Ticket("opening.xml", "slow=\"600\" holdcreate=\"1\""), {}, Path("opening.tif"));
     QSignalSpy ended(&queue, &QNQueue::endJob);
-    queue.OnTimeOut();
-    ASSERT_TRUE(WaitFor([&] { return State(queue, row) == "Running"; }));
-    ASSERT_TRUE(WaitFor([] { return monitortest::FakeHolding() == 1; }));
-    QItemSelectionModel selection(queue.GetModel());
-    Select(selection, row);
-    queue.OnKill(&selection);
+    ASSERT_NO_FATAL_FAILURE(CancelWhileHeld(queue, row));
     monitortest::ReleaseFake();
     ASSERT_TRUE(WaitFor([&] { return ended.count() == 1; })) << "the export did not stop";
     EXPECT_EQ(State(queue, row), "Cancelled");
     EXPECT_EQ(FakeState().aborts, 1);
     EXPECT_FALSE(QFile::exists(Path("opening.tif")));
+}
+
+// A cancel while the engine loads the ticket reaches the load, which stops
+// and makes no job: the row is cancelled and the next ticket runs, with no
+// wait for the load to end by itself; so does the load that names the
+// output of a row queued without one.
+void Scheduling::CancelWhileTheTicketLoads(bool named)
+{
+    {
+        QNQueue queue;
+        const TAbortAtEnd abortAtEnd{queue};
+        // Released at the end: a load that never heard the cancel ends the
+        // test, not the program.
+        const monitortest::TFakeRelease release;
+        const std::string name = named ? "loading.xml" : "loading-unnamed.xml";
+        const int row =
+            Queue(queue, Ticket(name, "loadstop=\"1\""), {}, named ? Path("loading.tif") : QString());
+        const int next = Queue(queue, Ticket(named ? "next.xml" : "next-unnamed.xml"), {}, Path("next.tif"));
+        QSignalSpy ended(&queue, &QNQueue::endJob);
+        ASSERT_NO_FATAL_FAILURE(CancelWhileHeld(queue, row));
+        ASSERT_TRUE(WaitFor([&] { return ended.count() == 1; })) << "the load did not stop";
+        EXPECT_EQ(State(queue, row), "Cancelled");
+        EXPECT_EQ(queue.Text(row, QNQueue::kColMessage), "Cancelled by user");
+        EXPECT_EQ(FakeState().openJobs, 0);
+        EXPECT_FALSE(QFile::exists(Path("loading.tif")));
+        queue.OnTimeOut();
+        ASSERT_TRUE(WaitFor([&] { return State(queue, next) == "Completed"; }));
+    }
+}
+
+TEST_F(Scheduling, ACancelWhileTheTicketLoadsStopsTheLoad)
+{
+    CancelWhileTheTicketLoads(true);
+}
+
+TEST_F(Scheduling, ACancelWhileTheTicketLoadsToNameItsOutputStopsTheLoad)
+{
+    CancelWhileTheTicketLoads(false);
 }
 
 // The end of the monitor asks the running job to stop; once the worker is

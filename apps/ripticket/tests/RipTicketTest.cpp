@@ -501,6 +501,57 @@ TEST_F(RipTicket, AnInterruptStopsAPageThatNeverEndsAndTheRunSaysSo)
     }
 }
 
+// An interrupt while the ticket loads stops the load there: the run says it
+// was interrupted, exits with 128 and the signal, and tells none of what
+// the rest of the ticket would have warned of. Before, the load ran to its
+// end whatever came, for as long as the ticket made it last.
+// A ticket of one empty page whose Output holds `count` misspelt values.
+std::string MisspeltValues(int count)
+{
+    std::string body = "<Job><Layout><Page Id=\"1\" Width=\"10\" Height=\"10\" Units=\"points\"/></Layout>\n"
+                       "<Output ResolutionX=\"72\" ResolutionY=\"72\">\n";
+    for (int i = 0; i < count; ++i)
+        body += "<Resolutin>72</Resolutin>\n";
+    return body + "</Output></Job>\n";
+}
+
+TEST_F(RipTicket, AnInterruptWhileTheTicketLoadsStopsTheLoad)
+{
+    const std::string ticket = dir.write("long.xml", MisspeltValues(2000));
+    for (const auto& [signal, name] : {std::pair{SIGINT, "SIGINT"}, std::pair{SIGTERM, "SIGTERM"}}) {
+        const fs::path output = dir.path() / "long.tif";
+        TRunningTicket run(
+            {ticket, "-o", output.string()},
+            {{{"QEL_PLATFORM_ROOT", Root().string()}, {"QELRIPTICKET_TEST_HOLD_LOAD", "1"}}, {}});
+        ASSERT_GT(run.Pid(), 0);
+        ASSERT_TRUE(run.WaitForError("qelRipTicket: the ticket loads")) << run.err;
+        ASSERT_EQ(::kill(run.Pid(), signal), 0);
+        const qeltest::ProgramRun ended = run.Finish();
+        EXPECT_EQ(ended.exitStatus, 128 + signal) << name << ": " << ended.err;
+        EXPECT_NE(ended.err.find("qelRipTicket: " + ticket + ": interrupted by " + name), std::string::npos)
+            << ended.err;
+        EXPECT_EQ(ended.err.find("Resolutin"), std::string::npos) << ended.err;
+        EXPECT_FALSE(fs::exists(output)) << name;
+    }
+}
+
+// A ticket's warnings are told up to the engine's bound, then counted in one
+// line.
+TEST_F(RipTicket, WarningsBeyondTheBoundAreCountedInOneLine)
+{
+    const std::string ticket = dir.write("many.xml", MisspeltValues(1000));
+    const fs::path output = dir.path() / "many.tif";
+    // A page of no objects: the job fails as it is made, after its load.
+    const qeltest::ProgramRun run = RunTicket({ticket, "-o", output.string()}, Root());
+    ASSERT_TRUE(run.started);
+    size_t told = 0;
+    for (size_t at = run.err.find("is not one the engine reads"); at != std::string::npos;
+         at = run.err.find("is not one the engine reads", at + 1))
+        ++told;
+    EXPECT_EQ(told, 100u);
+    EXPECT_NE(run.err.find("qelRipTicket: 900 more warnings are not shown\n"), std::string::npos) << run.err;
+}
+
 // The folder of a run that was killed goes when the next run starts the
 // engine; that of a run still going stays.
 TEST_F(RipTicket, AKilledRunsTemporaryFolderGoesAtTheNextStart)

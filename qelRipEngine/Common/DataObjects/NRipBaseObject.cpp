@@ -4,6 +4,7 @@
 #include "NException.h"
 #include "NRipBasePtr.h"
 #include "NXML.h"
+#include "QelReadStop.h"
 #include "QelVImage.h"
 
 #include <strings.h>
@@ -168,6 +169,11 @@ NRipBaseObject& NRipBaseObject::operator=(const NRipBaseObject& other)
 int32_t NRipBaseObject::_load(NDataContainer* container)
 {
     if (!container)
+        return -1;
+    // A load told to stop (its job's Cancel) reads nothing more: each
+    // element after it fails at once, and the call that loads the job
+    // reports the cancellation once.
+    if (qelxml::TReadStop::Stopped())
         return -1;
     try {
         NDataContainer* copy = cloneOf(*container);

@@ -55,16 +55,15 @@ int32_t NRipDictionaryElement::SetData(NDataContainer* container)
     return HandledOr<int32_t>(-1, [&]() -> int32_t {
         NDataContainer* loaded = _getById(kLoaded);
         const std::string root = loaded->GetMainKey();
-        NDataContainerArray children;
-        loaded->GetObjectsForKey(root, children);
+        // A copy of one child at a time: a ticket may hold many.
         std::vector<std::string> keys;
-        for (NDataContainer* child : children) {
-            const std::string key = child->GetMainKey();
+        loaded->ForEachObjectForKey(root, [&](NDataContainer& child) {
+            const std::string key = child.GetMainKey();
             NString value;
-            value.Assign(child->GetMainValue(), NString::kEncodingUTF8);
+            value.Assign(child.GetMainValue(), NString::kEncodingUTF8);
             _entries.SetObjectForKey(key, value);
             keys.push_back(key);
-        }
+        });
         if (!keys.empty())
             loaded->RemoveObjectForKey(root, keys);
         return 0;

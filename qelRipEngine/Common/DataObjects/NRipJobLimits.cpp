@@ -85,19 +85,27 @@ int64_t countMembers(NDataContainer& data, const std::string& key)
 {
     int64_t count = 0;
     const std::vector<std::string> names = childNames(data, key);
-    for (size_t i = 0; i < names.size(); ++i) {
-        if (same(names[i], "Object")) {
+    const auto isGroup = [](const std::string& name) {
+        return same(name, "Conditional") || same(name, "Repetition");
+    };
+    for (const std::string& name : names)
+        if (same(name, "Object"))
             count = PlusObjects(count, 1);
-        } else if (same(names[i], "Conditional") || same(names[i], "Repetition")) {
-            NXML group;
-            if (!data.GetObjectForKey(key, group, static_cast<int32_t>(i)))
-                continue;
-            const int64_t held = countMembers(group, group.GetMainKey());
-            // A count left to variables counts once here; the refactor that
-            // resolves it counts the rest (NRipJob::CountMadeObjects).
-            const int64_t copies = same(names[i], "Repetition") ? WrittenCopies(group) : 1;
-            count = PlusObjects(count, TimesObjects(held, copies < 0 ? 1 : copies));
-        }
+    if (std::none_of(names.begin(), names.end(), isGroup))
+        return count;
+    // The groups copied in one walk: asking for each by its index would walk
+    // the children from the first every time.
+    NDataContainerArray children;
+    data.GetObjectsForKey(key, children);
+    for (NDataContainer* group : children) {
+        const std::string name = group->GetMainKey();
+        if (!isGroup(name))
+            continue;
+        const int64_t held = countMembers(*group, name);
+        // A count left to variables counts once here; the refactor that
+        // resolves it counts the rest (NRipJob::CountMadeObjects).
+        const int64_t copies = same(name, "Repetition") ? WrittenCopies(*group) : 1;
+        count = PlusObjects(count, TimesObjects(held, copies < 0 ? 1 : copies));
     }
     return count;
 }
@@ -167,16 +175,14 @@ void CheckPageSize(const std::string& page, double width, double height, int32_t
 
 int64_t CountTicketObjects(NDataContainer& layout)
 {
-    const std::string key = layout.GetMainKey();
-    const std::vector<std::string> names = childNames(layout, key);
+    // The pages in one walk: asking for each by its index would walk the
+    // layout's children from the first every time.
+    NDataContainerArray pages;
+    layout.GetObjectsForKey(layout.GetMainKey(), pages);
     int64_t count = 0;
-    for (size_t i = 0; i < names.size(); ++i) {
-        if (!same(names[i], "Page"))
-            continue;
-        NXML page;
-        if (layout.GetObjectForKey(key, page, static_cast<int32_t>(i)))
-            count += countMembers(page, page.GetMainKey() + ".Objects");
-    }
+    for (NDataContainer* page : pages)
+        if (same(page->GetMainKey(), "Page"))
+            count = PlusObjects(count, countMembers(*page, page->GetMainKey() + ".Objects"));
     return count;
 }
 

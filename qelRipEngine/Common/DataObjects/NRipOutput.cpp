@@ -259,17 +259,16 @@ int32_t NRipOutput::_load(NDataContainer* data)
         // ignores case) and also stays a value.
         loaded->RemoveObjectForKey(root, handled);
 
-        NDataContainerArray rest;
-        loaded->GetObjectsForKey(root, rest);
+        // A copy of one child at a time: a ticket may hold many.
         std::vector<std::string> keys;
-        for (NDataContainer* child : rest) {
-            const std::string key = child->GetMainKey();
-            _values[kLoaded].SetObjectForKey(key, NString(child->GetMainValue(), kUTF8));
+        loaded->ForEachObjectForKey(root, [&](NDataContainer& child) {
+            const std::string key = child.GetMainKey();
+            _values[kLoaded].SetObjectForKey(key, NString(child.GetMainValue(), kUTF8));
             keys.push_back(key);
             std::string collate;
-            if (same(key, "Copies") && child->GetMainAttributeByName("collate", collate))
+            if (same(key, "Copies") && child.GetMainAttributeByName("collate", collate))
                 _values[kLoaded].SetObjectForKey("collate", NString(collate, kUTF8));
-        }
+        });
         if (!keys.empty())
             loaded->RemoveObjectForKey(root, keys);
         return Validate(kLoaded);

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
+#include <strings.h>
 #include <vector>
 
 NIMPLEMENT_DYNAMIC(NRipSources, NRipPlainElement)
@@ -16,6 +18,7 @@ NIMPLEMENT_DYNAMIC(NRipSources, NRipPlainElement)
 namespace {
 
 constexpr int32_t kUTF8 = NString::kEncodingUTF8;
+constexpr const char* kSourceElement = "Source";
 
 bool IsWord(const NString& text, std::initializer_list<const char*> words)
 {
@@ -23,6 +26,11 @@ bool IsWord(const NString& text, std::initializer_list<const char*> words)
 }
 
 } // namespace
+
+NRipChildRead NRipSources::ReadsElement(const std::string& name)
+{
+    return strcasecmp(name.c_str(), kSourceElement) == 0 ? NRipChildRead::kEach : NRipChildRead::kUnread;
+}
 
 NRipSources::NRipSources() : NRipPlainElement(kMainKey, nullptr)
 {
@@ -116,19 +124,22 @@ int32_t NRipSources::SetData(NDataContainer* container)
         const std::string root = loaded->GetMainKey();
         NDataContainerArray children;
         loaded->GetObjectsForKey(root, children);
-        std::vector<std::string> names;
+        // A "Source" in any letter case is a source; any other child (a
+        // misspelt one above all) is no file of the job: the ticket's check
+        // warns of it, and the copy keeps it as it keeps any element it
+        // does not read.
+        std::set<std::string> spelled;
         for (NDataContainer* child : children) {
+            const std::string name = child->GetMainKey();
+            if (ReadsElement(name) == NRipChildRead::kUnread)
+                continue;
             PushBack(new NRipSource(child, ParentURL(), this, _callback, _callbackData));
-            names.push_back(child->GetMainKey());
+            spelled.insert(name);
         }
-        // The sources own their XML, whatever their element's name, so each
-        // is written once on save; the copy keeps the element's attributes.
-        std::vector<std::string> spelled;
-        for (const std::string& name : names)
-            if (std::find(spelled.begin(), spelled.end(), name) == spelled.end())
-                spelled.push_back(name);
+        // The sources own their XML, so each is written once on save; the
+        // copy keeps the element's attributes.
         if (!spelled.empty())
-            loaded->RemoveObjectForKey(root, spelled);
+            loaded->RemoveObjectForKey(root, std::vector<std::string>(spelled.begin(), spelled.end()));
         return 0;
     } catch (const std::exception& exc) {
         HandleCaught(exc);

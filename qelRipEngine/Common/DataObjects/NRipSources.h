@@ -1,8 +1,9 @@
 #pragma once
 
-// The element "Sources": the job's sources, one NRipSource per child in
-// document order, each owning its own XML (the loaded copy keeps the
-// element's attributes and other children). Saving leaves out a source whose
+// The element "Sources": the job's sources, one NRipSource per "Source"
+// child (in any letter case) in document order, each owning its own XML (the
+// loaded copy keeps the element's attributes and other children, which are
+// not read). Saving leaves out a source whose
 // "Temporay" is any text but a false word; export skips only those marked
 // with a true word. Refactoring needs an "Id" on every source ("Source ID
 // not found") and stops at the first source that does not resolve.
@@ -24,8 +25,8 @@ class NRipSources : public NRipPlainElement {
     NDECLARE_DYNAMIC(NRipSources)
 public:
     static constexpr const char* kMainKey = "Sources";
-    // Every child is a source, whatever its name.
-    static NRipChildRead ReadsElement(const std::string&) { return NRipChildRead::kEach; }
+    // Each "Source" child, in any letter case, is a source; no other child is read.
+    static NRipChildRead ReadsElement(const std::string& name);
     // The most bytes of a resource's answer that count.
     static constexpr unsigned long kMaxAnswer = 20247;
 

@@ -6,7 +6,7 @@
 // reads is checked against the list its reader loads with (the elements'
 // ReadsElement, the transform registry for a "Transformations" list):
 //   Job: its children (the first of a name; a later one is told too);
-//   Sources: every child is a source; Source: its "Data";
+//   Sources: its "Source"s; Source: its "Data";
 //   Layout: its "Page"s; Page: "Objects", "RapportInfo", "Transformations";
 //   Objects, Conditional, Repetition: "Object", "Conditional", "Repetition";
 //   Object: "Transformations", "SourceSize", "SourceOffset", "RapportInfo";

@@ -1,5 +1,5 @@
 // A scripted stand-in of the RIP engine bundle for the monitor's tests: it
-// exports the engine's 18 names and plays each job as its ticket says. A
+// exports the engine's 19 names and plays each job as its ticket says. A
 // ticket is an XML file whose root element Job carries the script in its
 // attributes: output, folder and format (what qelRE_GetJobOutputFileName
 // answers), pages (default 1), progress (the percentage reported for each
@@ -8,7 +8,9 @@
 // fails), slow (seconds the export runs unless aborted), hold ("1": an
 // aborted export returns only once the test calls fakeRE_Release, as an
 // engine busy in a source does), holdcreate ("1": the job is made only
-// once the test calls fakeRE_Release), preview ("fail": no picture) and previewms
+// once the test calls fakeRE_Release), loadstop ("1": a stoppable creation
+// loads until its stop answers non-zero, then fails with the cancellation,
+// and a plain one holds as holdcreate does), preview ("fail": no picture) and previewms
 // (milliseconds a preview takes). Error reports go to the earliest
 // registration of the process, as the engine's do. fakeRE_State tells the
 // tests what the monitor asked; fakeRE_Holding how many aborted exports
@@ -236,9 +238,22 @@ QEL_RE_API int qelRE_SetJobLimits(double maxPagePixels, double maxPageBytes, lon
     return 0;
 }
 
-QEL_RE_API void* qelRE_CreateJob(const char* job, const char*, const char*, unsigned,
-                                 qelRE_ErrorHandlerCB callback, qelRE_SourceHandlerCB,
-                                 qelRE_ColorSubstitutionCB, void* userData)
+QEL_RE_API void* qelRE_CreateJobStoppable(const char* job, const char* settings, const char* scheme,
+                                          unsigned flags, qelRE_ErrorHandlerCB callback,
+                                          qelRE_SourceHandlerCB sources, qelRE_ColorSubstitutionCB colours,
+                                          void* userData, qelRE_StopCB stop);
+
+QEL_RE_API void* qelRE_CreateJob(const char* job, const char* settings, const char* scheme, unsigned flags,
+                                 qelRE_ErrorHandlerCB callback, qelRE_SourceHandlerCB sources,
+                                 qelRE_ColorSubstitutionCB colours, void* userData)
+{
+    return qelRE_CreateJobStoppable(job, settings, scheme, flags, callback, sources, colours, userData,
+                                    nullptr);
+}
+
+QEL_RE_API void* qelRE_CreateJobStoppable(const char* job, const char*, const char*, unsigned,
+                                          qelRE_ErrorHandlerCB callback, qelRE_SourceHandlerCB,
+                                          qelRE_ColorSubstitutionCB, void* userData, qelRE_StopCB stop)
 {
     std::list<TRegistration>::iterator mine;
     {
@@ -255,7 +270,27 @@ QEL_RE_API void* qelRE_CreateJob(const char* job, const char*, const char*, unsi
         gRegistrations.erase(mine);
         return nullptr;
     }
-    if (Attribute(ticket, "holdcreate") == "1") {
+    if (Attribute(ticket, "loadstop") == "1" && stop) {
+        // A load of elements without end, each asking whether to stop, as
+        // the engine's does; the test's release ends it too.
+        std::unique_lock<std::mutex> hold(gHoldLock);
+        ++gHolding;
+        bool stopped = false;
+        while (!gReleased && !(stopped = stop(userData) != 0)) {
+            hold.unlock();
+            std::this_thread::yield();
+            hold.lock();
+        }
+        --gHolding;
+        hold.unlock();
+        if (stopped) {
+            Report(103, "Process cancelled\n");
+            std::lock_guard<std::mutex> lock(gLock);
+            gRegistrations.erase(mine);
+            return nullptr;
+        }
+    }
+    if (Attribute(ticket, "holdcreate") == "1" || (Attribute(ticket, "loadstop") == "1" && !stop)) {
         std::unique_lock<std::mutex> hold(gHoldLock);
         ++gHolding;
         gHoldWake.wait(hold, [] { return gReleased; });

@@ -1,0 +1,74 @@
+// A ticket of N elements inside its Output that no reader knows, loaded as
+// the engine loads it (the text parsed into the job's document, the job's
+// elements read from it), beside a plain parse of the same text into a DOM
+// by the XML library the engine uses, in the same run. The load's time grows
+// with N as the parse's does; each case prints its peak memory (the
+// resident high-water mark of the case).
+//
+// Smallest case: --benchmark_filter=/10000$
+
+#include "NRipJob.h"
+#include "NXML.h"
+#include "PeakMemory.h"
+
+#include <Poco/AutoPtr.h>
+#include <Poco/DOM/DOMParser.h>
+#include <Poco/DOM/Document.h>
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+namespace {
+
+std::string ticket(int64_t unread)
+{
+    std::string text = "<Job><Layout><Page Id=\"1\" Width=\"10\" Height=\"10\" Units=\"points\"/></Layout>\n"
+                       "<Output ResolutionX=\"72\" ResolutionY=\"72\">\n";
+    for (int64_t i = 0; i < unread; ++i)
+        text += "  <Resolutin>72</Resolutin>\n";
+    return text + "</Output></Job>\n";
+}
+
+void peak(benchmark::State& state, const std::string& text)
+{
+    state.counters["peak_MB"] = qelbench::PeakSinceResetMB();
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+
+void BM_TicketLoad(benchmark::State& state)
+{
+    const std::string text = ticket(state.range(0));
+    qelbench::ResetPeak();
+    for (auto _ : state) {
+        NXML xml;
+        if (!xml.SetAsString(text)) {
+            state.SkipWithError("the ticket did not parse");
+            return;
+        }
+        NRipJob job(NPath(), nullptr, nullptr, nullptr);
+        if (job.SetData(&xml) != 0) {
+            state.SkipWithError("the ticket did not load");
+            return;
+        }
+        benchmark::ClobberMemory();
+    }
+    peak(state, text);
+}
+
+void BM_PlainParse(benchmark::State& state)
+{
+    const std::string text = ticket(state.range(0));
+    qelbench::ResetPeak();
+    for (auto _ : state) {
+        Poco::XML::DOMParser parser;
+        Poco::AutoPtr<Poco::XML::Document> document = parser.parseString(text);
+        benchmark::DoNotOptimize(document.get());
+    }
+    peak(state, text);
+}
+
+BENCHMARK(BM_TicketLoad)->Arg(10000)->Arg(40000)->Arg(80000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainParse)->Arg(10000)->Arg(40000)->Arg(80000)->Unit(benchmark::kMillisecond);
+
+} // namespace
