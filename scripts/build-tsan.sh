@@ -158,4 +158,4 @@ done
 names+=(TsanPlantedRace)
 pattern=$(printf '%s\n' "${names[@]}" | sort -u | paste -sd '|')
 excluded=$(printf '%s\n' "${left_out[@]}" | sed 's/[.]/[.]/' | paste -sd '|')
-ctest --output-on-failure --parallel "$jobs" -R "^([^/.]+/)?($pattern)(/[0-9]+)?\\." -E "^($excluded)\$"
+ctest --no-tests=error --output-on-failure --parallel "$jobs" -R "^([^/.]+/)?($pattern)(/[0-9]+)?\\." -E "^($excluded)\$"
