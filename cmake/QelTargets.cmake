@@ -18,6 +18,12 @@ set(QEL_TEST_ENVIRONMENT
   "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
   "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${PROJECT_SOURCE_DIR}/scripts/tsan.supp"
 )
+# Under ThreadSanitizer GLib's slice allocator hands its chunks between
+# threads through magazines locked inside GLib, which the sanitizer does not
+# see; GLib's own switch makes it take every chunk from malloc instead.
+if(QEL_TSAN)
+  list(APPEND QEL_TEST_ENVIRONMENT "G_SLICE=always-malloc")
+endif()
 
 # qel_add_library(<name> [SOURCES ...] [PUBLIC_LIBS ...] [PRIVATE_LIBS ...] [INCLUDE_DIRS ...])
 # A static library with position-independent code: compiled once and linked

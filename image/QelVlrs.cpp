@@ -5,6 +5,7 @@
 // the statistics of the colours met and releases the record.
 
 #include "QelOperations.h"
+#include "QelThreadHandOff.h"
 #include "QelVlrsRecord.h"
 
 #include <lcms2.h>
@@ -162,6 +163,7 @@ namespace {
 
 void closeCallback(VipsImage* out, Record* record)
 {
+    qelvips::TakeOverClosing(out);
     Clean(record, out);
 }
 
