@@ -63,10 +63,10 @@ whole=(
 declare -A suites=(
     # The thread pool, the hot folder, timers, locks and events, threads and
     # named objects between processes, the log, the error handler's
-    # per-thread handlers, the exported events, two unzips at once, file
-    # locks waited for on another thread, thread ids.
+    # per-thread handlers, the exported events, file locks waited for on
+    # another thread, thread ids.
     [qel_foundation_tests]="ThreadPool Hotfolder Timer Mutex Event AutoMutexLock Thread NamedEvent NamedMutex
-        LogTest ErrorHandler QelUT Zip FileLock NFile NProcess"
+        LogTest ErrorHandler QelUT FileLock NFile NProcess"
     # The engine's reads of one image from two threads, its shared pointers
     # and the XMP reads.
     [qel_ripengine_dataobjects_tests]="NRipEngineAsyncReads NRipBasePtr NRipUtilsXMP"
@@ -124,6 +124,8 @@ declare -A tests=(
         RipTicket.AKilledRunsTemporaryFolderGoesAtTheNextStart"
     # Format tables made by several threads at once.
     [qelcmm_tests]="FormatTables.ThreadsMakingTheSameTablesAtOnceAgree"
+    # Two unzips at once.
+    [qel_foundation_tests]="Zip.TwoThreadsExtractAtOnce"
 )
 # The races planted in our code (image/tests/tsan).
 planted=(qel_tsan_planted_race qel_tsan_planted_generate_race qel_tsan_planted_glib_thread_race)
