@@ -66,7 +66,6 @@ QEL_SLOT(g_mutex_unlock);
 QEL_SLOT(g_cond_wait);
 QEL_SLOT(g_cond_wait_until);
 QEL_SLOT(g_atomic_ref_count_dec);
-QEL_SLOT(g_ref_count_dec);
 QEL_SLOT(g_object_unref);
 QEL_SLOT(g_once_impl);
 QEL_SLOT(g_once_init_enter);
@@ -138,15 +137,6 @@ QEL_GLIB_EXPORT gboolean(g_atomic_ref_count_dec)(gatomicrefcount* count)
 {
     __tsan_release(count);
     const gboolean last = QEL_REAL(g_atomic_ref_count_dec)(count);
-    if (last)
-        __tsan_acquire(count);
-    return last;
-}
-
-QEL_GLIB_EXPORT gboolean(g_ref_count_dec)(grefcount* count)
-{
-    __tsan_release(count);
-    const gboolean last = QEL_REAL(g_ref_count_dec)(count);
     if (last)
         __tsan_acquire(count);
     return last;

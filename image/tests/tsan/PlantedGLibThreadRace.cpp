@@ -1,5 +1,5 @@
 // A data race planted on purpose between a thread GLib starts and a thread
-// of our own, run by the ThreadSanitizer phase (planted-race.sh) to show
+// of our own, run by the ThreadSanitizer phase (image/tests/planted-fault.sh) to show
 // that the suppressions leave our code on GLib's threads reported: every
 // such thread begins in GLib's own start function, so a suppression that
 // matched GLib as a whole would hide every race with one of them on a side.

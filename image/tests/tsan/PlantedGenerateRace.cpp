@@ -1,5 +1,5 @@
 // A data race planted on purpose in an image's generate function of ours,
-// run by the ThreadSanitizer phase (planted-race.sh) to show that the
+// run by the ThreadSanitizer phase (image/tests/planted-fault.sh) to show that the
 // suppressions leave our code on libvips' worker threads reported: every
 // operation of the engine computes its pixels in such a function, on
 // threads libvips starts through GLib, so a suppression that matched
