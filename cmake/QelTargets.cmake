@@ -74,6 +74,11 @@ function(qel_add_test name)
     # rest at every call, which made each window test spend seconds parsing
     # the theme. Without them the interceptors check the bytes read.
     set(environment_asan "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=0:detect_stack_use_after_return=1:intercept_tls_get_addr=0")
+    # GLib's allocations while the libraries load are no leak of the test's
+    # (testsupport/lsan/LibraryLoadAllocations.cpp).
+    if(QEL_SANITIZE)
+      target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/testsupport/lsan/LibraryLoadAllocations.cpp)
+    endif()
   elseif(ARG_LABEL)
     set(gui_properties LABELS ${ARG_LABEL})
   endif()
