@@ -28,11 +28,13 @@ report() {
 trap report EXIT
 
 # Runs the tests of one build folder in parallel, their output kept in
-# <folder>/ctest.log, and prints the slowest; answers ctest's status.
+# <folder>/ctest.log, and prints the slowest; answers ctest's status. A run
+# that finds no test (a pattern that matches nothing, a build that made
+# none) fails.
 run_tests() {
     local folder=$1 status
     shift
-    (cd "$folder" && ctest --output-on-failure --parallel "$(nproc)" "$@") | tee "$folder/ctest.log"
+    (cd "$folder" && ctest --no-tests=error --output-on-failure --parallel "$(nproc)" "$@") | tee "$folder/ctest.log"
     status=${PIPESTATUS[0]}
     "$root/scripts/slowest-tests.sh" "$folder/ctest.log" 20
     return "$status"

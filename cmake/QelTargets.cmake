@@ -18,6 +18,12 @@ set(QEL_TEST_ENVIRONMENT
   "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
   "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${PROJECT_SOURCE_DIR}/scripts/tsan.supp"
 )
+# Under ThreadSanitizer GLib's slice allocator hands its chunks between
+# threads through magazines locked inside GLib, which the sanitizer does not
+# see; GLib's own switch makes it take every chunk from malloc instead.
+if(QEL_TSAN)
+  list(APPEND QEL_TEST_ENVIRONMENT "G_SLICE=always-malloc")
+endif()
 
 # qel_add_library(<name> [SOURCES ...] [PUBLIC_LIBS ...] [PRIVATE_LIBS ...] [INCLUDE_DIRS ...])
 # A static library with position-independent code: compiled once and linked
@@ -68,6 +74,11 @@ function(qel_add_test name)
     # rest at every call, which made each window test spend seconds parsing
     # the theme. Without them the interceptors check the bytes read.
     set(environment_asan "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=0:detect_stack_use_after_return=1:intercept_tls_get_addr=0")
+    # GLib's allocations while the libraries load are no leak of the test's
+    # (testsupport/lsan/LibraryLoadAllocations.cpp).
+    if(QEL_SANITIZE)
+      target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/testsupport/lsan/LibraryLoadAllocations.cpp)
+    endif()
   elseif(ARG_LABEL)
     set(gui_properties LABELS ${ARG_LABEL})
   endif()

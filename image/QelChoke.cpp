@@ -22,6 +22,7 @@
 #include "QelChokeTemplate.h"
 #include "QelInkOperations.h"
 #include "QelOperation.h"
+#include "QelThreadHandOff.h"
 
 #include <algorithm>
 #include <bit>
@@ -315,8 +316,9 @@ int chokeGenerate(VipsRegion* out, void* sequence, void* a, void* b, gboolean*)
     return 0;
 }
 
-void freeRecord(VipsImage*, ChokeRecord* rec)
+void freeRecord(VipsImage* image, ChokeRecord* rec)
 {
+    qelvips::TakeOverClosing(image);
     delete rec;
 }
 

@@ -9,6 +9,7 @@
 #include "QelCmmTransformScope.h"
 #include "QelOperation.h"
 #include "QelPipeline.h"
+#include "QelThreadHandOff.h"
 
 #include <cstdint>
 
@@ -154,8 +155,9 @@ qelCMM_Transform makeTransform(const CmmConversion& c)
                                            c.density, cache);
 }
 
-void freeConversion(VipsImage*, void* conversion)
+void freeConversion(VipsImage* image, void* conversion)
 {
+    qelvips::TakeOverClosing(image);
     delete static_cast<CmmConversion*>(conversion);
 }
 

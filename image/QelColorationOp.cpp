@@ -8,6 +8,7 @@
 #include "QelOperation.h"
 #include "QelPipeline.h"
 
+#include "QelThreadHandOff.h"
 #include "qelColor.h"
 
 #include <cstdint>
@@ -162,8 +163,9 @@ int generate(VipsRegion* out, void* vsequence, void*, void* b, gboolean*)
     return 0;
 }
 
-void freeState(VipsImage*, void* state)
+void freeState(VipsImage* image, void* state)
 {
+    qelvips::TakeOverClosing(image);
     delete static_cast<ColorationState*>(state);
 }
 

@@ -8,6 +8,7 @@
 #include "QelInkOperations.h"
 #include "QelOperation.h"
 
+#include "QelThreadHandOff.h"
 #include "qelCMM.h"
 
 #include <algorithm>
@@ -132,8 +133,9 @@ int hslGenerate(VipsRegion* out, void* sequence, void*, void* b, gboolean*)
     return 0;
 }
 
-void freeRecord(VipsImage*, HslRecord* rec)
+void freeRecord(VipsImage* image, HslRecord* rec)
 {
+    qelvips::TakeOverClosing(image);
     delete rec;
 }
 

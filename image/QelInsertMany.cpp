@@ -7,6 +7,7 @@
 #include "QelInsertPaint.h"
 #include "QelOperation.h"
 #include "QelOperations.h"
+#include "QelThreadHandOff.h"
 
 #include <unordered_map>
 #include <vector>
@@ -64,8 +65,9 @@ int generate(VipsRegion* out, void* sequence, void*, void* b, gboolean*)
     return 0;
 }
 
-void freeAreas(VipsImage*, std::vector<Placed>* areas)
+void freeAreas(VipsImage* image, std::vector<Placed>* areas)
 {
+    qelvips::TakeOverClosing(image);
     delete areas;
 }
 

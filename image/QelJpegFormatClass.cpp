@@ -2,8 +2,9 @@
 // after a colon, which qel_jpeg2vips and qel_vips2jpeg turn into the
 // properties of "qeljpegload" and "qeljpegsave".
 
-#include "QelJpegFormat.h"
 #include "QelFormatOptions.h"
+#include "QelJpegFormat.h"
+#include "QelThreadHandOff.h"
 #include "QelTiffFormat.h"
 
 #include <cstdlib>
@@ -130,7 +131,11 @@ int qel_vips2bufjpeg(VipsImage* in, VipsImage* out, int qfac, char** obuf, int* 
     void* buf = g_memdup2(data, len);
     vips_area_unref(VIPS_AREA(blob));
     if (out)
-        g_signal_connect(out, "close", G_CALLBACK(+[](VipsImage*, void* b) { g_free(b); }), buf);
+        g_signal_connect(out, "close", G_CALLBACK(+[](VipsImage* image, void* b) {
+                             qelvips::TakeOverClosing(image);
+                             g_free(b);
+                         }),
+                         buf);
     if (obuf)
         *obuf = static_cast<char*>(buf);
     if (olen)

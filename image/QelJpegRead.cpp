@@ -12,6 +12,7 @@
 #include "QelPsdLib.h"
 #include "QelReadGuard.h"
 
+#include "QelThreadHandOff.h"
 #include "qelCMM.h"
 
 #include <jerror.h>
@@ -116,8 +117,9 @@ void readjpeg_free(ReadState& s)
     s.err.fp = nullptr;
 }
 
-void readjpeg_close(VipsImage*, ReadState* s)
+void readjpeg_close(VipsImage* image, ReadState* s)
 {
+    qelvips::TakeOverClosing(image);
     readjpeg_free(*s);
     delete s;
 }

@@ -11,6 +11,7 @@
 #include "QelOperation.h"
 #include "QelOperations.h"
 #include "QelSeparationMap.h"
+#include "QelThreadHandOff.h"
 #include "qelCMM.h"
 
 #include <cstring>
@@ -55,8 +56,9 @@ struct TEngineState {
     }
 };
 
-void releaseState(VipsObject*, TEngineState* state)
+void releaseState(VipsObject* image, TEngineState* state)
 {
+    qelvips::TakeOverClosing(image);
     if (state->depthChange)
         qelCMM_CloseTransform(&state->depthChange, nullptr);
     delete state;

@@ -1,6 +1,7 @@
 #include "QelLoadFile.h"
 
 #include "QelPdf.h"
+#include "QelThreadHandOff.h"
 
 #include <vips/format.h>
 #include <vips/vips.h>
@@ -19,8 +20,9 @@ constexpr const char* kDomain = "qelvips::LoadFile";
 
 using TFile = std::shared_ptr<const qelfolders::TReadFile>;
 
-void releaseFile(VipsImage*, void* held)
+void releaseFile(VipsImage* image, void* held)
 {
+    qelvips::TakeOverClosing(image);
     delete static_cast<TFile*>(held);
 }
 

@@ -20,6 +20,7 @@
 
 #include "QelOperations.h"
 #include "QelPipeline.h"
+#include "QelThreadHandOff.h"
 #include "WLumetraDriver.h"
 
 #include <cstring>
@@ -86,8 +87,9 @@ struct LumetraSequence {
     }
 };
 
-void end_lumetra(VipsImage*, LumetraOp* op)
+void end_lumetra(VipsImage* image, LumetraOp* op)
 {
+    qelvips::TakeOverClosing(image);
     delete op;
 }
 

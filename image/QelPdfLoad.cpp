@@ -8,6 +8,7 @@
 #include "QelTiffFormat.h"
 #include "QelVips.h"
 
+#include "QelThreadHandOff.h"
 #include "qelCMM.h"
 
 #include <algorithm>
@@ -41,8 +42,9 @@ struct ReadState {
     VipsImage* lineTarget;
 };
 
-void readpdf_destroy(VipsImage*, ReadState* s)
+void readpdf_destroy(VipsImage* image, ReadState* s)
 {
+    qelvips::TakeOverClosing(image);
     if (s->renderer)
         s->pdf.closeRenderer(&s->renderer);
     g_free(s->filename);

@@ -5,6 +5,7 @@
 #include "QelPipeline.h"
 #include "QelPksp.h"
 #include "QelReadGuard.h"
+#include "QelThreadHandOff.h"
 #include "QelTiffFormat.h"
 
 #include <turbojpeg.h>
@@ -69,8 +70,9 @@ uint32_t be32(const unsigned char* p)
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
 }
 
-void readpksp_destroy(VipsImage*, ReadState* s)
+void readpksp_destroy(VipsImage* image, ReadState* s)
 {
+    qelvips::TakeOverClosing(image);
     for (Channel& c : s->channels)
         if (c.handle)
             tjDestroy(c.handle);

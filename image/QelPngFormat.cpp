@@ -3,8 +3,9 @@
 // them for PNG files), and the older format class "png" whose file names
 // carry options after a colon.
 
-#include "QelPng.h"
 #include "QelFormatOptions.h"
+#include "QelPng.h"
+#include "QelThreadHandOff.h"
 #include "QelTiffFormat.h"
 
 #include <cstdlib>
@@ -297,7 +298,11 @@ int qel_vips2bufpng(VipsImage* in, VipsImage* out, int compression, int interlac
     if (vips_pngsave_buffer(in, &buf, &len, "compression", compression, "interlace", interlace != 0, nullptr))
         return -1;
     if (out)
-        g_signal_connect(out, "close", G_CALLBACK(+[](VipsImage*, void* b) { g_free(b); }), buf);
+        g_signal_connect(out, "close", G_CALLBACK(+[](VipsImage* image, void* b) {
+                             qelvips::TakeOverClosing(image);
+                             g_free(b);
+                         }),
+                         buf);
     if (obuf)
         *obuf = static_cast<char*>(buf);
     if (olen)

@@ -4,6 +4,7 @@
 #include "QelPipeline.h"
 #include "QelPng.h"
 
+#include "QelThreadHandOff.h"
 #include "qelCMM.h"
 
 #include <png.h>
@@ -55,8 +56,9 @@ void read_destroy(ReadState& s)
     s.fp = nullptr;
 }
 
-void readClose(VipsImage*, ReadState* s)
+void readClose(VipsImage* image, ReadState* s)
 {
+    qelvips::TakeOverClosing(image);
     read_destroy(*s);
     delete s;
 }

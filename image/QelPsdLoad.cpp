@@ -9,6 +9,7 @@
 #include "QelReadGuard.h"
 #include "QelXmpPacket.h"
 
+#include "QelThreadHandOff.h"
 #include "qelCMM.h"
 
 #include <algorithm>
@@ -99,8 +100,9 @@ void labq8(const ReaderState& s, const uint8_t* in, VipsPel* out, int c)
         }
 }
 
-void finishState(VipsImage*, ReaderState* s)
+void finishState(VipsImage* image, ReaderState* s)
 {
+    qelvips::TakeOverClosing(image);
     if (s->open)
         PSDReadFinish(&s->record);
     delete s;

@@ -9,6 +9,7 @@
 #include "QelInkOperations.h"
 #include "QelOperation.h"
 
+#include "QelThreadHandOff.h"
 #include "qelCMM.h"
 
 #include <algorithm>
@@ -123,8 +124,9 @@ int replaceGenerate(VipsRegion* out, void* sequence, void*, void* b, gboolean*)
     return 0;
 }
 
-void freeRecord(VipsImage*, ReplaceRecord* rec)
+void freeRecord(VipsImage* image, ReplaceRecord* rec)
 {
+    qelvips::TakeOverClosing(image);
     delete rec;
 }
 

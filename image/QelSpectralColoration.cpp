@@ -11,6 +11,7 @@
 #include "QelOperations.h"
 #include "QelSampleOps.h"
 
+#include "QelThreadHandOff.h"
 #include "qelCMM.h"
 
 #include <lcms2.h>
@@ -193,8 +194,9 @@ int generate(VipsRegion* out, void* sequence, void*, void* b, gboolean*)
     return 0;
 }
 
-void freeRecord(VipsImage*, Record* record)
+void freeRecord(VipsImage* image, Record* record)
 {
+    qelvips::TakeOverClosing(image);
     qelCMM_DeleteConvertSpecToCie(&record->converter);
     delete record;
 }

@@ -2,6 +2,7 @@
 
 #include "QelFontConfig.h"
 #include "QelPipeline.h"
+#include "QelThreadHandOff.h"
 
 #include <pango/pangoft2.h>
 
@@ -12,8 +13,9 @@ namespace {
 constexpr const char* kDomain = "qel_text";
 
 // A FreeType grey bitmap; its pixel buffer is freed when the image closes.
-void endText(VipsImage*, FT_Bitmap* bitmap)
+void endText(VipsImage* image, FT_Bitmap* bitmap)
 {
+    qelvips::TakeOverClosing(image);
     g_free(bitmap->buffer);
     bitmap->buffer = nullptr;
 }

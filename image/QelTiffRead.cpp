@@ -29,6 +29,7 @@
 #include "QelPipeline.h"
 #include "QelPsdLib.h"
 #include "QelReadGuard.h"
+#include "QelThreadHandOff.h"
 #include "QelTiffReadLines.h"
 #include "qelCMM.h"
 
@@ -166,8 +167,9 @@ struct TiffReadState {
     }
 };
 
-void freeState(VipsImage*, TiffReadState* state)
+void freeState(VipsImage* image, TiffReadState* state)
 {
+    qelvips::TakeOverClosing(image);
     delete state;
 }
 

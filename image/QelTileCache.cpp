@@ -11,6 +11,7 @@
 #include "QelInkOperations.h"
 #include "QelOperation.h"
 #include "QelPipeline.h"
+#include "QelThreadHandOff.h"
 
 #include <vips/private.h>
 
@@ -272,8 +273,9 @@ void destroyRecord(CacheRecord* cache)
     delete cache;
 }
 
-void readDestroy(VipsImage*, CacheRecord* cache)
+void readDestroy(VipsImage* image, CacheRecord* cache)
 {
+    qelvips::TakeOverClosing(image);
     destroyRecord(cache);
 }
 

@@ -1,5 +1,6 @@
 #include "QelVImage.h"
 
+#include "QelThreadHandOff.h"
 #include "QelVImageFrame.h"
 
 #include <cstdint>
@@ -8,8 +9,9 @@
 
 namespace {
 
-void qelvips_free_cb(VipsImage*, void* buffer)
+void qelvips_free_cb(VipsImage* image, void* buffer)
 {
+    qelvips::TakeOverClosing(image);
     std::free(buffer);
 }
 

@@ -6,6 +6,7 @@
 
 #include "QelOperations.h"
 #include "QelSafeSave.h"
+#include "QelThreadHandOff.h"
 #include "QelVlrsRecord.h"
 
 #include <lcms2.h>
@@ -163,6 +164,7 @@ namespace {
 
 void closeCallback(VipsImage* out, Record* record)
 {
+    qelvips::TakeOverClosing(out);
     Clean(record, out);
 }
 

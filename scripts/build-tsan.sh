@@ -5,11 +5,15 @@
 # code hands its work to worker threads itself (the thread pool, the band
 # runner, the hot folder's watcher, the engine's asynchronous reads, the
 # monitor's worker and preview threads on the real engine, the halftone
-# screens' regions beside the error diffusion's thread). clang,
+# screens' regions beside the error diffusion's thread, the program
+# qelRipTicket's worker beside its interrupt watcher). clang,
 # -DQEL_TSAN=ON (-O1, line tables, thin archives), only the programs those
-# tests need. Last, a race planted in a signal handler of ours must be
-# reported (TsanPlantedRace): the suppressions silence libraries outside
-# the project, never our handlers.
+# tests need; every program carries GLib's locks told to the sanitizer
+# (testsupport/tsan/GLibHandOffs.cpp). Last, races planted in our code
+# where outside libraries run it (a signal handler, a generate function on
+# a libvips worker, a GLib thread) must be reported (TsanPlantedRace): the
+# suppressions silence libraries outside the project, never our code on
+# their threads.
 #   scripts/build-tsan.sh [build-dir]     (default build/tsan)
 # QEL_JOBS sets the parallel jobs (default: the processor count).
 #
@@ -17,19 +21,6 @@
 # - The window test programs: GTK, wxWidgets and the X libraries are not
 #   built with the sanitizer, so each of their own thread hand-offs would be
 #   reported, and none of those programs starts a thread of the project's.
-# - The image engine's TiffReadThreads suite: the reader's state is made by
-#   the caller and reaches the thread pool through libvips's worker
-#   threads, whose hand-offs (GLib's futex locks and atomics) the sanitizer
-#   does not see, so every threaded read is reported however it is
-#   ordered; the suite runs in the other two builds.
-# - Two of the mixed-band halftone tests, MixedBandsGiveTheLineOrderPixels
-#   and ErrorDiffusionOfATallImageKeepsItsRecordedPixels: every region
-#   libvips hands its workers is reported and suppressed (race:libvips.so.42,
-#   about 10^5 reports a test), which makes them take 3 and more than 25
-#   minutes here. The same path, error-diffusion bands beside clustered-dot
-#   ones on 8 threads with regions asked for in any order, runs here in
-#   IdenticalOnAnyThreadCountAndRegionSplit; the two run in the other two
-#   builds.
 # - The three programs that already compile their own code with
 #   ThreadSanitizer alone (spectro_i1_button_tsan, varicomp_median_tsan,
 #   qel_spectrometer_i1_event_tsan): they run in the instrumented build's
@@ -58,15 +49,13 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$root/$build" -G Ninja "${launcher[@]}
 # Programs run whole: all their code is shared by threads (the engine bundle
 # with its error register and notification centre, the queue monitor with
 # its hot folders and worker threads, the monitor's worker and preview
-# threads on the real engine and its bundles (RealEngineRun), the program
-# qelRipTicket, which runs that worker beside its interrupt watcher, the layer
+# threads on the real engine and its bundles (RealEngineRun), the layer
 # procedures, which the band runner splits onto the worker threads).
 whole=(
     qel_ripengine_common_tests
     qel_ripengine_bundle_tests
     qel_ripmonitor_tests
     qel_ripmonitor_engine_tests
-    qelRipTicket_tests
     qel_layerprocs_tests
 )
 # Programs of which only some suites run: those whose tests run the code on
@@ -74,10 +63,10 @@ whole=(
 declare -A suites=(
     # The thread pool, the hot folder, timers, locks and events, threads and
     # named objects between processes, the log, the error handler's
-    # per-thread handlers, the exported events, two unzips at once, file
-    # locks waited for on another thread, thread ids.
+    # per-thread handlers, the exported events, file locks waited for on
+    # another thread, thread ids.
     [qel_foundation_tests]="ThreadPool Hotfolder Timer Mutex Event AutoMutexLock Thread NamedEvent NamedMutex
-        LogTest ErrorHandler QelUT Zip FileLock NFile NProcess"
+        LogTest ErrorHandler QelUT FileLock NFile NProcess"
     # The engine's reads of one image from two threads, its shared pointers
     # and the XMP reads.
     [qel_ripengine_dataobjects_tests]="NRipEngineAsyncReads NRipBasePtr NRipUtilsXMP"
@@ -85,12 +74,11 @@ declare -A suites=(
     [qel_layerfilters_tests]="LayerReader"
     # The screens built on several threads, colour mixes built on the pool,
     # the tile file lock, the mixed-band halftone operation (screening
-    # regions on libvips' threads beside the error diffusion's own; two of
-    # its tests are left out, see above).
-    [qel_image_tests]="ClusterScreen Vlrs FileLock HalftoneOperation"
-    # Transforms, grids, format tables and spectral conversion shared by
-    # threads.
-    [qelcmm_tests]="Threads GridThreads FormatTables Spectral"
+    # regions on libvips' threads beside the error diffusion's own), the
+    # TIFF reader's state read by libvips' workers from eight threads.
+    [qel_image_tests]="ClusterScreen Vlrs FileLock HalftoneOperation TiffReadThreads"
+    # Transforms, grids and spectral conversion shared by threads.
+    [qelcmm_tests]="Threads GridThreads Spectral"
     # Safe saves of one file from several threads.
     [qel_folders_tests]="SafeSave"
     # The simulated instrument's button on its own thread.
@@ -125,14 +113,23 @@ declare -A suites=(
     # A program's own temporary folder refused while a second thread runs.
     [qel_ripengine_startup_tests]="TProcessTemp"
 )
-# Tests of the suites above left out, each named above with its reason.
-left_out=(
-    HalftoneOperation.MixedBandsGiveTheLineOrderPixels
-    HalftoneOperation.ErrorDiffusionOfATallImageKeepsItsRecordedPixels
+# Programs of which single tests run: those that run the code threads share
+# on a small fixture, where the program's other tests run the same threads
+# on larger pages or only one thread of it.
+declare -A tests=(
+    # The program qelRipTicket: its worker beside its interrupt watcher, as
+    # the watcher aborts the worker and as the worker ends a small page of
+    # its own; the engine's threads under it run in the programs above.
+    [qelRipTicket_tests]="RipTicket.AnInterruptStopsAPageThatNeverEndsAndTheRunSaysSo
+        RipTicket.AKilledRunsTemporaryFolderGoesAtTheNextStart"
+    # Format tables made by several threads at once.
+    [qelcmm_tests]="FormatTables.ThreadsMakingTheSameTablesAtOnceAgree"
+    # Two unzips at once.
+    [qel_foundation_tests]="Zip.TwoThreadsExtractAtOnce"
 )
-# The race planted in a signal handler of ours (image/tests/tsan).
-planted=qel_tsan_planted_race
-targets=("${whole[@]}" "${!suites[@]}" "$planted")
+# The races planted in our code (image/tests/tsan).
+planted=(qel_tsan_planted_race qel_tsan_planted_generate_race qel_tsan_planted_glib_thread_race)
+targets=("${whole[@]}" "${!suites[@]}" "${!tests[@]}" "${planted[@]}")
 cmake --build "$root/$build" --parallel "$jobs" --target "${targets[@]}"
 echo "ThreadSanitizer build: $(du -sh "$root/$build" | cut -f1) in $root/$build"
 cd "$root/$build"
@@ -156,6 +153,20 @@ for program in "${!suites[@]}"; do
     done
 done
 names+=(TsanPlantedRace)
+singles=()
+for program in "${!tests[@]}"; do
+    for test in ${tests[$program]}; do
+        singles+=("$test")
+    done
+done
+# A single test that is named but no longer there is an error, not a test
+# quietly left out.
+listed=$(ctest -N)
+for test in "${singles[@]}"; do
+    grep -qE "Test +#[0-9]+: ${test//./[.]}\$" <<<"$listed" ||
+        { echo "error: $test is not a test of $root/$build" >&2; exit 1; }
+done
 pattern=$(printf '%s\n' "${names[@]}" | sort -u | paste -sd '|')
-excluded=$(printf '%s\n' "${left_out[@]}" | sed 's/[.]/[.]/' | paste -sd '|')
-ctest --output-on-failure --parallel "$jobs" -R "^([^/.]+/)?($pattern)(/[0-9]+)?\\." -E "^($excluded)\$"
+single=$(printf '%s\n' "${singles[@]}" | sed 's/[.]/[.]/' | paste -sd '|')
+ctest --no-tests=error --output-on-failure --parallel "$jobs" \
+    -R "^(([^/.]+/)?($pattern)(/[0-9]+)?\\.|($single)\$)"

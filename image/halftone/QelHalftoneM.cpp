@@ -24,6 +24,7 @@
 #include "QelOperations.h"
 #include "QelPipeline.h"
 #include "QelSampleOps.h"
+#include "QelThreadHandOff.h"
 #include "libHT.h"
 #include "qelGE.h"
 
@@ -93,8 +94,9 @@ struct HalftoneOp {
     }
 };
 
-void end_qel_halftone(VipsImage*, HalftoneOp* op)
+void end_qel_halftone(VipsImage* image, HalftoneOp* op)
 {
+    qelvips::TakeOverClosing(image);
     delete op;
 }
 

@@ -3,6 +3,7 @@
 #include "CColoration.h"
 #include "QelColorSpecialOperations.h"
 #include "QelPipeline.h"
+#include "QelThreadHandOff.h"
 #include "WColorSpecial.h"
 #include "WColorations.h"
 #include "qelTypes.h"
@@ -40,8 +41,9 @@ struct TSequence {
     VipsRegion* reference = nullptr;
 };
 
-void closeState(VipsImage*, TSpecialState* state)
+void closeState(VipsImage* image, TSpecialState* state)
 {
+    qelvips::TakeOverClosing(image);
     if (state->owned) {
         if (state->instance) {
             state->instance->DoFinish();

@@ -2,18 +2,19 @@
 
 #include "CStPrefColorSettings.h"
 #include "CVipsRWNOffscreenPtr.h"
+#include "NColoration.h"
+#include "NColorations.h"
 #include "QelCmmConversion.h"
 #include "QelColorSpecialOps.h"
 #include "QelLayoutOperations.h"
 #include "QelPipeline.h"
+#include "QelThreadHandOff.h"
 #include "QelVips.h"
+#include "UColorationsFile.h"
 #include "WColorLayout.h"
 #include "WColorLayoutFilter.h"
 #include "WColorationGlobals.h"
 #include "qelCMM.h"
-#include "NColoration.h"
-#include "NColorations.h"
-#include "UColorationsFile.h"
 
 #include <cstdint>
 
@@ -31,8 +32,9 @@ struct LayoutState {
     bool mask = false;
 };
 
-void closeState(VipsImage*, void* data)
+void closeState(VipsImage* image, void* data)
 {
+    qelvips::TakeOverClosing(image);
     auto* state = static_cast<LayoutState*>(data);
     if (state->owned) {
         delete state->colorations;

@@ -1,5 +1,5 @@
 // A data race planted on purpose in a GObject signal handler of ours, run
-// by the ThreadSanitizer phase (planted-signal-race.sh) to show that the
+// by the ThreadSanitizer phase (image/tests/planted-fault.sh) to show that the
 // suppressions leave our own handlers reported: the engine's operations
 // free and update their records in such handlers, on whichever thread
 // drops an image's last reference, so a suppression that matched every

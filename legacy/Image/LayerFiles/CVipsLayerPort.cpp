@@ -63,8 +63,12 @@ int16_t CVipsLayerPort::ReadFile(const NString& path, CPILayerPort* port, int* h
 int16_t CVipsLayerPort::WriteFile(const NString& path, CPILayerPort* port, int hres, int vres,
                                   CPSRsrcController* resources)
 {
+    // A handle the port's pixels replace, saved below through the safe
+    // save: opened for writing ("w"), libvips would keep a record of the
+    // file to write that it frees only once the image is written, and this
+    // image never is.
     QelVImage* image = nullptr;
-    int16_t result = _open(path, &image, "w");
+    int16_t result = _open(path, &image, "p");
     if (result == 0)
         result = WriteFile(image, port, hres, vres, resources);
     if (result == 0) {

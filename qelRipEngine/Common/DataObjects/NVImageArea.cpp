@@ -3,6 +3,7 @@
 #include "NLog.h"
 #include "QelRipEngineExceptions.h"
 #include "QelSaveToFile.h"
+#include "QelThreadHandOff.h"
 
 #include <glib.h>
 
@@ -58,8 +59,12 @@ std::shared_ptr<NVImageArea::TRead> readOf(uint64_t generation)
     return found == gReads.end() ? nullptr : found->second;
 }
 
+// An update is made on the sink's thread and reaches the calling thread
+// through the GLib main context's queue; its source may be destroyed on
+// either thread, whichever drops its last reference.
 void freeUpdate(void* update)
 {
+    qelvips::TakeOver(update);
     delete static_cast<NVImageArea::UpdateArea*>(update);
 }
 
@@ -79,7 +84,11 @@ int cellsTouched(const VipsRect& rect, int tileWidth, int tileHeight)
 // that ends (stopped by its caller or complete) waits for the renders still
 // reading the source. The caller may free the source's memory as soon as
 // the read returns; a render the screen sink starts later finds the gate
-// closed and reads nothing. Lives as long as the gate's image.
+// closed and reads nothing. Lives as long as the gate's image, which
+// reaches the renders' threads and the thread that drops its last reference
+// through the library's own hand-offs: the gate is filled under its lock
+// and handed over before the image is, and each render and the close
+// handler take it over before they touch it.
 struct TSourceGate {
     // Held, as renders may start their sequences on it until the gate's
     // image closes; only its pixels are gated.
@@ -95,6 +104,7 @@ struct TSourceGate {
     }
     static int Generate(VipsRegion* out, void* sequence, void*, void* gate, gboolean*)
     {
+        qelvips::TakeOver(gate);
         auto& g = *static_cast<TSourceGate*>(gate);
         g.running.fetch_add(1);
         int result = -1;
@@ -104,6 +114,7 @@ struct TSourceGate {
             if (result == 0)
                 vips_region_copy(in, out, &out->valid, out->valid.left, out->valid.top);
         }
+        qelvips::HandOver(gate);
         if (g.running.fetch_sub(1) == 1) {
             std::lock_guard<std::mutex> lock(g.mutex);
             g.idle.notify_all();
@@ -126,13 +137,18 @@ struct TSourceGate {
 
 void freeGate(VipsImage*, TSourceGate* gate)
 {
-    g_object_unref(gate->source);
-    // Close and the renders leave the gate under its lock: taking it orders
-    // their last use before the delete, on whichever thread the gated
-    // image's last reference went.
+    // On whichever thread the gated image's last reference went: the gate
+    // was made on the reading thread and used by the renders on the sink's
+    // threads. Close and the renders leave the gate under its lock, and the
+    // source was published under it: taking it first orders all of that
+    // before the source's release and the delete.
+    qelvips::TakeOver(gate);
+    VipsImage* source = nullptr;
     {
         std::lock_guard<std::mutex> lock(gate->mutex);
+        source = gate->source;
     }
+    g_object_unref(source);
     delete gate;
 }
 
@@ -145,8 +161,12 @@ VipsImage* gatedSource(VipsImage* source, TSourceGate*& gate)
         return nullptr;
     }
     gate = new TSourceGate;
-    gate->source = source;
+    {
+        std::lock_guard<std::mutex> lock(gate->mutex);
+        gate->source = source;
+    }
     g_object_ref(source);
+    qelvips::HandOver(gate);
     g_signal_connect(gated, "close", G_CALLBACK(freeGate), gate);
     if (vips_image_generate(gated, &TSourceGate::Start, &TSourceGate::Generate, &TSourceGate::Stop, source,
                             gate) != 0) {
@@ -179,6 +199,7 @@ void NVImageArea::render_notify(VipsImage* image, VipsRect* rect, void* generati
     auto update = std::make_unique<UpdateArea>();
     update->read = read;
     update->tile = tile;
+    qelvips::HandOver(update.get());
     GSource* source = g_idle_source_new();
     g_source_set_callback(source, &NVImageArea::render_cb, update.release(), &freeUpdate);
     g_source_attach(source, read->context);
@@ -187,6 +208,13 @@ void NVImageArea::render_notify(VipsImage* image, VipsRect* rect, void* generati
 
 int NVImageArea::render_cb(void* data)
 {
+    // On the calling thread, run by the read's main context; the update
+    // goes back for its free, which may run on the sink's thread.
+    qelvips::TakeOver(data);
+    struct TGiveBack {
+        void* update;
+        ~TGiveBack() { qelvips::HandOver(update); }
+    } giveBack{data};
     auto& update = *static_cast<UpdateArea*>(data);
     TRead& read = *update.read;
     if (read.stopped)
