@@ -23,7 +23,7 @@ namespace {
 
 std::string ticket(int64_t unread)
 {
-    std::string text = "<Job><Layout><Page Id=\"1\" Width=\"10\" Height=\"10\" Units=\"points\"/></Layout>\n"
+    std::string text = "<Job><Layout><Page Id=\"1\" Width=\"10\" Height=\"10\"/></Layout>\n"
                        "<Output ResolutionX=\"72\" ResolutionY=\"72\">\n";
     for (int64_t i = 0; i < unread; ++i)
         text += "  <Resolutin>72</Resolutin>\n";

@@ -508,7 +508,7 @@ TEST_F(RipTicket, AnInterruptStopsAPageThatNeverEndsAndTheRunSaysSo)
 // A ticket of one empty page whose Output holds `count` misspelt values.
 std::string MisspeltValues(int count)
 {
-    std::string body = "<Job><Layout><Page Id=\"1\" Width=\"10\" Height=\"10\" Units=\"points\"/></Layout>\n"
+    std::string body = "<Job><Layout><Page Id=\"1\" Width=\"10\" Height=\"10\"/></Layout>\n"
                        "<Output ResolutionX=\"72\" ResolutionY=\"72\">\n";
     for (int i = 0; i < count; ++i)
         body += "<Resolutin>72</Resolutin>\n";

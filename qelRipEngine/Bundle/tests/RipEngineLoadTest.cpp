@@ -40,7 +40,7 @@ struct TReports {
     }
 };
 
-const char kPage[] = "<Layout><Page Id=\"1\" Width=\"10\" Height=\"10\" Units=\"points\"/></Layout>";
+const char kPage[] = "<Layout><Page Id=\"1\" Width=\"10\" Height=\"10\"/></Layout>";
 
 // A ticket whose Output holds `count` values no reader knows, one a line
 // from line 3.
