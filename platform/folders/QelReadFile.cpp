@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include <fcntl.h>
@@ -197,11 +198,10 @@ std::string CanonicalPath(const std::string& path)
         std::string head = "/";
         for (size_t i = 0; i < kept; ++i)
             head += (i ? "/" : "") + parts[i];
-        char* resolved = ::realpath(head.c_str(), nullptr);
+        const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(head.c_str(), nullptr), &std::free);
         if (!resolved)
             continue;
-        std::vector<std::string> result = partsOf(resolved);
-        std::free(resolved);
+        std::vector<std::string> result = partsOf(resolved.get());
         for (size_t i = kept; i < parts.size(); ++i) {
             if (parts[i] == "..") {
                 if (!result.empty())
@@ -226,14 +226,14 @@ int OpenForReading(const std::string& path, TReadFile& file, std::string& reason
         reason = "is not an absolute path";
         return EINVAL;
     }
-    char* resolved = ::realpath(path.c_str(), nullptr);
+    // Held so that a failed copy below (out of memory) frees it too.
+    const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
     if (!resolved) {
         const int error = errno;
         reason = error == ENOENT ? "does not exist" : std::strerror(error);
         return error;
     }
-    const std::string canonical(resolved);
-    std::free(resolved);
+    const std::string canonical(resolved.get());
     if (gAfterResolveForTests)
         gAfterResolveForTests(canonical);
 
