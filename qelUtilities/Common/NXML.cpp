@@ -1067,10 +1067,14 @@ bool NXML::InsertObjectsIntoKey(const std::string& key, NDataContainerArray& obj
             // Gathered in front of each other, from the last one on, and
             // put after the element's children at once: appending each
             // would walk the children to the last one every time.
-            AutoPtr<Poco::XML::DocumentFragment> gathered = _pDocument->createDocumentFragment();
-            for (auto at = copies.rbegin(); at != copies.rend(); ++at)
-                gathered->insertBefore(*at, gathered->firstChild());
-            element->appendChild(gathered);
+            // An empty fragment is never appended: appending one drops the
+            // element's own children.
+            if (!copies.empty()) {
+                AutoPtr<Poco::XML::DocumentFragment> gathered = _pDocument->createDocumentFragment();
+                for (auto at = copies.rbegin(); at != copies.rend(); ++at)
+                    gathered->insertBefore(*at, gathered->firstChild());
+                element->appendChild(gathered);
+            }
         } catch (...) {
             return false;
         }

@@ -385,6 +385,21 @@ TEST(NXMLWriting, InsertObjectsIntoKeyAnswersFalseWhenAnEntryFailsAndKeepsThoseB
     EXPECT_EQ(compact(xml), "<Root><L><A/></L></Root>");
 }
 
+// Nothing to insert, or nothing left once the first entry fails: the
+// element keeps the children it had (they were dropped, and leaked).
+TEST(NXMLWriting, InsertingNothingKeepsTheChildrenThere)
+{
+    for (const bool firstFails : {false, true}) {
+        SCOPED_TRACE(firstFails ? "the first entry fails" : "no entry");
+        NXML xml = parsed("<Root><L><First/><Second>2</Second></L></Root>");
+        NDataContainerArray objects;
+        if (firstFails)
+            objects.push_back(new NXML()); // no document: its main key cannot be read
+        EXPECT_EQ(xml.InsertObjectsIntoKey("Root.L", objects), !firstFails);
+        EXPECT_EQ(compact(xml), "<Root><L><First/><Second>2</Second></L></Root>");
+    }
+}
+
 TEST(NXMLWriting, SetAttributesForKeyMatchesNamesWithoutCaseAndKeepsTheirSpelling)
 {
     NXML xml = parsed("<R><E name=\"1\" other=\"x\"/></R>");
