@@ -10,6 +10,19 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+// "/proc/self/fd/<n>", with or without the UTF-8 mark.
+bool isDescriptorPath(const std::string& text)
+{
+    return NString::RemoveBOMEncoding(text).rfind("/proc/self/fd/", 0) == 0;
+}
+
+} // namespace
+
 int CStProfileList::mRefCount = 0;
 bool CStProfileList::mScanDone = false;
 bool CStProfileList::mHideBuiltins = false;
@@ -284,6 +297,16 @@ bool CStProfileList::AddProfileDescriptor(TProfileDesc descriptor, bool printSch
     CList* list = printScheme ? mChromundProfileList : _listForSpace(descriptor.colorSpace);
     if (!list)
         return false;
+    // A profile read through a descriptor's path is kept under the path of
+    // the file the descriptor was opened for, never under that number.
+    if (isDescriptorPath(descriptor.path.Data(NString::kEncodingUTF8))) {
+        std::error_code error;
+        const std::filesystem::path opened = std::filesystem::read_symlink(
+            NString::RemoveBOMEncoding(descriptor.path.Data(NString::kEncodingUTF8)), error);
+        if (error || opened.empty() || opened.native()[0] != '/')
+            return false;
+        descriptor.path = NString(opened.string(), NString::kEncodingUTF8);
+    }
     for (int p = 0; p < list->CountItems(); ++p)
         if (entryAt(list, p)->checksum == descriptor.checksum)
             return false;
@@ -303,6 +326,9 @@ bool CStProfileList::_search(const std::string& key, int mode, TProfileDesc& out
     if (mode < 0 || mode > 4)
         return false;
     const std::string upper = folded(NString(key));
+    // A descriptor's path names whatever file the descriptor is when it is
+    // opened, another job's perhaps: no entry answers for it.
+    const bool byPath = (mode == kByFileName || mode == kByFullPath) && !isDescriptorPath(key);
     uint64_t wanted = 0;
     if (mode == kByChecksum) {
         char* end = nullptr;
@@ -320,9 +346,11 @@ bool CStProfileList::_search(const std::string& key, int mode, TProfileDesc& out
             switch (mode) {
             case kByName: match = folded(entry->name) == upper; break;
             case kByFileName:
-                match = fileNamePart(folded(entry->path)) == upper;
+                match = byPath && fileNamePart(folded(entry->path)) == upper;
                 break;
-            case kByFullPath: match = folded(entry->path) == upper; break;
+            case kByFullPath:
+                match = byPath && folded(entry->path) == upper;
+                break;
             case kByNameWithData:
                 if (folded(entry->name) != upper)
                     break;

@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 #include <lcms2.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <vector>
 
@@ -256,3 +259,34 @@ TEST_F(ProfileList, TheMonitorProfileIsListedWhenTheFrameworkHasOne)
 }
 
 } // namespace
+
+// A profile read through a descriptor's path ("/proc/self/fd/<n>") is listed
+// under the path of the file the descriptor was opened for: once the number
+// names another file, the path answers for that file, never the first.
+TEST_F(ProfileList, ADescriptorsPathIsNeverAnEntrysPath)
+{
+    qeltest::TempDir dir;
+    const std::vector<uint8_t> a = grayProfileBytes(2.2);
+    const std::vector<uint8_t> b = grayProfileBytes(1.8);
+    const std::string first = dir.write("first.icc", std::string(a.begin(), a.end()));
+    const std::string second = dir.write("second.icc", std::string(b.begin(), b.end()));
+    CStProfileList list;
+    const int fd = ::open(first.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    const std::string path = "/proc/self/fd/" + std::to_string(fd);
+    TProfileDesc d;
+    ASSERT_TRUE(CStProfileList::GetProfileItemByFullPath(path.c_str(), d, "", false, kGray));
+    ::close(fd);
+    const int again = ::open(second.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(again, fd); // the lowest free number, taken again
+    TProfileDesc e;
+    ASSERT_TRUE(CStProfileList::GetProfileItemByFullPath(path.c_str(), e, "", false, kGray));
+    ::close(again);
+    EXPECT_NE(e.checksum, d.checksum);
+    TProfileDesc listed;
+    ASSERT_TRUE(
+        CStProfileList::SeachProfileDescriptor(NString(first.c_str(), NString::kEncodingUTF8).DataBOM(),
+                                               CStProfileList::kByFullPath, listed, kGray));
+    EXPECT_EQ(listed.checksum, d.checksum);
+    EXPECT_EQ(text(listed.path), first);
+}

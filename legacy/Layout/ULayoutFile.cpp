@@ -12,16 +12,17 @@ namespace {
 constexpr int32_t kUtf8 = 4;
 }
 
-int16_t ULayoutFile::ReadFile(CMemoryController* controller, CLayout* layout, const char* path)
+int16_t ULayoutFile::ReadFile(CMemoryController* controller, CLayout* layout, const char* path,
+                              const char* named)
 {
     if (!controller || !layout || !path)
         return kReadError;
-    const NPath file(path, kUtf8);
+    const NPath file(named ? named : path, kUtf8);
     NPath folder(file);
     folder.MakeParent();
 
     NFileStream stream;
-    const int32_t opened = stream.Open(NFile(file), NFileStream::kReadBinary);
+    const int32_t opened = stream.Open(NFile(NPath(path, kUtf8)), NFileStream::kReadBinary);
     if (opened != 0)
         return int16_t(opened);
     const int32_t length = stream.GetEof();

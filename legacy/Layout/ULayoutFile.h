@@ -19,5 +19,9 @@ public:
     static constexpr int16_t kNoRoom = -108;
     static constexpr int16_t kReadError = -43;
 
-    static int16_t ReadFile(CMemoryController* controller, CLayout* layout, const char* path);
+    // `named`, when given, is the path the layout answers as and reads its
+    // relative names against, while the bytes come from `path` (a file
+    // opened under that name, read through its descriptor's path).
+    static int16_t ReadFile(CMemoryController* controller, CLayout* layout, const char* path,
+                            const char* named = nullptr);
 };

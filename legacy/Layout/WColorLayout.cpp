@@ -63,16 +63,19 @@ CLayout* WColorLayout::GetLayout()
     return _layout;
 }
 
-int16_t WColorLayout::LoadLYT(const char* path)
+int16_t WColorLayout::LoadLYT(const char* path, const char* named)
 {
-    const NPath wanted = pathOf(path);
+    const NPath wanted = pathOf(named ? named : path);
     // Paths compare exactly: on a case-sensitive volume two spellings that
     // differ in letter case are two files.
     const std::string key = comparable(wanted);
     if (!key.empty() && key == comparable(_path))
         return 0;
     _path = NPath(kUtf8);
-    const int16_t result = ULayoutFile::ReadFile(_memory, _layout, wanted.DataBOM(kUtf8).c_str());
+    const int16_t result = named
+                               ? ULayoutFile::ReadFile(_memory, _layout, pathOf(path).DataBOM(kUtf8).c_str(),
+                                                       wanted.DataBOM(kUtf8).c_str())
+                               : ULayoutFile::ReadFile(_memory, _layout, wanted.DataBOM(kUtf8).c_str());
     if (result == 0)
         _path = wanted;
     return result;
@@ -105,6 +108,17 @@ int16_t qel_LoadLYTColorLayout(WColorLayout* wrapper, const char* path)
         return -1;
     try {
         return wrapper->LoadLYT(path);
+    } catch (...) {
+        return -108;
+    }
+}
+
+int16_t qel_LoadLYTColorLayoutAs(WColorLayout* wrapper, const char* path, const char* named)
+{
+    if (!wrapper || !path || !named)
+        return -1;
+    try {
+        return wrapper->LoadLYT(path, named);
     } catch (...) {
         return -108;
     }

@@ -28,7 +28,9 @@ public:
     virtual ~WColorLayout();
 
     // path: UTF-8, with or without its byte-order mark.
-    virtual int16_t LoadLYT(const char* path);
+    // With `named`, the bytes come from `path` and the layout is the file
+    // of that name (ULayoutFile::ReadFile).
+    virtual int16_t LoadLYT(const char* path, const char* named = nullptr);
     virtual CLayout* GetLayout();
     virtual void InitLayout();
     virtual void DisposeLayout();
@@ -49,6 +51,8 @@ extern "C" {
 
 QEL_VIPS_API WColorLayout* qel_InitColorLayout();
 QEL_VIPS_API int16_t qel_LoadLYTColorLayout(WColorLayout* wrapper, const char* path);
+// The layout file `named` read from `path`, its descriptor's path.
+QEL_VIPS_API int16_t qel_LoadLYTColorLayoutAs(WColorLayout* wrapper, const char* path, const char* named);
 QEL_VIPS_API CLayout* qel_GetColorLayout(WColorLayout* wrapper);
 // Null is ignored; 0.
 QEL_VIPS_API int16_t qel_EndColorLayout(WColorLayout* wrapper);

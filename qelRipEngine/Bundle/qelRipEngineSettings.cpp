@@ -440,19 +440,18 @@ QEL_RE_API int qelRE_GetJobProfile(void* job, char* buffer, size_t size, int pag
     // profile.
     auto quiet = [&](CRipEngineData& data) -> int {
         try {
-            const NString name = data.job->OutputProfileFilename();
-            const std::string file = name.Empty() ? std::string() : name.Data(NString::kEncodingUTF8);
-            if (!file.empty()) {
-                std::error_code error;
-                const auto bytes = std::filesystem::file_size(file, error);
-                if (error)
+            if (!data.job->OutputProfileFilename().Empty()) {
+                // The bytes of the file the job's refactor opened and judged
+                // for the name, never what the name leads to now.
+                if (!data.preprocessed && data.Preprocess() != 0)
                     return -1;
-                if (buffer && size >= bytes) {
-                    std::ifstream input(file, std::ios::binary);
-                    if (!input.read(buffer, std::streamsize(bytes)))
-                        return -1;
-                }
-                return int(bytes);
+                const NRipTicketFile::TFile file = data.job->OutputProfileOpened();
+                if (!file)
+                    return -1;
+                const std::string bytes = NRipTicketFile::ReadAll(*file, NRipTicketFile::kMaxProfileBytes);
+                if (buffer && size >= bytes.size())
+                    std::memcpy(buffer, bytes.data(), bytes.size());
+                return int(bytes.size());
             }
             if (!data.preprocessed && data.Preprocess() != 0)
                 return -1;

@@ -139,6 +139,12 @@ int32_t NRipColorlayoutExTransform::_refactor(uint64_t flags, NRipBasePtrArray* 
             throw Error(invalidId(lytId));
         if (!sysId.Empty() && !manager->GetSourceURLbyID(sysId, systemFile))
             throw Error(invalidId(sysId));
+        // The layout and system files are read through the descriptors the
+        // job's sources opened them with, whatever their names lead to now.
+        const NRipTicketFile::TFile layoutOpened =
+            NRipLayoutServices::SourceFile(*manager, this, lytId, layoutFile);
+        const NRipTicketFile::TFile systemOpened =
+            systemFile.Empty() ? nullptr : NRipLayoutServices::SourceFile(*manager, this, sysId, systemFile);
 
         auto* object = dynamic_cast<NRipObject*>(owner);
         if (!object)
@@ -167,9 +173,17 @@ int32_t NRipColorlayoutExTransform::_refactor(uint64_t flags, NRipBasePtrArray* 
         auto* job = owner ? static_cast<NRipJob*>(owner->ParentKindOf(NRipJob::GetThisClass())) : nullptr;
         const std::string rgb = job ? job->WorkingRGBProfile().Data(NString::kEncodingUTF8) : std::string();
         const std::string cmyk = job ? job->WorkingCMYKProfile().Data(NString::kEncodingUTF8) : std::string();
-        state->colorations =
-            UColorationsFile::Load(colorations->GetFileName().Data(NString::kEncodingUTF8).c_str(), -1,
-                                   rgb.c_str(), cmyk.c_str(), nullptr, nullptr, 0);
+        // The colorations file's own bytes, through the descriptor its source
+        // holds; a source of another kind (an image) gives no collection here.
+        const std::string colorationsName = colorations->GetFileName().Data(NString::kEncodingUTF8);
+        const NString extension = colorations->GetFileName().GetExtension();
+        if (extension.CompareNoCase("xcm") == 0 || extension.CompareNoCase("xcl") == 0) {
+            const std::string bytes =
+                NRipTicketFile::ReadAll(*colorations->OpenedFile(), NRColorations::kMaxFileBytes);
+            state->colorations =
+                UColorationsFile::LoadBytes(bytes.data(), bytes.size(), colorationsName.c_str(), -1,
+                                            rgb.c_str(), cmyk.c_str(), nullptr, nullptr, 0);
+        }
         NColoration* coloration =
             state->colorations && switches.index >= 0 && switches.index < state->colorations->Size()
                 ? state->colorations->GetAt(unsigned(switches.index))
@@ -182,7 +196,8 @@ int32_t NRipColorlayoutExTransform::_refactor(uint64_t flags, NRipBasePtrArray* 
         if (!state->layout)
             return -1;
         CLayout* layout = qel_GetColorLayout(state->layout);
-        qel_LoadLYTColorLayout(state->layout, layoutFile.DataBOM(NString::kEncodingUTF8).c_str());
+        qel_LoadLYTColorLayoutAs(state->layout, layoutOpened->DescriptorPath().c_str(),
+                                 layoutFile.DataBOM(NString::kEncodingUTF8).c_str());
         state->filter = qel_InitColorLayoutFilter();
         if (!state->filter)
             return -1;
@@ -194,7 +209,7 @@ int32_t NRipColorlayoutExTransform::_refactor(uint64_t flags, NRipBasePtrArray* 
                 state->filter, state->document.image(), documentName.DataBOM(NString::kEncodingUTF8).c_str());
         if (result == 0)
             result = qel_SetPropertiesSYSColorLayoutFilter(
-                state->filter, systemFile.Empty() ? "" : systemFile.DataBOM(NString::kEncodingUTF8).c_str());
+                state->filter, systemOpened ? systemOpened->DescriptorPath().c_str() : "");
         int16_t type = -1;
         int count = 0;
         void* profile = nullptr;

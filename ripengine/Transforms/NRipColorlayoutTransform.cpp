@@ -97,13 +97,26 @@ QelVImage NRipColorlayoutTransform::_link(const QelVImage& input)
     auto text = [](const NPath& path) {
         return path.Empty() ? std::string() : path.DataBOM(NString::kEncodingUTF8);
     };
+    // The sources' files are read through the descriptors the job's sources
+    // hold, whatever their names lead to now. The source file only names the
+    // document the input image is.
+    const auto opened = [&](const NPath& id, const NPath& file) {
+        return file.Empty() ? std::string()
+                            : NRipLayoutServices::SourceFile(
+                                  *manager, this,
+                                  NString(id.Data(NString::kEncodingUTF8), NString::kEncodingUTF8), file)
+                                  ->DescriptorPath();
+    };
+    const std::string system = opened(params.systemId, params.systemFile);
+    const std::string colorations = opened(params.colorationId, params.colorationFile);
+    const std::string layout = opened(params.layoutId, params.layoutFile);
     NRipLayoutServices::Ensure();
     const TRipColorlayoutSwitches& s = params.switches;
-    result = QelVImage(input).qelColorLayout(
-        s.specialColor, s.resolution, s.factor * scale, s.header, s.bodyDirection, s.bodyCompact,
-        s.bodyHideBack, text(params.systemFile).c_str(), text(params.sourceFile).c_str(), s.index,
-        text(params.colorationFile).c_str(), text(params.layoutFile).c_str(), text(rgb).c_str(),
-        text(cmyk).c_str(), reinterpret_cast<void*>(substitution), substitutionData);
+    result = QelVImage(input).qelColorLayout(s.specialColor, s.resolution, s.factor * scale, s.header,
+                                             s.bodyDirection, s.bodyCompact, s.bodyHideBack, system.c_str(),
+                                             text(params.sourceFile).c_str(), s.index, colorations.c_str(),
+                                             layout.c_str(), text(rgb).c_str(), text(cmyk).c_str(),
+                                             reinterpret_cast<void*>(substitution), substitutionData);
     if (result.Type() == VIPS_INTERPRETATION_LAB && result.Coding() == VIPS_CODING_NONE &&
         result.BandFmt() == vips::VImage::FMTUCHAR)
         result = result.qelLabPS2LabS();

@@ -9,13 +9,23 @@
 // filter, a profile whose bytes the operation borrows) to that image: it
 // lives until the engine closes the image, whoever holds the handles.
 
+#include "NRipTicketFile.h"
 #include "QelVImage.h"
 
 #include <memory>
 
+class NRipTransformManager;
+
 namespace NRipLayoutServices {
 
 void Ensure();
+
+// The file of the job's source `id` (at `path`, its URL) as the drawing
+// reads it: the descriptor the source's resource holds when the job has one
+// for the Id, else the file opened for `asker` as every file a ticket names
+// (NRipTicketFile). Raises as NRipTicketFile::Open.
+NRipTicketFile::TFile SourceFile(NRipTransformManager& manager, const NBaseObject* asker, const NString& id,
+                                 const NPath& path);
 
 template <class T> void KeepWith(const QelVImage& image, std::shared_ptr<T> kept)
 {

@@ -1,6 +1,7 @@
 #include "NRipLayoutspecialTransform.h"
 
 #include "NErrorHandler.h"
+#include "NRColorations.h"
 #include "NRImage.h"
 #include "NRipJob.h"
 #include "NRipLayoutServices.h"
@@ -19,6 +20,8 @@
 // the coloration, which the colorations own, and the settings last.
 struct TRipLayoutspecialState {
     void* ripSettings = nullptr;
+    // The sources' files, read through their descriptors at every link.
+    NRipTicketFile::TFile colorationsFile, dataFile, layoutFile, systemFile;
     WColorations* colorations = nullptr;
     void* coloration = nullptr;
     void* colorSpecial = nullptr;
@@ -157,8 +160,9 @@ int32_t NRipLayoutspecialTransform::_refactor(uint64_t flags, NRipBasePtrArray* 
         auto* manager = dynamic_cast<NRipTransformManager*>(Parent());
         if (!manager)
             return -1;
+        auto state = std::make_shared<TRipLayoutspecialState>();
         auto resolve = [&](const char* idName, const char* urlName, const char* missing, const char* unknown,
-                           bool optional) {
+                           bool optional, NRipTicketFile::TFile& opened) {
             NString id;
             if (!AttributeForKey(idName, id, kRefactored) || id.Empty()) {
                 if (optional)
@@ -169,12 +173,14 @@ int32_t NRipLayoutspecialTransform::_refactor(uint64_t flags, NRipBasePtrArray* 
             if (!manager->GetSourceURLbyID(id, path))
                 throw QelRuntimeException(withId(unknown, id));
             SetAttributeForKey(urlName, path, kRefactored);
+            opened = NRipLayoutServices::SourceFile(*manager, this, id, path);
         };
         resolve("coloID", "coloURL", "Invalid coloration sourceID", "Can't find the coloration sourceID %s",
-                false);
-        resolve("idatID", "idatURL", "", "Can't find the idata sourceID %s", true);
-        resolve("lytID", "lytURL", "Invalid layout sourceID", "Can't find the layout sourceID %s", false);
-        resolve("sysID", "sysURL", "", "Can't find the system prarams sourceID %s", true);
+                false, state->colorationsFile);
+        resolve("idatID", "idatURL", "", "Can't find the idata sourceID %s", true, state->dataFile);
+        resolve("lytID", "lytURL", "Invalid layout sourceID", "Can't find the layout sourceID %s", false,
+                state->layoutFile);
+        resolve("sysID", "sysURL", "", "Can't find the system prarams sourceID %s", true, state->systemFile);
         int32_t index = 0;
         AttributeForKey("index", &index, kRefactored);
 
@@ -195,19 +201,20 @@ int32_t NRipLayoutspecialTransform::_refactor(uint64_t flags, NRipBasePtrArray* 
         QelVImage* pixels = image->GetImage(resolvers);
         qelTypes::TChannelMap map = ChannelMapOf(pixels ? *pixels : QelVImage());
 
-        auto state = std::make_shared<TRipLayoutspecialState>();
         state->ripSettings = qel_InitRipSettings();
         auto* job = static_cast<NRipJob*>(object->ParentKindOf(NRipJob::GetThisClass()));
         const NPath folder = job ? job->OutputRipSettingsFolder() : NPath();
         qel_LoadRipSettings(state->ripSettings, text(folder).c_str());
 
-        NString colorationFile, dataFile;
-        AttributeForKey("coloURL", colorationFile, kRefactored);
-        AttributeForKey("idatURL", dataFile, kRefactored);
+        // The colorations' own bytes, through the descriptor their source
+        // holds; the information data file through its descriptor's path.
+        const std::string bytes =
+            NRipTicketFile::ReadAll(*state->colorationsFile, NRColorations::kMaxFileBytes);
+        const std::string data = state->dataFile ? state->dataFile->DescriptorPath() : std::string();
         state->colorations = qel_InitColorations();
-        if (const int result = qel_LoadColorations(state->colorations, text(NPath(colorationFile)).c_str(),
-                                                   text(NPath(dataFile)).c_str(), 1, unsigned(index), nullptr,
-                                                   nullptr, nullptr, nullptr);
+        if (const int result = qel_LoadColorationsFromStream(
+                state->colorations, bytes.data(), uint32_t(bytes.size()), data.c_str(), 1, unsigned(index),
+                nullptr, nullptr, nullptr, nullptr);
             result != 0)
             return result;
         state->coloration = qel_GetColorations(state->colorations, 0);
@@ -254,10 +261,15 @@ QelVImage NRipLayoutspecialTransform::_link(const QelVImage& input)
     const QelVTransform p(placement.a, placement.b, placement.c, placement.d, placement.tx, placement.ty);
     NRipLayoutServices::Ensure();
     const TRipColorlayoutSwitches& s = params.switches;
+    // The sources' files as the refactor opened them; the image file only
+    // names the document.
+    const auto opened = [](const NRipTicketFile::TFile& file) {
+        return file ? file->DescriptorPath() : std::string();
+    };
     _mask = QelVImage(input).qelMaskLayout(
         s.resolution, s.factor, s.header, s.bodyDirection, s.bodyCompact, s.bodyHideBack,
-        text(params.systemFile).c_str(), text(params.imageFile).c_str(), s.index,
-        text(params.colorationFile).c_str(), text(params.layoutFile).c_str(), text(rgb).c_str(),
+        opened(_state->systemFile).c_str(), text(params.imageFile).c_str(), s.index,
+        opened(_state->colorationsFile).c_str(), opened(_state->layoutFile).c_str(), text(rgb).c_str(),
         text(cmyk).c_str());
     if (!p.qelIsIdentity())
         _mask = _mask.qelAffine(global, QelVImage::kBicubic, QelRect{});

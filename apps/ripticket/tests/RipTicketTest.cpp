@@ -1096,15 +1096,16 @@ TEST_F(RipTicket, ARipSettingsFileThatCannotBeReadIsNamedWithItsCause)
 
 // One page of 20 x 10 points at 72 dpi showing the source `url`, written as
 // "<name>.tif" beside the ticket.
-std::string OnePageTicket(const std::string& url, const std::string& name, const std::string& transforms = "")
+std::string OnePageTicket(const std::string& url, const std::string& name, const std::string& transforms = "",
+                          const std::string& output = "")
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Job>" +
            (url.empty() ? std::string() : "<Sources><Source Id=\"1\" URL=\"" + url + "\"/></Sources>") +
            "<Output><ResolutionX>72</ResolutionX><ResolutionY>72</ResolutionY><ResolutionUnits>dpi</"
            "ResolutionUnits>"
            "<Space>RGB</Space><BitsPerComponent>8</BitsPerComponent><OutputFileName>" +
-           name +
-           "</OutputFileName><OutputFormat>tif</OutputFormat></Output>"
+           name + "</OutputFileName><OutputFormat>tif</OutputFormat>" + output +
+           "</Output>"
            "<Layout ResolutionX=\"72\" ResolutionY=\"72\"><Page Id=\"1\" width=\"20\" height=\"10\"><Objects>"
            "<Object Id=\"1\" " +
            (url.empty() ? std::string("width=\"20\" height=\"10\"") : std::string("SourceID=\"1\"")) + ">" +
@@ -1260,4 +1261,53 @@ TEST_F(RipTicket, AJobOfManySourcesRendersUnderTheUsualLimitOfOpenFiles)
         << refused.err;
     EXPECT_EQ(refused.out, "");
     EXPECT_FALSE(fs::exists(folder / "many.tif"));
+// A profile the output names that is not one: a FIFO or a device fails the
+// job at once naming it, and a file that holds no profile fails it naming
+// the file and what is wrong, instead of the job ending well with its pages
+// unconverted (an output profile) or converted with the engine's default (a
+// working profile). Nothing is written.
+TEST_F(RipTicket, AProfileTheOutputNamesThatIsNoProfileFailsTheJobSayingWhy)
+{
+    ASSERT_TRUE(riptest::WriteRgbTiff(dir.path() / "pic.tif", 20, 10, {255, 0, 0}));
+    const std::string text = dir.write("text.icc", "no profile at all, a line of text\n");
+    const fs::path fifo = dir.path() / "pipe.icc";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string pipe = fs::canonical(fifo).string();
+    const std::string cannotOpen = "Can't open file. Maybe it's corrupted.: ";
+    const struct {
+        std::string output;
+        std::string says;
+    } cases[] = {
+        {"<OutputProfile Filename=\"" + pipe + "\"/>", cannotOpen + pipe + " is not a regular file (a FIFO)"},
+        {"<OutputProfile Filename=\"/dev/zero\"/>",
+         cannotOpen + "/dev/zero is not a regular file (a character device)"},
+        {"<OutputProfile Filename=\"text.icc\"/>",
+         "The output profile " + text + " is no colour profile (its 34 bytes hold no ICC profile)"},
+        {"<WorkingProfile><Profile Space=\"RGB\" Filename=\"text.icc\"/></WorkingProfile>",
+         "Init working profiles error: the RGB working profile " + text +
+             " is no colour profile (its 34 bytes hold no ICC profile)"},
+        {"<WorkingProfile><Profile Space=\"CMYK\" Filename=\"" + pipe + "\"/></WorkingProfile>",
+         cannotOpen + pipe + " is not a regular file (a FIFO)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.output);
+        const std::string ticket =
+            dir.write("hostile.xml", OnePageTicket("pic.tif", "hostile", "", c.output));
+        const qeltest::ProgramRun run = RunTicketBounded({ticket}, Root());
+        EXPECT_EQ(run.exitStatus, 1) << run.out << run.err;
+        EXPECT_EQ(run.err, "qelRipTicket: " + ticket + ": the job failed: " + c.says + "\n");
+        EXPECT_EQ(run.out, "");
+        EXPECT_FALSE(fs::exists(dir.path() / "hostile.tif"));
+    }
+    // A profile that is one converts the page as before.
+    const std::string ticket = dir.write(
+        "card.xml",
+        OnePageTicket(
+            "pic.tif", "card", "",
+            "<OutputProfile Filename=\"/usr/share/color/icc/colord/sRGB.icc\"/>"
+            "<WorkingProfile><Profile Space=\"RGB\" Filename=\"/usr/share/color/icc/colord/sRGB.icc\"/>"
+            "</WorkingProfile>"));
+    const qeltest::ProgramRun run = RunTicketBounded({ticket}, Root());
+    ASSERT_TRUE(run.ok()) << run.out << run.err;
+    EXPECT_EQ(riptest::ReadTiff(dir.path() / "card.tif").width, 20u);
 }

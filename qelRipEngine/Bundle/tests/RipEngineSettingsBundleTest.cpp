@@ -441,3 +441,34 @@ TEST_F(TSettings, AProofingProfileFromAFileWithAndWithoutAMark)
         ADD_FAILURE() << code << " " << text;
     fs::remove_all(folder);
 }
+
+// The job's output profile is answered from the file the job opened for
+// it: swapped for a link to another profile after the job was prepared, the
+// bytes answered are still those of the file the ticket named.
+TEST_F(TSettings, TheJobProfileIsTheFileTheJobOpened)
+{
+    qeltest::TempDir dir;
+    const fs::path profile = dir.path() / "profile.icc";
+    fs::copy_file("/usr/share/color/icc/colord/sRGB.icc", profile);
+    const std::string bytes = qeltest::TempDir::read(profile);
+    const std::string ticket =
+        "<Job><Output><ResolutionX>72</ResolutionX><ResolutionY>72</ResolutionY><ResolutionUnits>dpi"
+        "</ResolutionUnits><Space>RGB</Space><BitsPerComponent>8</BitsPerComponent><OutputProfile "
+        "Filename=\"" +
+        profile.string() +
+        "\"/></Output><Layout ResolutionX=\"72\" ResolutionY=\"72\"><Page Id=\"1\" width=\"20\" "
+        "height=\"10\"/></Layout></Job>";
+    TCalls calls;
+    void* handle = Bind<decltype(&qelRE_CreateJob)>("qelRE_CreateJob")(
+        ticket.c_str(), nullptr, nullptr, 0, &TCalls::Record, nullptr, nullptr, &calls);
+    ASSERT_NE(handle, nullptr);
+    auto jobProfile = Bind<decltype(&qelRE_GetJobProfile)>("qelRE_GetJobProfile");
+    ASSERT_EQ(jobProfile(handle, nullptr, 0, 0), int(bytes.size()));
+    fs::remove(profile);
+    fs::create_symlink("/usr/share/color/icc/colord/SwappedRedAndGreen.icc", profile);
+    std::vector<char> buffer(bytes.size() + 4096);
+    EXPECT_EQ(jobProfile(handle, buffer.data(), buffer.size(), 0), int(bytes.size()));
+    EXPECT_EQ(std::string(buffer.data(), bytes.size()), bytes);
+    EXPECT_TRUE(calls.items.empty()) << calls.items.front().second;
+    Bind<decltype(&qelRE_CloseJob)>("qelRE_CloseJob")(&handle);
+}

@@ -29,8 +29,7 @@ namespace {
 
 constexpr int32_t kUTF8 = NString::kEncodingUTF8;
 
-// A colorations file larger than a ticket may be is refused unread.
-constexpr uint64_t kMaxColorationsBytes = uint64_t(64) << 20;
+constexpr uint64_t kMaxColorationsBytes = NRColorations::kMaxFileBytes;
 
 std::string withBOM(const NPath& path)
 {
@@ -359,8 +358,9 @@ int32_t NRColorations::_exportProfiles(NPath& folder, NString& name, unsigned lo
         std::string path;
         if (!alias.empty() && NFile(NPath(alias, kUTF8)).Exists()) {
             path = alias;
-        } else if (void* profile = qelColor_ResolveProfile(alias.c_str(), profileName.c_str(),
-                                                           job ? &NRipJob::ResolveSource : nullptr, job, 0)) {
+        } else if (void* profile =
+                       qelColor_ResolveProfile(alias.c_str(), profileName.c_str(),
+                                               job ? &NRipJob::ResolveSourceName : nullptr, job, 0)) {
             char found[1024] = {0};
             if (qelCMM_GetProfileInformation(static_cast<qelCMM_Profile>(profile), qelCMM_InfoPath, found,
                                              sizeof found) == 0)

@@ -35,6 +35,9 @@ public:
         const char* text;
     };
 
+    // A colorations file larger than a ticket may be is refused unread.
+    static constexpr uint64_t kMaxFileBytes = uint64_t(64) << 20;
+
     NRColorations();
     NRColorations(const NRColorations& other);
     ~NRColorations() override;

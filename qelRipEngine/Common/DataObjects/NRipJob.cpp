@@ -892,14 +892,24 @@ NPath NRipJob::OutputFileName()
 
 NPath NRipJob::WorkingRGBProfile()
 {
+    if (_profileFiles.rgb)
+        return NPath(_profileFiles.rgb->DescriptorPath(), kUTF8);
     NString file;
     return _output.WorkingProfileFile("RGB", kRefactored, file) ? NPath(file) : NPath();
 }
 
 NPath NRipJob::WorkingCMYKProfile()
 {
+    if (_profileFiles.cmyk)
+        return NPath(_profileFiles.cmyk->DescriptorPath(), kUTF8);
     NString file;
     return _output.WorkingProfileFile("CMYK", kRefactored, file) ? NPath(file) : NPath();
+}
+
+NString NRipJob::OutputProfileRead()
+{
+    return _profileFiles.output ? NString(_profileFiles.output->DescriptorPath(), kUTF8)
+                                : OutputProfileFilename();
 }
 
 int32_t NRipJob::OutputInkSet(NDataContainerArray& inks)
@@ -1278,15 +1288,41 @@ std::string searchFolder(const std::filesystem::path& folder, const std::string&
 
 } // namespace
 
-int NRipJob::ResolveSource(const char* path, const char* second, char** resolved, void* job)
+int NRipJob::ResolveSource(const char* path, const char*, char** resolved, void* job)
 {
-    (void)second;
+    return _resolveSource(path, resolved, job, true);
+}
+
+int NRipJob::ResolveSourceName(const char* path, const char*, char** resolved, void* job)
+{
+    return _resolveSource(path, resolved, job, false);
+}
+
+int NRipJob::_resolveSource(const char* path, char** resolved, void* job, bool open)
+{
     auto* self = static_cast<NRipJob*>(job);
     if (!self || !resolved)
         return -1;
     try {
         const std::string requested = path ? NString::RemoveBOMEncoding(path) : std::string();
         const std::string name = lastComponent(requested);
+        // The file found, as its reader reads it: opened and held by the
+        // job, the answer its descriptor's path.
+        const auto found = [&](const std::string& file) {
+            if (!open)
+                return toResolved(file, resolved);
+            const NPath at(file, kUTF8);
+            NRipTicketFile::TFile opened;
+            const std::string canonical = qelfolders::CanonicalPath(at.Absolute().Data(kUTF8));
+            for (const NRipTicketFile::TFile& held : self->_resolvedFiles)
+                if (held->path() == canonical)
+                    opened = held;
+            if (!opened) {
+                opened = NRipTicketFile::Open(self, at.Absolute(), NString(requested, kUTF8));
+                self->_resolvedFiles.push_back(opened);
+            }
+            return toResolved(opened->DescriptorPath(), resolved);
+        };
         for (auto at = self->_sources.Begin(); at != self->_sources.End(); ++at) {
             NString id;
             if (!(*at)->AttributeForKey("Id", id, kRefactored))
@@ -1295,7 +1331,7 @@ int NRipJob::ResolveSource(const char* path, const char* second, char** resolved
             (*at)->AttributeForKey("URL", url, kRefactored);
             const std::string bytes = url.Data(kUTF8);
             if (!bytes.empty() && lastComponent(bytes) == name)
-                return toResolved(bytes, resolved);
+                return found(bytes);
         }
         NRipWorkingProfiles* working = self->_output.WorkingProfilesAddr();
         for (auto at = working->Begin(); at != working->End(); ++at) {
@@ -1303,22 +1339,22 @@ int NRipJob::ResolveSource(const char* path, const char* second, char** resolved
             (*at)->AttributeForKey("Filename", file, kRefactored);
             const std::string bytes = file.Data(kUTF8);
             if (!bytes.empty() && lastComponent(bytes) == name)
-                return toResolved(bytes, resolved);
+                return found(bytes);
         }
         NString output;
         self->_output.OutputProfileAddr()->AttributeForKey("Filename", output, kRefactored);
         if (const std::string bytes = output.Data(kUTF8); !bytes.empty() && lastComponent(bytes) == name)
-            return toResolved(bytes, resolved);
+            return found(bytes);
         // A job made from text has no folder: nothing to search then.
         const std::string folder = self->_parentURL.Data(kUTF8);
         if (!folder.empty() && !requested.empty()) {
             const std::filesystem::path candidate = std::filesystem::path(folder) / requested;
             std::error_code error;
             if (std::filesystem::is_regular_file(candidate, error))
-                return toResolved(candidate.string(), resolved);
+                return found(candidate.string());
             if (!name.empty())
-                if (const std::string found = searchFolder(folder, name, kSearchDepth); !found.empty())
-                    return toResolved(found, resolved);
+                if (const std::string walked = searchFolder(folder, name, kSearchDepth); !walked.empty())
+                    return found(walked);
         }
         if (!self->_sourceHandler)
             return -1;

@@ -26,7 +26,9 @@
 // byte. ResolveSource finds a profile or file by its file name among the
 // sources, the working and output profiles and the job's folder (searched
 // without following links to folders and at most kSearchDepth deep, never
-// when the job has no folder), then asks the caller's source handler.
+// when the job has no folder), then asks the caller's source handler; a file
+// the job finds is judged and opened as every file a ticket names and held
+// by the job, and its reader is handed the descriptor's path.
 //
 // The working profiles and ink-scheme folder that _initColorManagement sets
 // up are the image engine's, process-wide. The job keeps what it set up
@@ -52,6 +54,7 @@
 #include "NRipOutputPrintScheme.h"
 #include "NRipPrintScheme.h"
 #include "NRipSources.h"
+#include "NRipTicketFile.h"
 #include "QelVImage.h"
 
 #include <atomic>
@@ -232,8 +235,18 @@ public:
     NPath OutputRipCMMSchema() override;
     NPath OutputRipSettingsFolder() override;
     int32_t WorkingCMM() override;
+    // The working profile files as the engine's readers take them: once the
+    // refactor has opened a file for one, its descriptor's path
+    // (NRipTicketFile), so whatever reads it reads the file that was judged;
+    // before that, and for a built-in "@" name, the name as given.
     NPath WorkingRGBProfile() override;
     NPath WorkingCMYKProfile() override;
+    // The output profile file the refactor opened (null when the output
+    // names none or a built-in "@" profile), and the name the engine's
+    // readers that take a name read it by: that file's descriptor path, else
+    // OutputProfileFilename.
+    NRipTicketFile::TFile OutputProfileOpened() const { return _profileFiles.output; }
+    NString OutputProfileRead();
     virtual NString OutputPhotometric();
     // Fills every argument from the accessors (the lists are extended); 0.
     int32_t OutputOptions(double& resolutionY, double& resolutionX, int32_t& space, NString& profile,
@@ -420,12 +433,20 @@ public:
     ColorSubstitutionFn GetColorSustitutionFn() const { return _colorSubstitution; }
     void* GetColorSustitutionFnUserData() const { return _colorSubstitutionData; }
     // The profile resolver the colour framework calls with the job as its
-    // data. Found by the job: a new C-allocated buffer of the path's length
-    // + 5 holding the UTF-8 mark, the path and a NUL, and that size is the
-    // answer. Found by the source handler: its text (read up to its NUL) and
-    // its length. -1 when not found (a refusing handler is reported as
-    // QelNotFoundFileException with the name) or on error.
+    // data while it reads. Found by the job: the file is judged and opened
+    // as every file a ticket names (NRipTicketFile; a source's own
+    // descriptor when it is one) and held by the job, and the answer is a
+    // new C-allocated buffer of the descriptor path's length + 5 holding the
+    // UTF-8 mark, that path and a NUL, and that size, so that what reads the
+    // name reads the file judged. Found by the source handler: its text
+    // (read up to its NUL) and its length. -1 when not found (a refusing
+    // handler is reported as QelNotFoundFileException with the name), when
+    // the file found is refused or is no regular file (reported), or on
+    // error.
     static int ResolveSource(const char* path, const char* second, char** resolved, void* job);
+    // The same with the path found itself, not opened: for what names the
+    // file (an export copies it under its name).
+    static int ResolveSourceName(const char* path, const char* second, char** resolved, void* job);
     static constexpr int32_t kSearchDepth = 16;
 
     // --- Information documents and stored files (NRipJobInfo.cpp) ------------------------------
@@ -470,6 +491,24 @@ private:
         uint64_t serial = 0;
     };
     TColourSetUp _colourSetUp;
+    // The profile files _initColorManagement opened, each held while the job
+    // lives: a reader may open a descriptor path handed out by an earlier
+    // refactor as long as the job's images live, so a file replaced by a
+    // later refactor stays open among `earlier`.
+    struct TProfileFiles {
+        NRipTicketFile::TFile output, rgb, cmyk;
+        std::vector<NRipTicketFile::TFile> earlier;
+    };
+    TProfileFiles _profileFiles;
+    // The files ResolveSource opened, held while the job lives.
+    std::vector<NRipTicketFile::TFile> _resolvedFiles;
+    static int _resolveSource(const char* path, char** resolved, void* job, bool open);
+    // Opens the profile file `name` (refactored, absolute) names for `held`
+    // unless `held` is that file already: judged and opened as every file a
+    // ticket names, then read as a colour profile. `what` names it in the
+    // refusal ("the RGB working profile"); `prefix` goes before the refusal.
+    void _openProfile(const NString& name, NRipTicketFile::TFile& held, const std::string& what,
+                      const std::string& prefix);
     template <class T> static std::unique_ptr<T> _detachedCopy(T& member)
     {
         auto copy = std::make_unique<T>();

@@ -4,6 +4,8 @@
 // management set-up. A missing setting gives no transform.
 #include "NRipJob.h"
 
+#include "NErrorHandler.h"
+#include "NException.h"
 #include "NRipBandAdditionTransform.h"
 #include "NRipBandCountTransform.h"
 #include "NRipBandOrderTransform.h"
@@ -13,14 +15,13 @@
 #include "NRipChromundTransform.h"
 #include "NRipInkLimitTransform.h"
 #include "NRipMapLutTransform.h"
-#include "NErrorHandler.h"
-#include "NException.h"
 #include "NRipObject.h"
 #include "NRipQelRapportTransform.h"
-#include "NUnitConvert.h"
 #include "NRipUtils.h"
+#include "NUnitConvert.h"
 #include "QelRipEngineExceptions.h"
 #include "QelVips.h"
+#include "TCmmProfileRef.h"
 
 #include <strings.h>
 
@@ -271,14 +272,45 @@ void NRipJob::_initColorManagement()
     for (NString* file : {&output, &rgb, &cmyk, &folder})
         if (!file->Empty())
             PrepareFile(NPath(*file));
+    // Each profile is read from the file judged for it, and one that is no
+    // profile fails the job here, naming it, instead of leaving the pages
+    // unconverted or converted with the engine's defaults.
+    _openProfile(output, _profileFiles.output, "The output profile", "");
+    _openProfile(rgb, _profileFiles.rgb, "the RGB working profile", "Init working profiles error: ");
+    _openProfile(cmyk, _profileFiles.cmyk, "the CMYK working profile", "Init working profiles error: ");
     // The image engine keeps the working profiles for the whole process: the
     // job keeps its own set-up to install it again over another job's.
     const auto marked = [](const NString& text) {
         return text.Empty() ? std::string() : NString::AddBOMEncoding(text.Data(kUTF8), kUTF8);
     };
-    _colourSetUp = TColourSetUp{marked(rgb), marked(cmyk), marked(folder), WorkingCMM(), gNextColourSetUp++};
+    _colourSetUp =
+        TColourSetUp{marked(WorkingRGBProfile().Data(kUTF8)), marked(WorkingCMYKProfile().Data(kUTF8)),
+                     marked(folder), WorkingCMM(), gNextColourSetUp++};
     if (UseColourSetUp() != 0)
         throw QelRuntimeException("Init working profiles error", 0);
+}
+
+void NRipJob::_openProfile(const NString& name, NRipTicketFile::TFile& held, const std::string& what,
+                           const std::string& prefix)
+{
+    if (name.Empty() || NPath(name).GetFileName().Data(kUTF8).rfind('@', 0) == 0) {
+        if (held)
+            _profileFiles.earlier.push_back(std::move(held));
+        held.reset();
+        return;
+    }
+    const NPath path = NRipTicketFile::Resolve(this, name);
+    if (held && held->path() == qelfolders::CanonicalPath(path.Data(kUTF8)))
+        return;
+    NRipTicketFile::TFile file = NRipTicketFile::Open(this, path, name);
+    const TCmmProfileRef profile(static_cast<qelCMM_Profile>(NRipTicketFile::LoadProfile(*file)));
+    if (!profile)
+        throw QelRuntimeException(prefix + what + " " + file->path() + " is no colour profile (its " +
+                                      std::to_string(file->size()) + " bytes hold no ICC profile)",
+                                  0);
+    if (held)
+        _profileFiles.earlier.push_back(std::move(held));
+    held = std::move(file);
 }
 
 int32_t NRipJob::UseColourSetUp()

@@ -130,12 +130,15 @@ std::string profileElement(const std::string& name, const unsigned char* bytes, 
     return text + "</Profile>\n";
 }
 
-std::string fileBytes(const std::string& path)
+// The bytes of the output profile file the job's refactor opened and judged.
+std::string fileBytes(NRipJob& job, NRipPageProvider& engine, const std::string& path)
 {
-    std::ifstream input(path, std::ios::binary);
-    if (!input)
+    if (!job.OutputProfileOpened())
+        engine.DoPreprocess();
+    const NRipTicketFile::TFile file = job.OutputProfileOpened();
+    if (!file)
         throw QelRuntimeException("Profile file " + path + " cannot be read", 0);
-    return std::string(std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>());
+    return NRipTicketFile::ReadAll(*file, NRipTicketFile::kMaxProfileBytes);
 }
 
 // The profile block for a page, "" when no profile is found.
@@ -143,7 +146,7 @@ std::string profileBlock(NRipJob& job, NRipPageProvider& engine, int32_t page)
 {
     const std::string file = job.OutputProfileFilename().Data(kUTF8);
     if (!file.empty()) {
-        const std::string bytes = fileBytes(file);
+        const std::string bytes = fileBytes(job, engine, file);
         qelCMM_Profile profile = qelCMM_LoadProfileFromBuffer(bytes.data(), bytes.size());
         if (!profile)
             return "";

@@ -14,7 +14,7 @@ NRipTransform* conversionOf(NRipJob& job, const NString& space)
     if (job.OutputProfileFilename().Empty() && space.Empty())
         return nullptr;
     std::unique_ptr<NDataContainer> element(NRipUtils::_createProfileData(
-        job.OutputProfileEngine(), job.OutputProfileFilename(), space, job.OutputProfileIntent(),
+        job.OutputProfileEngine(), job.OutputProfileRead(), space, job.OutputProfileIntent(),
         job.OutputProfileBPC(), job.OutputProfileWPF(), job.OutputProfileBPF(), job.OutputProfileHIPC(),
         job.OutputProfileLOPC(), job.OutputProfileQuality(), job.OutputProfileGamutchk()));
     auto transform = std::make_unique<NRipCMMConvertTransform>();

@@ -100,7 +100,7 @@ QelVImage NRipObject::CreateImage(QelVTransform* transform)
                 // The blank of the output is made only for an image no object
                 // of the job made before (the placeholders of a repetition's
                 // cells are as many as its cells).
-                const std::string profile = job->OutputProfileFilename().Data(kUTF8);
+                const std::string profile = job->OutputProfileRead().Data(kUTF8);
                 blank = std::make_unique<NRImage>(
                     job->OutputSpace(), 1, 1, job->OutputChannels(), double(float(job->OutputResolutionX())),
                     double(float(job->OutputResolutionY())), job->OutputBPC(), profile.c_str());

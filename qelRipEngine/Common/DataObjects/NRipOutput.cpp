@@ -105,7 +105,7 @@ NRipOutput::NRipOutput() : NRipBaseObject("Output", nullptr)
 }
 
 NRipOutput::NRipOutput(const NPath& folder, NBaseObject* parent, NRipSourceHandler callback, void* userData)
-    : NRipBaseObject("Output", parent), _workingProfiles(folder, this, nullptr, nullptr),
+    : NRipBaseObject("Output", parent), _workingProfiles(folder, this, callback, userData),
       _outputProfile(folder, this, callback, userData), _chromundCMM(folder, this, nullptr, nullptr),
       _ripSettings(folder, this), _maplut(folder, this)
 {

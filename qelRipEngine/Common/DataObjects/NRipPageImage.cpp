@@ -163,7 +163,8 @@ QelVImage NRipPage::CreateImage(QelVTransform*)
         const int32_t canvasH = std::max(1, rounded(h / 72.0 * resY));
         QelVImage canvas = whiteCanvas(space, channels, bits, canvasW, canvasH,
                                        static_cast<float>(resX / 25.4), static_cast<float>(resY / 25.4));
-        const NString profile = OutputProfileFilename();
+        const NString profile =
+            job ? const_cast<NRipJob*>(job)->OutputProfileRead() : OutputProfileFilename();
         if (!profile.Empty())
             canvas = canvas.qelAssignCMM(profile.Data(kUTF8).c_str(), 0);
 

@@ -124,7 +124,7 @@ QelVImage NRipTransformable::CreateImage(QelVTransform*)
         auto* job = dynamic_cast<NRipJob*>(ParentKindOf(NRipJob::GetThisClass()));
         if (!job)
             throw QelInvalidArgumentException("Parent is not a job");
-        const std::string profile = job->OutputProfileFilename().Data(NString::kEncodingUTF8);
+        const std::string profile = job->OutputProfileRead().Data(NString::kEncodingUTF8);
         NRImage blank(job->OutputSpace(), 1, 1, job->OutputChannels(),
                       double(float(job->OutputResolutionX())), double(float(job->OutputResolutionY())),
                       job->OutputBPC(), profile.c_str());

@@ -9,7 +9,12 @@
 #include "NRColorations.h"
 #include "NRImage.h"
 #include "NRUrl.h"
+#include "RipFileSwaps.h"
 #include "TempDir.h"
+
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace colourtest {
 
@@ -56,6 +61,34 @@ struct TLayoutSources {
     NRImage document;
     NRUrl layout;
 };
+
+// The card's header over a body of another size (300 wide, rows of 60):
+// what a dropper puts in the place of the card's layout.
+inline const char* kOtherLayout =
+    "<HEADER WIDTH=\"300\" HEIGHT=\"20\" <TEXT STRING=\"Card\" TOP=\"2\" LEFT=\"2\" WIDTH=\"60\" "
+    "HEIGHT=\"14\" FONT_SIZE=\"10\">><BODY WIDTH=\"300\" HEIGHT=\"60\" <FILTERCOLOR NAME=\"Color\" "
+    "TOP=\"5\" LEFT=\"5\" WIDTH=\"40\" HEIGHT=\"20\">>";
+
+// What a dropper does to the sources' files once the job opened them: the
+// layout and the colorations each replaced by a link to another file of
+// their kind (written below `other`: kOtherLayout, five items) or by a FIFO
+// no one writes to.
+struct TSourceSwap {
+    const char* what;
+    std::function<void(TLayoutSources&)> swap;
+};
+inline std::vector<TSourceSwap> SourceSwaps(qeltest::TempDir& other)
+{
+    const std::string layout = other.write("other.lyt", kOtherLayout);
+    const std::string colorations = other.write("more.xcm", Colorations(kRgbProfile, 5));
+    return {
+        {"the layout by a link", [=](TLayoutSources& s) { riptest::SwapForLink(s.layoutFile, layout); }},
+        {"the layout by a FIFO", [](TLayoutSources& s) { riptest::SwapForFifo(s.layoutFile); }},
+        {"the colorations by a link",
+         [=](TLayoutSources& s) { riptest::SwapForLink(s.colorationsFile, colorations); }},
+        {"the colorations by a FIFO", [](TLayoutSources& s) { riptest::SwapForFifo(s.colorationsFile); }},
+    };
+}
 
 } // namespace colourtest
 

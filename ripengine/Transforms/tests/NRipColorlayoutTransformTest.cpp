@@ -244,3 +244,57 @@ TEST_F(ColorLayout, TheFileFormReportsTheSourcesItCannotFind)
     EXPECT_EQ(errors.texts,
               std::vector<std::string>{"ColorLayout transformation error: Source file name is empty"});
 }
+
+// The sources' files were opened when the job prepared them; a dropper then
+// puts a link to another file, or a FIFO no one writes to, in the place of
+// the layout, the colorations or the system file. The sheet is drawn from
+// the files as they were opened (its height is that of the layout's three
+// rows), and nothing waits on the FIFO.
+TEST_F(ColorLayout, ASourceSwappedAfterItWasOpenedIsDrawnAsItWasOpened)
+{
+    qeltest::TempDir other;
+    std::vector<colourtest::TSourceSwap> swaps = colourtest::SourceSwaps(other);
+    swaps.push_back(
+        {"the system file by a FIFO", [](TLayoutSources& s) { riptest::SwapForFifo(s.systemFile); }});
+    for (const auto& row : swaps) {
+        SCOPED_TRACE(row.what);
+        auto fixture = Job("<Colorlayout coloID=\"11\" lytID=\"12\" sysID=\"14\" index=\"0\" bodyDir=\"V\"/>",
+                           Output(72));
+        TLayoutSources sources(*fixture.job);
+        NRUrl systemSource;
+        systemSource.SetFileName(NPath(sources.systemFile, NString::kEncodingUTF8));
+        fixture.job->objects["14"] = &systemSource;
+        for (NRUrl* source :
+             std::initializer_list<NRUrl*>{&sources.layout, &sources.colorations, &systemSource})
+            ASSERT_TRUE(source->OpenedFile());
+        row.swap(sources);
+        ASSERT_EQ(fixture.Load(), 0);
+        EXPECT_EQ(Ex(fixture)->Width(), 100);
+        EXPECT_EQ(Ex(fixture)->Height(), 20 + 3 * 30);
+    }
+}
+
+// The file form, which reads the sources' files at each link, reads them
+// through the descriptors the job's sources hold too.
+TEST_F(ColorLayout, TheFileFormDrawsASourceSwappedAfterItWasOpenedAsItWasOpened)
+{
+    qeltest::TempDir other;
+    const std::vector<colourtest::TSourceSwap> swaps = colourtest::SourceSwaps(other);
+    for (const auto& row : swaps) {
+        SCOPED_TRACE(row.what);
+        NRipColorlayoutTransform layout;
+        auto fixture = Job("", Output(72));
+        TLayoutSources sources(*fixture.job);
+        auto xml = transformtest::Xml("<Colorlayout coloID=\"11\" lytID=\"12\" index=\"0\" bodyDir=\"V\"/>");
+        layout.SetParent(fixture.manager.get());
+        ASSERT_EQ(layout.SetData(xml.get()), 0);
+        ASSERT_EQ(layout.Refactor(0, nullptr), 0);
+        ASSERT_TRUE(sources.layout.OpenedFile());
+        ASSERT_TRUE(sources.colorations.OpenedFile());
+        row.swap(sources);
+        QelVImage sheet;
+        ASSERT_EQ(layout.Link(transformtest::Rgb(6, 4, 10), sheet), 0);
+        EXPECT_EQ(sheet.Xsize(), 100);
+        EXPECT_EQ(sheet.Ysize(), 20 + 3 * 30);
+    }
+}

@@ -11,6 +11,7 @@
 #include "CNewDataController.h"
 #include "NRipLayoutServices.h"
 #include "NRipLayoutspecialTransform.h"
+#include "RipFileSwaps.h"
 #include "UXcmColoration.h"
 
 #include "../../../image/tests/RipSettingsTestSupport.h"
@@ -267,4 +268,53 @@ TEST_F(LayoutSpecial, AnImageStillRendersAfterItsTransformIsGone)
         ASSERT_EQ(fixture.First()->Link(input, output), 0);
     }
     EXPECT_EQ(transformtest::Bytes(output), first);
+}
+
+// The sources' files were opened when the job prepared them; a dropper then
+// puts a link to another layout, or a FIFO no one writes to, in the place of
+// the layout or the colorations. The refactor and every link read the
+// files as they were opened: the mask is the one of the layout opened, and
+// nothing waits on the FIFO.
+TEST_F(LayoutSpecial, ASourceSwappedAfterItWasOpenedIsReadAsItWasOpened)
+{
+    qeltest::TempDir other;
+    const std::string tallLayout = other.write("other.lyt", colourtest::kOtherLayout);
+    const struct {
+        const char* what;
+        bool colorations;
+        bool fifo;
+    } swaps[] = {
+        {"the layout by a link", false, false},
+        {"the layout by a FIFO", false, true},
+        {"the colorations by a FIFO", true, true},
+    };
+    for (const auto& row : swaps) {
+        SCOPED_TRACE(row.what);
+        TSpecialSources sources;
+        const QelVImage input = sources.MaskSized();
+        auto fixture =
+            Job("<Layoutspecial coloID=\"1\" lytID=\"2\" index=\"0\" bodyDir=\"V\" resolution=\"72\"/>",
+                sources.Settings());
+        sources.Register(*fixture.job);
+        NRColorations colorations;
+        colorations.SetFileName(NPath(sources.colorationsFile, NString::kEncodingUTF8));
+        NRUrl layout;
+        layout.SetFileName(NPath(sources.layoutFile, NString::kEncodingUTF8));
+        fixture.job->objects["1"] = &colorations;
+        fixture.job->objects["2"] = &layout;
+        ASSERT_TRUE(colorations.OpenedFile());
+        ASSERT_TRUE(layout.OpenedFile());
+        const std::string& swapped = row.colorations ? sources.colorationsFile : sources.layoutFile;
+        if (row.fifo)
+            riptest::SwapForFifo(swapped);
+        else
+            riptest::SwapForLink(swapped, tallLayout);
+        ASSERT_EQ(fixture.Load(), 0);
+        QelVImage output;
+        ASSERT_EQ(fixture.First()->Link(input, output), 0);
+        auto* special = dynamic_cast<NRipLayoutspecialTransform*>(fixture.First());
+        EXPECT_EQ(special->Mask().Xsize(), 100);
+        EXPECT_EQ(special->Mask().Ysize(), input.Ysize());
+        EXPECT_EQ(transformtest::Bytes(output).size(), size_t(100) * input.Ysize() * 4);
+    }
 }

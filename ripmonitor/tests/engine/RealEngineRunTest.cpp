@@ -1055,6 +1055,36 @@ TEST_F(RealEngineRun, AHotFolderMaskSeparationWritesNoFileTheTicketNames)
          "Refused: exportICCFilePath names a file to write (" + profile + ")"},
         {"CGATS files in a private folder", "<Vlrs exportCGATSPathPrefix=\"" + prefix + "\">" + colours,
          "Refused: exportCGATSPathPrefix names a file to write (" + prefix + ")"},
+// A hot-folder ticket's working profile is held to the source folders like
+// a source: a private profile of the monitor's user is refused with the
+// same words as a missing one, so the row tells the dropper nothing of
+// what lies outside; one in the hot folder that is no profile fails its job
+// naming it and saying why.
+TEST_F(RealEngineRun, AHotFolderWorkingProfileIsConfinedAndOneThatIsNoProfileSaysWhy)
+{
+    ASSERT_NO_FATAL_FAILURE(WatchTheHotFolder());
+    fs::create_directories(dir.path() / "hot/orders");
+    fs::create_directories(dir.path() / "private");
+    const std::string hot = (dir.path() / "hot").string();
+    const std::string mine = (dir.path() / "private/mine.icc").string();
+    fs::copy_file("/usr/share/color/icc/colord/sRGB.icc", mine);
+    ::chmod(mine.c_str(), 0600);
+    const std::string none = (dir.path() / "private/none.icc").string();
+    const std::string text = dir.write("hot/orders/text.icc", "no profile at all, a line of text\n");
+    const std::string refusal = " lies outside the source folders of hot-folder jobs (" + hot + ", " +
+                                (dir.path() / "sources").string() +
+                                "); the preference SourceFolder adds a folder";
+    struct Case {
+        const char* what;
+        std::string file;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"a private profile", mine, "Refused: the source " + mine + refusal},
+        {"a missing file outside", none, "Refused: the source " + none + refusal},
+        {"no profile", text,
+         "Init working profiles error: the RGB working profile " + fs::canonical(text).string() +
+             " is no colour profile (its 34 bytes hold no ICC profile)"},
     };
     qelRipMonitorMainWindow window(nullptr, Path("rm00.xml"));
     QNQueue& queue = window.Queue();
@@ -1215,6 +1245,14 @@ TEST_F(RealEngineRun, AQueuedHotFolderTicketReplacedByALinkIsNeverRunThroughIt)
                   std::string::npos)
             << message;
         EXPECT_EQ(message.find(secretSource), std::string::npos) << message;
+        ASSERT_NO_FATAL_FAILURE(DropAndWait(
+            queue, row, "orders/card" + std::to_string(row) + ".xml",
+            Ticket(pdf, "",
+                   "<WorkingProfile><Profile Space=\"RGB\" Filename=\"" + c.file + "\"/></WorkingProfile>")));
+        EXPECT_EQ(queue.Text(row, QNQueue::kColState).toStdString(), "Error");
+        const std::string message = queue.Text(row, QNQueue::kColMessage).toStdString();
+        EXPECT_NE(message.find(c.says), std::string::npos) << message;
+        EXPECT_EQ(message.find("File not found"), std::string::npos) << message;
         EXPECT_TRUE(fs::is_empty(dir.path() / "out"));
         ++row;
     }

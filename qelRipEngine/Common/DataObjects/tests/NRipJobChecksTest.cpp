@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -217,6 +219,8 @@ TEST(NRipJobChecks, WorkingProfilesThatCannotBeSetUpFailTheColourManagement)
         job->_initColorManagement();
         ADD_FAILURE() << "a file that is no profile was taken";
     } catch (const NException& exc) {
-        EXPECT_EQ(exc.message(), "Init working profiles error");
+        EXPECT_EQ(exc.message(), "Init working profiles error: the RGB working profile " +
+                                     std::filesystem::canonical(dir / "rgb.icc").string() +
+                                     " is no colour profile (its 13 bytes hold no ICC profile)");
     }
 }

@@ -94,10 +94,13 @@ TEST(NRipJobSources, ResolveSourceInItsOrderWithTheBufferRule)
             continue;
         }
         ASSERT_NE(out, nullptr) << c.requested;
-        EXPECT_EQ(result, int(c.path.size() + 5)) << c.requested;
+        // The file found is held open by the job; the answer is the path
+        // of its descriptor, which leads to it.
+        const std::string text(out + 3);
+        EXPECT_EQ(result, int(text.size() + 5)) << c.requested;
         EXPECT_EQ(std::string(out, 3), kMark);
-        EXPECT_EQ(std::string(out + 3), c.path);
-        EXPECT_EQ(out[3 + c.path.size()], '\0');
+        EXPECT_EQ(std::filesystem::read_symlink(text), std::filesystem::canonical(c.path)) << c.requested;
+        EXPECT_EQ(out[3 + text.size()], '\0');
         free(out);
     }
     EXPECT_EQ(Resolve(nullptr, "pic.tif").result, -1);
@@ -210,4 +213,30 @@ TEST(NRipJobSources, ColorationsDataOfAnEmbeddedSource)
     NString text;
     ASSERT_TRUE(job->GetSourceXCMbyID(NString("x"), text));
     EXPECT_NE(text.Data(kUTF8).find("One"), std::string::npos) << text.Data(kUTF8);
+}
+
+// A name a colorations file gives, found by the job, is read as the file
+// found was when it was judged: swapped for a link to another file after
+// the answer, its reader still reads the file found. A link in the job's
+// folder that leads out is judged on where it leads.
+TEST(NRipJobSources, AFileFoundIsReadAsItWasJudged)
+{
+    qeltest::TempDir dir;
+    qeltest::TempDir outside;
+    const std::string found = dir.write("here.icc", "the file found");
+    const std::string other = outside.write("other.icc", "another file");
+    auto job = JobIn(dir.path().string(), "<Sources/><Output/>");
+    const TResolved answer = Resolve(job.get(), "here.icc");
+    ASSERT_GT(answer.result, 0);
+    std::filesystem::remove(found);
+    std::filesystem::create_symlink(other, found);
+    EXPECT_EQ(qeltest::TempDir::read(answer.text.substr(3)), "the file found");
+
+    THandler handler;
+    handler.answer = -1;
+    auto confined = JobIn(dir.path().string(), "<Sources/><Output/>", &Handler, &handler);
+    riptest::TCapturedErrors errors;
+    EXPECT_EQ(Resolve(confined.get(), "here.icc").result, -1);
+    ASSERT_FALSE(handler.asked.empty());
+    EXPECT_EQ(handler.asked.back().second, kMark + std::filesystem::canonical(other).string());
 }
