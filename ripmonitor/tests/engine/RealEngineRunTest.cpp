@@ -1055,6 +1055,27 @@ TEST_F(RealEngineRun, AHotFolderMaskSeparationWritesNoFileTheTicketNames)
          "Refused: exportICCFilePath names a file to write (" + profile + ")"},
         {"CGATS files in a private folder", "<Vlrs exportCGATSPathPrefix=\"" + prefix + "\">" + colours,
          "Refused: exportCGATSPathPrefix names a file to write (" + prefix + ")"},
+    };
+    qelRipMonitorMainWindow window(nullptr, Path("rm00.xml"));
+    QNQueue& queue = window.Queue();
+    int row = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(
+            DropAndWait(queue, row, "orders/mask" + std::to_string(row) + ".xml", TextTicket(c.vlrs, "")));
+        EXPECT_EQ(queue.Text(row, QNQueue::kColState).toStdString(), "Error");
+        const std::string message = queue.Text(row, QNQueue::kColMessage).toStdString();
+        EXPECT_NE(message.find(c.says), std::string::npos) << message;
+        EXPECT_EQ(qeltest::TempDir::read(profile), "the user's own file");
+        std::vector<std::string> files;
+        for (const auto& entry : fs::directory_iterator(dir.path() / "private"))
+            files.push_back(entry.path().filename().string());
+        EXPECT_EQ(files, std::vector<std::string>{"profile.icc"});
+        EXPECT_TRUE(fs::is_empty(dir.path() / "out"));
+        ++row;
+    }
+}
+
 // A hot-folder ticket's working profile is held to the source folders like
 // a source: a private profile of the monitor's user is refused with the
 // same words as a missing one, so the row tells the dropper nothing of
@@ -1091,16 +1112,14 @@ TEST_F(RealEngineRun, AHotFolderWorkingProfileIsConfinedAndOneThatIsNoProfileSay
     int row = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_NO_FATAL_FAILURE(
-            DropAndWait(queue, row, "orders/mask" + std::to_string(row) + ".xml", TextTicket(c.vlrs, "")));
+        ASSERT_NO_FATAL_FAILURE(DropAndWait(
+            queue, row, "orders/card" + std::to_string(row) + ".xml",
+            Ticket(pdf, "",
+                   "<WorkingProfile><Profile Space=\"RGB\" Filename=\"" + c.file + "\"/></WorkingProfile>")));
         EXPECT_EQ(queue.Text(row, QNQueue::kColState).toStdString(), "Error");
         const std::string message = queue.Text(row, QNQueue::kColMessage).toStdString();
         EXPECT_NE(message.find(c.says), std::string::npos) << message;
-        EXPECT_EQ(qeltest::TempDir::read(profile), "the user's own file");
-        std::vector<std::string> files;
-        for (const auto& entry : fs::directory_iterator(dir.path() / "private"))
-            files.push_back(entry.path().filename().string());
-        EXPECT_EQ(files, std::vector<std::string>{"profile.icc"});
+        EXPECT_EQ(message.find("File not found"), std::string::npos) << message;
         EXPECT_TRUE(fs::is_empty(dir.path() / "out"));
         ++row;
     }
@@ -1245,14 +1264,6 @@ TEST_F(RealEngineRun, AQueuedHotFolderTicketReplacedByALinkIsNeverRunThroughIt)
                   std::string::npos)
             << message;
         EXPECT_EQ(message.find(secretSource), std::string::npos) << message;
-        ASSERT_NO_FATAL_FAILURE(DropAndWait(
-            queue, row, "orders/card" + std::to_string(row) + ".xml",
-            Ticket(pdf, "",
-                   "<WorkingProfile><Profile Space=\"RGB\" Filename=\"" + c.file + "\"/></WorkingProfile>")));
-        EXPECT_EQ(queue.Text(row, QNQueue::kColState).toStdString(), "Error");
-        const std::string message = queue.Text(row, QNQueue::kColMessage).toStdString();
-        EXPECT_NE(message.find(c.says), std::string::npos) << message;
-        EXPECT_EQ(message.find("File not found"), std::string::npos) << message;
         EXPECT_TRUE(fs::is_empty(dir.path() / "out"));
         ++row;
     }
