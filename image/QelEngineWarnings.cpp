@@ -1,8 +1,7 @@
 #include "QelEngineWarnings.h"
+#include "QelDescriptorName.h"
 
 #include <glib.h>
-
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -28,7 +27,7 @@ void tell(const gchar* domain, GLogLevelFlags level, const gchar* message, gpoin
         g_log_default_handler(domain, level, message, nullptr);
         return;
     }
-    const std::string text = WithFileNames(message);
+    const std::string text = qelfolders::WithFileNames(message);
     {
         const std::lock_guard<std::mutex> guard(toldLock);
         if (!told)
@@ -47,30 +46,6 @@ void TakeEngineWarnings()
     std::call_once(once, [] {
         g_log_set_handler("VIPS", GLogLevelFlags(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE), tell, nullptr);
     });
-}
-
-std::string WithFileNames(const std::string& text)
-{
-    static const std::string kPrefix = "/proc/self/fd/";
-    std::string named;
-    size_t at = 0;
-    for (size_t found; (found = text.find(kPrefix, at)) != std::string::npos;) {
-        size_t end = found + kPrefix.size();
-        while (end < text.size() && text[end] >= '0' && text[end] <= '9' && end - found < kPrefix.size() + 9)
-            ++end;
-        named.append(text, at, found - at);
-        std::string name = text.substr(found, end - found);
-        if (end > found + kPrefix.size()) {
-            char target[4096];
-            const ssize_t length = ::readlink(name.c_str(), target, sizeof target - 1);
-            // Only a file's own name: a pipe or a socket keeps the descriptor's.
-            if (length > 0 && target[0] == '/')
-                name.assign(target, size_t(length));
-        }
-        named += name;
-        at = end;
-    }
-    return named + text.substr(at);
 }
 
 bool UntoldEngineWarning(const std::string& text)

@@ -3,7 +3,7 @@
 // What libvips warns of (its "VIPS" log domain) as the user reads it. Its
 // loaders read the files the engine opened by descriptor, so their warnings
 // name "/proc/self/fd/<n>": each such name is replaced by the file's own
-// while the descriptor is open. A warning of a default the engine means
+// while the descriptor is open (qelfolders::WithFileNames). A warning of a default the engine means
 // (a TIFF without resolution tags is read at 72 dpi, as a job expects) is
 // not told, nor a worker's "error in tile" (the operation's own failure, or
 // the job's stop, is reported by its caller). Every other warning goes to
@@ -20,11 +20,6 @@
 namespace qelvips {
 
 QEL_VIPS_API void TakeEngineWarnings();
-
-// The text with each "/proc/self/fd/<n>" of this process replaced by the
-// name of the file open there; a descriptor that is not open stays as
-// written.
-QEL_VIPS_API std::string WithFileNames(const std::string& text);
 
 // Whether a warning is one the user is not told (see above).
 QEL_VIPS_API bool UntoldEngineWarning(const std::string& text);

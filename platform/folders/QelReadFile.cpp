@@ -1,4 +1,5 @@
 #include "QelReadFile.h"
+#include "QelDescriptorName.h"
 
 #include <cerrno>
 #include <climits>
@@ -54,11 +55,6 @@ const char* kindOf(mode_t mode)
     if (S_ISLNK(mode))
         return "a link";
     return "not a file";
-}
-
-std::string descriptorPath(int fd)
-{
-    return "/proc/self/fd/" + std::to_string(fd);
 }
 
 // The parts of a path between its separators, empty ones left out.
@@ -145,7 +141,7 @@ TReadFile& TReadFile::operator=(TReadFile&& other) noexcept
 
 std::string TReadFile::DescriptorPath() const
 {
-    return descriptorPath(_fd);
+    return qelfolders::DescriptorPath(_fd);
 }
 
 bool TReadFile::ReadAt(uint64_t offset, void* buffer, size_t size) const
@@ -260,7 +256,7 @@ int OpenForReading(const std::string& path, TReadFile& file, std::string& reason
         reason = std::string("is not a regular file (") + kindOf(st.st_mode) + ")";
         return EINVAL;
     }
-    TDescriptor reading(::open(descriptorPath(pathOnly.fd).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    TDescriptor reading(::open(DescriptorPath(pathOnly.fd).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (reading.fd < 0) {
         const int error = errno;
         reason = std::strerror(error);

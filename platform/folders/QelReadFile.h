@@ -40,7 +40,7 @@ public:
     const std::string& path() const { return _path; }
     // The size in bytes when it was opened.
     uint64_t size() const { return _size; }
-    // "/proc/self/fd/<descriptor>".
+    // "/proc/self/fd/<descriptor>" (qelfolders::DescriptorPath).
     std::string DescriptorPath() const;
 
     // Reads the whole file from its start into `bytes`; 0, else an errno

@@ -7,6 +7,7 @@
 
 #include "PdfCalculator.h"
 #include "PdfFileSource.h"
+#include "QelDescriptorName.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -163,19 +164,6 @@ std::unique_ptr<QPDF> readAgain(int descriptor, const std::string& name)
     return pdf;
 }
 
-// The document as messages name it: a descriptor's path ("/proc/self/fd/8",
-// through which the engine hands the kit a file it opened) by the file open
-// there.
-std::string shownName(int descriptor, const std::string& name)
-{
-    if (name.rfind("/proc/self/fd/", 0) != 0)
-        return name;
-    char target[4096];
-    const std::string link = "/proc/self/fd/" + std::to_string(descriptor);
-    const ssize_t length = ::readlink(link.c_str(), target, sizeof target - 1);
-    return length > 0 && target[0] == '/' ? std::string(target, size_t(length)) : name;
-}
-
 // A document that does not read is said once a process, however often its
 // job asks for it again; after 100 different ones the rest are not said.
 void sayOnce(const std::string& text)
@@ -204,7 +192,9 @@ std::unique_ptr<CDocPDF> CDocPDF::Open(const std::string& path)
 
 std::unique_ptr<CDocPDF> CDocPDF::Open(int descriptor, const std::string& given)
 {
-    const std::string name = shownName(descriptor, given);
+    // The document as messages name it: a descriptor's path, through which
+    // the engine hands the kit a file it opened, by the file open there.
+    const std::string name = qelfolders::NameOfDescriptorPath(given);
     std::unique_ptr<CDocPDF> doc(new CDocPDF());
     doc->_descriptor = descriptor;
     doc->_name = name;

@@ -491,8 +491,10 @@ TEST_F(RipTicket, AnInterruptStopsAPageThatNeverEndsAndTheRunSaysSo)
         ASSERT_EQ(::kill(run.Pid(), signal), 0);
         const qeltest::ProgramRun ended = run.Finish();
         EXPECT_EQ(ended.exitStatus, 128 + signal) << name << ": " << ended.err;
-        EXPECT_NE(ended.err.find("qelRipTicket: " + ticket + ": interrupted by " + name), std::string::npos)
-            << ended.err;
+        // What the page printed ("looping", no line end), then the one line:
+        // nothing of the engine's workers the stop reached.
+        EXPECT_EQ(ended.err,
+                  "loopingqelRipTicket: " + ticket + ": interrupted by " + name + "; the job was stopped\n");
         EXPECT_EQ(ended.out, "") << name;
         EXPECT_FALSE(fs::exists(output)) << name;
         EXPECT_FALSE(fs::exists(dir.path() / "loop_128x128.jpg")) << name;

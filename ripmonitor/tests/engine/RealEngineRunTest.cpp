@@ -31,12 +31,15 @@
 #include <minizip/zip.h>
 #include <tiffio.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -1305,4 +1308,89 @@ TEST_F(RealEngineRun, AnOutputNameWithAColonWritesTheFileTheRowNames)
     EXPECT_TRUE(facts.open) << named;
     EXPECT_EQ(facts.width, 144u);
     EXPECT_FALSE(fs::exists(dir.path() / "out" / "col"));
+}
+
+namespace {
+
+// What the process writes on its standard error (descriptor 2) while the
+// object lives: the descriptor is pointed at a file of the test's folder,
+// and given back by Taken.
+class TCapturedStandardError {
+public:
+    explicit TCapturedStandardError(const fs::path& file) : _file(file)
+    {
+        std::fflush(stderr);
+        const int into = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        _saved = into >= 0 ? ::fcntl(2, F_DUPFD_CLOEXEC, 3) : -1;
+        if (_saved >= 0 && ::dup2(into, 2) < 0) {
+            ::close(_saved);
+            _saved = -1;
+        }
+        if (into >= 0)
+            ::close(into);
+    }
+    ~TCapturedStandardError() { Taken(); }
+    TCapturedStandardError(const TCapturedStandardError&) = delete;
+    TCapturedStandardError& operator=(const TCapturedStandardError&) = delete;
+
+    bool Capturing() const { return _saved >= 0; }
+    // Gives the descriptor back and answers what was written meanwhile;
+    // what the test program prints next goes where it went before.
+    std::string Taken()
+    {
+        if (_saved < 0)
+            return _taken;
+        std::fflush(stderr);
+        ::dup2(_saved, 2);
+        ::close(_saved);
+        _saved = -1;
+        _taken = qeltest::TempDir::read(_file.string());
+        std::fputs(_taken.c_str(), stderr);
+        return _taken;
+    }
+
+private:
+    fs::path _file;
+    int _saved = -1;
+    std::string _taken;
+};
+
+} // namespace
+
+// Cancel on a job whose page is rendering: the row says it was cancelled
+// and nothing more reaches the user, neither on the monitor's standard error
+// nor among its warnings. Before, each of libvips' workers that the stop
+// reached said "error in tile ..." there.
+TEST_F(RealEngineRun, ACancelledRenderSaysOnlyThatItWasCancelled)
+{
+    dir.write("sources/loop.eps", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 144 72\n%%EndComments\n"
+                                  "{ } loop\n");
+    fs::create_directories(dir.path() / "loop-out");
+    QNQueue queue(Path("rm-cancel.xml"));
+    QNQueueItem looping;
+    looping.SetJobFileName(
+        QString::fromStdString(dir.write("jobs/loop.xml", Ticket("../sources/loop.eps", dir / "loop-out"))));
+    ASSERT_EQ(queue.Add(&looping), 0);
+    const TCapturedWarnings warnings;
+    const size_t warnedBefore = warnings.Taken().size();
+    TCapturedStandardError said(dir.path() / "stderr.txt");
+    ASSERT_TRUE(said.Capturing());
+    queue.Start();
+    // The page is in the interpreter: the job renders it.
+    ASSERT_TRUE(WaitFor([&] { return InterpreterSessions() > 0; }, kJobMilliseconds));
+    QItemSelectionModel selection(queue.GetModel());
+    selection.select(queue.GetModel()->index(0, QNQueue::kColState),
+                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    queue.OnKill(&selection);
+    // The row says Cancelled once the worker has come back from the engine.
+    ASSERT_TRUE(WaitFor([&] { return queue.Text(0, QNQueue::kColState) == "Cancelled"; }, kJobMilliseconds))
+        << queue.Text(0, QNQueue::kColState).toStdString();
+    queue.Stop();
+
+    EXPECT_EQ(said.Taken(), "");
+    EXPECT_EQ(queue.Text(0, QNQueue::kColMessage).toStdString(), "Cancelled by user");
+    const std::vector<std::string> taken = warnings.Taken();
+    EXPECT_EQ(std::vector<std::string>(taken.begin() + std::ptrdiff_t(warnedBefore), taken.end()),
+              std::vector<std::string>{});
+    EXPECT_FALSE(fs::exists(dir.path() / "loop-out" / "card-print.tif"));
 }
