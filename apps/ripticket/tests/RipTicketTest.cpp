@@ -1261,6 +1261,8 @@ TEST_F(RipTicket, AJobOfManySourcesRendersUnderTheUsualLimitOfOpenFiles)
         << refused.err;
     EXPECT_EQ(refused.out, "");
     EXPECT_FALSE(fs::exists(folder / "many.tif"));
+}
+
 // A profile the output names that is not one: a FIFO or a device fails the
 // job at once naming it, and a file that holds no profile fails it naming
 // the file and what is wrong, instead of the job ending well with its pages
