@@ -169,28 +169,52 @@ TEST_F(RipTicketFiles, ChannelNamesAreTheFilesChannelsAndThePlatesLeftOutAreTold
 
 namespace {
 
-// An 8-bit grey TIFF at 72 dpi whose every row is `row`; false when libtiff
+// An 8-bit TIFF at 72 dpi of `samples` samples a pixel, pixels[(y * width
+// + x) * samples + s] sample s of (x, y): grey, or separated inks with an
+// ink set of its own inks and the inks beyond four extra samples, as the
+// RIP's own multichannel pages and Photoshop's are. False when libtiff
 // cannot write it.
-bool WriteGreyTiff(const fs::path& path, const std::vector<uint8_t>& row, uint32_t height)
+bool WriteTiff(const fs::path& path, uint32_t width, uint32_t height, int samples,
+               const std::vector<uint8_t>& pixels)
 {
     TIFF* tiff = TIFFOpen(path.c_str(), "w");
     if (!tiff)
         return false;
-    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, uint32_t(row.size()));
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, width);
     TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, height);
-    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, uint16_t(samples));
     TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, samples == 1 ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_SEPARATED);
+    if (samples > 1) {
+        TIFFSetField(tiff, TIFFTAG_INKSET, INKSET_MULTIINK);
+        TIFFSetField(tiff, TIFFTAG_NUMBEROFINKS, uint16_t(samples));
+    }
+    if (samples > 4) {
+        const std::vector<uint16_t> extra(size_t(samples - 4), EXTRASAMPLE_UNSPECIFIED);
+        TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, uint16_t(extra.size()), extra.data());
+    }
     TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
     TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
     TIFFSetField(tiff, TIFFTAG_XRESOLUTION, 72.0f);
     TIFFSetField(tiff, TIFFTAG_YRESOLUTION, 72.0f);
-    std::vector<uint8_t> line(row);
+    const size_t rowSize = size_t(width) * size_t(samples);
+    std::vector<uint8_t> line(rowSize);
     bool ok = true;
-    for (uint32_t y = 0; y < height && ok; ++y)
+    for (uint32_t y = 0; y < height && ok; ++y) {
+        std::copy_n(pixels.begin() + long(y * rowSize), rowSize, line.begin());
         ok = TIFFWriteScanline(tiff, line.data(), y, 0) == 1;
+    }
     TIFFClose(tiff);
     return ok;
+}
+
+// An 8-bit grey TIFF at 72 dpi whose every row is `row`.
+bool WriteGreyTiff(const fs::path& path, const std::vector<uint8_t>& row, uint32_t height)
+{
+    std::vector<uint8_t> pixels;
+    for (uint32_t y = 0; y < height; ++y)
+        pixels.insert(pixels.end(), row.begin(), row.end());
+    return WriteTiff(path, uint32_t(row.size()), height, 1, pixels);
 }
 
 } // namespace
@@ -280,44 +304,6 @@ TEST_F(RipTicketFiles, OneAndTwoBitCmykPagesKeepTheirInk)
     }
 }
 
-namespace {
-
-// An 8-bit TIFF of `plates` inks (separated, an ink set of its own inks, the
-// inks beyond four extra samples, as the RIP's own multichannel pages and
-// Photoshop's are) at 72 dpi; ink[(y * width + x) * plates + p] is plate p's
-// ink at (x, y). False when libtiff cannot write it.
-bool WriteInksTiff(const fs::path& path, int plates, const std::vector<uint8_t>& ink)
-{
-    TIFF* tiff = TIFFOpen(path.c_str(), "w");
-    if (!tiff)
-        return false;
-    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, uint32_t(kWidth));
-    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, uint32_t(kHeight));
-    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, uint16_t(plates));
-    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_SEPARATED);
-    TIFFSetField(tiff, TIFFTAG_INKSET, INKSET_MULTIINK);
-    TIFFSetField(tiff, TIFFTAG_NUMBEROFINKS, uint16_t(plates));
-    if (plates > 4) {
-        const std::vector<uint16_t> extra(size_t(plates - 4), EXTRASAMPLE_UNSPECIFIED);
-        TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, uint16_t(extra.size()), extra.data());
-    }
-    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
-    TIFFSetField(tiff, TIFFTAG_XRESOLUTION, 72.0f);
-    TIFFSetField(tiff, TIFFTAG_YRESOLUTION, 72.0f);
-    std::vector<uint8_t> line(size_t(kWidth * plates));
-    bool ok = true;
-    for (int y = 0; y < kHeight && ok; ++y) {
-        std::copy_n(ink.begin() + long(y) * long(line.size()), line.size(), line.begin());
-        ok = TIFFWriteScanline(tiff, line.data(), uint32_t(y), 0) == 1;
-    }
-    TIFFClose(tiff);
-    return ok;
-}
-
-} // namespace
-
 // A multichannel page of several plates at 1 or 2 bits keeps each plate's
 // ink: every sample the nearest of its levels of ink (1 bit: half ink and
 // above is ink), written as the 8-bit multichannel page is (separated, an
@@ -346,7 +332,7 @@ TEST_F(RipTicketFiles, MultichannelPagesOfFewBitsKeepEachPlatesInk)
                 for (int x = 0; x < kWidth; x++)
                     for (int p = 0; p < plates; p++)
                         ink.push_back(uint8_t((x * 17 + y * 29 + p * 53) % 256));
-            ASSERT_TRUE(WriteInksTiff(dir.path() / "inks.tif", plates, ink));
+            ASSERT_TRUE(WriteTiff(dir.path() / "inks.tif", kWidth, kHeight, plates, ink));
             fs::remove_all(Out());
             fs::create_directories(Out());
             const std::string ticket = dir.write(
