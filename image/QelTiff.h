@@ -53,8 +53,8 @@ void qelvips__thandler_warning(const char* module, const char* format, va_list a
 // MinIsWhite or MinIsBlack readers take them, inks as the ink); photometric -1 (automatic: MinIsWhite at 1 bit, else MinIsBlack), 0
 // MinIsWhite, 1 MinIsBlack. 0 or -1.
 // 1 when the writer packs levels (bpc 1, 2 or 4) of an image of this
-// interpretation and band count: one band, four-band CMYK or three-band
-// RGB; 0 otherwise.
+// interpretation and band count: one band, four-band CMYK, three-band RGB
+// or the inks of a multichannel image; 0 otherwise.
 QEL_VIPS_API int qelvips__tiff_packs_levels(int interpretation, int bands);
 QEL_VIPS_API int qelvips__tiff_write(VipsImage* in, const char* filename, int compression, int Q, int predictor,
                                      int tile, double xres, double yres, int tileWidth, int tileHeight,

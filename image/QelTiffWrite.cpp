@@ -414,7 +414,8 @@ void SplitFilePath(const char* path, char* drive, char* folder, char* name, char
 int qelvips__tiff_packs_levels(int interpretation, int bands)
 {
     const auto i = VipsInterpretation(interpretation);
-    return bands == 1 || (bands == 4 && i == VIPS_INTERPRETATION_CMYK) || (bands == 3 && isRgb(i));
+    return bands == 1 || (bands == 4 && i == VIPS_INTERPRETATION_CMYK) || (bands == 3 && isRgb(i)) ||
+           (bands > 1 && i == VIPS_INTERPRETATION_MULTIBAND);
 }
 
 int qelvips__tiff_write(VipsImage* in, const char* filename, int compression, int Q, int predictor, int tile,
@@ -493,7 +494,7 @@ int qelvips__tiff_write(VipsImage* in, const char* filename, int compression, in
     if (s.bpc && (!qelvips__tiff_packs_levels(in->Type, in->Bands) || in->Coding != VIPS_CODING_NONE ||
                   f == VIPS_FORMAT_FLOAT)) {
         vips_error(kDomain, "%s",
-                   "packed levels are written from one 8- or 16-bit band, CMYK or RGB only");
+                   "packed levels are written from one 8- or 16-bit band, CMYK, RGB or inks only");
         return -1;
     }
     const size_t sampleBytes = vips_format_sizeof(f);
@@ -509,14 +510,16 @@ int qelvips__tiff_write(VipsImage* in, const char* filename, int compression, in
     // levels the wrong way round at those depths).
     s.photometric = photometric == 0 || photometric == 1 ? photometric : (s.bpc == 1 ? 0 : 1);
     if (s.bpc) {
-        // Levels go darkest first; MinIsWhite and CMYK (which TIFF stores
-        // as the ink itself) store the darkest as the highest code, at every
-        // depth.
+        // Levels go darkest first; MinIsWhite, CMYK and a multichannel
+        // image's inks (which TIFF stores as the ink itself) store the
+        // darkest as the highest code, at every depth.
         const int levels = 1 << s.bpc;
         int whiteFirst[16] = {};
         for (int i = 0; i < levels; ++i)
             whiteFirst[i] = levels - 1 - i;
-        const bool inverted = in->Bands == 1 ? s.photometric == 0 : in->Type == VIPS_INTERPRETATION_CMYK;
+        const bool inverted = in->Bands == 1 ? s.photometric == 0
+                                             : in->Type == VIPS_INTERPRETATION_CMYK ||
+                                                   in->Type == VIPS_INTERPRETATION_MULTIBAND;
         s.packer = libHT_InitEncoder(levels, s.bpc, inverted ? whiteFirst : nullptr);
         if (!s.packer)
             return -1;

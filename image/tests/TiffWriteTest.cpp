@@ -246,6 +246,21 @@ TEST(TiffWrite, LowBitLevelsPackMostSignificantFirst)
     EXPECT_EQ(t.photometric, PHOTOMETRIC_SEPARATED);
     EXPECT_EQ(t.firstStrip.at(0), 0xEA);
     g_object_unref(cmyk);
+
+    // Inks of a multichannel image, any number of them, as the ink too,
+    // with the tags of its 8-bit form.
+    VipsImage* inks = imageOf({0, 1, 2, 3, 3, 0}, 1, 1, 6, VIPS_FORMAT_UCHAR, VIPS_INTERPRETATION_MULTIBAND);
+    ASSERT_EQ(write(inks, dir / "inks.tif", 0, 2), 0) << imagetest::TakeVipsError();
+    t = tagsOf(dir / "inks.tif");
+    EXPECT_EQ(t.bits, 2);
+    EXPECT_EQ(t.samples, 6);
+    EXPECT_EQ(t.photometric, PHOTOMETRIC_SEPARATED);
+    EXPECT_EQ(t.inkSet, INKSET_MULTIINK);
+    EXPECT_EQ(t.extra, (std::vector<uint16_t>{EXTRASAMPLE_UNSPECIFIED, EXTRASAMPLE_UNSPECIFIED}));
+    ASSERT_GE(t.firstStrip.size(), 2u);
+    EXPECT_EQ(t.firstStrip[0], 0xE4);
+    EXPECT_EQ(t.firstStrip[1], 0x30);
+    g_object_unref(inks);
 }
 
 TEST(TiffWrite, ResolutionIsWrittenInInches)

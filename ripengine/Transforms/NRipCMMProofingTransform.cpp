@@ -319,7 +319,10 @@ QelVImage NRipCMMProofingTransform::_toSpace(const QelVImage& input, int32_t, co
             throw NRipCMMProofingTransformException("No inks to proof");
         const std::string text = colorations->GetAsString(uint64_t(-1));
         QelVImage composite = image.qelColoration(text.c_str(), 0, 1, kCompositeBits, engine);
-        const int outputBits = owner->OutputBPC();
+        // A page of 1, 2 or 4 bits holds 8-bit samples until it is written
+        // as levels: its composite is proofed at 8 bits.
+        const int pageBits = owner->OutputBPC();
+        const int outputBits = pageBits > 0 && pageBits < 8 ? 8 : pageBits;
         const int bits = composite.Bbits();
         const auto format = composite.BandFmt();
         if (bits == outputBits) {

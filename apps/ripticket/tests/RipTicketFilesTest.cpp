@@ -10,9 +10,12 @@
 #include <gtest/gtest.h>
 #include <tiffio.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -166,28 +169,52 @@ TEST_F(RipTicketFiles, ChannelNamesAreTheFilesChannelsAndThePlatesLeftOutAreTold
 
 namespace {
 
-// An 8-bit grey TIFF at 72 dpi whose every row is `row`; false when libtiff
+// An 8-bit TIFF at 72 dpi of `samples` samples a pixel, pixels[(y * width
+// + x) * samples + s] sample s of (x, y): grey, or separated inks with an
+// ink set of its own inks and the inks beyond four extra samples, as the
+// RIP's own multichannel pages and Photoshop's are. False when libtiff
 // cannot write it.
-bool WriteGreyTiff(const fs::path& path, const std::vector<uint8_t>& row, uint32_t height)
+bool WriteTiff(const fs::path& path, uint32_t width, uint32_t height, int samples,
+               const std::vector<uint8_t>& pixels)
 {
     TIFF* tiff = TIFFOpen(path.c_str(), "w");
     if (!tiff)
         return false;
-    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, uint32_t(row.size()));
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, width);
     TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, height);
-    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, uint16_t(samples));
     TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, samples == 1 ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_SEPARATED);
+    if (samples > 1) {
+        TIFFSetField(tiff, TIFFTAG_INKSET, INKSET_MULTIINK);
+        TIFFSetField(tiff, TIFFTAG_NUMBEROFINKS, uint16_t(samples));
+    }
+    if (samples > 4) {
+        const std::vector<uint16_t> extra(size_t(samples - 4), EXTRASAMPLE_UNSPECIFIED);
+        TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, uint16_t(extra.size()), extra.data());
+    }
     TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
     TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
     TIFFSetField(tiff, TIFFTAG_XRESOLUTION, 72.0f);
     TIFFSetField(tiff, TIFFTAG_YRESOLUTION, 72.0f);
-    std::vector<uint8_t> line(row);
+    const size_t rowSize = size_t(width) * size_t(samples);
+    std::vector<uint8_t> line(rowSize);
     bool ok = true;
-    for (uint32_t y = 0; y < height && ok; ++y)
+    for (uint32_t y = 0; y < height && ok; ++y) {
+        std::copy_n(pixels.begin() + long(y * rowSize), rowSize, line.begin());
         ok = TIFFWriteScanline(tiff, line.data(), y, 0) == 1;
+    }
     TIFFClose(tiff);
     return ok;
+}
+
+// An 8-bit grey TIFF at 72 dpi whose every row is `row`.
+bool WriteGreyTiff(const fs::path& path, const std::vector<uint8_t>& row, uint32_t height)
+{
+    std::vector<uint8_t> pixels;
+    for (uint32_t y = 0; y < height; ++y)
+        pixels.insert(pixels.end(), row.begin(), row.end());
+    return WriteTiff(path, uint32_t(row.size()), height, 1, pixels);
 }
 
 } // namespace
@@ -277,13 +304,112 @@ TEST_F(RipTicketFiles, OneAndTwoBitCmykPagesKeepTheirInk)
     }
 }
 
+// A multichannel page of several plates at 1 or 2 bits keeps each plate's
+// ink: every sample the nearest of its levels of ink (1 bit: half ink and
+// above is ink), written as the 8-bit multichannel page is (separated, an
+// ink set of its own inks, the inks beyond four extra samples), which
+// libtiff reads back; the job's preview is made. ImageMagick 6 reads the
+// pages of four or five plates (the fifth as its alpha); it reads a
+// separated file of fewer than four samples wrongly at every depth, and one
+// of more than five, under 8 bits, five samples a pixel.
+TEST_F(RipTicketFiles, MultichannelPagesOfFewBitsKeepEachPlatesInk)
+{
+    struct TRow {
+        const char* space;
+        int plates;
+        bool imageMagickReads;
+    };
+    const TRow rows[] = {{"MULTICHANNEL", 2, false}, {"MULTICHANNEL", 5, true}, {"NCHA6", 6, false}};
+    const std::string convert = qeltest::FindProgram("convert");
+    for (const TRow& row : rows)
+        for (const int bits : {1, 2}) {
+            const int plates = row.plates;
+            SCOPED_TRACE(std::string(row.space) + ", " + std::to_string(plates) + " plates, " +
+                         std::to_string(bits) + " bits");
+            // Each plate a ramp of its own, every level met on every plate.
+            std::vector<uint8_t> ink;
+            for (int y = 0; y < kHeight; y++)
+                for (int x = 0; x < kWidth; x++)
+                    for (int p = 0; p < plates; p++)
+                        ink.push_back(uint8_t((x * 17 + y * 29 + p * 53) % 256));
+            ASSERT_TRUE(WriteTiff(dir.path() / "inks.tif", kWidth, kHeight, plates, ink));
+            fs::remove_all(Out());
+            fs::create_directories(Out());
+            const std::string ticket = dir.write(
+                "job.xml", PageTicket("inks.tif", row.space, "tif",
+                                      "<BitsPerComponent>" + std::to_string(bits) + "</BitsPerComponent>"));
+            const fs::path output = Out() / "page.tif";
+            const qeltest::ProgramRun run = RunTicket({ticket, "-o", output.string()}, Root());
+            ASSERT_TRUE(run.ok()) << run.err;
+            EXPECT_EQ(run.err, "");
+            EXPECT_TRUE(fs::is_regular_file(Out() / "page_128x128.jpg"));
+            const int top = (1 << bits) - 1;
+            // The nearest level of each ink.
+            std::vector<int> expected;
+            for (uint8_t v : ink)
+                expected.push_back((v * top + 127) / 255);
+
+            TIFF* tiff = TIFFOpen(output.c_str(), "r");
+            ASSERT_NE(tiff, nullptr);
+            uint16_t depth = 0, samples = 0, photometric = 0, inkSet = 0;
+            TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &depth);
+            TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
+            TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric);
+            TIFFGetFieldDefaulted(tiff, TIFFTAG_INKSET, &inkSet);
+            std::vector<std::vector<uint8_t>> lines(size_t(kHeight),
+                                                    std::vector<uint8_t>(size_t(TIFFScanlineSize(tiff))));
+            bool read = true;
+            for (int y = 0; y < kHeight && read; y++)
+                read = TIFFReadScanline(tiff, lines[size_t(y)].data(), uint32_t(y), 0) == 1;
+            TIFFClose(tiff);
+            ASSERT_TRUE(read);
+            EXPECT_EQ(depth, bits);
+            ASSERT_EQ(samples, plates);
+            EXPECT_EQ(photometric, PHOTOMETRIC_SEPARATED);
+            EXPECT_EQ(inkSet, INKSET_MULTIINK);
+            for (int y = 0; y < kHeight; y++)
+                for (int x = 0; x < kWidth; x++)
+                    for (int p = 0; p < plates; p++) {
+                        const size_t i = size_t((y * kWidth + x) * plates + p);
+                        const size_t at = size_t(x * plates + p) * size_t(bits);
+                        const int code = (lines[size_t(y)][at / 8] >> (8 - bits - int(at % 8))) & top;
+                        EXPECT_EQ(code, expected[i]) << "plate " << p << " at " << x << "," << y;
+                    }
+
+            if (!row.imageMagickReads)
+                continue;
+            QEL_REQUIRE_PEER(!convert.empty(), "ImageMagick's convert");
+            const qeltest::ProgramRun im =
+                qeltest::RunProgram({convert, output.string(), "-depth", "8", "txt:-"});
+            ASSERT_TRUE(im.ok()) << im.err;
+            // One line a pixel after the header: "x,y: (c,m,y,k,a)  ...".
+            std::istringstream text(im.out);
+            std::string line;
+            std::getline(text, line);
+            int pixels = 0;
+            while (std::getline(text, line)) {
+                int x = 0, y = 0;
+                std::vector<int> seen(5, -1);
+                ASSERT_EQ(std::sscanf(line.c_str(), "%d,%d: (%d,%d,%d,%d,%d)", &x, &y, &seen[0], &seen[1],
+                                      &seen[2], &seen[3], &seen[4]),
+                          7)
+                    << line;
+                ASSERT_TRUE(x >= 0 && x < kWidth && y >= 0 && y < kHeight) << line;
+                for (int p = 0; p < plates; p++)
+                    EXPECT_EQ(seen[size_t(p)], expected[size_t((y * kWidth + x) * plates + p)] * 255 / top)
+                        << "plate " << p << " at " << x << "," << y;
+                pixels++;
+            }
+            EXPECT_EQ(pixels, kWidth * kHeight);
+        }
+}
+
 // A format that cannot hold a page's bits refuses it before anything is
-// written: only TIFF holds 1, 2 and 4 bits, for a grey, RGB or CMYK page or
-// one plate.
+// written: only TIFF holds 1, 2 and 4 bits, for a grey, RGB, CMYK or
+// multichannel page; a Lab page has no such depth.
 TEST_F(RipTicketFiles, AFormatThatCannotHoldThePagesBitsRefusesIt)
 {
     ASSERT_TRUE(WriteGreyTiff(dir.path() / "ramp.tif", std::vector<uint8_t>(kWidth, 100), kHeight));
-    fs::copy_file(fs::path(QEL_SAMPLES_DIR) / "design.tif", dir.path() / "design.tif");
     struct TRow {
         const char* source;
         const char* space;
@@ -303,9 +429,6 @@ TEST_F(RipTicketFiles, AFormatThatCannotHoldThePagesBitsRefusesIt)
         {"ramp.tif", "LAB", "tif", 2,
          "the job failed: Bits per component transformation error: A Lab page has no depth of 2 bits; give "
          "BitsPerComponent 8 or 16\n"},
-        {"design.tif", "MULTICHANNEL", "tif", 2,
-         "The page 1 has 6 channels (ink plates) of 2 bits, which a TIFF file holds only for a grey, RGB or "
-         "CMYK page or one plate; give BitsPerComponent 8 or 16\n"},
     };
     for (const TRow& row : rows) {
         SCOPED_TRACE(std::string(row.space) + " " + row.format);

@@ -80,7 +80,7 @@ std::string DepthLost(TWriter writer, const std::string& extension, int interpre
         if (qelvips__tiff_packs_levels(interpretation, bands))
             return std::string();
         return page + " has " + channelsOf(RipColourKindOf(interpretation), bands) + " of " + depth +
-               ", which a TIFF file holds only for a grey, RGB or CMYK page or one plate; give "
+               ", which a TIFF file holds only for a grey, RGB, CMYK or multichannel page; give "
                "BitsPerComponent 8 or 16";
     }
     return page + " is of " + depth + " a channel, which ." + extension +
