@@ -319,6 +319,15 @@ protected:
     std::string pdf;
 };
 
+// The names of the files in `folder`, in the order the folder lists them.
+std::vector<std::string> FileNamesIn(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    return names;
+}
+
 } // namespace
 
 // Every one of the 19 names is found in the real bundle. The bundle's
@@ -1119,10 +1128,7 @@ TEST_F(RealEngineRun, AHotFolderMaskSeparationWritesNoFileTheTicketNames)
         const std::string message = queue.Text(row, QNQueue::kColMessage).toStdString();
         EXPECT_NE(message.find(c.says), std::string::npos) << message;
         EXPECT_EQ(qeltest::TempDir::read(profile), "the user's own file");
-        std::vector<std::string> files;
-        for (const auto& entry : fs::directory_iterator(dir.path() / "private"))
-            files.push_back(entry.path().filename().string());
-        EXPECT_EQ(files, std::vector<std::string>{"profile.icc"});
+        EXPECT_EQ(FileNamesIn(dir.path() / "private"), std::vector<std::string>{"profile.icc"});
         EXPECT_TRUE(fs::is_empty(dir.path() / "out"));
         ++row;
     }
@@ -1154,10 +1160,7 @@ TEST_F(RealEngineRun, AHotFolderJobWhoseOutputNameIsTakenWhileItRunsFailsAndWrit
         << message;
     EXPECT_TRUE(fs::is_symlink(Output()));
     EXPECT_EQ(qeltest::TempDir::read(secret), "the user's own file");
-    std::vector<std::string> files;
-    for (const auto& entry : fs::directory_iterator(dir.path() / "out"))
-        files.push_back(entry.path().filename().string());
-    EXPECT_EQ(files, std::vector<std::string>{"card-print.tif"});
+    EXPECT_EQ(FileNamesIn(dir.path() / "out"), std::vector<std::string>{"card-print.tif"});
 }
 
 // Where droppers may write into the output folder, one swaps the
@@ -1218,10 +1221,7 @@ TEST_F(RealEngineRun, AHotFolderJobsPreviewGoesNowhereWhenItsFolderIsSwappedForA
         << queue.Text(0, QNQueue::kColMessage).toStdString();
     EXPECT_EQ(queue.Text(0, QNQueue::kColPreview).toStdString(), "");
     EXPECT_TRUE(fs::is_empty(dir.path() / "private"));
-    std::vector<std::string> moved;
-    for (const auto& entry : fs::directory_iterator(dir.path() / "out/moved"))
-        moved.push_back(entry.path().filename().string());
-    EXPECT_EQ(moved, std::vector<std::string>{"card-print.tif"});
+    EXPECT_EQ(FileNamesIn(dir.path() / "out/moved"), std::vector<std::string>{"card-print.tif"});
 }
 
 // A dropper replaces a queued hot-folder ticket by a link before its row
