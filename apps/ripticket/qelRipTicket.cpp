@@ -318,26 +318,16 @@ int main(int argc, char* argv[])
         Say(stderr, "qelRipTicket: the RIP engine cannot be loaded: " + error);
         return 1;
     }
-    if (output.isEmpty()) {
-        if (QNQueue::GetOutputFileName(ticket, settings, output) != 0) {
-            QString why;
-            QNQueue::LastError(&why);
-            // A ticket the engine cannot prepare names no output: the job
-            // fails there, with what the engine reported.
-            Say(stderr, "qelRipTicket: " + ticket + ": " +
-                            (why.isEmpty() ? QString("not a job ticket")
-                                           : "the job failed: " + WithoutTicket(why.trimmed(), ticket)));
-            return Finish(1);
-        }
-    } else {
+    // Without -o the job that runs names its output from its ticket (the
+    // worker tells it before it writes): the ticket is read once.
+    if (!output.isEmpty())
         output = QDir::toNativeSeparators(QFileInfo(output).absoluteFilePath());
-    }
 
     // The monitor's worker, run to its end here. Its reports and its result
     // arrive on its own thread; they are kept under a lock of the standard
     // library, which the thread sanitizer sees as it does not see Qt's wait,
     // and read once it has finished.
-    const FileLook before = FileLook::Of(output);
+    FileLook before = FileLook::Of(output);
     const QDateTime started = QDateTime::currentDateTime();
     QRipMonitorWorker worker;
     worker.SetJobFileName(ticket);
@@ -366,6 +356,15 @@ int main(int argc, char* argv[])
         });
     std::mutex runLock;
     QString preview;
+    // The output the worker chose, and how it looked before the job wrote.
+    QObject::connect(
+        &worker, &QRipMonitorWorker::outputChosen, &worker,
+        [&](int, const QString& chosen) {
+            const std::lock_guard<std::mutex> lock(runLock);
+            output = chosen;
+            before = FileLook::Of(output);
+        },
+        Qt::DirectConnection);
     QStringList reports;
     int result = -1;
     QObject::connect(
@@ -416,6 +415,12 @@ int main(int argc, char* argv[])
         QStringList said;
         for (const QString& report : reports)
             said << WithoutTicket(report, ticket);
+        // A ticket the engine cannot prepare, and says nothing of, names
+        // no output.
+        if (said.isEmpty() && output.isEmpty()) {
+            Say(stderr, "qelRipTicket: " + ticket + ": not a job ticket");
+            return Finish(1);
+        }
         Say(stderr, "qelRipTicket: " + ticket + ": the job failed" +
                         (said.isEmpty() ? QString(" (") + QString::number(result) + ")"
                                         : ": " + qelripmonitor::ReportsLine(said)));

@@ -168,15 +168,32 @@ public:
                                           const QString& outputFolder,
                                           qelripmonitor::TSourceConfinement& sources, QString& outputFile,
                                           QString& reason);
+    // What the open job `handle` of `jobFile` says of its output, as
+    // DeriveOutputParts, asked of the job that runs so that its ticket is
+    // read once. 0; -1 with the reason as the last error (none of its own
+    // when `reported` answers that the engine already said why through the
+    // job's error callback); -2 refused (a name that climbs, a source
+    // refused in `sources`), with the reason.
+    static int OutputPartsOf(void* handle, const QString& jobFile, TOutputParts& parts,
+                             qelripmonitor::TSourceConfinement* sources,
+                             const std::function<bool()>& reported);
+    // The output file of `parts` for a ticket opened by the user: its
+    // folder read from the ticket's folder.
+    static QString OutputFileIn(const QString& jobFile, const TOutputParts& parts);
+    // The output file of `parts` for a job from the hot folder, confined
+    // under `outputFolder` (OutputConfinement.h); false with the reason.
+    static bool HotFolderOutputOf(const QString& outputFolder, const TOutputParts& parts, QString& outputFile,
+                                  QString& reason);
     // The output of a row queued without one, asked by the worker's thread
-    // (opening a job refactors it, which never happens on the window
-    // thread): GetOutputFileName, or for a job from the hot folder (its
-    // output folder given, with its sources' confinement) GetHotFolderOutputFileName
-    // with a file that is not there yet and its folders made. 0; -1 as
-    // GetOutputFileName; -2 refused, with the reason.
-    static int ChooseOutputFileName(const QString& jobFile, const QString& ripSettingsFile,
-                                    const QString& hotFolderOutput,
-                                    qelripmonitor::TSourceConfinement* sources, QString& outputFile,
+    // of the job it opened to run (opening a job refactors it, which never
+    // happens on the window thread): as GetOutputFileName, or for a job
+    // from the hot folder (its output folder given, with its sources'
+    // confinement) as GetHotFolderOutputFileName with a file that is not
+    // there yet and its folders made. 0; -1 as OutputPartsOf; -2 refused,
+    // with the reason.
+    static int ChooseOutputFileName(void* job, const QString& jobFile, const QString& hotFolderOutput,
+                                    qelripmonitor::TSourceConfinement* sources,
+                                    const std::function<bool()>& reported, QString& outputFile,
                                     QString& refusal);
     // A hot-folder job's output: not a file there before the job when the
     // job names it now (`made`), and its folders made. False with the reason.

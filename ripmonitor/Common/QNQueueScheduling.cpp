@@ -167,10 +167,6 @@ int QNQueue::DeriveOutputParts(const QString& jobFile, const QString& ripSetting
     // What the engine reports from here on is about this ticket alone.
     SetLastError(0, QString());
     try {
-        const QFileInfo ticket(jobFile);
-        parts.base = ticket.completeBaseName();
-        parts.extension = "tif";
-
         const QByteArray job = EngineText(QDir::toNativeSeparators(jobFile));
         const QByteArray settings = EngineText(QDir::toNativeSeparators(ripSettingsFile));
         // The job's refactor resolves its sources: a job from the hot folder
@@ -188,61 +184,94 @@ int QNQueue::DeriveOutputParts(const QString& jobFile, const QString& ripSetting
         }
         if (!handle)
             return -1;
-        char name[512] = {};
-        char place[512] = {};
-        char format[32] = {};
-        const int result = engine.GetJobOutputFileName(handle, name, sizeof name, place, sizeof place, format,
-                                                       sizeof format);
-        engine.CloseJob(&handle);
-        if (sources && !sources->Refusal().isEmpty()) {
-            SetLastError(-1, sources->Refusal());
-            parts = TOutputParts();
-            return -2;
-        }
-        if (result == kQelREValueTooLong) {
-            // A name that does not fit is never cut to one that would write
-            // elsewhere: the job cannot run as its ticket says.
-            SetLastError(result, QObject::tr("The ticket's output name, folder or format is too long"));
-            return -1;
-        }
-        if (result != 0) {
-            // An engine that cannot prepare the job cannot tell its output
-            // either: the row names no file the ticket never named, and
-            // says why, with what the engine reported.
+        // What the engine reported of this job came to ErrorHandlerFn.
+        const int derived = OutputPartsOf(handle, jobFile, parts, sources, [] {
             QString text;
             LastError(&text);
-            if (text.isEmpty())
-                SetLastError(result, QObject::tr("The ticket's output cannot be read"));
-            return -1;
-        }
-
-        const QString outName = Decoded(name, sizeof name);
-        const QString outFolder = Decoded(place, sizeof place);
-        const QString outFormat = Decoded(format, sizeof format);
-        // A name that climbs with ".." is refused as it stands: reduced to
-        // its last part it would write a file the ticket does not name.
-        const QStringList nameParts = QDir::fromNativeSeparators(outName).split(QLatin1Char('/'));
-        if (nameParts.contains(QLatin1String(".."))) {
-            SetLastError(-1, QObject::tr("Refused: the ticket's output name %1 climbs out of its folder")
-                                 .arg(outName));
-            parts = TOutputParts();
-            return -2;
-        }
-        if (!outName.isEmpty()) {
-            const QFileInfo named(outName);
-            parts.base = named.completeBaseName();
-            if (!named.suffix().isEmpty())
-                parts.extension = named.suffix();
-        }
-        if (!outFormat.isEmpty())
-            parts.extension = outFormat;
-        parts.folder = outFolder;
-        return 0;
+            return !text.isEmpty();
+        });
+        engine.CloseJob(&handle);
+        return derived;
     } catch (const std::exception& e) {
         SetLastError(-1, QString::fromUtf8(e.what()));
         parts = TOutputParts();
         return -1;
     }
+}
+
+int QNQueue::OutputPartsOf(void* handle, const QString& jobFile, TOutputParts& parts,
+                           qelripmonitor::TSourceConfinement* sources, const std::function<bool()>& reported)
+{
+    parts = TOutputParts();
+    const QFileInfo ticket(jobFile);
+    parts.base = ticket.completeBaseName();
+    parts.extension = "tif";
+    char name[512] = {};
+    char place[512] = {};
+    char format[32] = {};
+    const int result = qelripmonitor::Engine().GetJobOutputFileName(handle, name, sizeof name, place,
+                                                                    sizeof place, format, sizeof format);
+    if (sources && !sources->Refusal().isEmpty()) {
+        SetLastError(-1, sources->Refusal());
+        parts = TOutputParts();
+        return -2;
+    }
+    if (result == kQelREValueTooLong) {
+        // A name that does not fit is never cut to one that would write
+        // elsewhere: the job cannot run as its ticket says.
+        SetLastError(result, QObject::tr("The ticket's output name, folder or format is too long"));
+        parts = TOutputParts();
+        return -1;
+    }
+    if (result != 0) {
+        // An engine that cannot prepare the job cannot tell its output
+        // either: the row names no file the ticket never named, and
+        // says why, with what the engine reported.
+        if (!reported())
+            SetLastError(result, QObject::tr("The ticket's output cannot be read"));
+        parts = TOutputParts();
+        return -1;
+    }
+
+    const QString outName = Decoded(name, sizeof name);
+    const QString outFolder = Decoded(place, sizeof place);
+    const QString outFormat = Decoded(format, sizeof format);
+    // A name that climbs with ".." is refused as it stands: reduced to
+    // its last part it would write a file the ticket does not name.
+    const QStringList nameParts = QDir::fromNativeSeparators(outName).split(QLatin1Char('/'));
+    if (nameParts.contains(QLatin1String(".."))) {
+        SetLastError(
+            -1, QObject::tr("Refused: the ticket's output name %1 climbs out of its folder").arg(outName));
+        parts = TOutputParts();
+        return -2;
+    }
+    if (!outName.isEmpty()) {
+        const QFileInfo named(outName);
+        parts.base = named.completeBaseName();
+        if (!named.suffix().isEmpty())
+            parts.extension = named.suffix();
+    }
+    if (!outFormat.isEmpty())
+        parts.extension = outFormat;
+    parts.folder = outFolder;
+    return 0;
+}
+
+QString QNQueue::OutputFileIn(const QString& jobFile, const TOutputParts& parts)
+{
+    // A relative output folder is read from the ticket's folder, as its
+    // sources are, never from wherever the program happens to run.
+    const QDir ticketFolder = QFileInfo(jobFile).absoluteDir();
+    const QString folder =
+        parts.folder.isEmpty() ? ticketFolder.absolutePath() : ticketFolder.absoluteFilePath(parts.folder);
+    return QDir::toNativeSeparators(QDir(folder).absoluteFilePath(parts.base + "." + parts.extension));
+}
+
+bool QNQueue::HotFolderOutputOf(const QString& outputFolder, const TOutputParts& parts, QString& outputFile,
+                                QString& reason)
+{
+    return qelripmonitor::ConfinedOutput(outputFolder, parts.folder, parts.base + "." + parts.extension,
+                                         outputFile, reason);
 }
 
 int QNQueue::GetOutputFileName(const QString& jobFile, const QString& ripSettingsFile, QString& outputFile)
@@ -251,12 +280,7 @@ int QNQueue::GetOutputFileName(const QString& jobFile, const QString& ripSetting
     TOutputParts parts;
     if (DeriveOutputParts(jobFile, ripSettingsFile, parts) != 0)
         return -1;
-    // A relative output folder is read from the ticket's folder, as its
-    // sources are, never from wherever the program happens to run.
-    const QDir ticketFolder = QFileInfo(jobFile).absoluteDir();
-    const QString folder = parts.folder.isEmpty() ? ticketFolder.absolutePath()
-                                                  : ticketFolder.absoluteFilePath(parts.folder);
-    outputFile = QDir::toNativeSeparators(QDir(folder).absoluteFilePath(parts.base + "." + parts.extension));
+    outputFile = OutputFileIn(jobFile, parts);
     return 0;
 }
 
@@ -273,27 +297,30 @@ int QNQueue::GetHotFolderOutputFileName(const QString& jobFile, const QString& r
         LastError(&reason);
     if (derived != 0)
         return derived;
-    return qelripmonitor::ConfinedOutput(outputFolder, parts.folder, parts.base + "." + parts.extension,
-                                         outputFile, reason)
-               ? 0
-               : -2;
+    return HotFolderOutputOf(outputFolder, parts, outputFile, reason) ? 0 : -2;
 }
 
-int QNQueue::ChooseOutputFileName(const QString& jobFile, const QString& ripSettingsFile,
-                                  const QString& hotFolderOutput, qelripmonitor::TSourceConfinement* sources,
-                                  QString& outputFile, QString& refusal)
+int QNQueue::ChooseOutputFileName(void* job, const QString& jobFile, const QString& hotFolderOutput,
+                                  qelripmonitor::TSourceConfinement* sources,
+                                  const std::function<bool()>& reported, QString& outputFile,
+                                  QString& refusal)
 {
+    outputFile.clear();
     refusal.clear();
-    if (hotFolderOutput.isEmpty())
-        return GetOutputFileName(jobFile, ripSettingsFile, outputFile);
-    // Without source folders a job from the hot folder reads only a
-    // container's own files.
-    qelripmonitor::TSourceConfinement none({});
-    const int derived = GetHotFolderOutputFileName(jobFile, ripSettingsFile, hotFolderOutput,
-                                                   sources ? *sources : none, outputFile, refusal);
-    if (derived == -1)
-        return -1;
-    if (derived != 0 || !PrepareHotFolderOutput(outputFile, true, refusal))
+    // What is reported from here on is about this job's output alone.
+    SetLastError(0, QString());
+    TOutputParts parts;
+    const int derived = OutputPartsOf(job, jobFile, parts, sources, reported);
+    if (derived == -2)
+        LastError(&refusal);
+    if (derived != 0)
+        return derived;
+    if (hotFolderOutput.isEmpty()) {
+        outputFile = OutputFileIn(jobFile, parts);
+        return 0;
+    }
+    if (!HotFolderOutputOf(hotFolderOutput, parts, outputFile, refusal) ||
+        !PrepareHotFolderOutput(outputFile, true, refusal))
         return -2;
     return 0;
 }

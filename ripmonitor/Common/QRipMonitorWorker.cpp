@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 
 #include <exception>
 #include <memory>
@@ -159,6 +160,7 @@ void QRipMonitorWorker::OnCurrentPageChanged(int page, int maxpages)
 
 void QRipMonitorWorker::OnError(int errorCode, QString sError)
 {
+    ++_errorsReported;
     emit ticketError(_jobID, errorCode, sError, _jobFileName);
 }
 
@@ -179,31 +181,7 @@ int QRipMonitorWorker::RunJob()
     // Made before the job and kept until the next: the engine's handler
     // reads it while the job is open.
     _sources = fromHotFolder ? std::make_unique<qelripmonitor::TSourceConfinement>(_sourceFolders) : nullptr;
-    QString outputFile = _outputFileName;
-    if (outputFile.isEmpty()) {
-        QString refusal;
-        int chosen = -1;
-        {
-            const QNQueue::TOutputLoadStop stop([this] { return AbortRequested(); });
-            chosen = QNQueue::ChooseOutputFileName(_jobFileName, _ripSettingsFileName, _hotFolderOutput,
-                                                   _sources.get(), outputFile, refusal);
-        }
-        // Stopped while its output was named: no job, no error of its own.
-        if (AbortRequested())
-            return -1;
-        if (chosen == -2) {
-            emit outputRefused(_jobID, refusal);
-            return -1;
-        }
-        if (chosen != 0) {
-            QString text;
-            const int code = QNQueue::LastError(&text);
-            emit ticketError(_jobID, code, text, _jobFileName);
-            return -1;
-        }
-        emit outputChosen(_jobID, outputFile);
-    }
-    // Stopped while its output was chosen: no job is made.
+    // Stopped before its job was made: none is.
     if (AbortRequested())
         return -1;
     const QByteArray ticket = EngineText(QDir::toNativeSeparators(_jobFileName));
@@ -220,6 +198,40 @@ int QRipMonitorWorker::RunJob()
         return -1;
     }
     SetCurrentInstance(job);
+    // Taken back under the lock first: an abort then either ran before or
+    // finds no handle.
+    const auto closeJob = [this, &engine, &job] {
+        SetCurrentInstance(nullptr);
+        engine.CloseJob(&job);
+    };
+    // Closed on every way out, an exception's too.
+    auto closeOnLeaving = qScopeGuard(closeJob);
+    QString outputFile = _outputFileName;
+    if (outputFile.isEmpty()) {
+        // Named by the job that runs: the ticket is read once, and what the
+        // row names is what this job writes.
+        QString refusal;
+        const int errorsBefore = _errorsReported;
+        const int chosen = QNQueue::ChooseOutputFileName(
+            job, _jobFileName, _hotFolderOutput, _sources.get(),
+            [this, errorsBefore] { return _errorsReported != errorsBefore; }, outputFile, refusal);
+        // Stopped while its output was named: no error of its own.
+        if (AbortRequested())
+            return -1;
+        if (chosen == -2) {
+            emit outputRefused(_jobID, refusal);
+            return -1;
+        }
+        if (chosen != 0) {
+            // The engine's own reports came as the job's errors already.
+            QString text;
+            const int code = QNQueue::LastError(&text);
+            if (!text.isEmpty())
+                emit ticketError(_jobID, code, text, _jobFileName);
+            return -1;
+        }
+        emit outputChosen(_jobID, outputFile);
+    }
     engine.SetProgressCB(job, thread_progress_callback, this);
     engine.SetPageProgressCB(job, thread_page_progress_callback, this);
     const QByteArray output = EngineText(outputFile);
@@ -253,10 +265,8 @@ int QRipMonitorWorker::RunJob()
             qWarning("qelRipMonitor: the preview %s of %s could not be written", qPrintable(preview),
                      qPrintable(_jobFileName));
     }
-    // Taken back under the lock first: an abort then either ran before or
-    // finds no handle.
-    SetCurrentInstance(nullptr);
-    engine.CloseJob(&job);
+    closeOnLeaving.dismiss();
+    closeJob();
     if (result == 0 && _jobFlags.contains(QChar('d')) && QFile::exists(_jobFileName))
         QFile::remove(_jobFileName);
     return result;

@@ -8,8 +8,9 @@
 // preview is wanted, a job that succeeded writes its 128 by 128 picture beside
 // the output it wrote, from the same open job, before the job is closed and
 // the ticket goes, and reports it with previewMade just before its end. A job
-// queued without an output file asks the engine for the ticket's own here,
-// so no job is ever opened (and refactored) on the window thread. A job
+// queued without an output file asks the job it opened to run for the
+// ticket's own here, so the ticket is read once and no job is ever opened
+// (and refactored) on the window thread. A job
 // from the hot folder reads its sources only from the source folders
 // (SourceConfinement.h): one it may not read fails the job, its refusal
 // naming the source reported with outputRefused. Its setters are called
@@ -22,6 +23,7 @@
 #include <QStringList>
 #include <QThread>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -143,6 +145,8 @@ private:
     bool _loadSeamCalled = false;
     QStringList _warnings;
     std::mutex _warningLock;
+    // The errors the engine reported of the worker's jobs so far.
+    std::atomic<int> _errorsReported{0};
 
     friend int ErrorHandler_fn(int code, const char* text, void* user);
     // The engine's question while it loads the worker's ticket: non-zero once

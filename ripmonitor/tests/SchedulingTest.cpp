@@ -189,6 +189,33 @@ TEST_F(Scheduling, TheWindowThreadNeverOpensAJobToNameItsOutput)
     EXPECT_EQ(FakeState().opensOnStartThread, 0);
 }
 
+TEST_F(Scheduling, ARowWithoutAnOutputReadsItsTicketOnce)
+{
+    // Its output is asked of the job that runs: one job reads the ticket,
+    // and the row names what that job writes.
+    std::filesystem::create_directories(dir.path() / "out");
+    QNQueue queue;
+    queue.SetHotFolderOutputFolder(Path("out"));
+    const int plain = Queue(queue, Ticket("plain.xml"));
+    QNQueueItem item = Item(Ticket("hot.xml", "output=\"h.tif\""));
+    item.m_FromHotFolder = true;
+    ASSERT_EQ(queue.Add(&item), 0);
+    const int hot = queue.Count() - 1;
+    const struct {
+        int row;
+        QString output;
+    } cases[] = {{plain, Path("plain.tif")}, {hot, Path("out/h.tif")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.output.toStdString());
+        const int creates = FakeState().creates;
+        RunTick(queue);
+        EXPECT_EQ(State(queue, c.row), "Completed") << queue.Text(c.row, QNQueue::kColMessage).toStdString();
+        EXPECT_EQ(FakeState().creates - creates, 1);
+        EXPECT_EQ(queue.Text(c.row, QNQueue::kColOutput), c.output);
+        EXPECT_TRUE(QFile::exists(c.output));
+    }
+}
+
 TEST_F(Scheduling, EngineErrorsBecomeTheMessageAndAFailureAnError)
 {
     QNQueue queue;

@@ -261,6 +261,7 @@ QEL_RE_API void* qelRE_CreateJobStoppable(const char* job, const char*, const ch
         mine = gRegistrations.insert(gRegistrations.end(), TRegistration{callback, userData});
         if (std::this_thread::get_id() == gStartThread)
             ++gFakeState.opensOnStartThread;
+        ++gFakeState.creates;
     }
     const std::string ticket = ReadFile(Plain(job));
     if (!RootIsJob(ticket)) {

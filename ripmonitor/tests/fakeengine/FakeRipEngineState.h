@@ -20,4 +20,6 @@ struct TFakeState {
     double maxPagePixels;
     double maxPageBytes;
     long long maxTicketObjects;
+    // Jobs asked for, each a read of its ticket, whether made or not.
+    int creates;
 };
