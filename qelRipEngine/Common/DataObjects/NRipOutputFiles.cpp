@@ -199,11 +199,12 @@ bool copyInto(const std::string& from, int to)
 }
 
 // The written file `file` into the folder of `destination`, opened once
-// with no link followed: a file of its own made there by the folder's
-// descriptor takes the file's bytes, its final mode and the disk, then the
-// first free name of the destination's series (or its own name only) in a
-// step that refuses a taken one. Whatever fails, that file goes and nothing
-// else in the folder changes.
+// with no link followed: under a name of its own in that folder (the work
+// file itself moved there by the folder's descriptor where both lie on one
+// volume, a file made there taking its bytes otherwise) it takes its final
+// mode and the disk, then the first free name of the destination's series
+// (or its own name only) in a step that refuses a taken one. Whatever
+// fails, that file goes and nothing else in the folder changes.
 void deliverIntoFolder(const std::string& file, const std::string& destination, bool onlyThisName)
 {
     const std::string folder = folderOf(destination);
@@ -216,23 +217,58 @@ void deliverIntoFolder(const std::string& file, const std::string& destination, 
                                       "there",
                                   0);
     std::mt19937_64 random{std::random_device{}()};
+    const auto ownName = [&] {
+        return "." + fileNameOf(destination) + "." + std::to_string(random()) + ".tmp";
+    };
     std::string own;
     int out = -1;
-    for (int attempt = 0; attempt < 100 && out < 0; ++attempt) {
-        own = "." + fileNameOf(destination) + "." + std::to_string(random()) + ".tmp";
-        out = ::openat(at.fd, own.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (out < 0 && errno != EEXIST)
-            break;
+    // A page of gigabytes is not copied where it can move: the work file goes
+    // in under its own name, and is opened there only as the file it was.
+    bool moved = false;
+    struct stat work {};
+    if (::lstat(file.c_str(), &work) == 0 && S_ISREG(work.st_mode)) {
+        for (int attempt = 0; attempt < 100 && !moved; ++attempt) {
+            own = ownName();
+            const int renamed = qelfolders::RenameNoReplaceAt(AT_FDCWD, file, at.fd, own);
+            moved = renamed == 0;
+            if (!moved && renamed != EEXIST)
+                break; // another volume: copied below
+        }
     }
+    if (moved) {
+        out = ::openat(at.fd, own.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        struct stat opened {};
+        if (out >= 0 &&
+            (::fstat(out, &opened) != 0 || opened.st_dev != work.st_dev || opened.st_ino != work.st_ino)) {
+            // Someone else's file took the name meanwhile: it is not ours to
+            // keep, nor to remove.
+            ::close(out);
+            throw QelRuntimeException("The file " + own + " of the output folder " + folder +
+                                          " was replaced while the job delivered its output; nothing of the "
+                                          "job is written there",
+                                      0);
+        }
+    } else {
+        for (int attempt = 0; attempt < 100 && out < 0; ++attempt) {
+            own = ownName();
+            out = ::openat(at.fd, own.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            if (out < 0 && errno != EEXIST)
+                break;
+        }
+    }
+    // (A moved file that cannot be opened again is no longer known to be
+    // ours under its name, and stays.)
     if (out < 0)
-        throw QelRuntimeException("No file can be made in the output folder " + folder + ": " +
-                                      std::strerror(errno),
-                                  0);
-    const bool written = copyInto(file, out) && ::fchmod(out, mode_t(OutputFileMode())) == 0 && ::fsync(out) == 0;
+        throw QelRuntimeException(
+            "No file can be made in the output folder " + folder + ": " + std::strerror(errno), 0);
+    const bool written =
+        (moved || copyInto(file, out)) && ::fchmod(out, mode_t(OutputFileMode())) == 0 && ::fsync(out) == 0;
     const int error = errno;
     ::close(out);
     const auto giveUp = [&](const std::string& why) {
-        ::unlinkat(at.fd, own.c_str(), 0);
+        // A moved work file goes back where it was, as a copied one stays.
+        if (!moved || qelfolders::RenameNoReplaceAt(at.fd, own, AT_FDCWD, file) != 0)
+            ::unlinkat(at.fd, own.c_str(), 0);
         throw QelRuntimeException(why, 0);
     };
     if (!written)
@@ -249,7 +285,8 @@ void deliverIntoFolder(const std::string& file, const std::string& destination, 
             if (n != 0)
                 NLog::Warning("MoveExportFile: " + destination + " exists and is kept; written as " +
                               candidate);
-            std::remove(file.c_str());
+            if (!moved)
+                std::remove(file.c_str());
             return;
         }
         if (renamed != EEXIST)

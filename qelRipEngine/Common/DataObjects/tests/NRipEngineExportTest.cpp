@@ -659,9 +659,16 @@ TEST(RipOutputFiles, DeliveringByTheFoldersDescriptorFollowsNoLink)
     fs::create_directories(out);
     const uint64_t flags = ripexport::kNeverReplace | ripexport::kNoLinkInFolder;
     Write(dir.path() / "a", "first");
+    struct stat work {};
+    ASSERT_EQ(::stat((dir.path() / "a").c_str(), &work), 0);
     ASSERT_EQ(ripexport::MoveExportFile(dir / "a", (out / "name.tif").string(), flags), 0);
     EXPECT_EQ(Read(out / "name.tif"), "first");
     EXPECT_FALSE(fs::exists(dir.path() / "a"));
+    // On one volume the written file itself moves in: its bytes are not
+    // copied again.
+    struct stat delivered {};
+    ASSERT_EQ(::stat((out / "name.tif").c_str(), &delivered), 0);
+    EXPECT_EQ(delivered.st_ino, work.st_ino);
     EXPECT_EQ(fs::status(out / "name.tif").permissions() & fs::perms::all,
               fs::perms(ripexport::OutputFileMode()));
     Write(dir.path() / "a", "second");
