@@ -136,43 +136,26 @@ public:
     void Reset();
     // For the end of the monitor: asks the running job to stop; when its end
     // is handled, a job that did not complete is an error whose message says
-    // the monitor was ended while it ran. The caller waits for the worker.
+    // the monitor was ended while it ran. A preview being made stops too.
+    // The caller waits for the worker.
     void Abort();
     QRipMonitorWorker& Worker() { return m_Worker; }
     QPreviewThread& PreviewThread() { return *m_PreviewThread; }
 
-    // The output file of a job from its ticket (ticket's name, folder and
-    // format, else the ticket's own folder and base name with ".tif"): 0, or
-    // -1 with an empty text when the engine cannot open the job, a value of
-    // the ticket is longer than its buffer or its output name climbs with
-    // ".." (the reason as the last error).
-    static int GetOutputFileName(const QString& jobFile, const QString& ripSettingsFile, QString& outputFile);
-    // What the ticket says of its output: its folder as written there (empty
-    // when it names none), the base name and the extension. 0; -1 when the
-    // engine cannot tell; -2 when the ticket's output name climbs with ".."
-    // or, with `sources` given, a source lies where the job may not read
-    // (the reason as the last error).
+    // What a ticket says of its output: its folder as written there (empty
+    // when it names none), the base name and the extension.
     struct TOutputParts {
         QString folder;
         QString base;
         QString extension;
     };
-    static int DeriveOutputParts(const QString& jobFile, const QString& ripSettingsFile, TOutputParts& parts,
-                                 qelripmonitor::TSourceConfinement* sources = nullptr);
-    // The output of a job from the hot folder: the ticket's folder and name
-    // taken under `outputFolder` (OutputConfinement.h). 0; -1 when the engine
-    // cannot open the job (as GetOutputFileName); -2 when the ticket would
-    // write outside, its name climbs out or it names a source outside
-    // `sources`, with the reason.
-    static int GetHotFolderOutputFileName(const QString& jobFile, const QString& ripSettingsFile,
-                                          const QString& outputFolder,
-                                          qelripmonitor::TSourceConfinement& sources, QString& outputFile,
-                                          QString& reason);
-    // What the open job `handle` of `jobFile` says of its output, as
-    // DeriveOutputParts, asked of the job that runs so that its ticket is
-    // read once. 0; -1 with the reason as the last error (none of its own
-    // when `reported` answers that the engine already said why through the
-    // job's error callback); -2 refused (a name that climbs, a source
+    // What the open job `handle` of `jobFile` says of its output (the
+    // ticket's name, folder and format, else the ticket's own base name with
+    // ".tif"), asked of the job that runs so that its ticket is read once.
+    // 0; -1 with the reason as the last error (a value of the ticket longer
+    // than its buffer, an engine that cannot tell; none of its own when
+    // `reported` answers that the engine already said why through the job's
+    // error callback); -2 refused (a name that climbs with "..", a source
     // refused in `sources`), with the reason.
     static int OutputPartsOf(void* handle, const QString& jobFile, TOutputParts& parts,
                              qelripmonitor::TSourceConfinement* sources,
@@ -184,13 +167,19 @@ public:
     // under `outputFolder` (OutputConfinement.h); false with the reason.
     static bool HotFolderOutputOf(const QString& outputFolder, const TOutputParts& parts, QString& outputFile,
                                   QString& reason);
+    // The output file the open job `job` of `jobFile` names, asked of the
+    // job that runs or makes the preview so that its ticket is read once:
+    // OutputFileIn of its parts, or for a job from the hot folder (its
+    // output folder given, with its sources' confinement) HotFolderOutputOf.
+    // 0; -1 as OutputPartsOf; -2 refused, with the reason.
+    static int OutputFileOf(void* job, const QString& jobFile, const QString& hotFolderOutput,
+                            qelripmonitor::TSourceConfinement* sources, const std::function<bool()>& reported,
+                            QString& outputFile, QString& refusal);
     // The output of a row queued without one, asked by the worker's thread
     // of the job it opened to run (opening a job refactors it, which never
-    // happens on the window thread): as GetOutputFileName, or for a job
-    // from the hot folder (its output folder given, with its sources'
-    // confinement) as GetHotFolderOutputFileName with a file that is not
-    // there yet and its folders made. 0; -1 as OutputPartsOf; -2 refused,
-    // with the reason.
+    // happens on the window thread): OutputFileOf, for a job from the hot
+    // folder with a file that is not there yet and its folders made. 0; -1
+    // as OutputPartsOf; -2 refused, with the reason.
     static int ChooseOutputFileName(void* job, const QString& jobFile, const QString& hotFolderOutput,
                                     qelripmonitor::TSourceConfinement* sources,
                                     const std::function<bool()>& reported, QString& outputFile,
@@ -198,18 +187,6 @@ public:
     // A hot-folder job's output: not a file there before the job when the
     // job names it now (`made`), and its folders made. False with the reason.
     static bool PrepareHotFolderOutput(const QString& outputFile, bool made, QString& refusal);
-    static int ErrorHandlerFn(int code, const char* text, void* user);
-    // While it lives, the loads that this thread makes to name outputs stop
-    // once `stopped` answers true (the worker's Cancel): one for a scope.
-    class TOutputLoadStop {
-    public:
-        explicit TOutputLoadStop(std::function<bool()> stopped);
-        ~TOutputLoadStop();
-        TOutputLoadStop(const TOutputLoadStop&) = delete;
-        TOutputLoadStop& operator=(const TOutputLoadStop&) = delete;
-        // The engine's stop callback of those loads (its data unused).
-        static int Ask(void*);
-    };
     // The last engine error seen, written by several threads under a lock.
     static void SetLastError(int code, const QString& text);
     static int LastError(QString* text = nullptr);

@@ -22,9 +22,9 @@
 
 namespace {
 
-// The worker's and the preview thread's output-name queries set it too.
-// The engine reports a failure as a chain of errors, its cause first: all
-// of them since the last error was set are kept, and told in one line.
+// The reason why the worker's or the preview thread's output-name query
+// failed; the engine's own reports go to the error callback of the job
+// asked.
 std::mutex gLastErrorLock;
 int gLastError = 0;
 QStringList gLastReports;
@@ -72,40 +72,6 @@ int QNQueue::LastError(QString* text)
     return gLastError;
 }
 
-namespace {
-
-thread_local const std::function<bool()>* tOutputLoadStop = nullptr;
-
-} // namespace
-
-QNQueue::TOutputLoadStop::TOutputLoadStop(std::function<bool()> stopped)
-{
-    tOutputLoadStop = new std::function<bool()>(std::move(stopped));
-}
-
-QNQueue::TOutputLoadStop::~TOutputLoadStop()
-{
-    delete tOutputLoadStop;
-    tOutputLoadStop = nullptr;
-}
-
-int QNQueue::TOutputLoadStop::Ask(void*)
-{
-    return tOutputLoadStop && (*tOutputLoadStop)() ? 1 : 0;
-}
-
-int QNQueue::ErrorHandlerFn(int code, const char* text, void*)
-{
-    // The worker's own job tells the warnings; this one only asks the output.
-    if (code == kQelREWarning)
-        return 0;
-    std::lock_guard<std::mutex> lock(gLastErrorLock);
-    gLastError = code;
-    if (text && *text)
-        gLastReports << QString::fromUtf8(text);
-    return 0;
-}
-
 void QNQueue::Start()
 {
     emit statusChanged(1);
@@ -130,6 +96,8 @@ void QNQueue::Reset()
 
 void QNQueue::Abort()
 {
+    // A preview whose ticket loads stops too: the end waits for neither.
+    m_PreviewThread->Abort();
     if (!m_Worker.isRunning())
         return;
     m_InterruptedJob = m_Worker.GetJobID();
@@ -155,48 +123,6 @@ void QNQueue::WaitForWorker()
 {
     while (m_Worker.isRunning())
         m_Worker.wait(1000);
-}
-
-int QNQueue::DeriveOutputParts(const QString& jobFile, const QString& ripSettingsFile, TOutputParts& parts,
-                               qelripmonitor::TSourceConfinement* sources)
-{
-    parts = TOutputParts();
-    const auto& engine = qelripmonitor::Engine();
-    if (!engine.CreateJobStoppable)
-        return -1;
-    // What the engine reports from here on is about this ticket alone.
-    SetLastError(0, QString());
-    try {
-        const QByteArray job = EngineText(QDir::toNativeSeparators(jobFile));
-        const QByteArray settings = EngineText(QDir::toNativeSeparators(ripSettingsFile));
-        // The job's refactor resolves its sources: a job from the hot folder
-        // reads none outside its source folders, not even to name its output.
-        // Stoppable: the worker's Cancel reaches this load as it does the job's.
-        void* handle =
-            engine.CreateJobStoppable(job.constData(), settings.constData(), nullptr, 0, ErrorHandlerFn,
-                                      sources ? &qelripmonitor::TSourceConfinement::Handler : nullptr,
-                                      nullptr, sources, &TOutputLoadStop::Ask);
-        // A file the ticket names may be refused while it loads (a
-        // transform's file is checked then): the refusal is the reason.
-        if (!handle && sources && !sources->Refusal().isEmpty()) {
-            SetLastError(-1, sources->Refusal());
-            return -2;
-        }
-        if (!handle)
-            return -1;
-        // What the engine reported of this job came to ErrorHandlerFn.
-        const int derived = OutputPartsOf(handle, jobFile, parts, sources, [] {
-            QString text;
-            LastError(&text);
-            return !text.isEmpty();
-        });
-        engine.CloseJob(&handle);
-        return derived;
-    } catch (const std::exception& e) {
-        SetLastError(-1, QString::fromUtf8(e.what()));
-        parts = TOutputParts();
-        return -1;
-    }
 }
 
 int QNQueue::OutputPartsOf(void* handle, const QString& jobFile, TOutputParts& parts,
@@ -274,36 +200,9 @@ bool QNQueue::HotFolderOutputOf(const QString& outputFolder, const TOutputParts&
                                          outputFile, reason);
 }
 
-int QNQueue::GetOutputFileName(const QString& jobFile, const QString& ripSettingsFile, QString& outputFile)
-{
-    outputFile.clear();
-    TOutputParts parts;
-    if (DeriveOutputParts(jobFile, ripSettingsFile, parts) != 0)
-        return -1;
-    outputFile = OutputFileIn(jobFile, parts);
-    return 0;
-}
-
-int QNQueue::GetHotFolderOutputFileName(const QString& jobFile, const QString& ripSettingsFile,
-                                        const QString& outputFolder,
-                                        qelripmonitor::TSourceConfinement& sources, QString& outputFile,
-                                        QString& reason)
-{
-    outputFile.clear();
-    reason.clear();
-    TOutputParts parts;
-    const int derived = DeriveOutputParts(jobFile, ripSettingsFile, parts, &sources);
-    if (derived == -2)
-        LastError(&reason);
-    if (derived != 0)
-        return derived;
-    return HotFolderOutputOf(outputFolder, parts, outputFile, reason) ? 0 : -2;
-}
-
-int QNQueue::ChooseOutputFileName(void* job, const QString& jobFile, const QString& hotFolderOutput,
-                                  qelripmonitor::TSourceConfinement* sources,
-                                  const std::function<bool()>& reported, QString& outputFile,
-                                  QString& refusal)
+int QNQueue::OutputFileOf(void* job, const QString& jobFile, const QString& hotFolderOutput,
+                          qelripmonitor::TSourceConfinement* sources, const std::function<bool()>& reported,
+                          QString& outputFile, QString& refusal)
 {
     outputFile.clear();
     refusal.clear();
@@ -319,10 +218,18 @@ int QNQueue::ChooseOutputFileName(void* job, const QString& jobFile, const QStri
         outputFile = OutputFileIn(jobFile, parts);
         return 0;
     }
-    if (!HotFolderOutputOf(hotFolderOutput, parts, outputFile, refusal) ||
-        !PrepareHotFolderOutput(outputFile, true, refusal))
-        return -2;
-    return 0;
+    return HotFolderOutputOf(hotFolderOutput, parts, outputFile, refusal) ? 0 : -2;
+}
+
+int QNQueue::ChooseOutputFileName(void* job, const QString& jobFile, const QString& hotFolderOutput,
+                                  qelripmonitor::TSourceConfinement* sources,
+                                  const std::function<bool()>& reported, QString& outputFile,
+                                  QString& refusal)
+{
+    const int named = OutputFileOf(job, jobFile, hotFolderOutput, sources, reported, outputFile, refusal);
+    if (named != 0 || hotFolderOutput.isEmpty())
+        return named;
+    return PrepareHotFolderOutput(outputFile, true, refusal) ? 0 : -2;
 }
 
 bool QNQueue::PrepareHotFolderOutput(const QString& outputFile, bool made, QString& refusal)

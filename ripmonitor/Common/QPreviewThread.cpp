@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <cstring>
 #include <exception>
@@ -80,6 +81,8 @@ bool QPreviewThread::SetPaths(const QByteArray& jobPath, const QByteArray& ripSe
     std::lock_guard<std::recursive_mutex> idle(_runLock);
     std::memcpy(m_JobPath, jobPath.constData(), size_t(jobPath.size()) + 1);
     std::memcpy(m_RipSettingsPath, ripSettingsPath.constData(), size_t(ripSettingsPath.size()) + 1);
+    // A new request: an abort of the last one does not stop it.
+    m_AbortRequested = false;
     return true;
 }
 
@@ -113,9 +116,35 @@ QString QPreviewThread::RipSettingsPath() const
 
 int QPreviewThread::Abort()
 {
+    // Raised first: a run that has not made its job yet sees it, whether it
+    // is about to load the ticket or loading it.
+    m_AbortRequested = true;
     std::lock_guard<std::mutex> lock(_jobLock);
     if (m_RipJob && qelripmonitor::Engine().Abort)
         qelripmonitor::Engine().Abort(m_RipJob);
+    return 0;
+}
+
+int QPreviewThread::StopLoad(void* thread)
+{
+    return thread && static_cast<QPreviewThread*>(thread)->m_AbortRequested ? 1 : 0;
+}
+
+int QPreviewThread::SourceHandler(const char* name, const char* path, char** resolved, void* thread)
+{
+    qelripmonitor::TSourceConfinement* sources =
+        thread ? static_cast<QPreviewThread*>(thread)->m_Sources : nullptr;
+    return qelripmonitor::TSourceConfinement::Handler(name, path, resolved, sources);
+}
+
+int QPreviewThread::ErrorHandler(int code, const char* text, void* thread)
+{
+    // Reports of another job of the process may arrive here too (the engine
+    // registers callbacks per process); they go to the log all the same.
+    if (thread)
+        ++static_cast<QPreviewThread*>(thread)->m_Reports;
+    if (code != kQelREWarning)
+        qWarning("qelRipMonitor: the engine reported %d while making a preview: %s", code, text ? text : "");
     return 0;
 }
 
@@ -130,39 +159,62 @@ void QPreviewThread::run()
         QString refusal;
         const bool fromHotFolder = !m_OutputFolder.isEmpty();
         qelripmonitor::TSourceConfinement sources(m_SourceFolders);
-        int derived = 0;
-        if (!output.isEmpty()) {
-            // The job's own output; for a job from the hot folder only while
-            // it still lies where that job may write.
-            if (!m_OutputFolder.isEmpty() && !qelripmonitor::LiesUnder(m_OutputFolder, output, refusal))
-                derived = -2;
-        } else {
-            derived = m_OutputFolder.isEmpty()
-                          ? QNQueue::GetOutputFileName(jobPath, RipSettingsPath(), output)
-                          : QNQueue::GetHotFolderOutputFileName(jobPath, RipSettingsPath(), m_OutputFolder,
-                                                                sources, output, refusal);
-        }
-        if (engine.CreateJob && derived == 0) {
-            const QString preview = PreviewFileFor(output);
+        // The row's own output; for a job from the hot folder only while it
+        // still lies where that job may write.
+        const bool allowed =
+            output.isEmpty() || !fromHotFolder || qelripmonitor::LiesUnder(m_OutputFolder, output, refusal);
+        if (!allowed)
+            qWarning("qelRipMonitor: no preview of %s: %s", qPrintable(jobPath), qPrintable(refusal));
+        // Stopped before its job was made: none is.
+        if (allowed && engine.CreateJobStoppable && !m_AbortRequested) {
+            // Read by the engine's source handler until the job is closed.
+            m_Sources = fromHotFolder ? &sources : nullptr;
+            const auto forgetSources = qScopeGuard([this] { m_Sources = nullptr; });
+            const int reportsBefore = m_Reports;
+            // Stoppable: an abort while the ticket loads stops the load.
             void* job =
-                engine.CreateJob(m_JobPath, m_RipSettingsPath, nullptr, 0, nullptr,
-                                 fromHotFolder ? &qelripmonitor::TSourceConfinement::Handler : nullptr,
-                                 nullptr, fromHotFolder ? &sources : nullptr);
+                engine.CreateJobStoppable(m_JobPath, m_RipSettingsPath, nullptr, 0, &ErrorHandler,
+                                          fromHotFolder ? &SourceHandler : nullptr, nullptr, this, &StopLoad);
+            if (!job && fromHotFolder && !sources.Refusal().isEmpty())
+                qWarning("qelRipMonitor: no preview of %s: %s", qPrintable(jobPath),
+                         qPrintable(sources.Refusal()));
             if (job) {
                 {
                     std::lock_guard<std::mutex> lock(_jobLock);
                     m_RipJob = job;
                 }
+                // Taken back under the lock first: an abort then either ran
+                // before or finds no handle. Closed on every way out.
+                const auto closeJob = qScopeGuard([this, &engine, &job] {
+                    {
+                        std::lock_guard<std::mutex> lock(_jobLock);
+                        m_RipJob = nullptr;
+                    }
+                    engine.CloseJob(&job);
+                });
+                // Named by this job, as the worker names a run's output: the
+                // ticket is read once, and the picture is of the ticket whose
+                // output names it.
+                int named = 0;
+                if (output.isEmpty()) {
+                    named = QNQueue::OutputFileOf(
+                        job, jobPath, m_OutputFolder, m_Sources,
+                        [this, reportsBefore] { return m_Reports != reportsBefore; }, output, refusal);
+                    // What the engine reported came to the log already.
+                    if (named == -1)
+                        QNQueue::LastError(&refusal);
+                    if (named != 0 && !refusal.isEmpty())
+                        qWarning("qelRipMonitor: no preview of %s: %s", qPrintable(jobPath),
+                                 qPrintable(refusal));
+                }
                 // A selected row's preview never replaces a file, and the
                 // row names only the one it wrote: removing the row deletes
                 // it and no other.
-                if (WritePreview(job, preview, false) == 0)
-                    m_PreviewPath = preview;
-                {
-                    std::lock_guard<std::mutex> lock(_jobLock);
-                    m_RipJob = nullptr;
+                if (named == 0 && !m_AbortRequested) {
+                    const QString preview = PreviewFileFor(output);
+                    if (WritePreview(job, preview, false) == 0)
+                        m_PreviewPath = preview;
                 }
-                engine.CloseJob(&job);
             }
         }
     } catch (const std::exception& e) {

@@ -4,7 +4,9 @@
 // asks the RIP engine for a JPEG picture that fits 128 by 128 pixels, named
 // after the job's output file with "_128x128.jpg" in the output's folder:
 // the output the job was given (or was given by its run) when there is one,
-// else the one its ticket names. (A job the worker runs to its end gets its
+// else the one its ticket names, asked of the very job that makes the
+// picture, so the ticket is read once and the picture is of the ticket
+// whose output it is named after. (A job the worker runs to its end gets its
 // preview from the worker as it ends, see QRipMonitorWorker.h; this thread
 // makes the previews of rows that have none.)
 // One preview at a time; a request made while one runs is dropped. The
@@ -21,7 +23,12 @@
 #include <QStringList>
 #include <QThread>
 
+#include <atomic>
 #include <mutex>
+
+namespace qelripmonitor {
+class TSourceConfinement;
+}
 
 class QPreviewThread : public QThread {
     Q_OBJECT
@@ -55,7 +62,9 @@ public:
     // the ticket's own is to be derived. Only while idle.
     void SetOutputFile(const QString& file);
 
-    // Asks the engine to stop the open preview job: 0, or -1.
+    // Asks the engine to stop the current request's run: its open job, else
+    // the load of its ticket, else (asked before the run made its job) the
+    // run makes none. Kept until the next SetPaths. 0.
     int Abort();
 
 signals:
@@ -73,6 +82,17 @@ private:
     QStringList m_SourceFolders;
     QString m_OutputFile;
     void* m_RipJob = nullptr;
+    // Raised by Abort, read by the engine's stop callback while the ticket
+    // loads (on the run's thread, with no lock held).
+    std::atomic<bool> m_AbortRequested{false};
+    // The run's confinement of its sources while its job is open, for the
+    // engine's source handler; null for a job the user opened.
+    qelripmonitor::TSourceConfinement* m_Sources = nullptr;
+    // The engine's reports of the preview's jobs so far.
+    std::atomic<int> m_Reports{0};
+    static int StopLoad(void* thread);
+    static int SourceHandler(const char* name, const char* path, char** resolved, void* thread);
+    static int ErrorHandler(int code, const char* text, void* thread);
     // Standard mutexes, whose hand-offs the thread sanitizer sees (Qt's own
     // are futexes it cannot): the handle between the run and an abort, and
     // the whole run with its result's signal, which the destructor and the

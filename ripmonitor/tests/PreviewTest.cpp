@@ -201,3 +201,108 @@ TEST_F(Preview, AReceiverNamedWithTheRequestIsToldToo)
     ASSERT_TRUE(WaitFor([&] { return receiver.isNull(); }));
     EXPECT_EQ(queue.Text(row, QNQueue::kColPreview), Path("card_128x128.jpg"));
 }
+
+// The preview of a row queued without an output reads its ticket once: the
+// job that makes the picture names the output it lies beside, whether the
+// row came from the hot folder or not.
+TEST_F(Preview, OfARowWithoutAnOutputReadsItsTicketOnce)
+{
+    QNQueue queue;
+    queue.SetHotFolderOutputFolder(Path("out"));
+    std::filesystem::create_directories(dir.path() / "out" / "sub");
+    const struct {
+        bool fromHotFolder;
+        QString ticket;
+        QString preview;
+    } cases[] = {
+        {false, Ticket("opened.xml", "output=\"o.png\""), Path("o_128x128.jpg")},
+        {true, Ticket("hot.xml", "output=\"h.png\" folder=\"sub\""), Path("out/sub/h_128x128.jpg")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ticket.toStdString());
+        QNQueueItem item = Item(c.ticket);
+        item.m_FromHotFolder = c.fromHotFolder;
+        ASSERT_EQ(queue.Add(&item), 0);
+        const int row = queue.Count() - 1;
+        const int creates = FakeState().creates;
+        Request(queue, c.ticket);
+        EXPECT_EQ(FakeState().creates - creates, 1);
+        EXPECT_EQ(queue.Text(row, QNQueue::kColPreview), c.preview);
+        EXPECT_TRUE(QFile::exists(c.preview));
+    }
+    EXPECT_EQ(FakeState().openJobs, 0);
+}
+
+// An abort while the preview's ticket loads reaches the load, which stops:
+// the run ends with no job and no picture, whether the row has an output or
+// the load is to name it.
+TEST_F(Preview, AnAbortWhileTheTicketLoadsStopsTheLoad)
+{
+    QNQueue queue;
+    // Released at the end: a load that never heard the abort ends the test,
+    // not the program.
+    const monitortest::TFakeRelease release;
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named);
+        const std::string name = named ? "named" : "unnamed";
+        const QString ticket = Ticket(name + ".xml", "loadstop=\"1\"");
+        Queue(queue, ticket, named ? Path(name + "-out.tif") : QString());
+        monitortest::TQueuedSpy finished(&queue.PreviewThread(), &QPreviewThread::previewFinished);
+        const int stopped = FakeState().loadsStopped;
+        QString unused;
+        ASSERT_EQ(queue.GetJobPreview(ticket, QString(), unused, nullptr, nullptr), 0);
+        ASSERT_TRUE(WaitFor([] { return monitortest::FakeHolding() == 1; }));
+        EXPECT_EQ(queue.PreviewThread().Abort(), 0);
+        ASSERT_TRUE(WaitFor([&] { return finished.count() == 1 && !queue.PreviewThread().isRunning(); }))
+            << "the load did not stop";
+        EXPECT_EQ(FakeState().loadsStopped - stopped, 1);
+        EXPECT_EQ(finished[0][2].toString(), "");
+        EXPECT_FALSE(QFile::exists(Path(name + "_128x128.jpg")));
+        EXPECT_FALSE(QFile::exists(Path(name + "-out_128x128.jpg")));
+    }
+    EXPECT_EQ(FakeState().openJobs, 0);
+}
+
+// An abort asked for a request before its run has made a job is kept: the
+// run makes none and ends with no picture.
+TEST_F(Preview, AnAbortBeforeTheJobExistsIsKept)
+{
+    QNQueue queue;
+    const monitortest::TFakeRelease release;
+    const QString ticket = Ticket("early.xml", "loadstop=\"1\"");
+    Queue(queue, ticket);
+    QPreviewThread& thread = queue.PreviewThread();
+    monitortest::TQueuedSpy finished(&thread, &QPreviewThread::previewFinished);
+    const int creates = FakeState().creates;
+    ASSERT_TRUE(thread.SetPaths(EngineText(ticket), EngineText(QString())));
+    EXPECT_EQ(thread.Abort(), 0);
+    thread.start();
+    ASSERT_TRUE(WaitFor([&] { return finished.count() == 1 && !thread.isRunning(); }))
+        << "the load did not stop";
+    EXPECT_EQ(FakeState().creates - creates, 0);
+    EXPECT_EQ(finished[0][2].toString(), "");
+    EXPECT_FALSE(QFile::exists(Path("early_128x128.jpg")));
+
+    // The next request is not stopped by it.
+    const QString card = Ticket("card.xml");
+    const int row = Queue(queue, card);
+    Request(queue, card);
+    EXPECT_EQ(queue.Text(row, QNQueue::kColPreview), Path("card_128x128.jpg"));
+}
+
+// The end of the monitor stops a preview whose ticket loads, so the queue's
+// end does not wait for the load.
+TEST_F(Preview, TheEndOfTheMonitorStopsAPreviewThatLoads)
+{
+    QNQueue queue;
+    const monitortest::TFakeRelease release;
+    const QString ticket = Ticket("loading.xml", "loadstop=\"1\"");
+    Queue(queue, ticket);
+    QString unused;
+    ASSERT_EQ(queue.GetJobPreview(ticket, QString(), unused, nullptr, nullptr), 0);
+    ASSERT_TRUE(WaitFor([] { return monitortest::FakeHolding() == 1; }));
+    queue.Abort();
+    ASSERT_TRUE(WaitFor([&] { return !queue.PreviewThread().isRunning(); })) << "the load did not stop";
+    EXPECT_EQ(FakeState().loadsStopped, 1);
+    EXPECT_FALSE(QFile::exists(Path("loading_128x128.jpg")));
+}

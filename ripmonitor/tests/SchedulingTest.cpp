@@ -34,6 +34,21 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return ended.count() > 0; }));
     }
     static QString State(const QNQueue& queue, int row) { return queue.Text(row, QNQueue::kColState); }
+    // The output a job opened of `ticket` names, as a run asks it.
+    static int OutputOf(const QString& ticket, QString& output)
+    {
+        const auto& engine = qelripmonitor::Engine();
+        const QByteArray job = EngineText(ticket);
+        const QByteArray settings = EngineText(QString());
+        void* handle = engine.CreateJobStoppable(job.constData(), settings.constData(), nullptr, 0, nullptr,
+                                                 nullptr, nullptr, nullptr, nullptr);
+        EXPECT_NE(handle, nullptr) << ticket.toStdString();
+        QString refusal;
+        const int named = QNQueue::OutputFileOf(
+            handle, ticket, QString(), nullptr, [] { return false; }, output, refusal);
+        engine.CloseJob(&handle);
+        return named;
+    }
     // Gone before the queue, which waits for the worker: a lost abort ends
     // the test, not the program.
     struct TAbortAtEnd {
@@ -82,33 +97,24 @@ TEST_F(Scheduling, OutputNamesComeFromTheTicketAndItsFormat)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         QString output;
-        EXPECT_EQ(QNQueue::GetOutputFileName(Ticket(c.name, c.attributes), QString(), output), 0);
+        EXPECT_EQ(OutputOf(Ticket(c.name, c.attributes), output), 0);
         EXPECT_EQ(output.toStdString(), c.expected);
     }
     EXPECT_EQ(FakeState().openJobs, 0);
 
     // A value longer than its buffer fails; it is never cut.
     QString output = "old";
-    EXPECT_EQ(QNQueue::GetOutputFileName(Ticket("long.xml", "output=\"" + std::string(600, 'n') + ".tif\""),
-                                         {}, output),
-              -1);
+    EXPECT_EQ(OutputOf(Ticket("long.xml", "output=\"" + std::string(600, 'n') + ".tif\""), output), -1);
     EXPECT_TRUE(output.isEmpty());
     QString text;
     EXPECT_EQ(QNQueue::LastError(&text), kQelREValueTooLong);
-    EXPECT_EQ(QNQueue::GetOutputFileName(Ticket("longformat.xml", "format=\"" + std::string(40, 'f') + "\""),
-                                         {}, output),
-              -1);
+    EXPECT_EQ(OutputOf(Ticket("longformat.xml", "format=\"" + std::string(40, 'f') + "\""), output), -1);
     // A name that climbs with ".." is refused as it stands, never reduced to
     // its last part.
-    EXPECT_EQ(QNQueue::GetOutputFileName(Ticket("climb.xml", "output=\"sub/../../x\""), {}, output), -1);
+    EXPECT_EQ(OutputOf(Ticket("climb.xml", "output=\"sub/../../x\""), output), -2);
     EXPECT_TRUE(output.isEmpty()) << output.toStdString();
     QNQueue::LastError(&text);
     EXPECT_TRUE(text.contains("output name sub/../../x climbs out")) << text.toStdString();
-    // A ticket the engine cannot open.
-    EXPECT_EQ(QNQueue::GetOutputFileName(QString::fromStdString(dir.write("x.xml", "<Other/>")), {}, output),
-              -1);
-    EXPECT_EQ(QNQueue::LastError(&text), 7);
-    EXPECT_TRUE(text.startsWith("Cannot load the ticket"));
     EXPECT_EQ(FakeState().openJobs, 0);
 }
 

@@ -287,6 +287,7 @@ QEL_RE_API void* qelRE_CreateJobStoppable(const char* job, const char*, const ch
         if (stopped) {
             Report(103, "Process cancelled\n");
             std::lock_guard<std::mutex> lock(gLock);
+            ++gFakeState.loadsStopped;
             gRegistrations.erase(mine);
             return nullptr;
         }

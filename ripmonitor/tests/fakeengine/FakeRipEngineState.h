@@ -22,4 +22,6 @@ struct TFakeState {
     long long maxTicketObjects;
     // Jobs asked for, each a read of its ticket, whether made or not.
     int creates;
+    // Loads that ended because their stop callback answered non-zero.
+    int loadsStopped;
 };
