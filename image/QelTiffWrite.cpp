@@ -453,6 +453,10 @@ int qelvips__tiff_write(VipsImage* in, const char* filename, int compression, in
             if (band)
                 g_object_unref(band);
             g_free(bandName);
+            // The write has failed (a write killed by an abort fails its
+            // plate): the plates after it are not written.
+            if (result != 0)
+                break;
         }
         return result;
     }

@@ -47,6 +47,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
 #include <sys/eventfd.h>
@@ -345,15 +346,31 @@ int main(int argc, char* argv[])
         return after.exists && !after.SameFileAs(before);
     };
     worker.SetPreviewCondition(wroteOutput);
-    // For tests: the load of the ticket says that it runs, and goes on only
-    // once the job is asked to stop, so that an interrupt is sent while the
-    // ticket loads.
-    if (qEnvironmentVariableIsSet("QELRIPTICKET_TEST_HOLD_LOAD"))
-        worker.SetLoadSeamForTests([&worker] {
+    // For tests: the variable names a descriptor the test holds the other
+    // end of (a pipe's read end). The load of the ticket says that it runs,
+    // then waits, using no processor, until the test writes to or closes its
+    // end (the load goes on) or the job is asked to stop, so that a test
+    // acts while the ticket loads.
+    if (qEnvironmentVariableIsSet("QELRIPTICKET_TEST_HOLD_LOAD")) {
+        bool isNumber = false;
+        const int hold = qEnvironmentVariableIntValue("QELRIPTICKET_TEST_HOLD_LOAD", &isNumber);
+        if (!isNumber || hold < 0 || ::fcntl(hold, F_SETFD, FD_CLOEXEC) != 0) {
+            Say(stderr, "qelRipTicket: QELRIPTICKET_TEST_HOLD_LOAD names no open descriptor");
+            return Finish(2);
+        }
+        worker.SetLoadSeamForTests([&worker, hold] {
             Say(stderr, "qelRipTicket: the ticket loads");
-            while (!worker.AbortRequested())
-                std::this_thread::yield();
+            pollfd wait{hold, POLLIN, 0};
+            // The short timeout only lets the wait see an abort.
+            constexpr int kAbortLookMilliseconds = 50;
+            while (!worker.AbortRequested()) {
+                const int ready = ::poll(&wait, 1, kAbortLookMilliseconds);
+                if (ready > 0 || (ready < 0 && errno != EINTR))
+                    break;
+            }
+            ::close(hold);
         });
+    }
     std::mutex runLock;
     QString preview;
     // The output the worker chose, and how it looked before the job wrote.

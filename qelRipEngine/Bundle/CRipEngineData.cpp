@@ -43,7 +43,7 @@ CRipEngineData::~CRipEngineData()
 void CRipEngineData::RaiseIfAborted() const
 {
     if (aborted)
-        throw QelCancelException("Process cancelled", QelCancelException::eCode);
+        RaiseProcessCancelled();
 }
 
 int CRipEngineData::Preprocess()

@@ -51,13 +51,15 @@ public:
     // extension "tif" when it is not one the engine writes): one file for one
     // page and one copy, else one a page and copy named as FormatFileName
     // does; the page argument counts only for one copy. 0, or non-zero on
-    // failure (-1 when the handle was aborted). CRipEngineDataExport.cpp.
+    // failure; the cancellation (RaiseIfAborted) before each file once the
+    // handle was aborted. CRipEngineDataExport.cpp.
     int ExportToDisk(const NPath& workPath, int page);
     // Writes the preview of one page, or of every page (-1) in turn, fitted
     // into width x height, as `path` (its extension "tif" when it is not one
     // the engine writes); every page of -1 goes to that one name, so the last
     // one stays. The page progress callback hears each page. 0, or the first
-    // non-zero result of the engine's PreviewToDisk. CRipEngineDataExport.cpp.
+    // non-zero result of the engine's PreviewToDisk; the cancellation before
+    // each page once the handle was aborted. CRipEngineDataExport.cpp.
     int PreviewToDisk(int page, int width, int height, const NPath& path, unsigned long flags);
     // Raises the cancellation (QelCancelException "Process cancelled") once
     // the handle was aborted: the check every call makes at its steps, and

@@ -52,8 +52,7 @@ int CRipEngineData::ExportToDisk(const NPath& workPath, int page)
     int32_t p = 0;
     int32_t c = 0;
     for (long i = 0; i < files; ++i) {
-        if (aborted)
-            return -1;
+        RaiseIfAborted();
         if (NRipEngine::PageNotifyFn notify = engine->GetPageNotifyFn())
             notify(p, int(count), engine->GetPageNotifyFnUserData());
         NString name(ripexport::FormatFileName(base.Data(NString::kEncodingUTF8), p, int32_t(count), c, copies)
@@ -89,6 +88,7 @@ int CRipEngineData::PreviewToDisk(int page, int width, int height, const NPath& 
     // file to its target, where the queue monitor reads one preview a job.
     // Kept as the engine's interface documents it.
     for (int i = first; i <= last; ++i) {
+        RaiseIfAborted();
         if (notify)
             notify(i, page == -1 ? int(count) : 1, engine->GetPageNotifyFnUserData());
         if (const int result = engine->PreviewToDisk(i, width, height, folder, base, extension,

@@ -843,14 +843,16 @@ QEL_RE_API int qelRE_Abort(void* handle)
     // No waiting for the lock: the running call notices the flag at its next
     // check.
     data->aborted = true;
+    // Only flags, which a running call checks (the cancellation checks, the
+    // job's checks between its steps, the kill of the image it writes); the
+    // outermost call drops the job's images and pages on its own thread
+    // when it returns. Raised before the engine exists too: the first
+    // call's refactor runs before it is made.
+    data->job->RequestAbort();
     if (!data->engine)
         return -1;
     ThreadHandler own(data->ownHandler ? static_cast<NErrorHandler*>(data->ownHandler)
                                        : NErrorHandler::get());
-    // Only flags, which a running call checks (the cancellation checks, the
-    // kill of the image it writes); the outermost call drops the job's
-    // images and pages on its own thread when it returns.
-    data->job->RequestAbort();
     data->abortPending = true;
     data->preprocessed = false;
     if (data->mutex.TryLock()) {

@@ -42,3 +42,8 @@ QEL_IMPLEMENT_EXCEPTION(QelUnzipFileException, QelRuntimeException, "Unzip error
 QEL_IMPLEMENT_EXCEPTION(QelFontException, QelRuntimeException, "Font error")
 QEL_IMPLEMENT_EXCEPTION(QelExportFileException, QelRuntimeException, "Export file error")
 QEL_IMPLEMENT_EXCEPTION(QelNotNumericData, QelRuntimeException, "Numeric data expected")
+
+void RaiseProcessCancelled()
+{
+    throw QelCancelException("Process cancelled", QelCancelException::eCode);
+}

@@ -70,3 +70,8 @@ QEL_DECLARE_RIP_EXCEPTION(QelUnzipFileException, QelRuntimeException, 133)
 QEL_DECLARE_RIP_EXCEPTION(QelFontException, QelRuntimeException, 134)
 QEL_DECLARE_RIP_EXCEPTION(QelExportFileException, QelRuntimeException, 135)
 QEL_DECLARE_RIP_EXCEPTION(QelNotNumericData, QelRuntimeException, 136)
+
+// The cancellation of a job that was asked to stop: QelCancelException
+// "Process cancelled", what every check of an abort raises and what the
+// caller is told.
+[[noreturn]] void RaiseProcessCancelled();

@@ -349,8 +349,23 @@ class TRunningTicket {
     static constexpr int kGuardMilliseconds = 120000;
 
 public:
-    TRunningTicket(const std::vector<std::string>& arguments, const qeltest::ProgramEnvironment& environment)
+    // The descriptor the program is told to hold its load on: the read end
+    // of a pipe whose write end the test keeps (ReleaseLoad).
+    static constexpr int kHoldDescriptor = 3;
+
+    // With `holdLoad` the program's load waits, once it has said so, until
+    // ReleaseLoad or an interrupt.
+    TRunningTicket(const std::vector<std::string>& arguments, const qeltest::ProgramEnvironment& given,
+                   bool holdLoad = false)
     {
+        qeltest::ProgramEnvironment environment = given;
+        int hold[2] = {-1, -1};
+        if (holdLoad) {
+            if (::pipe2(hold, O_CLOEXEC) != 0)
+                return;
+            _hold = hold[1];
+            environment.set.emplace_back("QELRIPTICKET_TEST_HOLD_LOAD", std::to_string(kHoldDescriptor));
+        }
         std::vector<std::string> all = {QEL_RIPTICKET_PROGRAM};
         all.insert(all.end(), arguments.begin(), arguments.end());
         std::vector<std::string> variables;
@@ -381,11 +396,17 @@ public:
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
         posix_spawn_file_actions_adddup2(&actions, out[1], 1);
         posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+        // Only the pipe's read end is inherited, at the number the program
+        // is told: every descriptor of the test is close-on-exec.
+        if (holdLoad)
+            posix_spawn_file_actions_adddup2(&actions, hold[0], kHoldDescriptor);
         if (::posix_spawn(&_pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
             _pid = -1;
         posix_spawn_file_actions_destroy(&actions);
         ::close(out[1]);
         ::close(err[1]);
+        if (hold[0] >= 0)
+            ::close(hold[0]);
         _out = out[0];
         _err = err[0];
     }
@@ -395,7 +416,7 @@ public:
             ::kill(_pid, SIGKILL);
             Finish();
         }
-        for (int fd : {_out, _err})
+        for (int fd : {_out, _err, _hold})
             if (fd >= 0)
                 ::close(fd);
     }
@@ -403,6 +424,13 @@ public:
     TRunningTicket& operator=(const TRunningTicket&) = delete;
 
     pid_t Pid() const { return _pid; }
+    // Lets the held load go on.
+    void ReleaseLoad()
+    {
+        if (_hold >= 0)
+            ::close(_hold);
+        _hold = -1;
+    }
     // Reads until standard error holds `text` (true) or the program ends.
     bool WaitForError(const std::string& text)
     {
@@ -465,7 +493,7 @@ private:
     }
 
     pid_t _pid = -1;
-    int _out = -1, _err = -1;
+    int _out = -1, _err = -1, _hold = -1;
     bool _hung = false;
 };
 
@@ -522,9 +550,8 @@ TEST_F(RipTicket, AnInterruptWhileTheTicketLoadsStopsTheLoad)
     const std::string ticket = dir.write("long.xml", MisspeltValues(2000));
     for (const auto& [signal, name] : {std::pair{SIGINT, "SIGINT"}, std::pair{SIGTERM, "SIGTERM"}}) {
         const fs::path output = dir.path() / "long.tif";
-        TRunningTicket run(
-            {ticket, "-o", output.string()},
-            {{{"QEL_PLATFORM_ROOT", Root().string()}, {"QELRIPTICKET_TEST_HOLD_LOAD", "1"}}, {}});
+        TRunningTicket run({ticket, "-o", output.string()}, {{{"QEL_PLATFORM_ROOT", Root().string()}}, {}},
+                           true);
         ASSERT_GT(run.Pid(), 0);
         ASSERT_TRUE(run.WaitForError("qelRipTicket: the ticket loads")) << run.err;
         ASSERT_EQ(::kill(run.Pid(), signal), 0);
@@ -1171,6 +1198,31 @@ std::vector<uint8_t> PixelOf(const fs::path& file, uint32_t x, uint32_t y)
 {
     const TPlates plates = ReadPlates(file, {{x, y}});
     return plates.pixels.empty() ? std::vector<uint8_t>() : plates.pixels.front();
+}
+
+// The run reads its ticket once: a ticket put in its place while the first
+// one loads (another output, other warnings) is none of the run's. Its
+// warnings, its output's name and the output are those of the ticket it
+// opened.
+TEST_F(RipTicket, ATicketReplacedWhileItLoadsIsNotReadAgain)
+{
+    const std::string ticket =
+        dir.write("job.xml", OnePageTicket("", "opened", "", "<Resolutin>72</Resolutin>"));
+    const std::string replacement =
+        dir.write("next.xml", OnePageTicket("", "replacement", "", "<Compresion>none</Compresion>"));
+    TRunningTicket run({ticket}, {{{"QEL_PLATFORM_ROOT", Root().string()}}, {}}, true);
+    ASSERT_GT(run.Pid(), 0);
+    ASSERT_TRUE(run.WaitForError("qelRipTicket: the ticket loads")) << run.err;
+    ASSERT_EQ(::rename(replacement.c_str(), ticket.c_str()), 0);
+    run.ReleaseLoad();
+    const qeltest::ProgramRun ended = run.Finish();
+    const fs::path output = dir.path() / "opened.tif";
+    EXPECT_EQ(ended.exitStatus, 0) << ended.err;
+    EXPECT_EQ(ended.out, output.string() + "\n" + (dir.path() / "opened_128x128.jpg").string() + "\n");
+    EXPECT_NE(ended.err.find("Resolutin"), std::string::npos) << ended.err;
+    EXPECT_EQ(ended.err.find("Compresion"), std::string::npos) << ended.err;
+    EXPECT_TRUE(fs::is_regular_file(output));
+    EXPECT_FALSE(fs::exists(dir.path() / "replacement.tif"));
 }
 
 // A ticket nested in another names its picture relative to its own folder;

@@ -255,6 +255,7 @@ QelVImage* NRJob::GetImage(NRipBasePtrArray* providers)
         if (_job->LayoutAddr()->PagesAddr(pages, NRipBaseObject::kRefactored) != 0 || pages.empty())
             return nullptr;
         for (NRipPage* page : pages) {
+            NRipJob::StopIfAborted(_job.get(), "nested page");
             if (!page)
                 throw QelInvalidJobException("A nested job's page is missing", QelInvalidJobException::eCode);
             const QelVImage image = page->CreateImage(nullptr);

@@ -3,6 +3,7 @@
 #include "NErrorHandler.h"
 #include "NException.h"
 #include "NRipBasePtr.h"
+#include "NRipJob.h"
 #include "NXML.h"
 #include "QelReadStop.h"
 #include "QelVImage.h"
@@ -659,6 +660,9 @@ int32_t NRipBaseObject::_refactorOnce(uint64_t flags, NRipBasePtrArray* provider
     if (result != 0)
         return result;
     try {
+        // Each element of the ticket is a step: a job asked to stop
+        // refactors no more of them.
+        NRipJob::StopIfAborted(this, "refactor");
         result = _refactor(flags, providers);
     } catch (const std::exception& exc) {
         report(exc);

@@ -343,6 +343,7 @@ int32_t NRipCache::Start(NRipSources* sources, int32_t engine, uint64_t, NRipBas
         keepOnce(files, own);
     for (auto at = sources->Begin(); at != sources->End(); ++at) {
         try {
+            NRipJob::StopIfAborted(this, "source");
             _prepare(**at, providers, engine, reuse, files);
         } catch (const vips::VError& exc) {
             NErrorHandler::handle(QelVipsException(exc.what(), QelVipsException::eCode));

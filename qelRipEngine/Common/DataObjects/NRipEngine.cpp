@@ -250,6 +250,7 @@ uint32_t NRipEngine::_preprocess()
             throw QelLayoutIsEmptyException("the Layout holds no Page element",
                                             QelLayoutIsEmptyException::eCode);
         for (const re_PAGE& entry : _pages) {
+            NRipJob::StopIfAborted(_job, "page");
             if (!entry.page)
                 return uint32_t(-1);
             const TThreadReports reports;
@@ -316,6 +317,7 @@ std::vector<std::string> NRipEngine::_sourcePlateNames(int page, int bands)
     // The source with the most channels is the one the page's plates count.
     QelVImage widest;
     for (NRipObject* object : objects) {
+        NRipJob::StopIfAborted(_job, "plates");
         NPath url;
         QelVImage source;
         if (object && object->IsEnabled() && _job->GetSourceURLbyID(object->GetSourceId(), url) &&

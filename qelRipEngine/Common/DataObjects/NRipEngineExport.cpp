@@ -358,8 +358,11 @@ int NRipEngine::Export(const char* destination, const char* name, unsigned long 
 
         NPath workingPath((working.string() + "/").c_str(), NString::kEncodingUTF8);
         NString exportName(fs::path(jobName).filename().c_str(), NString::kEncodingUTF8);
-        if (_job->Export(workingPath, exportName, flags, nullptr) != 0)
+        if (_job->Export(workingPath, exportName, flags, nullptr) != 0) {
+            // Stopped by an abort: cancelled, not failed.
+            NRipJob::StopIfAborted(_job, "export");
             throw QelRuntimeException("RipEngine export error. Export job error", 0);
+        }
 
         if (flags & kExportInfo) {
             const fs::path info = working / "_info";
@@ -367,9 +370,11 @@ int NRipEngine::Export(const char* destination, const char* name, unsigned long 
             if (NDataContainer* document = _job->GetJobInfo(flags))
                 saveDocument(document, info / "jobInfo.xml");
             const long pages = PageCount();
-            for (long i = 0; i < pages; ++i)
+            for (long i = 0; i < pages; ++i) {
+                NRipJob::StopIfAborted(_job, "info");
                 if (NDataContainer* document = _job->GetPageInfo(int32_t(i), flags))
                     saveDocument(document, info / ("pageInfo_" + std::to_string(i) + ".xml"));
+            }
         }
         if (const int size = previewSize(flags)) {
             // Each page's preview as a preview call makes it: a stored
@@ -382,6 +387,7 @@ int NRipEngine::Export(const char* destination, const char* name, unsigned long 
             NString extension("jpg", NString::kEncodingUTF8);
             const long pages = PageCount();
             for (long i = 0; i < pages; ++i) {
+                NRipJob::StopIfAborted(_job, "preview");
                 NString previewName(("page_" + std::to_string(i)).c_str(), NString::kEncodingUTF8);
                 if (PreviewToDisk(int(i), size, size, folder, previewName, extension, NString("RGB"),
                                   previewFlags) != 0)
@@ -392,8 +398,7 @@ int NRipEngine::Export(const char* destination, const char* name, unsigned long 
 
         // A job aborted while it was gathered is not delivered, however its
         // last step ended.
-        if (_job->AbortRequested())
-            throw QelCancelException("Process cancelled", QelCancelException::eCode);
+        NRipJob::StopIfAborted(_job, "deliver");
 
         if (flags & kExportContainer) {
             container = working;

@@ -185,6 +185,21 @@ public:
         _cache.PdfShare().Stop();
     }
     bool AbortRequested() const { return _abortRequested; }
+    // Raises the cancellation (RaiseProcessCancelled) once an abort was
+    // requested of the job that holds `element` (the element itself when it
+    // is one) or of any job that holds that one, as the job of a nested
+    // ticket is held by its source; nothing for an element outside a job.
+    // The one check each phase makes between the objects, cells, sources,
+    // pages and files it goes through, so a stop costs one step, never the
+    // rest of the ticket. `step` names the check for the test seam.
+    static void StopIfAborted(const NBaseObject* element, const char* step);
+    // For tests: called on the checking thread with the step's name, the
+    // element and its job at each StopIfAborted of an element in a job,
+    // before the flags are read (a test raises the abort at that very point
+    // and counts the steps); null restores none. Process-wide; set only
+    // while no job runs.
+    using AbortCheckSeam = void (*)(const char* step, const NBaseObject* element, NRipJob* job, void* user);
+    static void SetAbortCheckSeamForTests(AbortCheckSeam seam, void* user);
 
     NBaseObject* FontsCenter() override;
     NBaseObject* CacheCenter() override;
@@ -483,6 +498,9 @@ public:
 
 private:
     std::atomic<bool> _abortRequested{false};
+    // The job whose abort stops this one too: the job an export's working
+    // copy was made of (null for any other).
+    const NRipJob* _stoppedWith = nullptr;
     // What _initColorManagement installed; `serial` tells one set-up from
     // another (0: none yet).
     struct TColourSetUp {

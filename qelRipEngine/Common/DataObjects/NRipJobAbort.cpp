@@ -1,10 +1,12 @@
 // The job's abort of its running image work: every cached image resource is
 // asked to stop and then to close, with a bounded wait; a cache without an
-// image has nothing to stop and answers at once.
+// image has nothing to stop and answers at once. And the check of an abort
+// that every phase makes between the steps it repeats.
 
 #include "NErrorHandler.h"
 #include "NLog.h"
 #include "NRImage.h"
+#include "NRObject.h"
 #include "NRipJob.h"
 #include "QelRipEngineExceptions.h"
 
@@ -31,12 +33,48 @@ void systemPause(int32_t milliseconds)
 std::atomic<NRipJob::AbortClock> gClock{systemClock};
 std::atomic<NRipJob::AbortPause> gPause{systemPause};
 
+std::atomic<NRipJob::AbortCheckSeam> gCheckSeam{nullptr};
+std::atomic<void*> gCheckSeamUser{nullptr};
+
+// What holds `object` in the tree: an element's parent, a resource's.
+const NBaseObject* holderOf(const NBaseObject* object)
+{
+    if (const auto* element = dynamic_cast<const NRipBaseObject*>(object))
+        return element->Parent();
+    if (const auto* resource = dynamic_cast<const NRObject*>(object))
+        return resource->GetParent();
+    return nullptr;
+}
+
 } // namespace
 
 void NRipJob::SetAbortClock(AbortClock clock, AbortPause pause)
 {
     gClock = clock ? clock : systemClock;
     gPause = pause ? pause : systemPause;
+}
+
+void NRipJob::SetAbortCheckSeamForTests(AbortCheckSeam seam, void* user)
+{
+    gCheckSeamUser = user;
+    gCheckSeam = seam;
+}
+
+void NRipJob::StopIfAborted(const NBaseObject* element, const char* step)
+{
+    bool seamCalled = false;
+    for (const NBaseObject* at = element; at; at = holderOf(at)) {
+        const auto* job = dynamic_cast<const NRipJob*>(at);
+        if (!job)
+            continue;
+        if (!seamCalled) {
+            seamCalled = true;
+            if (const AbortCheckSeam seam = gCheckSeam.load())
+                seam(step, element, const_cast<NRipJob*>(job), gCheckSeamUser.load());
+        }
+        if (job->AbortRequested() || (job->_stoppedWith && job->_stoppedWith->AbortRequested()))
+            RaiseProcessCancelled();
+    }
 }
 
 int32_t NRipJob::Abort()

@@ -16,6 +16,8 @@ int32_t NRipJob::Export(NPath& folder, NString& name, uint64_t flags, NRipBasePt
     try {
         return HandledOr<int32_t>(-1, [&]() -> int32_t {
             NRipJob copy(*this, nullptr);
+            // The copy's resources are this job's: its abort stops their export.
+            copy._stoppedWith = this;
             if (!(flags & kExportNoXml))
                 copy.SetParentURL(folder);
             NRipBasePtrArray list;

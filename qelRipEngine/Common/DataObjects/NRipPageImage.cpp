@@ -175,13 +175,16 @@ QelVImage NRipPage::CreateImage(QelVTransform*)
         state.canvasBands = canvas.Bands();
         if (objects.size() >= 2)
             for (NRipObject* object : objects)
-                if (object)
+                if (object) {
+                    NRipJob::StopIfAborted(this, "compose");
                     _checkBlend(object, &state);
+                }
         const bool batch = objects.size() >= 2 && !state.sequential;
         std::vector<QelVImage> images;
         std::vector<int> xs, ys;
 
         for (NRipObject* object : objects) {
+            NRipJob::StopIfAborted(this, "compose");
             if (!object)
                 return QelVImage();
             if (!object->IsEnabled())

@@ -277,6 +277,9 @@ int32_t NRipRepetition::_refactor(uint64_t flags, NRipBasePtrArray* providers)
     int64_t cell = 0;
     TBox overall, previous;
     for (int64_t i = 0; i < n; ++i) {
+        // A cell made from a model is no element's refactor: each cell is
+        // a step of its own.
+        NRipJob::StopIfAborted(this, "cell");
         int64_t column = 0, row = 0;
         if (perLine == kUnlimited)
             (horizontal ? column : row) = cell;

@@ -263,6 +263,7 @@ int32_t NRipSources::Export(NPath& folder, NString& name, uint64_t flags, NRipBa
 {
     try {
         for (NRipSource* source : _sources) {
+            NRipJob::StopIfAborted(this, "export source");
             NString temporary;
             source->AttributeForKey("Temporay", temporary, kLoaded);
             if (IsWord(temporary, {"yes", "true", "on", "enabled", "1", "Y"}))
