@@ -302,6 +302,39 @@ TEST(TiffWrite, SplitWritesOneFileABand)
     EXPECT_STREQ(extension, "");
 }
 
+// The plates of a split write go one after the other: the first that fails
+// ends the write, and no plate after it is written. A killed image (the
+// engine kills the image it writes when its job is aborted) fails the plate
+// being written and is then live again, so only the stop keeps the next
+// plates from being written whole.
+TEST(TiffWrite, SplitStopsAtTheFirstPlateThatFails)
+{
+    const struct {
+        const char* why;
+        bool kill;           // the image is killed before the first plate
+        bool firstNameTaken; // a folder holds the first plate's name
+        const char* error;
+    } cases[] = {
+        {"killed", true, false, "killed"},
+        {"first plate unwritable", false, true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        qeltest::TempDir dir;
+        VipsImage* image =
+            imageOf({10, 20, 30, 40}, 1, 1, 4, VIPS_FORMAT_UCHAR, VIPS_INTERPRETATION_MULTIBAND);
+        if (c.firstNameTaken)
+            std::filesystem::create_directories(dir.path() / "p_1.tif");
+        if (c.kill)
+            vips_image_set_kill(image, TRUE);
+        EXPECT_NE(write(image, dir / "p.tif", 0, 0, -1, 1), 0);
+        EXPECT_NE(imagetest::TakeVipsError().find(c.error), std::string::npos);
+        for (int plate = 1 + int(c.firstNameTaken); plate <= 4; ++plate)
+            EXPECT_FALSE(std::filesystem::exists(dir / ("p_" + std::to_string(plate) + ".tif"))) << plate;
+        g_object_unref(image);
+    }
+}
+
 TEST(TiffWrite, WrittenFilesReadBackWithEqualPixels)
 {
     struct Case {

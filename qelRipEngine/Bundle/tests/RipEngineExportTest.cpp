@@ -857,6 +857,101 @@ TEST_F(TExportBundle, AnAbortAtEachPointOfAJobExportDeliversNothing)
     }
 }
 
+namespace {
+
+// A source handler that aborts the handle from a second thread, as the
+// monitor's Cancel does, the first time the running call asks it of a
+// source; every source asked meanwhile is kept.
+struct TAbortAtFirstSource {
+    decltype(&qelRE_Abort) abort = nullptr;
+    void* handle = nullptr;
+    std::vector<std::string> asked;
+    std::vector<std::string> reports; // the job's one user data serves both callbacks
+    static int Report(int, const char* text, void* user)
+    {
+        static_cast<TAbortAtFirstSource*>(user)->reports.emplace_back(text ? text : "");
+        return 0;
+    }
+    static int Resolve(const char*, const char* path, char** resolved, void* user)
+    {
+        auto* self = static_cast<TAbortAtFirstSource*>(user);
+        if (resolved)
+            *resolved = nullptr;
+        if (!self->handle)
+            return 0;
+        self->asked.emplace_back(path);
+        if (self->asked.size() == 1)
+            std::thread([self] { self->abort(self->handle); }).join();
+        return 0; // the source stays where it is
+    }
+};
+
+} // namespace
+
+// The first call on a handle refactors the ticket before anything else: a
+// Cancel while its first source is refactored stops it there, the other
+// sources never asked of the handler, and the call answers the cancellation
+// with no file written.
+TEST_F(TExportBundle, AnAbortWhileTheFirstCallRefactorsItsFirstSourceRefactorsNoOtherAndWritesNothing)
+{
+    constexpr int kSources = 4;
+    std::string ticket = "<Job><Sources>";
+    for (int i = 1; i <= kSources; ++i) {
+        fs::copy_file(_folder / "grey.tif", _folder / ("grey" + std::to_string(i) + ".tif"));
+        ticket += R"(<Source Id=")" + std::to_string(i) + R"(" URL="grey)" + std::to_string(i) + R"(.tif"/>)";
+    }
+    ticket += R"(</Sources><Output><ResolutionX>72</ResolutionX><ResolutionY>72</ResolutionY>)"
+              R"(<ResolutionUnits>dpi</ResolutionUnits><Space>RGB</Space></Output>)"
+              R"(<Layout ResolutionX="72" ResolutionY="72"><Page Id="1" width="100" height="50"><Objects>)";
+    for (int i = 1; i <= kSources; ++i)
+        ticket += R"(<Object Id=")" + std::to_string(i) + R"(" SourceID=")" + std::to_string(i) + R"("/>)";
+    ticket += "</Objects></Page></Layout></Job>";
+    const fs::path path = _folder / "sources.xml";
+    std::ofstream(path, std::ios::binary) << ticket;
+
+    TAbortAtFirstSource hook;
+    hook.abort = Bind<decltype(&qelRE_Abort)>("qelRE_Abort");
+    _job = createJob(path.c_str(), nullptr, nullptr, 0, &TAbortAtFirstSource::Report,
+                     &TAbortAtFirstSource::Resolve, nullptr, &hook);
+    ASSERT_NE(_job, nullptr);
+    hook.handle = _job;
+    EXPECT_EQ(Export(Out("cancelled.tif")), -1);
+    ASSERT_EQ(hook.asked.size(), 1u) << "of " << kSources << " sources, the last " << hook.asked.back();
+    EXPECT_TRUE(Holds(hook.reports, "Process cancelled"));
+    EXPECT_EQ(Names(_folder / "out"), std::set<std::string>());
+}
+
+// A preview of every page goes page by page: a Cancel heard at the first
+// page's report stops it before the next page, even where each page is a
+// stored preview copied without a step of its own to check, and the call
+// fails with nothing delivered (a preview's failures are its answer, never
+// a report).
+TEST_F(TExportBundle, AnAbortAtThePreviewOfTheFirstPageOfEveryPageWritesNoLaterPage)
+{
+    constexpr int kPages = 4;
+    ASSERT_TRUE(Open(kPages));
+    fs::create_directories(_folder / "_preview");
+    for (int i = 0; i < kPages; ++i)
+        std::ofstream(_folder / "_preview" / ("page_" + std::to_string(i) + ".jpg"), std::ios::binary)
+            << "stored preview " << i;
+    TAbortAtCall hook{Bind<decltype(&qelRE_Abort)>("qelRE_Abort"), _job, 1};
+    TPageOrder order;
+    struct TBoth {
+        TAbortAtCall& hook;
+        TPageOrder& order;
+        static int Page(int page, int count, void* user)
+        {
+            auto* self = static_cast<TBoth*>(user);
+            TPageOrder::Record(page, count, &self->order);
+            return TAbortAtCall::PageProgress(page, count, &self->hook);
+        }
+    } both{hook, order};
+    ASSERT_EQ(pageProgress(_job, &TBoth::Page, &both), 0);
+    EXPECT_EQ(Preview(Out("all.jpg"), kQelREPreviewRender, -1), -1);
+    EXPECT_EQ(order.pages, std::vector<int>{0}) << "of " << kPages << " pages";
+    EXPECT_EQ(Names(_folder / "out"), std::set<std::string>());
+}
+
 TEST_F(TExportBundle, TwoJobsWithTheirOwnWorkingProfilesExportedAtOnceGiveTheFilesEachGivesAlone)
 {
     // An RGB source without a profile of its own printed through an RGB

@@ -231,6 +231,9 @@ int32_t NRipSources::Refactor(uint64_t flags, NRipBasePtrArray* providers)
         return result;
     try {
         for (NRipSource* source : _sources) {
+            // Each source is a step of the refactor (its file judged, opened
+            // and read): a job asked to stop resolves no more of them.
+            NRipJob::StopIfAborted(this, "refactor source");
             NString id;
             if (!source->AttributeForKey("Id", id, kLoaded))
                 throw QelRuntimeException("Source ID not found", 0);

@@ -1,8 +1,8 @@
 // An abort requested while a job runs stops each phase at its next step: the
-// refactor of the ticket's elements, the cells of a repetition, the sources
-// the cache prepares, the pages preprocessed, the objects a page is composed
-// of, the plates named for an export, and the job export's sources, page
-// information and previews. Each case raises the abort at the first check of
+// refactor of the ticket's elements and of its sources, the cells of a
+// repetition, the sources the cache prepares, the pages preprocessed, the
+// objects a page is composed of, the plates named for an export, and the job
+// export's sources, page information and previews. Each case raises the abort at the first check of
 // its step, as another thread's Cancel would, and sees the phase answer the
 // cancellation with no further step of that kind and nothing delivered.
 
@@ -107,6 +107,7 @@ TEST(NRipJobStop, AnAbortStopsThePreprocessingAtItsNextStep)
         int total;
     } cases[] = {
         {"refactor", (kPages - 1) * kObjectsAPage},
+        {"refactor source", kSources},
         {"cell", kCells},
         {"source", kSources},
         {"page", kPages},
