@@ -82,8 +82,8 @@ VipsImage* sheet()
 {
     const Files& f = files();
     VipsImage* out = vips_image_new();
-    if (qel_colorlayout(document(), out, 0, kResolution, 1.0, 1, 0, 0, 0, "", "Bench", -1, f.colorations.c_str(),
-                        f.layout.c_str(), "", "", nullptr, nullptr)) {
+    if (qel_colorlayout(document(), out, 0, kResolution, 1.0, 1, 0, 0, 0, "", "Bench", -1,
+                        f.colorations.c_str(), f.layout.c_str(), "", "", nullptr, nullptr, nullptr)) {
         g_object_unref(out);
         return nullptr;
     }

@@ -139,19 +139,22 @@ QEL_VIPS_API int qel_colorspecialex(VipsImage* in, VipsImage* reference, const c
 // The colour layout sheet of the first coloration of a colorations file laid
 // out by a layout file, its mask (one band per item), and the sheet of a
 // prepared layout filter: forwarded to the registered implementation
-// (QelLayoutOperations.h).
+// (QelLayoutOperations.h). layoutGate: null, or the gate the layout file and
+// the files its items name are read through (QelLayoutOperations.h).
 QEL_VIPS_API int qel_colorlayout(VipsImage* in, VipsImage* out, int specialColor, double resolution,
-                                 double factor, int header, int horizontal, int activeOnly, int hideBackground,
-                                 const char* systemFile, const char* documentName, int index,
-                                 const char* colorationsFile, const char* layoutFile, const char* rgbProfile,
-                                 const char* cmykProfile, void* resolver, void* resolverData);
+                                 double factor, int header, int horizontal, int activeOnly,
+                                 int hideBackground, const char* systemFile, const char* documentName,
+                                 int index, const char* colorationsFile, const char* layoutFile,
+                                 const char* rgbProfile, const char* cmykProfile, void* resolver,
+                                 void* resolverData, const void* layoutGate);
 QEL_VIPS_API int qel_colorlayoutex(VipsImage* in, VipsImage* out, void* filter, void* profile, int profileSize,
                                    int mode, int width, int height, int bits, double resolution, void* unused1,
                                    void* unused2);
 QEL_VIPS_API int qel_masklayout(VipsImage* in, VipsImage* out, double resolution, double factor, int header,
                                 int horizontal, int activeOnly, int hideBackground, const char* systemFile,
                                 const char* documentName, int index, const char* colorationsFile,
-                                const char* layoutFile, const char* rgbProfile, const char* cmykProfile);
+                                const char* layoutFile, const char* rgbProfile, const char* cmykProfile,
+                                const void* layoutGate);
 // textureImages and textures (568-byte descriptions) hold count entries.
 // The fabric simulation over in (qel_lumetra, WLumetraDriver.h): the model from
 // file, or from in's resources at resolution and size when file is null;

@@ -55,16 +55,18 @@ void qel_SetColorSpecialOperations(const TQelColorSpecialOperations* operations)
     colorSpecialOperations = operations ? *operations : TQelColorSpecialOperations{};
 }
 
-int qel_colorlayout(VipsImage* in, VipsImage* out, int specialColor, double resolution, double factor, int header,
-                    int horizontal, int activeOnly, int hideBackground, const char* systemFile,
+int qel_colorlayout(VipsImage* in, VipsImage* out, int specialColor, double resolution, double factor,
+                    int header, int horizontal, int activeOnly, int hideBackground, const char* systemFile,
                     const char* documentName, int index, const char* colorationsFile, const char* layoutFile,
-                    const char* rgbProfile, const char* cmykProfile, void* resolver, void* resolverData)
+                    const char* rgbProfile, const char* cmykProfile, void* resolver, void* resolverData,
+                    const void* layoutGate)
 {
     if (!layoutOperations.colorLayout)
         return notAvailable("qel_colorlayout");
-    return layoutOperations.colorLayout(in, out, specialColor, resolution, factor, header, horizontal, activeOnly,
-                                        hideBackground, systemFile, documentName, index, colorationsFile,
-                                        layoutFile, rgbProfile, cmykProfile, resolver, resolverData);
+    return layoutOperations.colorLayout(in, out, specialColor, resolution, factor, header, horizontal,
+                                        activeOnly, hideBackground, systemFile, documentName, index,
+                                        colorationsFile, layoutFile, rgbProfile, cmykProfile, resolver,
+                                        resolverData, layoutGate);
 }
 
 int qel_colorlayoutex(VipsImage* in, VipsImage* out, void* filter, void* profile, int profileSize, int mode,
@@ -76,16 +78,16 @@ int qel_colorlayoutex(VipsImage* in, VipsImage* out, void* filter, void* profile
                                           resolution, unused1, unused2);
 }
 
-int qel_masklayout(VipsImage* in, VipsImage* out, double resolution, double factor, int header, int horizontal,
-                   int activeOnly, int hideBackground, const char* systemFile, const char* documentName, int index,
-                   const char* colorationsFile, const char* layoutFile, const char* rgbProfile,
-                   const char* cmykProfile)
+int qel_masklayout(VipsImage* in, VipsImage* out, double resolution, double factor, int header,
+                   int horizontal, int activeOnly, int hideBackground, const char* systemFile,
+                   const char* documentName, int index, const char* colorationsFile, const char* layoutFile,
+                   const char* rgbProfile, const char* cmykProfile, const void* layoutGate)
 {
     if (!layoutOperations.maskLayout)
         return notAvailable("qel_masklayout");
-    return layoutOperations.maskLayout(in, out, resolution, factor, header, horizontal, activeOnly, hideBackground,
-                                       systemFile, documentName, index, colorationsFile, layoutFile, rgbProfile,
-                                       cmykProfile);
+    return layoutOperations.maskLayout(in, out, resolution, factor, header, horizontal, activeOnly,
+                                       hideBackground, systemFile, documentName, index, colorationsFile,
+                                       layoutFile, rgbProfile, cmykProfile, layoutGate);
 }
 
 void qel_SetLayoutOperations(const TQelLayoutOperations* operations)

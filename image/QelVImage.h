@@ -128,12 +128,12 @@ public:
     QelVImage qelColorSpecial(const QelVImage& reference, void* a, void* b, void* c);
     QelVImage qelColorLayout(int a, double b, double c, int d, int e, int f, int g, const char* layout,
                              const char* colorations, int h, const char* t1, const char* t2, const char* t3,
-                             const char* t4, void* p1, void* p2);
+                             const char* t4, void* p1, void* p2, const void* layoutGate = nullptr);
     QelVImage qelColorLayout(void* a, void* b, int c, int d, int e, int f, int g, double h, void* p1,
                              void* p2);
     QelVImage qelMaskLayout(double a, double b, int c, int d, int e, int f, const char* layout,
                             const char* colorations, int g, const char* t1, const char* t2, const char* t3,
-                            const char* t4);
+                            const char* t4, const void* layoutGate = nullptr);
     QelVImage qelLumetra(std::vector<QelVTexture> textures, const char* file, double a, int b, int c, double d,
                          double e, double f, int flags);
     QelVImage qelHalftone(htCfgCh** screens, bool invert);

@@ -161,10 +161,12 @@ QelVImage QelVImage::qelColorSpecial(const QelVImage& reference, void* a, void* 
 
 QelVImage QelVImage::qelColorLayout(int a, double b, double c, int d, int e, int f, int g, const char* layout,
                                     const char* colorations, int h, const char* t1, const char* t2,
-                                    const char* t3, const char* t4, void* p1, void* p2)
+                                    const char* t3, const char* t4, void* p1, void* p2,
+                                    const void* layoutGate)
 {
     return _run("qelColorLayout", [&](VipsImage* out) {
-        return qel_colorlayout(image(), out, a, b, c, d, e, f, g, layout, colorations, h, t1, t2, t3, t4, p1, p2);
+        return qel_colorlayout(image(), out, a, b, c, d, e, f, g, layout, colorations, h, t1, t2, t3, t4, p1,
+                               p2, layoutGate);
     });
 }
 
@@ -178,10 +180,11 @@ QelVImage QelVImage::qelColorLayout(void* a, void* b, int c, int d, int e, int f
 
 QelVImage QelVImage::qelMaskLayout(double a, double b, int c, int d, int e, int f, const char* layout,
                                    const char* colorations, int g, const char* t1, const char* t2,
-                                   const char* t3, const char* t4)
+                                   const char* t3, const char* t4, const void* layoutGate)
 {
     return _run("qelMaskLayout", [&](VipsImage* out) {
-        return qel_masklayout(image(), out, a, b, c, d, e, f, layout, colorations, g, t1, t2, t3, t4);
+        return qel_masklayout(image(), out, a, b, c, d, e, f, layout, colorations, g, t1, t2, t3, t4,
+                              layoutGate);
     });
 }
 

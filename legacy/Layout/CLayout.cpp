@@ -85,6 +85,15 @@ void CLayout::CopyLayout(const CLayout& other, bool copyAll)
     *_body = *other._body;
     *_rules = *other._rules;
     _path = other._path;
+    _gate = other._gate;
+}
+
+const CLayoutFileGate* CLayout::FileGateOf(const CLayoutElement* element)
+{
+    for (; element; element = element->GetSuper())
+        if (const auto* document = dynamic_cast<const CLayout*>(element))
+            return document->FileGate();
+    return nullptr;
 }
 
 void CLayout::Reset()

@@ -13,9 +13,12 @@
 // or pixels at a resolution (each coordinate rounded half away from zero).
 
 #include "CLayoutElement.h"
+#include "CLayoutFileGate.h"
 #include "CLayoutParts.h"
 #include "NPath.h"
 #include "NString.h"
+
+#include <memory>
 
 class CLayoutHeader;
 class CLayoutBody;
@@ -65,6 +68,13 @@ public:
     virtual void DisposeLayout();
     virtual void CopyLayout(const CLayout& other, bool copyAll);
 
+    // The gate the items of this document read their files through (a
+    // copy shares it); null for a layout read by name. A load keeps it.
+    void SetFileGate(std::shared_ptr<const CLayoutFileGate> gate) { _gate = std::move(gate); }
+    const CLayoutFileGate* FileGate() const { return _gate.get(); }
+    // The gate of the document `element` belongs to, or null.
+    static const CLayoutFileGate* FileGateOf(const CLayoutElement* element);
+
     const NString& Title() const { return _title; }
     const NPath& Path() const { return _path; }
 
@@ -74,4 +84,5 @@ private:
     CLayoutBody* _body = nullptr;
     CLayoutRules* _rules = nullptr;
     NPath _path;
+    std::shared_ptr<const CLayoutFileGate> _gate;
 };

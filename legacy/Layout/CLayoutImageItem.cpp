@@ -1,11 +1,13 @@
 #include "CLayoutImageItem.h"
 
+#include "CLayout.h"
+#include "CLayoutFileGate.h"
 #include "CLayoutTextItem.h"
 #include "CStRWGWorldPtr.h"
 #include "NDrawer.h"
 #include "NOffscreen.h"
-#include "UScale.h"
 #include "ULayoutPaths.h"
+#include "UScale.h"
 
 #include <algorithm>
 #include <cstring>
@@ -128,8 +130,15 @@ int16_t CLayoutImageItem::SetFilePath(const NString& path)
         encoding = kUtf8;
     if (!ULayoutPaths::FromColonPath(NString::RemoveBOMEncoding(received), encoding, _dataPath))
         return kBadName;
+    // A document read through a gate may have come from a descriptor's
+    // path; its relative names belong to the folder it was judged in.
+    const CLayoutFileGate* gate = CLayout::FileGateOf(GetSuper());
     if (_dataPath.IsRelative()) {
         NPath resolved(_relBase);
+        if (gate) {
+            resolved = gate->Name();
+            resolved.MakeParent();
+        }
         resolved.Append(NString(_dataPath));
         _filePath = resolved;
     } else {
@@ -139,8 +148,14 @@ int16_t CLayoutImageItem::SetFilePath(const NString& path)
 
     NOffscreen* image = nullptr;
     int32_t hRes = 0, vRes = 0;
-    const std::string file = NString::RemoveBOMEncoding(_filePath.Data(kUtf8));
-    const int16_t result = CStRWGWorldPtr::ReadAsGW(file.c_str(), &image, &hRes, &vRes);
+    // Through the gate the reader reads the descriptor the gate opened, which
+    // stays open until the picture is copied out.
+    const CLayoutFileGate::TOpened opened =
+        gate ? gate->Open(_filePath)
+             : CLayoutFileGate::TOpened{NString::RemoveBOMEncoding(_filePath.Data(kUtf8)), nullptr};
+    if (opened.path.empty())
+        return CStRWGWorldPtr::kNotFound;
+    const int16_t result = CStRWGWorldPtr::ReadAsGW(opened.path.c_str(), &image, &hRes, &vRes);
     if (result == 0 && image) {
         _release();
         _image = image;

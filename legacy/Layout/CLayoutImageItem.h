@@ -1,7 +1,9 @@
 #pragma once
 
 // A framed item that shows a picture: the file (PATH option, resolved
-// against the relative base, the layout file's folder) is read through the
+// against the relative base, the layout file's folder; in a document read
+// through a gate the folder of the name the gate gives, and the file opened
+// by the gate, CLayoutFileGate) is read through the
 // process-wide image reader (CStRWGWorldPtr) into an offscreen and drawn at
 // its natural size, 72 / horizontal resolution x image scale points a
 // pixel, or at a fixed width and height counted in image pixels. A resized

@@ -121,8 +121,8 @@ int buildSheet(LayoutState& state, VipsImage* in, int specialColor, int allItems
                double factor, int header, int horizontal, int activeOnly, int hideBackground,
                const char* systemFile, const char* documentName, int index, const char* colorationsFile,
                const char* layoutFile, const char* rgbProfile, const char* cmykProfile, void* resolver,
-               void* resolverData, int16_t& mode, int& width, int& height, int& count, void*& profile,
-               unsigned long& profileSize)
+               void* resolverData, const void* layoutGate, int16_t& mode, int& width, int& height, int& count,
+               void*& profile, unsigned long& profileSize)
 {
     // The collection is read with this program's own colour classes: the
     // filter and the fillers work on its objects directly.
@@ -141,7 +141,7 @@ int buildSheet(LayoutState& state, VipsImage* in, int specialColor, int allItems
     if (!state.layout)
         return -1;
     // A layout that does not load stays empty, and its empty size fails below.
-    qel_LoadLYTColorLayout(state.layout, layoutFile);
+    qel_LoadLYTColorLayoutThrough(state.layout, layoutFile, layoutGate);
     state.filter = qel_InitColorLayoutFilter();
     if (!state.filter)
         return -1;
@@ -182,9 +182,10 @@ void attach(VipsImage* in, VipsImage* out, LayoutState* state)
 extern "C" {
 
 int qel_colorlayout_draw(VipsImage* in, VipsImage* out, int specialColor, double resolution, double factor,
-                         int header, int horizontal, int activeOnly, int hideBackground, const char* systemFile,
-                         const char* documentName, int index, const char* colorationsFile, const char* layoutFile,
-                         const char* rgbProfile, const char* cmykProfile, void* resolver, void* resolverData)
+                         int header, int horizontal, int activeOnly, int hideBackground,
+                         const char* systemFile, const char* documentName, int index,
+                         const char* colorationsFile, const char* layoutFile, const char* rgbProfile,
+                         const char* cmykProfile, void* resolver, void* resolverData, const void* layoutGate)
 {
     if (!out)
         return -1;
@@ -195,10 +196,10 @@ int qel_colorlayout_draw(VipsImage* in, VipsImage* out, int specialColor, double
     int width, height, count;
     void* profile;
     unsigned long profileSize;
-    const int result = buildSheet(*state, in, specialColor, 0, resolution, factor, header, horizontal, activeOnly,
-                                  hideBackground, systemFile, documentName, index, colorationsFile, layoutFile,
-                                  rgbProfile, cmykProfile, resolver, resolverData, mode, width, height, count,
-                                  profile, profileSize);
+    const int result = buildSheet(*state, in, specialColor, 0, resolution, factor, header, horizontal,
+                                  activeOnly, hideBackground, systemFile, documentName, index,
+                                  colorationsFile, layoutFile, rgbProfile, cmykProfile, resolver,
+                                  resolverData, layoutGate, mode, width, height, count, profile, profileSize);
     if (result != 0 || mode == -1 || width <= 0 || height <= 0) {
         closeState(nullptr, state);
         return result != 0 ? result : -1;
@@ -220,8 +221,9 @@ int qel_colorlayout_draw(VipsImage* in, VipsImage* out, int specialColor, double
 
 int qel_masklayout_draw(VipsImage* in, VipsImage* out, double resolution, double factor, int header,
                         int horizontal, int activeOnly, int hideBackground, const char* systemFile,
-                        const char* documentName, int index, const char* colorationsFile, const char* layoutFile,
-                        const char* rgbProfile, const char* cmykProfile)
+                        const char* documentName, int index, const char* colorationsFile,
+                        const char* layoutFile, const char* rgbProfile, const char* cmykProfile,
+                        const void* layoutGate)
 {
     if (!out)
         return -1;
@@ -233,10 +235,10 @@ int qel_masklayout_draw(VipsImage* in, VipsImage* out, double resolution, double
     int width, height, count;
     void* profile;
     unsigned long profileSize;
-    const int result = buildSheet(*state, in, 0, 1, resolution, factor, header, horizontal, activeOnly,
-                                  hideBackground, systemFile, documentName, index, colorationsFile, layoutFile,
-                                  rgbProfile, cmykProfile, nullptr, nullptr, mode, width, height, count, profile,
-                                  profileSize);
+    const int result =
+        buildSheet(*state, in, 0, 1, resolution, factor, header, horizontal, activeOnly, hideBackground,
+                   systemFile, documentName, index, colorationsFile, layoutFile, rgbProfile, cmykProfile,
+                   nullptr, nullptr, layoutGate, mode, width, height, count, profile, profileSize);
     // An image needs a pixel and a band.
     if (result != 0 || mode == -1 || width <= 0 || height <= 0 || count <= 0) {
         closeState(nullptr, state);

@@ -63,15 +63,30 @@ CLayout* WColorLayout::GetLayout()
     return _layout;
 }
 
+int16_t WColorLayout::LoadLYT(const char* path, std::shared_ptr<const CLayoutFileGate> gate)
+{
+    if (!gate)
+        return LoadLYT(path);
+    const std::string named = gate->Name().DataBOM(kUtf8);
+    return _load(path, named.c_str(), std::move(gate));
+}
+
 int16_t WColorLayout::LoadLYT(const char* path, const char* named)
+{
+    return _load(path, named, nullptr);
+}
+
+int16_t WColorLayout::_load(const char* path, const char* named, std::shared_ptr<const CLayoutFileGate> gate)
 {
     const NPath wanted = pathOf(named ? named : path);
     // Paths compare exactly: on a case-sensitive volume two spellings that
-    // differ in letter case are two files.
+    // differ in letter case are two files. The same file read through
+    // another gate, or none, is read again.
     const std::string key = comparable(wanted);
-    if (!key.empty() && key == comparable(_path))
+    if (!key.empty() && key == comparable(_path) && gate.get() == _layout->FileGate())
         return 0;
     _path = NPath(kUtf8);
+    _layout->SetFileGate(std::move(gate));
     const int16_t result = named
                                ? ULayoutFile::ReadFile(_memory, _layout, pathOf(path).DataBOM(kUtf8).c_str(),
                                                        wanted.DataBOM(kUtf8).c_str())
@@ -119,6 +134,19 @@ int16_t qel_LoadLYTColorLayoutAs(WColorLayout* wrapper, const char* path, const 
         return -1;
     try {
         return wrapper->LoadLYT(path, named);
+    } catch (...) {
+        return -108;
+    }
+}
+
+int16_t qel_LoadLYTColorLayoutThrough(WColorLayout* wrapper, const char* path, const void* gate)
+{
+    if (!wrapper || !path)
+        return -1;
+    try {
+        return gate
+                   ? wrapper->LoadLYT(path, *static_cast<const std::shared_ptr<const CLayoutFileGate>*>(gate))
+                   : wrapper->LoadLYT(path);
     } catch (...) {
         return -108;
     }

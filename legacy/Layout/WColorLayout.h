@@ -10,12 +10,14 @@
 // framework. Results are the layout reader's 16-bit codes (0, -43, -108,
 // ...).
 
+#include "CLayoutFileGate.h"
 #include "NPath.h"
 #include "NPointRect.h"
 #include "QelExport.h"
 #include "qelTypes.h"
 
 #include <cstdint>
+#include <memory>
 
 class CLayout;
 class CNewDataController;
@@ -31,6 +33,9 @@ public:
     // With `named`, the bytes come from `path` and the layout is the file
     // of that name (ULayoutFile::ReadFile).
     virtual int16_t LoadLYT(const char* path, const char* named = nullptr);
+    // The bytes from `path`, the layout the file the gate names, its items'
+    // files read through the gate (CLayoutFileGate).
+    virtual int16_t LoadLYT(const char* path, std::shared_ptr<const CLayoutFileGate> gate);
     virtual CLayout* GetLayout();
     virtual void InitLayout();
     virtual void DisposeLayout();
@@ -38,6 +43,8 @@ public:
     const NPath& LoadedPath() const { return _path; }
 
 private:
+    int16_t _load(const char* path, const char* named, std::shared_ptr<const CLayoutFileGate> gate);
+
     CNewDataController* _memory = nullptr;
     CLayout* _layout = nullptr;
     NPath _path;
@@ -53,6 +60,9 @@ QEL_VIPS_API WColorLayout* qel_InitColorLayout();
 QEL_VIPS_API int16_t qel_LoadLYTColorLayout(WColorLayout* wrapper, const char* path);
 // The layout file `named` read from `path`, its descriptor's path.
 QEL_VIPS_API int16_t qel_LoadLYTColorLayoutAs(WColorLayout* wrapper, const char* path, const char* named);
+// The same with the layout's gate (a std::shared_ptr<const CLayoutFileGate>,
+// WColorLayout::LoadLYT); a null gate reads `path` by name.
+QEL_VIPS_API int16_t qel_LoadLYTColorLayoutThrough(WColorLayout* wrapper, const char* path, const void* gate);
 QEL_VIPS_API CLayout* qel_GetColorLayout(WColorLayout* wrapper);
 // Null is ignored; 0.
 QEL_VIPS_API int16_t qel_EndColorLayout(WColorLayout* wrapper);

@@ -196,8 +196,10 @@ int32_t NRipColorlayoutExTransform::_refactor(uint64_t flags, NRipBasePtrArray* 
         if (!state->layout)
             return -1;
         CLayout* layout = qel_GetColorLayout(state->layout);
-        qel_LoadLYTColorLayoutAs(state->layout, layoutOpened->DescriptorPath().c_str(),
-                                 layoutFile.DataBOM(NString::kEncodingUTF8).c_str());
+        // Its items are the files of the layout's own name's folder, opened
+        // as the ticket's files are.
+        const std::shared_ptr<const CLayoutFileGate> gate = NRipLayoutServices::LayoutGate(this, layoutFile);
+        qel_LoadLYTColorLayoutThrough(state->layout, layoutOpened->DescriptorPath().c_str(), &gate);
         state->filter = qel_InitColorLayoutFilter();
         if (!state->filter)
             return -1;

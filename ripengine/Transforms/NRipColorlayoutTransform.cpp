@@ -110,13 +110,17 @@ QelVImage NRipColorlayoutTransform::_link(const QelVImage& input)
     const std::string system = opened(params.systemId, params.systemFile);
     const std::string colorations = opened(params.colorationId, params.colorationFile);
     const std::string layout = opened(params.layoutId, params.layoutFile);
+    // The layout's items are the files of the layout's own name's folder,
+    // opened as the ticket's files are.
+    const std::shared_ptr<const CLayoutFileGate> gate =
+        NRipLayoutServices::LayoutGate(this, params.layoutFile);
     NRipLayoutServices::Ensure();
     const TRipColorlayoutSwitches& s = params.switches;
     result = QelVImage(input).qelColorLayout(s.specialColor, s.resolution, s.factor * scale, s.header,
                                              s.bodyDirection, s.bodyCompact, s.bodyHideBack, system.c_str(),
                                              text(params.sourceFile).c_str(), s.index, colorations.c_str(),
                                              layout.c_str(), text(rgb).c_str(), text(cmyk).c_str(),
-                                             reinterpret_cast<void*>(substitution), substitutionData);
+                                             reinterpret_cast<void*>(substitution), substitutionData, &gate);
     if (result.Type() == VIPS_INTERPRETATION_LAB && result.Coding() == VIPS_CODING_NONE &&
         result.BandFmt() == vips::VImage::FMTUCHAR)
         result = result.qelLabPS2LabS();

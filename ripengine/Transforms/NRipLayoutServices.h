@@ -9,6 +9,7 @@
 // filter, a profile whose bytes the operation borrows) to that image: it
 // lives until the engine closes the image, whoever holds the handles.
 
+#include "CLayoutFileGate.h"
 #include "NRipTicketFile.h"
 #include "QelVImage.h"
 
@@ -26,6 +27,15 @@ void Ensure();
 // (NRipTicketFile). Raises as NRipTicketFile::Open.
 NRipTicketFile::TFile SourceFile(NRipTransformManager& manager, const NBaseObject* asker, const NString& id,
                                  const NPath& path);
+
+// The gate a layout of the job's source at `layoutFile` (its URL, the name
+// the job judged it under) reads its items' files through: a relative item
+// name is read against that file's folder, and each file is opened for
+// `asker` as every file a ticket names (NRipTicketFile::Open; a missing file
+// gives no picture). A refused file is reported to the error handler and the
+// item is left without its picture. The gate is used while the layout loads,
+// while `asker` lives.
+std::shared_ptr<const CLayoutFileGate> LayoutGate(const NBaseObject* asker, const NPath& layoutFile);
 
 template <class T> void KeepWith(const QelVImage& image, std::shared_ptr<T> kept)
 {

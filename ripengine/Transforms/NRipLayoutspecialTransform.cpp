@@ -266,11 +266,15 @@ QelVImage NRipLayoutspecialTransform::_link(const QelVImage& input)
     const auto opened = [](const NRipTicketFile::TFile& file) {
         return file ? file->DescriptorPath() : std::string();
     };
+    // The layout's bytes come from its descriptor; its items are the files
+    // of the layout's own name's folder, opened as the ticket's files are.
+    const std::shared_ptr<const CLayoutFileGate> gate =
+        NRipLayoutServices::LayoutGate(this, params.layoutFile);
     _mask = QelVImage(input).qelMaskLayout(
         s.resolution, s.factor, s.header, s.bodyDirection, s.bodyCompact, s.bodyHideBack,
         opened(_state->systemFile).c_str(), text(params.imageFile).c_str(), s.index,
         opened(_state->colorationsFile).c_str(), opened(_state->layoutFile).c_str(), text(rgb).c_str(),
-        text(cmyk).c_str());
+        text(cmyk).c_str(), &gate);
     if (!p.qelIsIdentity())
         _mask = _mask.qelAffine(global, QelVImage::kBicubic, QelRect{});
     QelVImage image = input;

@@ -158,6 +158,14 @@ void QRipMonitorWorker::OnCurrentPageChanged(int page, int maxpages)
     emit pageChanged(page, maxpages);
 }
 
+void QRipMonitorWorker::AskedOfSource(const char* path)
+{
+    if (!_sourceSeam)
+        return;
+    const QByteArray bytes(path ? path : "");
+    _sourceSeam(QString::fromUtf8(bytes.startsWith(kBOM_UTF8_Data) ? bytes.mid(3) : bytes));
+}
+
 void QRipMonitorWorker::OnError(int errorCode, QString sError)
 {
     ++_errorsReported;
@@ -274,9 +282,12 @@ int QRipMonitorWorker::RunJob()
 
 int TWorkerSources::Handler(const char* name, const char* path, char** resolved, void* worker)
 {
-    qelripmonitor::TSourceConfinement* sources =
-        worker ? static_cast<QRipMonitorWorker*>(worker)->Sources() : nullptr;
-    return qelripmonitor::TSourceConfinement::Handler(name, path, resolved, sources);
+    auto* owner = static_cast<QRipMonitorWorker*>(worker);
+    const int answer =
+        qelripmonitor::TSourceConfinement::Handler(name, path, resolved, owner ? owner->Sources() : nullptr);
+    if (owner)
+        owner->AskedOfSource(path);
+    return answer;
 }
 
 void QRipMonitorWorker::run()

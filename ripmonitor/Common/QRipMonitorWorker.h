@@ -90,9 +90,23 @@ public:
     // a job, before the queue hears of it; the job waits for it. Set only
     // while the thread is idle.
     void SetProgressSeamForTests(std::function<void(int percent)> seam) { _progressSeam = std::move(seam); }
+    // For tests: called on the engine's thread each time the engine has
+    // asked whether a hot-folder job may read a file, once it has its
+    // answer, with the file's path; the job waits for it. The engine asks
+    // when it resolves a name and again once it opened the file, before it
+    // reads it (a test changes the file the job opened at that very point).
+    // Set only while the thread is idle.
+    void SetSourceSeamForTests(std::function<void(const QString& path)> seam)
+    {
+        _sourceSeam = std::move(seam);
+    }
     // The confinement of the last job's sources; null for a job the user
     // opened. Only on the worker's thread.
     qelripmonitor::TSourceConfinement* Sources() const { return _sources.get(); }
+    // Told by the job's source handler, on the engine's thread that asked,
+    // once it answered the engine about `path` (the engine's text: UTF-8
+    // led by its byte-order mark).
+    void AskedOfSource(const char* path);
 
 signals:
     void progressChanged(int percent);
@@ -141,6 +155,7 @@ private:
     int _jobID = -1;
     std::function<void(int page)> _pageSeam;
     std::function<void(int percent)> _progressSeam;
+    std::function<void(const QString& path)> _sourceSeam;
     std::function<void()> _loadSeam;
     bool _loadSeamCalled = false;
     QStringList _warnings;

@@ -1286,6 +1286,61 @@ TEST_F(RipTicket, ATransformsFileThatIsAFifoFailsTheJobAtOnce)
     EXPECT_FALSE(fs::exists(dir.path() / "hostile.tif"));
 }
 
+// A colour card's colorations, layout or system file that is a FIFO fails
+// its job at once, naming the file, instead of waiting for a writer for
+// ever; nothing is written.
+TEST_F(RipTicket, AColourCardsFileThatIsAFifoFailsTheJobNamingIt)
+{
+    ASSERT_TRUE(riptest::WriteRgbTiff(dir.path() / "design.tif", 6, 4, {30, 60, 90}));
+    const std::string ticket = dir.write(
+        "card.xml",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Job><Sources><Source Id=\"5\" URL=\"design.tif\"/>"
+        "<Source Id=\"11\" URL=\"card.xcm\"/><Source Id=\"12\" URL=\"card.lyt\"/>"
+        "<Source Id=\"14\" URL=\"system.sys\"/></Sources><Output><ResolutionX>72</ResolutionX>"
+        "<ResolutionY>72</ResolutionY><ResolutionUnits>dpi</ResolutionUnits><Space>RGB</Space>"
+        "<BitsPerComponent>8</BitsPerComponent><OutputFileName>card</OutputFileName>"
+        "<OutputFormat>tif</OutputFormat></Output><Layout ResolutionX=\"72\" ResolutionY=\"72\">"
+        "<Page Id=\"1\" width=\"100\" height=\"110\"><Objects><Object Id=\"1\" SourceID=\"5\" "
+        "width=\"100\" height=\"110\"><Transformations><Colorlayout coloID=\"11\" lytID=\"12\" "
+        "sysID=\"14\" index=\"0\" bodyDir=\"V\"/></Transformations></Object></Objects></Page></Layout>"
+        "</Job>\n");
+    const std::string colorations =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Colorations Name=\"Set\"><Coloration Name=\"Card\">"
+        "<ProfileInfo Alias=\"@sRGB\" Space=\"RGB\"/><ColorationItem ID=\"1\" ChannelNo=\"0\" "
+        "ChannelName=\"C0\" Method=\"Multiply\" Visible=\"Y\"><Gradient Space=\"RGB\" UseProfile=\"N\">"
+        "200,0,40@0;255,255,255@255</Gradient></ColorationItem></Coloration></Colorations>";
+    const std::string layout =
+        "<HEADER WIDTH=\"100\" HEIGHT=\"20\" <TEXT STRING=\"Card\" TOP=\"2\" LEFT=\"2\" WIDTH=\"60\" "
+        "HEIGHT=\"14\" FONT_SIZE=\"10\">><BODY WIDTH=\"100\" HEIGHT=\"30\" <FILTERCOLOR NAME=\"Color\" "
+        "TOP=\"5\" LEFT=\"5\" WIDTH=\"40\" HEIGHT=\"20\">>";
+    // The card's files as they are, and the one of each row a FIFO.
+    const auto writeFiles = [&] {
+        for (const char* name : {"card.xcm", "card.lyt", "system.sys"})
+            fs::remove(dir.path() / name);
+        dir.write("card.xcm", colorations);
+        dir.write("card.lyt", layout);
+        dir.write("system.sys", "<System/>");
+    };
+    writeFiles();
+    const qeltest::ProgramRun card = RunTicketBounded({ticket}, Root());
+    ASSERT_EQ(card.exitStatus, 0) << card.out << card.err;
+    fs::remove(dir.path() / "card.tif");
+    for (const char* file : {"card.lyt", "card.xcm", "system.sys"}) {
+        SCOPED_TRACE(file);
+        writeFiles();
+        const fs::path fifo = dir.path() / file;
+        fs::remove(fifo);
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        const qeltest::ProgramRun run = RunTicketBounded({ticket}, Root());
+        EXPECT_EQ(run.exitStatus, 1) << run.out << run.err;
+        EXPECT_NE(run.err.find(fs::canonical(fifo).string() + " is not a regular file (a FIFO)"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_FALSE(fs::exists(dir.path() / "card.tif"));
+    }
+}
+
 // A ":" in the output name the ticket gives is part of the name: the file
 // written is the one the program names, and no file of the name before it.
 TEST_F(RipTicket, AnOutputNameWithAColonWritesTheFileItNames)

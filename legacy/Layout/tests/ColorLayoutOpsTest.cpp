@@ -227,7 +227,8 @@ TEST_F(ColorLayoutOperations, RegistrationGivesTheGlobalsAnImageReader)
     QelVips::InitWorld(1024, 0x20000000, 0);
     EXPECT_NE(CStRWGWorldPtr::sStRWGWorldPtr, nullptr);
     qel_SetLayoutOperations(nullptr);
-    EXPECT_EQ(qel_colorlayout(nullptr, nullptr, 0, 72, 1, 1, 0, 0, 0, "", "", -1, "", "", "", "", nullptr, nullptr),
+    EXPECT_EQ(qel_colorlayout(nullptr, nullptr, 0, 72, 1, 1, 0, 0, 0, "", "", -1, "", "", "", "", nullptr,
+                              nullptr, nullptr),
               -1);
     qel_RegisterLayoutServices();
 }

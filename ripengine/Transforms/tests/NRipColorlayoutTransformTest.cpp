@@ -298,3 +298,62 @@ TEST_F(ColorLayout, TheFileFormDrawsASourceSwappedAfterItWasOpenedAsItWasOpened)
         EXPECT_EQ(sheet.Ysize(), 20 + 3 * 30);
     }
 }
+
+namespace {
+
+// The card's header with a picture beside its text, named `picture`.
+std::string LayoutWithPicture(const std::string& picture)
+{
+    return "<HEADER WIDTH=\"100\" HEIGHT=\"20\" <TEXT STRING=\"Card\" TOP=\"2\" LEFT=\"2\" WIDTH=\"40\" "
+           "HEIGHT=\"14\" FONT_SIZE=\"10\"><IMAGE PATH=\"" +
+           picture +
+           "\" TOP=\"2\" LEFT=\"50\">><BODY WIDTH=\"100\" HEIGHT=\"30\" <FILTERCOLOR NAME=\"Color\" "
+           "TOP=\"5\" LEFT=\"5\" WIDTH=\"40\" HEIGHT=\"20\">>";
+}
+
+// The sheet the file form, or the prepared filter's form, draws with the
+// layout `text` as the job's layout source.
+std::vector<uint8_t> SheetOf(const std::string& text, bool fileForm)
+{
+    auto fixture = Job(fileForm ? "" : "<Colorlayout coloID=\"11\" lytID=\"12\" index=\"0\" bodyDir=\"V\"/>",
+                       Output(72));
+    TLayoutSources sources(*fixture.job);
+    sources.dir.write("card.lyt", text);
+    QelVImage picture = transformtest::Rgb(20, 10, 200);
+    EXPECT_EQ(vips_image_write_to_file(picture.image(), (sources.dir / "pic.tif").c_str(), nullptr), 0);
+    QelVImage sheet;
+    if (fileForm) {
+        NRipColorlayoutTransform layout;
+        auto xml = transformtest::Xml("<Colorlayout coloID=\"11\" lytID=\"12\" index=\"0\" bodyDir=\"V\"/>");
+        layout.SetParent(fixture.manager.get());
+        EXPECT_EQ(layout.SetData(xml.get()), 0);
+        EXPECT_EQ(layout.Refactor(0, nullptr), 0);
+        EXPECT_EQ(layout.Link(transformtest::Rgb(6, 4, 10), sheet), 0);
+        return transformtest::Bytes(sheet);
+    }
+    EXPECT_EQ(fixture.Load(), 0);
+    EXPECT_EQ(fixture.First()->Link(transformtest::Rgb(6, 4, 10), sheet), 0);
+    return transformtest::Bytes(sheet);
+}
+
+} // namespace
+
+// The layout is read through its source's descriptor, whose path says
+// nothing of where the layout lies: a picture it names relative to its own
+// folder is found there all the same, and drawn as the same picture named
+// by its absolute path.
+TEST_F(ColorLayout, APictureNamedRelativeToTheLayoutsFolderIsDrawn)
+{
+    for (const bool fileForm : {true, false}) {
+        SCOPED_TRACE(fileForm ? "the file form" : "the prepared filter");
+        const std::vector<uint8_t> none = SheetOf(colourtest::kCardLayout, fileForm);
+        const std::vector<uint8_t> relative = SheetOf(LayoutWithPicture("pic.tif"), fileForm);
+        qeltest::TempDir elsewhere;
+        QelVImage picture = transformtest::Rgb(20, 10, 200);
+        ASSERT_EQ(vips_image_write_to_file(picture.image(), (elsewhere / "pic.tif").c_str(), nullptr), 0);
+        const std::vector<uint8_t> absolute = SheetOf(LayoutWithPicture(elsewhere / "pic.tif"), fileForm);
+        ASSERT_FALSE(none.empty());
+        EXPECT_TRUE(absolute != none);
+        EXPECT_TRUE(relative == absolute);
+    }
+}

@@ -23,6 +23,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTreeView>
@@ -1393,4 +1394,222 @@ TEST_F(RealEngineRun, ACancelledRenderSaysOnlyThatItWasCancelled)
     EXPECT_EQ(std::vector<std::string>(taken.begin() + std::ptrdiff_t(warnedBefore), taken.end()),
               std::vector<std::string>{});
     EXPECT_FALSE(fs::exists(dir.path() / "loop-out" / "card-print.tif"));
+}
+
+namespace {
+
+// A colour card's files: a one-header, one-field layout and colorations of
+// `items` items carrying gradients that start at the green `green`.
+const char* const kCardLayout =
+    "<HEADER WIDTH=\"100\" HEIGHT=\"20\" <TEXT STRING=\"Card\" TOP=\"2\" LEFT=\"2\" WIDTH=\"60\" "
+    "HEIGHT=\"14\" FONT_SIZE=\"10\">><BODY WIDTH=\"100\" HEIGHT=\"30\" <FILTERCOLOR NAME=\"Color\" "
+    "TOP=\"5\" LEFT=\"5\" WIDTH=\"40\" HEIGHT=\"20\">>";
+
+std::string CardColorations(int items, int green)
+{
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Colorations Name=\"Set\"><Coloration "
+                       "Name=\"Card\"><ProfileInfo Alias=\"@sRGB\" Space=\"RGB\"/>";
+    for (int i = 0; i < items; ++i)
+        text += "<ColorationItem ID=\"" + std::to_string(i + 1) + "\" ChannelNo=\"" + std::to_string(i) +
+                "\" ChannelName=\"C" + std::to_string(i) +
+                "\" Method=\"Multiply\" Visible=\"Y\"><Gradient Space=\"RGB\" UseProfile=\"N\">200," +
+                std::to_string(green + 20 * i) + ",40@0;255,255,255@255</Gradient></ColorationItem>";
+    return text + "</Coloration></Colorations>";
+}
+
+// A ticket of one page at 72 dpi: the colour card of the document
+// "design.tif" drawn from the colorations, the layout and the system file
+// named, written as "card-print.tif" into the output folder.
+std::string CardTicket(const std::string& colorations, const std::string& layout, const std::string& system)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Job><Sources><Source Id=\"5\" URL=\"design.tif\"/>"
+           "<Source Id=\"11\" URL=\"" +
+           colorations + "\"/><Source Id=\"12\" URL=\"" + layout + "\"/><Source Id=\"14\" URL=\"" + system +
+           "\"/></Sources><Output><ResolutionX>72</ResolutionX><ResolutionY>72</ResolutionY>"
+           "<ResolutionUnits>dpi</ResolutionUnits><Space>RGB</Space><BitsPerComponent>8</BitsPerComponent>"
+           "<OutputFileName>card-print</OutputFileName><OutputFormat>tif</OutputFormat></Output>"
+           "<Layout ResolutionX=\"72\" ResolutionY=\"72\"><Page Id=\"1\" width=\"100\" height=\"110\">"
+           "<Objects><Object Id=\"1\" SourceID=\"5\" width=\"100\" height=\"110\"><Transformations>"
+           "<Colorlayout coloID=\"11\" lytID=\"12\" sysID=\"14\" index=\"0\" bodyDir=\"V\"/>"
+           "</Transformations></Object></Objects></Page></Layout></Job>\n";
+}
+
+// The size and every sample of an 8-bit contiguous TIFF, row after row.
+struct TSheet {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<unsigned char> samples;
+    bool operator==(const TSheet&) const = default;
+};
+TSheet Sheet(const fs::path& path)
+{
+    TSheet sheet;
+    TIFF* tiff = TIFFOpen(path.c_str(), "r");
+    if (!tiff)
+        return sheet;
+    TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &sheet.width);
+    TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &sheet.height);
+    std::vector<unsigned char> row(size_t(TIFFScanlineSize(tiff)));
+    for (uint32_t y = 0; y < sheet.height && TIFFReadScanline(tiff, row.data(), y, 0) == 1; ++y)
+        sheet.samples.insert(sheet.samples.end(), row.begin(), row.end());
+    TIFFClose(tiff);
+    return sheet;
+}
+
+// The colour card's files in the hot folder's "orders", written anew.
+void WriteCardFiles(const qeltest::TempDir& dir)
+{
+    for (const char* name : {"card.lyt", "card.xcm", "system.sys"})
+        fs::remove(dir.path() / "hot/orders" / name);
+    dir.write("hot/orders/card.lyt", kCardLayout);
+    dir.write("hot/orders/card.xcm", CardColorations(3, 0));
+    dir.write("hot/orders/system.sys", "<System/>");
+}
+
+} // namespace
+
+// A dropper replaces the colorations, the layout or the system file of a
+// hot-folder colour card once the job opened it, before the job reads it:
+// by a link to a file of the monitor's user of its kind, or by a FIFO no one
+// writes to. The card is drawn from the files as they were opened, the same
+// as a card whose files stay; nothing of the private files reaches it, and
+// the worker never waits on the FIFO.
+TEST_F(RealEngineRun, AColourCardsFileSwappedAfterTheJobOpenedItIsDrawnAsItWasOpened)
+{
+    ASSERT_NO_FATAL_FAILURE(WatchTheHotFolder({}));
+    fs::create_directories(dir.path() / "hot/orders");
+    ASSERT_TRUE(riptest::WriteRgbTiff((dir.path() / "hot/orders/design.tif").string(), 6, 4, {30, 60, 90}));
+    const std::string secretLayout =
+        dir.write("private/other.lyt",
+                  "<HEADER WIDTH=\"300\" HEIGHT=\"20\" <TEXT STRING=\"Secret\" TOP=\"2\" LEFT=\"2\" "
+                  "WIDTH=\"60\" HEIGHT=\"14\" FONT_SIZE=\"10\">><BODY WIDTH=\"300\" HEIGHT=\"60\" "
+                  "<FILTERCOLOR NAME=\"Color\" TOP=\"5\" LEFT=\"5\" WIDTH=\"40\" HEIGHT=\"20\">>");
+    const std::string secretColorations = dir.write("private/more.xcm", CardColorations(5, 200));
+    const std::string secretSystem = dir.write("private/system.xml", "<System Name=\"Secret\"/>");
+    qelRipMonitorMainWindow window(nullptr, Path("rm00.xml"));
+    QNQueue& queue = window.Queue();
+    const std::string ticket = CardTicket("card.xcm", "card.lyt", "system.sys");
+
+    // The card as its files draw it when no one touches them.
+    WriteCardFiles(dir);
+    ASSERT_NO_FATAL_FAILURE(DropAndWait(queue, 0, "orders/card0.xml", ticket));
+    ASSERT_EQ(queue.Text(0, QNQueue::kColState).toStdString(), "Completed")
+        << queue.Text(0, QNQueue::kColMessage).toStdString();
+    const TSheet card = Sheet(Output());
+    ASSERT_GT(card.width, 0u);
+    ASSERT_FALSE(card.samples.empty());
+    EXPECT_NE(std::count(card.samples.begin(), card.samples.end(), 255), std::ptrdiff_t(card.samples.size()))
+        << "the card is blank";
+
+    struct Row {
+        const char* what;
+        const char* file;   // below hot/orders
+        std::string target; // a link's; empty for a FIFO
+    };
+    const Row rows[] = {
+        {"the layout by a link", "card.lyt", secretLayout},
+        {"the layout by a FIFO", "card.lyt", ""},
+        {"the colorations by a link", "card.xcm", secretColorations},
+        {"the colorations by a FIFO", "card.xcm", ""},
+        {"the system file by a link", "system.sys", secretSystem},
+        {"the system file by a FIFO", "system.sys", ""},
+    };
+    int row = 1;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        WriteCardFiles(dir);
+        for (const auto& entry : fs::directory_iterator(dir.path() / "out"))
+            fs::remove(entry.path());
+        const std::string swappedFile = (dir.path() / "hot/orders" / r.file).string();
+        // The engine asks of the file when it resolves its name and again
+        // once it opened it: the second question is the point between the
+        // job's open and its read.
+        int asked = 0;
+        bool swapped = false;
+        queue.Worker().SetSourceSeamForTests([&](const QString& path) {
+            if (path.toStdString() != swappedFile || ++asked != 2)
+                return;
+            swapped = true;
+            if (r.target.empty())
+                riptest::SwapForFifo(swappedFile);
+            else
+                riptest::SwapForLink(swappedFile, r.target);
+        });
+        // A worker that waits on the FIFO after all is let go once the
+        // test failed, so that the rows after it still run.
+        const auto release = qScopeGuard([&, at = row] {
+            if (!r.target.empty() || Ended(queue, at))
+                return;
+            const int writer = ::open(swappedFile.c_str(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0)
+                ::close(writer);
+            WaitFor([&] { return Ended(queue, at); }, kJobMilliseconds);
+        });
+        ASSERT_NO_FATAL_FAILURE(
+            DropAndWait(queue, row, "orders/card" + std::to_string(row) + ".xml", ticket));
+        EXPECT_TRUE(swapped);
+        EXPECT_EQ(queue.Text(row, QNQueue::kColState).toStdString(), "Completed")
+            << queue.Text(row, QNQueue::kColMessage).toStdString();
+        const TSheet drawn = Sheet(Output());
+        EXPECT_EQ(drawn.width, card.width);
+        EXPECT_EQ(drawn.height, card.height);
+        EXPECT_TRUE(drawn == card) << "the card is not drawn as its files were opened";
+        ++row;
+    }
+    queue.Worker().SetSourceSeamForTests(nullptr);
+}
+
+// A colour card's colorations, layout or system file that is, as the
+// ticket is dropped, a link leading outside the source folders is refused
+// in the same words whether anything lies where it leads; one that is a
+// FIFO fails the job at once, naming it, instead of holding the worker.
+TEST_F(RealEngineRun, AColourCardsFileThatIsALinkOutsideOrAFifoIsRefusedNamingIt)
+{
+    ASSERT_NO_FATAL_FAILURE(WatchTheHotFolder({}));
+    fs::create_directories(dir.path() / "hot/orders");
+    ASSERT_TRUE(riptest::WriteRgbTiff((dir.path() / "hot/orders/design.tif").string(), 6, 4, {30, 60, 90}));
+    const std::string hot = (dir.path() / "hot").string();
+    const std::string secret = dir.write("private/secret.txt", "private");
+    const std::string none = (dir.path() / "private/none.txt").string();
+    const std::string refusal = " lies outside the source folders of hot-folder jobs (" + hot +
+                                "); the preference SourceFolder adds a folder";
+    enum class Kind { kLink, kDanglingLink, kFifo };
+    struct Row {
+        const char* what;
+        const char* file; // below hot/orders
+        Kind kind;
+    };
+    const Row rows[] = {
+        {"the layout, a link to a private file", "card.lyt", Kind::kLink},
+        {"the layout, a link to nothing", "card.lyt", Kind::kDanglingLink},
+        {"the layout, a FIFO", "card.lyt", Kind::kFifo},
+        {"the colorations, a link to a private file", "card.xcm", Kind::kLink},
+        {"the colorations, a link to nothing", "card.xcm", Kind::kDanglingLink},
+        {"the colorations, a FIFO", "card.xcm", Kind::kFifo},
+        {"the system file, a link to a private file", "system.sys", Kind::kLink},
+        {"the system file, a link to nothing", "system.sys", Kind::kDanglingLink},
+        {"the system file, a FIFO", "system.sys", Kind::kFifo},
+    };
+    qelRipMonitorMainWindow window(nullptr, Path("rm00.xml"));
+    QNQueue& queue = window.Queue();
+    int row = 0;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        WriteCardFiles(dir);
+        const std::string file = (dir.path() / "hot/orders" / r.file).string();
+        if (r.kind == Kind::kFifo)
+            ASSERT_NO_FATAL_FAILURE(riptest::SwapForFifo(file));
+        else
+            riptest::SwapForLink(file, r.kind == Kind::kLink ? secret : none);
+        const std::string says = r.kind == Kind::kFifo
+                                     ? fs::canonical(file).string() + " is not a regular file (a FIFO)"
+                                     : "Refused: the source " + file + refusal;
+        ASSERT_NO_FATAL_FAILURE(DropAndWait(queue, row, "orders/card" + std::to_string(row) + ".xml",
+                                            CardTicket("card.xcm", "card.lyt", "system.sys")));
+        EXPECT_EQ(queue.Text(row, QNQueue::kColState).toStdString(), "Error");
+        const std::string message = queue.Text(row, QNQueue::kColMessage).toStdString();
+        EXPECT_NE(message.find(says), std::string::npos) << message;
+        EXPECT_TRUE(fs::is_empty(dir.path() / "out"));
+        ++row;
+    }
 }
