@@ -2,6 +2,7 @@
 // and the PDF framework over Ghostscript with the render settings that the
 // PDF resource writes for the object that shows it.
 
+#include "ImageTestSupport.h"
 #include "NRImagePDF.h"
 #include "NRipJob.h"
 #include "PdfFixtures.h"
@@ -34,7 +35,8 @@ protected:
     void SetUp() override { qelvips::SetPdfFrameworkFolderForTests(QEL_PDF_FRAMEWORK_FOLDER); }
     void TearDown() override
     {
-        vips_cache_drop_all();
+        // Emptied, not freed: the next test of the program still caches.
+        imagetest::DropCachedOperations();
         qelvips::SetPdfFrameworkFolderForTests(nullptr);
     }
     qeltest::TempDir dir;

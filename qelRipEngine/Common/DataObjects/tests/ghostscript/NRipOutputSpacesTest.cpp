@@ -5,6 +5,7 @@
 // file written.
 
 #include "CapturedErrors.h"
+#include "ImageTestSupport.h"
 #include "NRipEngine.h"
 #include "NRipJob.h"
 #include "OutputSpaceCases.h"
@@ -28,7 +29,8 @@ protected:
     void SetUp() override { qelvips::SetPdfFrameworkFolderForTests(QEL_PDF_FRAMEWORK_FOLDER); }
     void TearDown() override
     {
-        vips_cache_drop_all();
+        // Emptied, not freed: the next test of the program still caches.
+        imagetest::DropCachedOperations();
         qelvips::SetPdfFrameworkFolderForTests(nullptr);
     }
 };
