@@ -298,11 +298,16 @@ TEST_F(Preview, TheEndOfTheMonitorStopsAPreviewThatLoads)
     const monitortest::TFakeRelease release;
     const QString ticket = Ticket("loading.xml", "loadstop=\"1\"");
     Queue(queue, ticket);
+    // The run's end heard through its signal, which orders what the run
+    // wrote before what the test reads (Qt's own wait is not seen so by the
+    // thread sanitizer).
+    monitortest::TQueuedSpy finished(&queue.PreviewThread(), &QPreviewThread::previewFinished);
     QString unused;
     ASSERT_EQ(queue.GetJobPreview(ticket, QString(), unused, nullptr, nullptr), 0);
     ASSERT_TRUE(WaitFor([] { return monitortest::FakeHolding() == 1; }));
     queue.Abort();
-    ASSERT_TRUE(WaitFor([&] { return !queue.PreviewThread().isRunning(); })) << "the load did not stop";
+    ASSERT_TRUE(WaitFor([&] { return finished.count() == 1 && !queue.PreviewThread().isRunning(); }))
+        << "the load did not stop";
     EXPECT_EQ(FakeState().loadsStopped, 1);
     EXPECT_FALSE(QFile::exists(Path("loading_128x128.jpg")));
 }
