@@ -10,6 +10,7 @@
 #include "NRipJob.h"
 #include "NXML.h"
 #include "PeakMemory.h"
+#include "UnreadValuesTicket.h"
 
 #include <Poco/AutoPtr.h>
 #include <Poco/DOM/DOMParser.h>
@@ -21,15 +22,6 @@
 
 namespace {
 
-std::string ticket(int64_t unread)
-{
-    std::string text = "<Job><Layout><Page Id=\"1\" Width=\"10\" Height=\"10\"/></Layout>\n"
-                       "<Output ResolutionX=\"72\" ResolutionY=\"72\">\n";
-    for (int64_t i = 0; i < unread; ++i)
-        text += "  <Resolutin>72</Resolutin>\n";
-    return text + "</Output></Job>\n";
-}
-
 void peak(benchmark::State& state, const std::string& text)
 {
     state.counters["peak_MB"] = qelbench::PeakSinceResetMB();
@@ -38,7 +30,7 @@ void peak(benchmark::State& state, const std::string& text)
 
 void BM_TicketLoad(benchmark::State& state)
 {
-    const std::string text = ticket(state.range(0));
+    const std::string text = qeltest::UnreadValuesTicket(state.range(0));
     qelbench::ResetPeak();
     for (auto _ : state) {
         NXML xml;
@@ -58,7 +50,7 @@ void BM_TicketLoad(benchmark::State& state)
 
 void BM_PlainParse(benchmark::State& state)
 {
-    const std::string text = ticket(state.range(0));
+    const std::string text = qeltest::UnreadValuesTicket(state.range(0));
     qelbench::ResetPeak();
     for (auto _ : state) {
         Poco::XML::DOMParser parser;

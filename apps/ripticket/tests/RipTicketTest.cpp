@@ -12,6 +12,7 @@
 #include "RipTicketRun.h"
 #include "RipTiffFacts.h"
 #include "TempDir.h"
+#include "UnreadValuesTicket.h"
 
 #include <gtest/gtest.h>
 #include <tiffio.h>
@@ -535,19 +536,9 @@ TEST_F(RipTicket, AnInterruptStopsAPageThatNeverEndsAndTheRunSaysSo)
 // was interrupted, exits with 128 and the signal, and tells none of what
 // the rest of the ticket would have warned of. Before, the load ran to its
 // end whatever came, for as long as the ticket made it last.
-// A ticket of one empty page whose Output holds `count` misspelt values.
-std::string MisspeltValues(int count)
-{
-    std::string body = "<Job><Layout><Page Id=\"1\" Width=\"10\" Height=\"10\"/></Layout>\n"
-                       "<Output ResolutionX=\"72\" ResolutionY=\"72\">\n";
-    for (int i = 0; i < count; ++i)
-        body += "<Resolutin>72</Resolutin>\n";
-    return body + "</Output></Job>\n";
-}
-
 TEST_F(RipTicket, AnInterruptWhileTheTicketLoadsStopsTheLoad)
 {
-    const std::string ticket = dir.write("long.xml", MisspeltValues(2000));
+    const std::string ticket = dir.write("long.xml", qeltest::UnreadValuesTicket(2000));
     for (const auto& [signal, name] : {std::pair{SIGINT, "SIGINT"}, std::pair{SIGTERM, "SIGTERM"}}) {
         const fs::path output = dir.path() / "long.tif";
         TRunningTicket run({ticket, "-o", output.string()}, {{{"QEL_PLATFORM_ROOT", Root().string()}}, {}},
@@ -568,7 +559,7 @@ TEST_F(RipTicket, AnInterruptWhileTheTicketLoadsStopsTheLoad)
 // line.
 TEST_F(RipTicket, WarningsBeyondTheBoundAreCountedInOneLine)
 {
-    const std::string ticket = dir.write("many.xml", MisspeltValues(1000));
+    const std::string ticket = dir.write("many.xml", qeltest::UnreadValuesTicket(1000));
     const fs::path output = dir.path() / "many.tif";
     // A page of no objects: the job fails as it is made, after its load.
     const qeltest::ProgramRun run = RunTicket({ticket, "-o", output.string()}, Root());

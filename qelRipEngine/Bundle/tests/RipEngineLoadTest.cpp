@@ -5,6 +5,7 @@
 
 #include "RipLoadedBundle.h"
 #include "TempDir.h"
+#include "UnreadValuesTicket.h"
 #include "qelRE.h"
 
 #include <gtest/gtest.h>
@@ -42,16 +43,6 @@ struct TReports {
 
 const char kPage[] = "<Layout><Page Id=\"1\" Width=\"10\" Height=\"10\"/></Layout>";
 
-// A ticket whose Output holds `count` values no reader knows, one a line
-// from line 3.
-std::string Misspelt(int count)
-{
-    std::string ticket = std::string("<Job>") + kPage + "\n<Output ResolutionX=\"72\" ResolutionY=\"72\">\n";
-    for (int i = 0; i < count; ++i)
-        ticket += "<Resolutin>72</Resolutin>\n";
-    return ticket + "</Output></Job>";
-}
-
 class TBundleLoad : public riptest::TLoadedBundle {
 protected:
     decltype(&qelRE_CreateJob) createJob = Bind<decltype(&qelRE_CreateJob)>("qelRE_CreateJob");
@@ -75,7 +66,7 @@ struct TStopAfter {
 TEST_F(TBundleLoad, AStopAskedWhileTheTicketLoadsEndsItAtTheNextElement)
 {
     ASSERT_NE(createStoppable, nullptr);
-    const std::string ticket = _dir.write("long.xml", Misspelt(20000));
+    const std::string ticket = _dir.write("long.xml", qeltest::UnreadValuesTicket(20000));
     // The stop's data is the callbacks' user data: reports go to the same.
     struct TBoth {
         TReports reports;
@@ -99,7 +90,7 @@ TEST_F(TBundleLoad, AStopAskedWhileTheTicketLoadsEndsItAtTheNextElement)
 
 TEST_F(TBundleLoad, AStopThatNeverAnswersLetsTheJobLoad)
 {
-    const std::string ticket = _dir.write("short.xml", Misspelt(0));
+    const std::string ticket = _dir.write("short.xml", qeltest::UnreadValuesTicket(0));
     TReports reports;
     void* handle = createStoppable(ticket.c_str(), nullptr, nullptr, 0, &TReports::Record, nullptr, nullptr,
                                    &reports, [](void*) { return 0; });
@@ -110,7 +101,7 @@ TEST_F(TBundleLoad, AStopThatNeverAnswersLetsTheJobLoad)
 
 TEST_F(TBundleLoad, AJobTellsItsFirstWarningsAndThenHowManyMoreInOneLine)
 {
-    const std::string ticket = _dir.write("misspelt.xml", Misspelt(kQelREShownWarnings + 150));
+    const std::string ticket = _dir.write("misspelt.xml", qeltest::UnreadValuesTicket(kQelREShownWarnings + 150));
     TReports reports;
     void* handle =
         createJob(ticket.c_str(), nullptr, nullptr, 0, &TReports::Record, nullptr, nullptr, &reports);
