@@ -3,7 +3,8 @@
 // elements read from it), beside a plain parse of the same text into a DOM
 // by the XML library the engine uses, in the same run. The load's time grows
 // with N as the parse's does; each case prints its peak memory (the
-// resident high-water mark of the case).
+// resident high-water mark of the case) and that peak's growth above what
+// the process held as the case began.
 //
 // Smallest case: --benchmark_filter=/10000$
 
@@ -18,20 +19,30 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <string>
 
 namespace {
 
-void peak(benchmark::State& state, const std::string& text)
+// The case's peak, and its growth above what the process held as it began
+// (the libraries, the ticket's text).
+void peak(benchmark::State& state, const std::string& text, double startMB)
 {
-    state.counters["peak_MB"] = qelbench::PeakSinceResetMB();
+    const double peakMB = qelbench::PeakSinceResetMB();
+    state.counters["peak_MB"] = peakMB;
+    state.counters["peak_above_start_MB"] = peakMB - startMB;
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
 
 void BM_TicketLoad(benchmark::State& state)
 {
     const std::string text = qeltest::UnreadValuesTicket(state.range(0));
+    // What earlier cases freed goes back to the system first, so that it
+    // is not counted as this case's.
+    malloc_trim(0);
     qelbench::ResetPeak();
+    const double startMB = qelbench::ResidentMB();
     for (auto _ : state) {
         NXML xml;
         if (!xml.SetAsString(text)) {
@@ -45,19 +56,23 @@ void BM_TicketLoad(benchmark::State& state)
         }
         benchmark::ClobberMemory();
     }
-    peak(state, text);
+    peak(state, text, startMB);
 }
 
 void BM_PlainParse(benchmark::State& state)
 {
     const std::string text = qeltest::UnreadValuesTicket(state.range(0));
+    // What earlier cases freed goes back to the system first, so that it
+    // is not counted as this case's.
+    malloc_trim(0);
     qelbench::ResetPeak();
+    const double startMB = qelbench::ResidentMB();
     for (auto _ : state) {
         Poco::XML::DOMParser parser;
         Poco::AutoPtr<Poco::XML::Document> document = parser.parseString(text);
         benchmark::DoNotOptimize(document.get());
     }
-    peak(state, text);
+    peak(state, text, startMB);
 }
 
 BENCHMARK(BM_TicketLoad)->Arg(10000)->Arg(40000)->Arg(80000)->Unit(benchmark::kMillisecond);
