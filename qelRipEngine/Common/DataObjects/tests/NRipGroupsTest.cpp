@@ -5,8 +5,10 @@
 #include "NRipBasePtr.h"
 #include "NRipConditional.h"
 #include "NRipContainer.h"
+#include "NRipJob.h"
 #include "NRipLayout.h"
 #include "NRipLocator.h"
+#include "NRipObject.h"
 #include "NRipPage.h"
 #include "NRipRepetition.h"
 #include "RipJobTestSupport.h"
@@ -266,6 +268,44 @@ TEST(NRipRepetition, TheCellsOfAMotifAreTheCopiesTheirOwnRefactorsMake)
         said.push_back(errors.texts[0]);
     }
     EXPECT_EQ(said[0], said[1]);
+}
+
+// The objects refactored while a job of a page that holds `members` is
+// refactored, counted at the engine's step of each element's refactor.
+int ObjectRefactors(const std::string& members, const std::string& variables)
+{
+    static int counted = 0;
+    counted = 0;
+    NRipJob::SetAbortCheckSeamForTests(
+        [](const char* step, const NBaseObject* element, NRipJob*, void*) {
+            if (std::string(step) == "refactor" && dynamic_cast<const NRipObject*>(element))
+                ++counted;
+        },
+        nullptr);
+    {
+        qeltest::TempDir dir;
+        PageJob(dir, members, variables);
+    }
+    NRipJob::SetAbortCheckSeamForTests(nullptr, nullptr);
+    return counted;
+}
+
+// A motif that holds no variable is refactored for its first cell alone:
+// the other cells are that copy moved, however many they are. One whose
+// width is a variable is refactored in every cell, which shows the count
+// sees each refactor.
+TEST(NRipRepetition, AMotifWithoutVariablesIsRefactoredOnceForAllItsCells)
+{
+    const std::string variables = R"(<Variables><Variable name="w" value="10"/></Variables>)";
+    const auto cells = [&](int count, const std::string& width) {
+        return ObjectRefactors(R"(<Repetition List="L" Count=")" + std::to_string(count) +
+                                   R"(" width="20"><Object Id="1" SourceID="1" width=")" + width +
+                                   R"(" height="10"/></Repetition>)",
+                               variables);
+    };
+    EXPECT_EQ(cells(2, "${w}") + 8, cells(10, "${w}"));
+    EXPECT_EQ(cells(2, "10"), cells(10, "10"));
+    EXPECT_EQ(cells(1, "10"), cells(10, "10"));
 }
 
 TEST(NRipRepetition, CountsBeyondTheCellLimitFailWithAReport)
