@@ -190,11 +190,21 @@ std::string ticketBytes(const qelfolders::TReadFile& file)
     return NRipTicketFile::ReadAll(file, kMaxTicketBytes);
 }
 
+// A ticket file as it was read once through its descriptor: its bytes and
+// their one parse, which its classification looked at and its load takes.
+struct TReadTicket {
+    std::string text;
+    NXML xml;
+    bool read = false;
+};
+
 // The job format code; raises why a text or file is not a ticket. For a
 // file, `why` gets the reason without the file's name. `opened` is the
 // ticket file as openTicket opened it (closed for a text); without it the
-// file is opened here.
-int classify(const char* job, std::string* why, const qelfolders::TReadFile* opened = nullptr)
+// file is opened here. A ticket file's bytes and their parse go into
+// `read` when given, so the job loads what was classified.
+int classify(const char* job, std::string* why, const qelfolders::TReadFile* opened = nullptr,
+             TReadTicket* read = nullptr)
 {
     const NPath path(job);
     qelfolders::TReadFile own;
@@ -216,16 +226,19 @@ int classify(const char* job, std::string* why, const qelfolders::TReadFile* ope
         return kQelREJobFormatContainer;
     if (!equalsNoCase(extension, "xml") && !equalsNoCase(extension, "tjb"))
         return -1;
-    NXML xml;
+    TReadTicket unkept;
+    TReadTicket& ticket = read ? *read : unkept;
     const std::string bytes = path.Data(NString::kEncodingUTF8);
-    if (!parseText(ticketBytes(*opened), xml, why))
+    ticket.text = ticketBytes(*opened);
+    if (!parseText(ticket.text, ticket.xml, why))
         throw QelXMLParseErrorException(refusedTicket(bytes, why ? *why : std::string()),
                                         QelXMLParseErrorException::eCode);
-    if (!equalsNoCase(xml.GetMainKey(), "Job")) {
+    if (!equalsNoCase(ticket.xml.GetMainKey(), "Job")) {
         if (why)
-            *why = "its root element is " + xml.GetMainKey() + ", not Job";
+            *why = "its root element is " + ticket.xml.GetMainKey() + ", not Job";
         throw QelInvalidJobException("Not a valid qelRipEngine job format", QelInvalidJobException::eCode);
     }
+    ticket.read = true;
     return kQelREJobFormatTicket;
 }
 
@@ -233,10 +246,10 @@ int classify(const char* job, std::string* why, const qelfolders::TReadFile* ope
 // the text is not a ticket, or what kept it from being looked at (out of
 // memory included), which the caller must not take for "not a ticket".
 int classifyReported(const char* job, std::string* why = nullptr,
-                     const qelfolders::TReadFile* opened = nullptr)
+                     const qelfolders::TReadFile* opened = nullptr, TReadTicket* read = nullptr)
 {
     try {
-        return classify(job, why, opened);
+        return classify(job, why, opened, read);
     } catch (const NException& exc) {
         NErrorHandler::handle(exc);
     } catch (const std::exception& exc) {
@@ -314,17 +327,23 @@ void applyPrintScheme(NRipJob& job, const std::string& text)
 // value that cannot mean what it says fails it (NRipTicketElements.h).
 // Reports name the ticket as `shown` (a container's ticket by the container
 // and its entry, not by its extraction). A ticket opened already (`opened`)
-// is read, and checked for the warnings, through its descriptor alone.
+// is read, and checked for the warnings, through its descriptor alone; one
+// its classification read and parsed already (`parsed`) is not read again.
 void loadTicketFile(NRipJob& job, const NPath& path, QelRipEngineErrorHandler& handler,
-                    const std::string& shown, const qelfolders::TReadFile* opened = nullptr)
+                    const std::string& shown, const qelfolders::TReadFile* opened = nullptr,
+                    TReadTicket* parsed = nullptr)
 {
-    NXML xml;
+    TReadTicket own;
+    TReadTicket& ticket = parsed && parsed->read ? *parsed : own;
+    NXML& xml = ticket.xml;
     const std::string bytes = path.Data(NString::kEncodingUTF8);
     std::string why;
     // An opened ticket is read once, its bytes serving the load and the
     // check of its elements alike.
-    const std::string text = opened ? ticketBytes(*opened) : std::string();
-    if (opened ? !parseText(text, xml, &why) : !loadFile(bytes, xml, &why)) {
+    if (!ticket.read && opened)
+        ticket.text = ticketBytes(*opened);
+    const std::string& text = ticket.text;
+    if (!ticket.read && (opened ? !parseText(text, xml, &why) : !loadFile(bytes, xml, &why))) {
         NLog::Fatal("Error loading " + bytes + " ticket");
         throw QelInvalidJobException(refusedTicket(shown, why), QelInvalidJobException::eCode);
     }
@@ -733,13 +752,17 @@ QEL_RE_API void* qelRE_CreateJobStoppable(const char* job, const char* printSche
             // and a container's entries all read this descriptor.
             auto ticket = std::make_shared<qelfolders::TReadFile>();
             openTicket(path.Data(NString::kEncodingUTF8), resolver, userData, *ticket);
-            const int code = classifyReported(jobText.c_str(), &why, ticket.get());
+            // A ticket file is read and parsed once: the job is loaded from
+            // the bytes it was classified on.
+            TReadTicket read;
+            const int code = classifyReported(jobText.c_str(), &why, ticket.get(), &read);
             NXML loaded;
             switch (code) {
             case kQelREJobFormatTicket:
                 data->job = std::make_unique<NRipJob>(path.Parent(), nullptr, resolver, userData);
                 data->engine = std::make_unique<NRipEngine>(data->job.get(), nullptr);
-                loadTicketFile(*data->job, path, *handler, path.Data(NString::kEncodingUTF8), ticket.get());
+                loadTicketFile(*data->job, path, *handler, path.Data(NString::kEncodingUTF8), ticket.get(),
+                               &read);
                 break;
             case kQelREJobFormatText:
                 data->job = std::make_unique<NRipJob>(NPath(), nullptr, resolver, userData);

@@ -1216,6 +1216,38 @@ TEST_F(RipTicket, ATicketReplacedWhileItLoadsIsNotReadAgain)
     EXPECT_FALSE(fs::exists(dir.path() / "replacement.tif"));
 }
 
+// The run reads and parses its ticket once: a ticket rewritten in place
+// (the same file, other bytes) while it is read is classified and loaded
+// on the bytes read first. Before, the classification parsed the ticket
+// whole and the load read the file again, so the job was the rewritten
+// ticket's.
+TEST_F(RipTicket, ATicketRewrittenInPlaceWhileItLoadsIsLoadedFromTheBytesReadFirst)
+{
+    const std::string ticket =
+        dir.write("job.xml", OnePageTicket("", "first", "", "<Resolutin>72</Resolutin>"));
+    const std::string rewritten = OnePageTicket("", "rewritten", "", "<Compresion>none</Compresion>");
+    TRunningTicket run({ticket}, {{{"QEL_PLATFORM_ROOT", Root().string()}}, {}}, true);
+    ASSERT_GT(run.Pid(), 0);
+    ASSERT_TRUE(run.WaitForError("qelRipTicket: the ticket loads")) << run.err;
+    {
+        // The same inode, truncated and written anew.
+        const int fd = ::open(ticket.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        ASSERT_GE(fd, 0) << std::strerror(errno);
+        const bool written = ::write(fd, rewritten.data(), rewritten.size()) == ssize_t(rewritten.size());
+        ::close(fd);
+        ASSERT_TRUE(written);
+    }
+    run.ReleaseLoad();
+    const qeltest::ProgramRun ended = run.Finish();
+    const fs::path output = dir.path() / "first.tif";
+    EXPECT_EQ(ended.exitStatus, 0) << ended.err;
+    EXPECT_EQ(ended.out, output.string() + "\n" + (dir.path() / "first_128x128.jpg").string() + "\n");
+    EXPECT_NE(ended.err.find("Resolutin"), std::string::npos) << ended.err;
+    EXPECT_EQ(ended.err.find("Compresion"), std::string::npos) << ended.err;
+    EXPECT_TRUE(fs::is_regular_file(output));
+    EXPECT_FALSE(fs::exists(dir.path() / "rewritten.tif"));
+}
+
 // A ticket nested in another names its picture relative to its own folder;
 // the program runs from a folder that holds another picture of that name.
 // The inner ticket's own picture is the one rendered.
