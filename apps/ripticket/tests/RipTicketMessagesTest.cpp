@@ -139,6 +139,37 @@ TEST_F(RipTicketMessages, AValueThatCannotMeanWhatItSaysFailsTheJobNamingItsElem
     }
 }
 
+// A misspelt source ("Sorce") is warned of and is no source: an object
+// that names its Id fails the job naming the object, the Id and the line,
+// and a misspelt one whose Id repeats a real source's is no second source
+// of that Id. Before, every child of Sources gave its Id: the first page
+// came out blank with exit 0, the second ticket was refused.
+TEST_F(RipTicketMessages, OnlyASourceElementGivesASourcesId)
+{
+    TTicket misspelt, repeated;
+    misspelt.sources = "    <Sorce Id=\"1\" URL=\"small.tif\"/>\n";
+    repeated.sources += "    <Sorce Id=\"1\" URL=\"other.tif\"/>\n";
+    const std::string warning = ": the element Sorce of Sources is not one the engine reads; it is ignored\n";
+
+    std::string text = misspelt.Text("misspelt-source");
+    std::string ticket = dir.write("misspelt-source.xml", text);
+    qeltest::ProgramRun run = RunTicket({ticket}, Root());
+    EXPECT_EQ(run.exitStatus, 1) << run.err;
+    EXPECT_EQ(run.err, "qelRipTicket: " + ticket + ": line " + std::to_string(LineOf(text, "<Sorce")) +
+                           warning + "qelRipTicket: " + ticket + ": the job failed: line " +
+                           std::to_string(LineOf(text, "SourceID=\"1\"")) +
+                           ": the Object 1 names the source 1 (SourceID), which is no Source of the ticket\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_FALSE(fs::exists(dir.path() / "misspelt-source.tif"));
+
+    text = repeated.Text("repeated-source");
+    ticket = dir.write("repeated-source.xml", text);
+    run = RunTicket({ticket}, Root());
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.err, "qelRipTicket: " + ticket + ": line " + std::to_string(LineOf(text, "<Sorce")) + warning);
+    EXPECT_TRUE(fs::is_regular_file(dir.path() / "repeated-source.tif"));
+}
+
 TEST_F(RipTicketMessages, AMisspeltAttributeAResolutionOfZeroAndAnObjectOffThePageAreWarnedOf)
 {
     TTicket ticket;

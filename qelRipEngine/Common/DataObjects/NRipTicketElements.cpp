@@ -462,8 +462,13 @@ private:
         }
     }
 
-    void sourceRead(const std::string&, const Poco::XML::Attributes& attributes)
+    // Only an element the sources read as a source gives a source's Id: a
+    // misspelt one ("Sorce") is warned of and gives none, so an object that
+    // names its Id names no source.
+    void sourceRead(const std::string& name, const Poco::XML::Attributes& attributes)
     {
+        if (NRipSources::ReadsElement(name) == NRipChildRead::kUnread)
+            return;
         for (int i = 0; i < attributes.getLength(); ++i)
             if (same(attributes.getQName(i), "Id")) {
                 const std::string id = Poco::trim(attributes.getValue(i));
