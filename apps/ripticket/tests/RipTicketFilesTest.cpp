@@ -5,6 +5,7 @@
 #include "LibjpegCmyk.h"
 #include "PeerProgram.h"
 #include "RipTicketPlates.h"
+#include "RipTiffFacts.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -177,35 +178,17 @@ namespace {
 bool WriteTiff(const fs::path& path, uint32_t width, uint32_t height, int samples,
                const std::vector<uint8_t>& pixels)
 {
-    TIFF* tiff = TIFFOpen(path.c_str(), "w");
-    if (!tiff)
-        return false;
-    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, width);
-    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, height);
-    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, uint16_t(samples));
-    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, samples == 1 ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_SEPARATED);
-    if (samples > 1) {
-        TIFFSetField(tiff, TIFFTAG_INKSET, INKSET_MULTIINK);
-        TIFFSetField(tiff, TIFFTAG_NUMBEROFINKS, uint16_t(samples));
-    }
-    if (samples > 4) {
-        const std::vector<uint16_t> extra(size_t(samples - 4), EXTRASAMPLE_UNSPECIFIED);
-        TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, uint16_t(extra.size()), extra.data());
-    }
-    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
-    TIFFSetField(tiff, TIFFTAG_XRESOLUTION, 72.0f);
-    TIFFSetField(tiff, TIFFTAG_YRESOLUTION, 72.0f);
-    const size_t rowSize = size_t(width) * size_t(samples);
-    std::vector<uint8_t> line(rowSize);
-    bool ok = true;
-    for (uint32_t y = 0; y < height && ok; ++y) {
-        std::copy_n(pixels.begin() + long(y * rowSize), rowSize, line.begin());
-        ok = TIFFWriteScanline(tiff, line.data(), y, 0) == 1;
-    }
-    TIFFClose(tiff);
-    return ok;
+    riptest::TTiffLayout layout;
+    layout.width = width;
+    layout.height = height;
+    layout.samples = uint16_t(samples);
+    layout.photometric = samples == 1 ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_SEPARATED;
+    layout.extraSamples = uint16_t(samples > 4 ? samples - 4 : 0);
+    layout.multiInk = samples > 1;
+    layout.numberOfInks = uint16_t(samples > 1 ? samples : 0);
+    return riptest::WriteEightBitTiff(path, layout, [&](uint32_t x, uint32_t y, uint16_t c) {
+        return pixels[(size_t(y) * width + x) * size_t(samples) + c];
+    });
 }
 
 // An 8-bit grey TIFF at 72 dpi whose every row is `row`.

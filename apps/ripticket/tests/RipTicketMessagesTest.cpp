@@ -8,10 +8,10 @@
 // several pages given one output name names the files it wrote.
 #include "PeerProgram.h"
 #include "RipTicketRun.h"
+#include "RipTiffFacts.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
-#include <tiffio.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -59,19 +59,11 @@ int LineOf(const std::string& ticket, const std::string& text)
 // An RGB TIFF of 20 x 10 pixels, written by libtiff without resolution tags.
 void WriteTiffWithoutResolution(const fs::path& file)
 {
-    TIFF* tif = TIFFOpen(file.c_str(), "w");
-    ASSERT_NE(tif, nullptr);
-    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, 20);
-    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, 10);
-    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
-    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 10);
-    std::vector<uint8_t> row(20 * 3, 200);
-    for (uint32_t y = 0; y < 10; ++y)
-        ASSERT_EQ(TIFFWriteScanline(tif, row.data(), y, 0), 1);
-    TIFFClose(tif);
+    riptest::TTiffLayout layout;
+    layout.width = 20;
+    layout.height = 10;
+    layout.resolution = false;
+    ASSERT_TRUE(riptest::WriteEightBitTiff(file, layout, [](uint32_t, uint32_t, uint16_t) { return 200; }));
 }
 
 class RipTicketMessages : public ::testing::Test {

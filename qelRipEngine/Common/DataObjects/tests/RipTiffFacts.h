@@ -51,13 +51,16 @@ inline TTiffFacts ReadTiff(const std::filesystem::path& path)
 
 // How an 8-bit contiguous TIFF at 72 dpi is laid out: its size, samples a
 // pixel and their kind, and the extra samples among them (unspecified ones,
-// a spot plate) and whether its ink set says many inks.
+// a spot plate), whether its ink set says many inks and how many inks it
+// names (0: no such tag), and whether it says its resolution at all.
 struct TTiffLayout {
     uint32_t width = 0, height = 0;
     uint16_t samples = 3;
     uint16_t photometric = PHOTOMETRIC_RGB;
     uint16_t extraSamples = 0;
     bool multiInk = false;
+    uint16_t numberOfInks = 0;
+    bool resolution = true;
 };
 
 // A TIFF of `layout` whose sample c at (x, y) is sample(x, y, c); false when
@@ -74,15 +77,19 @@ inline bool WriteEightBitTiff(const std::filesystem::path& path, const TTiffLayo
     TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
     TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, layout.photometric);
     TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tiff, TIFFTAG_XRESOLUTION, 72.0);
-    TIFFSetField(tiff, TIFFTAG_YRESOLUTION, 72.0);
-    TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+    if (layout.resolution) {
+        TIFFSetField(tiff, TIFFTAG_XRESOLUTION, 72.0);
+        TIFFSetField(tiff, TIFFTAG_YRESOLUTION, 72.0);
+        TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+    }
     if (layout.extraSamples > 0) {
         const std::vector<uint16_t> extra(layout.extraSamples, EXTRASAMPLE_UNSPECIFIED);
         TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, layout.extraSamples, extra.data());
     }
     if (layout.multiInk)
         TIFFSetField(tiff, TIFFTAG_INKSET, INKSET_MULTIINK);
+    if (layout.numberOfInks > 0)
+        TIFFSetField(tiff, TIFFTAG_NUMBEROFINKS, layout.numberOfInks);
     std::vector<uint8_t> row(size_t(layout.width) * layout.samples);
     bool written = true;
     for (uint32_t y = 0; y < layout.height && written; ++y) {
