@@ -1,4 +1,5 @@
 #include "QelReadFile.h"
+#include "QelDescriptor.h"
 #include "QelDescriptorName.h"
 
 #include <cerrno>
@@ -20,25 +21,6 @@ bool gWithoutOpenat2ForTests = false;
 void (*gAfterResolveForTests)(const std::string& resolved) = nullptr;
 
 namespace {
-
-// Closes a descriptor on every way out.
-struct TDescriptor {
-    int fd = -1;
-    explicit TDescriptor(int d = -1) : fd(d) {}
-    ~TDescriptor()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    TDescriptor(const TDescriptor&) = delete;
-    TDescriptor& operator=(const TDescriptor&) = delete;
-    int release()
-    {
-        const int d = fd;
-        fd = -1;
-        return d;
-    }
-};
 
 const char* kindOf(mode_t mode)
 {

@@ -10,6 +10,7 @@
 #include "NRipJob.h"
 #include "NRipOutput.h"
 #include "QelCopyFile.h"
+#include "QelDescriptor.h"
 #include "QelReadFile.h"
 #include "QelRipEngineExceptions.h"
 #include "QelSafeSave.h"
@@ -154,16 +155,6 @@ void placeUnderFreeName(const std::string& file, const std::string& destination,
     }
 }
 
-// A descriptor closed on every way out.
-struct TFolder {
-    int fd = -1;
-    ~TFolder()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
-
 std::string fileNameOf(const std::string& path)
 {
     const size_t slash = path.rfind('/');
@@ -174,28 +165,8 @@ std::string fileNameOf(const std::string& path)
 // `to`; false with errno set.
 bool copyInto(const std::string& from, int to)
 {
-    const int in = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (in < 0)
-        return false;
-    std::vector<char> buffer(1 << 20);
-    bool ok = true;
-    for (;;) {
-        const ssize_t got = ::read(in, buffer.data(), buffer.size());
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0) {
-            ok = got == 0;
-            break;
-        }
-        if (!qelfolders::WriteAll(to, buffer.data(), size_t(got))) {
-            ok = false;
-            break;
-        }
-    }
-    const int error = errno;
-    ::close(in);
-    errno = error;
-    return ok;
+    const qelfolders::TDescriptor in(::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    return in.fd >= 0 && qelfolders::CopyAll(in.fd, to);
 }
 
 // The written file `file` into the folder of `destination`, opened once
@@ -209,8 +180,7 @@ void deliverIntoFolder(const std::string& file, const std::string& destination, 
 {
     const std::string folder = folderOf(destination);
     std::string reason;
-    TFolder at;
-    at.fd = qelfolders::OpenFolderWithoutLinks(folder, reason);
+    const qelfolders::TDescriptor at(qelfolders::OpenFolderWithoutLinks(folder, reason));
     if (at.fd < 0)
         throw QelRuntimeException("The output folder " + folder + " " + reason +
                                       " (it was replaced while the job ran); nothing of the job is written "

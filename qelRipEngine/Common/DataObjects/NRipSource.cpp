@@ -14,6 +14,7 @@
 #include "NRipVariables.h"
 #include "NRipWorkingPaths.h"
 #include "NXML.h"
+#include "QelDescriptor.h"
 #include "QelRipEngineExceptions.h"
 #include "QelSafeSave.h"
 
@@ -33,24 +34,6 @@ NIMPLEMENT_DYNAMIC(NRipSource, NRipBaseObject)
 namespace {
 
 constexpr int32_t kUTF8 = NString::kEncodingUTF8;
-
-// The whole of `from` written to `to`; false (errno set) on a failure.
-bool copyBytes(const qelfolders::TReadFile& from, int to)
-{
-    std::vector<char> buffer(size_t(1) << 20);
-    for (uint64_t at = 0;;) {
-        const ssize_t got = ::pread(from.fd(), buffer.data(), buffer.size(), off_t(at));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return false;
-        if (got == 0)
-            return true;
-        if (!qelfolders::WriteAll(to, buffer.data(), size_t(got)))
-            return false;
-        at += uint64_t(got);
-    }
-}
 
 } // namespace
 
@@ -260,7 +243,7 @@ int32_t NRipSource::RemoteToLocal()
                              kept.st_mtim.tv_nsec == read.st_mtim.tv_nsec;
         if (!current &&
             qelfolders::SaveFile(target.Data(kUTF8), [&](int fd) {
-                return copyBytes(*source, fd) &&
+                return qelfolders::CopyAll(source->fd(), fd) &&
                        ::futimens(fd, std::array<timespec, 2>{read.st_atim, read.st_mtim}.data()) == 0;
             }) != 0)
             throw QelRuntimeException("NRipSource::Can't copy remote file '" + url.Data(kUTF8) + "'", 0);
