@@ -16,10 +16,13 @@
 // the worker from the job it has just rendered, still open, as the monitor
 // makes it: the job is read and rendered once.
 //
-// Prints the output and the preview, one a line. Exit status 0; 1 when the
-// job fails, with the engine's reports of the job on standard error; 2 for
-// a wrong command line. The engine's warnings (a ticket element it does not
-// read, with its line) go to standard error as they come; the job goes on.
+// Prints the files the job wrote and the preview, one a line: the output,
+// or for a job of several pages, copies or split plates each file the
+// engine named after it, as the engine's export delivered them. Exit
+// status 0; 1 when the job fails or writes nothing, with the engine's
+// reports of the job on standard error; 2 for a wrong command line. The
+// engine's warnings (a ticket element it does not read, with its line) go
+// to standard error as they come; the job goes on.
 //
 // SIGINT and SIGTERM stop the job, whatever its sources are doing (a page
 // the interpreter never ends included): the program says it was
@@ -41,7 +44,6 @@
 #include "RipProcessTemp.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -52,7 +54,6 @@
 #include <pthread.h>
 #include <sys/eventfd.h>
 #include <sys/signalfd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -64,52 +65,6 @@
 #include <thread>
 
 namespace {
-
-// What tells one file at a path from another: a file the job replaced or
-// wrote anew differs from the one there before in its inode or its time.
-struct FileLook {
-    bool exists = false;
-    dev_t device = 0;
-    ino_t inode = 0;
-    timespec modified{};
-
-    static FileLook Of(const QString& path)
-    {
-        FileLook look;
-        struct stat st {};
-        if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
-            look.exists = true;
-            look.device = st.st_dev;
-            look.inode = st.st_ino;
-            look.modified = st.st_mtim;
-        }
-        return look;
-    }
-    bool SameFileAs(const FileLook& other) const
-    {
-        return exists && other.exists && device == other.device && inode == other.inode &&
-               modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
-    }
-};
-
-// The files a job of several pages or split plates wrote in place of
-// `output`: those beside it named "<name>_<...>.<extension>" and written
-// since `since`, in name order; `preview` (a job's preview) is none of them.
-QStringList FilesNamedAfter(const QString& output, const QString& preview, const QDateTime& since)
-{
-    const QFileInfo info(output);
-    const QString suffix = info.suffix().isEmpty() ? QString() : "." + info.suffix();
-    const QString pattern = info.completeBaseName() + "_*" + suffix;
-    QStringList written;
-    // A file system that keeps whole seconds stamps a file of this second
-    // with its start.
-    const QDateTime from = since.addMSecs(-since.time().msec());
-    for (const QFileInfo& file :
-         info.dir().entryInfoList({pattern}, QDir::Files | QDir::NoDotAndDotDot, QDir::Name))
-        if (file.lastModified() >= from && file.absoluteFilePath() != QFileInfo(preview).absoluteFilePath())
-            written << QDir::toNativeSeparators(file.absoluteFilePath());
-    return written;
-}
 
 // One line: the engine's reports end with their own line break, which the
 // line's own would double.
@@ -234,9 +189,10 @@ int Help()
     Say(stdout,
         QString(kUsage) +
             "\n\n"
-            "Renders the ticket's pages to the output file (-o, else the file the ticket names) and a\n"
-            "preview <output base>_128x128.jpg beside it, and prints both, one a line; -p hands the\n"
-            "engine a RIP settings file. The engine runs with the queue monitor's preferences in\n" +
+            "Renders the ticket's pages to the output file (-o, else the file the ticket names; a job\n"
+            "of several pages or plates writes a file each, named after it) and a preview\n"
+            "<output base>_128x128.jpg beside it, and prints the files written and the preview, one a\n"
+            "line; -p hands the engine a RIP settings file. The engine runs with the queue monitor's preferences in\n" +
             qelripmonitor::PreferencesFile() +
             ":\n"
             "  Cpu               engine threads (2 when missing, never fewer)\n"
@@ -328,24 +284,30 @@ int main(int argc, char* argv[])
     // arrive on its own thread; they are kept under a lock of the standard
     // library, which the thread sanitizer sees as it does not see Qt's wait,
     // and read once it has finished.
-    FileLook before = FileLook::Of(output);
-    const QDateTime started = QDateTime::currentDateTime();
+    std::mutex runLock;
     QRipMonitorWorker worker;
     worker.SetJobFileName(ticket);
     worker.SetRipSettingsFileName(settings);
     worker.SetOutputFileName(output);
     // The preview from the job itself, beside the output, before the job is
-    // closed: the job is read and rendered once. A job of several pages or
-    // split plates names its files after the output instead
-    // ("<name>_p<page>_c<copy>", "<name>_<n>"); a file of the output's name
-    // left from an earlier run is not this job's output, and gets no
-    // preview.
+    // closed: the job is read and rendered once. What the job wrote is the
+    // engine's own record of the files its export delivered: the output, or
+    // for a job of several pages or split plates the files it names after
+    // the output ("<name>_p<page>_c<copy>", "<name>_<n>"). A job that
+    // delivered none gets no preview, whatever files lie there from before.
+    QStringList delivered;
+    QObject::connect(
+        &worker, &QRipMonitorWorker::outputsDelivered, &worker,
+        [&](int, const QStringList& files) {
+            const std::lock_guard<std::mutex> lock(runLock);
+            delivered = files;
+        },
+        Qt::DirectConnection);
     worker.SetPreviewWanted(true);
-    const auto wroteOutput = [&] {
-        const FileLook after = FileLook::Of(output);
-        return after.exists && !after.SameFileAs(before);
-    };
-    worker.SetPreviewCondition(wroteOutput);
+    worker.SetPreviewCondition([&] {
+        const std::lock_guard<std::mutex> lock(runLock);
+        return !delivered.isEmpty();
+    });
     // For tests: the variable names a descriptor the test holds the other
     // end of (a pipe's read end). The load of the ticket says that it runs,
     // then waits, using no processor, until the test writes to or closes its
@@ -371,15 +333,13 @@ int main(int argc, char* argv[])
             ::close(hold);
         });
     }
-    std::mutex runLock;
     QString preview;
-    // The output the worker chose, and how it looked before the job wrote.
+    // The output the worker chose.
     QObject::connect(
         &worker, &QRipMonitorWorker::outputChosen, &worker,
         [&](int, const QString& chosen) {
             const std::lock_guard<std::mutex> lock(runLock);
             output = chosen;
-            before = FileLook::Of(output);
         },
         Qt::DirectConnection);
     QStringList reports;
@@ -422,8 +382,8 @@ int main(int argc, char* argv[])
     const std::lock_guard<std::mutex> lock(runLock);
     if (interrupts.Signal() != 0) {
         // What the stopped job wrote is not its output.
-        if (wroteOutput())
-            QFile::remove(output);
+        for (const QString& file : delivered)
+            QFile::remove(file);
         if (!preview.isEmpty())
             QFile::remove(preview);
         return Finish(Interrupted(ticket, interrupts.Signal()));
@@ -443,19 +403,13 @@ int main(int argc, char* argv[])
                                         : ": " + qelripmonitor::ReportsLine(said)));
         return Finish(1);
     }
-    if (!wroteOutput()) {
-        const FileLook after = FileLook::Of(output);
-        // A job of several pages (or split plates) names a file after the
-        // output for each: those are what it wrote.
-        const QStringList written = FilesNamedAfter(output, PreviewFileFor(output), started);
-        Say(stderr,
-            "qelRipTicket: " + ticket + ": the engine wrote no file " + output +
-                (after.exists ? " (the file there is from before this job)" : "") +
-                (written.isEmpty() ? QString()
-                                   : "; the job writes a file a page (or a plate): " + written.join(", ")));
+    if (delivered.isEmpty()) {
+        Say(stderr, "qelRipTicket: " + ticket + ": the engine wrote no file " + output +
+                        (QFileInfo::exists(output) ? " (the file there is from before this job)" : ""));
         return Finish(1);
     }
-    Say(stdout, output);
+    for (const QString& file : delivered)
+        Say(stdout, QDir::toNativeSeparators(file));
     if (preview.isEmpty() || !QFileInfo::exists(preview)) {
         Say(stderr,
             "qelRipTicket: " + ticket + ": the preview " + PreviewFileFor(output) + " was not written");

@@ -24,6 +24,8 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 class QelRipEngineErrorHandler;
 
@@ -84,4 +86,8 @@ public:
     // Whether the job's container was counted in the container cache: only
     // then does the handle's end count it out.
     bool containerPushed = false;
+    // The files the last qelRE_ExportToDisk delivered, in the order it
+    // wrote them, under the names they took (a free name beside a taken
+    // one included): what the export wrote, as the caller reads it.
+    std::vector<std::string> delivered;
 };

@@ -134,14 +134,17 @@ void removeWorkFiles(const std::string& work)
     }
 }
 
-// Moves one written file to its destination, making the folder when needed.
-void moveOne(const std::string& source, const std::string& destination, unsigned long flags)
+// Moves one written file to its destination, making the folder when needed;
+// the name it took.
+std::string moveOne(const std::string& source, const std::string& destination, unsigned long flags)
 {
     std::error_code error;
     fs::create_directories(folderOf(destination), error);
-    if (ripexport::MoveExportFile(source, destination, flags) != 0)
+    std::string taken;
+    if (ripexport::MoveExportFile(source, destination, flags, &taken) != 0)
         throw QelRuntimeException(destination + " cannot be written", 0);
     fs::remove(source, error);
+    return taken;
 }
 
 // The destination name of a written file (steps of the multi-file move).
@@ -166,10 +169,15 @@ std::string pageTitle(CRipEngineData& data, int32_t page)
     return title.empty() ? title : ripexport::SafeComponent(title);
 }
 
-// Steps 9 to 12: the written files to their names.
+// Steps 9 to 12: the written files to their names, each told to the
+// handle's record of what the export delivered. Written in place (`direct`),
+// each file is where the caller asked already: only told.
 int moveOutputs(CRipEngineData& data, const std::string& target, const std::string& written, int page,
-                long pageCount, unsigned long flags)
+                long pageCount, unsigned long flags, bool direct)
 {
+    const auto deliver = [&](const std::string& source, const std::string& destination, unsigned long how) {
+        data.delivered.push_back(direct ? source : moveOne(source, destination, how));
+    };
     int32_t copies = data.job->OutputCopies();
     if (copies < 1)
         copies = 1;
@@ -192,6 +200,10 @@ int moveOutputs(CRipEngineData& data, const std::string& target, const std::stri
 
     if (!split) {
         if ((copies <= 1 && page != -1) || (copies <= 1 && pageCount == 1 && page == -1)) {
+            if (direct) {
+                data.delivered.push_back(written);
+                return 0;
+            }
             // One file goes into the folder the target names, which must be there.
             std::error_code error;
             if (!fs::is_directory(destinationFolder, error))
@@ -200,7 +212,11 @@ int moveOutputs(CRipEngineData& data, const std::string& target, const std::stri
                                                    ? " is a file, not a folder"
                                                    : " does not exist"),
                                           0);
-            return ripexport::MoveExportFile(written, absoluteTarget, flags);
+            std::string taken;
+            const int moved = ripexport::MoveExportFile(written, absoluteTarget, flags, &taken);
+            if (moved == 0)
+                data.delivered.push_back(taken);
+            return moved;
         }
         const long files = pageCount * copies;
         const int32_t namedPages = int32_t(pageCount);
@@ -212,7 +228,7 @@ int moveOutputs(CRipEngineData& data, const std::string& target, const std::stri
                                        sourceExtension;
             const std::string name =
                 destinationName(destinationBase, pageTitle(data, p), p, namedPages, c, copies);
-            moveOne(source, destinationFolder + "/" + name + "." + destinationExtension, engineNamed);
+            deliver(source, destinationFolder + "/" + name + "." + destinationExtension, engineNamed);
             ripexport::NextPageAndCopy(p, c, namedPages, copies, collate);
         }
         return 0;
@@ -236,7 +252,7 @@ int moveOutputs(CRipEngineData& data, const std::string& target, const std::stri
                 name += "_c" + std::to_string(c + 1);
             for (int32_t k = 0; k < channels; ++k) {
                 const std::string suffix = "_" + std::to_string(k + 1);
-                moveOne(sourceFolder + "/" + writtenBase + suffix + "." + sourceExtension,
+                deliver(sourceFolder + "/" + writtenBase + suffix + "." + sourceExtension,
                         destinationFolder + "/" + name + suffix + "." + destinationExtension, engineNamed);
             }
         }
@@ -342,6 +358,7 @@ QEL_RE_API int qelRE_ExportToDisk(void* handle, const char* outputPath, int page
         }
     }
     const int result = qelre::RunFrame(handle, qelre::kFrameAll, [&](CRipEngineData& d) -> int {
+        d.delivered.clear();
         // A format the engine has no writer for fails the job: a file of
         // another format is never written under that name.
         const std::string extension = extensionOf(target);
@@ -363,10 +380,7 @@ QEL_RE_API int qelRE_ExportToDisk(void* handle, const char* outputPath, int page
         // A job aborted while its pages were written delivers none of them,
         // however the write ended: the work files go below.
         d.RaiseIfAborted();
-        // Written in place: nothing to move.
-        if (direct)
-            return 0;
-        const int moved = moveOutputs(d, target, written, page, count, flags);
+        const int moved = moveOutputs(d, target, written, page, count, flags, direct);
         if (moved != 0)
             NLog::Error("Work file name:" + work + " failed");
         return moved;
@@ -374,6 +388,25 @@ QEL_RE_API int qelRE_ExportToDisk(void* handle, const char* outputPath, int page
     if (!direct)
         removeWorkFiles(work);
     return result;
+}
+
+QEL_RE_API int qelRE_GetExportedFile(void* handle, int index, char* buffer, size_t capacity)
+{
+    auto* data = static_cast<CRipEngineData*>(handle);
+    if (!data || !buffer || index < 0)
+        return -1;
+    NAutoMutexLock lock(&data->mutex);
+    if (size_t(index) >= data->delivered.size())
+        return 1;
+    const std::string& file = data->delivered[size_t(index)];
+    if (!fits(file, capacity)) {
+        // Never a cut name, which could name another file.
+        if (capacity)
+            buffer[0] = 0;
+        return kQelREValueTooLong;
+    }
+    fill(buffer, file);
+    return 0;
 }
 
 QEL_RE_API int qelRE_PreviewToDiskEx(void* handle, int width, int height, const char* path, unsigned flags,

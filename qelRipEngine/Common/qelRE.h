@@ -184,6 +184,12 @@ QEL_RE_API int qelRE_GetJobOutputFileNameEx(void* job, char* fileName, size_t fi
 // regard to case ("tif", "TIF"; not "Tif"), else 0.
 QEL_RE_API int qelRE_IsSupportedWriteEncoder(const char* extension);
 QEL_RE_API int qelRE_IsSupportedReadEncoder(const char* extension);
+// The file the job's last qelRE_ExportToDisk delivered at `index` (from 0,
+// in the order written: every page, copy or plate under the name it took),
+// as UTF-8 led by the byte-order mark with its zero: 0; 1 when it delivered
+// fewer files (none after a failure before its first); kQelREValueTooLong
+// when the buffer cannot hold it (then an empty text); -1 for no handle.
+QEL_RE_API int qelRE_GetExportedFile(void* job, int index, char* buffer, size_t capacity);
 // The job ticket with its data as the folder path/name, or path/name.xjb
 // with kQelREExportContainer; 0 or -1.
 QEL_RE_API int qelRE_ExportJob(void* job, const char* path, const char* name, unsigned long flags);

@@ -180,6 +180,32 @@ struct TWorkerSources {
     static int Handler(const char* name, const char* path, char** resolved, void* worker);
 };
 
+// What the job's last export wrote, from the engine's own record.
+QStringList DeliveredFiles(void* job)
+{
+    const auto& engine = qelripmonitor::Engine();
+    QStringList files;
+    QByteArray name(4096, '\0');
+    for (int index = 0;;) {
+        const int answer = engine.GetExportedFile(job, index, name.data(), size_t(name.size()));
+        if (answer == kQelREValueTooLong && name.size() < (1 << 20)) {
+            name.resize(name.size() * 2);
+            continue;
+        }
+        if (answer == 1)
+            break;
+        if (answer != 0) {
+            qWarning("qelRipMonitor: the engine cannot name the file %d its export wrote (%d)", index + 1,
+                     answer);
+            break;
+        }
+        const QByteArray text(name.constData());
+        files << QString::fromUtf8(text.startsWith(kBOM_UTF8_Data) ? text.mid(3) : text);
+        ++index;
+    }
+    return files;
+}
+
 } // namespace
 
 int QRipMonitorWorker::RunJob()
@@ -255,6 +281,7 @@ int QRipMonitorWorker::RunJob()
         job, output.constData(), -1,
         kQelREPlainPath |
             (fromHotFolder ? kQelRENeverReplace | kQelREOnlyThisName | kQelRENoLinkInFolder : 0u));
+    emit outputsDelivered(_jobID, DeliveredFiles(job));
     // A source it may not read fails the job, whatever the engine made of
     // the refusal; its reason is the row's last message.
     const QString refused = _sources ? _sources->Refusal() : QString();

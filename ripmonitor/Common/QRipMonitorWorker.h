@@ -127,6 +127,11 @@ signals:
     // A job from the hot folder whose ticket would write, or read a source,
     // where it may not.
     void outputRefused(int id, const QString& refusal);
+    // The files the job's export wrote, as the engine names them (a job of
+    // several pages, copies or plates writes one each, named after the
+    // output), in the order written; sent once the export ends, before
+    // its preview, also when it failed after some.
+    void outputsDelivered(int id, const QStringList& files);
     // The preview picture written beside the job's output.
     void previewMade(int id, const QString& previewFile);
 

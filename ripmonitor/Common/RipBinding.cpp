@@ -36,6 +36,7 @@ bool BindEngine(QLibrary& l, QString& e)
            Resolve(l, "qelRE_CreateJobStoppable", t.CreateJobStoppable, e) &&
            Resolve(l, "qelRE_CloseJob", t.CloseJob, e) &&
            Resolve(l, "qelRE_ExportToDisk", t.ExportToDisk, e) &&
+           Resolve(l, "qelRE_GetExportedFile", t.GetExportedFile, e) &&
            Resolve(l, "qelRE_SetProgressCB", t.SetProgressCB, e) &&
            Resolve(l, "qelRE_SetPageProgressCB", t.SetPageProgressCB, e) &&
            Resolve(l, "qelRE_GetImageInfo", t.GetImageInfo, e) && Resolve(l, "qelRE_Abort", t.Abort, e) &&

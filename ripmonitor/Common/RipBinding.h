@@ -28,6 +28,7 @@ struct TRipEngineFunctions {
     decltype(&qelRE_CreateJobStoppable) CreateJobStoppable = nullptr;
     decltype(&qelRE_CloseJob) CloseJob = nullptr;
     decltype(&qelRE_ExportToDisk) ExportToDisk = nullptr;
+    decltype(&qelRE_GetExportedFile) GetExportedFile = nullptr;
     decltype(&qelRE_SetProgressCB) SetProgressCB = nullptr;
     decltype(&qelRE_SetPageProgressCB) SetPageProgressCB = nullptr;
     decltype(&qelRE_GetImageInfo) GetImageInfo = nullptr;

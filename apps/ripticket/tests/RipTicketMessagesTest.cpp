@@ -5,7 +5,8 @@
 // is no PDF says so; the image engine's and the PDF kit's words name the
 // file, never the descriptor it was read through, and a default the job
 // means (72 dpi for a TIFF without resolution) is not told; a ticket of
-// several pages given one output name names the files it wrote.
+// several pages given one output name names the files it wrote, and only
+// those.
 #include "PeerProgram.h"
 #include "RipTicketRun.h"
 #include "RipTiffFacts.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -64,6 +66,15 @@ void WriteTiffWithoutResolution(const fs::path& file)
     layout.height = 10;
     layout.resolution = false;
     ASSERT_TRUE(riptest::WriteEightBitTiff(file, layout, [](uint32_t, uint32_t, uint16_t) { return 200; }));
+}
+
+// The one-page ticket with a second page.
+TTicket TwoPages()
+{
+    TTicket ticket;
+    ticket.pages += "    <Page Id=\"2\" width=\"30\" height=\"30\"><Objects>\n"
+                    "      <Object Id=\"1\" SourceID=\"1\"/>\n    </Objects></Page>\n";
+    return ticket;
 }
 
 class RipTicketMessages : public ::testing::Test {
@@ -253,21 +264,46 @@ TEST_F(RipTicketMessages, AnOutputProfileOfAnotherSpaceIsRefusedNamingBothSpaces
     EXPECT_FALSE(fs::exists(dir.path() / "grey.tif"));
 }
 
+// A ticket of two pages given one output name writes a file a page, named
+// after it, and the run names those files, as the engine delivered them,
+// and ends well. Before, it said it wrote no file of the output's name and
+// exited 1.
 TEST_F(RipTicketMessages, ATicketOfSeveralPagesWithOneOutputNameNamesTheFilesItWrote)
 {
-    TTicket ticket;
-    ticket.pages += "    <Page Id=\"2\" width=\"30\" height=\"30\"><Objects>\n"
-                    "      <Object Id=\"1\" SourceID=\"1\"/>\n    </Objects></Page>\n";
-    const std::string file = dir.write("pages.xml", ticket.Text("pages"));
+    const std::string file = dir.write("pages.xml", TwoPages().Text("pages"));
     fs::create_directories(dir.path() / "out");
     const fs::path output = dir.path() / "out" / "pages.tif";
     const qeltest::ProgramRun run = RunTicket({file, "-o", output.string()}, Root());
-    EXPECT_EQ(run.exitStatus, 1) << run.err;
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
     const std::string base = (dir.path() / "out" / "pages").string();
-    EXPECT_EQ(run.err, "qelRipTicket: " + file + ": the engine wrote no file " + output.string() +
-                           "; the job writes a file a page (or a plate): " + base + "_p1.tif, " + base +
-                           "_p2.tif\n");
-    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.out, base + "_p1.tif\n" + base + "_p2.tif\n" + base + "_128x128.jpg\n");
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(fs::is_regular_file(base + "_p1.tif"));
+    EXPECT_TRUE(fs::is_regular_file(base + "_p2.tif"));
+    EXPECT_FALSE(fs::exists(output));
+}
+
+// The files another run left in the folder under names of the same pattern
+// are none of this run's, even when they look newer than its start: the run
+// names what its engine delivered. Before, the names came from the folder,
+// a pattern and the files' times.
+TEST_F(RipTicketMessages, AnotherRunsFilesNamedAfterTheOutputAreNotNamed)
+{
+    const std::string file = dir.write("pages.xml", TwoPages().Text("pages"));
+    fs::create_directories(dir.path() / "out");
+    const fs::path output = dir.path() / "out" / "pages.tif";
+    const std::string others[] = {dir.write("out/pages_p3.tif", "another run's third page\n"),
+                                  dir.write("out/pages_Title.tif", "another run's titled page\n")};
+    // As if the other run wrote them while this one ran.
+    for (const std::string& other : others)
+        fs::last_write_time(other, fs::file_time_type::clock::now() + std::chrono::hours(1));
+    const qeltest::ProgramRun run = RunTicket({file, "-o", output.string()}, Root());
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    const std::string base = (dir.path() / "out" / "pages").string();
+    EXPECT_EQ(run.out, base + "_p1.tif\n" + base + "_p2.tif\n" + base + "_128x128.jpg\n");
+    for (const std::string& other : others)
+        EXPECT_EQ(run.err.find(other), std::string::npos) << run.err;
+    EXPECT_EQ(qeltest::TempDir::read(others[0]), "another run's third page\n");
 }
 
 } // namespace

@@ -160,12 +160,11 @@ TEST_F(RipTicket, AFileOfTheOutputsNameLeftFromBeforeIsNotTakenForTheJobsOutput)
     // An earlier one-page run left its output; this job writes a file a page.
     const std::string stale = dir.write("sample-job.tif", "an earlier run's output\n");
     const qeltest::ProgramRun run = RunTicket({ticket, "-o", stale}, Root());
-    EXPECT_EQ(run.exitStatus, 1) << run.out << run.err;
-    EXPECT_NE(run.err.find("wrote no file " + stale), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("from before this job"), std::string::npos) << run.err;
-    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.exitStatus, 0) << run.out << run.err;
+    const std::string base = (dir.path() / "sample-job").string();
+    EXPECT_EQ(run.out, base + "_p1.tif\n" + base + "_p2.tif\n" + base + "_128x128.jpg\n");
+    EXPECT_EQ(run.err.find(stale), std::string::npos) << run.err;
     EXPECT_EQ(qeltest::TempDir::read(stale), "an earlier run's output\n");
-    EXPECT_FALSE(fs::exists(dir.path() / "sample-job_128x128.jpg"));
 }
 
 // A one-page ticket at 72 dpi whose object draws the source at `url`.

@@ -126,7 +126,8 @@ QelRuntimeException nameTaken(const std::string& destination)
                                0);
 }
 
-void placeUnderFreeName(const std::string& file, const std::string& destination, bool onlyThisName)
+// The name the file took.
+std::string placeUnderFreeName(const std::string& file, const std::string& destination, bool onlyThisName)
 {
     const auto taken = [&] { return nameTaken(destination); };
     for (int n = 0;; ++n) {
@@ -145,7 +146,7 @@ void placeUnderFreeName(const std::string& file, const std::string& destination,
             if (n != 0)
                 NLog::Warning("MoveExportFile: " + destination + " exists and is kept; written as " +
                               candidate);
-            return;
+            return candidate;
         }
         if (error != EEXIST)
             throw QelRuntimeException(file + " cannot be moved to " + candidate + ": " + std::strerror(error),
@@ -175,8 +176,9 @@ bool copyInto(const std::string& from, int to)
 // volume, a file made there taking its bytes otherwise) it takes its final
 // mode and the disk, then the first free name of the destination's series
 // (or its own name only) in a step that refuses a taken one. Whatever
-// fails, that file goes and nothing else in the folder changes.
-void deliverIntoFolder(const std::string& file, const std::string& destination, bool onlyThisName)
+// fails, that file goes and nothing else in the folder changes. The name
+// the file took.
+std::string deliverIntoFolder(const std::string& file, const std::string& destination, bool onlyThisName)
 {
     const std::string folder = folderOf(destination);
     std::string reason;
@@ -257,7 +259,7 @@ void deliverIntoFolder(const std::string& file, const std::string& destination, 
                               candidate);
             if (!moved)
                 std::remove(file.c_str());
-            return;
+            return candidate;
         }
         if (renamed != EEXIST)
             giveUp(file + " cannot be moved to " + candidate + ": " + std::strerror(renamed));
@@ -407,22 +409,29 @@ uint32_t OutputFileMode()
     return qelfolders::NewFileMode();
 }
 
-int32_t MoveExportFile(const std::string& source, const std::string& destination, uint64_t flags)
+int32_t MoveExportFile(const std::string& source, const std::string& destination, uint64_t flags,
+                       std::string* taken)
 {
     const bool keep = (flags & kNeverReplace) != 0;
     std::string movedAside; // the source, renamed beside the destination
     std::string copy;       // a copy of the source beside the destination
     try {
-        if (keep && (flags & kNoLinkInFolder)) {
-            deliverIntoFolder(source, destination, (flags & kOnlyThisName) != 0);
+        std::string named = destination;
+        const auto tell = [&] {
+            if (taken)
+                *taken = named;
             return 0;
+        };
+        if (keep && (flags & kNoLinkInFolder)) {
+            named = deliverIntoFolder(source, destination, (flags & kOnlyThisName) != 0);
+            return tell();
         }
         const bool same = sameVolume(source, destination);
         if (!same && !keep) {
             // The copy replaces the destination only once whole.
             copyOver(source, destination);
             std::remove(source.c_str());
-            return 0;
+            return tell();
         }
         std::string file = source;
         if (!same) {
@@ -436,7 +445,7 @@ int32_t MoveExportFile(const std::string& source, const std::string& destination
         }
         if (keep) {
             prepareForRename(file, destination, mode_t(OutputFileMode()));
-            placeUnderFreeName(file, destination, (flags & kOnlyThisName) != 0);
+            named = placeUnderFreeName(file, destination, (flags & kOnlyThisName) != 0);
         } else {
             prepareForRename(file, destination, finalMode(destination));
             // The rename replaces an existing destination whole, and is the
@@ -447,7 +456,7 @@ int32_t MoveExportFile(const std::string& source, const std::string& destination
         copy.clear();
         if (!same)
             std::remove(source.c_str());
-        return 0;
+        return tell();
     } catch (const NException& exc) {
         // Logged too: a preview's move reports to no one.
         NLog::Error("MoveExportFile: " + exc.message());

@@ -78,9 +78,12 @@ std::string SafeComponent(const std::string& title);
 // The path, or the first "base-N.ext" beside it that does not exist.
 std::string FreeFileName(const std::string& path);
 
-// Moves `source` to `destination` under the flags above: 0, or -1 after
-// reporting why (the source stays where it was when nothing was moved).
-int32_t MoveExportFile(const std::string& source, const std::string& destination, uint64_t flags);
+// Moves `source` to `destination` under the flags above: 0 with the name
+// the file took in `taken` (when given: the destination, or a free name
+// beside it), or -1 after reporting why (the source stays where it was when
+// nothing was moved).
+int32_t MoveExportFile(const std::string& source, const std::string& destination, uint64_t flags,
+                       std::string* taken = nullptr);
 
 // The mode new output files get (a replaced file keeps its own): 0666 less
 // the process's umask.

@@ -43,6 +43,7 @@ struct TJob {
     qelRE_PageProgressCB page = nullptr;
     void* pageData = nullptr;
     std::mutex calls;
+    std::string delivered; // the file the last export wrote, empty for none
 };
 
 struct TRegistration {
@@ -327,6 +328,7 @@ QEL_RE_API int qelRE_ExportToDisk(void* job, const char* path, int, unsigned)
         return -1;
     std::lock_guard<std::mutex> calls(j->calls);
     ++gFakeState.exports;
+    j->delivered.clear();
     const int pages = Number(j->ticket, "pages", 1);
     const int progress = Number(j->ticket, "progress", 40);
     const int errors = Number(j->ticket, "errors", 0);
@@ -359,7 +361,25 @@ QEL_RE_API int qelRE_ExportToDisk(void* job, const char* path, int, unsigned)
         Report(21, "Export failed");
         return -1;
     }
-    return WriteText(Plain(path), "FAKE TIFF " + std::to_string(pages) + "\n") ? 0 : -1;
+    if (!WriteText(Plain(path), "FAKE TIFF " + std::to_string(pages) + "\n"))
+        return -1;
+    j->delivered = Plain(path);
+    return 0;
+}
+
+QEL_RE_API int qelRE_GetExportedFile(void* job, int index, char* buffer, size_t capacity)
+{
+    auto* j = static_cast<TJob*>(job);
+    if (!j || !buffer || index < 0)
+        return -1;
+    std::lock_guard<std::mutex> calls(j->calls);
+    if (index > 0 || j->delivered.empty())
+        return 1;
+    const std::string text = "\xEF\xBB\xBF" + j->delivered;
+    if (text.size() + 1 > capacity)
+        return kQelREValueTooLong;
+    std::memcpy(buffer, text.c_str(), text.size() + 1);
+    return 0;
 }
 
 QEL_RE_API int qelRE_SetProgressCB(void* job, qelRE_ProgressCB callback, void* userData)
