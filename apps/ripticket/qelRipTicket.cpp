@@ -49,7 +49,6 @@
 #include <QFileInfo>
 #include <QStringList>
 
-#include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
 #include <sys/eventfd.h>
@@ -227,6 +226,10 @@ int Finish(int status)
 
 } // namespace
 
+#ifdef QEL_RIPTICKET_HOLD_LOAD
+bool HoldLoadForTests(QRipMonitorWorker& worker);
+#endif
+
 int main(int argc, char* argv[])
 {
     // First, while this is the process's only thread: the temporary files
@@ -308,31 +311,12 @@ int main(int argc, char* argv[])
         const std::lock_guard<std::mutex> lock(runLock);
         return !delivered.isEmpty();
     });
-    // For tests: the variable names a descriptor the test holds the other
-    // end of (a pipe's read end). The load of the ticket says that it runs,
-    // then waits, using no processor, until the test writes to or closes its
-    // end (the load goes on) or the job is asked to stop, so that a test
-    // acts while the ticket loads.
-    if (qEnvironmentVariableIsSet("QELRIPTICKET_TEST_HOLD_LOAD")) {
-        bool isNumber = false;
-        const int hold = qEnvironmentVariableIntValue("QELRIPTICKET_TEST_HOLD_LOAD", &isNumber);
-        if (!isNumber || hold < 0 || ::fcntl(hold, F_SETFD, FD_CLOEXEC) != 0) {
-            Say(stderr, "qelRipTicket: QELRIPTICKET_TEST_HOLD_LOAD names no open descriptor");
-            return Finish(2);
-        }
-        worker.SetLoadSeamForTests([&worker, hold] {
-            Say(stderr, "qelRipTicket: the ticket loads");
-            pollfd wait{hold, POLLIN, 0};
-            // The short timeout only lets the wait see an abort.
-            constexpr int kAbortLookMilliseconds = 50;
-            while (!worker.AbortRequested()) {
-                const int ready = ::poll(&wait, 1, kAbortLookMilliseconds);
-                if (ready > 0 || (ready < 0 && errno != EINTR))
-                    break;
-            }
-            ::close(hold);
-        });
-    }
+#ifdef QEL_RIPTICKET_HOLD_LOAD
+    // Only the tests' build of the program holds its load for a test
+    // (tests/RipTicketHoldLoad.cpp); the program users run has no such seam.
+    if (!HoldLoadForTests(worker))
+        return Finish(2);
+#endif
     QString preview;
     // The output the worker chose.
     QObject::connect(

@@ -167,6 +167,26 @@ TEST_F(RipTicket, AFileOfTheOutputsNameLeftFromBeforeIsNotTakenForTheJobsOutput)
     EXPECT_EQ(qeltest::TempDir::read(stale), "an earlier run's output\n");
 }
 
+// The program users run has no test seam: the variable with which the
+// tests' build holds its load is none of its business, whatever it says.
+// Before, the shipped program read it, refused a value that names no
+// descriptor (exit 2) and held its load on one that did.
+TEST_F(RipTicket, TheProgramUsersRunReadsNoTestSeam)
+{
+    fs::copy_file(fs::path(QEL_SAMPLES_DIR) / "design.tif", dir.path() / "design.tif");
+    const std::string ticket = dir.write("seam.xml", SampleTicketWith("", 1));
+    for (const char* value : {"not a descriptor", "0"}) {
+        SCOPED_TRACE(value);
+        const qeltest::ProgramRun run = qeltest::RunProgram(
+            {QEL_RIPTICKET_PROGRAM, ticket},
+            {}, {{{"QEL_PLATFORM_ROOT", Root().string()}, {"QELRIPTICKET_TEST_HOLD_LOAD", value}}, {}});
+        EXPECT_EQ(run.exitStatus, 0) << run.err;
+        EXPECT_EQ(run.err, kDesignOnRgb);
+        EXPECT_EQ(run.out, (dir.path() / "sample-job.tif").string() + "\n" +
+                               (dir.path() / "sample-job_128x128.jpg").string() + "\n");
+    }
+}
+
 // A one-page ticket at 72 dpi whose object draws the source at `url`.
 std::string TicketWithSource(const std::string& url)
 {
@@ -366,7 +386,8 @@ public:
             _hold = hold[1];
             environment.set.emplace_back("QELRIPTICKET_TEST_HOLD_LOAD", std::to_string(kHoldDescriptor));
         }
-        std::vector<std::string> all = {QEL_RIPTICKET_PROGRAM};
+        // Only the tests' build of the program holds its load.
+        std::vector<std::string> all = {holdLoad ? QEL_RIPTICKET_HELD_PROGRAM : QEL_RIPTICKET_PROGRAM};
         all.insert(all.end(), arguments.begin(), arguments.end());
         std::vector<std::string> variables;
         for (char** v = environ; *v; ++v) {
