@@ -32,6 +32,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -1211,29 +1212,38 @@ std::vector<uint8_t> PixelOf(const fs::path& file, uint32_t x, uint32_t y)
     return plates.pixels.empty() ? std::vector<uint8_t>() : plates.pixels.front();
 }
 
-// The run reads its ticket once: a ticket put in its place while the first
-// one loads (another output, other warnings) is none of the run's. Its
-// warnings, its output's name and the output are those of the ticket it
-// opened.
-TEST_F(RipTicket, ATicketReplacedWhileItLoadsIsNotReadAgain)
+// The run of the ticket "opened" (which warns of Resolutin) when `change`
+// turns it into the ticket "changed" (which would warn of Compresion) while
+// the run holds its load: its warnings, its output's name and the output
+// are those of the ticket it opened.
+void ExpectTheTicketAsOpened(const qeltest::TempDir& dir, const fs::path& root,
+                             const std::function<void(const std::string& ticket, const std::string& changed)>& change)
 {
-    const std::string ticket =
-        dir.write("job.xml", OnePageTicket("", "opened", "", "<Resolutin>72</Resolutin>"));
-    const std::string replacement =
-        dir.write("next.xml", OnePageTicket("", "replacement", "", "<Compresion>none</Compresion>"));
-    TRunningTicket run({ticket}, {{{"QEL_PLATFORM_ROOT", Root().string()}}, {}}, true);
+    const fs::path folder = dir.path();
+    const std::string ticket = dir.write("job.xml", OnePageTicket("", "opened", "", "<Resolutin>72</Resolutin>"));
+    TRunningTicket run({ticket}, {{{"QEL_PLATFORM_ROOT", root.string()}}, {}}, true);
     ASSERT_GT(run.Pid(), 0);
     ASSERT_TRUE(run.WaitForError("qelRipTicket: the ticket loads")) << run.err;
-    ASSERT_EQ(::rename(replacement.c_str(), ticket.c_str()), 0);
+    change(ticket, OnePageTicket("", "changed", "", "<Compresion>none</Compresion>"));
     run.ReleaseLoad();
     const qeltest::ProgramRun ended = run.Finish();
-    const fs::path output = dir.path() / "opened.tif";
+    const fs::path output = folder / "opened.tif";
     EXPECT_EQ(ended.exitStatus, 0) << ended.err;
-    EXPECT_EQ(ended.out, output.string() + "\n" + (dir.path() / "opened_128x128.jpg").string() + "\n");
+    EXPECT_EQ(ended.out, output.string() + "\n" + (folder / "opened_128x128.jpg").string() + "\n");
     EXPECT_NE(ended.err.find("Resolutin"), std::string::npos) << ended.err;
     EXPECT_EQ(ended.err.find("Compresion"), std::string::npos) << ended.err;
     EXPECT_TRUE(fs::is_regular_file(output));
-    EXPECT_FALSE(fs::exists(dir.path() / "replacement.tif"));
+    EXPECT_FALSE(fs::exists(folder / "changed.tif"));
+}
+
+// The run reads its ticket once: a ticket put in its place while the first
+// one loads (another output, other warnings) is none of the run's.
+TEST_F(RipTicket, ATicketReplacedWhileItLoadsIsNotReadAgain)
+{
+    ExpectTheTicketAsOpened(dir, Root(), [&](const std::string& ticket, const std::string& changed) {
+        const std::string replacement = dir.write("next.xml", changed);
+        ASSERT_EQ(::rename(replacement.c_str(), ticket.c_str()), 0);
+    });
 }
 
 // The run reads and parses its ticket once: a ticket rewritten in place
@@ -1243,29 +1253,14 @@ TEST_F(RipTicket, ATicketReplacedWhileItLoadsIsNotReadAgain)
 // ticket's.
 TEST_F(RipTicket, ATicketRewrittenInPlaceWhileItLoadsIsLoadedFromTheBytesReadFirst)
 {
-    const std::string ticket =
-        dir.write("job.xml", OnePageTicket("", "first", "", "<Resolutin>72</Resolutin>"));
-    const std::string rewritten = OnePageTicket("", "rewritten", "", "<Compresion>none</Compresion>");
-    TRunningTicket run({ticket}, {{{"QEL_PLATFORM_ROOT", Root().string()}}, {}}, true);
-    ASSERT_GT(run.Pid(), 0);
-    ASSERT_TRUE(run.WaitForError("qelRipTicket: the ticket loads")) << run.err;
-    {
+    ExpectTheTicketAsOpened(dir, Root(), [](const std::string& ticket, const std::string& changed) {
         // The same inode, truncated and written anew.
         const int fd = ::open(ticket.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
         ASSERT_GE(fd, 0) << std::strerror(errno);
-        const bool written = ::write(fd, rewritten.data(), rewritten.size()) == ssize_t(rewritten.size());
+        const bool written = ::write(fd, changed.data(), changed.size()) == ssize_t(changed.size());
         ::close(fd);
         ASSERT_TRUE(written);
-    }
-    run.ReleaseLoad();
-    const qeltest::ProgramRun ended = run.Finish();
-    const fs::path output = dir.path() / "first.tif";
-    EXPECT_EQ(ended.exitStatus, 0) << ended.err;
-    EXPECT_EQ(ended.out, output.string() + "\n" + (dir.path() / "first_128x128.jpg").string() + "\n");
-    EXPECT_NE(ended.err.find("Resolutin"), std::string::npos) << ended.err;
-    EXPECT_EQ(ended.err.find("Compresion"), std::string::npos) << ended.err;
-    EXPECT_TRUE(fs::is_regular_file(output));
-    EXPECT_FALSE(fs::exists(dir.path() / "rewritten.tif"));
+    });
 }
 
 // A ticket nested in another names its picture relative to its own folder;
