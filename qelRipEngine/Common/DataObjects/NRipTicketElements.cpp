@@ -328,8 +328,10 @@ public:
         }
         if (level == TLevel::kObject) {
             objectRead(name, attributes);
-            if (same(parent.name, "Objects"))
+            if (same(parent.name, "Objects")) {
                 placementRead(name, attributes);
+                belowZeroRead(name, attributes);
+            }
         } else if (level == TLevel::kPage)
             pageRead(name, attributes);
         else if (level == TLevel::kLayout)
@@ -447,8 +449,7 @@ private:
 
     // A length whose unit is none the engine knows ("260abc"), refused as
     // its validation would refuse it, with the line; so is an empty one,
-    // which would read as 0, one in exponent form ("1e30"), and, of an
-    // object, one below 0 where its validation takes none.
+    // which would read as 0, and one in exponent form ("1e30").
     void lengthsRead(const std::string& name, const Poco::XML::Attributes& attributes,
                      const char* const* lengths)
     {
@@ -459,7 +460,6 @@ private:
             if (!listed(lengths, attribute) || variable(value))
                 continue;
             const std::string trimmed = Poco::trim(value);
-            double number = 0;
             if (trimmed.empty())
                 mistake(
                     line(),
@@ -475,13 +475,6 @@ private:
             else if (NUnitConvert::seeUnits(value) == -2)
                 mistake(line(),
                         "Invalid units: " + NRipValidator::InvalidUnitsText(name + " " + attribute, value),
-                        true);
-            else if (same(name, NRipContainer::kMemberElements[NRipContainer::kObject]) &&
-                     listed(kObjectLengthsFromZero, attribute) && leadingNumber(trimmed, number) &&
-                     number < 0)
-                mistake(line(),
-                        element + ": " + attribute + " " + trimmed + " is out of range; an " + name + "'s " +
-                            attribute + " must be at least 0",
                         true);
         }
     }
@@ -520,6 +513,28 @@ private:
                             " is beyond the page's " + side + " " + Poco::trim(_pageSize[side]) +
                             "; it is not drawn",
                         false);
+        }
+    }
+
+    // A length of an object placed on its page that its validation takes
+    // from 0 up only, below 0: refused with its line, which the validation
+    // does not know. A left or top that the page's automatic position may
+    // move is left to the validation.
+    void belowZeroRead(const std::string& name, const Poco::XML::Attributes& attributes)
+    {
+        const bool moved = !Poco::trim(valueOf(attributes, "autoPositionMask")).empty();
+        for (int i = 0; i < attributes.getLength(); ++i) {
+            const std::string& attribute = attributes.getQName(i);
+            const std::string trimmed = Poco::trim(attributes.getValue(i));
+            double number = 0;
+            if (listed(kObjectLengthsFromZero, attribute) && !variable(trimmed) &&
+                !(moved && (same(attribute, "left") || same(attribute, "top"))) &&
+                NUnitConvert::seeUnits(trimmed) != -2 && !exponentForm(trimmed) &&
+                leadingNumber(trimmed, number) && number < 0)
+                mistake(line(),
+                        name + " " + valueOf(attributes, "Id") + ": " + attribute + " " + trimmed +
+                            " is out of range; an " + name + "'s " + attribute + " must be at least 0",
+                        true);
         }
     }
 

@@ -37,7 +37,8 @@
 //     numbers from 0 to 255, a Source that names no file (no URL or a blank
 //     one, no provider, no Data) that an Object places, an empty length, one
 //     in exponent form ("1e30"), an Object's left, top, width, height,
-//     insideWidth or insideHeight below 0, a Layout ResolutionX or
+//     insideWidth or insideHeight below 0 (of a page's Objects; not a left
+//     or top its autoPositionMask moves), a Layout ResolutionX or
 //     ResolutionY of 0 or below, an empty Output OutputFileName or one that
 //     holds a folder, an OutputFormat written with its dot (".tif"), a Space
 //     or OutputFormat with blanks around its word (the words of the lists
