@@ -244,6 +244,27 @@ TEST_F(RipTicketMessages, AMistakeThatWouldPrintABlankPageFailsTheJobNamingItsVa
     }
 }
 
+// A variable the ticket defines as empty leaves its object out, as the
+// ticket means; one it defines names the file.
+TEST_F(RipTicketMessages, AVariableTheTicketDefinesAsEmptyLeavesItsObjectOut)
+{
+    for (const std::string value : {"", "small.tif"}) {
+        SCOPED_TRACE(value);
+        TTicket ticket;
+        ticket.sources = "    <Source Id=\"1\" URL=\"${logo}\"/>\n";
+        const std::string name = value.empty() ? "defined-empty" : "defined";
+        std::string text = ticket.Text(name);
+        text.replace(text.find("  <Sources>"), 0,
+                     "  <Variables><Variable name=\"logo\" value=\"" + value + "\"/></Variables>\n");
+        const std::string file = dir.write(name + ".xml", text);
+        const qeltest::ProgramRun run = RunTicket({file}, Root());
+        EXPECT_EQ(run.exitStatus, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.out, (dir.path() / (name + ".tif")).string() + "\n" +
+                               (dir.path() / (name + "_128x128.jpg")).string() + "\n");
+    }
+}
+
 // A format of the list is taken in any case, and the output's extension is
 // written as the list writes it; what the preview's writing says begins
 // with the program's own name.

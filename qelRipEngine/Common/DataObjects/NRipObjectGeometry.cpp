@@ -30,6 +30,7 @@
 #include <strings.h>
 #include <vips/vips.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -58,16 +59,37 @@ std::vector<std::string> variablesIn(const std::string& text)
     return found;
 }
 
+// Whether a variable ("${logo}", "${logo.file}") is one of the job's
+// variables, empty or not, found by its name as the variables look it up;
+// a set's ("${Variables.Set...}") is not looked up here.
+bool defined(const std::string& variable, NRipBasePtrArray* providers)
+{
+    const std::string inside = variable.substr(2, variable.size() > 3 ? variable.size() - 3 : 0);
+    const std::string name = inside.substr(0, inside.find('.'));
+    if (name.empty() || inside.find("${") != std::string::npos || strcasecmp(name.c_str(), "Variables") == 0)
+        return false;
+    for (NRipBasePtr* entry : *providers)
+        if (auto* variables = dynamic_cast<NRipVariables*>(entry ? entry->Ptr() : nullptr))
+            if (variables->SearchVariable(name))
+                return true;
+    return false;
+}
+
 // A source whose URL names a variable the job does not define resolves to
 // no file; the object that places it would be left out and the page print
 // as if whole, so the job fails naming the source, its URL and the variable.
-void refuseUnresolved(NRipJob* job, const NString& id)
+// One the job defines as empty leaves the object out, as the job means.
+void refuseUnresolved(NRipJob* job, const NString& id, NRipBasePtrArray* providers)
 {
     NRipSource* source = job ? job->SourcesAddr()->SourceById(id) : nullptr;
     NString given;
     if (!source || !source->AttributeForKey("URL", given, NRipBaseObject::kLoaded))
         return;
-    const std::vector<std::string> named = variablesIn(given.Data(kUTF8));
+    std::vector<std::string> named = variablesIn(given.Data(kUTF8));
+    if (providers)
+        named.erase(std::remove_if(named.begin(), named.end(),
+                                   [&](const std::string& variable) { return defined(variable, providers); }),
+                    named.end());
     if (named.empty())
         return;
     std::string list;
@@ -76,7 +98,7 @@ void refuseUnresolved(NRipJob* job, const NString& id)
     throw QelRuntimeException(
         "the Source " + id.Data(kUTF8) + " names no file: its URL " + given.Data(kUTF8) + " holds " +
             (named.size() == 1 ? "the variable " + list + ", which the job does not define"
-                               : "the variables " + list + ", not all of which the job defines"),
+                               : "the variables " + list + ", which the job does not define"),
         0);
 }
 constexpr double kDefaultPixelsPerMm = 2.834645669291339; // 72 dpi
@@ -245,7 +267,7 @@ int32_t NRipObject::_resolve(uint64_t flags, NRipBasePtrArray* providers)
             // empty page that passes for the job's print.
             // A source of a variable set is left out where its set is not.
             if (GetSourceSetId().Data(kUTF8).empty())
-                refuseUnresolved(_job(), GetSourceId());
+                refuseUnresolved(_job(), GetSourceId(), providers);
             NRResourceClass::RefusePlacing(GetSourceObjectByID(GetSourceId()));
             return switchOff();
         }
