@@ -249,6 +249,8 @@ int main(int argc, char* argv[])
         return 1;
     }
     QCoreApplication application(argc, argv);
+    // What the monitor's parts say on standard error begins with this name.
+    QCoreApplication::setApplicationName(QStringLiteral("qelRipTicket"));
     const QStringList arguments = application.arguments().mid(1);
     QString ticket, output, settings;
     for (int i = 0; i < arguments.size(); ++i) {

@@ -26,8 +26,8 @@ int QNQueue::GetJobPreview(const QString& jobFile, const QString& ripSettingsFil
     m_PreviewThread->SetSourceFolders(m_SourceFolders);
     m_PreviewThread->SetOutputFile(output);
     if (!m_PreviewThread->SetPaths(job, settings)) {
-        qWarning("qelRipMonitor: no preview of %s: its paths are longer than %d bytes", qPrintable(jobFile),
-                 QPreviewThread::kPathCapacity - 1);
+        qWarning("%s: no preview of %s: its paths are longer than %d bytes", qPrintable(Speaker()),
+                 qPrintable(jobFile), QPreviewThread::kPathCapacity - 1);
         return -1;
     }
     if (receiver && slot && *slot)

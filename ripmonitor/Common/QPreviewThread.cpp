@@ -1,11 +1,13 @@
 #include "QPreviewThread.h"
 
+#include "MonitorFolders.h"
 #include "OutputConfinement.h"
 #include "QNQueue.h"
 #include "QRipMonitorWorker.h"
 #include "RipBinding.h"
 #include "SourceConfinement.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -27,6 +29,12 @@ QString FieldText(const char* field)
 }
 
 } // namespace
+
+QString Speaker()
+{
+    const QString name = QCoreApplication::applicationName();
+    return name.isEmpty() ? QString::fromUtf8(qelripmonitor::kApplicationName) : name;
+}
 
 QString PreviewFileFor(const QString& outputFile)
 {
@@ -52,16 +60,16 @@ int WritePreview(void* job, const QString& previewFile, bool replace)
     // stays as it is, and a folder swapped for a link gets nothing.
     QString resolved;
     if (!qelripmonitor::ResolvedPath(previewFile, resolved)) {
-        qWarning("qelRipMonitor: the preview %s could not be written: its folder cannot be resolved",
-                 qPrintable(previewFile));
+        qWarning("%s: the preview %s could not be written: its folder cannot be resolved",
+                 qPrintable(Speaker()), qPrintable(previewFile));
         return -1;
     }
-    const int result =
-        write(QDir::toNativeSeparators(resolved), kQelRENeverReplace | kQelREOnlyThisName | kQelRENoLinkInFolder);
+    const int result = write(QDir::toNativeSeparators(resolved),
+                             kQelRENeverReplace | kQelREOnlyThisName | kQelRENoLinkInFolder);
     if (result != 0)
-        qWarning("qelRipMonitor: the preview %s is not written: a file is there already, or its folder "
+        qWarning("%s: the preview %s is not written: a file is there already, or its folder "
                  "changed (the engine's log says which)",
-                 qPrintable(previewFile));
+                 qPrintable(Speaker()), qPrintable(previewFile));
     return result;
 }
 
@@ -144,7 +152,8 @@ int QPreviewThread::ErrorHandler(int code, const char* text, void* thread)
     if (thread)
         ++static_cast<QPreviewThread*>(thread)->m_Reports;
     if (code != kQelREWarning)
-        qWarning("qelRipMonitor: the engine reported %d while making a preview: %s", code, text ? text : "");
+        qWarning("%s: the engine reported %d while making a preview: %s", qPrintable(Speaker()), code,
+                 text ? text : "");
     return 0;
 }
 
@@ -164,7 +173,8 @@ void QPreviewThread::run()
         const bool allowed =
             output.isEmpty() || !fromHotFolder || qelripmonitor::LiesUnder(m_OutputFolder, output, refusal);
         if (!allowed)
-            qWarning("qelRipMonitor: no preview of %s: %s", qPrintable(jobPath), qPrintable(refusal));
+            qWarning("%s: no preview of %s: %s", qPrintable(Speaker()), qPrintable(jobPath),
+                     qPrintable(refusal));
         // Stopped before its job was made: none is.
         if (allowed && engine.CreateJobStoppable && !m_AbortRequested) {
             // Read by the engine's source handler until the job is closed.
@@ -176,7 +186,7 @@ void QPreviewThread::run()
                 engine.CreateJobStoppable(m_JobPath, m_RipSettingsPath, nullptr, 0, &ErrorHandler,
                                           fromHotFolder ? &SourceHandler : nullptr, nullptr, this, &StopLoad);
             if (!job && fromHotFolder && !sources.Refusal().isEmpty())
-                qWarning("qelRipMonitor: no preview of %s: %s", qPrintable(jobPath),
+                qWarning("%s: no preview of %s: %s", qPrintable(Speaker()), qPrintable(jobPath),
                          qPrintable(sources.Refusal()));
             if (job) {
                 {
@@ -204,7 +214,7 @@ void QPreviewThread::run()
                     if (named == -1)
                         QNQueue::LastError(&refusal);
                     if (named != 0 && !refusal.isEmpty())
-                        qWarning("qelRipMonitor: no preview of %s: %s", qPrintable(jobPath),
+                        qWarning("%s: no preview of %s: %s", qPrintable(Speaker()), qPrintable(jobPath),
                                  qPrintable(refusal));
                 }
                 // A selected row's preview never replaces a file, and the
@@ -218,7 +228,7 @@ void QPreviewThread::run()
             }
         }
     } catch (const std::exception& e) {
-        qWarning("qelRipMonitor: the preview of %s failed: %s", qPrintable(jobPath), e.what());
+        qWarning("%s: the preview of %s failed: %s", qPrintable(Speaker()), qPrintable(jobPath), e.what());
     }
     FlushContainer(jobPath);
     emit previewFinished(m_Self, jobPath, m_PreviewPath);

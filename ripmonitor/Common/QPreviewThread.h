@@ -102,6 +102,10 @@ private:
     std::recursive_mutex _runLock;
 };
 
+// The running program's name, which begins what the preview's writing says
+// on standard error: "qelRipMonitor" in the monitor, "qelRipTicket" there.
+QString Speaker();
+
 // The preview picture's path for an output file: its folder, its complete
 // base name and "_128x128.jpg", in native separators.
 QString PreviewFileFor(const QString& outputFile);

@@ -83,7 +83,7 @@ void FlushContainer(const QString& jobFile)
         return;
     const QByteArray ticket = EngineText(QDir::toNativeSeparators(jobFile));
     if (engine.FlushJob(ticket.constData()) != 0)
-        qWarning("qelRipMonitor: the extraction of %s could not be removed", qPrintable(jobFile));
+        qWarning("%s: the extraction of %s could not be removed", qPrintable(Speaker()), qPrintable(jobFile));
 }
 
 QRipMonitorWorker::QRipMonitorWorker()
@@ -297,8 +297,8 @@ int QRipMonitorWorker::RunJob()
         if (WritePreview(job, preview, !fromHotFolder) == 0)
             emit previewMade(_jobID, preview);
         else
-            qWarning("qelRipMonitor: the preview %s of %s could not be written", qPrintable(preview),
-                     qPrintable(_jobFileName));
+            qWarning("%s: the preview %s of %s could not be written", qPrintable(Speaker()),
+                     qPrintable(preview), qPrintable(_jobFileName));
     }
     closeOnLeaving.dismiss();
     closeJob();

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -32,6 +33,9 @@ struct TTicket {
     std::string sources = "    <Source Id=\"1\" URL=\"small.tif\"/>\n";
     std::string output = "";
     std::string resolutionY = "72";
+    std::string space = "RGB";
+    std::string format = "tif";
+    std::string layout = "  <Layout ResolutionX=\"72\" ResolutionY=\"72\">\n";
     std::string pages = "    <Page Id=\"1\" width=\"60\" height=\"40\"><Objects>\n"
                         "      <Object Id=\"1\" SourceID=\"1\" left=\"5\" top=\"5\"/>\n"
                         "    </Objects></Page>\n";
@@ -41,11 +45,9 @@ struct TTicket {
         return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Job>\n  <Sources>\n" + sources +
                "  </Sources>\n  <Output>\n    <ResolutionX>72</ResolutionX>\n    "
                "<ResolutionY>" +
-               resolutionY +
-               "</ResolutionY>\n    <ResolutionUnits>dpi</ResolutionUnits>\n    <Space>RGB</Space>\n" +
-               output + "    <OutputFileName>" + name +
-               "</OutputFileName><OutputFormat>tif</OutputFormat>\n  </Output>\n"
-               "  <Layout ResolutionX=\"72\" ResolutionY=\"72\">\n" +
+               resolutionY + "</ResolutionY>\n    <ResolutionUnits>dpi</ResolutionUnits>\n    <Space>" +
+               space + "</Space>\n" + output + "    <OutputFileName>" + name +
+               "</OutputFileName><OutputFormat>" + format + "</OutputFormat>\n  </Output>\n" + layout +
                pages + "  </Layout>\n</Job>\n";
     }
 };
@@ -171,6 +173,171 @@ TEST_F(RipTicketMessages, OnlyASourceElementGivesASourcesId)
     EXPECT_EQ(run.exitStatus, 0) << run.err;
     EXPECT_EQ(run.err, "qelRipTicket: " + ticket + ": line " + std::to_string(LineOf(text, "<Sorce")) + warning);
     EXPECT_TRUE(fs::is_regular_file(dir.path() / "repeated-source.tif"));
+}
+
+// What printed a blank page, or wrote another file than the ticket means,
+// and ended 0: each fails the job naming the element, the value and the
+// line (a variable, resolved by the job, the source and its URL), and
+// leaves no output.
+TEST_F(RipTicketMessages, AMistakeThatWouldPrintABlankPageFailsTheJobNamingItsValueAndLine)
+{
+    const auto page = [](const std::string& pageAttributes, const std::string& objectAttributes) {
+        return "    <Page Id=\"1\" " + pageAttributes + "><Objects>\n      <Object Id=\"1\" SourceID=\"1\" " +
+               objectAttributes + "/>\n    </Objects></Page>\n";
+    };
+    const std::string length =
+        "is no length; a length is a number, with or without a unit (\"60\", \"210mm\")";
+    TTicket emptyUrl, undefined, undefinedInName, nameless, pageWidth, objectWidth, layoutZero, layoutBelow,
+        noInks, left, huge, blankEnd, emptyName, folderName, dotFormat, blankSpace;
+    emptyUrl.sources = "    <Source Id=\"1\" URL=\"\"/>\n";
+    undefined.sources = "    <Source Id=\"1\" URL=\"${Nope.Var}.png\"/>\n";
+    undefinedInName.sources = "    <Source Id=\"1\" URL=\"rgb8_${Nope}.png\"/>\n";
+    nameless.sources = "    <Source Id=\"1\" URL=\"${}\"/>\n";
+    pageWidth.pages = page("width=\"\" height=\"40\"", "left=\"5\"");
+    objectWidth.pages = page("width=\"60\" height=\"40\"", "width=\"\"");
+    layoutZero.layout = "  <Layout ResolutionX=\"0\" ResolutionY=\"72\">\n";
+    layoutBelow.layout = "  <Layout ResolutionX=\"72\" ResolutionY=\"-5\">\n";
+    noInks.output = "    <InkSet NumChannels=\"-1\"/>\n";
+    left.pages = page("width=\"60\" height=\"40\"", "left=\"-30\"");
+    huge.pages = page("width=\"60\" height=\"40\"", "width=\"1e30\"");
+    blankEnd.sources = "    <Source Id=\"1\" URL=\"small.tif \"/>\n";
+    dotFormat.format = ".tif";
+    blankSpace.space = " RGB ";
+    fs::create_directories(dir.path() / "sub");
+    const struct {
+        const char* what;
+        TTicket ticket;
+        std::string name; // the OutputFileName
+        std::string at;   // the text of the line named; empty: the report names none
+        std::string said;
+    } cases[] = {
+        {"a source of an empty URL", emptyUrl, "blank-1", "URL=\"\"",
+         "the Source 1 names no file (URL \"\"), yet the Object 1 on line @object places it; a Source's URL "
+         "names "
+         "the file it shows"},
+        {"a variable the ticket does not define", undefined, "blank-2", "",
+         "the Source 1 names no file: its URL ${Nope.Var}.png holds the variable ${Nope.Var}, which the job "
+         "does not define"},
+        {"an undefined variable in a name", undefinedInName, "blank-3", "",
+         "the Source 1 names no file: its URL rgb8_${Nope}.png holds the variable ${Nope}, which the job "
+         "does "
+         "not define"},
+        {"a variable of no name", nameless, "blank-4", "",
+         "the Source 1 names no file: its URL ${} holds the variable ${}, which the job does not define"},
+        {"an empty page width", pageWidth, "blank-5", "width=\"\"", "Page 1: width \"\" " + length},
+        {"an empty object width", objectWidth, "blank-6", "width=\"\"", "Object 1: width \"\" " + length},
+        {"a layout resolution of 0", layoutZero, "blank-7", "<Layout",
+         "Layout ResolutionX 0 is no resolution; a resolution is a number above 0"},
+        {"a layout resolution below 0", layoutBelow, "blank-8", "<Layout",
+         "Layout ResolutionY -5 is no resolution; a resolution is a number above 0"},
+        {"a count of inks below 0", noInks, "blank-9", "<InkSet",
+         "InkSet NumChannels -1 is no count of inks; NumChannels is a whole number, the count of the inks it "
+         "lists"},
+        {"an object left of its page", left, "blank-10", "left=\"-30\"",
+         "Object 1: left -30 is out of range; an Object's left must be at least 0"},
+        {"a length in exponent form", huge, "blank-11", "1e30",
+         "Object 1: width 1e30 is out of range: a length is written in digits, without an exponent, with or "
+         "without a unit (\"60\", \"210mm\")"},
+        {"a URL with a blank at its end", blankEnd, "blank-12", "",
+         "File not found: \"" + (dir.path() / "small.tif ").string() +
+             "\" (the Source's URL \"small.tif \" has blanks at an end, which are part of the file's name)"},
+        {"an empty output name", emptyName, "", "<OutputFileName>",
+         "Output OutputFileName is empty; name the output file, or leave OutputFileName out to name it after "
+         "the ticket"},
+        {"an output name with a folder", folderName, "sub/blank-14", "<OutputFileName>",
+         "Output OutputFileName sub/blank-14 names a folder; OutputFileName is the file's name only, and "
+         "OutputPath its folder"},
+        {"a format with its dot", dotFormat, "blank-15", "<OutputFormat>",
+         "Output OutputFormat .tif is written with its dot; name the format alone (tif)"},
+        {"a space with blanks around it", blankSpace, "blank-16", "<Space>",
+         "Output Space \" RGB \" has blanks around the word RGB; write the word alone (sRGB, RGB, CMY, CMYK, "
+         "LAB, GRAY, MULTICHANNEL, HSB, HSV, HSL, XYZ, LCH, NCHA5, NCHA6, NCHA7, NCHA8)"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string text = c.ticket.Text(c.name);
+        const std::string ticket = dir.write("blank-" + std::to_string(++n) + ".xml", text);
+        const qeltest::ProgramRun run = RunTicket({ticket}, Root());
+        EXPECT_EQ(run.exitStatus, 1) << run.err;
+        const std::string line = c.at.empty() ? "" : "line " + std::to_string(LineOf(text, c.at)) + ": ";
+        std::string said = c.said;
+        if (const size_t at = said.find("@object"); at != std::string::npos)
+            said.replace(at, 7, std::to_string(LineOf(text, "SourceID=")));
+        EXPECT_EQ(run.err, "qelRipTicket: " + ticket + ": the job failed: " + line + said + "\n");
+        EXPECT_EQ(run.out, "");
+        // Nothing written: no output, no preview, in the ticket's folder or
+        // the one a name holds.
+        std::vector<std::string> written;
+        for (const fs::path& folder : {dir.path(), dir.path() / "sub"})
+            for (const auto& entry : fs::directory_iterator(folder))
+                if (entry.is_regular_file() && entry.path().extension() != ".xml" &&
+                    entry.path().filename() != "small.tif")
+                    written.push_back(entry.path().string());
+        EXPECT_EQ(written, std::vector<std::string>{});
+    }
+}
+
+// A variable the ticket defines as empty leaves its object out, as the
+// ticket means; one it defines names the file.
+TEST_F(RipTicketMessages, AVariableTheTicketDefinesAsEmptyLeavesItsObjectOut)
+{
+    for (const std::string value : {"", "small.tif"}) {
+        SCOPED_TRACE(value);
+        TTicket ticket;
+        ticket.sources = "    <Source Id=\"1\" URL=\"${logo}\"/>\n";
+        const std::string name = value.empty() ? "defined-empty" : "defined";
+        std::string text = ticket.Text(name);
+        text.replace(text.find("  <Sources>"), 0,
+                     "  <Variables><Variable name=\"logo\" value=\"" + value + "\"/></Variables>\n");
+        const std::string file = dir.write(name + ".xml", text);
+        const qeltest::ProgramRun run = RunTicket({file}, Root());
+        EXPECT_EQ(run.exitStatus, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.out, (dir.path() / (name + ".tif")).string() + "\n" +
+                               (dir.path() / (name + "_128x128.jpg")).string() + "\n");
+    }
+}
+
+// A format of the list is taken in any case, and the output's extension is
+// written as the list writes it; what the preview's writing says begins
+// with the program's own name.
+TEST_F(RipTicketMessages, AFormatInAnyCaseIsTakenAndWrittenAsTheListWritesIt)
+{
+    for (const std::string format : {"TIF", "Png", "jpg"}) {
+        SCOPED_TRACE(format);
+        TTicket ticket;
+        ticket.format = format;
+        const std::string name = "case-" + format;
+        const std::string file = dir.write(name + ".xml", ticket.Text(name));
+        const qeltest::ProgramRun run = RunTicket({file}, Root());
+        ASSERT_EQ(run.exitStatus, 0) << run.err;
+        std::string lower = format;
+        for (char& c : lower)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        EXPECT_EQ(run.out, (dir.path() / (name + "." + lower)).string() + "\n" +
+                               (dir.path() / (name + "_128x128.jpg")).string() + "\n");
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+TEST_F(RipTicketMessages, APreviewThatCannotBeWrittenIsToldInTheProgramsOwnName)
+{
+    const std::string file = dir.write("nopreview.xml", TTicket().Text("nopreview"));
+    // A folder where the preview goes: no picture can be written there.
+    fs::create_directories(dir.path() / "nopreview_128x128.jpg");
+    const qeltest::ProgramRun run = RunTicket({file}, Root());
+    EXPECT_EQ(run.exitStatus, 1) << run.err;
+    EXPECT_EQ(run.out, (dir.path() / "nopreview.tif").string() + "\n");
+    ASSERT_FALSE(run.err.empty());
+    size_t at = 0;
+    for (size_t end = run.err.find('\n'); end != std::string::npos;
+         at = end + 1, end = run.err.find('\n', at))
+        EXPECT_EQ(run.err.compare(at, 14, "qelRipTicket: "), 0) << run.err;
+    EXPECT_NE(run.err.find("qelRipTicket: " + file + ": the preview " +
+                           (dir.path() / "nopreview_128x128.jpg").string() + " was not written\n"),
+              std::string::npos)
+        << run.err;
 }
 
 TEST_F(RipTicketMessages, AMisspeltAttributeAResolutionOfZeroAndAnObjectOffThePageAreWarnedOf)

@@ -19,6 +19,7 @@
 #include "NRipSystem.h"
 #include "NXML.h"
 #include "NRipUtils.h"
+#include "NRipValidator.h"
 #include "QelVips.h"
 #include "TOutputChanges.h"
 
@@ -864,7 +865,6 @@ bool NRipJob::OutputProfileLOPC() { return _flag("OutputProfile.loResPreCalc", f
 NString NRipJob::OutputProfileQuality() { return _text("OutputProfile.quality", "normal", true); }
 bool NRipJob::OutputProfileGamutchk() { return _flag("OutputProfile.GamutCheck", false, true); }
 NString NRipJob::OutputPath() { return _text(NRipOutput::Value::kOutputPath, "", false); }
-NString NRipJob::OutputFormat() { return _text(NRipOutput::Value::kOutputFormat, "", false); }
 NString NRipJob::OutputCompressionType() { return _text("OutputEncodingOptions.CompressionType", "", true); }
 int32_t NRipJob::OutputCompressionValue() { return _number("OutputEncodingOptions.CompressionValue", 0, true); }
 int32_t NRipJob::OutputEncodingTileWidth() { return _number("OutputEncodingOptions.TileWidth", 0, true); }
@@ -881,6 +881,16 @@ NPath NRipJob::OutputRipSettingsFolder() { return NPath(_text("RipSettings.Folde
 int32_t NRipJob::WorkingCMM() { return _workingCMM; }
 NString NRipJob::OutputPhotometric() { return _text("OutputEncodingOptions.TifPhotometric", "", true); }
 // clang-format on
+
+// A format of the list is taken in any case ("Png", "TIF"), and the output's
+// extension is written as the list writes it; any other text is left to
+// the writers, which name what they do not write.
+NString NRipJob::OutputFormat()
+{
+    const NString text = _text(NRipOutput::Value::kOutputFormat, "", false);
+    const int word = NRipValidator::ListedWord(text.Data(NString::kEncodingUTF8), NRipOutput::kFormatWords);
+    return word < 0 ? text : NString(NRipOutput::kFormatWords[word], NString::kEncodingUTF8);
+}
 
 NPath NRipJob::OutputFileName()
 {

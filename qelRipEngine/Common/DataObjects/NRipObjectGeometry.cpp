@@ -10,9 +10,9 @@
 #include "NRipBasePtr.h"
 #include "NRipCMM.h"
 #include "NRipCacheTransform.h"
-#include "NRipErrorBoundary.h"
 #include "NRipColorlayoutExTransform.h"
 #include "NRipColorlayoutTransform.h"
+#include "NRipErrorBoundary.h"
 #include "NRipJob.h"
 #include "NRipLayoutspecialTransform.h"
 #include "NRipLocator.h"
@@ -30,6 +30,7 @@
 #include <strings.h>
 #include <vips/vips.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -38,6 +39,68 @@
 namespace {
 
 constexpr int32_t kUTF8 = NString::kEncodingUTF8;
+
+// The variables a text names, outermost, as written ("${Nope.Var}", "${}").
+std::vector<std::string> variablesIn(const std::string& text)
+{
+    std::vector<std::string> found;
+    for (size_t at = text.find("${"); at != std::string::npos; at = text.find("${", at)) {
+        size_t end = at + 2;
+        for (int depth = 1; end < text.size() && depth > 0; ++end)
+            if (text.compare(end, 2, "${") == 0) {
+                ++depth;
+                ++end;
+            } else if (text[end] == '}') {
+                --depth;
+            }
+        found.push_back(text.substr(at, end - at));
+        at = end;
+    }
+    return found;
+}
+
+// Whether a variable ("${logo}", "${logo.file}") is one of the job's
+// variables, empty or not, found by its name as the variables look it up;
+// a set's ("${Variables.Set...}") is not looked up here.
+bool defined(const std::string& variable, NRipBasePtrArray* providers)
+{
+    const std::string inside = variable.substr(2, variable.size() > 3 ? variable.size() - 3 : 0);
+    const std::string name = inside.substr(0, inside.find('.'));
+    if (name.empty() || inside.find("${") != std::string::npos || strcasecmp(name.c_str(), "Variables") == 0)
+        return false;
+    for (NRipBasePtr* entry : *providers)
+        if (auto* variables = dynamic_cast<NRipVariables*>(entry ? entry->Ptr() : nullptr))
+            if (variables->SearchVariable(name))
+                return true;
+    return false;
+}
+
+// A source whose URL names a variable the job does not define resolves to
+// no file; the object that places it would be left out and the page print
+// as if whole, so the job fails naming the source, its URL and the variable.
+// One the job defines as empty leaves the object out, as the job means.
+void refuseUnresolved(NRipJob* job, const NString& id, NRipBasePtrArray* providers)
+{
+    NRipSource* source = job ? job->SourcesAddr()->SourceById(id) : nullptr;
+    NString given;
+    if (!source || !source->AttributeForKey("URL", given, NRipBaseObject::kLoaded))
+        return;
+    std::vector<std::string> named = variablesIn(given.Data(kUTF8));
+    if (providers)
+        named.erase(std::remove_if(named.begin(), named.end(),
+                                   [&](const std::string& variable) { return defined(variable, providers); }),
+                    named.end());
+    if (named.empty())
+        return;
+    std::string list;
+    for (const std::string& name : named)
+        list += (list.empty() ? "" : ", ") + name;
+    throw QelRuntimeException(
+        "the Source " + id.Data(kUTF8) + " names no file: its URL " + given.Data(kUTF8) + " holds " +
+            (named.size() == 1 ? "the variable " + list + ", which the job does not define"
+                               : "the variables " + list + ", which the job does not define"),
+        0);
+}
 constexpr double kDefaultPixelsPerMm = 2.834645669291339; // 72 dpi
 
 bool same(const std::string& a, const char* b)
@@ -200,8 +263,11 @@ int32_t NRipObject::_resolve(uint64_t flags, NRipBasePtrArray* providers)
     };
     if (!sourceId.empty()) {
         if (GetSourceUrl().Data(kUTF8).empty() && !GetSourceProvider()) {
-            // A file that no reader takes would leave an empty page that
-            // passes for the job's print.
+            // A file that no reader takes, or none at all, would leave an
+            // empty page that passes for the job's print.
+            // A source of a variable set is left out where its set is not.
+            if (GetSourceSetId().Data(kUTF8).empty())
+                refuseUnresolved(_job(), GetSourceId(), providers);
             NRResourceClass::RefusePlacing(GetSourceObjectByID(GetSourceId()));
             return switchOff();
         }
@@ -219,8 +285,9 @@ int32_t NRipObject::_resolve(uint64_t flags, NRipBasePtrArray* providers)
 
     // 3. The parent-size variables that the source's look-up sees.
     NRipVariables parentSize("Variables", nullptr);
-    for (const auto& [attribute, name] : {std::pair<const char*, const char*>{"width", "__auto_parentWidth__"},
-                                          {"height", "__auto_parentHeight__"}}) {
+    for (const auto& [attribute, name] :
+         {std::pair<const char*, const char*>{"width", "__auto_parentWidth__"},
+          {"height", "__auto_parentHeight__"}}) {
         NString value;
         if (!AttributeForKey(attribute, value, kRefactored))
             continue;
@@ -317,8 +384,7 @@ int32_t NRipObject::_resolve(uint64_t flags, NRipBasePtrArray* providers)
             return -1;
     } else {
         if (SourceImagebyID(GetSourceId(), g.source, &privateProviders) != 0)
-            throw QelNotValidIDException(
-                SourceFailureText(sourceId, GetSourceObjectByID(GetSourceId())));
+            throw QelNotValidIDException(SourceFailureText(sourceId, GetSourceObjectByID(GetSourceId())));
         if (g.source.Xsize() == 1 && g.source.Ysize() == 1)
             return switchOff();
     }
@@ -362,7 +428,8 @@ int32_t NRipObject::_resolve(uint64_t flags, NRipBasePtrArray* providers)
         if ((leftBit || topBit) && page) {
             auto pageLength = [&](const char* name, bool horizontal) {
                 NString text;
-                return page->AttributeForKey(name, text, kRefactored) ? g.outer(text.Data(kUTF8), horizontal) : 0.0;
+                return page->AttributeForKey(name, text, kRefactored) ? g.outer(text.Data(kUTF8), horizontal)
+                                                                      : 0.0;
             };
             const double pw = pageLength("width", true), ph = pageLength("height", false);
             if (leftBit && pw != 0 && (L < 0 || L + g.extentW > pw))

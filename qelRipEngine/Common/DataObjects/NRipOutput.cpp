@@ -16,6 +16,12 @@ const char* const NRipOutput::kSettingElements[] = {
     "WorkingProfile", "OutputEncodingOptions", "OutputProfile",     "InkSet", "Chromund",
     "ChromundCMM",    "RipSettings",           "RenderPdfSettings", "RipCMM", "MapLut"};
 
+const char* const NRipOutput::kSpaceWords[] = {"sRGB",         "RGB",   "CMY",   "CMYK",  "LAB",  "GRAY",
+                                               "MULTICHANNEL", "HSB",   "HSV",   "HSL",   "XYZ",  "LCH",
+                                               "NCHA5",        "NCHA6", "NCHA7", "NCHA8", nullptr};
+const char* const NRipOutput::kFormatWords[] = {"tif", "tiff", "jpg",  "jpeg", "png",  "psd",
+                                                "psb", "v",    "vips", "ppm",  nullptr};
+
 namespace {
 
 constexpr int32_t kUTF8 = NString::kEncodingUTF8;
@@ -32,14 +38,12 @@ bool same(const std::string& a, const char* b)
     return strcasecmp(a.c_str(), b) == 0;
 }
 
-const char* const kSpaces[] = {"sRGB", "RGB", "CMY", "CMYK",  "LAB",   "GRAY",  "MULTICHANNEL", "HSB",  "HSV",
-                               "HSL",  "XYZ", "LCH", "NCHA5", "NCHA6", "NCHA7", "NCHA8",        nullptr};
 const char* const kUnits[] = {"dpi", "pixel/cm", nullptr};
 const char* const kBits[] = {"1", "2", "8", "16", nullptr};
 constexpr double kMaxResolution = 99999999.99;
 
 const NRipValidationManager kOutputValidators[] = {
-    {"Output.Space", nullptr, 2, kSpaces,
+    {"Output.Space", nullptr, 2, NRipOutput::kSpaceWords,
      QelInvalidOutputSpaceException(QelInvalidOutputSpaceException::eCode)},
     {"Output.ResolutionUnits", nullptr, 2, kUnits,
      QelArgumentNotValidException(QelArgumentNotValidException::eCode)},

@@ -56,6 +56,10 @@ class NRipOutput : public NRipBaseObject {
 public:
     // The member element names in member order.
     static const char* const kSettingElements[];
+    // The words of "Space" and "OutputFormat" (the formats as the output's
+    // extension is written), each list ending in a null.
+    static const char* const kSpaceWords[];
+    static const char* const kFormatWords[];
     // The simple values the output queries read (NRipBaseObject's and the
     // job's take their names from here); any other child of "Output" is kept
     // as a value no query reads.

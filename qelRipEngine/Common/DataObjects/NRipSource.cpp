@@ -35,6 +35,20 @@ namespace {
 
 constexpr int32_t kUTF8 = NString::kEncodingUTF8;
 
+// A missing file as its report names it: quoted when the ticket's URL has
+// blanks at an end, which are part of the name and which the bare name
+// would hide.
+std::string missingFile(const NPath& url, const NString& given)
+{
+    const std::string name = url.Data(kUTF8);
+    const std::string written = given.Data(kUTF8);
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    if (written.empty() || (!blank(written.front()) && !blank(written.back())))
+        return name;
+    return "\"" + name + "\" (the Source's URL \"" + written +
+           "\" has blanks at an end, which are part of the file's name)";
+}
+
 } // namespace
 
 NRipChildRead NRipSource::ReadsElement(const std::string& name)
@@ -142,9 +156,8 @@ bool NRipSource::_checkSource(NRipBasePtrArray* providers)
                 NBaseObject* element = entry ? entry->Ptr() : nullptr;
                 if (auto* variables = dynamic_cast<NRipVariables*>(element)) {
                     std::string replaced = url.DataBOM(kUTF8);
-                    const uint64_t f = position == providers->size()
-                                           ? (kReplaceEmptyIfUnknown | kReplaceFailIfUnknown)
-                                           : 0;
+                    const uint64_t f =
+                        position == providers->size() ? (kReplaceEmptyIfUnknown | kReplaceFailIfUnknown) : 0;
                     variables->ReplaceStringVariables(replaced, set, f, false);
                     NString result(replaced);
                     if (result.CompareNoCase(url) != 0) {
@@ -180,14 +193,14 @@ bool NRipSource::_checkSource(NRipBasePtrArray* providers)
         std::string replacement;
         if (NRipTicketFile::AskHandler(this, _callback, _callbackData, kept.Data(kUTF8), url.Data(kUTF8),
                                        &replacement) < 0)
-            throw QelNotFoundFileException(url.Data(kUTF8), QelNotFoundFileException::eCode);
+            throw QelNotFoundFileException(missingFile(url, text), QelNotFoundFileException::eCode);
         if (!replacement.empty())
             url = NPath(replacement, kUTF8);
         url = url.Absolute();
         url.ResolveAlias();
         SetAttributeForKey("URL", url, kRefactored);
         if (!NFile(url).Exists())
-            throw QelNotFoundFileException(url.Data(kUTF8), QelNotFoundFileException::eCode);
+            throw QelNotFoundFileException(missingFile(url, text), QelNotFoundFileException::eCode);
         if (RemoteToLocal() != 0)
             throw QelNotFoundFileException(url.Data(kUTF8), QelNotFoundFileException::eCode);
         return true;

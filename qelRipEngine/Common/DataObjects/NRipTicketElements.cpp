@@ -27,6 +27,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -170,6 +171,9 @@ const char* const kPageAttributes[] = {
 const char* const kObjectLengths[] = {"left",      "top",         "width",        "height", "insideLeft",
                                       "insideTop", "insideWidth", "insideHeight", nullptr};
 const char* const kPageLengths[] = {"width", "height", nullptr};
+// An object's lengths that its validation takes from 0 up only.
+const char* const kObjectLengthsFromZero[] = {"left",        "top",          "width", "height",
+                                              "insideWidth", "insideHeight", nullptr};
 
 bool listed(const char* const* names, const std::string& name)
 {
@@ -240,6 +244,26 @@ bool inkColour(const std::string& text)
     }
 }
 
+// A list of words as a message lists them: "a, b, c".
+std::string wordList(const char* const* words)
+{
+    std::string text;
+    for (; *words; ++words)
+        text += (text.empty() ? "" : ", ") + std::string(*words);
+    return text;
+}
+
+// A value written as a number in exponent form ("1e30"): a length takes
+// none, and its unit reader would take the exponent for a unit.
+bool exponentForm(const std::string& text)
+{
+    const std::string trimmed = Poco::trim(text);
+    char* end = nullptr;
+    std::strtod(trimmed.c_str(), &end);
+    return !trimmed.empty() && end == trimmed.c_str() + trimmed.size() &&
+           trimmed.find_first_of("eE") != std::string::npos;
+}
+
 class TCollector : public Poco::XML::DefaultHandler {
 public:
     TCollector(std::vector<TUnreadElement>& found, std::vector<TTicketMistake>& mistakes)
@@ -264,8 +288,12 @@ public:
             ++parent.inks;
             inkRead(name, attributes);
         }
-        if (parent.level == TLevel::kSources)
+        if (parent.level == TLevel::kSources) {
             sourceRead(name, attributes);
+            sourceUrlRead(attributes);
+        }
+        if (parent.level == TLevel::kSource && same(name, NRipSource::kDataElement))
+            _fileless.erase(_openSource); // an inline document is its file
         if (parent.level == TLevel::kOutput && same(name, "InkSet")) {
             watch = TWatch::kInkSet;
             _inkSetChannels = valueOf(attributes, "NumChannels");
@@ -273,6 +301,9 @@ public:
         } else if (parent.level == TLevel::kOutput &&
                    (same(name, "ResolutionX") || same(name, "ResolutionY"))) {
             watch = TWatch::kResolution;
+        } else if (parent.level == TLevel::kOutput &&
+                   (same(name, "OutputFileName") || same(name, "OutputFormat") || same(name, "Space"))) {
+            watch = TWatch::kWord;
         }
         TLevel level = TLevel::kUnchecked;
         switch (readsChild(parent.level, name)) {
@@ -297,19 +328,26 @@ public:
         }
         if (level == TLevel::kObject) {
             objectRead(name, attributes);
-            if (same(parent.name, "Objects"))
+            if (same(parent.name, "Objects")) {
                 placementRead(name, attributes);
+                belowZeroRead(name, attributes);
+            }
         } else if (level == TLevel::kPage)
             pageRead(name, attributes);
+        else if (level == TLevel::kLayout)
+            layoutRead(name, attributes);
         _open.push_back({level, name, {}, watch, 0});
     }
 
     void characters(const Poco::XML::XMLChar ch[], int start, int length) override
     {
-        // Only a resolution's text is kept, and only up to a length that
-        // tells a number.
-        if (!_open.empty() && _open.back().watch == TWatch::kResolution && _text.size() < 64)
-            _text.append(ch + start, size_t(std::min(length, 64)));
+        // Only a watched value's text is kept, and only up to a length that
+        // tells what it is (a number, a word, a name with a folder).
+        if (_open.empty() || _open.back().watch == TWatch::kNone || _open.back().watch == TWatch::kInkSet)
+            return;
+        const size_t cap = _open.back().watch == TWatch::kResolution ? 64 : 4096;
+        if (_text.size() < cap)
+            _text.append(ch + start, std::min(size_t(length), cap));
     }
 
     void endElement(const Poco::XML::XMLString&, const Poco::XML::XMLString&,
@@ -329,6 +367,15 @@ public:
                         " is no resolution; the largest resolution of the sources is used (72 "
                         "without one)",
                     false);
+        if (frame.watch == TWatch::kWord)
+            outputValueRead(frame.name, _text);
+        if (frame.watch == TWatch::kInkSet && frame.inks == 0 && !variable(_inkSetChannels) &&
+            !Poco::trim(_inkSetChannels).empty() &&
+            (!leadingNumber(_inkSetChannels, number) || number < 0 || number != std::floor(number)))
+            mistake(_inkSetLine,
+                    "InkSet NumChannels " + _inkSetChannels +
+                        " is no count of inks; NumChannels is a whole number, the count of the inks it lists",
+                    true);
         if (frame.watch == TWatch::kInkSet && frame.inks > 0 && !_inkSetChannels.empty() &&
             !variable(_inkSetChannels) && (!leadingNumber(_inkSetChannels, number) || number != frame.inks))
             mistake(_inkSetLine,
@@ -346,11 +393,23 @@ public:
                         "the Object " + use.object + " names the source " + use.source +
                             " (SourceID), which is no Source of the ticket",
                         true);
+        // A source without a file, placed by an object, would leave the
+        // object out and print the page as if it were whole.
+        std::set<std::string> told;
+        for (const TSourceUse& use : _uses) {
+            const auto fileless = _fileless.find(use.source);
+            if (fileless != _fileless.end() && told.insert(use.source).second)
+                mistake(fileless->second.line,
+                        "the Source " + use.source + " names no file (" + fileless->second.url +
+                            "), yet the Object " + use.object + " on line " + std::to_string(use.line) +
+                            " places it; a Source's URL names the file it shows",
+                        true);
+        }
     }
 
 private:
     // What an open element's end or children are looked at for.
-    enum class TWatch { kNone, kInkSet, kResolution };
+    enum class TWatch { kNone, kInkSet, kResolution, kWord };
 
     struct TFrame {
         TLevel level;
@@ -362,6 +421,11 @@ private:
 
     struct TSourceUse {
         std::string object, source;
+        int line;
+    };
+
+    struct TFileless {
+        std::string url; // as a message shows it: 'URL ""' or 'no URL'
         int line;
     };
 
@@ -384,17 +448,33 @@ private:
     }
 
     // A length whose unit is none the engine knows ("260abc"), refused as
-    // its validation would refuse it, with the line.
+    // its validation would refuse it, with the line; so is an empty one,
+    // which would read as 0, and one in exponent form ("1e30").
     void lengthsRead(const std::string& name, const Poco::XML::Attributes& attributes,
                      const char* const* lengths)
     {
+        const std::string element = name + " " + valueOf(attributes, "Id");
         for (int i = 0; i < attributes.getLength(); ++i) {
+            const std::string& attribute = attributes.getQName(i);
             const std::string& value = attributes.getValue(i);
-            if (listed(lengths, attributes.getQName(i)) && !variable(value) && !Poco::trim(value).empty() &&
-                NUnitConvert::seeUnits(value) == -2)
+            if (!listed(lengths, attribute) || variable(value))
+                continue;
+            const std::string trimmed = Poco::trim(value);
+            if (trimmed.empty())
+                mistake(
+                    line(),
+                    element + ": " + attribute + " \"" + value +
+                        "\" is no length; a length is a number, with or without a unit (\"60\", \"210mm\")",
+                    true);
+            else if (exponentForm(trimmed))
                 mistake(line(),
-                        "Invalid units: " +
-                            NRipValidator::InvalidUnitsText(name + " " + attributes.getQName(i), value),
+                        element + ": " + attribute + " " + trimmed +
+                            " is out of range: a length is written in digits, without an exponent, with or "
+                            "without a unit (\"60\", \"210mm\")",
+                        true);
+            else if (NUnitConvert::seeUnits(value) == -2)
+                mistake(line(),
+                        "Invalid units: " + NRipValidator::InvalidUnitsText(name + " " + attribute, value),
                         true);
         }
     }
@@ -433,6 +513,28 @@ private:
                             " is beyond the page's " + side + " " + Poco::trim(_pageSize[side]) +
                             "; it is not drawn",
                         false);
+        }
+    }
+
+    // A length of an object placed on its page that its validation takes
+    // from 0 up only, below 0: refused with its line, which the validation
+    // does not know. A left or top that the page's automatic position may
+    // move is left to the validation.
+    void belowZeroRead(const std::string& name, const Poco::XML::Attributes& attributes)
+    {
+        const bool moved = !Poco::trim(valueOf(attributes, "autoPositionMask")).empty();
+        for (int i = 0; i < attributes.getLength(); ++i) {
+            const std::string& attribute = attributes.getQName(i);
+            const std::string trimmed = Poco::trim(attributes.getValue(i));
+            double number = 0;
+            if (listed(kObjectLengthsFromZero, attribute) && !variable(trimmed) &&
+                !(moved && (same(attribute, "left") || same(attribute, "top"))) &&
+                NUnitConvert::seeUnits(trimmed) != -2 && !exponentForm(trimmed) &&
+                leadingNumber(trimmed, number) && number < 0)
+                mistake(line(),
+                        name + " " + valueOf(attributes, "Id") + ": " + attribute + " " + trimmed +
+                            " is out of range; an " + name + "'s " + attribute + " must be at least 0",
+                        true);
         }
     }
 
@@ -481,6 +583,78 @@ private:
             }
     }
 
+    // A Source that names no file: no URL, or a blank one, and no provider
+    // (an inline "Data" child, read later, is a file too).
+    void sourceUrlRead(const Poco::XML::Attributes& attributes)
+    {
+        _openSource = Poco::trim(valueOf(attributes, "Id"));
+        bool hasUrl = false;
+        std::string url;
+        for (int i = 0; i < attributes.getLength(); ++i)
+            if (same(attributes.getQName(i), "URL")) {
+                hasUrl = true;
+                url = attributes.getValue(i);
+            }
+        if (Poco::trim(url).empty() && valueOf(attributes, "Provider").empty() &&
+            !_fileless.count(_openSource))
+            _fileless[_openSource] = {hasUrl ? "URL \"" + url + "\"" : "no URL", line()};
+    }
+
+    // The Layout's resolution, which every page without its own takes: one
+    // of 0 or below leaves no page to compose.
+    void layoutRead(const std::string& name, const Poco::XML::Attributes& attributes)
+    {
+        for (int i = 0; i < attributes.getLength(); ++i) {
+            const std::string& attribute = attributes.getQName(i);
+            const std::string value = Poco::trim(attributes.getValue(i));
+            double number = 0;
+            if ((same(attribute, "ResolutionX") || same(attribute, "ResolutionY")) && !value.empty() &&
+                !variable(value) && (!leadingNumber(value, number) || number <= 0))
+                mistake(line(),
+                        name + " " + attribute + " " + value +
+                            " is no resolution; a resolution is a number above 0",
+                        true);
+        }
+    }
+
+    // The Output's values that name a file or a word of a list.
+    void outputValueRead(const std::string& name, const std::string& text)
+    {
+        if (variable(text))
+            return;
+        const std::string trimmed = Poco::trim(text);
+        if (same(name, "OutputFileName")) {
+            if (trimmed.empty())
+                mistake(line(),
+                        "Output OutputFileName is empty; name the output file, or leave OutputFileName out "
+                        "to name it after the ticket",
+                        true);
+            else if (text.find('/') != std::string::npos)
+                mistake(
+                    line(),
+                    "Output OutputFileName " + text +
+                        " names a folder; OutputFileName is the file's name only, and OutputPath its folder",
+                    true);
+            return;
+        }
+        // A word of a list (a space, a format) is taken in any case; what
+        // lies around it is shown, quoted, since the list's reader takes none.
+        const bool format = same(name, "OutputFormat");
+        const char* const* words = format ? NRipOutput::kFormatWords : NRipOutput::kSpaceWords;
+        if (trimmed.empty() || NRipValidator::ListedWord(text, words) >= 0)
+            return;
+        if (NRipValidator::ListedWord(trimmed, words) >= 0)
+            mistake(line(),
+                    "Output " + name + " \"" + text + "\" has blanks around the word " + trimmed +
+                        "; write the word alone (" + wordList(words) + ")",
+                    true);
+        else if (format && trimmed[0] == '.' && NRipValidator::ListedWord(trimmed.substr(1), words) >= 0)
+            mistake(line(),
+                    "Output OutputFormat " + trimmed + " is written with its dot; name the format alone (" +
+                        trimmed.substr(1) + ")",
+                    true);
+    }
+
     void inkRead(const std::string& name, const Poco::XML::Attributes& attributes)
     {
         for (int i = 0; i < attributes.getLength(); ++i)
@@ -504,6 +678,8 @@ private:
     std::map<std::string, std::string> _pageSize;
     double _pageWidth = 0, _pageHeight = 0; // in points; 0 when not known
     std::vector<TSourceUse> _uses;
+    std::map<std::string, TFileless> _fileless; // the Sources that name no file, by Id
+    std::string _openSource;                    // the Id of the Source being read
 };
 
 } // namespace

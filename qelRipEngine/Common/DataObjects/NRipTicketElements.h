@@ -32,8 +32,17 @@
 //     whose SourceID names no Source of the ticket, a
 //     second Source of one Id, a Page of width or height 0 or below (unless
 //     its size is computed, autoResizeMethod "auto"), an Output InkSet whose
-//     NumChannels (when given) differs from the inks it lists, an Ink whose RGB is not
-//     one to four numbers from 0 to 255;
+//     NumChannels (when given) differs from the inks it lists, or that lists
+//     none and is no count (below 0), an Ink whose RGB is not one to four
+//     numbers from 0 to 255, a Source that names no file (no URL or a blank
+//     one, no provider, no Data) that an Object places, an empty length, one
+//     in exponent form ("1e30"), an Object's left, top, width, height,
+//     insideWidth or insideHeight below 0 (of a page's Objects; not a left
+//     or top its autoPositionMask moves), a Layout ResolutionX or
+//     ResolutionY of 0 or below, an empty Output OutputFileName or one that
+//     holds a folder, an OutputFormat written with its dot (".tif"), a Space
+//     or OutputFormat with blanks around its word (the words of the lists
+//     compare without case, NRipValidator::ListedWord);
 //   warned: an Output ResolutionX or ResolutionY of 0, for which the job
 //     takes the largest resolution of its sources (72 without one); an
 //     Object of a page's Objects whose left or top lies beyond the page's

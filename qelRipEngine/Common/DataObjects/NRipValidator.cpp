@@ -9,6 +9,8 @@
 #include <Poco/NumberParser.h>
 #include <Poco/String.h>
 
+#include <cfloat>
+#include <charconv>
 #include <cstdio>
 
 NIMPLEMENT_DYNAMIC(NRipValidator, NBaseObject)
@@ -90,9 +92,24 @@ std::string rangeText(int32_t minimum, int32_t maximum)
     return std::to_string(minimum) + ", " + std::to_string(maximum);
 }
 
+// A real as a reader writes it: the shortest text that reads back as it,
+// in any locale ("0", "100", "99999999.99").
+std::string realText(double value)
+{
+    char text[64];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, value);
+    return error == std::errc() ? std::string(text, end) : numbers("%g", value, 0);
+}
+
+// A real range in words: an open end (the largest real) is not listed.
 std::string rangeText(double minimum, double maximum)
 {
-    return numbers("%E, %E", minimum, maximum);
+    const bool low = minimum > -DBL_MAX, high = maximum < DBL_MAX;
+    if (low && high)
+        return "from " + realText(minimum) + " to " + realText(maximum);
+    if (low)
+        return "at least " + realText(minimum);
+    return high ? "at most " + realText(maximum) : "any number";
 }
 
 // One listed number as reports list it: reals with two decimals.
@@ -200,6 +217,14 @@ std::string NRipValidator::InvalidUnitsText(const std::string& place, const std:
     return place + ": " + value +
            " [pixels, px, point, points, pt, millimeter, mm, centimeter, cm, meter, m, inch, in, pica, pc, "
            "repeat, rep, r, rp, %]";
+}
+
+int NRipValidator::ListedWord(const std::string& text, const char* const* words)
+{
+    for (int i = 0; words && words[i]; ++i)
+        if (NString(text, NString::kEncodingUTF8).CompareNoCase(words[i], NString::kEncodingUTF8) == 0)
+            return i;
+    return -1;
 }
 
 std::string NRipValidator::Place() const

@@ -68,6 +68,10 @@ public:
     // "<place>: <value> [<the unit names>]", what an "Invalid units" report
     // says of a number whose unit is none.
     static std::string InvalidUnitsText(const std::string& place, const std::string& value);
+    // The one rule for a ticket's words of a list (a space, a format): the
+    // word of `words` (null-ended) that `text` is, its case aside; -1 for
+    // none. Blanks around a word are no part of any: " RGB " is none.
+    static int ListedWord(const std::string& text, const char* const* words);
     const std::string& Key() const { return _key; }
     const std::string& Attribute() const { return _attribute; }
     int32_t Flags() const { return _flags; }

@@ -249,6 +249,132 @@ TEST(NRipTicketElements, AValueThatCannotMeanWhatItSaysIsFoundWithItsLine)
     EXPECT_EQ(TicketMistakeText({12, "what is wrong", true}), "line 12: what is wrong");
 }
 
+// What would print a blank page, or a file of another name than the ticket
+// means, while the job ends as if whole: refused with its line.
+TEST(NRipTicketElements, AValueThatLeavesABlankPageOrAnotherFileIsRefusedWithItsLine)
+{
+    const qeltest::TempDir dir;
+    const auto ticket = [](const std::string& sources, const std::string& output, const std::string& page,
+                           const std::string& object, const std::string& layout = "") {
+        return "<Job>\n<Sources>" + sources + "</Sources>\n<Output>" + output + "</Output>\n<Layout" +
+               layout + ">\n<Page " + page + "><Objects>\n<Object " + object +
+               "/>\n</Objects></Page></Layout></Job>";
+    };
+    const std::string source = "<Source Id=\"1\" URL=\"a.tif\"/>";
+    const std::string page = "Id=\"1\" width=\"100\" height=\"50\"";
+    const std::string object = "Id=\"7\" SourceID=\"1\"";
+    const std::string length =
+        "is no length; a length is a number, with or without a unit (\"60\", \"210mm\")";
+    const std::string spaces =
+        "sRGB, RGB, CMY, CMYK, LAB, GRAY, MULTICHANNEL, HSB, HSV, HSL, XYZ, LCH, NCHA5, NCHA6, NCHA7, NCHA8";
+    const std::string formats = "tif, tiff, jpg, jpeg, png, psd, psb, v, vips, ppm";
+    const struct {
+        const char* what;
+        std::string ticket;
+        std::vector<std::tuple<int, std::string, bool>> found;
+    } cases[] = {
+        {"a placed source of an empty URL",
+         ticket("<Source Id=\"1\" URL=\"\"/>", "", page, object),
+         {{2,
+           "the Source 1 names no file (URL \"\"), yet the Object 7 on line 6 places it; a Source's URL "
+           "names "
+           "the file it shows",
+           true}}},
+        {"a placed source of blanks and no URL, each told once",
+         ticket("<Source Id=\"1\" URL=\" \"/><Source Id=\"2\"/>", "", page,
+                object + "/><Object Id=\"8\" SourceID=\"1\"/><Object Id=\"9\" SourceID=\"2\""),
+         {{2,
+           "the Source 1 names no file (URL \" \"), yet the Object 7 on line 6 places it; a Source's URL "
+           "names "
+           "the file it shows",
+           true},
+          {2,
+           "the Source 2 names no file (no URL), yet the Object 9 on line 6 places it; a Source's URL names "
+           "the "
+           "file it shows",
+           true}}},
+        {"a source of inline data, one of a provider, one no object places",
+         ticket("<Source Id=\"1\" URL=\"\"><Data><X/></Data></Source><Source Id=\"2\" Provider=\"p\"/>"
+                "<Source Id=\"3\" URL=\"\"/>",
+                "", page, object + "/><Object Id=\"8\" SourceID=\"2\""),
+         {}},
+        {"an empty page width",
+         ticket(source, "", "Id=\"1\" width=\"\" height=\"50\"", object),
+         {{5, "Page 1: width \"\" " + length, true}}},
+        {"an empty object width",
+         ticket(source, "", page, object + " width=\" \""),
+         {{6, "Object 7: width \" \" " + length, true}}},
+        {"a length in exponent form",
+         ticket(source, "", page, object + " width=\"1e30\""),
+         {{6,
+           "Object 7: width 1e30 is out of range: a length is written in digits, without an exponent, with "
+           "or "
+           "without a unit (\"60\", \"210mm\")",
+           true}}},
+        {"an object left below 0",
+         ticket(source, "", page, object + " left=\"-30\" insideLeft=\"-5\""),
+         {{6, "Object 7: left -30 is out of range; an Object's left must be at least 0", true}}},
+        {"a left below 0 that the page's automatic position moves",
+         ticket(source, "", page, object + " left=\"-30\" autoPositionMask=\"left\" height=\"-1mm\""),
+         {{6, "Object 7: height -1mm is out of range; an Object's height must be at least 0", true}}},
+        {"a layout resolution of 0 and below",
+         ticket(source, "", page, object, " ResolutionX=\"0\" ResolutionY=\"-5\""),
+         {{4, "Layout ResolutionX 0 is no resolution; a resolution is a number above 0", true},
+          {4, "Layout ResolutionY -5 is no resolution; a resolution is a number above 0", true}}},
+        {"a layout resolution of a variable", ticket(source, "", page, object, " ResolutionX=\"${r}\""), {}},
+        {"a count of inks below 0, no ink listed",
+         ticket(source, "<InkSet NumChannels=\"-1\"/>", page, object),
+         {{3,
+           "InkSet NumChannels -1 is no count of inks; NumChannels is a whole number, the count of the inks "
+           "it "
+           "lists",
+           true}}},
+        {"an empty output name",
+         ticket(source, "<OutputFileName></OutputFileName>", page, object),
+         {{3,
+           "Output OutputFileName is empty; name the output file, or leave OutputFileName out to name it "
+           "after "
+           "the ticket",
+           true}}},
+        {"an output name with a folder",
+         ticket(source, "<OutputFileName>sub/name</OutputFileName>", page, object),
+         {{3,
+           "Output OutputFileName sub/name names a folder; OutputFileName is the file's name only, and "
+           "OutputPath its folder",
+           true}}},
+        {"a format with its dot",
+         ticket(source, "<OutputFormat>.tif</OutputFormat>", page, object),
+         {{3, "Output OutputFormat .tif is written with its dot; name the format alone (tif)", true}}},
+        {"a format with blanks",
+         ticket(source, "<OutputFormat> tif</OutputFormat>", page, object),
+         {{3,
+           "Output OutputFormat \" tif\" has blanks around the word tif; write the word alone (" + formats +
+               ")",
+           true}}},
+        {"a space with blanks",
+         ticket(source, "<Space> RGB </Space>", page, object),
+         {{3, "Output Space \" RGB \" has blanks around the word RGB; write the word alone (" + spaces + ")",
+           true}}},
+        {"words of the lists in any case",
+         ticket(source,
+                "<OutputFormat>Png</OutputFormat><Space>rgb</Space><OutputFileName>n</OutputFileName>", page,
+                object),
+         {}},
+        {"another format is the writers' to judge",
+         ticket(source, "<OutputFormat>xyz</OutputFormat>", page, object),
+         {}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::tuple<int, std::string, bool>> found;
+        for (const TTicketMistake& m :
+             ReadTicketElements(dir.write("blank-" + std::to_string(++n) + ".xml", c.ticket)).mistakes)
+            found.emplace_back(m.line, m.text, m.refused);
+        EXPECT_EQ(found, c.found);
+    }
+}
+
 TEST(NRipTicketElements, AFileThatNoLongerParsesIsCheckedUpToWhereItStops)
 {
     const qeltest::TempDir dir;
