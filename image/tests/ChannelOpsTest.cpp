@@ -212,7 +212,7 @@ TEST(ChannelNames, WritesTheNamesOfTheExtraChannels)
     ASSERT_EQ(blocks.size(), 2u);
     EXPECT_EQ(blocks[0].first, 1005);
     EXPECT_EQ(blocks[1].first, 1006);
-    EXPECT_EQ(blocks[1].second, std::string("\x06Spot 1\0", 8));
+    EXPECT_EQ(blocks[1].second, std::string("\x06Spot 1", 7));
     // The input keeps its own blob.
     EXPECT_EQ(blocksOf(rgb).size(), 3u);
 }
