@@ -295,7 +295,8 @@ bool choosePath(TiffReadState& s, int photometric, int bits, int samples)
         } else if (bits == 16) {
             if (!integerSamples(s, "greyscale", true, &isSigned))
                 return false;
-            c.mask16 = uint16_t((photometric == PHOTOMETRIC_MINISWHITE ? 65535 : 0) ^ (isSigned ? 0x8000 : 0));
+            c.mask16 =
+                uint16_t((photometric == PHOTOMETRIC_MINISWHITE ? 65535 : 0) ^ (isSigned ? 0x8000 : 0));
             setPath(s, samples, VIPS_FORMAT_USHORT, VIPS_INTERPRETATION_GREY16, greyscale16_line, 1);
         } else if (bits == 32) {
             if (!sampleFormatFloat(s, "greyscale") || !Equals(s.tiff, TIFFTAG_SAMPLESPERPIXEL, 1))
@@ -1098,8 +1099,8 @@ unsigned stripRuns(const TiffReadState& s, uint32_t strips, bool direct)
     runs = std::min<uint64_t>(runs, kParallelStrips);
     if (!direct)
         runs = std::min<uint64_t>(
-            runs, std::max<uint64_t>(1, kMaxParallelBytes / std::max<uint64_t>(1, s.stripSize *
-                                                                                       uint64_t(s.samples))));
+            runs, std::max<uint64_t>(1, kMaxParallelBytes /
+                                            std::max<uint64_t>(1, s.stripSize * uint64_t(s.samples))));
     return unsigned(runs);
 }
 
@@ -1162,7 +1163,8 @@ bool prepareStrips(TiffReadState& s, VipsImage* raw)
         return false;
     }
     s.lineWise = !s.planar && stripBytes > kMaxStripBuffer;
-    s.inPlace = !s.planar && convertsInPlace(s) && s.scanlineSize == uint64_t(s.pixelBytes) * uint64_t(s.width);
+    s.inPlace =
+        !s.planar && convertsInPlace(s) && s.scanlineSize == uint64_t(s.pixelBytes) * uint64_t(s.width);
     // Read as stored only where libtiff would hand over the stored bytes: no
     // compression, no bit reversal, no byte swapping of wide samples.
     int fillOrder = FILLORDER_MSB2LSB;
@@ -1243,12 +1245,13 @@ int tileGenerate(VipsRegion* region, void*, void* a, void*, gboolean*)
             }
             if (!grow(s, reader->tile, s.tileSize * planes) ||
                 !grow(s, reader->row, uint64_t(s.twidth) * uint64_t(s.pixelBytes)) ||
-                (s.planar && !grow(s, reader->scan, (uint64_t(s.twidth) * uint64_t(s.samples) * uint64_t(s.bits) + 7) / 8)))
+                (s.planar && !grow(s, reader->scan,
+                                   (uint64_t(s.twidth) * uint64_t(s.samples) * uint64_t(s.bits) + 7) / 8)))
                 return -1;
             for (size_t p = 0; p < planes; ++p) {
-                const uint32_t at = s.planar ? TIFFComputeTile(reader->tiff, uint32_t(tx), uint32_t(ty), 0,
-                                                               uint16_t(p))
-                                             : index;
+                const uint32_t at =
+                    s.planar ? TIFFComputeTile(reader->tiff, uint32_t(tx), uint32_t(ty), 0, uint16_t(p))
+                             : index;
                 if (TIFFReadEncodedTile(reader->tiff, at, reader->tile.data() + p * s.tileSize,
                                         tmsize_t(s.tileSize)) < 0) {
                     failRead(s, "read error");

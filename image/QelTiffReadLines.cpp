@@ -146,7 +146,8 @@ void lowbit_line(uint8_t* out, uint8_t* in, int n, const LineClient& c)
 
 namespace {
 
-template <class Sample, class Divide> void unpremultiply(uint8_t* in, int n, const LineClient& c, Divide divide)
+template <class Sample, class Divide>
+void unpremultiply(uint8_t* in, int n, const LineClient& c, Divide divide)
 {
     const size_t pixel = size_t(c.samples) * sizeof(Sample);
     const size_t alpha = size_t(c.alphaSample);

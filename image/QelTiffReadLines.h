@@ -34,7 +34,7 @@ struct LineClient {
     int inverted;       // samples a pixel that the separated paths invert
     int sampleBytes;    // of the copy path
     Palette palette;
-    int bits;           // bits a sample in the file, of the packed-levels path
+    int bits; // bits a sample in the file, of the packed-levels path
     // Premultiplied (associated) alpha: the sample that holds it, the
     // samples before it having been multiplied by it; 0 when none.
     int alphaSample;

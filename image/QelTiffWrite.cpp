@@ -322,7 +322,9 @@ bool compressionFits(const TiffWriteState& s)
 {
     const VipsImage* im = s.im;
     const int samples = im->Coding == VIPS_CODING_LABQ ? im->Bands - 1 : im->Bands;
-    const int bits = s.bpc ? s.bpc : im->Coding == VIPS_CODING_LABQ ? 8 : int(vips_format_sizeof(im->BandFmt) * 8);
+    const int bits = s.bpc                            ? s.bpc
+                     : im->Coding == VIPS_CODING_LABQ ? 8
+                                                      : int(vips_format_sizeof(im->BandFmt) * 8);
     bool fits = true;
     const char* takes = "";
     if (s.compression == COMPRESSION_CCITTFAX4) {
@@ -333,9 +335,10 @@ bool compressionFits(const TiffWriteState& s)
         takes = "8-bit pages of at most four channels only";
     }
     if (!fits)
-        vips_error(kDomain, "the %s compression cannot write a %s page of %d channel%s at %d bit%s (it takes %s)",
-                   compressionName(s.compression), spaceName(im).c_str(), samples, samples == 1 ? "" : "s", bits,
-                   bits == 1 ? "" : "s", takes);
+        vips_error(kDomain,
+                   "the %s compression cannot write a %s page of %d channel%s at %d bit%s (it takes %s)",
+                   compressionName(s.compression), spaceName(im).c_str(), samples, samples == 1 ? "" : "s",
+                   bits, bits == 1 ? "" : "s", takes);
     return fits;
 }
 

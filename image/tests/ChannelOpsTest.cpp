@@ -40,8 +40,8 @@ TEST(Bpc, ChangesDepthsAndClips)
     std::vector<uint16_t> all(65536);
     for (size_t v = 0; v < all.size(); ++v)
         all[v] = uint16_t(v);
-    const std::vector<uint8_t> eight =
-        SamplesOf<uint8_t>(ImageOf<uint16_t>(all, 256, 64, 4, F::FMTUSHORT, VIPS_INTERPRETATION_CMYK).qelBpc(8));
+    const std::vector<uint8_t> eight = SamplesOf<uint8_t>(
+        ImageOf<uint16_t>(all, 256, 64, 4, F::FMTUSHORT, VIPS_INTERPRETATION_CMYK).qelBpc(8));
     ASSERT_EQ(eight.size(), all.size());
     for (size_t v = 0; v < all.size(); ++v)
         ASSERT_EQ(eight[v], uint8_t((v * 65281 + 8388608) >> 24)) << v;

@@ -48,7 +48,7 @@ int largestDifference(const Bytes& a, const Bytes& b)
 }
 
 // A colourful picture of 37 x 23 pixels, as ImageMagick draws it.
-const std::vector<std::string> kPicture = {"-size", "37x23", "gradient:#102030-#F0A050", "-swirl", "120",
+const std::vector<std::string> kPicture = {"-size",  "37x23", "gradient:#102030-#F0A050", "-swirl", "120",
                                            "-depth", "8"};
 
 std::vector<std::string> with(std::vector<std::string> a, const std::vector<std::string>& b)
@@ -67,19 +67,27 @@ TEST(TiffPeer, PlanarFilesReadAsImageMagickReadsThem)
         const char* name;
         std::vector<std::string> options;
         std::vector<std::string> copy; // tiffcp's options making the file planar, if any
-        const char* raw; // ImageMagick's raw form of the samples
-        bool inks;       // engine samples are 255 minus the ink
+        const char* raw;               // ImageMagick's raw form of the samples
+        bool inks;                     // engine samples are 255 minus the ink
         int depth;
     } cases[] = {
         {"RGB strips", {"-interlace", "plane"}, {}, "rgb:-", false, 8},
         {"RGB strips, LZW", {"-interlace", "plane", "-compress", "lzw"}, {}, "rgb:-", false, 8},
         {"RGB 16 bits", {"-depth", "16", "-interlace", "plane"}, {}, "rgb:-", false, 16},
         // ImageMagick writes CMYK contiguous only.
-        {"CMYK strips, deflate", {"-colorspace", "cmyk"}, {"-p", "separate", "-c", "zip", "-r", "3"}, "cmyk:-", true,
+        {"CMYK strips, deflate",
+         {"-colorspace", "cmyk"},
+         {"-p", "separate", "-c", "zip", "-r", "3"},
+         "cmyk:-",
+         true,
          8},
         {"RGB tiles", {}, {"-p", "separate", "-t", "-w", "16", "-l", "16"}, "rgb:-", false, 8},
-        {"CMYK tiles, LZW", {"-colorspace", "cmyk"}, {"-p", "separate", "-c", "lzw", "-t", "-w", "16", "-l", "16"},
-         "cmyk:-", true, 8},
+        {"CMYK tiles, LZW",
+         {"-colorspace", "cmyk"},
+         {"-p", "separate", "-c", "lzw", "-t", "-w", "16", "-l", "16"},
+         "cmyk:-",
+         true,
+         8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -87,7 +95,8 @@ TEST(TiffPeer, PlanarFilesReadAsImageMagickReadsThem)
         convert(with(with(kPicture, c.options), {path}));
         if (!c.copy.empty()) {
             const std::string planar = dir / "copied.tif";
-            const qeltest::ProgramRun copy = qeltest::RunProgram(with(with({tiffcp}, c.copy), {path, planar}));
+            const qeltest::ProgramRun copy =
+                qeltest::RunProgram(with(with({tiffcp}, c.copy), {path, planar}));
             ASSERT_TRUE(copy.ok()) << copy.err;
             path = planar;
         }
@@ -98,7 +107,8 @@ TEST(TiffPeer, PlanarFilesReadAsImageMagickReadsThem)
         if (c.inks)
             for (uint8_t& v : ours)
                 v = uint8_t(255 - v);
-        EXPECT_EQ(ours, bytesOfText(convert({path, "-depth", std::to_string(c.depth), "-endian", "LSB", c.raw})));
+        EXPECT_EQ(ours,
+                  bytesOfText(convert({path, "-depth", std::to_string(c.depth), "-endian", "LSB", c.raw})));
         g_object_unref(image);
     }
 }
@@ -127,7 +137,8 @@ TEST(TiffPeer, PremultipliedAlphaIsDividedOutAsImageMagickDoes)
 
     // The pixel: (128, 20, 45) premultiplied at 128 is (255, 40, 90).
     const std::string one = dir / "one.tif";
-    convert({"-size", "1x1", "xc:rgba(255,40,90,0.50196)", "-depth", "8", "-define", "tiff:alpha=associated", one});
+    convert({"-size", "1x1", "xc:rgba(255,40,90,0.50196)", "-depth", "8", "-define", "tiff:alpha=associated",
+             one});
     VipsImage* pixel = read(one);
     ASSERT_NE(pixel, nullptr) << imagetest::TakeVipsError();
     EXPECT_LE(largestDifference(pixelsOf(pixel), {255, 40, 90, 128}), 1);
@@ -148,11 +159,14 @@ TEST(TiffPeer, OurAlphaIsStraightToImageMagick)
     map[2] = 1;
     vips_image_set_blob_copy(image, "photoshop-channel-map", map, sizeof map);
     const std::string path = dir / "ours.tif";
-    ASSERT_EQ(qelvips__tiff_write(image, path.c_str(), 0, 75, 1, 0, 72, 72, 128, 128, 0, 0, 1, 0, 0, nullptr, -1), 0)
+    ASSERT_EQ(
+        qelvips__tiff_write(image, path.c_str(), 0, 75, 1, 0, 72, 72, 128, 128, 0, 0, 1, 0, 0, nullptr, -1),
+        0)
         << imagetest::TakeVipsError();
     g_object_unref(image);
     // Flattened on white as the page composites it: 255, 147, 172.
-    const Bytes flat = bytesOfText(convert({path, "-background", "white", "-flatten", "-depth", "8", "rgb:-"}));
+    const Bytes flat =
+        bytesOfText(convert({path, "-background", "white", "-flatten", "-depth", "8", "rgb:-"}));
     EXPECT_LE(largestDifference(flat, {255, 147, 172}), 1);
     // And our reader gives the samples back as they were.
     VipsImage* back = read(path);
@@ -214,8 +228,8 @@ TEST(TiffPeer, PackedLevelsOfOursReadBackHereAndInImageMagick)
             ASSERT_EQ(vips_copy(raw, &image, "interpretation", space.interpretation, nullptr), 0);
             g_object_unref(raw);
             const std::string path = dir / "levels.tif";
-            ASSERT_EQ(qelvips__tiff_write(image, path.c_str(), 5, 75, 1, 0, 72, 72, 128, 128, 0, bits, 1, 0, 0,
-                                          nullptr, -1),
+            ASSERT_EQ(qelvips__tiff_write(image, path.c_str(), 5, 75, 1, 0, 72, 72, 128, 128, 0, bits, 1, 0,
+                                          0, nullptr, -1),
                       0)
                 << imagetest::TakeVipsError();
             g_object_unref(image);
@@ -227,7 +241,7 @@ TEST(TiffPeer, PackedLevelsOfOursReadBackHereAndInImageMagick)
             ASSERT_NE(back, nullptr) << imagetest::TakeVipsError();
             EXPECT_EQ(back->Bands, bands);
             EXPECT_EQ(back->Type, space.interpretation == VIPS_INTERPRETATION_sRGB ? VIPS_INTERPRETATION_RGB
-                                                                                  : space.interpretation);
+                                                                                   : space.interpretation);
             EXPECT_EQ(pixelsOf(back), expected);
             g_object_unref(back);
             if (!space.raw)

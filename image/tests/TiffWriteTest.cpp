@@ -604,8 +604,8 @@ TEST(TiffWrite, EveryCompressionWritesAPictureOrIsRefused)
                 SCOPED_TRACE(std::string(p.name) + ", " + names[compression] + (tile ? ", tiled" : ""));
                 const std::string path = dir / "c.tif";
                 std::filesystem::remove(path);
-                const int result = qelvips__tiff_write(image, path.c_str(), compression, 75, 1, tile, 72, 72, 16,
-                                                       16, 0, p.bpc, 1, 0, 0, nullptr, -1);
+                const int result = qelvips__tiff_write(image, path.c_str(), compression, 75, 1, tile, 72, 72,
+                                                       16, 16, 0, p.bpc, 1, 0, 0, nullptr, -1);
                 const int samples = p.bands;
                 const int bits = p.bpc ? p.bpc : int(vips_format_sizeof(p.format) * 8);
                 const bool bilevel = bits == 1 && samples == 1;
@@ -615,7 +615,8 @@ TEST(TiffWrite, EveryCompressionWritesAPictureOrIsRefused)
                     EXPECT_EQ(result, -1);
                     const std::string message = imagetest::TakeVipsError();
                     EXPECT_NE(message.find(names[compression]), std::string::npos) << message;
-                    EXPECT_NE(message.find(" at " + std::to_string(bits) + " bit"), std::string::npos) << message;
+                    EXPECT_NE(message.find(" at " + std::to_string(bits) + " bit"), std::string::npos)
+                        << message;
                     EXPECT_FALSE(std::filesystem::exists(path));
                     continue;
                 }

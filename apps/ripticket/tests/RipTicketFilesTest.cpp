@@ -531,13 +531,22 @@ TEST_F(RipTicketFiles, EveryPlateOfAMultichannelPageIsNamed)
         std::string inkSet;
         std::vector<std::string> names;
     };
-    const std::string six = "<InkSet NumChannels=\"6\"><Ink ShortName=\"Cyan\" RGB=\"0,160,230\"/>"
-                            "<Ink ShortName=\"Magenta\" RGB=\"230,0,126\"/><Ink ShortName=\"Yellow\" "
-                            "RGB=\"255,230,0\"/><Ink ShortName=\"Black\" RGB=\"30,30,30\"/><Ink ShortName=\"Gold\" "
-                            "RGB=\"212,175,55\"/><Ink RGB=\"255,36,0\"/></InkSet>";
+    const std::string six =
+        "<InkSet NumChannels=\"6\"><Ink ShortName=\"Cyan\" RGB=\"0,160,230\"/>"
+        "<Ink ShortName=\"Magenta\" RGB=\"230,0,126\"/><Ink ShortName=\"Yellow\" "
+        "RGB=\"255,230,0\"/><Ink ShortName=\"Black\" RGB=\"30,30,30\"/><Ink ShortName=\"Gold\" "
+        "RGB=\"212,175,55\"/><Ink RGB=\"255,36,0\"/></InkSet>";
     const TRow rows[] = {
-        {"six inks, one unnamed", "MULTICHANNEL", 6, six, {"Cyan", "Magenta", "Yellow", "Black", "Gold", "Alpha 1"}},
-        {"six plates, no ink set", "NCHA6", 6, "", {"Alpha 1", "Alpha 2", "Alpha 3", "Alpha 4", "Alpha 5", "Alpha 6"}},
+        {"six inks, one unnamed",
+         "MULTICHANNEL",
+         6,
+         six,
+         {"Cyan", "Magenta", "Yellow", "Black", "Gold", "Alpha 1"}},
+        {"six plates, no ink set",
+         "NCHA6",
+         6,
+         "",
+         {"Alpha 1", "Alpha 2", "Alpha 3", "Alpha 4", "Alpha 5", "Alpha 6"}},
         {"eight plates, no ink set",
          "NCHA8",
          8,
@@ -550,7 +559,8 @@ TEST_F(RipTicketFiles, EveryPlateOfAMultichannelPageIsNamed)
         for (size_t i = 0; i < pixels.size(); ++i)
             pixels[i] = uint8_t(i * 13);
         ASSERT_TRUE(WriteTiff(dir.path() / "plates.tif", kWidth, kHeight, row.plates, pixels));
-        const std::string ticket = dir.write("job.xml", PageTicket("plates.tif", row.space, "tif", row.inkSet));
+        const std::string ticket =
+            dir.write("job.xml", PageTicket("plates.tif", row.space, "tif", row.inkSet));
         const fs::path output = Out() / "page.tif";
         const qeltest::ProgramRun run = RunTicket({ticket, "-o", output.string()}, Root());
         ASSERT_TRUE(run.ok()) << run.err;
@@ -595,9 +605,10 @@ TEST_F(RipTicketFiles, SixteenBitSourcesAreRoundedOnEightBitPages)
             }
         const std::string raw = dir.write("samples.raw", samples);
         const fs::path source = dir.path() / "sixteen.tif";
-        const qeltest::ProgramRun made = qeltest::RunProgram(
-            {convert, "-size", std::to_string(kWidth) + "x" + std::to_string(kHeight), "-depth", "16", "-endian",
-             "LSB", std::string(row.raw) + ":" + raw, "-density", "72", "-units", "PixelsPerInch", source.string()});
+        const qeltest::ProgramRun made =
+            qeltest::RunProgram({convert, "-size", std::to_string(kWidth) + "x" + std::to_string(kHeight),
+                                 "-depth", "16", "-endian", "LSB", std::string(row.raw) + ":" + raw,
+                                 "-density", "72", "-units", "PixelsPerInch", source.string()});
         ASSERT_TRUE(made.ok()) << made.err;
         const std::string ticket = dir.write(
             "job.xml", PageTicket("sixteen.tif", row.space, "tif", "<BitsPerComponent>8</BitsPerComponent>"));

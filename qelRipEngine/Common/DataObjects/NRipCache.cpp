@@ -132,7 +132,8 @@ QelVImage* imageOf(NRObject* object)
 void openOrRaise(NRImage& image, const NPath& path)
 {
     if (!image.GetImage(nullptr))
-        throw QelFileCannotOpenException(path.Data(kUTF8) + (image.LoadError().empty() ? "" : ": " + image.LoadError()),
+        throw QelFileCannotOpenException(path.Data(kUTF8) +
+                                             (image.LoadError().empty() ? "" : ": " + image.LoadError()),
                                          QelFileCannotOpenException::eCode);
 }
 

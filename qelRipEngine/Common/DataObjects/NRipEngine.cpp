@@ -362,8 +362,8 @@ QelVImage NRipEngine::_doPrepareCanvas(int page)
         // plate.
         // (A LabQ-coded page's four bytes are its three channels.)
         const int plates = image->image()->Coding == VIPS_CODING_LABQ ? 3 : image->Bands();
-        for (int i = qelvips::ColourChannelsOf(VipsInterpretation(image->image()->Type)), alpha = 1; i < plates;
-             ++i)
+        for (int i = qelvips::ColourChannelsOf(VipsInterpretation(image->image()->Type)), alpha = 1;
+             i < plates; ++i)
             if (texts[size_t(i)].empty())
                 texts[size_t(i)] = "Alpha " + std::to_string(alpha++);
         std::vector<char*> pointers;
