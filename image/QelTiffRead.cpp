@@ -26,6 +26,7 @@
 #include "QelTiff.h"
 
 #include "NThreadPool.h"
+#include "QelDescriptorName.h"
 #include "QelPipeline.h"
 #include "QelPsdLib.h"
 #include "QelReadGuard.h"
@@ -183,7 +184,8 @@ TIFF* openHandle(const std::string& filename, int page)
     InstallHandlers();
     TIFF* tiff = TIFFOpen(filename.c_str(), "rm");
     if (!tiff) {
-        vips_error(kDomain, "unable to open \"%s\" for input", filename.c_str());
+        vips_error(kDomain, "unable to open \"%s\" for input",
+                   qelfolders::NameOfDescriptorPath(filename).c_str());
         return nullptr;
     }
     // libtiff refuses a directory chain that loops back on itself.
@@ -756,7 +758,8 @@ TIFF* openShared(TiffReadState& s, SharedFile* file)
     TIFF* tiff = TIFFClientOpen(s.filename.c_str(), "rm", file, sharedRead, sharedWrite, sharedSeek,
                                 sharedClose, sharedSize, sharedMap, sharedUnmap);
     if (!tiff) {
-        vips_error(kDomain, "unable to open \"%s\" for input", s.filename.c_str());
+        vips_error(kDomain, "unable to open \"%s\" for input",
+                   qelfolders::NameOfDescriptorPath(s.filename).c_str());
         return nullptr;
     }
     for (int i = 0; i < s.page; ++i)
@@ -840,7 +843,7 @@ bool striplesInsideFile(TiffReadState& s, uint32_t count)
 {
     struct stat st {};
     if (fstat(TIFFFileno(s.tiff), &st) != 0) {
-        vips_error(kDomain, "unable to read \"%s\"", s.filename.c_str());
+        vips_error(kDomain, "unable to read \"%s\"", qelfolders::NameOfDescriptorPath(s.filename).c_str());
         return false;
     }
     const uint64_t size = uint64_t(st.st_size);
@@ -848,7 +851,8 @@ bool striplesInsideFile(TiffReadState& s, uint32_t count)
         const uint64_t bytes = TIFFGetStrileByteCount(s.tiff, i);
         const uint64_t offset = TIFFGetStrileOffset(s.tiff, i);
         if (bytes > 0 && (offset > size || bytes > size - offset)) {
-            vips_error(kDomain, "image data beyond the end of the file in \"%s\"", s.filename.c_str());
+            vips_error(kDomain, "image data beyond the end of the file in \"%s\"",
+                       qelfolders::NameOfDescriptorPath(s.filename).c_str());
             return false;
         }
     }
@@ -1158,7 +1162,8 @@ bool prepareStrips(TiffReadState& s, VipsImage* raw)
     const uint64_t stripBytes = std::min(s.stripSize, uint64_t(s.rowsPerStrip) * s.scanlineSize);
     if (s.planar && stripBytes * planes > kMaxStripBuffer) {
         vips_error(kDomain, "planar strips of %llu bytes in \"%s\" are too large to read (at most %llu)",
-                   static_cast<unsigned long long>(stripBytes * planes), s.filename.c_str(),
+                   static_cast<unsigned long long>(stripBytes * planes),
+                   qelfolders::NameOfDescriptorPath(s.filename).c_str(),
                    static_cast<unsigned long long>(kMaxStripBuffer));
         return false;
     }

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -622,4 +623,50 @@ TEST_F(RipTicketFiles, SixteenBitSourcesAreRoundedOnEightBitPages)
         for (size_t b = 0; b < row.expected.size(); ++b)
             EXPECT_EQ(uint8_t(read.out[b]), row.expected[b]) << "band " << b;
     }
+}
+
+// A TIFF whose strip runs past the end of the file (ImageMagick's, its
+// strip's byte count grown) fails the job with a message naming the file as
+// the ticket does, never the descriptor it was read through.
+TEST_F(RipTicketFiles, ATruncatedTiffIsNamedInItsMessage)
+{
+    const std::string convert = qeltest::FindProgram("convert");
+    QEL_REQUIRE_PEER(!convert.empty(), "ImageMagick's convert");
+    const fs::path source = dir.path() / "cut.tif";
+    const qeltest::ProgramRun made = qeltest::RunProgram(
+        {convert, "-size", std::to_string(kWidth) + "x" + std::to_string(kHeight), "gradient:red-blue",
+         "-depth", "8", "-compress", "lzw", "-define", "tiff:rows-per-strip=" + std::to_string(kHeight),
+         "-endian", "LSB", source.string()});
+    ASSERT_TRUE(made.ok()) << made.err;
+    std::string bytes;
+    {
+        std::ifstream in(source, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    auto u32 = [&](size_t at) {
+        return uint32_t(uint8_t(bytes[at])) | uint32_t(uint8_t(bytes[at + 1])) << 8 |
+               uint32_t(uint8_t(bytes[at + 2])) << 16 | uint32_t(uint8_t(bytes[at + 3])) << 24;
+    };
+    const size_t ifd = u32(4);
+    const size_t entries = uint8_t(bytes[ifd]) | uint8_t(bytes[ifd + 1]) << 8;
+    bool patched = false;
+    for (size_t e = 0; e < entries; ++e) {
+        const size_t at = ifd + 2 + e * 12;
+        if ((uint8_t(bytes[at]) | uint8_t(bytes[at + 1]) << 8) == TIFFTAG_STRIPBYTECOUNTS &&
+            u32(at + 4) == 1) {
+            bytes[at + 2] = 4; // LONG
+            bytes[at + 3] = 0;
+            const char grown[4] = {'\xFF', '\xFF', '\xFF', 0};
+            bytes.replace(at + 8, 4, grown, 4);
+            patched = true;
+        }
+    }
+    ASSERT_TRUE(patched);
+    dir.write("cut.tif", bytes);
+    const std::string ticket = dir.write("job.xml", PageTicket("cut.tif", "RGB", "tif"));
+    const qeltest::ProgramRun run = RunTicket({ticket, "-o", (Out() / "page.tif").string()}, Root());
+    EXPECT_NE(run.exitStatus, 0);
+    EXPECT_NE(run.err.find("image data beyond the end of the file"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(source.string()), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("/proc/self/fd"), std::string::npos) << run.err;
 }
