@@ -99,8 +99,8 @@ extern "C" int qel_channelnames(VipsImage* in, VipsImage* out, char** names, int
             list.insert(list.end(), name, name + length);
             named = named || length > 0;
         }
-        if (list.size() % 2)
-            list.push_back(0);
+        // The block's size is the names' own: the resource functions pad the
+        // block, and a pad byte counted in the size reads as one more name.
     }
     std::vector<uint8_t> entries;
     if (withDisplay) {

@@ -3,6 +3,8 @@
 
 #include "QelTiff.h"
 
+#include "QelDescriptorName.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -37,7 +39,9 @@ void qelvips__thandler_error(const char* module, const char* format, va_list ap)
 {
     char text[1024];
     std::vsnprintf(text, sizeof text, format, ap);
-    vips_error(module ? module : "tiff", "%s", text);
+    // A file read through its descriptor is named as the user named it.
+    const std::string module_ = qelfolders::WithFileNames(module ? module : "tiff");
+    vips_error(module_.c_str(), "%s", qelfolders::WithFileNames(text).c_str());
 }
 
 void qelvips__thandler_warning(const char*, const char*, va_list) {}

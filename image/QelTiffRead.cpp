@@ -26,6 +26,7 @@
 #include "QelTiff.h"
 
 #include "NThreadPool.h"
+#include "QelDescriptorName.h"
 #include "QelPipeline.h"
 #include "QelPsdLib.h"
 #include "QelReadGuard.h"
@@ -86,7 +87,7 @@ struct SharedFile {
 struct Reader {
     TIFF* tiff = nullptr;
     std::unique_ptr<SharedFile> file; // null for the header's own handle
-    std::vector<uint8_t> strip;       // one decoded strip
+    std::vector<uint8_t> strip;       // one decoded strip (of every plane)
     std::vector<uint8_t> scan;        // one input line, for line-wise strips
     std::vector<uint8_t> line;        // one converted line, for partial-width areas
     std::vector<uint8_t> tile;        // one decoded tile
@@ -130,6 +131,10 @@ struct TiffReadState {
     int colour = 0;
     int bits = 0;
     bool alpha = false;
+    // Planar files keep each sample in a plane of strips or tiles of its
+    // own: `samples` planes, read together and interleaved line by line.
+    bool planar = false;
+    int samples = 0;
 
     size_t pixelBytes = 0;  // one output pixel
     uint64_t inputLine = 0; // bytes of one input line of `width` pixels
@@ -179,7 +184,8 @@ TIFF* openHandle(const std::string& filename, int page)
     InstallHandlers();
     TIFF* tiff = TIFFOpen(filename.c_str(), "rm");
     if (!tiff) {
-        vips_error(kDomain, "unable to open \"%s\" for input", filename.c_str());
+        vips_error(kDomain, "unable to open \"%s\" for input",
+                   qelfolders::NameOfDescriptorPath(filename).c_str());
         return nullptr;
     }
     // libtiff refuses a directory chain that loops back on itself.
@@ -248,17 +254,35 @@ void setPath(TiffReadState& s, int bands, VipsBandFormat format, VipsInterpretat
     s.copy = convert == memcpy_line;
 }
 
+// Integer samples must be unsigned (or left undefined, as unsigned), but for
+// grey, whose signed samples are offset into the unsigned range: a sample
+// read as unsigned would turn -500 into 65036.
+bool integerSamples(TiffReadState& s, const char* kind, bool signedTaken, bool* isSigned)
+{
+    int format = SAMPLEFORMAT_UINT;
+    if (!Get16(s.tiff, TIFFTAG_SAMPLEFORMAT, &format))
+        return false;
+    *isSigned = format == SAMPLEFORMAT_INT;
+    if (format == SAMPLEFORMAT_UINT || format == SAMPLEFORMAT_VOID || (*isSigned && signedTaken))
+        return true;
+    vips_error(kDomain, "unsupported sample format %d for %s image", format, kind);
+    return false;
+}
+
 // Chooses the pixel path of the directory; false with the refusal's message.
 bool choosePath(TiffReadState& s, int photometric, int bits, int samples)
 {
     LineClient& c = s.client;
     c.samples = samples;
     c.photometric = photometric;
+    c.bits = bits;
+    bool isSigned = false;
     switch (photometric) {
     case PHOTOMETRIC_MINISWHITE:
     case PHOTOMETRIC_MINISBLACK:
         if (bits == 1 || bits == 2 || bits == 4) {
-            if (!Equals(s.tiff, TIFFTAG_SAMPLESPERPIXEL, 1))
+            if (!Equals(s.tiff, TIFFTAG_SAMPLESPERPIXEL, 1) ||
+                !integerSamples(s, "greyscale", false, &isSigned))
                 return false;
             setPath(s, 1, VIPS_FORMAT_UCHAR, VIPS_INTERPRETATION_B_W,
                     bits == 1   ? onebit_line
@@ -266,10 +290,15 @@ bool choosePath(TiffReadState& s, int photometric, int bits, int samples)
                                 : fourbit_line,
                     1);
         } else if (bits == 8) {
-            c.mask8 = photometric == PHOTOMETRIC_MINISWHITE ? 255 : 0;
+            if (!integerSamples(s, "greyscale", true, &isSigned))
+                return false;
+            c.mask8 = uint8_t((photometric == PHOTOMETRIC_MINISWHITE ? 255 : 0) ^ (isSigned ? 0x80 : 0));
             setPath(s, samples, VIPS_FORMAT_UCHAR, VIPS_INTERPRETATION_B_W, greyscale8_line, 1);
         } else if (bits == 16) {
-            c.mask16 = photometric == PHOTOMETRIC_MINISWHITE ? 65535 : 0;
+            if (!integerSamples(s, "greyscale", true, &isSigned))
+                return false;
+            c.mask16 =
+                uint16_t((photometric == PHOTOMETRIC_MINISWHITE ? 65535 : 0) ^ (isSigned ? 0x8000 : 0));
             setPath(s, samples, VIPS_FORMAT_USHORT, VIPS_INTERPRETATION_GREY16, greyscale16_line, 1);
         } else if (bits == 32) {
             if (!sampleFormatFloat(s, "greyscale") || !Equals(s.tiff, TIFFTAG_SAMPLESPERPIXEL, 1))
@@ -281,7 +310,13 @@ bool choosePath(TiffReadState& s, int photometric, int bits, int samples)
         }
         return true;
     case PHOTOMETRIC_RGB:
-        if (bits == 8)
+        if ((bits == 1 || bits == 2 || bits == 4 || bits == 8 || bits == 16) &&
+            !integerSamples(s, "rgb", false, &isSigned))
+            return false;
+        if (bits == 1 || bits == 2 || bits == 4) {
+            c.inverted = 0;
+            setPath(s, samples, VIPS_FORMAT_UCHAR, VIPS_INTERPRETATION_RGB, lowbit_line, 3);
+        } else if (bits == 8)
             setPath(s, samples, VIPS_FORMAT_UCHAR, VIPS_INTERPRETATION_RGB, memcpy_line, 3);
         else if (bits == 16)
             setPath(s, samples, VIPS_FORMAT_USHORT, VIPS_INTERPRETATION_RGB16, memcpy_line, 3);
@@ -318,7 +353,12 @@ bool choosePath(TiffReadState& s, int photometric, int bits, int samples)
         c.inverted = cmyk ? std::min(4, samples) : samples;
         const VipsInterpretation interpretation =
             cmyk ? VIPS_INTERPRETATION_CMYK : VIPS_INTERPRETATION_MULTIBAND;
-        if (bits == 8)
+        if ((bits == 1 || bits == 2 || bits == 4 || bits == 8 || bits == 16) &&
+            !integerSamples(s, "separated", false, &isSigned))
+            return false;
+        if (bits == 1 || bits == 2 || bits == 4)
+            setPath(s, samples, VIPS_FORMAT_UCHAR, interpretation, lowbit_line, 4);
+        else if (bits == 8)
             setPath(s, samples, VIPS_FORMAT_UCHAR, interpretation, cmyk ? cmyk8_line : multiband8_line, 4);
         else if (bits == 16)
             setPath(s, samples, VIPS_FORMAT_USHORT, interpretation, cmyk ? cmyk16_line : multiband16_line, 4);
@@ -387,6 +427,12 @@ bool readResolution(TiffReadState& s)
             vips_image_set_string(s.out, "resolution-unit", "cm");
             break;
         case RESUNIT_NONE:
+            // A resolution without a unit is only the pixels' aspect ratio
+            // (1/1 from many writers): read as a file without resolution.
+            g_log("VIPS", G_LOG_LEVEL_WARNING,
+                  "resolution without a unit in TIFF image \"%s\" -- defaulting to 72 pixel per inch",
+                  s.filename.c_str());
+            x = y = 2.8346457f;
             break;
         default:
             vips_error(kDomain, "%s", "unknown resolution unit");
@@ -526,8 +572,9 @@ bool readHeader(TiffReadState& s)
 {
     TIFF* t = s.tiff;
     uint16_t planar = PLANARCONFIG_CONTIG;
-    if (TIFFGetField(t, TIFFTAG_PLANARCONFIG, &planar) && planar != PLANARCONFIG_CONTIG) {
-        vips_error(kDomain, "required field %d=%d, not %d", int(TIFFTAG_PLANARCONFIG), int(planar), 1);
+    if (TIFFGetField(t, TIFFTAG_PLANARCONFIG, &planar) && planar != PLANARCONFIG_CONTIG &&
+        planar != PLANARCONFIG_SEPARATE) {
+        vips_error(kDomain, "unknown planar configuration %d", int(planar));
         return false;
     }
     int width = 0, height = 0, bits = 0, photometric = 0, samples = 0;
@@ -550,6 +597,13 @@ bool readHeader(TiffReadState& s)
     s.width = width;
     s.height = height;
     s.bits = bits;
+    s.samples = samples;
+    // One plane is one sample: a planar file of one sample is contiguous.
+    s.planar = planar == PLANARCONFIG_SEPARATE && samples > 1;
+    if (s.planar && photometric == PHOTOMETRIC_YCBCR) {
+        vips_error(kDomain, "%s", "planar YCbCr images are not supported");
+        return false;
+    }
     if (!readResolution(s) || !choosePath(s, photometric, bits, samples))
         return false;
 
@@ -570,10 +624,23 @@ bool readHeader(TiffReadState& s)
         return false;
     }
 
+    // The first extra sample, premultiplied or not, is the transparency;
+    // premultiplied colour samples are divided by it as they are read.
     uint16_t extraCount = 0;
     uint16_t* extra = nullptr;
-    s.alpha = TIFFGetField(t, TIFFTAG_EXTRASAMPLES, &extraCount, &extra) && extraCount > 0 && extra &&
-              extra[0] == EXTRASAMPLE_ASSOCALPHA;
+    const bool extras = TIFFGetField(t, TIFFTAG_EXTRASAMPLES, &extraCount, &extra) && extraCount > 0 &&
+                        extra && extraCount < samples;
+    s.alpha = extras && (extra[0] == EXTRASAMPLE_ASSOCALPHA || extra[0] == EXTRASAMPLE_UNASSALPHA);
+    if (extras && extra[0] == EXTRASAMPLE_ASSOCALPHA && s.coding == VIPS_CODING_NONE &&
+        photometric != PHOTOMETRIC_CIELAB && photometric != PHOTOMETRIC_PALETTE &&
+        (bits == 8 || bits == 16 || bits == 32)) {
+        s.client.alphaSample = samples - extraCount;
+        s.client.base = s.convert;
+        s.convert = bits == 8    ? unpremultiply8_line
+                    : bits == 16 ? unpremultiply16_line
+                                 : unpremultiplyfloat_line;
+        s.copy = false;
+    }
 
     vips_image_init_fields(s.out, width, height, s.bands, s.format, s.coding, s.interpretation, s.xres,
                            s.yres);
@@ -691,7 +758,8 @@ TIFF* openShared(TiffReadState& s, SharedFile* file)
     TIFF* tiff = TIFFClientOpen(s.filename.c_str(), "rm", file, sharedRead, sharedWrite, sharedSeek,
                                 sharedClose, sharedSize, sharedMap, sharedUnmap);
     if (!tiff) {
-        vips_error(kDomain, "unable to open \"%s\" for input", s.filename.c_str());
+        vips_error(kDomain, "unable to open \"%s\" for input",
+                   qelfolders::NameOfDescriptorPath(s.filename).c_str());
         return nullptr;
     }
     for (int i = 0; i < s.page; ++i)
@@ -775,7 +843,7 @@ bool striplesInsideFile(TiffReadState& s, uint32_t count)
 {
     struct stat st {};
     if (fstat(TIFFFileno(s.tiff), &st) != 0) {
-        vips_error(kDomain, "unable to read \"%s\"", s.filename.c_str());
+        vips_error(kDomain, "unable to read \"%s\"", qelfolders::NameOfDescriptorPath(s.filename).c_str());
         return false;
     }
     const uint64_t size = uint64_t(st.st_size);
@@ -783,7 +851,8 @@ bool striplesInsideFile(TiffReadState& s, uint32_t count)
         const uint64_t bytes = TIFFGetStrileByteCount(s.tiff, i);
         const uint64_t offset = TIFFGetStrileOffset(s.tiff, i);
         if (bytes > 0 && (offset > size || bytes > size - offset)) {
-            vips_error(kDomain, "%s", "image data beyond the end of the file");
+            vips_error(kDomain, "image data beyond the end of the file in \"%s\"",
+                       qelfolders::NameOfDescriptorPath(s.filename).c_str());
             return false;
         }
     }
@@ -804,8 +873,11 @@ bool grow(TiffReadState& s, std::vector<uint8_t>& buffer, uint64_t bytes)
 
 // Converters that read each sample before they write it, one output byte
 // for each input byte.
-bool convertsInPlace(LineConverter convert)
+bool convertsInPlace(const TiffReadState& s)
 {
+    const bool wrapped = s.convert == unpremultiply8_line || s.convert == unpremultiply16_line ||
+                         s.convert == unpremultiplyfloat_line;
+    const LineConverter convert = wrapped ? s.client.base : s.convert;
     return convert == memcpy_line || convert == greyscale8_line || convert == greyscale16_line ||
            convert == multiband8_line || convert == multiband16_line || convert == cmyk8_line ||
            convert == cmyk16_line || convert == labs_line;
@@ -934,10 +1006,51 @@ int readRun(TiffReadState& s, Reader& reader, VipsRegion* region, bool direct)
     return 1;
 }
 
+// The bytes of one line of one plane of a planar file.
+uint64_t planeLine(const TiffReadState& s, uint64_t width)
+{
+    return (width * uint64_t(s.bits) + 7) / 8;
+}
+
+// Strips first to last (exclusive) of a planar file into the area: the
+// strip of each plane, then each line interleaved and converted.
+bool readPlanarStrips(TiffReadState& s, Reader& reader, VipsRegion* region, uint32_t first, uint32_t last)
+{
+    const VipsRect& r = region->valid;
+    const int bottom = VIPS_RECT_BOTTOM(&r);
+    const size_t planes = size_t(s.samples);
+    std::vector<const uint8_t*> lines(planes);
+    if (!grow(s, reader.scan, s.inputLine))
+        return false;
+    for (uint32_t strip = first; strip < last; ++strip) {
+        const int top = int(strip * s.rowsPerStrip);
+        const int count = int(std::min<uint64_t>(s.rowsPerStrip, uint64_t(s.height - top)));
+        const uint64_t bytes = std::min(s.stripSize, uint64_t(count) * s.scanlineSize);
+        if (!grow(s, reader.strip, bytes * planes))
+            return false;
+        for (size_t p = 0; p < planes; ++p)
+            if (!readStrip(s, reader, TIFFComputeStrip(reader.tiff, uint32_t(top), uint16_t(p)),
+                           reader.strip.data() + p * bytes, bytes))
+                return false;
+        const int from = std::max(top, r.top);
+        const int to = std::min(top + count, bottom);
+        for (int y = from; y < to; ++y) {
+            for (size_t p = 0; p < planes; ++p)
+                lines[p] = reader.strip.data() + p * bytes + uint64_t(y - top) * s.scanlineSize;
+            interleave_planes(reader.scan.data(), lines.data(), s.width, s.samples, s.bits);
+            if (!convertInto(s, reader, region, y, reader.scan.data()))
+                return false;
+        }
+    }
+    return true;
+}
+
 // Strips first to last (exclusive) into the area, with one reader.
 bool readStrips(TiffReadState& s, Reader& reader, VipsRegion* region, uint32_t first, uint32_t last,
                 bool direct)
 {
+    if (s.planar)
+        return readPlanarStrips(s, reader, region, first, last);
     const VipsRect& r = region->valid;
     const int bottom = VIPS_RECT_BOTTOM(&r);
     for (uint32_t strip = first; strip < last; ++strip) {
@@ -990,7 +1103,8 @@ unsigned stripRuns(const TiffReadState& s, uint32_t strips, bool direct)
     runs = std::min<uint64_t>(runs, kParallelStrips);
     if (!direct)
         runs = std::min<uint64_t>(
-            runs, std::max<uint64_t>(1, kMaxParallelBytes / std::max<uint64_t>(1, s.stripSize)));
+            runs, std::max<uint64_t>(1, kMaxParallelBytes /
+                                            std::max<uint64_t>(1, s.stripSize * uint64_t(s.samples))));
     return unsigned(runs);
 }
 
@@ -1035,21 +1149,33 @@ bool prepareStrips(TiffReadState& s, VipsImage* raw)
     s.scanlineSize = uint64_t(TIFFScanlineSize64(s.tiff));
     s.stripSize = uint64_t(TIFFStripSize64(s.tiff));
     s.strips = TIFFNumberOfStrips(s.tiff);
-    if (s.rowsPerStrip == 0 || s.scanlineSize < s.inputLine || s.stripSize < s.scanlineSize ||
-        uint64_t(s.strips) * s.rowsPerStrip < uint64_t(s.height)) {
+    // A planar file's lines and strips are those of one plane.
+    const uint64_t line = s.planar ? planeLine(s, uint64_t(s.width)) : s.inputLine;
+    const uint64_t planes = s.planar ? uint64_t(s.samples) : 1;
+    if (s.rowsPerStrip == 0 || s.scanlineSize < line || s.stripSize < s.scanlineSize ||
+        uint64_t(s.strips) * s.rowsPerStrip < uint64_t(s.height) * planes) {
         vips_error(kDomain, "%s", "bad strip layout");
         return false;
     }
     if (!striplesInsideFile(s, s.strips))
         return false;
-    s.lineWise = std::min(s.stripSize, uint64_t(s.rowsPerStrip) * s.scanlineSize) > kMaxStripBuffer;
-    s.inPlace = convertsInPlace(s.convert) && s.scanlineSize == uint64_t(s.pixelBytes) * uint64_t(s.width);
+    const uint64_t stripBytes = std::min(s.stripSize, uint64_t(s.rowsPerStrip) * s.scanlineSize);
+    if (s.planar && stripBytes * planes > kMaxStripBuffer) {
+        vips_error(kDomain, "planar strips of %llu bytes in \"%s\" are too large to read (at most %llu)",
+                   static_cast<unsigned long long>(stripBytes * planes),
+                   qelfolders::NameOfDescriptorPath(s.filename).c_str(),
+                   static_cast<unsigned long long>(kMaxStripBuffer));
+        return false;
+    }
+    s.lineWise = !s.planar && stripBytes > kMaxStripBuffer;
+    s.inPlace =
+        !s.planar && convertsInPlace(s) && s.scanlineSize == uint64_t(s.pixelBytes) * uint64_t(s.width);
     // Read as stored only where libtiff would hand over the stored bytes: no
     // compression, no bit reversal, no byte swapping of wide samples.
     int fillOrder = FILLORDER_MSB2LSB;
     if (!Get16(s.tiff, TIFFTAG_FILLORDER, &fillOrder))
         return false;
-    s.rawRuns = !s.compressed && fillOrder == FILLORDER_MSB2LSB &&
+    s.rawRuns = !s.planar && !s.compressed && fillOrder == FILLORDER_MSB2LSB &&
                 (s.bits <= 8 || !TIFFIsByteSwapped(s.tiff)) && s.rowsPerStrip < kMinCacheRows;
     return qelvips_demand_hint(raw, VIPS_DEMAND_STYLE_THINSTRIP, nullptr) == 0;
 }
@@ -1099,12 +1225,14 @@ int tileGenerate(VipsRegion* region, void*, void* a, void*, gboolean*)
         return -1;
     const VipsRect& r = region->valid;
     const size_t regionLine = size_t(r.width) * s.pixelBytes;
+    const size_t planes = s.planar ? size_t(s.samples) : 1;
+    std::vector<const uint8_t*> lines(planes);
     const int x0 = r.left / s.twidth * s.twidth;
     const int y0 = r.top / s.theight * s.theight;
     for (int ty = y0; ty < VIPS_RECT_BOTTOM(&r); ty += s.theight)
         for (int tx = x0; tx < VIPS_RECT_RIGHT(&r); tx += s.twidth) {
             const uint32_t index = TIFFComputeTile(reader->tiff, uint32_t(tx), uint32_t(ty), 0, 0);
-            const bool whole = s.inPlace && r.left == tx && r.top == ty && r.width == s.twidth &&
+            const bool whole = !s.planar && s.inPlace && r.left == tx && r.top == ty && r.width == s.twidth &&
                                r.height == s.theight && size_t(VIPS_REGION_LSKIP(region)) == regionLine &&
                                s.tileRowSize == regionLine;
             if (whole) {
@@ -1120,18 +1248,32 @@ int tileGenerate(VipsRegion* region, void*, void* a, void*, gboolean*)
                     }
                 continue;
             }
-            if (!grow(s, reader->tile, s.tileSize) ||
-                !grow(s, reader->row, uint64_t(s.twidth) * uint64_t(s.pixelBytes)))
+            if (!grow(s, reader->tile, s.tileSize * planes) ||
+                !grow(s, reader->row, uint64_t(s.twidth) * uint64_t(s.pixelBytes)) ||
+                (s.planar && !grow(s, reader->scan,
+                                   (uint64_t(s.twidth) * uint64_t(s.samples) * uint64_t(s.bits) + 7) / 8)))
                 return -1;
-            if (TIFFReadEncodedTile(reader->tiff, index, reader->tile.data(), tmsize_t(s.tileSize)) < 0) {
-                failRead(s, "read error");
-                return -1;
+            for (size_t p = 0; p < planes; ++p) {
+                const uint32_t at =
+                    s.planar ? TIFFComputeTile(reader->tiff, uint32_t(tx), uint32_t(ty), 0, uint16_t(p))
+                             : index;
+                if (TIFFReadEncodedTile(reader->tiff, at, reader->tile.data() + p * s.tileSize,
+                                        tmsize_t(s.tileSize)) < 0) {
+                    failRead(s, "read error");
+                    return -1;
+                }
             }
             VipsRect tileRect = {tx, ty, s.twidth, s.theight};
             VipsRect hit;
             vips_rect_intersectrect(&tileRect, &r, &hit);
             for (int y = hit.top; y < VIPS_RECT_BOTTOM(&hit); ++y) {
                 uint8_t* input = reader->tile.data() + uint64_t(y - ty) * s.tileRowSize;
+                if (s.planar) {
+                    for (size_t p = 0; p < planes; ++p)
+                        lines[p] = input + p * s.tileSize;
+                    interleave_planes(reader->scan.data(), lines.data(), s.twidth, s.samples, s.bits);
+                    input = reader->scan.data();
+                }
                 s.convert(reader->row.data(), input, s.twidth, s.client);
                 std::memcpy(VIPS_REGION_ADDR(region, hit.left, y),
                             reader->row.data() + size_t(hit.left - tx) * s.pixelBytes,
@@ -1158,16 +1300,18 @@ bool prepareTiles(TiffReadState& s, VipsImage* raw)
     s.tileSize = uint64_t(TIFFTileSize64(s.tiff));
     s.tileRowSize = uint64_t(TIFFTileRowSize64(s.tiff));
     const uint64_t tileInputLine =
-        (uint64_t(uint32_t(tw)) * uint64_t(s.client.samples) * uint64_t(s.bits) + 7) / 8;
+        s.planar ? planeLine(s, uint64_t(uint32_t(tw)))
+                 : (uint64_t(uint32_t(tw)) * uint64_t(s.client.samples) * uint64_t(s.bits) + 7) / 8;
+    const uint64_t planes = s.planar ? uint64_t(s.samples) : 1;
     if (tw < 1 || th < 1 || tw > VIPS_MAX_COORD || th > VIPS_MAX_COORD || s.tileRowSize == 0 ||
-        s.tileSize < s.tileRowSize * uint64_t(th) || s.tileSize > uint64_t(INT32_MAX) ||
+        s.tileSize < s.tileRowSize * uint64_t(th) || s.tileSize * planes > uint64_t(INT32_MAX) ||
         s.tileRowSize < tileInputLine) {
         vips_error(kDomain, "%s", "bad tile layout");
         return false;
     }
     s.twidth = tw;
     s.theight = th;
-    s.inPlace = convertsInPlace(s.convert) && s.tileRowSize == uint64_t(s.pixelBytes) * uint64_t(tw);
+    s.inPlace = convertsInPlace(s) && s.tileRowSize == uint64_t(s.pixelBytes) * uint64_t(tw);
     if (!striplesInsideFile(s, TIFFNumberOfTiles(s.tiff)))
         return false;
     return qelvips_demand_hint(raw, VIPS_DEMAND_STYLE_SMALLTILE, nullptr) == 0;

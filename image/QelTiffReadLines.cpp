@@ -55,13 +55,13 @@ void greyscale8_line(uint8_t* out, uint8_t* in, int n, const LineClient& c)
         out[i] = in[i] ^ c.mask8;
 }
 
-// The mask is 0 or 65535, the same in both bytes: each byte takes it.
+// The mask is 65535 for MinIsWhite, and has its top bit flipped for signed
+// samples (offset by 32768, so -32768 is black and 32767 white).
 void greyscale16_line(uint8_t* out, uint8_t* in, int n, const LineClient& c)
 {
-    const size_t count = size_t(n) * size_t(c.samples) * 2;
-    const uint8_t mask = uint8_t(c.mask16);
+    const size_t count = size_t(n) * size_t(c.samples);
     for (size_t i = 0; i < count; ++i)
-        out[i] = in[i] ^ mask;
+        Store16(out + 2 * i, uint16_t(Load16(in + 2 * i) ^ c.mask16));
 }
 
 void palette_line(uint8_t* out, uint8_t* in, int n, const LineClient& c)
@@ -127,6 +127,91 @@ void cmyk8_line(uint8_t* out, uint8_t* in, int n, const LineClient& c)
 void cmyk16_line(uint8_t* out, uint8_t* in, int n, const LineClient& c)
 {
     multiband16_line(out, in, n, c);
+}
+
+void lowbit_line(uint8_t* out, uint8_t* in, int n, const LineClient& c)
+{
+    const int bits = c.bits;
+    const int top = (1 << bits) - 1;
+    const size_t samples = size_t(c.samples);
+    const size_t inverted = size_t(std::clamp(c.inverted, 0, c.samples));
+    for (size_t x = 0; x < size_t(n); ++x)
+        for (size_t k = 0; k < samples; ++k) {
+            const size_t at = (x * samples + k) * size_t(bits);
+            const int code = (in[at / 8] >> (8 - bits - int(at % 8))) & top;
+            const int value = code * 255 / top;
+            out[x * samples + k] = uint8_t(k < inverted ? 255 - value : value);
+        }
+}
+
+namespace {
+
+template <class Sample, class Divide>
+void unpremultiply(uint8_t* in, int n, const LineClient& c, Divide divide)
+{
+    const size_t pixel = size_t(c.samples) * sizeof(Sample);
+    const size_t alpha = size_t(c.alphaSample);
+    for (size_t x = 0; x < size_t(n); ++x) {
+        uint8_t* p = in + x * pixel;
+        Sample a;
+        std::memcpy(&a, p + alpha * sizeof(Sample), sizeof a);
+        for (size_t k = 0; k < alpha; ++k) {
+            Sample v;
+            std::memcpy(&v, p + k * sizeof(Sample), sizeof v);
+            v = divide(v, a);
+            std::memcpy(p + k * sizeof(Sample), &v, sizeof v);
+        }
+    }
+}
+
+// v / a of an integer sample of full scale `top`, rounded, at most full.
+template <class Sample, uint32_t top> Sample divideInteger(Sample v, Sample a)
+{
+    if (a == 0)
+        return 0;
+    const uint32_t q = (uint32_t(v) * top + a / 2) / a;
+    return Sample(std::min(q, top));
+}
+
+} // namespace
+
+void unpremultiply8_line(uint8_t* out, uint8_t* in, int n, const LineClient& c)
+{
+    unpremultiply<uint8_t>(in, n, c, divideInteger<uint8_t, 255>);
+    c.base(out, in, n, c);
+}
+
+void unpremultiply16_line(uint8_t* out, uint8_t* in, int n, const LineClient& c)
+{
+    unpremultiply<uint16_t>(in, n, c, divideInteger<uint16_t, 65535>);
+    c.base(out, in, n, c);
+}
+
+void unpremultiplyfloat_line(uint8_t* out, uint8_t* in, int n, const LineClient& c)
+{
+    unpremultiply<float>(in, n, c, [](float v, float a) { return a > 0 ? v / a : 0.0f; });
+    c.base(out, in, n, c);
+}
+
+void interleave_planes(uint8_t* out, const uint8_t* const* planes, int n, int samples, int bits)
+{
+    const size_t count = size_t(samples);
+    if (bits % 8 == 0) {
+        const size_t bytes = size_t(bits / 8);
+        for (size_t x = 0; x < size_t(n); ++x)
+            for (size_t k = 0; k < count; ++k)
+                std::memcpy(out + (x * count + k) * bytes, planes[k] + x * bytes, bytes);
+        return;
+    }
+    const int top = (1 << bits) - 1;
+    std::memset(out, 0, (size_t(n) * count * size_t(bits) + 7) / 8);
+    for (size_t x = 0; x < size_t(n); ++x)
+        for (size_t k = 0; k < count; ++k) {
+            const size_t from = x * size_t(bits);
+            const int code = (planes[k][from / 8] >> (8 - bits - int(from % 8))) & top;
+            const size_t to = (x * count + k) * size_t(bits);
+            out[to / 8] = uint8_t(out[to / 8] | (code << (8 - bits - int(to % 8))));
+        }
 }
 
 void labpack_line(uint8_t* out, uint8_t* in, int n, const LineClient& c)

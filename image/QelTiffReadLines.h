@@ -16,6 +16,15 @@ struct Palette {
     bool grey;
 };
 
+struct LineClient;
+
+// The input line is not const: the Lab path turns a and b into offset form
+// in place, and premultiplied samples are divided out in place. The
+// converters that give one output byte for each input byte (copy, grey 8
+// and 16 bits, multiband, CMYK, LabS) may be given the same line as input
+// and output.
+using LineConverter = void (*)(uint8_t* out, uint8_t* in, int n, const LineClient& client);
+
 struct LineClient {
     int samples;        // samples a pixel in the file
     int bands;          // bands a pixel in the image
@@ -25,13 +34,13 @@ struct LineClient {
     int inverted;       // samples a pixel that the separated paths invert
     int sampleBytes;    // of the copy path
     Palette palette;
+    int bits; // bits a sample in the file, of the packed-levels path
+    // Premultiplied (associated) alpha: the sample that holds it, the
+    // samples before it having been multiplied by it; 0 when none.
+    int alphaSample;
+    // The converter the samples go through once the alpha is divided out.
+    LineConverter base;
 };
-
-// The input line is not const: the Lab path turns a and b into offset form
-// in place. The converters that give one output byte for each input byte
-// (copy, grey 8 and 16 bits, multiband, CMYK, LabS) may be given the same
-// line as input and output.
-using LineConverter = void (*)(uint8_t* out, uint8_t* in, int n, const LineClient& client);
 
 void onebit_line(uint8_t* out, uint8_t* in, int n, const LineClient& c);
 void twobit_line(uint8_t* out, uint8_t* in, int n, const LineClient& c);
@@ -43,6 +52,19 @@ void multiband8_line(uint8_t* out, uint8_t* in, int n, const LineClient& c);
 void multiband16_line(uint8_t* out, uint8_t* in, int n, const LineClient& c);
 void cmyk8_line(uint8_t* out, uint8_t* in, int n, const LineClient& c);
 void cmyk16_line(uint8_t* out, uint8_t* in, int n, const LineClient& c);
+// 1, 2 or 4 bits a sample, any number of samples a pixel, most significant
+// first: each code spread over 0..255; the first `inverted` samples (inks)
+// reversed, 255 meaning no ink.
+void lowbit_line(uint8_t* out, uint8_t* in, int n, const LineClient& c);
+// Divides the premultiplied samples before the alpha by it (8, 16-bit or
+// float samples of `sampleBytes` bytes, in place on the input), then the
+// base converter.
+void unpremultiply8_line(uint8_t* out, uint8_t* in, int n, const LineClient& c);
+void unpremultiply16_line(uint8_t* out, uint8_t* in, int n, const LineClient& c);
+void unpremultiplyfloat_line(uint8_t* out, uint8_t* in, int n, const LineClient& c);
+// The samples of `samples` planes of one line each, `bits` bits a sample,
+// interleaved into one line as a contiguous file stores it.
+void interleave_planes(uint8_t* out, const uint8_t* const* planes, int n, int samples, int bits);
 void labpack_line(uint8_t* out, uint8_t* in, int n, const LineClient& c);
 void labs_line(uint8_t* out, uint8_t* in, int n, const LineClient& c);
 void memcpy_line(uint8_t* out, uint8_t* in, int n, const LineClient& c);

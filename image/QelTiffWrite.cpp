@@ -86,7 +86,15 @@ void prepareResources(TiffWriteState& s)
     std::free(blob);
 
     // Ink names: each length-prefixed name of 1006, never read past the
-    // resource, as characters and a zero byte.
+    // resource, as characters and a zero byte. A last zero byte that evens
+    // the resource's size is its pad, not an empty name.
+    if (names.size() % 2 == 0 && !names.empty() && names.back() == 0) {
+        size_t at = 0;
+        while (at < names.size() - 1)
+            at += 1 + size_t(names[at]);
+        if (at == names.size() - 1)
+            names.pop_back();
+    }
     for (size_t at = 0; at < names.size();) {
         const size_t n = names[at];
         const size_t end = std::min(names.size(), at + 1 + n);
@@ -173,8 +181,9 @@ void writeSampleLayout(TiffWriteState& s, TIFF* tif)
     auto extraSamples = [&](int count) {
         std::vector<uint16_t> values(size_t(count), EXTRASAMPLE_UNSPECIFIED);
         // A multichannel image's samples are all inks, none transparency.
+        // The engine's colour samples are never multiplied by the alpha.
         if (mapAlpha(im) && i != VIPS_INTERPRETATION_MULTIBAND)
-            values[0] = EXTRASAMPLE_ASSOCALPHA;
+            values[0] = EXTRASAMPLE_UNASSALPHA;
         TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, uint16_t(count), values.data());
     };
     int samples = bands;
@@ -264,6 +273,89 @@ void qeltiff::WriteHeader(TiffWriteState& s, TIFF* tif, int width, int height)
 
 namespace {
 
+const char* compressionName(int code)
+{
+    switch (code) {
+    case COMPRESSION_JPEG:
+        return "jpeg";
+    case COMPRESSION_CCITTFAX4:
+        return "ccittfax4";
+    case COMPRESSION_ADOBE_DEFLATE:
+        return "deflate";
+    case COMPRESSION_PACKBITS:
+        return "packbits";
+    case COMPRESSION_LZW:
+        return "lzw";
+    default:
+        return "none";
+    }
+}
+
+std::string spaceName(const VipsImage* im)
+{
+    if (im->Coding == VIPS_CODING_LABQ)
+        return "Lab";
+    switch (im->Type) {
+    case VIPS_INTERPRETATION_B_W:
+    case VIPS_INTERPRETATION_GREY16:
+    case VIPS_INTERPRETATION_HISTOGRAM:
+        return "grey";
+    case VIPS_INTERPRETATION_RGB:
+    case VIPS_INTERPRETATION_sRGB:
+    case VIPS_INTERPRETATION_RGB16:
+        return "RGB";
+    case VIPS_INTERPRETATION_LAB:
+    case VIPS_INTERPRETATION_LABS:
+        return "Lab";
+    case VIPS_INTERPRETATION_CMYK:
+        return "CMYK";
+    default:
+        return "multichannel";
+    }
+}
+
+// Whether the codec can encode the samples as written: fax only bilevel
+// single samples, JPEG only 8-bit samples of at most four channels (libjpeg
+// through libtiff). Anything else would be written as empty strips. False
+// with the refusal's message, naming the compression, space and depth.
+bool compressionFits(const TiffWriteState& s)
+{
+    const VipsImage* im = s.im;
+    const int samples = im->Coding == VIPS_CODING_LABQ ? im->Bands - 1 : im->Bands;
+    const int bits = s.bpc                            ? s.bpc
+                     : im->Coding == VIPS_CODING_LABQ ? 8
+                                                      : int(vips_format_sizeof(im->BandFmt) * 8);
+    bool fits = true;
+    const char* takes = "";
+    if (s.compression == COMPRESSION_CCITTFAX4) {
+        fits = bits == 1 && samples == 1;
+        takes = "1-bit grey pages only";
+    } else if (s.compression == COMPRESSION_JPEG) {
+        fits = bits == 8 && samples <= 4 && im->BandFmt != VIPS_FORMAT_FLOAT;
+        takes = "8-bit pages of at most four channels only";
+    }
+    if (!fits)
+        vips_error(kDomain,
+                   "the %s compression cannot write a %s page of %d channel%s at %d bit%s (it takes %s)",
+                   compressionName(s.compression), spaceName(im).c_str(), samples, samples == 1 ? "" : "s",
+                   bits, bits == 1 ? "" : "s", takes);
+    return fits;
+}
+
+// Every strip or tile holds encoded bytes: a codec that refused its samples
+// leaves empty ones behind, which no reader can read.
+bool everyStripWritten(TiffWriteState& s)
+{
+    const uint32_t count = s.tile ? TIFFNumberOfTiles(s.tif) : TIFFNumberOfStrips(s.tif);
+    for (uint32_t i = 0; i < count; ++i)
+        if (TIFFGetStrileByteCount(s.tif, i) == 0) {
+            vips_error(kDomain, "the %s encoder wrote no data for \"%s\"", compressionName(s.compression),
+                       s.filename.c_str());
+            return false;
+        }
+    return true;
+}
+
 // The line packer of the image, chosen once.
 void chooseConverter(TiffWriteState& s)
 {
@@ -305,8 +397,10 @@ int writeStripArea(VipsRegion* region, VipsRect* area, void* a)
         s.convert(s.tbuf.data() + size_t(row) * s.stripLine, p, s.im->Xsize, s.client);
         if (row == kStripRows - 1 || y == height - 1) {
             const tmsize_t bytes = tmsize_t(size_t(row + 1) * s.stripLine);
-            if (TIFFWriteEncodedStrip(s.tif, uint32_t(y / kStripRows), s.tbuf.data(), bytes) < 0)
+            if (TIFFWriteEncodedStrip(s.tif, uint32_t(y / kStripRows), s.tbuf.data(), bytes) < 0) {
+                vips_error(kDomain, "%s", "TIFF write strip failed");
                 return -1;
+            }
         }
     }
     return 0;
@@ -365,10 +459,14 @@ int writeImage(TiffWriteState& s)
     } else if (vips_sink_disc(im, writeStripArea, &s)) {
         return -1;
     }
+    if (!everyStripWritten(s))
+        return -1;
     if (s.pyramid)
         return AssemblePyramid(s);
-    if (!TIFFWriteDirectory(s.tif))
+    if (!TIFFWriteDirectory(s.tif)) {
+        vips_error(kDomain, "unable to write the directory of \"%s\"", s.filename.c_str());
         return -1;
+    }
     return CommitOutput(s, s.tif);
 }
 
@@ -495,6 +593,8 @@ int qelvips__tiff_write(VipsImage* in, const char* filename, int compression, in
         g_log("VIPS", G_LOG_LEVEL_WARNING, "%s", "can't have 1-bit JPEG -- disabling JPEG");
         s.compression = COMPRESSION_NONE;
     }
+    if (!compressionFits(s))
+        return -1;
     if (s.bpc && (!qelvips__tiff_packs_levels(in->Type, in->Bands) || in->Coding != VIPS_CODING_NONE ||
                   f == VIPS_FORMAT_FLOAT)) {
         vips_error(kDomain, "%s",

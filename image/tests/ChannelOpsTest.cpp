@@ -28,13 +28,24 @@ TEST(Bpc, ChangesDepthsAndClips)
     EXPECT_EQ(sixteen.image()->Bbits, 16);
     EXPECT_EQ(SamplesOf<uint16_t>(sixteen), (std::vector<uint16_t>{65535, 0, 32767}));
 
-    // 8-bit 255 becomes 65535; 16-bit RGB keeps its high bytes as RGB.
+    // 8-bit 255 becomes 65535; 16-bit RGB is rounded to 8 bits (v / 257, as
+    // Little CMS rounds), never cut to its high bytes.
     EXPECT_EQ(SamplesOf<uint16_t>(ImageOf<uint8_t>({255, 1}, 2, 1, 1, F::FMTUCHAR).qelBpc(16)),
               (std::vector<uint16_t>{65535, 257}));
     QelVImage rgb16 = ImageOf<uint16_t>({0x1234, 0xFF00, 0x00FF}, 1, 1, 3, F::FMTUSHORT, VIPS_INTERPRETATION_RGB16);
     QelVImage down = rgb16.qelBpc(8);
-    EXPECT_EQ(SamplesOf<uint8_t>(down), (std::vector<uint8_t>{0x12, 0xFF, 0x00}));
+    EXPECT_EQ(SamplesOf<uint8_t>(down), (std::vector<uint8_t>{0x12, 0xFE, 0x01}));
     EXPECT_EQ(down.image()->Type, VIPS_INTERPRETATION_RGB);
+    // Every 16-bit value, in CMYK too: (v x 65281 + 2^23) >> 24.
+    std::vector<uint16_t> all(65536);
+    for (size_t v = 0; v < all.size(); ++v)
+        all[v] = uint16_t(v);
+    const std::vector<uint8_t> eight = SamplesOf<uint8_t>(
+        ImageOf<uint16_t>(all, 256, 64, 4, F::FMTUSHORT, VIPS_INTERPRETATION_CMYK).qelBpc(8));
+    ASSERT_EQ(eight.size(), all.size());
+    for (size_t v = 0; v < all.size(); ++v)
+        ASSERT_EQ(eight[v], uint8_t((v * 65281 + 8388608) >> 24)) << v;
+    EXPECT_EQ(eight[1000], 4);
 }
 
 TEST(Bpc, RefusesDepthsItCannotGive)
@@ -212,7 +223,7 @@ TEST(ChannelNames, WritesTheNamesOfTheExtraChannels)
     ASSERT_EQ(blocks.size(), 2u);
     EXPECT_EQ(blocks[0].first, 1005);
     EXPECT_EQ(blocks[1].first, 1006);
-    EXPECT_EQ(blocks[1].second, std::string("\x06Spot 1\0", 8));
+    EXPECT_EQ(blocks[1].second, std::string("\x06Spot 1", 7));
     // The input keeps its own blob.
     EXPECT_EQ(blocksOf(rgb).size(), 3u);
 }

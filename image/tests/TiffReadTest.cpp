@@ -62,6 +62,31 @@ TEST(TiffRead, PixelPathsGiveTheEngineSamples)
     rgba.extraSamples = {EXTRASAMPLE_ASSOCALPHA};
     Spec rgbx = rgba;
     rgbx.extraSamples = {EXTRASAMPLE_UNSPECIFIED};
+    Spec rgbu = rgba;
+    rgbu.extraSamples = {EXTRASAMPLE_UNASSALPHA};
+    Spec rgba16 = spec(1, 4, 16, PHOTOMETRIC_RGB, bytesOf({32768, 16384, 0, 32768}));
+    rgba16.extraSamples = {EXTRASAMPLE_ASSOCALPHA};
+    // Premultiplied inks at alpha 128: divided, 199, 0, 128 and 255.
+    Spec cmyka = spec(1, 5, 8, PHOTOMETRIC_SEPARATED, {100, 0, 64, 128, 128});
+    cmyka.inkSet = INKSET_CMYK;
+    cmyka.extraSamples = {EXTRASAMPLE_ASSOCALPHA};
+    Spec oneBitCmyk = spec(1, 4, 1, PHOTOMETRIC_SEPARATED, {0b10100000});
+    oneBitCmyk.inkSet = INKSET_CMYK;
+    Spec fourBitInks = spec(1, 6, 4, PHOTOMETRIC_SEPARATED, {0x01, 0xF7, 0x00});
+    fourBitInks.inkSet = INKSET_MULTIINK;
+    auto signedBytes = [](std::initializer_list<int16_t> values) {
+        Bytes b;
+        for (int16_t v : values) {
+            const uint16_t u = uint16_t(v);
+            b.push_back(uint8_t(u));
+            b.push_back(uint8_t(u >> 8));
+        }
+        return b;
+    };
+    Spec signed16 = spec(5, 1, 16, PHOTOMETRIC_MINISBLACK, signedBytes({-500, 0, 500, -32768, 32767}));
+    signed16.sampleFormat = SAMPLEFORMAT_INT;
+    Spec signed8 = spec(3, 1, 8, PHOTOMETRIC_MINISBLACK, {0x80, 0x00, 0x7F});
+    signed8.sampleFormat = SAMPLEFORMAT_INT;
     Spec grey16 = spec(2, 1, 16, PHOTOMETRIC_MINISWHITE, bytesOf({0, 1000}));
     Spec cmyk16 = spec(1, 4, 16, PHOTOMETRIC_SEPARATED, bytesOf({0, 1, 65535, 300}));
     Spec lab16 = spec(1, 3, 16, PHOTOMETRIC_CIELAB, bytesOf({65535, 256, 65280}));
@@ -91,7 +116,21 @@ TEST(TiffRead, PixelPathsGiveTheEngineSamples)
         {"InkSet 2", inks, 2, VIPS_FORMAT_UCHAR, VIPS_INTERPRETATION_MULTIBAND, {255, 245, 55, 0}, 15, 0},
         {"CMYK 16 bits", cmyk16, 4, VIPS_FORMAT_USHORT, VIPS_INTERPRETATION_CMYK, bytesOf({65535, 65534, 0, 65235}),
          15, 0},
-        {"RGB with associated alpha", rgba, 4, VIPS_FORMAT_UCHAR, VIPS_INTERPRETATION_RGB, {1, 2, 3, 4}, 7, 0},
+        // Premultiplied samples divided by their alpha, rounded.
+        {"RGB with associated alpha", rgba, 4, VIPS_FORMAT_UCHAR, VIPS_INTERPRETATION_RGB, {64, 128, 191, 4}, 7, 0},
+        {"RGB with unassociated alpha", rgbu, 4, VIPS_FORMAT_UCHAR, VIPS_INTERPRETATION_RGB, {1, 2, 3, 4}, 7, 0},
+        {"16-bit RGB with associated alpha", rgba16, 4, VIPS_FORMAT_USHORT, VIPS_INTERPRETATION_RGB16,
+         bytesOf({65535, 32768, 0, 32768}), 7, 0},
+        {"CMYK with associated alpha", cmyka, 5, VIPS_FORMAT_UCHAR, VIPS_INTERPRETATION_CMYK,
+         {56, 255, 127, 0, 128}, 15, 0},
+        {"two bit RGB", spec(2, 3, 2, PHOTOMETRIC_RGB, {0b00011011, 0b11100000}), 3, VIPS_FORMAT_UCHAR,
+         VIPS_INTERPRETATION_RGB, {0, 85, 170, 255, 255, 170}, 7, 0},
+        {"one bit CMYK", oneBitCmyk, 4, VIPS_FORMAT_UCHAR, VIPS_INTERPRETATION_CMYK, {0, 255, 0, 255}, 15, 0},
+        {"four bit inks", fourBitInks, 6, VIPS_FORMAT_UCHAR, VIPS_INTERPRETATION_MULTIBAND,
+         {255, 238, 0, 136, 255, 255}, 15, 3},
+        {"signed 16-bit grey", signed16, 1, VIPS_FORMAT_USHORT, VIPS_INTERPRETATION_GREY16,
+         bytesOf({32268, 32768, 33268, 0, 65535}), 1, 0},
+        {"signed 8-bit grey", signed8, 1, VIPS_FORMAT_UCHAR, VIPS_INTERPRETATION_B_W, {0, 128, 255}, 1, 0},
         {"RGB with an unspecified extra sample", rgbx, 4, VIPS_FORMAT_UCHAR, VIPS_INTERPRETATION_RGB, {1, 2, 3, 4},
          7, 1},
         {"Lab 16 bits", lab16, 3, VIPS_FORMAT_SHORT, VIPS_INTERPRETATION_LABS, bytesOf({32767, 256, 65280}), 7, 0},
@@ -108,7 +147,9 @@ TEST(TiffRead, PixelPathsGiveTheEngineSamples)
         const std::vector<int64_t> map = channelMap(image);
         ASSERT_EQ(map.size(), 22u);
         EXPECT_EQ(map[1], c.colour);
-        EXPECT_EQ(map[2], c.spec.extraSamples == std::vector<uint16_t>{EXTRASAMPLE_ASSOCALPHA} ? 1 : 0);
+        const bool alpha = !c.spec.extraSamples.empty() && (c.spec.extraSamples[0] == EXTRASAMPLE_ASSOCALPHA ||
+                                                            c.spec.extraSamples[0] == EXTRASAMPLE_UNASSALPHA);
+        EXPECT_EQ(map[2], alpha ? 1 : 0);
         EXPECT_EQ(map[6], c.extra);
         g_object_unref(image);
     }
@@ -313,6 +354,15 @@ TEST(TiffRead, ResolutionIsKeptInPixelsPerMillimetre)
     ASSERT_EQ(vips_image_get_string(cm, "resolution-unit", &unit), 0);
     EXPECT_STREQ(unit, "cm");
     g_object_unref(cm);
+
+    // No unit: the values are only the aspect ratio, read at 72 dpi.
+    s.unit = RESUNIT_NONE;
+    s.xres = s.yres = 1;
+    VipsImage* ratio = read(write(dir / "ratio.tif", s));
+    ASSERT_NE(ratio, nullptr);
+    EXPECT_DOUBLE_EQ(ratio->Xres, double(2.8346457f));
+    EXPECT_DOUBLE_EQ(ratio->Yres, double(2.8346457f));
+    g_object_unref(ratio);
 }
 
 // The stored repeat record: 32-bit big-endian fields.
@@ -566,7 +616,9 @@ TEST(TiffRead, DamagedSizesAreCaughtBeforeAnyRead)
     }
     ASSERT_TRUE(patched);
     EXPECT_EQ(read(dir.write("beyond.tif", bytes)), nullptr);
-    EXPECT_NE(imagetest::TakeVipsError().find("image data beyond the end of the file"), std::string::npos);
+    const std::string beyond = imagetest::TakeVipsError();
+    EXPECT_NE(beyond.find("image data beyond the end of the file"), std::string::npos);
+    EXPECT_NE(beyond.find("beyond.tif"), std::string::npos) << beyond;
     vips_error_clear();
 }
 

@@ -166,6 +166,7 @@ inline Bytes bytesOf(const std::vector<uint16_t>& shorts)
 // The tags of the first directory of a file, and its first strip.
 struct Tags {
     uint16_t samples = 0, bits = 0, photometric = 0, inkSet = 0, unit = 0, compression = 0, predictor = 0;
+    uint16_t planar = 0, sampleFormat = 0;
     uint32_t tileWidth = 0, tileHeight = 0, rows = 0, subfile = 99;
     float xres = 0;
     std::vector<uint16_t> extra;
@@ -194,6 +195,8 @@ inline Tags tagsOf(const std::string& path)
     TIFFGetField(tif, TIFFTAG_ROWSPERSTRIP, &t.rows);
     TIFFGetField(tif, TIFFTAG_COMPRESSION, &t.compression);
     TIFFGetField(tif, TIFFTAG_PREDICTOR, &t.predictor);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &t.planar);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLEFORMAT, &t.sampleFormat);
     char* text = nullptr;
     if (TIFFGetField(tif, TIFFTAG_IMAGEDESCRIPTION, &text))
         t.description = text;

@@ -11,6 +11,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <set>
 
@@ -75,7 +76,7 @@ TEST(TiffWrite, SampleLayoutsCarryTheirTags)
         ASSERT_EQ(write(rgba, dir / "rgba.tif"), 0);
         const Tags t = tagsOf(dir / "rgba.tif");
         EXPECT_EQ(t.photometric, PHOTOMETRIC_RGB);
-        EXPECT_EQ(t.extra, std::vector<uint16_t>{uint16_t(alpha ? 1 : 0)});
+        EXPECT_EQ(t.extra, std::vector<uint16_t>{uint16_t(alpha ? EXTRASAMPLE_UNASSALPHA : 0)});
         VipsImage* back = read(dir / "rgba.tif");
         ASSERT_NE(back, nullptr);
         EXPECT_EQ(channelMap(back)[2], alpha ? 1 : 0);
@@ -149,10 +150,10 @@ TEST(TiffWrite, ExtraSamplesCountEverySampleBeyondTheColourChannels)
         {"four inks", 4, VIPS_INTERPRETATION_MULTIBAND, false, {}},
         {"three inks", 3, VIPS_INTERPRETATION_MULTIBAND, false, {}},
         {"grey and a channel", 2, VIPS_INTERPRETATION_B_W, false, {0}},
-        {"grey and transparency", 2, VIPS_INTERPRETATION_B_W, true, {1}},
+        {"grey and transparency", 2, VIPS_INTERPRETATION_B_W, true, {EXTRASAMPLE_UNASSALPHA}},
         {"16-bit grey and two channels", 3, VIPS_INTERPRETATION_GREY16, false, {0, 0}},
         {"CMYK and a channel", 5, VIPS_INTERPRETATION_CMYK, false, {0}},
-        {"RGB and transparency", 4, VIPS_INTERPRETATION_sRGB, true, {1}},
+        {"RGB and transparency", 4, VIPS_INTERPRETATION_sRGB, true, {EXTRASAMPLE_UNASSALPHA}},
     };
     qeltest::TempDir dir;
     for (const Case& c : cases) {
@@ -530,3 +531,122 @@ TEST(TiffWrite, PyramidsHalveEachLayerAndAverageTwoByTwo)
 }
 
 } // namespace
+
+namespace {
+
+struct Page {
+    const char* name;
+    int bands;
+    VipsBandFormat format;
+    VipsInterpretation interpretation;
+    int bpc;
+};
+
+// A page of 40 x 33 pixels of varied samples.
+VipsImage* pageOf(const Page& p)
+{
+    const int width = 40, height = 33;
+    const size_t samples = size_t(width) * height * size_t(p.bands);
+    Bytes bytes(samples * vips_format_sizeof(p.format));
+    for (size_t i = 0; i < samples; ++i) {
+        const unsigned v = unsigned(i * 37 % 256);
+        if (p.format == VIPS_FORMAT_UCHAR)
+            bytes[i] = uint8_t(p.bpc ? v % (1u << p.bpc) : v);
+        else if (p.format == VIPS_FORMAT_USHORT || p.format == VIPS_FORMAT_SHORT) {
+            const uint16_t s = uint16_t(p.format == VIPS_FORMAT_SHORT ? v * 100 : v * 257);
+            std::memcpy(&bytes[2 * i], &s, 2);
+        } else {
+            const float f = float(v) / 255.0f;
+            std::memcpy(&bytes[4 * i], &f, 4);
+        }
+    }
+    return imageOf(bytes, width, height, p.bands, p.format, p.interpretation);
+}
+
+} // namespace
+
+// Every compression the writer accepts by every space and depth it writes:
+// either refused before anything is written, naming the compression, space
+// and depth, or written so that libtiff decodes every strip and tile, none
+// of them empty, and the lossless ones read back to the page.
+TEST(TiffWrite, EveryCompressionWritesAPictureOrIsRefused)
+{
+    const Page pages[] = {
+        {"grey 1 bit", 1, VIPS_FORMAT_UCHAR, VIPS_INTERPRETATION_B_W, 1},
+        {"grey 2 bits", 1, VIPS_FORMAT_UCHAR, VIPS_INTERPRETATION_B_W, 2},
+        {"grey 4 bits", 1, VIPS_FORMAT_UCHAR, VIPS_INTERPRETATION_B_W, 4},
+        {"grey 8 bits", 1, VIPS_FORMAT_UCHAR, VIPS_INTERPRETATION_B_W, 0},
+        {"grey 16 bits", 1, VIPS_FORMAT_USHORT, VIPS_INTERPRETATION_GREY16, 0},
+        {"RGB 1 bit", 3, VIPS_FORMAT_UCHAR, VIPS_INTERPRETATION_sRGB, 1},
+        {"RGB 2 bits", 3, VIPS_FORMAT_UCHAR, VIPS_INTERPRETATION_sRGB, 2},
+        {"RGB 8 bits", 3, VIPS_FORMAT_UCHAR, VIPS_INTERPRETATION_sRGB, 0},
+        {"RGB 16 bits", 3, VIPS_FORMAT_USHORT, VIPS_INTERPRETATION_RGB16, 0},
+        {"RGB float", 3, VIPS_FORMAT_FLOAT, VIPS_INTERPRETATION_sRGB, 0},
+        {"Lab 8 bits", 3, VIPS_FORMAT_UCHAR, VIPS_INTERPRETATION_LAB, 0},
+        {"Lab 16 bits", 3, VIPS_FORMAT_SHORT, VIPS_INTERPRETATION_LABS, 0},
+        {"CMYK 1 bit", 4, VIPS_FORMAT_UCHAR, VIPS_INTERPRETATION_CMYK, 1},
+        {"CMYK 4 bits", 4, VIPS_FORMAT_UCHAR, VIPS_INTERPRETATION_CMYK, 4},
+        {"CMYK 8 bits", 4, VIPS_FORMAT_UCHAR, VIPS_INTERPRETATION_CMYK, 0},
+        {"CMYK 16 bits", 4, VIPS_FORMAT_USHORT, VIPS_INTERPRETATION_CMYK, 0},
+        {"CMYK and two spots 8 bits", 6, VIPS_FORMAT_UCHAR, VIPS_INTERPRETATION_CMYK, 0},
+        {"six plates 2 bits", 6, VIPS_FORMAT_UCHAR, VIPS_INTERPRETATION_MULTIBAND, 2},
+        {"six plates 8 bits", 6, VIPS_FORMAT_UCHAR, VIPS_INTERPRETATION_MULTIBAND, 0},
+        {"six plates 16 bits", 6, VIPS_FORMAT_USHORT, VIPS_INTERPRETATION_MULTIBAND, 0},
+        {"eight plates 8 bits", 8, VIPS_FORMAT_UCHAR, VIPS_INTERPRETATION_MULTIBAND, 0},
+    };
+    const char* names[] = {"none", "jpeg", "deflate", "packbits", "ccittfax4", "lzw"};
+    qeltest::TempDir dir;
+    for (const Page& p : pages) {
+        VipsImage* image = pageOf(p);
+        VipsImage* plain = nullptr;
+        for (int compression = 0; compression < 6; ++compression)
+            for (int tile : {0, 1}) {
+                SCOPED_TRACE(std::string(p.name) + ", " + names[compression] + (tile ? ", tiled" : ""));
+                const std::string path = dir / "c.tif";
+                std::filesystem::remove(path);
+                const int result = qelvips__tiff_write(image, path.c_str(), compression, 75, 1, tile, 72, 72,
+                                                       16, 16, 0, p.bpc, 1, 0, 0, nullptr, -1);
+                const int samples = p.bands;
+                const int bits = p.bpc ? p.bpc : int(vips_format_sizeof(p.format) * 8);
+                const bool bilevel = bits == 1 && samples == 1;
+                const bool refused = (compression == 4 && !bilevel) ||
+                                     (compression == 1 && bits != 1 && (bits != 8 || samples > 4));
+                if (refused) {
+                    EXPECT_EQ(result, -1);
+                    const std::string message = imagetest::TakeVipsError();
+                    EXPECT_NE(message.find(names[compression]), std::string::npos) << message;
+                    EXPECT_NE(message.find(" at " + std::to_string(bits) + " bit"), std::string::npos)
+                        << message;
+                    EXPECT_FALSE(std::filesystem::exists(path));
+                    continue;
+                }
+                ASSERT_EQ(result, 0) << imagetest::TakeVipsError();
+                TIFF* tif = TIFFOpen(path.c_str(), "r");
+                ASSERT_NE(tif, nullptr);
+                const bool tiled = TIFFIsTiled(tif);
+                const uint32_t count = tiled ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
+                const tmsize_t size = tiled ? TIFFTileSize(tif) : TIFFStripSize(tif);
+                Bytes buffer(static_cast<size_t>(size));
+                for (uint32_t i = 0; i < count; ++i) {
+                    EXPECT_GT(TIFFGetStrileByteCount(tif, i), 0u) << i;
+                    const tmsize_t got = tiled ? TIFFReadEncodedTile(tif, i, buffer.data(), size)
+                                               : TIFFReadEncodedStrip(tif, i, buffer.data(), size);
+                    EXPECT_GT(got, 0) << i;
+                }
+                TIFFClose(tif);
+                vips_error_clear();
+                VipsImage* back = read(path);
+                ASSERT_NE(back, nullptr) << imagetest::TakeVipsError();
+                if (compression == 0 && !plain)
+                    plain = back;
+                else {
+                    if (compression != 1)
+                        EXPECT_EQ(pixelsOf(back), pixelsOf(plain));
+                    g_object_unref(back);
+                }
+            }
+        if (plain)
+            g_object_unref(plain);
+        g_object_unref(image);
+    }
+}

@@ -511,7 +511,8 @@ int NCmmTransform::Convert(const void* source, int sourceFormat, void* destinati
 namespace {
 
 // One extra sample from one sample width to another (1, 2 or 4 bytes, the
-// last a float): 8 to 16 bits by 257, 16 to 8 by the high byte.
+// last a float): 8 to 16 bits by 257, 16 to 8 rounded (word / 257, as
+// Little CMS rounds it).
 void copySample(const uint8_t* in, int inBytes, uint8_t* out, int outBytes)
 {
     if (inBytes == outBytes) {
@@ -538,7 +539,7 @@ void copySample(const uint8_t* in, int inBytes, uint8_t* out, int outBytes)
     case 1:
         out[0] =
             inBytes == 2
-                ? static_cast<uint8_t>(word >> 8)
+                ? static_cast<uint8_t>((uint32_t(word) * 65281u + 8388608u) >> 24)
                 : static_cast<uint8_t>(std::lround(
                       std::clamp(static_cast<float>(UCmmFormulas::Defined(value)), 0.0f, 1.0f) * 255.0f));
         break;

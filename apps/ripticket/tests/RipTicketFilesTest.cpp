@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -498,4 +499,157 @@ TEST_F(RipTicketFiles, AContainerWithItsTicketAtTheTopSaysHowToZipIt)
     const qeltest::ProgramRun run = RunTicket({folder.string(), "-o", output.string()}, Root());
     EXPECT_TRUE(run.ok()) << run.err;
     EXPECT_TRUE(fs::is_regular_file(output));
+}
+
+// Every plate of a multichannel page is named in the TIFF's ink names and
+// in its channel-names resource, exactly the page's plates: the inks of its
+// InkSet, or its sources' channel names, a plate without a name "Alpha n";
+// libtiff's tiffinfo reads the same names.
+TEST_F(RipTicketFiles, EveryPlateOfAMultichannelPageIsNamed)
+{
+    const std::string tiffinfo = qeltest::FindProgram("tiffinfo");
+    struct TRow {
+        const char* what;
+        const char* space;
+        int plates;
+        std::string inkSet;
+        std::vector<std::string> names;
+    };
+    const std::string six =
+        "<InkSet NumChannels=\"6\"><Ink ShortName=\"Cyan\" RGB=\"0,160,230\"/>"
+        "<Ink ShortName=\"Magenta\" RGB=\"230,0,126\"/><Ink ShortName=\"Yellow\" "
+        "RGB=\"255,230,0\"/><Ink ShortName=\"Black\" RGB=\"30,30,30\"/><Ink ShortName=\"Gold\" "
+        "RGB=\"212,175,55\"/><Ink RGB=\"255,36,0\"/></InkSet>";
+    const TRow rows[] = {
+        {"six inks, one unnamed",
+         "MULTICHANNEL",
+         6,
+         six,
+         {"Cyan", "Magenta", "Yellow", "Black", "Gold", "Alpha 1"}},
+        {"six plates, no ink set",
+         "NCHA6",
+         6,
+         "",
+         {"Alpha 1", "Alpha 2", "Alpha 3", "Alpha 4", "Alpha 5", "Alpha 6"}},
+        {"eight plates, no ink set",
+         "NCHA8",
+         8,
+         "",
+         {"Alpha 1", "Alpha 2", "Alpha 3", "Alpha 4", "Alpha 5", "Alpha 6", "Alpha 7", "Alpha 8"}},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::vector<uint8_t> pixels(size_t(kWidth * kHeight * row.plates));
+        for (size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = uint8_t(i * 13);
+        ASSERT_TRUE(WriteTiff(dir.path() / "plates.tif", kWidth, kHeight, row.plates, pixels));
+        const std::string ticket =
+            dir.write("job.xml", PageTicket("plates.tif", row.space, "tif", row.inkSet));
+        const fs::path output = Out() / "page.tif";
+        const qeltest::ProgramRun run = RunTicket({ticket, "-o", output.string()}, Root());
+        ASSERT_TRUE(run.ok()) << run.err;
+        const ripticket::TPlates t = ReadPlates(output, {});
+        EXPECT_EQ(t.samples, row.plates);
+        EXPECT_EQ(t.names, row.names);
+        EXPECT_EQ(t.inkNames, row.names);
+        QEL_REQUIRE_PEER(!tiffinfo.empty(), "libtiff's tiffinfo");
+        const qeltest::ProgramRun info = qeltest::RunProgram({tiffinfo, output.string()});
+        std::string joined;
+        for (const std::string& name : row.names)
+            joined += (joined.empty() ? "" : ", ") + name;
+        EXPECT_NE(info.out.find("Ink Names: " + joined + "\n"), std::string::npos) << info.out << info.err;
+    }
+}
+
+// A 16-bit source (ImageMagick's) on an 8-bit page of its own space is
+// rounded to 8 bits (v / 257: 1000 gives 4, 30000 117, 65280 254), as
+// Little CMS and libvips round, never cut to its high byte.
+TEST_F(RipTicketFiles, SixteenBitSourcesAreRoundedOnEightBitPages)
+{
+    const std::string convert = qeltest::FindProgram("convert");
+    QEL_REQUIRE_PEER(!convert.empty(), "ImageMagick's convert");
+    struct TRow {
+        const char* space;
+        const char* raw; // ImageMagick's raw form
+        std::vector<uint16_t> pixel;
+        std::vector<uint8_t> expected;
+    };
+    const TRow rows[] = {
+        {"CMYK", "cmyk", {1000, 0, 30000, 65280}, {4, 0, 117, 254}},
+        {"RGB", "rgb", {1000, 30000, 65280}, {4, 117, 254}},
+        {"GRAY", "gray", {1000}, {4}},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.space);
+        std::string samples;
+        for (int i = 0; i < kWidth * kHeight; ++i)
+            for (uint16_t v : row.pixel) {
+                samples += char(v & 0xFF);
+                samples += char(v >> 8);
+            }
+        const std::string raw = dir.write("samples.raw", samples);
+        const fs::path source = dir.path() / "sixteen.tif";
+        const qeltest::ProgramRun made =
+            qeltest::RunProgram({convert, "-size", std::to_string(kWidth) + "x" + std::to_string(kHeight),
+                                 "-depth", "16", "-endian", "LSB", std::string(row.raw) + ":" + raw,
+                                 "-density", "72", "-units", "PixelsPerInch", source.string()});
+        ASSERT_TRUE(made.ok()) << made.err;
+        const std::string ticket = dir.write(
+            "job.xml", PageTicket("sixteen.tif", row.space, "tif", "<BitsPerComponent>8</BitsPerComponent>"));
+        const fs::path output = Out() / "page.tif";
+        const qeltest::ProgramRun run = RunTicket({ticket, "-o", output.string()}, Root());
+        ASSERT_TRUE(run.ok()) << run.err;
+        const qeltest::ProgramRun read =
+            qeltest::RunProgram({convert, output.string(), "-depth", "8", std::string(row.raw) + ":-"});
+        ASSERT_TRUE(read.ok()) << read.err;
+        ASSERT_EQ(read.out.size(), size_t(kWidth * kHeight) * row.expected.size());
+        for (size_t b = 0; b < row.expected.size(); ++b)
+            EXPECT_EQ(uint8_t(read.out[b]), row.expected[b]) << "band " << b;
+    }
+}
+
+// A TIFF whose strip runs past the end of the file (ImageMagick's, its
+// strip's byte count grown) fails the job with a message naming the file as
+// the ticket does, never the descriptor it was read through.
+TEST_F(RipTicketFiles, ATruncatedTiffIsNamedInItsMessage)
+{
+    const std::string convert = qeltest::FindProgram("convert");
+    QEL_REQUIRE_PEER(!convert.empty(), "ImageMagick's convert");
+    const fs::path source = dir.path() / "cut.tif";
+    const qeltest::ProgramRun made = qeltest::RunProgram(
+        {convert, "-size", std::to_string(kWidth) + "x" + std::to_string(kHeight), "gradient:red-blue",
+         "-depth", "8", "-compress", "lzw", "-define", "tiff:rows-per-strip=" + std::to_string(kHeight),
+         "-endian", "LSB", source.string()});
+    ASSERT_TRUE(made.ok()) << made.err;
+    std::string bytes;
+    {
+        std::ifstream in(source, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    auto u32 = [&](size_t at) {
+        return uint32_t(uint8_t(bytes[at])) | uint32_t(uint8_t(bytes[at + 1])) << 8 |
+               uint32_t(uint8_t(bytes[at + 2])) << 16 | uint32_t(uint8_t(bytes[at + 3])) << 24;
+    };
+    const size_t ifd = u32(4);
+    const size_t entries = uint8_t(bytes[ifd]) | uint8_t(bytes[ifd + 1]) << 8;
+    bool patched = false;
+    for (size_t e = 0; e < entries; ++e) {
+        const size_t at = ifd + 2 + e * 12;
+        if ((uint8_t(bytes[at]) | uint8_t(bytes[at + 1]) << 8) == TIFFTAG_STRIPBYTECOUNTS &&
+            u32(at + 4) == 1) {
+            bytes[at + 2] = 4; // LONG
+            bytes[at + 3] = 0;
+            const char grown[4] = {'\xFF', '\xFF', '\xFF', 0};
+            bytes.replace(at + 8, 4, grown, 4);
+            patched = true;
+        }
+    }
+    ASSERT_TRUE(patched);
+    dir.write("cut.tif", bytes);
+    const std::string ticket = dir.write("job.xml", PageTicket("cut.tif", "RGB", "tif"));
+    const qeltest::ProgramRun run = RunTicket({ticket, "-o", (Out() / "page.tif").string()}, Root());
+    EXPECT_NE(run.exitStatus, 0);
+    EXPECT_NE(run.err.find("image data beyond the end of the file"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(source.string()), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("/proc/self/fd"), std::string::npos) << run.err;
 }

@@ -23,6 +23,7 @@ struct TPlates {
     uint32_t width = 0, height = 0;
     uint16_t samples = 0, bits = 0;
     std::vector<std::string> names;           // Photoshop resource 1006
+    std::vector<std::string> inkNames;        // the InkNames tag
     std::vector<std::vector<uint8_t>> pixels; // the samples of the pixels asked for
 };
 
@@ -47,9 +48,8 @@ inline std::vector<std::string> ChannelNames(const uint8_t* p, uint32_t size)
                                    std::min<uint32_t>(p[i], data + length - i - 1));
         at = data + length + (length & 1);
     }
-    // A pad byte inside the block reads as an empty last name.
-    while (!names.empty() && names.back().empty())
-        names.pop_back();
+    // Every name as the block holds it: a pad byte counted in the block's
+    // size would read as an empty last name.
     return names;
 }
 
@@ -67,6 +67,14 @@ inline TPlates ReadPlates(const std::filesystem::path& file, const std::vector<s
     void* blob = nullptr;
     if (TIFFGetField(tif, TIFFTAG_PHOTOSHOP, &size, &blob) && blob)
         t.names = ChannelNames(static_cast<const uint8_t*>(blob), size);
+    char* inks = nullptr;
+    uint16_t inkCount = 0;
+    if (TIFFGetFieldDefaulted(tif, TIFFTAG_NUMBEROFINKS, &inkCount) &&
+        TIFFGetField(tif, TIFFTAG_INKNAMES, &inks) && inks)
+        for (uint16_t i = 0; i < inkCount; ++i) {
+            t.inkNames.emplace_back(inks);
+            inks += t.inkNames.back().size() + 1;
+        }
     // Compressed rows are read in order, each point from its row.
     std::vector<uint8_t> row(size_t(TIFFScanlineSize(tif)));
     t.pixels.resize(points.size());

@@ -75,6 +75,7 @@ TEST_F(RipTicket, TheSampleTicketRendersSixNamedPlatesAndAPreview)
     EXPECT_EQ(t.samples, 6);
     EXPECT_EQ(t.bits, 8);
     EXPECT_EQ(t.names, (std::vector<std::string>{"Cyan", "Magenta", "Yellow", "Black", "Gold", "Scarlet"}));
+    EXPECT_EQ(t.inkNames, t.names);
     ASSERT_EQ(t.pixels.size(), 3u);
     for (const auto& p : t.pixels)
         ASSERT_EQ(p.size(), 6u);
@@ -84,6 +85,13 @@ TEST_F(RipTicket, TheSampleTicketRendersSixNamedPlatesAndAPreview)
     EXPECT_NE(t.pixels[2][3], t.pixels[1][3]);
     EXPECT_TRUE(fs::is_regular_file(preview));
     EXPECT_GT(fs::file_size(preview), 0u);
+
+    // libtiff's own tool reads the ink names of every plate.
+    const std::string tiffinfo = qeltest::FindProgram("tiffinfo");
+    QEL_REQUIRE_PEER(!tiffinfo.empty(), "libtiff's tiffinfo");
+    const qeltest::ProgramRun info = qeltest::RunProgram({tiffinfo, output.string()});
+    EXPECT_NE(info.out.find("Ink Names: Cyan, Magenta, Yellow, Black, Gold, Scarlet\n"), std::string::npos)
+        << info.out << info.err;
 }
 
 TEST_F(RipTicket, WithoutAnOutputTheFileGoesBesideTheTicket)

@@ -127,10 +127,14 @@ QelVImage* imageOf(NRObject* object)
     return image ? image->GetImage(nullptr) : nullptr;
 }
 
+// The file and the engine's reason, which tells a damaged file from one
+// the engine does not read.
 void openOrRaise(NRImage& image, const NPath& path)
 {
     if (!image.GetImage(nullptr))
-        throw QelFileCannotOpenException(path.Data(kUTF8), QelFileCannotOpenException::eCode);
+        throw QelFileCannotOpenException(path.Data(kUTF8) +
+                                             (image.LoadError().empty() ? "" : ": " + image.LoadError()),
+                                         QelFileCannotOpenException::eCode);
 }
 
 } // namespace

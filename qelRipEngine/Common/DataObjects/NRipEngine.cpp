@@ -17,6 +17,7 @@
 #include "NRipPage.h"
 #include "NRipTransform.h"
 #include "QelRipEngineExceptions.h"
+#include "QelSampleOps.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -355,6 +356,16 @@ QelVImage NRipEngine::_doPrepareCanvas(int page)
         for (const NString& name : names)
             texts.emplace_back(name.Empty() ? std::string() : name.Data());
         texts.resize(size_t(std::max(image->Bands(), int(texts.size()))));
+        // A plate beyond the colour channels without a name is named as the
+        // image information names an unnamed channel, "Alpha 1", "Alpha 2",
+        // ...: readers of the file's ink names take only a name for every
+        // plate.
+        // (A LabQ-coded page's four bytes are its three channels.)
+        const int plates = image->image()->Coding == VIPS_CODING_LABQ ? 3 : image->Bands();
+        for (int i = qelvips::ColourChannelsOf(VipsInterpretation(image->image()->Type)), alpha = 1;
+             i < plates; ++i)
+            if (texts[size_t(i)].empty())
+                texts[size_t(i)] = "Alpha " + std::to_string(alpha++);
         std::vector<char*> pointers;
         pointers.reserve(texts.size());
         for (std::string& text : texts)

@@ -219,6 +219,61 @@ TEST(NRipCache, TheFirstFailingEntryStopsStart)
     EXPECT_NE(errors.texts[0].find("broken.tif"), std::string::npos) << errors.texts[0];
 }
 
+// A little-endian TIFF of 2 x 1 grey pixels at 12 bits a sample: valid,
+// and of a depth the engine does not read.
+std::string TwelveBitTiff()
+{
+    std::string b = std::string("II*\0", 4) + std::string("\x08\0\0\0", 4);
+    auto put16 = [&](unsigned v) {
+        b += char(v & 0xFF);
+        b += char(v >> 8);
+    };
+    auto put32 = [&](unsigned v) {
+        put16(v & 0xFFFF);
+        put16(v >> 16);
+    };
+    const unsigned entries = 8;
+    const unsigned pixels = 8 + 2 + entries * 12 + 4;
+    put16(entries);
+    auto entry = [&](unsigned tag, unsigned type, unsigned value) {
+        put16(tag);
+        put16(type);
+        put32(1);
+        put32(value);
+    };
+    entry(256, 3, 2);      // width
+    entry(257, 3, 1);      // height
+    entry(258, 3, 12);     // bits per sample
+    entry(259, 3, 1);      // no compression
+    entry(262, 3, 1);      // MinIsBlack
+    entry(273, 4, pixels); // strip offset
+    entry(278, 3, 1);      // rows per strip
+    entry(279, 4, 3);      // strip bytes
+    put32(0);
+    b += std::string("\x12\x34\x56", 3);
+    return b;
+}
+
+// The engine's reason why it cannot open a valid file reaches the message,
+// beside the file's name.
+TEST(NRipCache, AFileTheEngineCannotOpenSaysWhy)
+{
+    qeltest::TempDir dir;
+    dir.write("twelve.tif", TwelveBitTiff());
+    auto job = std::make_unique<NRipJob>(NPath(dir.path().string() + "/", kUTF8), nullptr, nullptr, nullptr);
+    auto xml = riptest::Xml(R"(<Job><Sources><Source Id="A" URL="twelve.tif"/></Sources><Output/></Job>)");
+    ASSERT_EQ(job->SetData(xml.get()), 0);
+    riptest::TCapturedErrors errors;
+    EXPECT_EQ(job->Refactor(0, nullptr), -1);
+    ASSERT_FALSE(errors.texts.empty());
+    // The file, then the engine's reason (which reader refuses it depends on
+    // the loaders registered).
+    const std::string path = (dir.path() / "twelve.tif").string();
+    const size_t at = errors.texts[0].find(path + ": ");
+    ASSERT_NE(at, std::string::npos) << errors.texts[0];
+    EXPECT_GT(errors.texts[0].size(), at + path.size() + 2) << errors.texts[0];
+}
+
 TEST(NRipCache, TheLargestSpaceResolutionBandsAndDepth)
 {
     struct TCase {
