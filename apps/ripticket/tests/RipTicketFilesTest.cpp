@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -442,6 +443,49 @@ TEST_F(RipTicketFiles, AFormatThatCannotHoldThePagesBitsRefusesIt)
         EXPECT_EQ(run.exitStatus, 1);
         EXPECT_NE(run.err.find(row.refusal), std::string::npos) << run.err;
         EXPECT_TRUE(fs::is_empty(Out()));
+    }
+}
+
+// JPEG sources damaged in each way a dropped file is: cut in half, a byte of
+// a Huffman table changed, no scan, a frame that claims 65 000 x 65 000
+// pixels and ends. Each fails the job in words naming the file; none ends
+// the program by a signal.
+TEST_F(RipTicketFiles, ADamagedJpegFailsTheJobNamingItsFile)
+{
+    const std::string whole = dir.path() / "whole.jpg";
+    ASSERT_EQ(qeltest::WriteCmykJpeg(whole, kWidth, kHeight, CyanAndBlack()), "");
+    std::string bytes;
+    {
+        std::ifstream in(whole, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // Where libjpeg put its first Huffman table and its scan.
+    const size_t huffman = bytes.find("\xFF\xC4");
+    const size_t scan = bytes.find("\xFF\xDA");
+    ASSERT_NE(huffman, std::string::npos);
+    ASSERT_NE(scan, std::string::npos);
+    std::string badTable = bytes;
+    // The first of the table's counts of codes: far more codes than a table holds.
+    badTable[huffman + 5] = char(0xFF);
+    const std::string frame = std::string("\xFF\xD8\xFF\xDB\x00\x43\x00", 7) + std::string(64, '\x01') +
+                              std::string("\xFF\xC0\x00\x11\x08\xFD\xE8\xFD\xE8\x03"
+                                          "\x01\x11\x00\x02\x11\x00\x03\x11\x00",
+                                          19);
+    const std::pair<const char*, std::string> rows[] = {
+        {"half", bytes.substr(0, bytes.size() / 2)},
+        {"huffman", badTable},
+        {"no scan", bytes.substr(0, scan) + "\xFF\xD9"},
+        {"huge frame", frame},
+    };
+    for (const auto& [kind, damaged] : rows) {
+        SCOPED_TRACE(kind);
+        dir.write("broken.jpg", damaged);
+        const std::string ticket = dir.write("job.xml", PageTicket("broken.jpg", "CMYK", "tif"));
+        const qeltest::ProgramRun run = RunTicket({ticket, "-o", (Out() / "page.tif").string()}, Root());
+        ASSERT_TRUE(run.started) << run.err;
+        EXPECT_EQ(run.exitStatus, 1) << run.err;
+        EXPECT_NE(run.err.find("broken.jpg"), std::string::npos) << run.err;
+        EXPECT_FALSE(fs::exists(Out() / "page.tif"));
     }
 }
 

@@ -266,6 +266,10 @@ int32_t NRImage::_open(const NRipTicketFile::TFile& file)
         _loadError = strcasecmp(extension.c_str(), "pdf") == 0
                          ? "the file " + name + " is no PDF the engine can read"
                          : "the file " + name + " is of no format the engine reads";
+    } else if (opened != 0 && file && _loadError.find(file->path()) == std::string::npos) {
+        // A reader's reason (a damaged JPEG's "Bogus Huffman table
+        // definition") names no file: the file it was reading is said.
+        _loadError = "the file " + file->path() + " cannot be read: " + _loadError;
     }
     return opened;
 }
