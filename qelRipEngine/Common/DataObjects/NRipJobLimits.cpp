@@ -173,6 +173,16 @@ void CheckPageSize(const std::string& page, double width, double height, int32_t
                                   0);
 }
 
+void CheckSourceSize(const std::string& source, double width, double height, const TRipJobLimits& limits)
+{
+    const double pixels = width * height;
+    if (pixels > limits.maxPixels)
+        throw QelRuntimeException(source + " is " + figure(width) + " x " + figure(height) + " pixels (" +
+                                      figure(pixels) + " pixels): more than the limit of " +
+                                      figure(limits.maxPixels) + " pixels a page (MaxPagePixels)",
+                                  0);
+}
+
 int64_t CountTicketObjects(NDataContainer& layout)
 {
     // The pages in one walk: asking for each by its index would walk the

@@ -56,6 +56,10 @@ bool SetDefaultRipJobLimits(const TRipJobLimits& limits);
 void CheckPageSize(const std::string& page, double width, double height, int32_t bands,
                    int32_t bytesPerSample, const TRipJobLimits& limits);
 
+// Raises QelRuntimeException when a source image of `width` x `height`
+// pixels holds more than a page may: whatever reads it pixel by pixel would
+// spend as long as on such a page. `source` names it in the message.
+void CheckSourceSize(const std::string& source, double width, double height, const TRipJobLimits& limits);
 // The objects of a ticket's "Layout" element: the "Object" elements (names
 // without regard to case) of each page's "Objects" and, below them, of every
 // "Conditional" and "Repetition", however deep, the way the pages read them.
