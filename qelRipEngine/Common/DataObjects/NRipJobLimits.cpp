@@ -212,6 +212,18 @@ void CheckObjectCount(const std::string& ticket, int64_t count, const TRipJobLim
             0);
 }
 
+void CheckCopies(const std::string& ticket, double copies, int64_t objects, const TRipJobLimits& limits)
+{
+    const double each = double(std::max<int64_t>(1, objects));
+    const double all = std::floor(copies) * each;
+    if (all > double(limits.maxObjects))
+        throw QelRuntimeException(ticket + " asks for " + figure(std::floor(copies)) + " copies (Output Copies) of " +
+                                      figure(each) + (each == 1 ? " object" : " objects") + ", " + figure(all) +
+                                      " objects: more than the limit of " + std::to_string(limits.maxObjects) +
+                                      " objects a ticket (MaxTicketObjects)",
+                                  0);
+}
+
 void CheckTicketObjects(const std::string& ticket, NDataContainer& layout, const TRipJobLimits& limits)
 {
     CheckObjectCount(ticket, CountTicketObjects(layout), limits);

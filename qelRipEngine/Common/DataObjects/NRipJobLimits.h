@@ -80,6 +80,10 @@ int64_t WrittenCopies(NDataContainer& repetition);
 // the counts are.
 int64_t PlusObjects(int64_t a, int64_t b);
 int64_t TimesObjects(int64_t a, int64_t b);
+// Raises QelRuntimeException when `copies` copies (the Output's "Copies")
+// of a ticket's `objects` objects, at least one, make more objects than the
+// limit: each copy renders them all again. `ticket` names the ticket.
+void CheckCopies(const std::string& ticket, double copies, int64_t objects, const TRipJobLimits& limits);
 // Raises QelRuntimeException when the layout holds more objects than the
 // limit; `ticket` names the ticket in the message.
 void CheckTicketObjects(const std::string& ticket, NDataContainer& layout, const TRipJobLimits& limits);

@@ -3,6 +3,7 @@
 #include "NLog.h"
 #include "NRipContainer.h"
 #include "NRipJob.h"
+#include "NRipJobLimits.h"
 #include "NRipLayout.h"
 #include "NRipObject.h"
 #include "NRipOutput.h"
@@ -273,6 +274,8 @@ public:
         } else if (parent.level == TLevel::kOutput &&
                    (same(name, "ResolutionX") || same(name, "ResolutionY"))) {
             watch = TWatch::kResolution;
+        } else if (parent.level == TLevel::kOutput && same(name, NRipOutput::Value::kCopies)) {
+            watch = TWatch::kCopies;
         }
         TLevel level = TLevel::kUnchecked;
         switch (readsChild(parent.level, name)) {
@@ -306,9 +309,11 @@ public:
 
     void characters(const Poco::XML::XMLChar ch[], int start, int length) override
     {
-        // Only a resolution's text is kept, and only up to a length that
-        // tells a number.
-        if (!_open.empty() && _open.back().watch == TWatch::kResolution && _text.size() < 64)
+        // Only a resolution's or a count of copies' text is kept, and only up
+        // to a length that tells a number.
+        if (!_open.empty() &&
+            (_open.back().watch == TWatch::kResolution || _open.back().watch == TWatch::kCopies) &&
+            _text.size() < 64)
             _text.append(ch + start, size_t(std::min(length, 64)));
     }
 
@@ -329,6 +334,15 @@ public:
                         " is no resolution; the largest resolution of the sources is used (72 "
                         "without one)",
                     false);
+        // Each copy renders the ticket's objects again: a count of copies
+        // beyond the cap on objects would render for days.
+        const int64_t cap = DefaultRipJobLimits().maxObjects;
+        if (frame.watch == TWatch::kCopies && !variable(text) && leadingNumber(text, number) &&
+            number > double(cap))
+            mistake(line(),
+                    "Output Copies " + text + " is more than the limit of " + std::to_string(cap) +
+                        " objects a ticket (MaxTicketObjects): each copy renders the ticket's objects again",
+                    true);
         if (frame.watch == TWatch::kInkSet && frame.inks > 0 && !_inkSetChannels.empty() &&
             !variable(_inkSetChannels) && (!leadingNumber(_inkSetChannels, number) || number != frame.inks))
             mistake(_inkSetLine,
@@ -350,7 +364,7 @@ public:
 
 private:
     // What an open element's end or children are looked at for.
-    enum class TWatch { kNone, kInkSet, kResolution };
+    enum class TWatch { kNone, kInkSet, kResolution, kCopies };
 
     struct TFrame {
         TLevel level;
