@@ -11,7 +11,6 @@ jpeg_error_mgr* InstallErrorManager(ErrorManager& err)
     jpeg_std_error(&err.pub);
     err.pub.error_exit = qelvips__new_error_exit;
     err.pub.output_message = qelvips__new_output_message;
-    err.fp = nullptr;
     return &err.pub;
 }
 
@@ -22,10 +21,6 @@ extern "C" {
 void qelvips__new_error_exit(j_common_ptr cinfo)
 {
     auto* err = reinterpret_cast<qeljpeg::ErrorManager*>(cinfo->err);
-    if (err->fp) {
-        std::fclose(err->fp);
-        err->fp = nullptr;
-    }
     (*cinfo->err->output_message)(cinfo);
     longjmp(err->jmp, 1);
 }

@@ -2,8 +2,9 @@
 
 // The error manager every compressor and decompressor of the JPEG reader and
 // writer uses: libjpeg's messages go to libvips' error log under "VipsJpeg",
-// and an error unwinds to the jump context of the call in progress after the
-// open file (if any) is closed.
+// and an error unwinds to the jump context of the call in progress. It owns
+// no file: whoever opened the file closes it, once, when it releases the
+// rest of its state.
 
 #include <cstdio>
 // libjpeg's header needs the standard types declared first.
@@ -16,7 +17,6 @@ namespace qeljpeg {
 struct ErrorManager {
     jpeg_error_mgr pub;
     jmp_buf jmp;
-    FILE* fp = nullptr;
 };
 
 // Installs the system's callbacks into err and returns its libjpeg record.

@@ -114,7 +114,6 @@ void readjpeg_free(ReadState& s)
         std::fclose(s.fp);
         s.fp = nullptr;
     }
-    s.err.fp = nullptr;
 }
 
 void readjpeg_close(VipsImage* image, ReadState* s)
@@ -552,7 +551,6 @@ int qelvips__jpeg_read_file(const char* filename, VipsImage* out, int header_onl
         readjpeg_free(*s);
         return -1;
     }
-    s->err.fp = s->fp;
     jpeg_stdio_src(&s->cinfo, s->fp);
     keepMarkers(*s, true);
     return readInto(*s, out, header_only);

@@ -1,8 +1,14 @@
 // The PNG reader: the header with resolution, profile checksum and channel
-// map, and the whole image decoded into memory in one call.
+// map, and the pixels. A progressive (non-interlaced) image is decoded as it
+// is asked for, strips of 8 lines in order from the top, so reading one
+// holds a few lines whatever its size, and a stop of the pipeline (its image
+// killed) is seen at the next strip. An interlaced image needs all its lines
+// at once: it is decoded whole into memory. A decoding error fails the
+// pixels from there on, with libpng's message.
 
 #include "QelPipeline.h"
 #include "QelPng.h"
+#include "QelReadGuard.h"
 
 #include "QelThreadHandOff.h"
 #include "qelCMM.h"
@@ -43,6 +49,9 @@ struct ReadState {
     png_structp png = nullptr;
     png_infop info = nullptr;
     std::vector<png_bytep> rows;
+    // The next line the decoder gives, and what failed it.
+    int nextRow = 0;
+    qelvips::ReadFailure failure;
 };
 
 void read_destroy(ReadState& s)
@@ -217,6 +226,50 @@ int readWhole(ReadState& s, VipsImage* raw)
     return png2vips_interlace(s, raw);
 }
 
+// The lines of a strip, in order: the sequential stage above asks for
+// whole-width strips from the top down, never again for a line given.
+int png2vips_generate(VipsRegion* region, void*, void* a, void*, gboolean*)
+{
+    auto* s = static_cast<ReadState*>(a);
+    const VipsRect& r = region->valid;
+    if (s->failure.failed())
+        return -1;
+    if (r.left != 0 || r.width != region->im->Xsize || r.top != s->nextRow) {
+        s->failure.record("png2vips", "lines asked for out of order");
+        return -1;
+    }
+    if (setjmp(png_jmpbuf(s->png))) {
+        // The message went to the error buffer as libpng gave it.
+        s->failure.record("png2vips", vips_error_buffer());
+        return -1;
+    }
+    for (int y = 0; y < r.height; y++) {
+        png_read_row(s->png, reinterpret_cast<png_bytep>(VIPS_REGION_ADDR(region, 0, r.top + y)), nullptr);
+        s->nextRow++;
+    }
+    return 0;
+}
+
+int readProgressive(ReadState& s, VipsImage* out)
+{
+    VipsImage* raw = vips_image_new();
+    VipsImage* seq = nullptr;
+    if (readHeaderOnly(s, raw) != 0 ||
+        vips_image_generate(raw, nullptr, png2vips_generate, nullptr, &s, nullptr) != 0 ||
+        vips_sequential(raw, &seq, "tile_height", 8, nullptr) != 0) {
+        g_object_unref(raw);
+        return -1;
+    }
+    g_object_unref(raw);
+    VipsImage* cached = vips_image_new();
+    int result = qelvips_tilecache(seq, cached, 8);
+    g_object_unref(seq);
+    if (result == 0)
+        result = qelvips::WriteGuarded(cached, out, &s.failure);
+    g_object_unref(cached);
+    return result;
+}
+
 } // namespace
 
 extern "C" {
@@ -255,9 +308,14 @@ int qelvips__png_header(const char* filename, VipsImage* out)
 
 int qelvips__png_read(const char* filename, VipsImage* out)
 {
+    // The state lives as long as the image it gives.
+    ReadState* s = read_new(filename, out);
+    if (!s)
+        return -1;
+    if (png_get_interlace_type(s->png, s->info) == PNG_INTERLACE_NONE)
+        return readProgressive(*s, out);
     VipsImage* raw = vips_image_new_memory();
-    ReadState* s = read_new(filename, raw);
-    if (!s || readWhole(*s, raw)) {
+    if (readWhole(*s, raw)) {
         g_object_unref(raw);
         return -1;
     }

@@ -188,8 +188,14 @@ TEST(Png, ImageMagickFilesAndDamagedOnes)
     std::ifstream in(kFixtures + "/im-rgb.png", std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), {});
     const std::string cut = dir.write("cut.png", bytes.substr(0, bytes.find("IDAT") + 8));
+    // Pixels are decoded as they are asked for: the read or its pixels fail.
     VipsImage* out = vips_image_new();
-    EXPECT_EQ(qelvips__png_read(cut.c_str(), out), -1);
+    size_t length = 0;
+    void* pixels = nullptr;
+    if (qelvips__png_read(cut.c_str(), out) == 0)
+        pixels = vips_image_write_to_memory(out, &length);
+    EXPECT_EQ(pixels, nullptr);
+    g_free(pixels);
     g_object_unref(out);
     EXPECT_EQ(qelvips__png_isinterlaced((dir / "none.png").c_str()), -1);
     vips_error_clear();

@@ -347,11 +347,18 @@ int16_t CColorationMarked::SetFlavors(CColorationItem* item, CDataContainer* dat
             item->SetInkEnable(0);
     }
 
+    // An opacity is 0 to 255, whatever 32-bit figure a container of another
+    // program gives: a level or an opacity beyond is held at the nearer end,
+    // as the counts above are.
     int32_t value = 0;
-    if (flavor & kOpacityFromLevel)
-        item->SetOpacity(int16_t(fixed(data, kLevel, &value, sizeof value) ? 255 - value : 255));
-    else
-        item->SetOpacity(int16_t(fixed(data, kOpacity, &value, sizeof value) ? value : 255));
+    int64_t opacity = 255;
+    if (flavor & kOpacityFromLevel) {
+        if (fixed(data, kLevel, &value, sizeof value))
+            opacity = 255 - int64_t(std::clamp<int32_t>(value, 0, 255));
+    } else if (fixed(data, kOpacity, &value, sizeof value)) {
+        opacity = std::clamp<int32_t>(value, 0, 255);
+    }
+    item->SetOpacity(int16_t(opacity));
 
     std::vector<char> library;
     if (whole(data, kLibData, library) && !library.empty())

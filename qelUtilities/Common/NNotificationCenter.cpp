@@ -13,7 +13,8 @@ NNotificationCenter::NNotificationCenter() = default;
 
 NNotificationCenter::~NNotificationCenter()
 {
-    _observers.clear();
+    _live.clear();
+    _byName.clear();
 }
 
 void NNotificationCenter::addObserver(NBaseObject* observer, NNotification* notification,
@@ -23,31 +24,48 @@ void NNotificationCenter::addObserver(NBaseObject* observer, NNotification* noti
     if (!owned)
         return;
     NAutoMutexLock lock(&_mutex);
-    for (const auto& entry : _observers)
-        if (!entry->dead && entry->observer->Matches(observer, owned->Name()))
-            return;
+    TKey key(observer, owned->Name());
+    if (_live.count(key))
+        return;
     auto entry = std::make_shared<TEntry>();
+    const std::string name = owned->Name();
     entry->observer = std::make_unique<NObserver>(observer, owned.release(), handler);
-    _observers.push_back(std::move(entry));
+    _byName[name].entries.push_back(entry);
+    _live.emplace(std::move(key), std::move(entry));
 }
 
 void NNotificationCenter::removeObserver(NBaseObject* observer, const std::string& name)
 {
     NAutoMutexLock lock(&_mutex);
-    auto found = std::find_if(_observers.begin(), _observers.end(), [&](const std::shared_ptr<TEntry>& e) {
-        return !e->dead && e->observer->Matches(observer, name);
-    });
-    if (found == _observers.end())
+    const auto found = _live.find(TKey(observer, name));
+    if (found == _live.end())
         return;
+    found->second->dead = true; // a post in progress may hold it: never called again
+    _live.erase(found);
+    TNamed& named = _byName[name];
+    named.dead++;
     if (_posting > 0)
-        (*found)->dead = true; // a post in progress holds it; dropped when that ends
-    else
-        _observers.erase(found);
+        _withDead.insert(name);
+    else if (named.dead * 2 >= named.entries.size())
+        _compact(name); // at most as much work as the removals since the last compaction
 }
 
-void NNotificationCenter::_compact()
+void NNotificationCenter::_compact(const std::string& name)
 {
-    std::erase_if(_observers, [](const std::shared_ptr<TEntry>& e) { return e->dead; });
+    const auto found = _byName.find(name);
+    if (found == _byName.end())
+        return;
+    std::erase_if(found->second.entries, [](const std::shared_ptr<TEntry>& e) { return e->dead; });
+    found->second.dead = 0;
+    if (found->second.entries.empty())
+        _byName.erase(found);
+}
+
+void NNotificationCenter::_compactAll()
+{
+    for (const std::string& name : _withDead)
+        _compact(name);
+    _withDead.clear();
 }
 
 void NNotificationCenter::postNotification(NNotification* notification, void* payload)
@@ -56,18 +74,21 @@ void NNotificationCenter::postNotification(NNotification* notification, void* pa
     if (!posted)
         return;
     NAutoMutexLock lock(&_mutex);
-    const std::vector<std::shared_ptr<TEntry>> snapshot = _observers;
+    const auto named = _byName.find(posted->Name());
+    if (named == _byName.end())
+        return;
+    const std::vector<std::shared_ptr<TEntry>> snapshot = named->second.entries;
     struct TPosting {
         NNotificationCenter& centre;
         explicit TPosting(NNotificationCenter& c) : centre(c) { ++centre._posting; }
         ~TPosting()
         {
             if (--centre._posting == 0)
-                centre._compact();
+                centre._compactAll();
         }
     } posting(*this);
     for (const auto& entry : snapshot) {
-        if (entry->dead || entry->observer->Name() != posted->Name() || !_delivers(*entry->observer))
+        if (entry->dead || !_delivers(*entry->observer))
             continue;
         if (NObserver::Handler handler = entry->observer->GetHandler())
             handler(entry->observer->Observer(), payload);
@@ -82,8 +103,7 @@ bool NNotificationCenter::_delivers(const NObserver&) const
 bool NNotificationCenter::hasObservers()
 {
     NAutoMutexLock lock(&_mutex);
-    return std::any_of(_observers.begin(), _observers.end(),
-                       [](const std::shared_ptr<TEntry>& e) { return !e->dead; });
+    return !_live.empty();
 }
 
 NNotificationCenter& NNotificationCenter::defaultCenter()

@@ -17,6 +17,10 @@
 // - One recursive mutex guards the list, so handlers may post on the same
 //   thread; what a handler raises reaches the poster (the post still ends
 //   its bookkeeping).
+// - Registrations are kept by name, with an index of the live (observer,
+//   name) pairs: adding or removing one costs the same however many are
+//   registered (a job of many objects registers several each), and a post
+//   walks only the observers of its name.
 //
 // A process-wide default centre is made on first use; the current centre
 // (`get`) is the default one until `set` installs another.
@@ -26,8 +30,13 @@
 #include "NNotification.h"
 #include "NObserver.h"
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 class NNotificationCenter : public NBaseObject {
@@ -59,10 +68,29 @@ private:
         std::unique_ptr<NObserver> observer;
         bool dead = false;
     };
-    void _compact();
+    // The registrations of one name in the order they were made, the dead
+    // among them included until the list is compacted.
+    struct TNamed {
+        std::vector<std::shared_ptr<TEntry>> entries;
+        size_t dead = 0;
+    };
+    using TKey = std::pair<const NBaseObject*, std::string>;
+    struct TKeyHash {
+        size_t operator()(const TKey& key) const
+        {
+            return std::hash<const void*>()(key.first) ^ (std::hash<std::string>()(key.second) * 31u);
+        }
+    };
+    // Drops the dead entries of the name's list (the name too once it has
+    // none); only while no post runs.
+    void _compact(const std::string& name);
+    void _compactAll();
 
     NMutex _mutex;
-    std::vector<std::shared_ptr<TEntry>> _observers;
+    std::unordered_map<std::string, TNamed> _byName;
+    std::unordered_map<TKey, std::shared_ptr<TEntry>, TKeyHash> _live;
+    // The names with dead entries left by removals during posts.
+    std::unordered_set<std::string> _withDead;
     int _posting = 0;
     static NNotificationCenter* _pCenter;
 };

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 #include <tiffio.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -57,6 +58,55 @@ std::vector<uint8_t> CyanAndBlack()
             ink.insert(ink.end(), {uint8_t(cyan ? 255 : 0), 0, 0, uint8_t(cyan ? 0 : 255)});
         }
     return ink;
+}
+
+// A grey PNG of `width` x `height` black pixels, every line unfiltered,
+// written with zlib alone and quickly however large the image: one deflate
+// block of `rowsABlock` lines is made once and repeated (each ends flushed,
+// so it refers to nothing before it), the checksums combined.
+bool WriteBlackPng(const fs::path& path, uint32_t width, uint32_t height, uint32_t rowsABlock)
+{
+    if (height % rowsABlock != 0)
+        return false;
+    const std::string lines(size_t(width + 1) * rowsABlock, '\0');
+    z_stream z{};
+    if (deflateInit2(&z, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+        return false;
+    std::string block(deflateBound(&z, uLong(lines.size())) + 64, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(lines.data()));
+    z.avail_in = uInt(lines.size());
+    z.next_out = reinterpret_cast<Bytef*>(block.data());
+    z.avail_out = uInt(block.size());
+    const bool flushed = deflate(&z, Z_FULL_FLUSH) == Z_OK && z.avail_in == 0;
+    block.resize(block.size() - z.avail_out);
+    deflateEnd(&z);
+    if (!flushed)
+        return false;
+    const uLong blockSum = adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(lines.data()),
+                                   uInt(lines.size()));
+    uLong sum = adler32(0, nullptr, 0);
+    std::string stream = "\x78\xDA";
+    for (uint32_t i = 0; i < height / rowsABlock; ++i) {
+        stream += block;
+        sum = adler32_combine(sum, blockSum, z_off_t(lines.size()));
+    }
+    stream += std::string("\x03\x00", 2); // the last block, empty
+    for (int shift = 24; shift >= 0; shift -= 8)
+        stream += char((sum >> shift) & 0xFF);
+    auto be32 = [](uint32_t v) {
+        return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+    };
+    auto chunk = [&](const char* type, const std::string& data) {
+        const std::string typed = std::string(type, 4) + data;
+        const uLong crc = crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(typed.data()),
+                                uInt(typed.size()));
+        return be32(uint32_t(data.size())) + typed + be32(uint32_t(crc));
+    };
+    std::ofstream out(path, std::ios::binary);
+    out << std::string("\x89PNG\r\n\x1A\n", 8)
+        << chunk("IHDR", be32(width) + be32(height) + std::string("\x08\x00\x00\x00\x00", 5))
+        << chunk("IDAT", stream) << chunk("IEND", "");
+    return bool(out.flush());
 }
 
 class RipTicketFiles : public ::testing::Test {
@@ -427,6 +477,65 @@ TEST_F(RipTicketFiles, AFormatThatCannotHoldThePagesBitsRefusesIt)
         EXPECT_NE(run.err.find(row.refusal), std::string::npos) << run.err;
         EXPECT_TRUE(fs::is_empty(Out()));
     }
+}
+
+// JPEG sources damaged in each way a dropped file is: cut in half, a byte of
+// a Huffman table changed, no scan, a frame that claims 65 000 x 65 000
+// pixels and ends. Each fails the job in words naming the file; none ends
+// the program by a signal.
+TEST_F(RipTicketFiles, ADamagedJpegFailsTheJobNamingItsFile)
+{
+    const std::string whole = dir.path() / "whole.jpg";
+    ASSERT_EQ(qeltest::WriteCmykJpeg(whole, kWidth, kHeight, CyanAndBlack()), "");
+    std::string bytes;
+    {
+        std::ifstream in(whole, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // Where libjpeg put its first Huffman table and its scan.
+    const size_t huffman = bytes.find("\xFF\xC4");
+    const size_t scan = bytes.find("\xFF\xDA");
+    ASSERT_NE(huffman, std::string::npos);
+    ASSERT_NE(scan, std::string::npos);
+    std::string badTable = bytes;
+    // The first of the table's counts of codes: far more codes than a table holds.
+    badTable[huffman + 5] = char(0xFF);
+    const std::string frame = std::string("\xFF\xD8\xFF\xDB\x00\x43\x00", 7) + std::string(64, '\x01') +
+                              std::string("\xFF\xC0\x00\x11\x08\xFD\xE8\xFD\xE8\x03"
+                                          "\x01\x11\x00\x02\x11\x00\x03\x11\x00",
+                                          19);
+    const std::pair<const char*, std::string> rows[] = {
+        {"half", bytes.substr(0, bytes.size() / 2)},
+        {"huffman", badTable},
+        {"no scan", bytes.substr(0, scan) + "\xFF\xD9"},
+        {"huge frame", frame},
+    };
+    for (const auto& [kind, damaged] : rows) {
+        SCOPED_TRACE(kind);
+        dir.write("broken.jpg", damaged);
+        const std::string ticket = dir.write("job.xml", PageTicket("broken.jpg", "CMYK", "tif"));
+        const qeltest::ProgramRun run = RunTicket({ticket, "-o", (Out() / "page.tif").string()}, Root());
+        ASSERT_TRUE(run.started) << run.err;
+        EXPECT_EQ(run.exitStatus, 1) << run.err;
+        EXPECT_NE(run.err.find("broken.jpg"), std::string::npos) << run.err;
+        EXPECT_FALSE(fs::exists(Out() / "page.tif"));
+    }
+}
+
+// A PNG of a few megabytes that claims 200 000 x 120 000 grey pixels (and
+// holds them all) is more than a page may hold: the job fails at once in
+// words naming the file, the figure and the cap, before a line is decoded.
+TEST_F(RipTicketFiles, APngLargerThanAPageMayBeIsRefusedNamingTheCap)
+{
+    ASSERT_TRUE(WriteBlackPng(dir.path() / "bomb.png", 200000, 120000, 50));
+    const std::string ticket = dir.write("job.xml", PageTicket("bomb.png", "CMYK", "tif"));
+    const qeltest::ProgramRun run = RunTicket({ticket, "-o", (Out() / "page.tif").string()}, Root());
+    EXPECT_EQ(run.exitStatus, 1) << run.err;
+    EXPECT_NE(run.err.find("bomb.png is 200000 x 120000 pixels (24000000000 pixels): more than the limit of "
+                           "20000000000 pixels a page (MaxPagePixels)"),
+              std::string::npos)
+        << run.err;
+    EXPECT_FALSE(fs::exists(Out() / "page.tif"));
 }
 
 // A ticket's names are read in the ticket's own encoding (UTF-8 unless its

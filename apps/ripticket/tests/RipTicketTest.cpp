@@ -709,6 +709,46 @@ std::string PageOfPoints(const std::string& side, int objects = 1)
            side + "\" height=\"" + side + "\"><Objects>" + placed + "</Objects></Page></Layout></Job>\n";
 }
 
+// Every copy renders the ticket's objects again: copies count toward the
+// cap on objects. A count beyond the cap is refused when the ticket is read,
+// naming the element, the value, its line and the cap; copies of the
+// ticket's objects beyond it are refused before anything is rendered.
+TEST_F(RipTicket, CopiesCountTowardTheCapOnObjects)
+{
+    const struct {
+        const char* preference;
+        const char* copies;
+        int objects;
+        std::string said;
+    } cases[] = {
+        {"", "2000000000", 1,
+         "line 3: Output Copies 2000000000 is more than the limit of 100000 objects a ticket "
+         "(MaxTicketObjects): each copy renders the ticket's objects again"},
+        {"<MaxTicketObjects>30</MaxTicketObjects>", "11", 3,
+         "The ticket copies.xml asks for 11 copies (Output Copies) of 3 objects, 33 objects: more than the "
+         "limit of 30 objects a ticket (MaxTicketObjects)"},
+        {"<MaxTicketObjects>30</MaxTicketObjects>", "31", 1,
+         "line 3: Output Copies 31 is more than the limit of 30 objects a ticket (MaxTicketObjects): each "
+         "copy renders the ticket's objects again"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.copies) + " " + std::to_string(c.objects));
+        dir.write("root/home/qelRipMonitor/Preferences/qelRipMonitor.xml",
+                  std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Preferences>") + c.preference +
+                      "</Preferences>\n");
+        std::string text = PageOfPoints("100", c.objects);
+        text.replace(text.find("<Output>"), 8, std::string("<Output>\n<Copies>") + c.copies + "</Copies>\n");
+        const std::string ticket = dir.write("copies.xml", text);
+        const fs::path output = dir.path() / "copies.tif";
+        const qeltest::ProgramRun run = RunTicket({ticket, "-o", output.string()}, Root());
+        EXPECT_EQ(run.exitStatus, 1) << run.out << run.err;
+        EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_FALSE(fs::exists(output));
+        EXPECT_FALSE(fs::exists(dir.path() / "copies_c1.tif"));
+    }
+}
+
 TEST_F(RipTicket, APageBeyondTheEnginesCapsIsRefusedWithWhatIsWrong)
 {
     const struct {

@@ -141,6 +141,34 @@ TEST_F(OlderMarked, GradientItemsRoundTripWithProfileOpacityAndLibraryData)
     EXPECT_EQ(item(2)->GetOpacity(), 200);
 }
 
+// A level or an opacity another program gives beyond 0 to 255, up to the
+// ends of its 32 bits, gives the opacity at the nearer end of 0 to 255.
+TEST_F(OlderMarked, AnOpacityBeyondItsRangeIsHeldAtItsEnds)
+{
+    struct TRow {
+        bool fromLevel;
+        int32_t value;
+        int opacity;
+    };
+    const TRow rows[] = {
+        {true, -2147483604, 255}, {true, INT32_MIN, 255}, {true, -1, 255}, {true, 0, 255},
+        {true, 255, 0},           {true, 300, 0},         {true, INT32_MAX, 0},
+        {false, -5, 0},           {false, INT32_MIN, 0},  {false, 70000, 255}, {false, INT32_MAX, 255},
+        {false, 128, 128},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE((row.fromLevel ? "level " : "opacity ") + std::to_string(row.value));
+        item(0)->SetOpacity(90);
+        CDataContainer data(&heap);
+        const unsigned char cmyk[4] = {10, 20, 30, 40};
+        ASSERT_EQ(data.AddItem(FourCC('f', 'C', 'M', 'Y'), 0, "Color", cmyk, 4, nullptr), 0);
+        const uint32_t type = row.fromLevel ? FourCC('g', 'P', 'r', 'L') : FourCC('c', 'O', 'p', 't');
+        ASSERT_EQ(data.AddItem(type, 0, "Level", &row.value, 4, nullptr), 0);
+        CColorationMarked::SetFlavors(item(0), &data, row.fromLevel ? CColorationMarked::kOpacityFromLevel : 0);
+        EXPECT_EQ(item(0)->GetOpacity(), row.opacity);
+    }
+}
+
 TEST_F(OlderMarked, FlavoursOfTheWrongSizeAreLeftOut)
 {
     paint(item(0), 1, 2, 3);

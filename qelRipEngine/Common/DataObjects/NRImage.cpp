@@ -5,6 +5,7 @@
 #include "NErrorHandler.h"
 #include "NFile.h"
 #include "NRipErrorBoundary.h"
+#include "NRipJobLimits.h"
 #include "NRipResourceText.h"
 #include "NUnitConvert.h"
 #include "QelPsdLib.h"
@@ -256,7 +257,16 @@ int32_t NRImage::_open(const std::string& name)
 
 int32_t NRImage::_open(const NRipTicketFile::TFile& file)
 {
-    const int32_t opened = _openWith([&] { return qelvips::LoadFile(file, _loader(), _loadOptions()); });
+    const int32_t opened = _openWith([&] {
+        QelVImage image = qelvips::LoadFile(file, _loader(), _loadOptions());
+        // Refused before a pixel is read: a source larger than any page
+        // would be read for hours. The resource belongs to no job of its
+        // own: it is held to the caps every job starts with.
+        if (image.isValid() && file)
+            CheckSourceSize("the file " + file->path(), double(image.Xsize()), double(image.Ysize()),
+                            DefaultRipJobLimits());
+        return image;
+    });
     // No loader knew the bytes: said as what the file was meant to be, not
     // as the image engine's search for a loader.
     if (opened != 0 && file && _loadError.find("not a known format") != std::string::npos) {
@@ -266,6 +276,10 @@ int32_t NRImage::_open(const NRipTicketFile::TFile& file)
         _loadError = strcasecmp(extension.c_str(), "pdf") == 0
                          ? "the file " + name + " is no PDF the engine can read"
                          : "the file " + name + " is of no format the engine reads";
+    } else if (opened != 0 && file && _loadError.find(file->path()) == std::string::npos) {
+        // A reader's reason (a damaged JPEG's "Bogus Huffman table
+        // definition") names no file: the file it was reading is said.
+        _loadError = "the file " + file->path() + " cannot be read: " + _loadError;
     }
     return opened;
 }

@@ -27,6 +27,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -354,6 +355,15 @@ int32_t NRipJob::_load(NDataContainer* data)
             }
             if (found && readers[i]->SetData(&child) != 0)
                 return -1;
+            // Every copy renders the objects again: they count as many
+            // times as there are copies.
+            if (found && i == kOutput) {
+                NString copies;
+                double count = 0;
+                if (_output.ValueForKey(NRipOutput::Value::kCopies, copies, kLoaded) &&
+                    std::sscanf(copies.Data(kUTF8).c_str(), "%lf", &count) == 1 && count > 1)
+                    CheckCopies(TicketTitle(), count, _writtenObjects, _limits);
+            }
             read.push_back(kChildNames[i]);
         }
         // The look-up ignores case, so the removal must too.

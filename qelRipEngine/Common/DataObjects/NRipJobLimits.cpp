@@ -173,6 +173,16 @@ void CheckPageSize(const std::string& page, double width, double height, int32_t
                                   0);
 }
 
+void CheckSourceSize(const std::string& source, double width, double height, const TRipJobLimits& limits)
+{
+    const double pixels = width * height;
+    if (pixels > limits.maxPixels)
+        throw QelRuntimeException(source + " is " + figure(width) + " x " + figure(height) + " pixels (" +
+                                      figure(pixels) + " pixels): more than the limit of " +
+                                      figure(limits.maxPixels) + " pixels a page (MaxPagePixels)",
+                                  0);
+}
+
 int64_t CountTicketObjects(NDataContainer& layout)
 {
     // The pages in one walk: asking for each by its index would walk the
@@ -200,6 +210,18 @@ void CheckObjectCount(const std::string& ticket, int64_t count, const TRipJobLim
                 " objects: more than the limit of " + std::to_string(limits.maxObjects) +
                 " objects a ticket (MaxTicketObjects)",
             0);
+}
+
+void CheckCopies(const std::string& ticket, double copies, int64_t objects, const TRipJobLimits& limits)
+{
+    const double each = double(std::max<int64_t>(1, objects));
+    const double all = std::floor(copies) * each;
+    if (all > double(limits.maxObjects))
+        throw QelRuntimeException(ticket + " asks for " + figure(std::floor(copies)) + " copies (Output Copies) of " +
+                                      figure(each) + (each == 1 ? " object" : " objects") + ", " + figure(all) +
+                                      " objects: more than the limit of " + std::to_string(limits.maxObjects) +
+                                      " objects a ticket (MaxTicketObjects)",
+                                  0);
 }
 
 void CheckTicketObjects(const std::string& ticket, NDataContainer& layout, const TRipJobLimits& limits)

@@ -56,6 +56,10 @@ bool SetDefaultRipJobLimits(const TRipJobLimits& limits);
 void CheckPageSize(const std::string& page, double width, double height, int32_t bands,
                    int32_t bytesPerSample, const TRipJobLimits& limits);
 
+// Raises QelRuntimeException when a source image of `width` x `height`
+// pixels holds more than a page may: whatever reads it pixel by pixel would
+// spend as long as on such a page. `source` names it in the message.
+void CheckSourceSize(const std::string& source, double width, double height, const TRipJobLimits& limits);
 // The objects of a ticket's "Layout" element: the "Object" elements (names
 // without regard to case) of each page's "Objects" and, below them, of every
 // "Conditional" and "Repetition", however deep, the way the pages read them.
@@ -76,6 +80,10 @@ int64_t WrittenCopies(NDataContainer& repetition);
 // the counts are.
 int64_t PlusObjects(int64_t a, int64_t b);
 int64_t TimesObjects(int64_t a, int64_t b);
+// Raises QelRuntimeException when `copies` copies (the Output's "Copies")
+// of a ticket's `objects` objects, at least one, make more objects than the
+// limit: each copy renders them all again. `ticket` names the ticket.
+void CheckCopies(const std::string& ticket, double copies, int64_t objects, const TRipJobLimits& limits);
 // Raises QelRuntimeException when the layout holds more objects than the
 // limit; `ticket` names the ticket in the message.
 void CheckTicketObjects(const std::string& ticket, NDataContainer& layout, const TRipJobLimits& limits);

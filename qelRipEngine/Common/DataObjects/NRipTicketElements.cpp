@@ -3,6 +3,7 @@
 #include "NLog.h"
 #include "NRipContainer.h"
 #include "NRipJob.h"
+#include "NRipJobLimits.h"
 #include "NRipLayout.h"
 #include "NRipObject.h"
 #include "NRipOutput.h"
@@ -304,6 +305,8 @@ public:
         } else if (parent.level == TLevel::kOutput &&
                    (same(name, "OutputFileName") || same(name, "OutputFormat") || same(name, "Space"))) {
             watch = TWatch::kWord;
+        } else if (parent.level == TLevel::kOutput && same(name, NRipOutput::Value::kCopies)) {
+            watch = TWatch::kCopies;
         }
         TLevel level = TLevel::kUnchecked;
         switch (readsChild(parent.level, name)) {
@@ -345,7 +348,8 @@ public:
         // tells what it is (a number, a word, a name with a folder).
         if (_open.empty() || _open.back().watch == TWatch::kNone || _open.back().watch == TWatch::kInkSet)
             return;
-        const size_t cap = _open.back().watch == TWatch::kResolution ? 64 : 4096;
+        const TWatch watch = _open.back().watch;
+        const size_t cap = watch == TWatch::kResolution || watch == TWatch::kCopies ? 64 : 4096;
         if (_text.size() < cap)
             _text.append(ch + start, std::min(size_t(length), cap));
     }
@@ -375,6 +379,15 @@ public:
             mistake(_inkSetLine,
                     "InkSet NumChannels " + _inkSetChannels +
                         " is no count of inks; NumChannels is a whole number, the count of the inks it lists",
+                    true);
+        // Each copy renders the ticket's objects again: a count of copies
+        // beyond the cap on objects would render for days.
+        const int64_t cap = DefaultRipJobLimits().maxObjects;
+        if (frame.watch == TWatch::kCopies && !variable(text) && leadingNumber(text, number) &&
+            number > double(cap))
+            mistake(line(),
+                    "Output Copies " + text + " is more than the limit of " + std::to_string(cap) +
+                        " objects a ticket (MaxTicketObjects): each copy renders the ticket's objects again",
                     true);
         if (frame.watch == TWatch::kInkSet && frame.inks > 0 && !_inkSetChannels.empty() &&
             !variable(_inkSetChannels) && (!leadingNumber(_inkSetChannels, number) || number != frame.inks))
@@ -409,7 +422,7 @@ public:
 
 private:
     // What an open element's end or children are looked at for.
-    enum class TWatch { kNone, kInkSet, kResolution, kWord };
+    enum class TWatch { kNone, kInkSet, kResolution, kWord, kCopies };
 
     struct TFrame {
         TLevel level;

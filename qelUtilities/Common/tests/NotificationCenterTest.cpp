@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -151,4 +152,47 @@ TEST(NotificationCenter, ObserversChangedDuringAPostTakeEffectSafely)
     calls.clear();
     Post(centre, "Reset", "2");
     EXPECT_EQ(calls, (std::vector<std::string>{"l:2", "n:2"}));
+}
+
+// Among many registrations, and after removals that compact the lists, a
+// pair is still registered once (a second registration deleted, the first
+// handler kept), a removed pair may register again, at the end of its
+// name's order, and posts keep the order of registration.
+TEST(NotificationCenter, ManyObserversKeepOnePairOnceAndTheirOrder)
+{
+    NNotificationCenter centre;
+    std::vector<std::string> calls;
+    std::vector<std::unique_ptr<TObserver>> observers;
+    for (int i = 0; i < 1000; ++i)
+        observers.push_back(std::make_unique<TObserver>(std::to_string(i), &calls));
+    for (auto& o : observers) {
+        Observe(centre, *o, "Zoom");
+        Observe(centre, *o, "Reset");
+    }
+    // Every odd one goes, and 3 comes back last.
+    for (size_t i = 1; i < observers.size(); i += 2)
+        centre.removeObserver(observers[i].get(), "Zoom");
+    Observe(centre, *observers[3], "Zoom");
+    int deleted = 0;
+    for (size_t i = 0; i < observers.size(); i += 2)
+        centre.addObserver(observers[i].get(), new TCountedNotification("Zoom", &deleted), nullptr);
+    centre.addObserver(observers[3].get(), new TCountedNotification("Zoom", &deleted), nullptr);
+    EXPECT_EQ(deleted, 501);
+    Post(centre, "Zoom", "z");
+    std::vector<std::string> expected;
+    for (size_t i = 0; i < observers.size(); i += 2)
+        expected.push_back(std::to_string(i) + ":z");
+    expected.push_back("3:z");
+    EXPECT_EQ(calls, expected);
+    calls.clear();
+    Post(centre, "Reset", "r");
+    EXPECT_EQ(calls.size(), observers.size());
+    for (auto& o : observers) {
+        centre.removeObserver(o.get(), "Zoom");
+        centre.removeObserver(o.get(), "Reset");
+    }
+    EXPECT_FALSE(centre.hasObservers());
+    calls.clear();
+    Post(centre, "Zoom", "none");
+    EXPECT_TRUE(calls.empty());
 }
