@@ -415,8 +415,11 @@ std::vector<std::string> arguments(const TGsBand& page, const std::vector<std::s
                                      "-dNOINTERPOLATE", res,       geometry,  "-dFIXEDMEDIA"};
     args.insert(args.end(), device.begin(), device.end());
     if (page.pdf) {
+        // The media is the crop box as the page is shown (turned by its
+        // /Rotate), so Ghostscript places the page on it as it would on a
+        // page of its own choosing; fitting would turn a turned page back
+        // and move a crop box that does not start at the origin.
         args.push_back("-dUseCropBox");
-        args.push_back("-dPDFFitPage");
         args.push_back("-dFirstPage=" + std::to_string(page.page + 1));
         args.push_back("-dLastPage=" + std::to_string(page.page + 1));
     } else if (page.epsCrop)

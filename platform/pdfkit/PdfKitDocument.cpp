@@ -142,6 +142,21 @@ QPDFObjectHandle inherited(TFoundPage found, const char* key)
     return value;
 }
 
+// The page's /Rotate (inherited) as it is shown: taken modulo 360 and down
+// to a whole quarter, as viewers take it (45 shows unturned, 135 as 90, -90
+// as 270); anything that is not a number is no turn.
+int rotation(const TFoundPage& found)
+{
+    QPDFObjectHandle value = inherited(found, "/Rotate");
+    double degrees = 0;
+    if (!value.getValueAsNumber(degrees) || !std::isfinite(degrees))
+        return 0;
+    double turned = std::fmod(std::trunc(degrees), 360.0);
+    if (turned < 0)
+        turned += 360;
+    return int(turned / 90) * 90;
+}
+
 // The file's identity on its descriptor.
 bool identityOf(int descriptor, std::array<int64_t, 5>& identity)
 {
@@ -274,6 +289,12 @@ bool CDocPDF::PageBox(int page, int selector, double box[4]) const
         box[1] = std::min(r.lly, r.ury);
         box[2] = std::max(r.llx, r.urx);
         box[3] = std::max(r.lly, r.ury);
+        // A page turned a quarter is shown with its sides exchanged.
+        if (rotation(found) % 180 != 0) {
+            const double width = box[2] - box[0];
+            box[2] = box[0] + (box[3] - box[1]);
+            box[3] = box[1] + width;
+        }
         return true;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "PDF page box: %s\n", error.what());
