@@ -65,6 +65,22 @@ TEST(CDocPDF, ThePageBoxIsTurnedAsThePageIsShown)
             c.turned ? std::vector<double>{10, 20, 82, 164} : std::vector<double>{10, 20, 154, 92};
         EXPECT_EQ(std::vector<double>(box, box + 4), expected) << c.rotate;
     }
+    // A crop box beyond the media shows the media's part of it, as
+    // Ghostscript shows it; one beside the media is none.
+    for (const auto& [crop, expected] :
+         std::vector<std::pair<std::string, std::vector<double>>>{{"[-36 0 180 100]", {10, 20, 154, 92}},
+                                                                  {"[100 30 300 172]", {100, 30, 154, 92}},
+                                                                  {"[200 0 300 72]", {10, 20, 154, 92}}}) {
+        auto pdf = CDocPDF::Open(dir.write(
+            "beyond.pdf", pdffixture::Build({"<< /Type /Catalog /Pages 2 0 R >>",
+                                             "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                             "<< /Type /Page /Parent 2 0 R /MediaBox [10 20 154 92] /CropBox " +
+                                                 crop + " >>"})));
+        ASSERT_TRUE(pdf) << crop;
+        double box[4];
+        ASSERT_TRUE(pdf->PageBox(0, CDocPDF::kCropBox, box)) << crop;
+        EXPECT_EQ(std::vector<double>(box, box + 4), expected) << crop;
+    }
     auto cropped = CDocPDF::Open(dir.write("cropped.pdf", pdffixture::TurnedPage(270, true)));
     ASSERT_TRUE(cropped);
     double box[4];
