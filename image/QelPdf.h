@@ -50,6 +50,8 @@ struct PdfFunctions {
     int (*getRect)(void*, int, int, int, int, void*);
     unsigned long (*getOutputProfile)(void*, void**);
     int (*closeRenderer)(void**);
+    // Why the last band failed; null with a framework that does not say.
+    int (*getFailure)(void*, char*, int);
 };
 
 // Binds on demand; true with every called function present.

@@ -22,7 +22,8 @@ const char* const kNames[] = {"qelPDF_isValid",        "qelPDF_getPages",       
                               "qelPDF_getColorants",   "qelPDF_getOutputProfile", "qelPDF_getRect",
                               "qelPDF_getSizes",       "qelPDF_closeRenderer",    "qelPDF_setProgressCB",
                               "qelPDF_createRenderer", "qelPDFJob_Open",          "qelPDFJob_Stop",
-                              "qelPDFJob_Close",       "qelPDFJob_Enter",         "qelPDFJob_Leave"};
+                              "qelPDFJob_Close",       "qelPDFJob_Enter",         "qelPDFJob_Leave",
+                              "qelPDF_getFailure"};
 constexpr int kNameCount = int(sizeof(kNames) / sizeof(kNames[0]));
 
 std::mutex bindingLock;
@@ -148,6 +149,7 @@ bool PdfAvailable(PdfFunctions& f)
     take(f.getRect, "qelPDF_getRect");
     take(f.getOutputProfile, "qelPDF_getOutputProfile");
     take(f.closeRenderer, "qelPDF_closeRenderer");
+    take(f.getFailure, "qelPDF_getFailure");
     return f.isValid && f.getPages && f.createRenderer && f.getSizes && f.getRect && f.getOutputProfile &&
            f.closeRenderer;
 }

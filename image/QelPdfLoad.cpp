@@ -134,7 +134,13 @@ int pdf2vips_stripwise_generate(VipsRegion* region, void*, void* a, void* b, gbo
         // At most one strip of lines goes into the strip buffer.
         const int lines = std::min(kStripHeight, s->height - top);
         if (s->pdf.getRect(s->renderer, 0, top, s->stripWidth, lines, buffer)) {
-            vips_error(kDomain, "unable to render lines %d to %d of page %d", top, top + lines - 1, s->page);
+            char why[1024] = "";
+            if (s->pdf.getFailure && s->pdf.getFailure(s->renderer, why, int(sizeof why)) > 0)
+                vips_error(kDomain, "unable to render lines %d to %d of page %d: %s", top, top + lines - 1,
+                           s->page, why);
+            else
+                vips_error(kDomain, "unable to render lines %d to %d of page %d", top, top + lines - 1,
+                           s->page);
             return -1;
         }
         const int from = std::max(top, r.top), to = std::min(top + lines, VIPS_RECT_BOTTOM(&r));

@@ -239,6 +239,21 @@ TEST_F(Pdf, FailedRendersFailTheRead)
     if (memory)
         g_object_unref(memory);
     EXPECT_NE(TakeVipsError().find("unable to render lines 32 to 47 of page 0"), std::string::npos);
+    // The framework's reason, where it gives one, is said with the lines.
+    VipsImage* told =
+        Load(pdf, 0,
+             Settings(0, 8, 72,
+                      "<FailFromLine>40</FailFromLine><FailureReason>Ghostscript gave the page up with "
+                      "/invalidfileaccess in --file--</FailureReason>"));
+    ASSERT_NE(told, nullptr) << TakeVipsError();
+    VipsImage* toldMemory = vips_image_copy_memory(told);
+    EXPECT_EQ(toldMemory, nullptr);
+    if (toldMemory)
+        g_object_unref(toldMemory);
+    EXPECT_NE(TakeVipsError().find("unable to render lines 32 to 47 of page 0: Ghostscript gave the page up "
+                                   "with /invalidfileaccess in --file--"),
+              std::string::npos);
+    g_object_unref(told);
     // Lines before the failing strip still read.
     VipsImage* top = nullptr;
     ASSERT_EQ(vips_crop(image, &top, 0, 0, 72, 32, nullptr), 0);

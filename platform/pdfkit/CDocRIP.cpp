@@ -596,7 +596,7 @@ int CDocRIP_DrawRect(CDocRIP_Doc* doc, CDocRIP_Target* target, int x0, int y0, i
         }
     }
     if (code < 0) {
-        report(true, "Ghostscript failed with " + std::to_string(code));
+        report(true, said.reason.empty() ? "Ghostscript failed with " + std::to_string(code) : said.reason);
         return -1;
     }
     return 0;

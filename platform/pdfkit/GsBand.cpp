@@ -130,6 +130,10 @@ struct CGsSession {
     std::function<void(const std::string&)> output;
     int pageWidth = 0, pageHeight = 0;
     int64_t pixelBytes = 0; // of one pixel as the program sends it
+    int64_t memoryCap = 0;
+    // The end of what the document printed and Ghostscript said, where
+    // Ghostscript's report of the error that ended the page stands.
+    std::string lastSaid;
     // Once Ghostscript has ended or the process is gone: the answer of every
     // later draw.
     bool ended = false;
@@ -168,6 +172,31 @@ void reap(CGsSession& s, TGsMessages* said)
     else if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
         said->errors +=
             "Ghostscript's session ended with status " + std::to_string(WEXITSTATUS(status)) + "\n";
+}
+
+constexpr size_t kLastSaidLength = 4096;
+
+void remember(CGsSession& s, const std::string& text)
+{
+    s.lastSaid += text;
+    if (s.lastSaid.size() > kLastSaidLength)
+        s.lastSaid.erase(0, s.lastSaid.size() - kLastSaidLength);
+}
+
+// Why the page failed, from Ghostscript's last "Error: /name in object"
+// report; empty when it made none.
+std::string reasonOf(const CGsSession& s)
+{
+    const size_t error = s.lastSaid.rfind("Error: /");
+    if (error == std::string::npos)
+        return {};
+    std::string report = s.lastSaid.substr(error + 7, s.lastSaid.find('\n', error) - error - 7);
+    while (!report.empty() && (report.back() == '\r' || report.back() == ' '))
+        report.pop_back();
+    if (report.rfind("/VMerror", 0) == 0)
+        return "the page needs more memory than the " + std::to_string(s.memoryCap >> 20) +
+               " MiB Ghostscript may take for a page (" + report + ")";
+    return "Ghostscript gave the page up with " + report;
 }
 
 // The session's process ends now: the job stopped it, or it said what it
@@ -269,6 +298,7 @@ CGsSession* spawn(const TGsBand& page, const std::vector<std::string>& args, boo
     s->pageWidth = page.pageWidth;
     s->pageHeight = page.pageHeight;
     s->pixelBytes = int64_t(page.channels + 1) * (page.bits / 8);
+    s->memoryCap = page.memoryCap;
     gswire::TWireWriter open;
     gswire::WritePage(open, page);
     open.Texts(args);
@@ -318,6 +348,7 @@ bool next(CGsSession& s, uint32_t& kind, std::string& body, TGsMessages& said)
             said.errors += "Ghostscript's session sent a message it may not\n";
             return false;
         }
+        remember(s, text);
         if (kind == gswire::kMessages)
             said.errors += text;
         else if (s.output)
@@ -411,12 +442,17 @@ std::vector<std::string> arguments(const TGsBand& page, const std::vector<std::s
     char res[64], geometry[64];
     std::snprintf(res, sizeof(res), "-r%.6g", page.dpi);
     std::snprintf(geometry, sizeof(geometry), "-g%dx%d", page.pageWidth, page.pageHeight);
+    // Ghostscript's allocator refuses past the cap (given in KiB).
+    const std::string cap = "-K" + std::to_string(std::max<int64_t>(1, page.memoryCap >> 10));
     std::vector<std::string> args = {"qelPDF",          "-dSAFER", "-dBATCH", "-dNOPAUSE",   "-dQUIET",
-                                     "-dNOINTERPOLATE", res,       geometry,  "-dFIXEDMEDIA"};
+                                     "-dNOINTERPOLATE", cap,       res,       geometry,      "-dFIXEDMEDIA"};
     args.insert(args.end(), device.begin(), device.end());
     if (page.pdf) {
+        // The media is the crop box as the page is shown (turned by its
+        // /Rotate), so Ghostscript places the page on it as it would on a
+        // page of its own choosing; fitting would turn a turned page back
+        // and move a crop box that does not start at the origin.
         args.push_back("-dUseCropBox");
-        args.push_back("-dPDFFitPage");
         args.push_back("-dFirstPage=" + std::to_string(page.page + 1));
         args.push_back("-dLastPage=" + std::to_string(page.page + 1));
     } else if (page.epsCrop)
@@ -519,9 +555,12 @@ int GsSessionDraw(CGsSession* session, int x0, int y0, int x1, int y1, uint8_t* 
         if (code != 0) {
             s.ended = true;
             s.result = code;
+            said.reason = reasonOf(s);
         }
         return code;
     }
+    if (s.result != kGsStopped)
+        said.reason = reasonOf(s);
     return s.result;
 }
 
@@ -602,6 +641,8 @@ int GsRenderSeparationFiles(const TGsBand& page, int spots, const std::string& o
     if (!session)
         return page.stop && page.stop->Stopped() ? kGsStopped : -1;
     const int code = waitEnded(*session, said);
+    if (code < 0 && code != kGsStopped)
+        said.reason = reasonOf(*session);
     GsCloseSession(session, said);
     return code < 0 ? code : 0;
 }

@@ -43,6 +43,12 @@ constexpr int kGsStopped = -9000;
 
 enum class EGsColour { Gray, RGB, CMYK, Separation };
 
+// The most memory Ghostscript may take for one page, in bytes, unless the
+// caller gives another (TGsBand::memoryCap): Ghostscript's own allocator
+// refuses past it, so a page that allocates without end fails with
+// /VMerror, said as the cap, instead of taking the machine's memory.
+constexpr int64_t kGsMemoryCap = int64_t(2048) << 20;
+
 struct TGsBand {
     std::string path; // the document, PDF or PostScript
     bool pdf = true;
@@ -68,6 +74,8 @@ struct TGsBand {
     // this folder instead of the process's shared ones (the environment is
     // never changed).
     std::string privateTemp;
+    // The most bytes Ghostscript may allocate for the page.
+    int64_t memoryCap = kGsMemoryCap;
     // The job's stop; none lets the page run to its end.
     std::shared_ptr<const IGsStop> stop;
     // What the document prints, handed over as it comes, on the thread that
@@ -84,6 +92,10 @@ struct CGsSession;
 struct TGsMessages {
     std::string output;
     std::string errors;
+    // Why Ghostscript gave the page up, in words, once a call failed: the
+    // PostScript error it reported (the safe mode's /invalidfileaccess, for
+    // one), or the memory cap the page reached; empty when it said nothing.
+    std::string reason;
 };
 
 // Starts a session for the page of `page` (its rectangle and buffer are not

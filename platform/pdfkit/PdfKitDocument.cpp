@@ -142,6 +142,21 @@ QPDFObjectHandle inherited(TFoundPage found, const char* key)
     return value;
 }
 
+// The page's /Rotate (inherited) as it is shown: taken modulo 360 and down
+// to a whole quarter, as viewers take it (45 shows unturned, 135 as 90, -90
+// as 270); anything that is not a number is no turn.
+int rotation(const TFoundPage& found)
+{
+    QPDFObjectHandle value = inherited(found, "/Rotate");
+    double degrees = 0;
+    if (!value.getValueAsNumber(degrees) || !std::isfinite(degrees))
+        return 0;
+    double turned = std::fmod(std::trunc(degrees), 360.0);
+    if (turned < 0)
+        turned += 360;
+    return int(turned / 90) * 90;
+}
+
 // The file's identity on its descriptor.
 bool identityOf(int descriptor, std::array<int64_t, 5>& identity)
 {
@@ -261,19 +276,32 @@ bool CDocPDF::PageBox(int page, int selector, double box[4]) const
         TFoundPage found;
         if (!findPage(*_pdf, page, found))
             return false;
-        QPDFObjectHandle rect = inherited(found, "/MediaBox");
-        if (selector == kCropBox) {
-            QPDFObjectHandle crop = inherited(found, "/CropBox");
-            if (crop.isRectangle())
-                rect = crop;
-        }
-        if (!rect.isRectangle())
+        QPDFObjectHandle media = inherited(found, "/MediaBox");
+        if (!media.isRectangle())
             return false;
-        const QPDFObjectHandle::Rectangle r = rect.getArrayAsRectangle();
+        const QPDFObjectHandle::Rectangle r = media.getArrayAsRectangle();
         box[0] = std::min(r.llx, r.urx);
         box[1] = std::min(r.lly, r.ury);
         box[2] = std::max(r.llx, r.urx);
         box[3] = std::max(r.lly, r.ury);
+        // The crop box shows only what lies on the media: a crop box
+        // reaching beyond it is cut to it, one beside it is none.
+        QPDFObjectHandle crop = selector == kCropBox ? inherited(found, "/CropBox") : QPDFObjectHandle();
+        if (crop.isInitialized() && crop.isRectangle()) {
+            const QPDFObjectHandle::Rectangle c = crop.getArrayAsRectangle();
+            const double cut[4] = {std::max(box[0], std::min(c.llx, c.urx)),
+                                   std::max(box[1], std::min(c.lly, c.ury)),
+                                   std::min(box[2], std::max(c.llx, c.urx)),
+                                   std::min(box[3], std::max(c.lly, c.ury))};
+            if (cut[0] < cut[2] && cut[1] < cut[3])
+                std::copy(cut, cut + 4, box);
+        }
+        // A page turned a quarter is shown with its sides exchanged.
+        if (rotation(found) % 180 != 0) {
+            const double width = box[2] - box[0];
+            box[2] = box[0] + (box[3] - box[1]);
+            box[3] = box[1] + width;
+        }
         return true;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "PDF page box: %s\n", error.what());

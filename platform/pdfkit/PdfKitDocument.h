@@ -58,7 +58,10 @@ public:
 
     // The pages in the tree's order, walked once and kept.
     int PageCount() const;
-    // False for a page outside the document or without a usable box.
+    // False for a page outside the document or without a usable box. The
+    // box is the page as it is shown: a page turned a quarter by its
+    // /Rotate has its width and height exchanged (the lower-left corner
+    // stays).
     bool PageBox(int page, int selector, double box[4]) const;
     // The names of the document's optional-content groups, in the order of
     // the catalogue's /OCProperties /OCGs array.

@@ -37,6 +37,7 @@ struct Renderer {
     int width = 0, height = 0;
     unsigned long lineBytes = 0;
     int failFromLine = -1;
+    std::string failureReason; // what qelPDF_getFailure says of a failed band
     std::string profile;
 };
 
@@ -128,6 +129,7 @@ bool readSettings(const char* settings, Renderer& r)
     r.model = root.child("ColorModel").text().as_int(0);
     r.bits = root.child("BitsPerComponent").text().as_int(8);
     r.failFromLine = root.child("FailFromLine").text().as_int(-1);
+    r.failureReason = root.child("FailureReason").text().as_string();
     static const int kComponents[] = {3, 4, 0, 3, 1};
     if (r.model < 0 || r.model > 4 || r.dpi <= 0)
         return false;
@@ -243,6 +245,19 @@ QELPDF_API int qelPDF_getRect(void* renderer, int x, int y, int width, int heigh
                 }
             }
     return 0;
+}
+
+QELPDF_API int qelPDF_getFailure(void* renderer, char* text, int size)
+{
+    const auto* r = static_cast<const Renderer*>(renderer);
+    if (!r || r->failFromLine < 0)
+        return 0;
+    if (text && size > 0) {
+        const size_t n = std::min(r->failureReason.size(), size_t(size - 1));
+        std::memcpy(text, r->failureReason.data(), n);
+        text[n] = 0;
+    }
+    return int(r->failureReason.size());
 }
 
 QELPDF_API unsigned long qelPDF_getOutputProfile(void* renderer, void** buffer)

@@ -11,7 +11,8 @@
 // name of a file holding one. Items: Dpi (72 when absent), OutputProfile (a
 // file name) and, for the tests, ColorModel (0 RGB, 1 CMYK, 2 multichannel,
 // 3 Lab, 4 grey), Components (3, 4, 5, 3 and 1 unless given), BitsPerComponent (8 or 16)
-// and FailFromLine (a render reaching that line fails and leaves junk).
+// FailFromLine (a render reaching that line fails and leaves junk) and
+// FailureReason (what qelPDF_getFailure then says).
 // The extra export qelPDFStandIn_takeLargestRequest gives the most lines one
 // render was asked for.
 

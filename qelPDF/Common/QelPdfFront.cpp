@@ -61,6 +61,9 @@ struct TRenderer {
     TBandJob* job = nullptr;
     void* thread = nullptr;
     std::unique_ptr<CQelColorBridge> bridge; // while the band thread has a page
+    // Why the last band failed (the kit's failure report), written by the
+    // band thread before it answers.
+    std::string failure;
 };
 
 struct TBandJob {
@@ -130,9 +133,14 @@ void printReport(const char* kind, const char* message, const char* file, int li
     std::fflush(stdout);
 }
 
+// The last failure the kit reported on this thread: the band thread hands
+// it to its renderer.
+thread_local std::string lastFailure;
+
 void onFailure(const char* message, const char* file, int line)
 {
     printReport("Failure", message, file, line);
+    lastFailure = message ? message : "";
     throw int(-1);
 }
 
@@ -353,6 +361,7 @@ int threadRenderBands(void* data)
         if (job.quit)
             break;
         int32_t result = -1;
+        lastFailure.clear();
         try {
             if (r.target) {
                 if (job.x1 - job.x0 == r.bandWidth && job.y1 - job.y0 == r.bandHeight &&
@@ -367,6 +376,7 @@ int threadRenderBands(void* data)
             // thread goes on serving.
             result = -1;
         }
+        r.failure = result == 0 ? std::string() : lastFailure;
         job.result = result;
         qelUT_EventReset(job.go);
         qelUT_EventSet(job.done);
@@ -680,6 +690,19 @@ int32_t qelPDF_getRect(void* renderer, int32_t x, int32_t y, int32_t width, int3
         // The kit's failure handlers throw integers; the caller gets a code.
         return -1;
     }
+}
+
+int32_t qelPDF_getFailure(void* renderer, char* text, int32_t size)
+{
+    if (!renderer)
+        return 0;
+    const std::string& failure = static_cast<const TRenderer*>(renderer)->failure;
+    if (text && size > 0) {
+        const size_t n = std::min(failure.size(), size_t(size - 1));
+        std::memcpy(text, failure.data(), n);
+        text[n] = 0;
+    }
+    return int32_t(std::min<size_t>(failure.size(), INT32_MAX));
 }
 
 uint64_t qelPDF_getOutputProfile(void* renderer, void** buffer)

@@ -37,6 +37,11 @@ QEL_PDF_API int32_t qelPDF_getSizes(void* renderer, int32_t* model, int32_t* com
 QEL_PDF_API int32_t qelPDF_getRect(void* renderer, int32_t x, int32_t y, int32_t width, int32_t height,
                                    void* destination);
 QEL_PDF_API uint64_t qelPDF_getOutputProfile(void* renderer, void** buffer);
+// Why the renderer's last band could not be drawn, in words (the
+// interpreter's own reason where it gave one): copied into text, cut to
+// size - 1 bytes and ended with a zero; answers the reason's full length, 0
+// when the last band was drawn or failed without a word.
+QEL_PDF_API int32_t qelPDF_getFailure(void* renderer, char* text, int32_t size);
 QEL_PDF_API int32_t qelPDF_closeRenderer(void** renderer);
 
 // A job's share of the framework. A caller that renders the pages of a job

@@ -3,6 +3,7 @@
 // which exit status, about files it cannot render or that print as they are
 // interpreted.
 
+#include "PdfFixtures.h"
 #include "PeerProgram.h"
 #include "RenderedPages.h"
 #include "TempDir.h"
@@ -36,7 +37,7 @@ TEST(QelPdfPage, SamplePageAtPrintResolutionEqualsGhostscript)
     EXPECT_NE(ours.out.find("1241 x 1750 pixels"), std::string::npos) << ours.out;
     const qeltest::ProgramRun peer = qeltest::RunProgram(
         {gs, "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dQUIET", "-sDEVICE=tiff24nc", "-r300", "-g1241x1750",
-         "-dFIXEDMEDIA", "-dUseCropBox", "-dPDFFitPage", "-o", dir / "peer.tif", sample});
+         "-dFIXEDMEDIA", "-dUseCropBox", "-o", dir / "peer.tif", sample});
     ASSERT_TRUE(peer.ok()) << peer.err;
     const pdffixture::TPage mine = pdffixture::ReadTiff(dir / "page.tif"),
                             theirs = pdffixture::ReadTiff(dir / "peer.tif");
@@ -44,6 +45,33 @@ TEST(QelPdfPage, SamplePageAtPrintResolutionEqualsGhostscript)
     ASSERT_EQ(mine.height, theirs.height);
     for (int c = 0; c < 3; c++)
         EXPECT_EQ(pdffixture::FirstDifferentRow(mine, c, theirs, c, false), -1) << "channel " << c;
+}
+
+// Pages turned by /Rotate and cropped come out as Ghostscript shows them on
+// a page of its own choosing: their size and every pixel.
+TEST(QelPdfPage, TurnedAndCroppedPagesEqualGhostscript)
+{
+    const std::string gs = qeltest::FindProgram("gs");
+    QEL_REQUIRE_PEER(!gs.empty(), "Ghostscript (gs)");
+    qeltest::TempDir dir;
+    for (const int degrees : {0, 90, 180, 270})
+        for (const bool cropped : {false, true}) {
+            const std::string name = std::to_string(degrees) + (cropped ? "c" : "");
+            const std::string file = dir.write(name + ".pdf", pdffixture::TurnedPage(degrees, cropped));
+            const qeltest::ProgramRun ours = page(file, dir / (name + ".tif"), "100");
+            ASSERT_TRUE(ours.ok()) << name << ": " << ours.err;
+            const qeltest::ProgramRun peer =
+                qeltest::RunProgram({gs, "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dQUIET", "-sDEVICE=tiff24nc",
+                                     "-r100", "-dUseCropBox", "-o", dir / (name + "-peer.tif"), file});
+            ASSERT_TRUE(peer.ok()) << peer.err;
+            const pdffixture::TPage mine = pdffixture::ReadTiff(dir / (name + ".tif")),
+                                    theirs = pdffixture::ReadTiff(dir / (name + "-peer.tif"));
+            ASSERT_EQ(mine.width, theirs.width) << name;
+            ASSERT_EQ(mine.height, theirs.height) << name;
+            for (int c = 0; c < 3; c++)
+                EXPECT_EQ(pdffixture::FirstDifferentRow(mine, c, theirs, c, false), -1)
+                    << name << " channel " << c;
+        }
 }
 
 TEST(QelPdfPage, MissingAndForeignFilesAreNamedAsSuch)

@@ -1,9 +1,12 @@
 // qelRipTicket on files other programs write and read: CMYK JPEG sources
 // written by libjpeg alone and the RIP's CMYK JPEG read back by libjpeg;
 // PSB as the large-document format; channel names true to the file and the
-// plates a page leaves out; pages of 1 and 2 bits.
+// plates a page leaves out; pages of 1 and 2 bits; PDF pages turned and
+// cropped as Ghostscript shows them.
 #include "LibjpegCmyk.h"
+#include "PdfFixtures.h"
 #include "PeerProgram.h"
+#include "RenderedPages.h"
 #include "RipTicketPlates.h"
 #include "RipTiffFacts.h"
 #include "TempDir.h"
@@ -15,6 +18,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -761,4 +765,71 @@ TEST_F(RipTicketFiles, ATruncatedTiffIsNamedInItsMessage)
     EXPECT_NE(run.err.find("image data beyond the end of the file"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find(source.string()), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find("/proc/self/fd"), std::string::npos) << run.err;
+}
+
+// A PDF source turned by /Rotate and cropped is placed as Ghostscript shows
+// it: a page of the source's shown size holds Ghostscript's own picture of
+// it (before, a turned page came out unturned and the crop box showed the
+// part outside it).
+TEST_F(RipTicketFiles, TurnedAndCroppedPdfSourcesAreShownAsGhostscriptShowsThem)
+{
+    const std::string gs = qeltest::FindProgram("gs");
+    QEL_REQUIRE_PEER(!gs.empty(), "Ghostscript (gs)");
+    for (const int degrees : {0, 90, 180, 270})
+        for (const bool cropped : {false, true}) {
+            const std::string name = std::to_string(degrees) + (cropped ? "c" : "");
+            const std::string pdf = dir.write(name + ".pdf", pdffixture::TurnedPage(degrees, cropped));
+            const int across = cropped ? 108 : 144;
+            const int width = degrees % 180 ? 72 : across, height = degrees % 180 ? across : 72;
+            const std::string ticket = dir.write(
+                name + ".xml",
+                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Job><Sources><Source Id=\"1\" URL=\"" + name +
+                    ".pdf\"/></Sources><Output><ResolutionX>72</ResolutionX><ResolutionY>72</ResolutionY>"
+                    "<ResolutionUnits>dpi</ResolutionUnits><Space>RGB</Space><BitsPerComponent>8"
+                    "</BitsPerComponent><OutputFileName>page</OutputFileName><OutputFormat>tif</OutputFormat>"
+                    "</Output><Layout ResolutionX=\"72\" ResolutionY=\"72\"><Page Id=\"1\" width=\"" +
+                    std::to_string(width) + "\" height=\"" + std::to_string(height) +
+                    "\"><Objects><Object Id=\"1\" SourceID=\"1\" left=\"0\" top=\"0\"/></Objects></Page>"
+                    "</Layout></Job>\n");
+            const fs::path output = Out() / (name + ".tif");
+            const qeltest::ProgramRun run = RunTicket({ticket, "-o", output.string()}, Root());
+            ASSERT_TRUE(run.ok()) << name << ": " << run.err;
+            const fs::path peerFile = Out() / (name + "-peer.tif");
+            const qeltest::ProgramRun peer =
+                qeltest::RunProgram({gs, "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dQUIET", "-sDEVICE=tiff24nc",
+                                     "-r72", "-dUseCropBox", "-o", peerFile.string(), pdf});
+            ASSERT_TRUE(peer.ok()) << peer.err;
+            const pdffixture::TPage ours = pdffixture::ReadTiff(output.string()),
+                                    theirs = pdffixture::ReadTiff(peerFile.string());
+            ASSERT_EQ(ours.width, theirs.width) << name;
+            ASSERT_EQ(ours.height, theirs.height) << name;
+            ASSERT_GE(ours.components, 3) << name;
+            int differing = 0;
+            for (int y = 0; y < ours.height; y++)
+                for (int x = 0; x < ours.width; x++)
+                    for (int c = 0; c < 3; c++)
+                        if (std::abs(int(ours.at(x, y)[c]) - int(theirs.at(x, y)[c])) > 8) {
+                            differing++;
+                            break;
+                        }
+            EXPECT_EQ(differing, 0) << name;
+        }
+}
+
+// A PostScript source that reads a file the safe mode does not let it read
+// fails its job with Ghostscript's reason (before, only that lines of the
+// page could not be rendered).
+TEST_F(RipTicketFiles, APostScriptSourceRefusedAFileSaysGhostscriptsReason)
+{
+    const std::string secret = dir.write("private/secret.txt", "secret");
+    dir.write("reads.ps", "%!PS-Adobe-3.0\n%%BoundingBox: 0 0 16 8\n%%EndComments\n(" + secret +
+                              ") (r) file closefile\n0 0 1 setrgbcolor 0 0 16 8 rectfill showpage\n");
+    const std::string ticket = dir.write("job.xml", PageTicket("reads.ps", "RGB", "tif"));
+    const fs::path output = Out() / "page.tif";
+    const qeltest::ProgramRun run = RunTicket({ticket, "-o", output.string()}, Root());
+    EXPECT_NE(run.exitStatus, 0);
+    EXPECT_NE(run.err.find("Ghostscript gave the page up with /invalidfileaccess in --file--"),
+              std::string::npos)
+        << run.err;
+    EXPECT_FALSE(fs::exists(output));
 }

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <cstdio>
 #include <filesystem>
 #include <future>
 #include <mutex>
@@ -144,4 +147,39 @@ TEST(GsSession, APathThatIsNoRegularFileStartsNoSession)
     TGsMessages said;
     EXPECT_EQ(GsOpenSession(page.page, said), nullptr);
     EXPECT_EQ(said.errors, folder + ": not a regular file\n");
+}
+
+// A page that allocates without end fails at the session's memory cap, said
+// in words with the cap, and its process never grew much beyond it (before,
+// the interpreter took gigabytes a minute until the machine gave out).
+TEST(GsSession, APageThatAllocatesWithoutEndFailsAtTheMemoryCap)
+{
+    qeltest::TempDir dir;
+    TSessionPage page(dir.write("alloc.eps", Page("/a [ ] def { /a [ a 10000000 string ] def } loop")),
+                      dir.path().string());
+    page.page.memoryCap = int64_t(256) << 20;
+    const TDrawn drawn = DrawAndClose(page.page);
+    EXPECT_NE(drawn.code, 0);
+    EXPECT_NE(drawn.said.reason.find("more memory than the 256 MiB"), std::string::npos)
+        << drawn.said.reason << "\n" << drawn.said.errors;
+    EXPECT_NE(drawn.said.reason.find("/VMerror"), std::string::npos) << drawn.said.reason;
+    // The largest session process this test program has reaped.
+    rusage children{};
+    ASSERT_EQ(::getrusage(RUSAGE_CHILDREN, &children), 0);
+    EXPECT_LT(children.ru_maxrss, (256 + 256) * 1024L) << "KiB";
+    std::printf("peak of the allocating page's session: %ld KiB\n", children.ru_maxrss);
+}
+
+// A file the safe mode does not let the page read: the failure says the
+// interpreter's reason, not only that the page failed.
+TEST(GsSession, ARefusedFileAccessSaysTheInterpretersReason)
+{
+    qeltest::TempDir dir;
+    const std::string secret = dir.write("outside/secret.txt", "secret");
+    TSessionPage page(dir.write("job/read.eps", Page("(" + secret + ") (r) file closefile")),
+                      (dir.path() / "job").string());
+    const TDrawn drawn = DrawAndClose(page.page);
+    EXPECT_NE(drawn.code, 0);
+    EXPECT_EQ(drawn.said.reason, "Ghostscript gave the page up with /invalidfileaccess in --file--")
+        << drawn.said.errors;
 }

@@ -151,4 +151,19 @@ inline std::string Eps(bool withBox)
            "%%Pages: 1\n%%EndComments\n0 0 1 setrgbcolor 10 10 50 50 rectfill\nshowpage\n%%EOF\n";
 }
 
+// A page of 144 x 72 points turned by /Rotate `degrees`, with or without
+// the crop box [36 0 144 72]: a red bar over x 0 to 36 (all outside the crop
+// box), a blue block in the upper right corner and a green one near the
+// bottom, so that a turn, a mirror or a shift each shows.
+inline std::string TurnedPage(int degrees, bool cropped)
+{
+    const std::string content = "1 0 0 rg 0 0 36 72 re f\n"
+                                "0 0 1 rg 108 48 36 24 re f\n"
+                                "0 1 0 rg 60 0 20 10 re f\n";
+    return Build({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                  "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 144 72] /Rotate " + std::to_string(degrees) +
+                      (cropped ? " /CropBox [36 0 144 72]" : "") + " /Contents 4 0 R >>",
+                  Stream("", content)});
+}
+
 } // namespace pdffixture

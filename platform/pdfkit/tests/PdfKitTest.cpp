@@ -35,6 +35,59 @@ TEST(CDocPDF, ReadsPagesBoxesLayersAndXmp)
     EXPECT_TRUE(two->Layers().empty());
 }
 
+// The page box as the page is shown: a /Rotate of a whole quarter, taken
+// modulo 360 and down to a quarter as viewers take it (inherited from the
+// page tree too), exchanges width and height; the crop box stays the one
+// named.
+TEST(CDocPDF, ThePageBoxIsTurnedAsThePageIsShown)
+{
+    qeltest::TempDir dir;
+    struct Case {
+        std::string rotate;
+        bool onPages;
+        bool turned;
+    };
+    for (const Case& c : {Case{"0", false, false}, Case{"90", false, true}, Case{"180", false, false},
+                          Case{"270", false, true}, Case{"-90", false, true}, Case{"450", false, true},
+                          Case{"45", false, false}, Case{"135", false, true}, Case{"90.0", false, true},
+                          Case{"(90)", false, false}, Case{"90", true, true}}) {
+        const std::string page = std::string("<< /Type /Page /Parent 2 0 R /MediaBox [10 20 154 92]") +
+                                 (c.onPages ? "" : " /Rotate " + c.rotate) + " >>";
+        const std::string pages =
+            std::string("<< /Type /Pages /Kids [3 0 R] /Count 1") + (c.onPages ? " /Rotate " + c.rotate : "") +
+            " >>";
+        auto pdf = CDocPDF::Open(
+            dir.write("turned.pdf", pdffixture::Build({"<< /Type /Catalog /Pages 2 0 R >>", pages, page})));
+        ASSERT_TRUE(pdf) << c.rotate;
+        double box[4];
+        ASSERT_TRUE(pdf->PageBox(0, CDocPDF::kCropBox, box)) << c.rotate;
+        const std::vector<double> expected =
+            c.turned ? std::vector<double>{10, 20, 82, 164} : std::vector<double>{10, 20, 154, 92};
+        EXPECT_EQ(std::vector<double>(box, box + 4), expected) << c.rotate;
+    }
+    // A crop box beyond the media shows the media's part of it, as
+    // Ghostscript shows it; one beside the media is none.
+    for (const auto& [crop, expected] :
+         std::vector<std::pair<std::string, std::vector<double>>>{{"[-36 0 180 100]", {10, 20, 154, 92}},
+                                                                  {"[100 30 300 172]", {100, 30, 154, 92}},
+                                                                  {"[200 0 300 72]", {10, 20, 154, 92}}}) {
+        auto pdf = CDocPDF::Open(dir.write(
+            "beyond.pdf", pdffixture::Build({"<< /Type /Catalog /Pages 2 0 R >>",
+                                             "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                             "<< /Type /Page /Parent 2 0 R /MediaBox [10 20 154 92] /CropBox " +
+                                                 crop + " >>"})));
+        ASSERT_TRUE(pdf) << crop;
+        double box[4];
+        ASSERT_TRUE(pdf->PageBox(0, CDocPDF::kCropBox, box)) << crop;
+        EXPECT_EQ(std::vector<double>(box, box + 4), expected) << crop;
+    }
+    auto cropped = CDocPDF::Open(dir.write("cropped.pdf", pdffixture::TurnedPage(270, true)));
+    ASSERT_TRUE(cropped);
+    double box[4];
+    ASSERT_TRUE(cropped->PageBox(0, CDocPDF::kCropBox, box));
+    EXPECT_EQ(std::vector<double>(box, box + 4), (std::vector<double>{36, 0, 108, 108}));
+}
+
 TEST(CDocPDF, RefusesWhatIsNoPdf)
 {
     qeltest::TempDir dir;

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -105,7 +106,7 @@ std::string runPeer(const std::string& gs, const std::vector<std::string>& devic
     args.insert(args.end(), device.begin(), device.end());
     args.insert(args.end(),
                 {"-r" + std::to_string(dpi), "-g" + std::to_string(width) + "x" + std::to_string(height),
-                 "-dFIXEDMEDIA", "-dUseCropBox", "-dPDFFitPage", "-o", out, pdf});
+                 "-dFIXEDMEDIA", "-dUseCropBox", "-o", out, pdf});
     const qeltest::ProgramRun run = qeltest::RunProgram(args);
     if (!run.ok()) {
         ADD_FAILURE() << run.err;
@@ -161,7 +162,7 @@ TEST_F(Ghostscript, EqualsGhostscriptsOwnProgram)
     const std::string out = dir / "peer.tif";
     const qeltest::ProgramRun run =
         qeltest::RunProgram({gs, "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dQUIET", "-sDEVICE=tiff32nc", "-r150",
-                             "-g620x875", "-dFIXEDMEDIA", "-dUseCropBox", "-dPDFFitPage", "-o", out, pdf});
+                             "-g620x875", "-dFIXEDMEDIA", "-dUseCropBox", "-o", out, pdf});
     ASSERT_TRUE(run.ok()) << run.err;
     const TPage peer = pdffixture::ReadTiff(out);
     ASSERT_EQ(peer.width, 620);
@@ -185,6 +186,48 @@ TEST_F(Ghostscript, EqualsGhostscriptsOwnProgram)
             for (int c = 0; c < 4; c++)
                 ASSERT_LE(std::abs(int(rows[size_t((y * 620 + x) * 5 + c)]) - int(peer.at(x, 859 + y)[c])),
                           1);
+}
+
+// Pages turned by /Rotate and cropped, as Ghostscript shows them on a page
+// of its own choosing: the size, the page box and every pixel.
+TEST_F(Ghostscript, TurnedAndCroppedPagesAsGhostscriptShowsThem)
+{
+    const std::string gs = qeltest::FindProgram("gs");
+    QEL_REQUIRE_PEER(!gs.empty(), "Ghostscript (gs)");
+    for (const int degrees : {0, 90, 180, 270})
+        for (const bool cropped : {false, true}) {
+            const std::string name = std::to_string(degrees) + (cropped ? " cropped" : "");
+            const std::string file =
+                dir.write("turned" + std::to_string(degrees) + (cropped ? "c" : "") + ".pdf",
+                          pdffixture::TurnedPage(degrees, cropped));
+            const bool quarter = degrees % 180 != 0;
+            const double across = cropped ? 108 : 144;
+            double box[4] = {};
+            ASSERT_EQ(qelPDF_getBoundingBox(file.c_str(), &box[0], &box[1], &box[2], &box[3], 0), 1) << name;
+            EXPECT_EQ(box[2] - box[0], quarter ? 72 : across) << name;
+            EXPECT_EQ(box[3] - box[1], quarter ? across : 72) << name;
+
+            const std::string out = dir / "peer.tif";
+            const qeltest::ProgramRun run =
+                qeltest::RunProgram({gs, "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dQUIET", "-sDEVICE=tiff24nc",
+                                     "-r150", "-dUseCropBox", "-o", out, file});
+            ASSERT_TRUE(run.ok()) << run.err;
+            const TPage peer = pdffixture::ReadTiff(out);
+            const TPage ours = render(file, "<Dpi>150</Dpi>");
+            ASSERT_EQ(ours.width, peer.width) << name;
+            ASSERT_EQ(ours.height, peer.height) << name;
+            ASSERT_EQ(ours.width, int((quarter ? 72 : across) * 150 / 72)) << name;
+            int differing = 0;
+            for (int y = 0; y < ours.height; y++)
+                for (int x = 0; x < ours.width; x++)
+                    for (int c = 0; c < 3; c++)
+                        if (std::abs(int(ours.at(x, y)[c]) - int(peer.at(x, y)[c])) > 1) {
+                            differing++;
+                            break;
+                        }
+            EXPECT_EQ(differing, 0) << name;
+            std::remove(out.c_str());
+        }
 }
 
 TEST_F(Ghostscript, PostScriptCannotTouchFilesOutsideItsFolder)
