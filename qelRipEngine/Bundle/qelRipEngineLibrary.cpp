@@ -8,6 +8,7 @@
 #include "NRipErrorBoundary.h"
 #include "NRipJobLimits.h"
 #include "NRipJobXJB.h"
+#include "NRipProfileGate.h"
 #include "NRipTicketElements.h"
 #include "NRipTicketFile.h"
 #include "NRipUtils.h"
@@ -470,6 +471,8 @@ template <class Work> int frame(void* handle, unsigned steps, Work work)
     // The PDF files the call opens on this thread are the job's: each read
     // once for the job, whatever asks.
     const qelvips::PdfJobOnThisThread pdf(&data->job->CacheAddr()->PdfShare());
+    // So are the profile files its documents name by path.
+    const NRipProfileGate profiles(data->job.get());
     // The image engine's working profiles are the process's: one job's
     // refactor and render at a time, each with its own set-up installed.
     NAutoMutexLock colour(&g_RefactorMutex);
@@ -804,6 +807,8 @@ QEL_RE_API void* qelRE_CreateJobStoppable(const char* job, const char* printSche
                 // As in every call on the handle: the job's PDF files are
                 // read in its share.
                 const qelvips::PdfJobOnThisThread pdf(&data->job->CacheAddr()->PdfShare());
+    // So are the profile files its documents name by path.
+    const NRipProfileGate profiles(data->job.get());
                 if (const TThreadReports reports; data->job->Refactor(0, nullptr) != 0)
                     RaiseFailure(reports, QelRefactorFailedException(ticketName(jobText),
                                                                      QelRefactorFailedException::eCode));

@@ -1405,10 +1405,11 @@ const char* const kCardLayout =
     "HEIGHT=\"14\" FONT_SIZE=\"10\">><BODY WIDTH=\"100\" HEIGHT=\"30\" <FILTERCOLOR NAME=\"Color\" "
     "TOP=\"5\" LEFT=\"5\" WIDTH=\"40\" HEIGHT=\"20\">>";
 
-std::string CardColorations(int items, int green)
+std::string CardColorations(int items, int green, const std::string& alias = "@sRGB")
 {
     std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Colorations Name=\"Set\"><Coloration "
-                       "Name=\"Card\"><ProfileInfo Alias=\"@sRGB\" Space=\"RGB\"/>";
+                       "Name=\"Card\"><ProfileInfo Alias=\"" +
+                       alias + "\" Space=\"RGB\"/>";
     for (int i = 0; i < items; ++i)
         text += "<ColorationItem ID=\"" + std::to_string(i + 1) + "\" ChannelNo=\"" + std::to_string(i) +
                 "\" ChannelName=\"C" + std::to_string(i) +
@@ -1610,6 +1611,61 @@ TEST_F(RealEngineRun, AColourCardsFileThatIsALinkOutsideOrAFifoIsRefusedNamingIt
         const std::string message = queue.Text(row, QNQueue::kColMessage).toStdString();
         EXPECT_NE(message.find(says), std::string::npos) << message;
         EXPECT_TRUE(fs::is_empty(dir.path() / "out"));
+        ++row;
+    }
+}
+
+// A hot-folder colour card's colorations name their profile by a path of
+// their choosing: a private profile of the monitor's user, by its path or
+// by climbing out of the ticket's folder, is refused in the words of every
+// refusal, the same as a path that leads nowhere, and nothing is written;
+// a profile beside the ticket is read and the card drawn.
+TEST_F(RealEngineRun, AHotFolderColourCardsProfilePathIsConfinedLikeEveryFileItsTicketNames)
+{
+    ASSERT_NO_FATAL_FAILURE(WatchTheHotFolder({}));
+    fs::create_directories(dir.path() / "hot/orders/profiles");
+    fs::create_directories(dir.path() / "private");
+    ASSERT_TRUE(riptest::WriteRgbTiff((dir.path() / "hot/orders/design.tif").string(), 6, 4, {30, 60, 90}));
+    const std::string hot = (dir.path() / "hot").string();
+    const std::string secret = (dir.path() / "private/secret.icc").string();
+    fs::copy_file("/usr/share/color/icc/colord/sRGB.icc", secret);
+    ::chmod(secret.c_str(), 0600);
+    fs::copy_file("/usr/share/color/icc/colord/sRGB.icc", dir.path() / "hot/orders/profiles/mine.icc");
+    const std::string none = (dir.path() / "private/none.icc").string();
+    const std::string refusal = " lies outside the source folders of hot-folder jobs (" + hot +
+                                "); the preference SourceFolder adds a folder";
+    struct Row {
+        const char* what;
+        std::string alias;
+        std::string says; // empty: the card is drawn
+    };
+    const Row rows[] = {
+        {"a private profile by its path", secret, "Refused: the source " + secret + refusal},
+        {"a private profile climbed to", "../../private/secret.icc", "Refused: the source " + secret + refusal},
+        {"a path that leads nowhere", none, "Refused: the source " + none + refusal},
+        {"a profile beside the ticket", "profiles/mine.icc", ""},
+    };
+    qelRipMonitorMainWindow window(nullptr, Path("rm00.xml"));
+    QNQueue& queue = window.Queue();
+    int row = 0;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        WriteCardFiles(dir);
+        fs::remove(dir.path() / "hot/orders/card.xcm");
+        dir.write("hot/orders/card.xcm", CardColorations(3, 0, r.alias));
+        ASSERT_NO_FATAL_FAILURE(DropAndWait(queue, row, "orders/card" + std::to_string(row) + ".xml",
+                                            CardTicket("card.xcm", "card.lyt", "system.sys")));
+        const std::string message = queue.Text(row, QNQueue::kColMessage).toStdString();
+        if (r.says.empty()) {
+            EXPECT_EQ(queue.Text(row, QNQueue::kColState).toStdString(), "Completed") << message;
+            EXPECT_TRUE(fs::exists(dir.path() / "out/card-print.tif"));
+            fs::remove_all(dir.path() / "out");
+            fs::create_directories(dir.path() / "out");
+        } else {
+            EXPECT_EQ(queue.Text(row, QNQueue::kColState).toStdString(), "Error");
+            EXPECT_NE(message.find(r.says), std::string::npos) << message;
+            EXPECT_TRUE(fs::is_empty(dir.path() / "out"));
+        }
         ++row;
     }
 }
