@@ -173,6 +173,12 @@ void openTicket(const std::string& given, NRipSourceHandler handler, void* userD
         return;
     std::string reason;
     const int failed = qelfolders::OpenForReading(absolute, file, reason);
+    // A name that leads nowhere is judged by where it points before it is
+    // taken for text: a link to a missing file outside is refused in the
+    // words of a link to one that exists.
+    if (failed == ENOENT && NRipTicketFile::AskHandler(nullptr, handler, userData, given,
+                                                       qelfolders::CanonicalPath(absolute), nullptr) < 0)
+        throw QelNotFoundFileException(qelfolders::CanonicalPath(absolute), QelNotFoundFileException::eCode);
     if (failed == ENOENT || failed == ENOTDIR || failed == ENAMETOOLONG ||
         (failed == EINVAL && std::filesystem::is_directory(absolute, error)))
         return;

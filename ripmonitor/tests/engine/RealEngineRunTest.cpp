@@ -935,6 +935,35 @@ TEST_F(RealEngineRun, AHotFolderTicketReadsNoSourceOutsideTheSourceFolders)
     ExpectThePage();
 }
 
+// A hot-folder source that is a link whose text climbs through a folder of
+// the monitor's user and back into the source folders is read alike whether
+// that folder exists or not: what a job does with a name never tells which
+// folders of the monitor's user exist.
+TEST_F(RealEngineRun, AHotFolderSourceLinkedThroughAFolderAndBackIsReadWhetherThatFolderExistsOrNot)
+{
+    ASSERT_NO_FATAL_FAILURE(WatchTheHotFolder());
+    fs::create_directories(dir.path() / "private");
+    fs::create_directories(dir.path() / "hot/orders");
+    ::chmod((dir.path() / "private").c_str(), 0700);
+    const std::string through[] = {"private", "nowhere"};
+    qelRipMonitorMainWindow window(nullptr, Path("rm00.xml"));
+    QNQueue& queue = window.Queue();
+    int row = 0;
+    for (const std::string& folder : through) {
+        SCOPED_TRACE(folder);
+        const std::string link = "via-" + folder + ".pdf";
+        fs::create_symlink(dir / (folder + "/../sources/page.pdf"), dir.path() / "hot/orders" / link);
+        ASSERT_NO_FATAL_FAILURE(
+            DropAndWait(queue, row, "orders/card" + std::to_string(row) + ".xml", Ticket(link, "")));
+        EXPECT_EQ(queue.Text(row, QNQueue::kColState).toStdString(), "Completed")
+            << queue.Text(row, QNQueue::kColMessage).toStdString();
+        // The next row writes its own output.
+        fs::remove_all(dir.path() / "out");
+        fs::create_directories(dir.path() / "out");
+        ++row;
+    }
+}
+
 // A ticket the user opens in the window is not confined: it reads its
 // source wherever the ticket names it, as before.
 TEST_F(RealEngineRun, ATicketTheUserOpensStillReadsASourceOutsideTheSourceFolders)
@@ -1241,8 +1270,11 @@ TEST_F(RealEngineRun, AQueuedHotFolderTicketReplacedByALinkIsNeverRunThroughIt)
     const std::string secretSource = (dir.path() / "private/secret-source.pdf").string();
     const std::string ticket = dir.write("private/secret.xml", Ticket(secretSource, ""));
     const std::string hot = (dir.path() / "hot").string();
-    const std::vector<std::pair<std::string, std::string>> cases = {{"orders/box.xjb", box},
-                                                                    {"orders/card.xml", ticket}};
+    // A link to a ticket that is not there is refused in the same words as
+    // one to a ticket that is: the row never tells which.
+    const std::string gone = (dir.path() / "private/gone.xml").string();
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"orders/box.xjb", box}, {"orders/card.xml", ticket}, {"orders/gone.xml", gone}};
     qelRipMonitorMainWindow window(nullptr, Path("rm00.xml"));
     QNQueue& queue = window.Queue();
     int row = 0;
@@ -1255,7 +1287,7 @@ TEST_F(RealEngineRun, AQueuedHotFolderTicketReplacedByALinkIsNeverRunThroughIt)
             ASSERT_NO_FATAL_FAILURE(WriteContainer(aside, {{"card/card.xml", Ticket("sources/page.pdf", "")},
                                                            {"card/sources/page.pdf", TwoColourPage()}}));
         else
-            dir.write("aside/card.xml", Ticket(pdf, ""));
+            dir.write("aside/" + fs::path(name).filename().string(), Ticket(pdf, ""));
         const std::string queued = hot + "/" + name;
         fs::rename(aside, queued);
         ASSERT_TRUE(WaitFor([&] { return queue.Count() == row + 1; }, kJobMilliseconds));
