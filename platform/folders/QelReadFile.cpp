@@ -2,6 +2,7 @@
 #include "QelDescriptor.h"
 #include "QelDescriptorName.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -168,32 +169,65 @@ std::string CanonicalPath(const std::string& path)
 {
     if (path.empty() || path[0] != '/')
         return std::string();
-    const std::vector<std::string> parts = partsOf(path);
-    // The longest beginning, as written, that exists, resolved as the
-    // system resolves it; the missing rest follows with "." and ".."
-    // taken as written.
-    for (size_t kept = parts.size() + 1; kept-- > 0;) {
-        std::string head = "/";
-        for (size_t i = 0; i < kept; ++i)
-            head += (i ? "/" : "") + parts[i];
-        const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(head.c_str(), nullptr), &std::free);
-        if (!resolved)
-            continue;
-        std::vector<std::string> result = partsOf(resolved.get());
-        for (size_t i = kept; i < parts.size(); ++i) {
-            if (parts[i] == "..") {
-                if (!result.empty())
-                    result.pop_back();
-            } else if (parts[i] != ".") {
-                result.push_back(parts[i]);
-            }
-        }
+    // Walked part by part as the system walks it: an existing part is taken
+    // as it is, a link is replaced by what it says (whether that exists or
+    // not, so that a link is judged by where it points, never by whether its
+    // end is there), and a missing part, with "." and ".." after it, is
+    // taken as written. Past the system's own count of links in one walk the
+    // rest is taken as written too.
+    constexpr int kMostLinks = 40;
+    int links = 0;
+    std::vector<std::string> result;
+    std::vector<std::string> pending = partsOf(path);
+    std::reverse(pending.begin(), pending.end());
+    bool missing = false;
+    const auto joined = [&] {
         std::string text;
         for (const std::string& part : result)
             text += "/" + part;
-        return text.empty() ? "/" : text;
+        return text.empty() ? std::string("/") : text;
+    };
+    while (!pending.empty()) {
+        const std::string part = std::move(pending.back());
+        pending.pop_back();
+        if (part == ".")
+            continue;
+        if (part == "..") {
+            if (!result.empty())
+                result.pop_back();
+            continue;
+        }
+        result.push_back(part);
+        if (missing)
+            continue;
+        const std::string at = joined();
+        struct stat st {};
+        if (::lstat(at.c_str(), &st) != 0) {
+            // Missing, or below a folder this user cannot search: the rest
+            // as written.
+            missing = true;
+            continue;
+        }
+        if (!S_ISLNK(st.st_mode))
+            continue;
+        if (++links > kMostLinks) {
+            missing = true;
+            continue;
+        }
+        std::vector<char> target(size_t(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
+        const ssize_t length = ::readlink(at.c_str(), target.data(), target.size() - 1);
+        if (length <= 0) {
+            missing = true;
+            continue;
+        }
+        const std::string says(target.data(), size_t(length));
+        result.pop_back();
+        if (!says.empty() && says[0] == '/')
+            result.clear();
+        std::vector<std::string> inner = partsOf(says);
+        pending.insert(pending.end(), inner.rbegin(), inner.rend());
     }
-    return std::string();
+    return joined();
 }
 
 int OpenForReading(const std::string& path, TReadFile& file, std::string& reason)
@@ -204,14 +238,11 @@ int OpenForReading(const std::string& path, TReadFile& file, std::string& reason
         reason = "is not an absolute path";
         return EINVAL;
     }
-    // Held so that a failed copy below (out of memory) frees it too.
-    const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
-    if (!resolved) {
-        const int error = errno;
-        reason = error == ENOENT ? "does not exist" : std::strerror(error);
-        return error;
-    }
-    const std::string canonical(resolved.get());
+    // What the name leads to is opened, its missing parts and their ".."
+    // taken as written: a path that climbs through a folder and back finds
+    // the same file whether that folder exists or not, so what is opened
+    // never tells which folders exist.
+    const std::string canonical = CanonicalPath(path);
     if (gAfterResolveForTests)
         gAfterResolveForTests(canonical);
 

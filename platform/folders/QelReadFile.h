@@ -5,7 +5,9 @@
 // names. What is read is the file that was checked, however its name changes
 // afterwards:
 //   - the links in the path are resolved once, into the path opened (its
-//     canonical form), which is then opened with no link followed in any of
+//     canonical form, CanonicalPath below: a missing part and the ".." after
+//     it taken as written, so what opens never depends on whether a folder
+//     the path climbs through exists), which is then opened with no link followed in any of
 //     its parts (openat2 with RESOLVE_NO_SYMLINKS, else part by part with
 //     O_NOFOLLOW), so a link put in after the path was resolved fails the
 //     open instead of leading elsewhere;
@@ -77,7 +79,9 @@ extern void (*gAfterResolveForTests)(const std::string& resolved);
 
 // What `path` (absolute) leads to now: its longest existing beginning with
 // links, "." and ".." resolved, followed by the rest with "." and ".."
-// resolved as written; empty when `path` is not absolute. What OpenForReading
+// resolved as written; a link is replaced by what it says even where that
+// leads nowhere, so a link is placed by where it points whether its end
+// exists or not. Empty when `path` is not absolute. What OpenForReading
 // would open for an existing file, and where a missing one would be.
 std::string CanonicalPath(const std::string& path);
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "CmmProfile.h"
+#include "qelCMM.h"
 
 #include <atomic>
 #include <cstdint>
@@ -74,6 +75,10 @@ template <class F> void* GuardProfile(F&& body)
 {
     return UCmmHandles::HandedOut(Guard<void*>(nullptr, std::forward<F>(body)));
 }
+
+// The judge of profile paths set on the calling thread (qelCMM_SetThreadProfileGate),
+// or none.
+qelCMM_ThreadProfileGate ThreadProfileGate();
 
 // Reads a whole regular file of profile size; false when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes);

@@ -111,7 +111,24 @@ extern "C" {
 
 qelCMM_Profile qelCMM_LoadProfileFromFile(const char* path)
 {
-    return GuardProfile([&]() -> qelCMM_Profile { return LoadFile(path); });
+    return GuardProfile([&]() -> qelCMM_Profile {
+        const qelCMM_ThreadProfileGate gate = ThreadProfileGate();
+        if (!gate.judge)
+            return LoadFile(path);
+        const std::string decoded = UCmmText::Decode(path);
+        if (const int builtin = UCmmBuiltins::ByKey(decoded); builtin >= 0)
+            return retainedBuiltin(builtin);
+        // The judge's profile is a handle it was handed out as; the
+        // framework hands out its own reference.
+        const bool marked = path && std::strncmp(path, "\xEF\xBB\xBF", 3) == 0;
+        const std::string utf8 = path && !marked && UCmmText::IsUtf8(path) ? std::string(path) : decoded;
+        qelCMM_Profile judged = gate.judge(utf8.c_str(), gate.user);
+        NCmmProfile* profile = NCmmProfile::FromHandle(judged);
+        if (profile)
+            profile->Retain();
+        qelCMM_CloseProfile(&judged);
+        return profile;
+    });
 }
 
 qelCMM_Profile qelCMM_LoadProfileFromFileName(const char* fileName, uint32_t mask)

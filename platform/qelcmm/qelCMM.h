@@ -227,6 +227,23 @@ QELCMM_API int qelCMM_GetStandardProfileIndex(qelCMM_Profile profile);
 /* The profile named by QEL_MONITOR_PROFILE (path or built-in key), else null. */
 QELCMM_API qelCMM_Profile qelCMM_LoadMonitorProfile(void);
 
+/* A judge of the profile files named by path on one thread. A document may
+ * name its profile by any path (an alias), and whoever wrote the document
+ * is not always trusted with the caller's files: while a gate is set on a
+ * thread, qelCMM_LoadProfileFromFile on that thread opens nothing itself.
+ * It hands every text that is no built-in key to the gate, as UTF-8 without
+ * a mark, and answers what the gate answers (a profile with one reference
+ * for the caller, or null). Built-in keys, installed profiles found by file
+ * name or description, checksums and buffers are not asked about. Another
+ * thread's loads are not touched. Setting answers the gate it replaces, so
+ * that a caller's scope can put it back; a null function ends the judging. */
+typedef qelCMM_Profile (*qelCMM_ProfilePathGate)(const char* utf8Path, void* user);
+typedef struct qelCMM_ThreadProfileGate {
+    qelCMM_ProfilePathGate judge;
+    void* user;
+} qelCMM_ThreadProfileGate;
+QELCMM_API qelCMM_ThreadProfileGate qelCMM_SetThreadProfileGate(qelCMM_ThreadProfileGate gate);
+
 /* Working profiles: slots 0 (and 3) RGB, 1 gray, 2 Lab, 4 CMYK, 11 XYZ, each
  * with a built-in default. Get hands out a new reference (null for a space
  * without a slot). Set keeps a reference of its own; null clears the slot so

@@ -8,6 +8,7 @@
 #include "NRipErrorBoundary.h"
 #include "NRipJobLimits.h"
 #include "NRipJobXJB.h"
+#include "NRipProfileGate.h"
 #include "NRipTicketElements.h"
 #include "NRipTicketFile.h"
 #include "NRipUtils.h"
@@ -172,6 +173,12 @@ void openTicket(const std::string& given, NRipSourceHandler handler, void* userD
         return;
     std::string reason;
     const int failed = qelfolders::OpenForReading(absolute, file, reason);
+    // A name that leads nowhere is judged by where it points before it is
+    // taken for text: a link to a missing file outside is refused in the
+    // words of a link to one that exists.
+    if (failed == ENOENT && NRipTicketFile::AskHandler(nullptr, handler, userData, given,
+                                                       qelfolders::CanonicalPath(absolute), nullptr) < 0)
+        throw QelNotFoundFileException(qelfolders::CanonicalPath(absolute), QelNotFoundFileException::eCode);
     if (failed == ENOENT || failed == ENOTDIR || failed == ENAMETOOLONG ||
         (failed == EINVAL && std::filesystem::is_directory(absolute, error)))
         return;
@@ -489,6 +496,8 @@ template <class Work> int frame(void* handle, unsigned steps, Work work)
     // The PDF files the call opens on this thread are the job's: each read
     // once for the job, whatever asks.
     const qelvips::PdfJobOnThisThread pdf(&data->job->CacheAddr()->PdfShare());
+    // So are the profile files its documents name by path.
+    const NRipProfileGate profiles(data->job.get());
     // The image engine's working profiles are the process's: one job's
     // refactor and render at a time, each with its own set-up installed.
     NAutoMutexLock colour(&g_RefactorMutex);
@@ -827,6 +836,8 @@ QEL_RE_API void* qelRE_CreateJobStoppable(const char* job, const char* printSche
                 // As in every call on the handle: the job's PDF files are
                 // read in its share.
                 const qelvips::PdfJobOnThisThread pdf(&data->job->CacheAddr()->PdfShare());
+    // So are the profile files its documents name by path.
+    const NRipProfileGate profiles(data->job.get());
                 if (const TThreadReports reports; data->job->Refactor(0, nullptr) != 0)
                     RaiseFailure(reports, QelRefactorFailedException(ticketName(jobText),
                                                                      QelRefactorFailedException::eCode));

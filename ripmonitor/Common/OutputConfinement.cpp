@@ -1,6 +1,7 @@
 #include "OutputConfinement.h"
 
 #include "MonitorFolders.h"
+#include "QelReadFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -19,21 +20,13 @@ bool Refuse(QString& reason, const QString& text)
 
 bool ResolvedPath(const QString& path, QString& resolved)
 {
-    QString existing = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    QStringList missing;
-    // A link that leads nowhere is not a missing part: it cannot be resolved.
-    while (!QFileInfo::exists(existing) && !QFileInfo(existing).isSymLink()) {
-        const QFileInfo info(existing);
-        missing.prepend(info.fileName());
-        const QString parent = info.path();
-        if (parent == existing)
-            return false;
-        existing = parent;
-    }
-    const QString canonical = QFileInfo(existing).canonicalFilePath();
-    if (canonical.isEmpty())
+    // Placed as the engine places the files it opens: a link by what it
+    // says, whether anything is there or not.
+    const std::string placed =
+        qelfolders::CanonicalPath(QFileInfo(path).absoluteFilePath().toUtf8().toStdString());
+    if (placed.empty())
         return false;
-    resolved = missing.isEmpty() ? canonical : canonical + "/" + missing.join('/');
+    resolved = QString::fromUtf8(placed.c_str());
     return true;
 }
 

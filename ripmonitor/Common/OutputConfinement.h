@@ -21,10 +21,10 @@ QString DefaultOutputFolder();
 bool ConfinedOutput(const QString& root, const QString& ticketFolder, const QString& fileName,
                     QString& output, QString& reason);
 
-// The path with links followed: the canonical form of its deepest existing
-// part (made absolute against the current folder), followed by the parts
-// below it that do not exist yet (none of them ".." or "."). False when
-// nothing of it can be resolved.
+// The path with links followed (made absolute against the current folder),
+// as qelfolders::CanonicalPath places it: a link by what it says whether
+// anything is there or not, the missing rest as written. False when nothing
+// of it can be resolved.
 bool ResolvedPath(const QString& path, QString& resolved);
 
 // Whether `path`, links in its existing part followed, lies inside `root`;

@@ -200,4 +200,25 @@ TEST_F(ReadFileTest, ACanonicalPathResolvesWhatExistsAndKeepsTheRestAsWritten)
         EXPECT_EQ(qelfolders::CanonicalPath(given), expected) << given;
 }
 
+// A link is placed by what it says whether its end exists or not, so that a
+// link to nothing is judged where it points, as a link to a file is; a loop
+// of links ends the walk instead of running on.
+TEST_F(ReadFileTest, ACanonicalPathPlacesALinkByWhereItPointsEvenWhereNothingIs)
+{
+    fs::create_directory(dir.path() / "real");
+    const std::string base = fs::canonical(dir.path()).string();
+    fs::create_symlink(dir.path() / "elsewhere/none.tif", dir.path() / "dangling.tif");
+    fs::create_symlink("real/../elsewhere", dir.path() / "relative");
+    fs::create_symlink(dir.path() / "loop-b", dir.path() / "loop-a");
+    fs::create_symlink(dir.path() / "loop-a", dir.path() / "loop-b");
+    const std::pair<std::string, std::string> cases[] = {
+        {dir / "dangling.tif", base + "/elsewhere/none.tif"},
+        {dir / "relative/x.tif", base + "/elsewhere/x.tif"},
+        {dir / "real/../dangling.tif", base + "/elsewhere/none.tif"},
+    };
+    for (const auto& [given, expected] : cases)
+        EXPECT_EQ(qelfolders::CanonicalPath(given), expected) << given;
+    EXPECT_FALSE(qelfolders::CanonicalPath(dir / "loop-a/x.tif").empty());
+}
+
 } // namespace

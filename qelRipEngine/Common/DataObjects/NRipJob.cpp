@@ -1308,6 +1308,20 @@ std::string searchFolder(const std::filesystem::path& folder, const std::string&
 
 } // namespace
 
+NRipTicketFile::TFile NRipJob::HeldFile(const NPath& path, const NString& given)
+{
+    const std::string canonical = qelfolders::CanonicalPath(path.Data(kUTF8));
+    for (const NRipTicketFile::TFile* held : {&_profileFiles.output, &_profileFiles.rgb, &_profileFiles.cmyk})
+        if (*held && (*held)->path() == canonical)
+            return *held;
+    for (const NRipTicketFile::TFile& held : _resolvedFiles)
+        if (held->path() == canonical)
+            return held;
+    NRipTicketFile::TFile opened = NRipTicketFile::Open(this, path, given);
+    _resolvedFiles.push_back(opened);
+    return opened;
+}
+
 int NRipJob::ResolveSource(const char* path, const char*, char** resolved, void* job)
 {
     return _resolveSource(path, resolved, job, true);
@@ -1332,16 +1346,8 @@ int NRipJob::_resolveSource(const char* path, char** resolved, void* job, bool o
             if (!open)
                 return toResolved(file, resolved);
             const NPath at(file, kUTF8);
-            NRipTicketFile::TFile opened;
-            const std::string canonical = qelfolders::CanonicalPath(at.Absolute().Data(kUTF8));
-            for (const NRipTicketFile::TFile& held : self->_resolvedFiles)
-                if (held->path() == canonical)
-                    opened = held;
-            if (!opened) {
-                opened = NRipTicketFile::Open(self, at.Absolute(), NString(requested, kUTF8));
-                self->_resolvedFiles.push_back(opened);
-            }
-            return toResolved(opened->DescriptorPath(), resolved);
+            return toResolved(self->HeldFile(at.Absolute(), NString(requested, kUTF8))->DescriptorPath(),
+                              resolved);
         };
         for (auto at = self->_sources.Begin(); at != self->_sources.End(); ++at) {
             NString id;
@@ -1368,9 +1374,11 @@ int NRipJob::_resolveSource(const char* path, char** resolved, void* job, bool o
         // A job made from text has no folder: nothing to search then.
         const std::string folder = self->_parentURL.Data(kUTF8);
         if (!folder.empty() && !requested.empty()) {
+            // A path of its own is judged as it is, never looked at here:
+            // whether it leads anywhere is no answer a refusal may give.
             const std::filesystem::path candidate = std::filesystem::path(folder) / requested;
             std::error_code error;
-            if (std::filesystem::is_regular_file(candidate, error))
+            if (std::filesystem::path(requested).is_relative() && std::filesystem::is_regular_file(candidate, error))
                 return found(candidate.string());
             if (!name.empty())
                 if (const std::string walked = searchFolder(folder, name, kSearchDepth); !walked.empty())

@@ -459,6 +459,11 @@ public:
     // the file found is refused or is no regular file (reported), or on
     // error.
     static int ResolveSource(const char* path, const char* second, char** resolved, void* job);
+    // The file at `path` (absolute), named `given` by the job's ticket or a
+    // document it names, judged and opened as every such file and held
+    // while the job lives: a file the job holds already (a profile, one
+    // found before) is not opened again.
+    NRipTicketFile::TFile HeldFile(const NPath& path, const NString& given);
     // The same with the path found itself, not opened: for what names the
     // file (an export copies it under its name).
     static int ResolveSourceName(const char* path, const char* second, char** resolved, void* job);
@@ -518,7 +523,7 @@ private:
         std::vector<NRipTicketFile::TFile> earlier;
     };
     TProfileFiles _profileFiles;
-    // The files ResolveSource opened, held while the job lives.
+    // The files HeldFile opened, held while the job lives.
     std::vector<NRipTicketFile::TFile> _resolvedFiles;
     static int _resolveSource(const char* path, char** resolved, void* job, bool open);
     // Opens the profile file `name` (refactored, absolute) names for `held`

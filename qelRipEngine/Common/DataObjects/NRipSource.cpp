@@ -15,6 +15,7 @@
 #include "NRipWorkingPaths.h"
 #include "NXML.h"
 #include "QelDescriptor.h"
+#include "QelReadFile.h"
 #include "QelRipEngineExceptions.h"
 #include "QelSafeSave.h"
 
@@ -199,7 +200,11 @@ bool NRipSource::_checkSource(NRipBasePtrArray* providers)
         url = url.Absolute();
         url.ResolveAlias();
         SetAttributeForKey("URL", url, kRefactored);
-        if (!NFile(url).Exists())
+        // Looked for where opening it would look (a missing folder the name
+        // climbs through and back is taken as written), never through the
+        // name, whose walk would tell whether that folder exists.
+        struct stat placed {};
+        if (::stat(qelfolders::CanonicalPath(url.Data(kUTF8)).c_str(), &placed) != 0)
             throw QelNotFoundFileException(missingFile(url, text), QelNotFoundFileException::eCode);
         if (RemoteToLocal() != 0)
             throw QelNotFoundFileException(url.Data(kUTF8), QelNotFoundFileException::eCode);

@@ -100,8 +100,11 @@ NPath NRipTicketFile::ResolveAllowed(const NBaseObject* element, const NString& 
     // whether it exists or not.
     if (!Ask(element, given.Data(kUTF8), text))
         throw QelNotFoundFileException(text, QelNotFoundFileException::eCode);
+    // Looked for where the file would be opened, not through the name: a
+    // name that climbs through a missing folder and back finds the file
+    // that opening it reads.
     struct stat st {};
-    if (mustExist && ::stat(text.c_str(), &st) != 0)
+    if (mustExist && ::stat(qelfolders::CanonicalPath(text).c_str(), &st) != 0)
         throw QelNotFoundFileException(text, QelNotFoundFileException::eCode);
     return path;
 }

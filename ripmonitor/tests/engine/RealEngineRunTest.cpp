@@ -935,6 +935,35 @@ TEST_F(RealEngineRun, AHotFolderTicketReadsNoSourceOutsideTheSourceFolders)
     ExpectThePage();
 }
 
+// A hot-folder source that is a link whose text climbs through a folder of
+// the monitor's user and back into the source folders is read alike whether
+// that folder exists or not: what a job does with a name never tells which
+// folders of the monitor's user exist.
+TEST_F(RealEngineRun, AHotFolderSourceLinkedThroughAFolderAndBackIsReadWhetherThatFolderExistsOrNot)
+{
+    ASSERT_NO_FATAL_FAILURE(WatchTheHotFolder());
+    fs::create_directories(dir.path() / "private");
+    fs::create_directories(dir.path() / "hot/orders");
+    ::chmod((dir.path() / "private").c_str(), 0700);
+    const std::string through[] = {"private", "nowhere"};
+    qelRipMonitorMainWindow window(nullptr, Path("rm00.xml"));
+    QNQueue& queue = window.Queue();
+    int row = 0;
+    for (const std::string& folder : through) {
+        SCOPED_TRACE(folder);
+        const std::string link = "via-" + folder + ".pdf";
+        fs::create_symlink(dir / (folder + "/../sources/page.pdf"), dir.path() / "hot/orders" / link);
+        ASSERT_NO_FATAL_FAILURE(
+            DropAndWait(queue, row, "orders/card" + std::to_string(row) + ".xml", Ticket(link, "")));
+        EXPECT_EQ(queue.Text(row, QNQueue::kColState).toStdString(), "Completed")
+            << queue.Text(row, QNQueue::kColMessage).toStdString();
+        // The next row writes its own output.
+        fs::remove_all(dir.path() / "out");
+        fs::create_directories(dir.path() / "out");
+        ++row;
+    }
+}
+
 // A ticket the user opens in the window is not confined: it reads its
 // source wherever the ticket names it, as before.
 TEST_F(RealEngineRun, ATicketTheUserOpensStillReadsASourceOutsideTheSourceFolders)
@@ -1241,8 +1270,11 @@ TEST_F(RealEngineRun, AQueuedHotFolderTicketReplacedByALinkIsNeverRunThroughIt)
     const std::string secretSource = (dir.path() / "private/secret-source.pdf").string();
     const std::string ticket = dir.write("private/secret.xml", Ticket(secretSource, ""));
     const std::string hot = (dir.path() / "hot").string();
-    const std::vector<std::pair<std::string, std::string>> cases = {{"orders/box.xjb", box},
-                                                                    {"orders/card.xml", ticket}};
+    // A link to a ticket that is not there is refused in the same words as
+    // one to a ticket that is: the row never tells which.
+    const std::string gone = (dir.path() / "private/gone.xml").string();
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"orders/box.xjb", box}, {"orders/card.xml", ticket}, {"orders/gone.xml", gone}};
     qelRipMonitorMainWindow window(nullptr, Path("rm00.xml"));
     QNQueue& queue = window.Queue();
     int row = 0;
@@ -1255,7 +1287,7 @@ TEST_F(RealEngineRun, AQueuedHotFolderTicketReplacedByALinkIsNeverRunThroughIt)
             ASSERT_NO_FATAL_FAILURE(WriteContainer(aside, {{"card/card.xml", Ticket("sources/page.pdf", "")},
                                                            {"card/sources/page.pdf", TwoColourPage()}}));
         else
-            dir.write("aside/card.xml", Ticket(pdf, ""));
+            dir.write("aside/" + fs::path(name).filename().string(), Ticket(pdf, ""));
         const std::string queued = hot + "/" + name;
         fs::rename(aside, queued);
         ASSERT_TRUE(WaitFor([&] { return queue.Count() == row + 1; }, kJobMilliseconds));
@@ -1405,10 +1437,11 @@ const char* const kCardLayout =
     "HEIGHT=\"14\" FONT_SIZE=\"10\">><BODY WIDTH=\"100\" HEIGHT=\"30\" <FILTERCOLOR NAME=\"Color\" "
     "TOP=\"5\" LEFT=\"5\" WIDTH=\"40\" HEIGHT=\"20\">>";
 
-std::string CardColorations(int items, int green)
+std::string CardColorations(int items, int green, const std::string& alias = "@sRGB")
 {
     std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Colorations Name=\"Set\"><Coloration "
-                       "Name=\"Card\"><ProfileInfo Alias=\"@sRGB\" Space=\"RGB\"/>";
+                       "Name=\"Card\"><ProfileInfo Alias=\"" +
+                       alias + "\" Space=\"RGB\"/>";
     for (int i = 0; i < items; ++i)
         text += "<ColorationItem ID=\"" + std::to_string(i + 1) + "\" ChannelNo=\"" + std::to_string(i) +
                 "\" ChannelName=\"C" + std::to_string(i) +
@@ -1610,6 +1643,61 @@ TEST_F(RealEngineRun, AColourCardsFileThatIsALinkOutsideOrAFifoIsRefusedNamingIt
         const std::string message = queue.Text(row, QNQueue::kColMessage).toStdString();
         EXPECT_NE(message.find(says), std::string::npos) << message;
         EXPECT_TRUE(fs::is_empty(dir.path() / "out"));
+        ++row;
+    }
+}
+
+// A hot-folder colour card's colorations name their profile by a path of
+// their choosing: a private profile of the monitor's user, by its path or
+// by climbing out of the ticket's folder, is refused in the words of every
+// refusal, the same as a path that leads nowhere, and nothing is written;
+// a profile beside the ticket is read and the card drawn.
+TEST_F(RealEngineRun, AHotFolderColourCardsProfilePathIsConfinedLikeEveryFileItsTicketNames)
+{
+    ASSERT_NO_FATAL_FAILURE(WatchTheHotFolder({}));
+    fs::create_directories(dir.path() / "hot/orders/profiles");
+    fs::create_directories(dir.path() / "private");
+    ASSERT_TRUE(riptest::WriteRgbTiff((dir.path() / "hot/orders/design.tif").string(), 6, 4, {30, 60, 90}));
+    const std::string hot = (dir.path() / "hot").string();
+    const std::string secret = (dir.path() / "private/secret.icc").string();
+    fs::copy_file("/usr/share/color/icc/colord/sRGB.icc", secret);
+    ::chmod(secret.c_str(), 0600);
+    fs::copy_file("/usr/share/color/icc/colord/sRGB.icc", dir.path() / "hot/orders/profiles/mine.icc");
+    const std::string none = (dir.path() / "private/none.icc").string();
+    const std::string refusal = " lies outside the source folders of hot-folder jobs (" + hot +
+                                "); the preference SourceFolder adds a folder";
+    struct Row {
+        const char* what;
+        std::string alias;
+        std::string says; // empty: the card is drawn
+    };
+    const Row rows[] = {
+        {"a private profile by its path", secret, "Refused: the source " + secret + refusal},
+        {"a private profile climbed to", "../../private/secret.icc", "Refused: the source " + secret + refusal},
+        {"a path that leads nowhere", none, "Refused: the source " + none + refusal},
+        {"a profile beside the ticket", "profiles/mine.icc", ""},
+    };
+    qelRipMonitorMainWindow window(nullptr, Path("rm00.xml"));
+    QNQueue& queue = window.Queue();
+    int row = 0;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        WriteCardFiles(dir);
+        fs::remove(dir.path() / "hot/orders/card.xcm");
+        dir.write("hot/orders/card.xcm", CardColorations(3, 0, r.alias));
+        ASSERT_NO_FATAL_FAILURE(DropAndWait(queue, row, "orders/card" + std::to_string(row) + ".xml",
+                                            CardTicket("card.xcm", "card.lyt", "system.sys")));
+        const std::string message = queue.Text(row, QNQueue::kColMessage).toStdString();
+        if (r.says.empty()) {
+            EXPECT_EQ(queue.Text(row, QNQueue::kColState).toStdString(), "Completed") << message;
+            EXPECT_TRUE(fs::exists(dir.path() / "out/card-print.tif"));
+            fs::remove_all(dir.path() / "out");
+            fs::create_directories(dir.path() / "out");
+        } else {
+            EXPECT_EQ(queue.Text(row, QNQueue::kColState).toStdString(), "Error");
+            EXPECT_NE(message.find(r.says), std::string::npos) << message;
+            EXPECT_TRUE(fs::is_empty(dir.path() / "out"));
+        }
         ++row;
     }
 }

@@ -1,0 +1,43 @@
+#include "NRipProfileGate.h"
+
+#include "NErrorHandler.h"
+#include "NException.h"
+#include "NRipJob.h"
+#include "NRipTicketFile.h"
+#include "NString.h"
+
+#include <exception>
+#include <string>
+
+namespace {
+
+qelCMM_Profile judged(const char* utf8Path, void* user)
+{
+    auto* job = static_cast<NRipJob*>(user);
+    const std::string name = utf8Path ? utf8Path : "";
+    if (!job || name.find('/') == std::string::npos)
+        return nullptr;
+    try {
+        const NString given(name, NString::kEncodingUTF8);
+        const NRipTicketFile::TFile file = job->HeldFile(NRipTicketFile::Resolve(job, given), given);
+        return static_cast<qelCMM_Profile>(NRipTicketFile::LoadProfile(*file));
+    } catch (const NException& exc) {
+        NErrorHandler::handle(exc);
+    } catch (const std::exception& exc) {
+        NErrorHandler::handle(exc);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+NRipProfileGate::NRipProfileGate(NRipJob* job)
+    : _previous(qelCMM_SetThreadProfileGate(job ? qelCMM_ThreadProfileGate{&judged, job}
+                                                : qelCMM_ThreadProfileGate{nullptr, nullptr}))
+{
+}
+
+NRipProfileGate::~NRipProfileGate()
+{
+    qelCMM_SetThreadProfileGate(_previous);
+}

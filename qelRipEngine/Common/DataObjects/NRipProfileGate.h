@@ -1,0 +1,29 @@
+#pragma once
+
+// While it lives, every colour profile that code on this thread loads by
+// path (an alias a colorations file, a gradient or a colour of the job
+// gives, a working profile installed by its name) is judged and opened by
+// the job as every file its ticket names: a relative path is read against
+// the ticket's folder, never the process's working folder; the file is
+// confined with the job's other files, opened once without following
+// links and read through its descriptor, which the job holds. A bare file
+// name is no path: it answers only from the installed profiles (and the
+// built-in keys), as it does outside a job. A refused or unreadable file
+// is reported to the thread's error handler in the words every refusal of
+// the job uses, and its load finds nothing. The scope puts back the judge
+// it found, so scopes nest; it changes nothing another thread sees.
+
+#include "qelCMM.h"
+
+class NRipJob;
+
+class NRipProfileGate {
+public:
+    explicit NRipProfileGate(NRipJob* job);
+    ~NRipProfileGate();
+    NRipProfileGate(const NRipProfileGate&) = delete;
+    NRipProfileGate& operator=(const NRipProfileGate&) = delete;
+
+private:
+    qelCMM_ThreadProfileGate _previous;
+};
