@@ -185,4 +185,112 @@ ProgramRun RunProgram(const std::vector<std::string>& arguments, const std::stri
     return run;
 }
 
+RunningProgram::RunningProgram(const std::vector<std::string>& arguments,
+                               const ProgramEnvironment& environment)
+{
+    const std::string program = arguments.empty() ? std::string() : FindProgram(arguments[0]);
+    if (program.empty()) {
+        _startError = "no such program: " + (arguments.empty() ? std::string("(none)") : arguments[0]);
+        return;
+    }
+    int out[2] = {-1, -1}, err[2] = {-1, -1};
+    if (!makePipe(out) || !makePipe(err)) {
+        _startError = std::string("pipe: ") + std::strerror(errno);
+        closeAll({out[0], out[1], err[0], err[1]});
+        return;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    std::vector<char*> argv;
+    for (const std::string& a : arguments)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const std::vector<std::string> entries = childEnvironment(environment);
+    std::vector<char*> envp;
+    for (const std::string& e : entries)
+        envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    closeAll({out[1], err[1]});
+    if (spawned != 0) {
+        _startError = program + ": " + std::strerror(spawned);
+        closeAll({out[0], err[0]});
+        return;
+    }
+    _pid = pid;
+    _out = out[0];
+    _err = err[0];
+}
+
+RunningProgram::~RunningProgram()
+{
+    if (_pid > 0) {
+        kill(_pid, SIGKILL);
+        Finish();
+    }
+    closeAll({_out, _err});
+}
+
+bool RunningProgram::WaitForError(const std::string& text)
+{
+    while (_errText.find(text) == std::string::npos)
+        if (!readSome())
+            return false;
+    return true;
+}
+
+ProgramRun RunningProgram::Finish()
+{
+    while (readSome()) {
+    }
+    if (_hung && _pid > 0)
+        kill(_pid, SIGKILL);
+    ProgramRun run;
+    run.started = _pid > 0;
+    int status = 0;
+    if (_pid > 0 && waitpid(_pid, &status, 0) == _pid && WIFEXITED(status))
+        run.exitStatus = WEXITSTATUS(status);
+    _pid = -1;
+    run.out = _outText;
+    run.err = _startError + _errText;
+    return run;
+}
+
+// One read from whichever pipe has something; false once both ended, or when
+// the program said nothing for the guard's time (a hang, which then fails the
+// test instead of stopping the suite).
+bool RunningProgram::readSome()
+{
+    constexpr int kGuardMilliseconds = 120000;
+    if (_out < 0 && _err < 0)
+        return false;
+    pollfd wait[2] = {{_out, POLLIN, 0}, {_err, POLLIN, 0}};
+    const int ready = poll(wait, 2, kGuardMilliseconds);
+    if (ready < 0)
+        return errno == EINTR;
+    if (ready == 0) {
+        _errText += "(the program said nothing more for the guard's time)";
+        _hung = true;
+        return false;
+    }
+    for (int i = 0; i < 2; ++i) {
+        if (!(wait[i].revents & (POLLIN | POLLHUP | POLLERR)))
+            continue;
+        char buffer[4096];
+        const ssize_t n = read(wait[i].fd, buffer, sizeof buffer);
+        if (n > 0)
+            (i == 0 ? _outText : _errText).append(buffer, size_t(n));
+        else if (n == 0 || errno != EINTR) {
+            close(wait[i].fd);
+            (i == 0 ? _out : _err) = -1;
+        }
+    }
+    return true;
+}
+
 } // namespace qeltest

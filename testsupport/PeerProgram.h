@@ -50,6 +50,34 @@ ProgramEnvironment WithoutDisplay();
 ProgramRun RunProgram(const std::vector<std::string>& arguments, const std::string& input = {},
                       const ProgramEnvironment& environment = {});
 
+// A program started and left running (found as FindProgram finds it, its
+// standard input /dev/null), its standard output and error read as they
+// come, so that a test acts on what it says (sends it a signal, say). A
+// program still running when the object goes is killed.
+class RunningProgram {
+public:
+    RunningProgram(const std::vector<std::string>& arguments, const ProgramEnvironment& environment = {});
+    ~RunningProgram();
+    RunningProgram(const RunningProgram&) = delete;
+    RunningProgram& operator=(const RunningProgram&) = delete;
+
+    // The process, -1 when it did not start.
+    int Pid() const { return _pid; }
+    // Reads until standard error holds `text` (true) or the program ends.
+    bool WaitForError(const std::string& text);
+    // Reads to the end and waits for the program; what it left as
+    // RunProgram gives it.
+    ProgramRun Finish();
+
+private:
+    bool readSome();
+
+    int _pid = -1;
+    int _out = -1, _err = -1;
+    bool _hung = false;
+    std::string _outText, _errText, _startError;
+};
+
 } // namespace qeltest
 
 // In a test body: unless `available`, skips the test, or fails it under CI,

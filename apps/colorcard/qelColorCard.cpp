@@ -10,8 +10,11 @@
 // reader's reason with its line where it gives one). The folder is made
 // only once the card is drawn.
 
+#include "ColorationsCheck.h"
+#include "CommandLine.h"
 #include "ErrorRecord.h"
 #include "QelColorLayoutOps.h"
+#include "QelReadFile.h"
 #include "QelSaveToFile.h"
 #include "QelVImage.h"
 #include "QelVips.h"
@@ -25,6 +28,7 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -65,16 +69,38 @@ std::string Cause(const char* colorations, const char* layout, const char* drawi
         if (!std::filesystem::is_regular_file(path, error))
             return std::string(path) + ": not found";
     }
-    if (!UColorationsFile::Load(colorations, kEveryColoration, nullptr, nullptr, nullptr, nullptr, 0))
+    if (!UColorationsFile::Load(qelapps::FoundationName(colorations).c_str(), kEveryColoration, nullptr,
+                                nullptr, nullptr, nullptr, 0))
         return std::string(colorations) + ": not a colorations file" + Reasons(errors.Take());
     WColorLayout* loaded = qel_InitColorLayout();
-    const int16_t result = loaded ? qel_LoadLYTColorLayout(loaded, layout) : -1;
+    const int16_t result =
+        loaded ? qel_LoadLYTColorLayout(loaded, qelapps::FoundationName(layout).c_str()) : -1;
     if (loaded)
         qel_EndColorLayout(loaded);
     if (result != 0)
         return std::string(layout) + ": not a colour layout file" + Reasons(errors.Take());
     return std::string("the card of ") + colorations + " cannot be drawn with " + layout + ": " + drawing +
            Reasons(drawn);
+}
+
+// What the colorations file holds that would be drawn as something else
+// (a colour component beyond its space, an unknown blend method), as the
+// line that refuses it; empty when nothing is. A file that cannot be opened
+// or read is left to the drawing, which says why.
+std::string ColorationsRefusal(const char* colorations)
+{
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(colorations, error);
+    qelfolders::TReadFile file;
+    std::string reason, bytes;
+    // Larger than any colorations file: a file beyond it is not read twice.
+    constexpr uint64_t kLargestChecked = uint64_t(256) << 20;
+    if (error || qelfolders::OpenForReading(absolute.string(), file, reason) != 0 ||
+        file.ReadAll(bytes, kLargestChecked) != 0)
+        return {};
+    std::istringstream input(bytes);
+    const std::optional<std::string> mistake = qelapps::ColorationsMistake(input);
+    return mistake ? std::string(colorations) + ": " + *mistake : std::string();
 }
 
 } // namespace
@@ -97,6 +123,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "resolution must be a number of dots per inch up to 2400: %s\n", argv[4]);
         return 2;
     }
+    if (const std::string refusal = ColorationsRefusal(argv[1]); !refusal.empty()) {
+        std::fprintf(stderr, "qelColorCard: %s\n", refusal.c_str());
+        return 1;
+    }
     QelVips::InitWorld(1024, 0x20000000, 0);
     qel_RegisterLayoutServices();
     int status = 0;
@@ -107,8 +137,10 @@ int main(int argc, char** argv)
         std::vector<unsigned char> white(3, 255);
         QelVImage document(white.data(), 1, 1, 3, vips::VImage::FMTUCHAR);
         // Drawn whole into memory, so that nothing is made for a card that fails.
-        card = document.qelColorLayout(0, resolution, 1.0, 1, 0, 0, 0, "", "Colour card", kEveryColoration,
-                                       argv[1], argv[2], "", "", nullptr, nullptr)
+        card = document
+                   .qelColorLayout(0, resolution, 1.0, 1, 0, 0, 0, "", "Colour card", kEveryColoration,
+                                   qelapps::FoundationName(argv[1]).c_str(),
+                                   qelapps::FoundationName(argv[2]).c_str(), "", "", nullptr, nullptr)
                    .write();
     } catch (const std::exception& error) {
         std::fprintf(stderr, "qelColorCard: %s\n", Cause(argv[1], argv[2], error.what(), errors).c_str());

@@ -7,11 +7,19 @@
 // are encoded on worker threads while the next rows are rendered. What the
 // document itself prints while it is interpreted appears on standard output
 // as it stands.
+//
+// SIGINT and SIGTERM stop the page, whatever the interpreter is doing (a
+// page that never ends included): the program says so on one line and
+// exits with 128 plus the signal's number, leaving nothing in the output's
+// folder and removing its temporary folder.
+#include "Interrupts.h"
 #include "QelSafeSave.h"
 #include "RipProcessTemp.h"
 #include "StripWriter.h"
 
 #include <tiffio.h>
+
+#include <strings.h>
 
 #include <algorithm>
 #include <climits>
@@ -41,7 +49,9 @@ const char* const kHelp =
     "(../qelPDF.framework from the program's folder) at the resolution given (150 dpi by default)\n"
     "to an LZW-compressed RGB TIFF, and prints \"<out.tif>: W x H pixels at D dpi\". What a\n"
     "PostScript page prints goes to standard error. A page the framework does not render at that\n"
-    "resolution is refused with its size and the limit it is beyond.\n"
+    "resolution is refused with its size and the limit it is beyond. The output's name ends in\n"
+    ".tif or .tiff. SIGINT or SIGTERM stops the page, leaving no output: exit status 128 plus the\n"
+    "signal's number.\n"
     "Exit status 0; 1 when the page cannot be rendered or written; 2 for a wrong command line.\n";
 
 std::string programFolder()
@@ -59,6 +69,25 @@ template <typename F> F bind(void* lib, const char* name)
     return reinterpret_cast<F>(::dlsym(lib, name));
 }
 
+// The program writes TIFF only: a name whose extension says another format
+// would hold what it does not say.
+bool namesTiff(const std::string& name)
+{
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos || name.find('/', dot) != std::string::npos)
+        return false;
+    const std::string extension = name.substr(dot + 1);
+    return strcasecmp(extension.c_str(), "tif") == 0 || strcasecmp(extension.c_str(), "tiff") == 0;
+}
+
+// A run the user interrupted: said once, and the signal in the status.
+int interrupted(const char* file, int signal)
+{
+    std::fprintf(stderr, "qelPdfPage: %s: interrupted by %s; the page was not written\n", file,
+                 qelapps::SignalName(signal).c_str());
+    return 128 + signal;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -69,8 +98,11 @@ int main(int argc, char** argv)
             return 0;
         }
     // First, while this is the process's only thread: the interpreter's
-    // temporary files go to a folder of this run's own, removed as main ends.
+    // temporary files go to a folder of this run's own, removed as main ends
+    // (also after an interrupt), and the interrupts are blocked for every
+    // thread to come and watched.
     const qelre::TProcessTemp temporary;
+    qelapps::TInterrupts interrupts;
     if (!temporary.Fixed()) {
         std::fprintf(stderr, "qelPdfPage: no temporary folder of its own: %s\n", temporary.Error().c_str());
         return 1;
@@ -85,6 +117,10 @@ int main(int argc, char** argv)
     // file's name (the resolution is judged as a number below).
     if (argv[1][0] == '-' || argv[2][0] == '-')
         return usage();
+    if (!namesTiff(argv[2])) {
+        std::fprintf(stderr, "%s: the page is written as TIFF: name the output .tif or .tiff\n", argv[2]);
+        return usage();
+    }
     // The resolution, when given, is a positive number and nothing else.
     double dpi = 150;
     if (argc == 4) {
@@ -108,7 +144,11 @@ int main(int argc, char** argv)
             lib, "qelPDF_getSizes");
     auto getRect = bind<int32_t (*)(void*, int32_t, int32_t, int32_t, int32_t, void*)>(lib, "qelPDF_getRect");
     auto closeRenderer = bind<int32_t (*)(void**)>(lib, "qelPDF_closeRenderer");
-    if (!isValid || !createRenderer || !getSizes || !getRect || !closeRenderer) {
+    auto openJob = bind<uint64_t (*)()>(lib, "qelPDFJob_Open");
+    auto stopJob = bind<void (*)(uint64_t)>(lib, "qelPDFJob_Stop");
+    auto closeJob = bind<void (*)(uint64_t)>(lib, "qelPDFJob_Close");
+    if (!isValid || !createRenderer || !getSizes || !getRect || !closeRenderer || !openJob || !stopJob ||
+        !closeJob) {
         std::fprintf(stderr, "%s lacks the framework's functions\n", framework.c_str());
         return 1;
     }
@@ -126,9 +166,24 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s: not a PDF or PostScript file\n", argv[1]);
         return 1;
     }
+    // The page is the framework's job, which an interrupt stops: its
+    // interpreter ends at once and draws nothing more.
+    const uint64_t job = openJob();
+    struct TJobEnd {
+        void (*close)(uint64_t);
+        uint64_t job;
+        ~TJobEnd() { close(job); }
+    } jobEnd{closeJob, job};
+    interrupts.OnInterrupt([stopJob, job] { stopJob(job); });
     const std::string settings = "<RenderPdfSettings><Dpi>" + std::to_string(dpi) + "</Dpi><MaxBandMemory>" +
-                                 std::to_string(kBandMegabytes) + "</MaxBandMemory></RenderPdfSettings>";
+                                 std::to_string(kBandMegabytes) + "</MaxBandMemory><Job token=\"" +
+                                 std::to_string(job) + "\"/></RenderPdfSettings>";
     void* renderer = createRenderer(argv[1], settings.c_str(), 0);
+    if (interrupts.Signal() != 0) {
+        if (renderer)
+            closeRenderer(&renderer);
+        return interrupted(argv[1], interrupts.Signal());
+    }
     if (!renderer) {
         std::fprintf(stderr, "%s: no page to render\n", argv[1]);
         return 1;
@@ -159,7 +214,9 @@ int main(int argc, char** argv)
         for (uint32_t y = top; y < top + rows; y += 16) {
             const int32_t n = int32_t(std::min<uint32_t>(16, top + rows - y));
             if (getRect(renderer, 0, int32_t(y), width, n, strip.data()) != 0) {
-                std::fprintf(stderr, "%s: rows from %u could not be rendered\n", argv[1], y);
+                // An interrupted page is said once, below.
+                if (interrupts.Signal() == 0)
+                    std::fprintf(stderr, "%s: rows from %u could not be rendered\n", argv[1], y);
                 return false;
             }
             uint8_t* q = into + size_t(y - top) * size_t(width) * 3;
@@ -172,6 +229,9 @@ int main(int argc, char** argv)
     const bool ok = WriteStrips(tif, produce, std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
     closeRenderer(&renderer);
     TIFFClose(tif);
+    // The save is given up as it goes out of scope: nothing is left beside the output.
+    if (interrupts.Signal() != 0)
+        return interrupted(argv[1], interrupts.Signal());
     if (!ok || save.Commit() != 0) {
         std::fprintf(stderr, "%s: not saved\n", argv[2]);
         return 1;

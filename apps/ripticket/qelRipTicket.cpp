@@ -34,6 +34,7 @@
 // Before Qt, whose "signals" keyword GLib's headers use as a name.
 #include <vips/vips.h>
 
+#include "Interrupts.h"
 #include "JobReports.h"
 #include "MonitorFolders.h"
 #include "QNQueue.h"
@@ -50,18 +51,13 @@
 #include <QStringList>
 
 #include <poll.h>
-#include <pthread.h>
-#include <sys/eventfd.h>
-#include <sys/signalfd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
-#include <thread>
 
 namespace {
 
@@ -87,90 +83,11 @@ QString WithoutTicket(const QString& report, const QString& ticket)
     return report.left(at) + ": " + report.mid(at + named.size());
 }
 
-// The run's interrupts: SIGINT and SIGTERM, blocked before the first thread
-// starts (so every thread inherits the mask) and read from a signal
-// descriptor by a thread of its own, which only remembers the signal and
-// asks the worker it was given to abort. Ends with the program.
-class TInterrupts {
-public:
-    TInterrupts()
-    {
-        sigemptyset(&_set);
-        sigaddset(&_set, SIGINT);
-        sigaddset(&_set, SIGTERM);
-        if (pthread_sigmask(SIG_BLOCK, &_set, nullptr) != 0)
-            return;
-        _signals = ::signalfd(-1, &_set, SFD_CLOEXEC);
-        _end = ::eventfd(0, EFD_CLOEXEC);
-        if (_signals >= 0 && _end >= 0)
-            _watcher = std::thread([this] { watch(); });
-        else
-            // Unwatched, the signals end the program as they do by default.
-            pthread_sigmask(SIG_UNBLOCK, &_set, nullptr);
-    }
-    ~TInterrupts()
-    {
-        if (_watcher.joinable()) {
-            const uint64_t one = 1;
-            if (::write(_end, &one, sizeof one) == sizeof one)
-                _watcher.join();
-            else
-                _watcher.detach();
-        }
-        for (int fd : {_signals, _end})
-            if (fd >= 0)
-                ::close(fd);
-    }
-    TInterrupts(const TInterrupts&) = delete;
-    TInterrupts& operator=(const TInterrupts&) = delete;
-
-    // The worker the next interrupt aborts (null: none); one that came
-    // before aborts it at once.
-    void Abort(QRipMonitorWorker* worker)
-    {
-        _worker = worker;
-        if (worker && Signal() != 0)
-            worker->Abort();
-    }
-    // The signal that interrupted the run, 0 for none.
-    int Signal() const { return _signal.load(); }
-
-private:
-    void watch()
-    {
-        pollfd wait[2] = {{_signals, POLLIN, 0}, {_end, POLLIN, 0}};
-        for (;;) {
-            if (::poll(wait, 2, -1) < 0) {
-                if (errno == EINTR)
-                    continue;
-                return;
-            }
-            if (wait[1].revents & POLLIN)
-                return;
-            signalfd_siginfo info{};
-            if ((wait[0].revents & POLLIN) && ::read(_signals, &info, sizeof info) == sizeof info) {
-                int none = 0;
-                _signal.compare_exchange_strong(none, int(info.ssi_signo));
-                if (QRipMonitorWorker* worker = _worker.load())
-                    worker->Abort();
-            }
-        }
-    }
-
-    sigset_t _set;
-    int _signals = -1, _end = -1;
-    std::atomic<int> _signal{0};
-    std::atomic<QRipMonitorWorker*> _worker{nullptr};
-    std::thread _watcher;
-};
-
 // A run the user interrupted: said once, and the signal in the status.
 int Interrupted(const QString& ticket, int signal)
 {
-    const char* name = sigabbrev_np(signal);
     Say(stderr, "qelRipTicket: " + ticket + ": interrupted by " +
-                    (name ? "SIG" + QString::fromUtf8(name) : QString("signal %1").arg(signal)) +
-                    "; the job was stopped");
+                    QString::fromStdString(qelapps::SignalName(signal)) + "; the job was stopped");
     return 128 + signal;
 }
 
@@ -243,7 +160,7 @@ int main(int argc, char* argv[])
     if (!qelre::RaiseOpenFileLimit(limitError))
         std::fprintf(stderr, "qelRipTicket: the limit of open files stays at %llu: %s\n",
                      static_cast<unsigned long long>(qelre::OpenFileLimit()), limitError.c_str());
-    TInterrupts interrupts;
+    qelapps::TInterrupts interrupts;
     if (!temporary.Fixed()) {
         std::fprintf(stderr, "qelRipTicket: no temporary folder of its own: %s\n", temporary.Error().c_str());
         return 1;
@@ -361,10 +278,10 @@ int main(int argc, char* argv[])
         Qt::DirectConnection);
     if (interrupts.Signal() != 0)
         return Finish(Interrupted(ticket, interrupts.Signal()));
-    interrupts.Abort(&worker);
+    interrupts.OnInterrupt([&worker] { worker.Abort(); });
     worker.start();
     worker.wait();
-    interrupts.Abort(nullptr);
+    interrupts.OnInterrupt({});
     const std::lock_guard<std::mutex> lock(runLock);
     if (interrupts.Signal() != 0) {
         // What the stopped job wrote is not its output.

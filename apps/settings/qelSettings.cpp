@@ -10,6 +10,7 @@
 // that what the program says it wrote is in the file. Without an output
 // path the file is rewritten in place; a file that cannot be read, or a
 // change that cannot be made, is said on one line and nothing is written.
+#include "CommandLine.h"
 #include "ErrorRecord.h"
 #include "NException.h"
 #include "NLog.h"
@@ -27,6 +28,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -120,8 +122,8 @@ int main(int argc, char** argv)
         std::fputs(kUsage, stderr);
         return 2;
     }
-    const NPath input(argv[1]);
-    const NPath output(argc == 3 ? argv[2] : argv[1]);
+    const NPath input = qelapps::ArgumentPath(argv[1]);
+    const NPath output = qelapps::ArgumentPath(argc == 3 ? argv[2] : argv[1]);
     const std::string inputName = input.CStr(NString::kEncodingUTF8);
     const std::string outputName = output.CStr(NString::kEncodingUTF8);
 
@@ -137,7 +139,10 @@ int main(int argc, char** argv)
     LOG_INFO("Read %s (root %s)", inputName.c_str(), settings.GetMainKey().c_str());
     const std::string root = settings.GetMainKey();
 
-    const int runs = NString(attributeAt(settings, root + ".Statistics", "Runs", "0")).IntValue() + 1;
+    // A count at the largest the attribute holds stays there rather than
+    // turning negative.
+    const int counted = NString(attributeAt(settings, root + ".Statistics", "Runs", "0")).IntValue();
+    const int runs = counted < std::numeric_limits<int>::max() ? counted + 1 : counted;
     const std::string now =
         Poco::DateTimeFormatter::format(Poco::Timestamp(), Poco::DateTimeFormat::ISO8601_FORMAT);
     const int size = NString(attributeAt(settings, root + ".Dropper", "Size", "1")).IntValue();

@@ -149,9 +149,14 @@ void onWarning(const char* message, const char* file, int line)
     printReport("Error", message, file, line);
 }
 
-bool usableFile(const char* path)
+// The name as the framework opens the file (the file system's bytes, or
+// wide text after FF FE), handed to the utilities with the UTF-8 mark: they
+// read an unmarked name as Mac Roman, and would look for another file when
+// it holds an accent.
+bool usableFile(const std::string& name)
 {
-    return path && qelUT_IsFileAvailable(path) && qelUT_IsFile(path);
+    const std::string marked = "\xEF\xBB\xBF" + name;
+    return qelUT_IsFileAvailable(marked.c_str()) && qelUT_IsFile(marked.c_str());
 }
 
 // Asks the host colour library for its output model; a refusal or an
@@ -506,11 +511,14 @@ extern "C" {
 int32_t qelPDF_isValid(const char* path)
 {
     try {
-        if (!usableFile(path))
+        if (!path)
             return 0;
-        if (OpenPdf(path, PdfJobOfThisThread()))
+        const std::string name = decodeName(path);
+        if (!usableFile(name))
+            return 0;
+        if (OpenPdf(name, PdfJobOfThisThread()))
             return 1;
-        return ps_ispsfile(path) ? 1 : 0;
+        return ps_ispsfile(name.c_str()) ? 1 : 0;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "qelPDF_isValid: %s\n", error.what());
         return 0;

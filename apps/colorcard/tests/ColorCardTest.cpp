@@ -136,4 +136,61 @@ TEST(ColorCard, AFileThatFailsIsNamedAndNoFolderIsMade)
     }
 }
 
+// What the card would draw as something else is refused with its line,
+// element, attribute and value, and no card is drawn: a gradient colour
+// beyond its space (400 wraps to 144 in 8 bits) and a blend method that is
+// none of the known ones.
+TEST(ColorCard, AColourOrMethodTheCardWouldDrawAsAnotherIsRefusedWithItsLine)
+{
+    qeltest::TempDir dir;
+    const std::string xcm = qeltest::TempDir::read(std::string(QEL_SAMPLES_DIR) + "/colorcard.xcm");
+    const std::string lyt = std::string(QEL_SAMPLES_DIR) + "/colorcard.lyt";
+    const auto changed = [&](const std::string& from, const std::string& to) {
+        std::string text = xcm;
+        const size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? text : text.replace(at, from.size(), to);
+    };
+    struct Case {
+        const char* what;
+        std::string xcm, says;
+    } cases[] = {
+        {"a component beyond 255", changed(">40,140,60@", ">400,140,60@"),
+         "line 6: Gradient Space=\"RGB\": the component 400 of 400,140,60@0.00;255,255,255@255.00 is no "
+         "colour component; each is a number from 0 to 255"},
+        {"a negative component",
+         changed(";255,255,255@255.00</Gradient>\n\t\t</ColorationItem>\n\t\t<ColorationItem "
+                 "ID=\"1\"",
+                 ";255,-1,255@255.00</Gradient>\n\t\t</ColorationItem>\n\t\t<ColorationItem "
+                 "ID=\"1\""),
+         "line 6: Gradient Space=\"RGB\": the component -1 of 40,140,60@0.00;255,-1,255@255.00 is no colour "
+         "component; each is a number from 0 to 255"},
+        {"a component that is no number", changed(">210,40,40@", ">210,4x,40@"),
+         "line 12: Gradient Space=\"RGB\": the component 4x of 210,4x,40@0.00;255,255,255@255.00 is no "
+         "colour "
+         "component; each is a number from 0 to 255"},
+        {"an unknown blend method",
+         changed("ChannelName=\"Sky\" Method=\"Multiply\"", "ChannelName=\"Sky\" Method=\"Bogus\""),
+         "line 8: ColorationItem Method=\"Bogus\" is no blend method; it is Disable, Add, Multiply, Pigment, "
+         "Corrosion, Texture or Normal"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = dir.write("wrong.xcm", c.xcm);
+        const std::string folder = dir / "card";
+        const qeltest::ProgramRun run =
+            qeltest::RunProgram({QEL_COLORCARD_PROGRAM, file, lyt, folder}, {}, qeltest::WithoutDisplay());
+        ASSERT_TRUE(run.started);
+        EXPECT_EQ(run.exitStatus, 1);
+        EXPECT_EQ(run.err, "qelColorCard: " + file + ": " + c.says + "\n");
+        EXPECT_EQ(run.out, "");
+        EXPECT_FALSE(std::filesystem::exists(folder));
+    }
+    // A method in another case is the method.
+    const std::string lower = dir.write("lower.xcm", changed("Method=\"Multiply\"", "Method=\"multiply\""));
+    const qeltest::ProgramRun run = qeltest::RunProgram({QEL_COLORCARD_PROGRAM, lower, lyt, dir / "lower"},
+                                                        {}, qeltest::WithoutDisplay());
+    EXPECT_TRUE(run.ok()) << run.err;
+}
+
 } // namespace

@@ -10,9 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -181,13 +184,18 @@ TEST(QelPdfPage, AWrongCommandLineIsAUsageErrorAndWritesNothing)
         std::string message;
     };
     const std::string out = dir / "none.tif";
-    for (const Case& c : {Case{{sample, out, "abc"}, "abc: not a resolution in dots per inch\n"},
-                          Case{{sample, out, "150dpi"}, "150dpi: not a resolution in dots per inch\n"},
-                          Case{{sample, out, "0"}, "0: not a resolution in dots per inch\n"},
-                          Case{{sample, out, "-72"}, "-72: not a resolution in dots per inch\n"},
-                          Case{{sample, out, "inf"}, "inf: not a resolution in dots per inch\n"},
-                          Case{{sample, out, "150", "extra"}, ""},
-                          Case{{sample}, ""}}) {
+    for (const Case& c :
+         {Case{{sample, out, "abc"}, "abc: not a resolution in dots per inch\n"},
+          Case{{sample, out, "150dpi"}, "150dpi: not a resolution in dots per inch\n"},
+          Case{{sample, out, "0"}, "0: not a resolution in dots per inch\n"},
+          Case{{sample, out, "-72"}, "-72: not a resolution in dots per inch\n"},
+          Case{{sample, out, "inf"}, "inf: not a resolution in dots per inch\n"},
+          Case{{sample, out, "150", "extra"}, ""}, Case{{sample}, ""},
+          // The page is written as TIFF: a name that says another format is refused.
+          Case{{sample, dir / "c.png"},
+               dir / "c.png" + ": the page is written as TIFF: name the output .tif or .tiff\n"},
+          Case{{sample, dir / "noextension"}, dir / "noextension" + ": the page is written as TIFF"},
+          Case{{sample, dir / "page.tif.jpg"}, dir / "page.tif.jpg" + ": the page is written as TIFF"}}) {
         std::vector<std::string> command{QEL_PDFPAGE_PROGRAM};
         command.insert(command.end(), c.args.begin(), c.args.end());
         const qeltest::ProgramRun run = qeltest::RunProgram(command);
@@ -197,5 +205,53 @@ TEST(QelPdfPage, AWrongCommandLineIsAUsageErrorAndWritesNothing)
         EXPECT_EQ(run.err.substr(0, c.message.size()), c.message);
         EXPECT_NE(run.err.find("usage: "), std::string::npos) << run.err;
         EXPECT_FALSE(std::filesystem::exists(out));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 0) << "nothing written";
+    }
+}
+
+// Either extension of TIFF, in either case, names the output.
+TEST(QelPdfPage, AnOutputNamedTifOrTiffIsWritten)
+{
+    qeltest::TempDir dir;
+    const std::string eps = dir.write(
+        "small.eps", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 10 10\n%%EndComments\nshowpage\n");
+    for (const char* name : {"a.tif", "b.tiff", "c.TIF", "d.Tiff"}) {
+        const qeltest::ProgramRun run = page(eps, dir / name, "72");
+        EXPECT_TRUE(run.ok()) << name << ": " << run.err;
+        EXPECT_EQ(pdffixture::ReadTiff(dir / name).width, 10) << name;
+    }
+}
+
+// An interrupt while the interpreter runs a page that never ends: the page
+// stops, the program says so on one line and exits with 128 and the
+// signal, and nothing is left: no output, no partial file beside it, no
+// temporary folder of the run.
+TEST(QelPdfPage, AnInterruptStopsAPageThatNeverEndsAndLeavesNothing)
+{
+    qeltest::TempDir dir;
+    const std::filesystem::path shared = dir.path() / "shared-tmp";
+    const std::filesystem::path out = dir.path() / "out";
+    std::filesystem::create_directories(shared);
+    std::filesystem::create_directories(out);
+    const std::string user = "qel-" + std::to_string(::geteuid());
+    const std::string ps = dir.write("loop.ps", "%!PS-Adobe-3.0\n%%BoundingBox: 0 0 72 72\n%%EndComments\n"
+                                                "(looping) print flush { 1 pop } loop\n");
+    for (const auto& [signal, name] : {std::pair{SIGINT, "SIGINT"}, std::pair{SIGTERM, "SIGTERM"}}) {
+        qeltest::RunningProgram run({QEL_PDFPAGE_PROGRAM, ps, (out / "loop.tif").string(), "72"},
+                                    {{{"TMPDIR", shared.string()}}, {"TEMP"}});
+        ASSERT_GT(run.Pid(), 0);
+        // The page is being interpreted.
+        ASSERT_TRUE(run.WaitForError("looping")) << name;
+        ASSERT_EQ(::kill(run.Pid(), signal), 0);
+        const qeltest::ProgramRun ended = run.Finish();
+        EXPECT_EQ(ended.exitStatus, 128 + signal) << name << ": " << ended.err;
+        EXPECT_EQ(ended.err,
+                  "loopingqelPdfPage: " + ps + ": interrupted by " + name + "; the page was not written\n");
+        EXPECT_EQ(ended.out, "") << name;
+        EXPECT_TRUE(std::filesystem::is_empty(out)) << name;
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(shared))
+            left.push_back(std::filesystem::relative(entry.path(), shared).string());
+        EXPECT_EQ(left, std::vector<std::string>{user}) << name;
     }
 }

@@ -93,4 +93,27 @@ TEST(QelSettings, AFileThatCannotBeReadIsSaidOnceAndLeftAlone)
     }
 }
 
+// The count of runs stays within what the attribute holds: at its largest
+// it stays there instead of turning negative.
+TEST(QelSettings, TheCountOfRunsNeverTurnsNegative)
+{
+    struct Case {
+        const char* runs;
+        const char* after;
+    } cases[] = {
+        {"2147483646", "2147483647"},
+        {"2147483647", "2147483647"},
+        {"0", "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.runs);
+        qeltest::TempDir dir;
+        const std::string file = dir.write("settings.xml", std::string("<Settings><Statistics Runs=\"") +
+                                                               c.runs + "\"/></Settings>");
+        const qeltest::ProgramRun run = Settings(dir, file);
+        ASSERT_TRUE(run.ok()) << run.err;
+        EXPECT_EQ(Attribute(qeltest::TempDir::read(file), "Statistics", "Runs"), c.after);
+    }
+}
+
 } // namespace

@@ -1,6 +1,6 @@
 // qelhost: runs a script of host commands headless, on real files.
 //   qelhost [--samples DIR] [--plugins DIR] SCRIPT        (or - for standard input)
-//   qelhost --help                                        (what it does, on standard output)
+//   qelhost --help (or -h)                                (what it does, on standard output)
 // Exits 1 at the first command, play or expectation that fails, and at a
 // command that showed an error alert no "expect alert" expects.
 //
@@ -25,9 +25,14 @@
 
 #include <Poco/Logger.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 
@@ -89,13 +94,15 @@ int main(int argc, char** argv)
     const HostLog log;
     std::string script, samples, plugins;
     for (int i = 1; i < argc; ++i)
-        if (std::string(argv[i]) == "--help")
+        if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h")
             return help();
+    // An option this program does not know is a wrong command line, never a
+    // script's name ("-" alone is standard input).
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if ((a == "--samples" || a == "--plugins") && i + 1 < argc)
             (a == "--samples" ? samples : plugins) = argv[++i];
-        else if (script.empty() && (a == "-" || a.rfind("--", 0) != 0))
+        else if (script.empty() && (a == "-" || a.rfind('-', 0) != 0))
             script = a;
         else
             return usage();
@@ -106,12 +113,29 @@ int main(int argc, char** argv)
     if (script == "-") {
         text << std::cin.rdbuf();
     } else {
-        std::ifstream in(script, std::ios::binary);
-        if (!in) {
-            std::cerr << "qelhost: cannot read " << script << "\n";
+        // Opened once, without waiting on a FIFO, and read only when it is a
+        // regular file: a folder opens, but holds no script.
+        const int fd = ::open(script.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        struct stat st {};
+        if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            const int why = fd < 0 ? errno : 0;
+            if (fd >= 0)
+                ::close(fd);
+            std::cerr << "qelhost: cannot read " << script << ": "
+                      << (why != 0 ? std::strerror(why) : "not a file") << "\n";
             return 2;
         }
-        text << in.rdbuf();
+        char buffer[65536];
+        ssize_t n = 0;
+        while ((n = ::read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
+            if (n > 0)
+                text.write(buffer, n);
+        const int readError = n < 0 ? errno : 0;
+        ::close(fd);
+        if (readError != 0) {
+            std::cerr << "qelhost: cannot read " << script << ": " << std::strerror(readError) << "\n";
+            return 2;
+        }
     }
     std::error_code error;
     const fs::path program = fs::read_symlink("/proc/self/exe", error);

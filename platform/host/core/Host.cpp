@@ -214,6 +214,25 @@ Document& Host::newDocument(const std::string& title, ImageMode mode, int32_t de
         throw HostError(kErrParam, "bad depth");
     if ((mode == ImageMode::Bitmap) != (depth == 1))
         throw HostError(kErrParam, "bitmap documents have depth 1, and only they");
+    // The document is made whole at once: one the machine cannot hold is
+    // refused with its size before any of it is allocated.
+    {
+        Document shape;
+        shape.mode = mode;
+        const uint64_t channels = uint64_t(shape.modeChannelCount());
+        const uint64_t planeBytes = (uint64_t(width) * uint64_t(depth) + 7) / 8 * uint64_t(height);
+        const uint64_t transparencyBytes = uint64_t(width) * uint64_t(height) * (depth == 16 ? 2 : 1);
+        const uint64_t bytes =
+            mode == ImageMode::Multichannel ? 0 : channels * planeBytes + transparencyBytes;
+        if (bytes > kLargestDocumentBytes)
+            throw HostError(kErrParam, "\"" + title + "\" is " + std::to_string(width) + " x " +
+                                           std::to_string(height) + " pixels of " + std::to_string(channels) +
+                                           (channels == 1 ? " channel" : " channels") + " at " +
+                                           std::to_string(depth) + (depth == 1 ? " bit" : " bits") +
+                                           " and their transparency (" + std::to_string(bytes) +
+                                           " bytes): more than the limit of " +
+                                           std::to_string(kLargestDocumentBytes) + " bytes a document");
+    }
     auto doc = std::make_unique<Document>();
     doc->title = title;
     doc->width = width;

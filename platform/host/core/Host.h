@@ -35,6 +35,10 @@
 
 namespace qelhost {
 
+// The most bytes a new document's planes may hold (8 GiB): the host makes a
+// document whole in memory, so one beyond what a machine holds is refused.
+constexpr uint64_t kLargestDocumentBytes = uint64_t(8) << 30;
+
 // A failed play that still answers a reply (a service's error message under
 // 'Msge', as a real plug-in's failing play carries it): the play's result is
 // the code and the caller gets the reply.
@@ -114,7 +118,9 @@ public:
     Document& requireTarget();
     Document* documentById(uint32_t id);
     // A new document of the mode, with a white background (or a transparent
-    // first layer when `transparent`), made the target.
+    // first layer when `transparent`), made the target. Sides from 1 to
+    // 300 000 pixels; a document of more than kLargestDocumentBytes (its
+    // channels and transparency, all made at once) is refused with its size.
     Document& newDocument(const std::string& title, ImageMode mode, int32_t depth, int32_t width, int32_t height,
                           double resolution, bool transparent = false);
     // Takes a document in (from a file or a test) and makes it the target.

@@ -2,7 +2,7 @@
 // minimal wx frame (the toolkit is started when the process has none) and
 // one dialog from its bundle's XRC resource. "Do It" shows dialog 16000
 // modally; its items are named by their decimal ids, and a button ends the
-// dialog with its own id. The reply holds 'Item' (the id that ended the
+// dialog with its own id (but button 6, which leaves it open). The reply holds 'Item' (the id that ended the
 // dialog), 'Text' (item 3), 'Chck' (item 4) and 'Chce' (item 5's choice).
 
 #include "qelsdk/PIActions.h"
@@ -69,9 +69,13 @@ SPErr doIt(PSActionsPlugInMessage* m)
     wxDialog dialog;
     if (!wxXmlResource::Get()->LoadDialog(&dialog, nullptr, "16000"))
         return int32(K("!Hlp"));
+    // Button 6 leaves the dialog open, as a button whose question the
+    // user cancelled does.
     dialog.Bind(wxEVT_BUTTON, [&dialog](wxCommandEvent& e) {
         auto* button = dynamic_cast<wxWindow*>(e.GetEventObject());
-        dialog.EndModal(button ? std::atoi(button->GetName().utf8_str()) : 2);
+        const int id = button ? std::atoi(button->GetName().utf8_str()) : 2;
+        if (id != 6)
+            dialog.EndModal(id);
     });
     const int item = dialog.ShowModal();
     const PSActionDescriptorProcs* d = sPSActionDescriptor.get();

@@ -7,7 +7,9 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -392,6 +394,94 @@ TEST_F(Scripts, TheProgramTakesItsFoldersFromOptionsTheEnvironmentOrItsPlaces)
     run = qeltest::RunProgram({QEL_HOST_PROGRAM, "--plugins", other.string(), plugins});
     EXPECT_NE(run.err.find("no such folder: " + other.string() + "/no-such-folder"), std::string::npos) << run.err;
     EXPECT_EQ(qeltest::RunProgram({QEL_HOST_PROGRAM, "--plugins"}).exitStatus, 2);
+}
+
+// A document the host would make whole beyond what a machine holds is
+// refused with its size before any of it is made; the largest side itself
+// is taken.
+TEST_F(Scripts, ADocumentBeyondTheLargestIsRefusedWithItsSize)
+{
+    std::string errors;
+    EXPECT_EQ(run("new RGB 8 100000 100000 72 \"x\"", &errors), 1);
+    EXPECT_NE(
+        errors.find("line 1: new: \"x\" is 100000 x 100000 pixels of 3 channels at 8 bits and their "
+                    "transparency (40000000000 bytes): more than the limit of 8589934592 bytes a document"),
+        std::string::npos)
+        << errors;
+    EXPECT_TRUE(host().documents().empty());
+    EXPECT_EQ(run("new CMYK 16 300000 2 72 \"wide\"", &errors), 0) << errors;
+}
+
+// The merged export of a CMYK document is its composite in RGB, as
+// ImageMagick converts the same CMYK file without profiles.
+TEST_F(Scripts, TheMergedExportOfACmykDocumentIsItsCompositeInRgb)
+{
+    const std::string convert = qeltest::FindProgram("convert");
+    QEL_REQUIRE_PEER(!convert.empty(), "ImageMagick (convert)");
+    const std::string tif = dir() / "cmyk.tif", ours = dir() / "ours.ppm", theirs = dir() / "theirs.ppm";
+    // Cyan, magenta with some black, a grey of black alone and paper.
+    ASSERT_TRUE(qeltest::RunProgram({convert, "-size", "1x1", "xc:cmyk(255,0,0,0)", "xc:cmyk(0,255,0,128)",
+                                     "xc:cmyk(0,0,0,64)", "xc:cmyk(0,0,0,0)", "+append", "-depth", "8",
+                                     "-compress", "none", tif})
+                    .ok());
+    const qeltest::ProgramRun run = qeltest::RunProgram(
+        {QEL_HOST_PROGRAM, dir().write("export.qhs", "open " + tif + "\nexport merged " + ours + "\n")});
+    ASSERT_TRUE(run.ok()) << run.err;
+    ASSERT_TRUE(qeltest::RunProgram({convert, tif, "-colorspace", "sRGB", "-depth", "8", theirs}).ok());
+    const std::string mine = qeltest::TempDir::read(ours), peer = qeltest::TempDir::read(theirs);
+    ASSERT_EQ(mine.substr(0, 11), "P6\n4 1\n255\n");
+    ASSERT_EQ(mine.size(), 11u + 12u);
+    ASSERT_GE(peer.size(), 12u);
+    const std::string peerPixels = peer.substr(peer.size() - 12);
+    for (size_t i = 0; i < 12; ++i)
+        EXPECT_NEAR(int(uint8_t(mine[11 + i])), int(uint8_t(peerPixels[i])), 1) << "sample " << i;
+}
+
+// A Lab document's composite in RGB: paper white, and L* 50 without colour
+// the grey of sRGB 119; a mode without a composite is refused in words.
+TEST_F(Scripts, TheMergedExportOfALabDocumentIsItsCompositeInRgb)
+{
+    Document& doc = host().newDocument("Lab", ImageMode::Lab, 8, 2, 1, 72, false);
+    PlanePtr lightness = doc.channelPlane(1);
+    ASSERT_TRUE(lightness);
+    lightness->setSample(1, 0, 128);
+    const std::string ppm = netpbmBytes(doc, 0);
+    ASSERT_EQ(ppm.substr(0, 11), "P6\n2 1\n255\n");
+    ASSERT_EQ(ppm.size(), 11u + 6u);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_GE(uint8_t(ppm[11 + i]), 254) << i;
+        EXPECT_NEAR(int(uint8_t(ppm[14 + i])), 119, 1) << i;
+    }
+    std::string errors;
+    EXPECT_EQ(run("new Multichannel 8 2 2 72 \"M\"\nexport merged " + (dir() / "m.ppm"), &errors), 1);
+    EXPECT_NE(errors.find("line 2: export: export merged: a Multichannel document has no composite to write; "
+                          "export its channels (export N file.pgm)"),
+              std::string::npos)
+        << errors;
+    EXPECT_FALSE(std::filesystem::exists(dir() / "m.ppm"));
+}
+
+// A script that cannot be read, a folder among them, exits 2 having run
+// nothing; -h is the help, not a script's name, and another short option a
+// wrong command line.
+TEST_F(Scripts, TheProgramRefusesAScriptItCannotReadAndAnswersDashH)
+{
+    for (const std::string& script : {dir().path().string(), std::string(".")}) {
+        const qeltest::ProgramRun run = qeltest::RunProgram({QEL_HOST_PROGRAM, script});
+        EXPECT_EQ(run.exitStatus, 2) << script << ": " << run.err;
+        EXPECT_EQ(run.err, "qelhost: cannot read " + script + ": not a file\n");
+    }
+    const qeltest::ProgramRun missing = qeltest::RunProgram({QEL_HOST_PROGRAM, dir() / "none.qhs"});
+    EXPECT_EQ(missing.exitStatus, 2);
+    EXPECT_EQ(missing.err,
+              "qelhost: cannot read " + (dir() / "none.qhs") + ": " + std::strerror(ENOENT) + "\n");
+    const qeltest::ProgramRun help = qeltest::RunProgram({QEL_HOST_PROGRAM, "-h"});
+    EXPECT_EQ(help.exitStatus, 0) << help.err;
+    EXPECT_EQ(help.out, qeltest::RunProgram({QEL_HOST_PROGRAM, "--help"}).out);
+    EXPECT_EQ(help.out.rfind("usage: qelhost ", 0), 0u) << help.out;
+    const qeltest::ProgramRun other = qeltest::RunProgram({QEL_HOST_PROGRAM, "-x"});
+    EXPECT_EQ(other.exitStatus, 2);
+    EXPECT_EQ(other.err.rfind("usage: qelhost ", 0), 0u) << other.err;
 }
 
 } // namespace

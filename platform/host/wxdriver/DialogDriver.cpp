@@ -420,7 +420,11 @@ struct DialogDriver::State {
             return;
         }
         // Every driven dialog has ended: the run goes on without the driver.
-        if (!driven.empty() && driven.size() >= queue.size())
+        // One still open after its script's press (a button that did not end
+        // it) stays under the watchdog, which ends it.
+        const bool stillOpen =
+            std::any_of(driven.begin(), driven.end(), [](Driven& x) { return isOpenModal(x.dialog.get()); });
+        if (!driven.empty() && driven.size() >= queue.size() && !stillOpen)
             timer->Stop();
     }
 
@@ -437,7 +441,7 @@ struct DialogDriver::State {
             return false;
         expiring = true;
         for (size_t i = 0; i < outcomes.size(); ++i)
-            if (i >= driven.size() || !driven[i].done)
+            if (i >= driven.size() || !driven[i].done || isOpenModal(driven[i].dialog.get()))
                 outcomes[i].timedOut = true;
         return true;
     }

@@ -64,6 +64,30 @@ TEST(QelPdfFiles, ValidityOfFoldersMissingAndTextFiles)
     EXPECT_EQ(qelPDF_isValid(nullptr), 0);
 }
 
+// A name with accents is the file the framework opens under it, as the
+// file system's bytes (and as wide text after FF FE): the file test finds
+// the same file the renderer reads.
+TEST(QelPdfFiles, ANameWithAccentsIsTheFileOfThatName)
+{
+    qeltest::TempDir dir;
+    const std::string pdf = dir.write("pâge é.pdf", pdffixture::ThreeRectangles());
+    const std::string eps = dir.write("dessiné.eps", pdffixture::Eps(false));
+    EXPECT_EQ(qelPDF_isValid(pdf.c_str()), 1);
+    EXPECT_EQ(qelPDF_isValid(eps.c_str()), 1);
+    // As UTF-16 after its mark (the folder's name is ASCII, the accents
+    // two bytes of UTF-8 each).
+    std::string wide = "\xFF\xFE";
+    for (size_t i = 0; i < pdf.size(); ++i) {
+        const auto b = static_cast<unsigned char>(pdf[i]);
+        const unsigned unit =
+            b < 0x80 ? b : ((b & 0x1Fu) << 6) | (static_cast<unsigned char>(pdf[++i]) & 0x3Fu);
+        wide += char(unit & 0xFF);
+        wide += char(unit >> 8);
+    }
+    wide += std::string(2, '\0');
+    EXPECT_EQ(qelPDF_isValid(wide.c_str()), 1);
+}
+
 TEST(QelPdfFiles, PagesBoxesLayersAndXmp)
 {
     qeltest::TempDir dir;

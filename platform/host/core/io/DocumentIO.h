@@ -19,8 +19,11 @@ std::unique_ptr<Document> documentFromQhd(const std::string& bytes);
 void saveQhd(const Document& doc, const std::string& path);
 std::unique_ptr<Document> openQhd(const std::string& path);
 
-// A channel (1-based) as PGM; with channel 0 the merged image (PPM for RGB,
-// PGM otherwise). 16-bit samples are written as 16-bit PGM/PPM.
+// A channel (1-based) as PGM; with channel 0 the merged image: PPM for RGB,
+// and for CMYK, Lab, HSB and HSL converted to RGB by the host's colour
+// conversions; PGM for Gray and Bitmap; HostError -50 for a mode without a
+// composite (Indexed, Multichannel, Duotone). 16-bit samples are written as
+// 16-bit PGM/PPM.
 std::string netpbmBytes(const Document& doc, int32_t channel);
 void exportNetpbm(const Document& doc, int32_t channel, const std::string& path);
 

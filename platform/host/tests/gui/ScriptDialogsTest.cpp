@@ -99,6 +99,24 @@ TEST_F(ScriptDialogsRun, AScriptedUserFillsTheDialogAndEveryQueuedDialogOpened)
         << err.str();
 }
 
+// A dialog still open after its script's press (the button pressed leaves
+// it open, as one whose question was cancelled does) is ended by the
+// watchdog with the script's cancel id: the play ends, and the
+// expectation says the watchdog ended the dialog. Before, the driver
+// stopped once it had pressed and the play waited for ever.
+TEST_F(ScriptDialogsRun, TheWatchdogEndsADialogThePressLeftOpen)
+{
+    EXPECT_EQ(run("dialog 16000 press 6 cancel 1 wait 500\n"
+                  "play \"QelProbeWx_UniqueString\" display\n"
+                  "expect result 0\n"
+                  "expect reply 'Item' == 1\n"
+                  "expect dialogs\n"),
+              1)
+        << err.str();
+    EXPECT_NE(err.str().find("line 5: expect:"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("was ended by the watchdog"), std::string::npos) << err.str();
+}
+
 TEST_F(ScriptDialogsRun, ADialogOfAnotherResourceOrNoneFailsTheExpectation)
 {
     EXPECT_EQ(run("dialog 16001 cancel 1\nplay \"QelProbeWx_UniqueString\" display\nexpect dialogs\n"), 1);
