@@ -342,7 +342,8 @@ int MakeFoldersWithoutLinks(const std::string& path, std::string& reason)
             // A link's last part, not followed, says ELOOP or ENOTDIR
             // depending on the kernel: told by what it is.
             struct stat st {};
-            if ((error == ENOTDIR || error == ELOOP) && ::fstatat(at.fd, part.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+            if ((error == ENOTDIR || error == ELOOP) &&
+                ::fstatat(at.fd, part.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
                 error = S_ISLNK(st.st_mode) ? ELOOP : ENOTDIR;
             return fail(error);
         }

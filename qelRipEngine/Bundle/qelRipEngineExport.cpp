@@ -9,8 +9,8 @@
 #include "NLog.h"
 #include "NRipOutputFiles.h"
 #include "NRipPage.h"
-#include "QelRipEngineExceptions.h"
 #include "QelReadFile.h"
+#include "QelRipEngineExceptions.h"
 #include "QelSafeSave.h"
 #include "QelSaveToFile.h"
 #include "QelVips.h"
@@ -148,11 +148,11 @@ void moveOne(const std::string& source, const std::string& destination, unsigned
         // The folder was named with its links resolved: a link or a file in
         // its path now was put there since.
         if (made != 0)
-            throw QelRuntimeException("The output folder " + folder + " " + reason +
-                                          (made == ELOOP || made == ENOTDIR ? " (it was replaced while the job ran)"
-                                                                            : "") +
-                                          "; nothing of the job is written there",
-                                      0);
+            throw QelRuntimeException(
+                "The output folder " + folder + " " + reason +
+                    (made == ELOOP || made == ENOTDIR ? " (it was replaced while the job ran)" : "") +
+                    "; nothing of the job is written there",
+                0);
     } else {
         fs::create_directories(folder, error);
     }

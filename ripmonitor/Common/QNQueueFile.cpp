@@ -389,7 +389,8 @@ int QNQueue::Load(TRestoredChecks checks)
                 check.reason = NotRunnable(check.ticket);
             }
         });
-        connect(m_RestoredChecks, &QThread::finished, this, &QNQueue::OnRestoredChecked, Qt::QueuedConnection);
+        connect(m_RestoredChecks, &QThread::finished, this, &QNQueue::OnRestoredChecked,
+                Qt::QueuedConnection);
         m_RestoredChecks->start();
     }
     if (admitted > 0 || !own || result != 0 || TakenText() != m_TakenSaved)

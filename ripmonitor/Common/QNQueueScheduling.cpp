@@ -250,7 +250,8 @@ bool QNQueue::PrepareHotFolderOutput(const QString& outputFile, bool made, QStri
     std::string reason;
     if (qelfolders::MakeFoldersWithoutLinks(QFile::encodeName(target.absolutePath()).toStdString(), reason) !=
         0) {
-        refusal = tr("The output folder %1 %2").arg(target.absolutePath(), QString::fromLocal8Bit(reason.c_str()));
+        refusal =
+            tr("The output folder %1 %2").arg(target.absolutePath(), QString::fromLocal8Bit(reason.c_str()));
         return false;
     }
     return true;

@@ -352,8 +352,7 @@ TEST_F(Preferences, AFileThatDoesNotLoadIsSaidAndAMissingOneIsNot)
     const QString bad = QString::fromStdString(dir.write("bad.xml", "<Preferences>\n<Cpu>4</Cpu>\n"));
     EXPECT_EQ(record.Load(QFileInfo(bad)), -1);
     const QString said = record.LoadError();
-    EXPECT_TRUE(said.startsWith("The preferences " + bad + " are no XML (line "))
-        << said.toStdString();
+    EXPECT_TRUE(said.startsWith("The preferences " + bad + " are no XML (line ")) << said.toStdString();
     EXPECT_TRUE(said.endsWith("; the built-in values are used")) << said.toStdString();
     EXPECT_EQ(record.Load(QFileInfo(QString::fromStdString(dir.write("good.xml", PreferencesText(""))))), 0);
     EXPECT_EQ(record.LoadError(), "");
@@ -363,6 +362,7 @@ TEST_F(Preferences, AFileThatDoesNotLoadIsSaidAndAMissingOneIsNot)
     qelRipMonitorMainWindow window;
     qelRipMonitorMainWindow::SetDefaultLastState(1);
     const QString shown = window.statusBar()->currentMessage();
-    EXPECT_TRUE(shown.startsWith("The preferences " + qelripmonitor::PreferencesFile() + " are no XML (line "))
+    EXPECT_TRUE(
+        shown.startsWith("The preferences " + qelripmonitor::PreferencesFile() + " are no XML (line "))
         << shown.toStdString();
 }

@@ -733,8 +733,8 @@ TEST_F(Scheduling, AHotFolderJobsFoldersAreNeverMadeThroughALink)
     const bool rootMade = qelripmonitor::LiesUnder(newsub, newsub + "/x.tif", rootRefusal);
     fs::permissions(root / "ro", fs::perms::owner_all);
     if (::geteuid() != 0) {
-        const std::string said = "The output folder " + newsub.toStdString() + " cannot be made: " +
-                                 std::strerror(EACCES);
+        const std::string said =
+            "The output folder " + newsub.toStdString() + " cannot be made: " + std::strerror(EACCES);
         EXPECT_FALSE(madeAnyway);
         EXPECT_EQ(refusal.toStdString(), said);
         EXPECT_FALSE(rootMade);

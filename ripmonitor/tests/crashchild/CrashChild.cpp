@@ -36,7 +36,8 @@ int main(int argc, char* argv[])
     QCoreApplication application(argc, argv);
     const QStringList arguments = application.arguments();
     if (arguments.size() < 4) {
-        std::fprintf(stderr, "usage: ripmonitor_crash_child running|writing|between|aborting <marker> <ticket>...\n");
+        std::fprintf(stderr,
+                     "usage: ripmonitor_crash_child running|writing|between|aborting <marker> <ticket>...\n");
         return 2;
     }
     const QString mode = arguments[1];

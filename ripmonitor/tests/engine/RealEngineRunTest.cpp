@@ -1222,8 +1222,9 @@ TEST_F(RealEngineRun, AHotFolderJobOfTwoFilesMakesNoFolderThroughASwappedLink)
     EXPECT_TRUE(swapped);
     EXPECT_EQ(queue.Text(0, QNQueue::kColState).toStdString(), "Error");
     const std::string message = queue.Text(0, QNQueue::kColMessage).toStdString();
-    EXPECT_NE(message.find("The output folder " + (sub / "deeper/a/b/c").string() + " has a link in its path"),
-              std::string::npos)
+    EXPECT_NE(
+        message.find("The output folder " + (sub / "deeper/a/b/c").string() + " has a link in its path"),
+        std::string::npos)
         << message;
     EXPECT_TRUE(fs::is_empty(dir.path() / "private"));
 }

@@ -30,13 +30,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <unistd.h>
 #include <fstream>
 #include <list>
 #include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -176,8 +176,8 @@ bool WriteIntoFolder(const std::string& path, const std::string& text)
     const int folder = qelfolders::OpenFolderWithoutLinks(path.substr(0, slash), reason);
     if (folder < 0)
         return false;
-    const int fd = ::openat(folder, path.c_str() + slash + 1, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                            0644);
+    const int fd = ::openat(folder, path.c_str() + slash + 1,
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     ::close(folder);
     if (fd < 0)
         return false;

@@ -46,7 +46,8 @@ protected:
         // (An ended monitor no one has reaped yet has no program left.)
         if (const pid_t monitor = MonitorProcess(); monitor > 0) {
             EXPECT_EQ(::kill(monitor, SIGTERM), 0);
-            EXPECT_TRUE(monitortest::WaitFor([&] { return MonitorProcess() == 0; })) << "the monitor did not end";
+            EXPECT_TRUE(monitortest::WaitFor([&] { return MonitorProcess() == 0; }))
+                << "the monitor did not end";
         }
         runtimeEnv.reset();
         MonitorTest::TearDown();
@@ -109,6 +110,7 @@ TEST_F(PluginHandOff, TheJoinedMessageIsQueuedAndRunAtAFirstAndASecondStart)
         << "the second start's job: " << QueueFileText().toStdString();
     EXPECT_EQ(MonitorProcess(), monitor) << "one monitor ran both";
     // The ticket goes as the run ends; the row's end follows.
-    EXPECT_TRUE(monitortest::WaitFor([&] { return QueueFileText().count("<Status>Completed</Status>") == 2; }))
-        << QueueFileText().toStdString();
+    EXPECT_TRUE(monitortest::WaitFor([&] {
+        return QueueFileText().count("<Status>Completed</Status>") == 2;
+    })) << QueueFileText().toStdString();
 }
