@@ -20,6 +20,7 @@ namespace qelfolders {
 
 bool gWithoutOpenat2ForTests = false;
 void (*gAfterResolveForTests)(const std::string& resolved) = nullptr;
+void (*gFolderReachedForTests)(const std::string& folder) = nullptr;
 
 namespace {
 
@@ -314,6 +315,57 @@ int OpenFolderWithoutLinks(const std::string& path, std::string& reason)
         return -1;
     }
     return folder.release();
+}
+
+int MakeFoldersWithoutLinks(const std::string& path, std::string& reason)
+{
+    reason.clear();
+    const std::vector<std::string> parts = partsOf(path);
+    bool dots = false;
+    for (const std::string& part : parts)
+        dots = dots || part == "." || part == "..";
+    if (path.empty() || path[0] != '/' || dots) {
+        reason = "is not an absolute path";
+        return EINVAL;
+    }
+    const auto fail = [&](int error) {
+        reason = error == ELOOP     ? "has a link in its path"
+                 : error == ENOTDIR ? "has a part that is not a folder"
+                                    : std::string("cannot be made: ") + std::strerror(error);
+        return error;
+    };
+    TDescriptor at(::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (at.fd < 0)
+        return fail(errno);
+    std::string reached;
+    for (const std::string& part : parts) {
+        reached += "/" + part;
+        int next = -1;
+        // Made when missing, then opened as what it is now: one made by
+        // someone else meanwhile is taken as found, a link is refused.
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            next = ::openat(at.fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (next >= 0 || errno != ENOENT || attempt == 1)
+                break;
+            if (::mkdirat(at.fd, part.c_str(), 0777) != 0 && errno != EEXIST)
+                return fail(errno);
+        }
+        if (next < 0) {
+            int error = errno;
+            // A link's last part, not followed, says ELOOP or ENOTDIR
+            // depending on the kernel: told by what it is.
+            struct stat st {};
+            if ((error == ENOTDIR || error == ELOOP) &&
+                ::fstatat(at.fd, part.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+                error = S_ISLNK(st.st_mode) ? ELOOP : ENOTDIR;
+            return fail(error);
+        }
+        ::close(at.fd);
+        at.fd = next;
+        if (gFolderReachedForTests)
+            gFolderReachedForTests(reached);
+    }
+    return 0;
 }
 
 } // namespace qelfolders

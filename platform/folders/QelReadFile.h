@@ -93,4 +93,21 @@ std::string CanonicalPath(const std::string& path);
 // exist", "is not a folder") and errno set.
 int OpenFolderWithoutLinks(const std::string& path, std::string& reason);
 
+// Makes the folder `path` (absolute, without "." or ".." parts) and the
+// folders above it that are missing, one at a time, each made (mkdirat)
+// under the descriptor of the one above, which was opened without following
+// a link (O_NOFOLLOW | O_DIRECTORY): no part of it is made through a link,
+// whether the link was there before or put in while the folders are made.
+// New folders get 0777 less the process's umask. 0 when the folder is
+// there, else an errno value with `reason` in words that follow the path:
+// "has a link in its path" (ELOOP), "has a part that is not a folder"
+// (ENOTDIR), "is not an absolute path" (EINVAL), else "cannot be made: "
+// and the system's reason. What was made before a failure stays.
+int MakeFoldersWithoutLinks(const std::string& path, std::string& reason);
+
+// Test seam, unset in use: called by MakeFoldersWithoutLinks with each
+// folder it has reached (opened, made first when missing), before it goes
+// on to the next, where a test swaps a part for a link.
+extern void (*gFolderReachedForTests)(const std::string& folder);
+
 } // namespace qelfolders

@@ -9,6 +9,7 @@
 #include "NLog.h"
 #include "NRipOutputFiles.h"
 #include "NRipPage.h"
+#include "QelReadFile.h"
 #include "QelRipEngineExceptions.h"
 #include "QelSafeSave.h"
 #include "QelSaveToFile.h"
@@ -20,6 +21,7 @@
 #include <dirent.h>
 #include <strings.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -135,11 +137,26 @@ void removeWorkFiles(const std::string& work)
 }
 
 // Moves one written file to its destination, making the folder when needed;
-// the name it took.
+// the name it took. A delivery that follows no link makes no folder through
+// one either.
 std::string moveOne(const std::string& source, const std::string& destination, unsigned long flags)
 {
     std::error_code error;
-    fs::create_directories(folderOf(destination), error);
+    const std::string folder = folderOf(destination);
+    if (flags & ripexport::kNoLinkInFolder) {
+        std::string reason;
+        const int made = qelfolders::MakeFoldersWithoutLinks(folder, reason);
+        // The folder was named with its links resolved: a link or a file in
+        // its path now was put there since.
+        if (made != 0)
+            throw QelRuntimeException(
+                "The output folder " + folder + " " + reason +
+                    (made == ELOOP || made == ENOTDIR ? " (it was replaced while the job ran)" : "") +
+                    "; nothing of the job is written there",
+                0);
+    } else {
+        fs::create_directories(folder, error);
+    }
     std::string taken;
     if (ripexport::MoveExportFile(source, destination, flags, &taken) != 0)
         throw QelRuntimeException(destination + " cannot be written", 0);

@@ -9,9 +9,16 @@ const QChar kPartSeparator('|');
 
 } // namespace
 
+QStringList MonitorParts(const QStringList& arguments)
+{
+    if (arguments.isEmpty())
+        return {};
+    return arguments.join(kPartSeparator).split(kPartSeparator, Qt::KeepEmptyParts);
+}
+
 QString JoinMonitorArguments(const QStringList& arguments, const QDir& from)
 {
-    QStringList parts = arguments;
+    QStringList parts = MonitorParts(arguments);
     const auto absolute = [&](QString& path) {
         if (!path.isEmpty())
             path = from.absoluteFilePath(path);

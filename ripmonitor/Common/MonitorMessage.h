@@ -27,6 +27,14 @@ struct TMonitorMessage {
     QString flags;
 };
 
+// The parts of the message a command line's arguments (without the
+// program's path) make, as the running monitor reads them: the arguments
+// joined with "|" and split there again, empty parts kept. One argument
+// that holds "|" is read as the parts it joins, as the colorations
+// plug-in's start gives its whole message (job file, "-o", output, "-f",
+// "d") as one argument. No arguments make no parts.
+QStringList MonitorParts(const QStringList& arguments);
+
 // The message of a command line's arguments (without the program's path).
 // The files it names (the job file, the values of "-p" and "-o") are made
 // absolute from `from`, the starting program's working folder, so that a

@@ -4,6 +4,7 @@
 #include "QelReadFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace qelripmonitor {
@@ -37,8 +38,15 @@ QString DefaultOutputFolder()
 
 bool LiesUnder(const QString& root, const QString& path, QString& reason)
 {
-    if (!QDir().mkpath(root))
-        return Refuse(reason, QObject::tr("The output folder %1 cannot be made").arg(root));
+    // The output folder is the monitor user's own choice: its links are
+    // resolved once, and what is missing of it is made without following
+    // any link, so the refusal can say the system's reason.
+    QString resolvedRoot;
+    std::string why = "cannot be resolved";
+    if (!ResolvedPath(root, resolvedRoot) ||
+        qelfolders::MakeFoldersWithoutLinks(QFile::encodeName(resolvedRoot).toStdString(), why) != 0)
+        return Refuse(reason, QObject::tr("The output folder %1 %2")
+                                  .arg(QDir::toNativeSeparators(root), QString::fromLocal8Bit(why.c_str())));
     const QString canonicalRoot = QFileInfo(root).canonicalFilePath();
     QString resolved;
     if (canonicalRoot.isEmpty() || !ResolvedPath(path, resolved))

@@ -1,6 +1,7 @@
 #include "ProgramStart.h"
 
 #include "MonitorFolders.h"
+#include "MonitorMessage.h"
 
 #include <QFileInfo>
 #include <QStringList>
@@ -53,8 +54,10 @@ QString UsageText()
            PreferencesFile() + QStringLiteral("\n");
 }
 
-QString CommandLineFault(const QStringList& arguments, const QDir& from, int& status)
+QString CommandLineFault(const QStringList& given, const QDir& from, int& status)
 {
+    // The line is judged as the running monitor will read it.
+    const QStringList arguments = MonitorParts(given);
     status = 2;
     QString ticket, settings;
     for (int k = 0; k < arguments.size(); ++k) {
@@ -62,6 +65,9 @@ QString CommandLineFault(const QStringList& arguments, const QDir& from, int& st
         const bool valued = part == QLatin1String("-o") || part == QLatin1String("-p") ||
                             part == QLatin1String("-f") || part == QLatin1String("-cpu") ||
                             part == QLatin1String("-platform") || part == QLatin1String("--platform");
+        // An empty part after the ticket means nothing to the receiver.
+        if (part.isEmpty() && k != 0)
+            continue;
         if (!part.startsWith('-')) {
             if (k != 0)
                 return QStringLiteral("%1: one ticket a start, given before its options").arg(part);

@@ -28,7 +28,9 @@ QString UsageText();
 // ticket, then the options "-o", "-p", "-f" and "-cpu", each with its value
 // ("-cpu" a whole number above 0); "-platform" and its value are the
 // toolkit's. The ticket and the RIP settings file, read against `from`,
-// must be files this user can read. `status` is set to 2 for a wrong
+// must be files this user can read. The line is read as the running
+// monitor reads the message it makes (`MonitorParts`): an argument that
+// holds "|" is the parts it joins. `status` is set to 2 for a wrong
 // command line, 1 for a file that cannot be read. Checked before the line
 // is handed to a running monitor, which then only queues what it can.
 QString CommandLineFault(const QStringList& arguments, const QDir& from, int& status);

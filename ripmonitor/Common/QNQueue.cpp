@@ -79,6 +79,14 @@ QNQueue::~QNQueue()
 {
     emit statusChanged(0);
     m_Timer->stop();
+    // Checks of restored rows still running stop after the ticket at hand;
+    // their rows stay as they are.
+    if (m_RestoredChecks) {
+        m_StopRestoredChecks = true;
+        m_RestoredChecks->wait();
+        delete m_RestoredChecks;
+        m_RestoredChecks = nullptr;
+    }
     Serialize();
     while (!m_Worker.wait(1000)) {
     }

@@ -37,7 +37,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <QDateTime>
+#include <QThread>
+
+#include <atomic>
 #include <functional>
+#include <vector>
 
 namespace qelripmonitor {
 class TSourceConfinement;
@@ -69,6 +74,9 @@ public:
         kColumnCount
     };
     static constexpr int kTickMilliseconds = 2000;
+    // The most progressChanged says while a job runs: the last part of a
+    // job (writing its file) reports no progress of its own.
+    static constexpr int kRunningProgressMost = 99;
     // The ID cell's role that marks a job taken from the hot folder.
     static constexpr int kFromHotFolderRole = Qt::UserRole + 1;
 
@@ -100,7 +108,15 @@ public:
     // The queue file: Load once after construction (0 read, -1 otherwise),
     // Serialize after each change (0, or the errno value of a failed save,
     // which leaves the old file whole and is logged).
-    int Load();
+    // Where the checks of the restored rows still to run (is the ticket
+    // there, readable, a job the engine runs) are made: at once, or beside
+    // the window thread after Load has returned, so that a large ticket the
+    // engine reads whole never keeps the window from showing. A row that
+    // fails its check becomes an error that says why; until the checks
+    // beside have ended no row is run.
+    enum class TRestoredChecks { Now, Beside };
+    int Load(TRestoredChecks checks = TRestoredChecks::Now);
+    bool RestoredChecksPending() const { return m_RestoredChecks != nullptr; }
     int Serialize();
     QString QueueFile() const { return m_QueueFile; }
     // The queue file's bytes for the current table.
@@ -204,6 +220,9 @@ signals:
     void progressChanged(int percent);
     void pageChanged(int page, int maxpages);
     void ticketError(int id, int code, QString sError, const QString& fileName);
+    // The checks of the restored rows made beside the window thread have
+    // ended, and their rows say what they found.
+    void restoredChecksEnded();
 
 public slots:
     void OnTimeOut();
@@ -230,6 +249,9 @@ private:
     int FindRowById(int id) const;
     // The row ends as an error with the reason of its refusal.
     void Refuse(int row, const QString& refusal);
+    // The row runs from now: Running, its start time now, no end time, and
+    // so in the queue file before its job is handed to the worker.
+    void MarkRunning(int row);
     void SetCell(int row, int column, const QString& value);
     bool StatusIs(int row, const char* status) const;
     // Stops the timer for a command and starts it again as it was.
@@ -237,6 +259,17 @@ private:
     void Resume(bool wasActive);
     void WaitForWorker();
     bool LoadJob(const QDomElement& job, bool& stop);
+    // A restored row still to run, and why it cannot run (empty: it can).
+    struct TRestoredCheck {
+        int id = -1;
+        QString ticket;
+        QDateTime start;
+        bool wasRunning = false;
+        QString reason;
+    };
+    // The row as its check found it.
+    void ApplyRestoredCheck(const TRestoredCheck& check);
+    void OnRestoredChecked();
     // The record of taken tickets: its own file, its Taken elements, the
     // bytes of that file, and reading one element (false when it is not a
     // Taken element) or the whole file.
@@ -252,6 +285,8 @@ private:
     QStandardItemModel* m_Model = nullptr;
     QTimer* m_Timer = nullptr;
     int m_CurrentPage = 0;
+    // The page count the engine last reported for the running job.
+    int m_PageCount = 1;
     QString m_QueueFile;
     QString m_LegacyQueueFile;
     bool m_Loading = false;
@@ -271,4 +306,9 @@ private:
     QHash<int, TRun> m_Runs;
     // The job Abort interrupted for the end of the monitor; -1 for none.
     int m_InterruptedJob = -1;
+    // The restored rows to check, their reasons written by the checks'
+    // thread while it runs (and by no one else), read once it has ended.
+    std::vector<TRestoredCheck> m_ToCheck;
+    QThread* m_RestoredChecks = nullptr;
+    std::atomic<bool> m_StopRestoredChecks{false};
 };

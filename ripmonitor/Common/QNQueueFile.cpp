@@ -263,30 +263,61 @@ bool QNQueue::LoadJob(const QDomElement& job, bool& stop)
     }
     if (item.m_JobFileName.isEmpty())
         return false;
-    // A job still to run whose ticket cannot be taken at this moment is kept
-    // as an error with the reason, never dropped: the ticket may come back.
     const bool finished = item.m_Status == kStatusCompleted || item.m_Status == kStatusError;
-    if (!finished) {
-        QString reason = NotRunnable(item.m_JobFileName);
-        if (!reason.isEmpty()) {
-            qWarning("qelRipMonitor: %s", qPrintable(reason));
-        } else if (item.m_Status == kStatusRunning) {
-            // A job the last run left running never ended: it is not run
-            // again by itself (it may have written part of its output), and
-            // its row says why, so that a restart runs it.
-            reason = StoppedWhileRunning(item.m_StartTime);
-            qWarning("qelRipMonitor: %s: %s", qPrintable(item.m_JobFileName), qPrintable(reason));
-        }
-        if (!reason.isEmpty()) {
-            item.m_Status = kStatusError;
-            item.m_Message = reason;
-        }
+    TRestoredCheck check;
+    check.ticket = item.m_JobFileName;
+    check.start = item.m_StartTime;
+    check.wasRunning = item.m_Status == kStatusRunning;
+    // A job the last run left running never ended (the monitor was killed,
+    // or its engine took it down): it is not run again by itself (it may
+    // have written part of its output, or crash again), and its row says
+    // why at once, so that only a restart runs it.
+    if (check.wasRunning) {
+        item.m_Status = kStatusError;
+        item.m_Message = StoppedWhileRunning(item.m_StartTime);
+        qWarning("qelRipMonitor: %s: %s", qPrintable(item.m_JobFileName), qPrintable(item.m_Message));
     }
-    return Add(&item) == 0;
+    if (Add(&item) != 0)
+        return false;
+    if (!finished) {
+        check.id = item.m_Id;
+        m_ToCheck.push_back(check);
+    }
+    return true;
 }
 
-int QNQueue::Load()
+void QNQueue::ApplyRestoredCheck(const TRestoredCheck& check)
 {
+    // A job still to run whose ticket cannot be taken at this moment is kept
+    // as an error with the reason, never dropped: the ticket may come back.
+    if (check.reason.isEmpty())
+        return;
+    const int row = FindRowById(check.id);
+    // Removed, or restarted from its error, since it was restored.
+    if (row < 0 || (check.wasRunning && !StatusIs(row, kStrStatusError)))
+        return;
+    qWarning("qelRipMonitor: %s", qPrintable(check.reason));
+    SetCell(row, kColState, kStrStatusError);
+    SetCell(row, kColMessage, check.reason);
+}
+
+void QNQueue::OnRestoredChecked()
+{
+    m_RestoredChecks->wait();
+    delete m_RestoredChecks;
+    m_RestoredChecks = nullptr;
+    for (const TRestoredCheck& check : m_ToCheck)
+        ApplyRestoredCheck(check);
+    m_ToCheck.clear();
+    Serialize();
+    emit restoredChecksEnded();
+}
+
+int QNQueue::Load(TRestoredChecks checks)
+{
+    if (m_RestoredChecks)
+        return -1;
+    m_ToCheck.clear();
     // The record of its own first: what the queue file holds, when it
     // loads, is as new or newer.
     LoadTakenFile();
@@ -340,6 +371,28 @@ int QNQueue::Load()
     // admitted ones replace it.
     if (result != 0 && own && !qelripmonitor::KeepAside(path).isEmpty())
         qWarning("qelRipMonitor: the queue file %s loaded in part and was kept aside", qPrintable(path));
+    if (checks == TRestoredChecks::Now || m_ToCheck.empty()) {
+        for (TRestoredCheck& check : m_ToCheck) {
+            check.reason = NotRunnable(check.ticket);
+            ApplyRestoredCheck(check);
+        }
+        m_ToCheck.clear();
+    } else {
+        // The engine may read a large ticket whole to tell what it is: the
+        // checks run beside the window thread, which shows the queue
+        // meanwhile. Nothing else reads or writes the list until they end.
+        m_StopRestoredChecks = false;
+        m_RestoredChecks = QThread::create([this] {
+            for (TRestoredCheck& check : m_ToCheck) {
+                if (m_StopRestoredChecks)
+                    break;
+                check.reason = NotRunnable(check.ticket);
+            }
+        });
+        connect(m_RestoredChecks, &QThread::finished, this, &QNQueue::OnRestoredChecked,
+                Qt::QueuedConnection);
+        m_RestoredChecks->start();
+    }
     if (admitted > 0 || !own || result != 0 || TakenText() != m_TakenSaved)
         Serialize();
     return result;

@@ -5,11 +5,13 @@
 
 #include "JobReports.h"
 #include "OutputConfinement.h"
+#include "QelReadFile.h"
 #include "QueueContextMenu.h"
 #include "RipBinding.h"
 #include "SourceConfinement.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QStandardItemModel>
@@ -242,9 +244,14 @@ bool QNQueue::PrepareHotFolderOutput(const QString& outputFile, bool made, QStri
                       .arg(outputFile);
         return false;
     }
-    // The folders the ticket names below the output folder are made for it.
-    if (!QDir().mkpath(target.absolutePath())) {
-        refusal = tr("The output folder %1 cannot be made").arg(target.absolutePath());
+    // The folders the ticket names below the output folder are made for it,
+    // one at a time and none through a link: the name was resolved when it
+    // was confined, so a link in it now was put there since.
+    std::string reason;
+    if (qelfolders::MakeFoldersWithoutLinks(QFile::encodeName(target.absolutePath()).toStdString(), reason) !=
+        0) {
+        refusal =
+            tr("The output folder %1 %2").arg(target.absolutePath(), QString::fromLocal8Bit(reason.c_str()));
         return false;
     }
     return true;
@@ -265,7 +272,8 @@ void QNQueue::Refuse(int row, const QString& refusal)
 
 void QNQueue::OnTimeOut()
 {
-    if (m_Worker.isRunning())
+    // A restored row is run only once it has been checked.
+    if (m_Worker.isRunning() || RestoredChecksPending())
         return;
     int row = 0;
     while (row < Count() && !StatusIs(row, kStrStatusWaiting))
@@ -309,7 +317,21 @@ void QNQueue::OnTimeOut()
     m_Runs.insert(id, TRun());
     emit startJob(Text(row, kColName));
     m_CurrentPage = 0;
+    m_PageCount = 1;
+    // The row is Running in the queue file before the worker exists: a job
+    // whose engine takes the whole monitor down (an abort in a reader) is an
+    // error at the next start, never a job still to run that crashes it
+    // again. An earlier run's end time goes with it.
+    MarkRunning(row);
     m_Worker.start(QThread::InheritPriority);
+}
+
+void QNQueue::MarkRunning(int row)
+{
+    SetCell(row, kColState, kStrStatusRunning);
+    SetCell(row, kColStart, QDateTime::currentDateTime().toString(kQueueDateFormat));
+    SetCell(row, kColEnd, QString());
+    Serialize();
 }
 
 void QNQueue::OnThreadProcessStart(QRipMonitorWorker* worker)
@@ -317,13 +339,11 @@ void QNQueue::OnThreadProcessStart(QRipMonitorWorker* worker)
     if (worker->GetJobFileName().isEmpty() || worker->GetJobID() < 0)
         return;
     const int row = FindRowById(worker->GetJobID());
-    if (row < 0)
+    // Marked as it was handed to the worker (`MarkRunning`); a row
+    // cancelled since keeps what it says.
+    if (row < 0 || !StatusIs(row, kStrStatusWaiting))
         return;
-    SetCell(row, kColState, kStrStatusRunning);
-    SetCell(row, kColStart, QDateTime::currentDateTime().toString(kQueueDateFormat));
-    // The start reaches the file at once: a crash now restores the job as
-    // Running, never as a job still to run.
-    Serialize();
+    MarkRunning(row);
 }
 
 void QNQueue::OnThreadProcessEnd(QRipMonitorWorker* worker, int code)
@@ -364,12 +384,17 @@ void QNQueue::OnThreadProcessEnd(QRipMonitorWorker* worker, int code)
 
 void QNQueue::OnProgressionChanged(int progress)
 {
-    emit progressChanged(std::min(m_CurrentPage * 100 + progress, 100));
+    // The job's share done over all its pages; 100 only once it has ended
+    // (the engine says 100 of a page before the page is written, which for
+    // a large page takes a while).
+    const int pages = std::max(m_PageCount, 1);
+    emit progressChanged(std::clamp((m_CurrentPage * 100 + progress) / pages, 0, kRunningProgressMost));
 }
 
 void QNQueue::OnCurrentPageChanged(int page, int max_pages)
 {
     m_CurrentPage = page;
+    m_PageCount = max_pages;
     emit pageChanged(page, max_pages);
 }
 

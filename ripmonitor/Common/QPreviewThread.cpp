@@ -42,7 +42,7 @@ QString PreviewFileFor(const QString& outputFile)
     return QDir::toNativeSeparators(output.absolutePath() + "/" + output.completeBaseName() + "_128x128.jpg");
 }
 
-int WritePreview(void* job, const QString& previewFile, bool replace)
+int WritePreview(void* job, const QString& previewFile, bool replace, bool asNamed)
 {
     const auto& engine = qelripmonitor::Engine();
     if (!job || !engine.PreviewToDiskEx)
@@ -54,12 +54,13 @@ int WritePreview(void* job, const QString& previewFile, bool replace)
     };
     if (replace)
         return write(previewFile, 0);
-    // Named with its links resolved now and delivered into its folder by
-    // the folder's descriptor, opened with no link followed, under its own
-    // name only while no file is there: one that is, or appears meanwhile,
-    // stays as it is, and a folder swapped for a link gets nothing.
-    QString resolved;
-    if (!qelripmonitor::ResolvedPath(previewFile, resolved)) {
+    // Delivered into its folder by the folder's descriptor, opened with no
+    // link followed, under its own name only while no file is there: one
+    // that is, or appears meanwhile, stays as it is, and a folder swapped
+    // for a link gets nothing. A confined job's name is never resolved
+    // again: resolving it now would follow a link put in since.
+    QString resolved = previewFile;
+    if (!asNamed && !qelripmonitor::ResolvedPath(previewFile, resolved)) {
         qWarning("%s: the preview %s could not be written: its folder cannot be resolved",
                  qPrintable(Speaker()), qPrintable(previewFile));
         return -1;
@@ -222,7 +223,7 @@ void QPreviewThread::run()
                 // it and no other.
                 if (named == 0 && !m_AbortRequested) {
                     const QString preview = PreviewFileFor(output);
-                    if (WritePreview(job, preview, false) == 0)
+                    if (WritePreview(job, preview, false, fromHotFolder) == 0)
                         m_PreviewPath = preview;
                 }
             }

@@ -115,6 +115,10 @@ QString PreviewFileFor(const QString& outputFile);
 // engine's result. Without `replace` an existing file at `previewFile` (or
 // one that appears while the picture is made) stays as it is and the
 // answer is -1; the picture then goes into the preview's folder by the
-// folder's descriptor, its links resolved first and none followed after,
-// so a folder swapped for a link meanwhile gets nothing.
-int WritePreview(void* job, const QString& previewFile, bool replace);
+// folder's descriptor, opened with no link followed in any part of its
+// path, so a folder swapped for a link gets nothing. With `asNamed` (a job
+// from the hot folder, whose output was named once with its links resolved
+// when it was confined) the path is taken as it is: a link found in it now
+// was put there since, and refuses the picture. Otherwise (a job the user
+// gave) the user's own links in it are resolved first.
+int WritePreview(void* job, const QString& previewFile, bool replace, bool asNamed);

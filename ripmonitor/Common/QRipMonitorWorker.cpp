@@ -106,7 +106,6 @@ void QRipMonitorWorker::Reset()
         std::lock_guard<std::mutex> lock(_instanceLock);
         _abortRequested = false;
     }
-    _previewCondition = nullptr;
     {
         const std::lock_guard<std::mutex> lock(_warningLock);
         _warnings.clear();
@@ -294,7 +293,7 @@ int QRipMonitorWorker::RunJob()
     // ends, with no second job and no waiting.
     if (result == 0 && _previewWanted && (!_previewCondition || _previewCondition())) {
         const QString preview = PreviewFileFor(outputFile);
-        if (WritePreview(job, preview, !fromHotFolder) == 0)
+        if (WritePreview(job, preview, !fromHotFolder, fromHotFolder) == 0)
             emit previewMade(_jobID, preview);
         else
             qWarning("%s: the preview %s of %s could not be written", qPrintable(Speaker()),

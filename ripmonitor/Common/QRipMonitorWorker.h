@@ -60,7 +60,8 @@ public:
     void SetPreviewWanted(bool v) { _previewWanted = v; }
     // Asked on the worker's thread once the job has been written, before
     // its preview is made: a wanted preview is made only when it answers
-    // true (none given: always). Only while the thread is idle.
+    // true (none given: always). Only while the thread is idle; it holds
+    // for every job until it is changed (Reset keeps it).
     void SetPreviewCondition(std::function<bool()> condition) { _previewCondition = std::move(condition); }
     QString GetJobFlags() const { return _jobFlags; }
     void SetCurrentInstance(void* job);

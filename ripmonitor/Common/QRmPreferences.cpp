@@ -17,16 +17,41 @@ QRmPreferences::~QRmPreferences() = default;
 
 int QRmPreferences::Load(const QFileInfo& file)
 {
+    _loadError.clear();
+    const QString path = QDir::toNativeSeparators(file.absoluteFilePath());
     QFile in(file.absoluteFilePath());
-    if (!in.open(QIODevice::ReadOnly))
+    if (!in.open(QIODevice::ReadOnly)) {
+        if (in.exists())
+            _loadError = QObject::tr("The preferences %1 cannot be read (%2); the built-in values are used")
+                             .arg(path, in.errorString());
         return -1;
+    }
     const QByteArray text = in.readAll();
     in.close();
-    if (!qelripmonitor::WithinElementDepth(text))
+    if (!qelripmonitor::WithinElementDepth(text)) {
+        _loadError =
+            QObject::tr("The preferences %1 nest their elements too deep; the built-in values are used")
+                .arg(path);
         return -1;
+    }
     QDomDocument document;
-    if (!document.setContent(text) || document.isNull() || document.documentElement().isNull())
+    QString why;
+    int line = 0, column = 0;
+    if (!document.setContent(text, &why, &line, &column)) {
+        _loadError =
+            QObject::tr("The preferences %1 are no XML (line %2, column %3: %4); the built-in values "
+                        "are used")
+                .arg(path)
+                .arg(line)
+                .arg(column)
+                .arg(why);
         return -1;
+    }
+    if (document.isNull() || document.documentElement().isNull()) {
+        _loadError =
+            QObject::tr("The preferences %1 hold no element; the built-in values are used").arg(path);
+        return -1;
+    }
     _document = document;
     return 0;
 }

@@ -64,6 +64,11 @@ public:
 
     // 0 when the file was read into the document, else -1; the fields stay.
     int Load(const QFileInfo& file);
+    // Why the last Load of a file that is there did not read it (it cannot
+    // be opened, or it is no XML: its line, column and the parser's words),
+    // naming the file; empty after a Load that read it or found no file,
+    // which is no fault (the built-in values are used).
+    QString LoadError() const { return _loadError; }
     // 0 when the loaded document was taken into the fields, else -1.
     int Parse();
     // 0 when the file was written, else -1.
@@ -76,6 +81,7 @@ private:
     QString _outputFolder;
     QStringList _sourceFolders;
     QDomDocument _document;
+    QString _loadError;
     int _memory = 0;
     int _threads = 0;
     int _maxTicketSize = kDefaultMaxTicketSize;

@@ -241,6 +241,13 @@ qelRipMonitorMainWindow::qelRipMonitorMainWindow(QWidget* parent, const QString&
         m_Preferences->Parse();
 
     ui->setupUi(this);
+    // Preferences that are there but do not load are said, in the log and
+    // in the window, before the built-in values take their place.
+    const QString preferencesError = m_Preferences->LoadError();
+    if (!preferencesError.isEmpty()) {
+        qWarning("qelRipMonitor: %s", qPrintable(preferencesError));
+        ui->statusBar->showMessage(preferencesError);
+    }
     ui->centralWidget->setLayout(ui->mainLayout);
     setAcceptDrops(true);
     ui->rip_progress_ctrl->hide();
@@ -260,7 +267,8 @@ qelRipMonitorMainWindow::qelRipMonitorMainWindow(QWidget* parent, const QString&
 
     LayOutColumns(*ui->queue_tree_ctrl);
     init();
-    m_Queue->Load();
+    // The restored rows are checked beside the window, which shows at once.
+    m_Queue->Load(QNQueue::TRestoredChecks::Beside);
     const bool clean = LastState() == 1;
     if (!clean)
         qInfo("qelRipMonitor: the last run did not end cleanly: the queue starts stopped");

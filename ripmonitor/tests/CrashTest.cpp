@@ -90,6 +90,49 @@ TEST_F(Crash, KilledWhileAJobRuns)
     EXPECT_EQ(queue.Text(2, QNQueue::kColState), "Waiting");
 }
 
+// An engine that aborts in the monitor's process (a reader's double free)
+// takes the whole monitor down at once: the job it ran is an error at the
+// next start, never a job still to run that crashes it again.
+TEST_F(Crash, AJobWhoseEngineAbortsIsAnErrorBeforeAnythingRunsItAgain)
+{
+    const QString a = Ticket("a.xml", "crash=\"1\""), b = Ticket("b.xml");
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QEL_PLATFORM_ROOT", QString::fromStdString((dir.path() / "root").string()));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QEL_RIPMONITOR_CRASH_CHILD, QStringList{"aborting", Path("marker"), a, b});
+    ASSERT_TRUE(child.waitForStarted());
+    ASSERT_TRUE(child.waitForFinished(60000));
+    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+    QNQueue queue;
+    EXPECT_EQ(Restored(queue), (Rows{{a, "Error"}, {b, "Waiting"}}));
+    EXPECT_TRUE(
+        queue.Text(0, QNQueue::kColMessage).startsWith("The monitor stopped while this job ran (started "))
+        << queue.Text(0, QNQueue::kColMessage).toStdString();
+    // A tick runs the next job, not the one that crashed.
+    QSignalSpy ended(&queue, &QNQueue::endJob);
+    queue.OnTimeOut();
+    ASSERT_TRUE(WaitFor([&] { return ended.count() == 1; }));
+    EXPECT_EQ(queue.Text(0, QNQueue::kColState), "Error");
+    EXPECT_EQ(queue.Text(1, QNQueue::kColState), "Completed");
+}
+
+// The row is Running in the queue file as its job is handed to the worker,
+// before the worker has said a word: nothing of the event loop is needed.
+TEST_F(Crash, TheRunningRowIsInTheQueueFileBeforeTheWorkerStarts)
+{
+    const QString a = Ticket("a.xml", "slow=\"60\"");
+    QNQueue queue;
+    QNQueueItem item = Item(a);
+    queue.Add(&item);
+    queue.OnTimeOut();
+    const std::string saved = qeltest::TempDir::read(queue.QueueFile().toStdString());
+    queue.Abort();
+    ASSERT_TRUE(WaitFor([&] { return !queue.Worker().isRunning(); }));
+    EXPECT_NE(saved.find("<Status>Running</Status>"), std::string::npos) << saved;
+}
+
 TEST_F(Crash, KilledBetweenTheWriteAndTheRenameOfTheQueueFile)
 {
     const QString a = Ticket("a.xml"), b = Ticket("b.xml");

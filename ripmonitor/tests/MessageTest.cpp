@@ -59,6 +59,14 @@ TEST(MonitorMessage, ArgumentsAndThreadCount)
               "/srv/job.xml|-o|/srv/out.tif|-o");
     EXPECT_EQ(qelripmonitor::JoinMonitorArguments({"-cpu", "6"}, from), "-cpu|6");
     EXPECT_EQ(qelripmonitor::JoinMonitorArguments({}, from), "");
+    // One argument that joins the parts (the colorations plug-in's start)
+    // is read as those parts, its files named from the same folder.
+    EXPECT_EQ(qelripmonitor::JoinMonitorArguments({"job.xjb|-o|out.tif|-f|d"}, from),
+              "/work/tickets/job.xjb|-o|/work/tickets/out.tif|-f|d");
+    EXPECT_EQ(qelripmonitor::JoinMonitorArguments({"/srv/job.xjb|-f|d"}, from), "/srv/job.xjb|-f|d");
+    EXPECT_EQ(qelripmonitor::MonitorParts({"a|b", "-f", "d"}), (QStringList{"a", "b", "-f", "d"}));
+    EXPECT_EQ(qelripmonitor::MonitorParts({"job.xml||-f|d"}), (QStringList{"job.xml", "", "-f", "d"}));
+    EXPECT_EQ(qelripmonitor::MonitorParts({}), QStringList());
     struct TCase {
         const char* text;
         int threads;

@@ -2,10 +2,12 @@
 #include "QPreferencesDlg.h"
 #include "QRmPreferences.h"
 #include "Ui_QPreferencesDlg.h"
+#include "qelRipMonitorMainWindow.h"
 
 #include "DiskFull.h"
 
 #include <QPushButton>
+#include <QStatusBar>
 
 using monitortest::MonitorTest;
 
@@ -337,4 +339,30 @@ TEST_F(Preferences, TheCapsAreWrittenBackWhenSetAndKeptByTheDialogsSave)
     EXPECT_EQ(again.GetJobLimits().maxPagePixels, 5e6);
     EXPECT_EQ(again.GetJobLimits().maxPageBytes, 2e7);
     EXPECT_EQ(again.GetJobLimits().maxTicketObjects, 40);
+}
+
+// Preferences that are there and do not load are said, naming the file and
+// where the parser stopped, in the log and in the window; a missing file is
+// no fault and says nothing.
+TEST_F(Preferences, AFileThatDoesNotLoadIsSaidAndAMissingOneIsNot)
+{
+    QRmPreferences record;
+    EXPECT_EQ(record.Load(QFileInfo(Path("missing.xml"))), -1);
+    EXPECT_EQ(record.LoadError(), "");
+    const QString bad = QString::fromStdString(dir.write("bad.xml", "<Preferences>\n<Cpu>4</Cpu>\n"));
+    EXPECT_EQ(record.Load(QFileInfo(bad)), -1);
+    const QString said = record.LoadError();
+    EXPECT_TRUE(said.startsWith("The preferences " + bad + " are no XML (line ")) << said.toStdString();
+    EXPECT_TRUE(said.endsWith("; the built-in values are used")) << said.toStdString();
+    EXPECT_EQ(record.Load(QFileInfo(QString::fromStdString(dir.write("good.xml", PreferencesText(""))))), 0);
+    EXPECT_EQ(record.LoadError(), "");
+
+    dir.write("root/home/qelRipMonitor/Preferences/qelRipMonitor.xml", "<Preferences><Cpu>");
+    qelRipMonitorMainWindow::SetDefaultLastState(0);
+    qelRipMonitorMainWindow window;
+    qelRipMonitorMainWindow::SetDefaultLastState(1);
+    const QString shown = window.statusBar()->currentMessage();
+    EXPECT_TRUE(
+        shown.startsWith("The preferences " + qelripmonitor::PreferencesFile() + " are no XML (line "))
+        << shown.toStdString();
 }

@@ -96,6 +96,38 @@ TEST_F(Preview, OfAJobFromTheHotFolderLiesUnderTheOutputFolderOrNowhere)
     EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "outside"));
 }
 
+// A hot-folder row's preview is asked for, its output checked to lie under
+// the output folder, and while its ticket loads the sub-folder is swapped
+// for a link to a private folder: the picture is named as the row's output
+// was and goes into the folder by its descriptor, opened without following
+// a link, so it goes nowhere.
+TEST_F(Preview, OfAHotFolderRowGoesNowhereWhenItsFolderIsSwappedForALinkWhileItLoads)
+{
+    QNQueue queue;
+    queue.SetHotFolderOutputFolder(Path("out"));
+    const monitortest::TFakeRelease release;
+    std::filesystem::create_directories(dir.path() / "out" / "sub");
+    std::filesystem::create_directories(dir.path() / "private");
+    const QString ticket = Ticket("ran.xml", "holdcreate=\"1\"");
+    QNQueueItem item = Item(ticket);
+    item.m_FromHotFolder = true;
+    item.m_OutputFileName = Path("out/sub/ran.tif");
+    ASSERT_EQ(queue.Add(&item), 0);
+    monitortest::TQueuedSpy finished(&queue.PreviewThread(), &QPreviewThread::previewFinished);
+    QString unused;
+    ASSERT_EQ(queue.GetJobPreview(ticket, QString(), unused, nullptr, nullptr), 0);
+    ASSERT_TRUE(WaitFor([] { return monitortest::FakeHolding() == 1; }));
+    std::filesystem::rename(dir.path() / "out" / "sub", dir.path() / "out" / "moved");
+    std::filesystem::create_directory_symlink(dir.path() / "private", dir.path() / "out" / "sub");
+    monitortest::ReleaseFake();
+    ASSERT_TRUE(WaitFor([&] { return finished.count() == 1 && !queue.PreviewThread().isRunning(); }));
+    EXPECT_EQ(finished[0][2].toString(), "");
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "private"));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "out" / "moved"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(queue.Text(0, QNQueue::kColPreview), "");
+}
+
 TEST_F(Preview, EachResultCarriesTheRunsOwnPaths)
 {
     QNQueue queue;

@@ -94,6 +94,16 @@ TEST(ProgramStart, TheCommandLineIsCheckedWithItsFiles)
         {{"nothere.xml"}, 1, "no ticket file nothere.xml"},
         {{"job.xml", "-p", "none.xml"}, 1, "no RIP settings file none.xml"},
         {{folder}, 1, "the ticket file " + folder + " is not a file"},
+        // The colorations plug-in's start: the whole message in one
+        // argument, read as the running monitor reads it.
+        {{"job.xml|-o|out.tif|-f|d"}, 0, ""},
+        {{folder + "/job.xml|-f|d"}, 0, ""},
+        {{"job.xml||-f|d"}, 0, ""},
+        {{"nothere.xml|-o|out.tif|-f|d"}, 1, "no ticket file nothere.xml"},
+        {{"job.xml|-p|none.xml"}, 1, "no RIP settings file none.xml"},
+        {{"job.xml|-cpu|0"}, 2, "-cpu 0: the engine's threads are a whole number above 0"},
+        {{"job.xml|-o"}, 2, "the option -o needs a value"},
+        {{"job.xml|other.xml"}, 2, "other.xml: one ticket a start, given before its options"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());

@@ -3,6 +3,7 @@
 #include "DiskFull.h"
 #include "QNHotFolderIntake.h"
 #include "TicketFiles.h"
+#include "qelRipMonitorMainWindow.h"
 
 #include <cstring>
 #include <fstream>
@@ -10,7 +11,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSignalSpy>
 #include <QStandardItemModel>
+#include <QTest>
 
 using monitortest::MonitorTest;
 namespace fs = std::filesystem;
@@ -352,4 +355,41 @@ TEST_F(QueueFile, ARecordCopiesEverythingButItsPreview)
     EXPECT_TRUE(copy.m_PreviewFileName.isEmpty());
     EXPECT_EQ(StatusText(kStatusInvalid), "Invalid");
     EXPECT_EQ(StatusText(9), "");
+}
+
+// A restored row still to run whose ticket the engine takes long to tell
+// (a large ticket it reads whole) keeps neither the window from showing
+// nor the queue from being used: the check runs beside the window thread,
+// no row runs until it has ended, and then the row says what it found.
+TEST_F(QueueFile, TheWindowShowsBeforeTheChecksOfARestoredLargeTicketEnd)
+{
+    const QString large = Ticket("large.xml", "holdformat=\"1\"");
+    const QString gone = Path("gone.xml");
+    WriteQueue(Job(large, "Waiting", "0") + Job(gone, "Waiting", "1"));
+    qelRipMonitorMainWindow::SetDefaultLastState(1);
+    qelRipMonitorMainWindow window;
+    // After the window, which waits for the check as it goes.
+    const monitortest::TFakeRelease release;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QNQueue& queue = window.Queue();
+    ASSERT_TRUE(monitortest::WaitFor([] { return monitortest::FakeHolding() == 1; }));
+    EXPECT_TRUE(queue.RestoredChecksPending()) << "the window showed while the check runs";
+    EXPECT_EQ(queue.Text(0, QNQueue::kColState), "Waiting");
+    // No row runs before it was checked.
+    const int exports = monitortest::FakeState().exports;
+    queue.OnTimeOut();
+    EXPECT_EQ(monitortest::FakeState().exports, exports);
+    EXPECT_EQ(queue.Text(0, QNQueue::kColState), "Waiting");
+
+    QSignalSpy ended(&queue, &QNQueue::restoredChecksEnded);
+    monitortest::ReleaseFake();
+    ASSERT_TRUE(monitortest::WaitFor([&] { return ended.count() == 1; }));
+    EXPECT_FALSE(queue.RestoredChecksPending());
+    EXPECT_EQ(queue.Text(0, QNQueue::kColState), "Waiting");
+    EXPECT_EQ(queue.Text(1, QNQueue::kColState), "Error");
+    EXPECT_TRUE(queue.Text(1, QNQueue::kColMessage).contains("was not there"))
+        << queue.Text(1, QNQueue::kColMessage).toStdString();
+    EXPECT_NE(Saved(queue).find("<Status>Error</Status>"), std::string::npos);
+    queue.Stop();
 }

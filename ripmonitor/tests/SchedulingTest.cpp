@@ -1,4 +1,5 @@
 #include "MonitorTestSupport.h"
+#include "OutputConfinement.h"
 
 #include <QFile>
 #include <QItemSelectionModel>
@@ -6,7 +7,12 @@
 #include <QStandardItemModel>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <thread>
+
+#include <unistd.h>
 
 using monitortest::FakeState;
 using monitortest::MonitorTest;
@@ -138,10 +144,10 @@ TEST_F(Scheduling, ATickRunsTheFirstWaitingJobAndRecordsItsProgressAndEnd)
     EXPECT_EQ(started[0][0].toString(), "one.xml");
     ASSERT_EQ(results.count(), 1);
     EXPECT_EQ(results[0][0].toInt(), 0);
-    // Page x 100 plus the percentage, at most 100.
+    // The share of all pages done, never 100 while the job runs.
     ASSERT_EQ(progress.count(), 2);
-    EXPECT_EQ(progress[0][0].toInt(), 40);
-    EXPECT_EQ(progress[1][0].toInt(), 100);
+    EXPECT_EQ(progress[0][0].toInt(), 20);
+    EXPECT_EQ(progress[1][0].toInt(), 70);
     ASSERT_EQ(pages.count(), 2);
     EXPECT_EQ(pages[1][0].toInt(), 1);
     EXPECT_EQ(pages[1][1].toInt(), 2);
@@ -299,8 +305,11 @@ TEST_F(Scheduling, ACancelledRowSaysCancelledOnlyOnceTheWorkerIsFreeAndTheNextTi
     const monitortest::TFakeRelease release;
     const int held = Queue(queue, Ticket("held.xml", "slow=\"60\" hold=\"1\""));
     const int next = Queue(queue, Ticket("next.xml"));
+    const int exports = FakeState().exports;
     queue.Start();
-    ASSERT_TRUE(WaitFor([&] { return State(queue, held) == "Running"; }));
+    // Running, and the engine exports it (the row is Running from the
+    // moment its job is handed to the worker).
+    ASSERT_TRUE(WaitFor([&] { return State(queue, held) == "Running" && FakeState().exports > exports; }));
     QItemSelectionModel selection(queue.GetModel());
     Select(selection, held);
     queue.OnKill(&selection);
@@ -695,4 +704,78 @@ TEST_F(Scheduling, JobsFromTheHotFolderWriteOnlyUnderTheOutputFolder)
                         row == restored.Count() - 1 ? "Waiting" : "Completed");
     RunTick(restored);
     EXPECT_TRUE(fs::exists(dir.path() / "outside/a.tif"));
+}
+
+// The folders a hot-folder job's output names below the output folder are
+// made for it one at a time, none through a link: a sub-folder swapped for
+// a link since its output was named gets nothing made where it leads, and a
+// folder that cannot be made says the system's reason.
+TEST_F(Scheduling, AHotFolderJobsFoldersAreNeverMadeThroughALink)
+{
+    namespace fs = std::filesystem;
+    const fs::path root = fs::canonical(dir.path());
+    fs::create_directories(root / "private");
+    fs::create_directories(root / "out/moved");
+    fs::create_directory_symlink(root / "private", root / "out/sub");
+    QString refusal;
+    const QString output = QString::fromStdString((root / "out/sub/deeper/a/b/c/ran.tif").string());
+    EXPECT_FALSE(QNQueue::PrepareHotFolderOutput(output, true, refusal));
+    EXPECT_EQ(refusal.toStdString(),
+              "The output folder " + (root / "out/sub/deeper/a/b/c").string() + " has a link in its path");
+    EXPECT_TRUE(fs::is_empty(root / "private"));
+
+    fs::create_directories(root / "ro");
+    fs::permissions(root / "ro", fs::perms::owner_read | fs::perms::owner_exec);
+    const QString newsub = QString::fromStdString((root / "ro/newsub").string());
+    const bool madeAnyway = QNQueue::PrepareHotFolderOutput(newsub + "/x.tif", true, refusal);
+    // The output folder itself, when it is missing, likewise.
+    QString rootRefusal;
+    const bool rootMade = qelripmonitor::LiesUnder(newsub, newsub + "/x.tif", rootRefusal);
+    fs::permissions(root / "ro", fs::perms::owner_all);
+    if (::geteuid() != 0) {
+        const std::string said =
+            "The output folder " + newsub.toStdString() + " cannot be made: " + std::strerror(EACCES);
+        EXPECT_FALSE(madeAnyway);
+        EXPECT_EQ(refusal.toStdString(), said);
+        EXPECT_FALSE(rootMade);
+        EXPECT_EQ(rootRefusal.toStdString(), said);
+    }
+}
+
+// The engine says 100 of a page before the page is written, which for a
+// large page takes a while: the bar stays below 100 until the job ends.
+TEST_F(Scheduling, TheProgressStaysBelowAHundredWhileTheJobRuns)
+{
+    QNQueue queue;
+    Queue(queue, Ticket("one.xml", "progress=\"100\""));
+    QSignalSpy progress(&queue, &QNQueue::progressChanged);
+    RunTick(queue);
+    ASSERT_EQ(progress.count(), 1);
+    EXPECT_EQ(progress[0][0].toInt(), QNQueue::kRunningProgressMost);
+    EXPECT_LT(QNQueue::kRunningProgressMost, 100);
+}
+
+// A row run again shows no end time while it runs: the old run's end is
+// not this run's.
+TEST_F(Scheduling, ARestartedRowShowsNoEndTimeWhileItRuns)
+{
+    QNQueue queue;
+    const int row = Queue(queue, Ticket("again.xml", "fail=\"1\""));
+    RunTick(queue);
+    ASSERT_EQ(State(queue, row), "Error");
+    ASSERT_FALSE(queue.Text(row, QNQueue::kColEnd).isEmpty());
+    QItemSelectionModel selection(queue.GetModel());
+    Select(selection, row);
+    queue.OnRestart(&selection);
+    QFile ticket(queue.Text(row, QNQueue::kColFileName));
+    ASSERT_TRUE(ticket.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ticket.write("<?xml version=\"1.0\"?>\n<Job slow=\"60\"/>\n");
+    ticket.close();
+    queue.OnTimeOut();
+    EXPECT_EQ(State(queue, row), "Running");
+    EXPECT_EQ(queue.Text(row, QNQueue::kColEnd), "");
+    QSignalSpy ended(&queue, &QNQueue::endJob);
+    queue.Worker().Abort();
+    ASSERT_TRUE(WaitFor([&] { return ended.count() > 0; }));
+    EXPECT_FALSE(queue.Text(row, QNQueue::kColEnd).isEmpty());
 }

@@ -4,7 +4,8 @@
 //   writing   the queue file's write for the first job's start is written
 //             but not yet renamed over the old file;
 //   between   the first job has ended (its end is in the file), the next
-//             not started.
+//             not started;
+//   aborting  the queue runs until the engine takes the process down.
 // It writes the marker file when it has reached that point and waits there
 // to be killed.
 
@@ -35,7 +36,8 @@ int main(int argc, char* argv[])
     QCoreApplication application(argc, argv);
     const QStringList arguments = application.arguments();
     if (arguments.size() < 4) {
-        std::fprintf(stderr, "usage: ripmonitor_crash_child running|writing|between <marker> <ticket>...\n");
+        std::fprintf(stderr,
+                     "usage: ripmonitor_crash_child running|writing|between|aborting <marker> <ticket>...\n");
         return 2;
     }
     const QString mode = arguments[1];
@@ -61,6 +63,9 @@ int main(int argc, char* argv[])
             for (;;)
                 pause();
         });
+    } else if (mode == "aborting") {
+        // The engine's abort ends the child; the test waits for that.
+        Mark(marker);
     } else if (mode == "between") {
         QObject::connect(&queue, &QNQueue::endJob, &queue,
                          [&] { QTimer::singleShot(0, [&] { Mark(marker); }); });

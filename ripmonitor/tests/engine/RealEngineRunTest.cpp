@@ -388,9 +388,10 @@ TEST_F(RealEngineRun, AOnePagePdfTicketRunsThroughTheQueueToATiffAndAPreview)
     ASSERT_EQ(results.count(), 1);
     EXPECT_EQ(results[0][0].toInt(), 0);
     // The engine reports pages only when it writes several files; the
-    // progress of the one page ends at 100.
+    // progress of the one page ends just below 100, as the page is still
+    // written then.
     ASSERT_FALSE(progress.isEmpty());
-    EXPECT_EQ(progress.back()[0].toInt(), 100);
+    EXPECT_EQ(progress.back()[0].toInt(), QNQueue::kRunningProgressMost);
     ExpectThePage();
     EXPECT_TRUE(QFile::exists(ticket));
     EXPECT_NE(qeltest::TempDir::read(queue.QueueFile().toStdString()).find("<Status>Completed</Status>"),
@@ -1225,6 +1226,38 @@ TEST_F(RealEngineRun, AHotFolderJobWhoseOutputFolderIsSwappedForALinkWritesNothi
     EXPECT_TRUE(fs::is_empty(dir.path() / "out/moved"));
 }
 
+// The same swap for a job of two files whose output lies in folders below
+// the swapped one: the engine makes the missing folders one at a time, none
+// through a link, so nothing is made where the link leads.
+TEST_F(RealEngineRun, AHotFolderJobOfTwoFilesMakesNoFolderThroughASwappedLink)
+{
+    ASSERT_NO_FATAL_FAILURE(WatchTheHotFolder());
+    fs::create_directories(dir.path() / "private");
+    fs::create_directories(dir.path() / "out/sub");
+    const fs::path sub = fs::canonical(dir.path() / "out") / "sub";
+    qelRipMonitorMainWindow window(nullptr, Path("rm00.xml"));
+    QNQueue& queue = window.Queue();
+    bool swapped = false;
+    queue.Worker().SetProgressSeamForTests([&](int) {
+        if (!swapped) {
+            swapped = true;
+            fs::rename(sub, dir.path() / "out/moved");
+            fs::create_symlink(dir.path() / "private", sub);
+        }
+    });
+    ASSERT_NO_FATAL_FAILURE(
+        DropAndWait(queue, 0, "card.xml", Ticket(pdf, "sub/deeper/a/b/c", "<Copies>2</Copies>")));
+    queue.Worker().SetProgressSeamForTests(nullptr);
+    EXPECT_TRUE(swapped);
+    EXPECT_EQ(queue.Text(0, QNQueue::kColState).toStdString(), "Error");
+    const std::string message = queue.Text(0, QNQueue::kColMessage).toStdString();
+    EXPECT_NE(
+        message.find("The output folder " + (sub / "deeper/a/b/c").string() + " has a link in its path"),
+        std::string::npos)
+        << message;
+    EXPECT_TRUE(fs::is_empty(dir.path() / "private"));
+}
+
 // The same swap once the output is written, while the job's preview is
 // made: the preview is delivered into the folder as the output is, so it
 // goes nowhere, and nothing reaches the private folder.
@@ -1247,6 +1280,35 @@ TEST_F(RealEngineRun, AHotFolderJobsPreviewGoesNowhereWhenItsFolderIsSwappedForA
     ASSERT_NO_FATAL_FAILURE(DropAndWait(queue, 0, "card.xml", Ticket(pdf, "sub")));
     queue.Worker().SetProgressSeamForTests(nullptr);
     ASSERT_TRUE(swapped);
+    EXPECT_EQ(queue.Text(0, QNQueue::kColState).toStdString(), "Completed")
+        << queue.Text(0, QNQueue::kColMessage).toStdString();
+    EXPECT_EQ(queue.Text(0, QNQueue::kColPreview).toStdString(), "");
+    EXPECT_TRUE(fs::is_empty(dir.path() / "private"));
+    EXPECT_EQ(FileNamesIn(dir.path() / "out/moved"), std::vector<std::string>{"card-print.tif"});
+}
+
+// The swap the moment the output is delivered, before the preview is
+// named: the preview is named as the output was, once, and goes into its
+// folder by the folder's descriptor opened without following a link, so it
+// goes nowhere, and nothing reaches the private folder.
+TEST_F(RealEngineRun, AHotFolderJobsPreviewGoesNowhereWhenItsFolderIsSwappedAsTheOutputIsDelivered)
+{
+    ASSERT_NO_FATAL_FAILURE(WatchTheHotFolder());
+    fs::create_directories(dir.path() / "private");
+    fs::create_directories(dir.path() / "out/sub");
+    const fs::path sub = fs::canonical(dir.path() / "out") / "sub";
+    qelRipMonitorMainWindow window(nullptr, Path("rm00.xml"));
+    QNQueue& queue = window.Queue();
+    bool swapped = false;
+    queue.Worker().SetPreviewCondition([&] {
+        swapped = fs::exists(sub / "card-print.tif");
+        fs::rename(sub, dir.path() / "out/moved");
+        fs::create_symlink(dir.path() / "private", sub);
+        return true;
+    });
+    ASSERT_NO_FATAL_FAILURE(DropAndWait(queue, 0, "card.xml", Ticket(pdf, "sub")));
+    queue.Worker().SetPreviewCondition(nullptr);
+    ASSERT_TRUE(swapped) << "the output was delivered before the swap";
     EXPECT_EQ(queue.Text(0, QNQueue::kColState).toStdString(), "Completed")
         << queue.Text(0, QNQueue::kColMessage).toStdString();
     EXPECT_EQ(queue.Text(0, QNQueue::kColPreview).toStdString(), "");

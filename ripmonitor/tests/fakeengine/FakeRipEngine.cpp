@@ -8,15 +8,18 @@
 // fails), slow (seconds the export runs unless aborted), hold ("1": an
 // aborted export returns only once the test calls fakeRE_Release, as an
 // engine busy in a source does), holdcreate ("1": the job is made only
-// once the test calls fakeRE_Release), loadstop ("1": a stoppable creation
+// once the test calls fakeRE_Release), holdformat ("1": telling the
+// ticket's format waits for fakeRE_Release, at most a minute), loadstop ("1": a stoppable creation
 // loads until its stop answers non-zero, then fails with the cancellation,
 // and a plain one holds as holdcreate does), preview ("fail": no picture) and previewms
-// (milliseconds a preview takes). Error reports go to the earliest
+// (milliseconds a preview takes), crash ("1": the export aborts the whole
+// process, as a reader's double free does). Error reports go to the earliest
 // registration of the process, as the engine's do. fakeRE_State tells the
 // tests what the monitor asked; fakeRE_Holding how many aborted exports
 // wait to be released.
 
 #include "FakeRipEngineState.h"
+#include "QelReadFile.h"
 #include "qelRE.h"
 
 #include <atomic>
@@ -26,12 +29,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <list>
 #include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -158,6 +163,27 @@ bool WriteText(const std::string& path, const std::string& text, bool exclusive 
         return false;
     const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
     return std::fclose(f) == 0 && ok;
+}
+
+// Writes a new file as the engine delivers one into a folder it must not
+// reach through a link: by the folder's descriptor, opened without
+// following a link in any part of its path.
+bool WriteIntoFolder(const std::string& path, const std::string& text)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return false;
+    std::string reason;
+    const int folder = qelfolders::OpenFolderWithoutLinks(path.substr(0, slash), reason);
+    if (folder < 0)
+        return false;
+    const int fd = ::openat(folder, path.c_str() + slash + 1,
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    ::close(folder);
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, text.data(), text.size()) == ssize_t(text.size());
+    return ::close(fd) == 0 && written;
 }
 
 // The thread that started the library.
@@ -329,6 +355,8 @@ QEL_RE_API int qelRE_ExportToDisk(void* job, const char* path, int, unsigned)
     std::lock_guard<std::mutex> calls(j->calls);
     ++gFakeState.exports;
     j->delivered.clear();
+    if (Attribute(j->ticket, "crash") == "1")
+        std::abort();
     const int pages = Number(j->ticket, "pages", 1);
     const int progress = Number(j->ticket, "progress", 40);
     const int errors = Number(j->ticket, "errors", 0);
@@ -454,6 +482,15 @@ QEL_RE_API int qelRE_GetJobInfo(void*, char* buffer, size_t size, unsigned long)
 QEL_RE_API int qelRE_GetJobFormat(const char* path)
 {
     const std::string p = Plain(path);
+    if (IsFile(p) && Attribute(ReadFile(p), "holdformat") == "1") {
+        // As the engine reading a large ticket whole; held a minute at most,
+        // so that a monitor that waits for it on its window thread still
+        // goes on (and its test fails instead of hanging).
+        std::unique_lock<std::mutex> hold(gHoldLock);
+        ++gHolding;
+        gHoldWake.wait_for(hold, std::chrono::seconds(60), [] { return gReleased; });
+        --gHolding;
+    }
     if (IsFile(p)) {
         const std::string e = Extension(p);
         if ((e == "xml" || e == "tjb") && RootIsJob(ReadFile(p)))
@@ -476,10 +513,10 @@ QEL_RE_API int qelRE_PreviewToDiskEx(void* job, int width, int height, const cha
     if (Attribute(j->ticket, "preview") == "fail" || !(flags & kQelREPreviewRender))
         return -1;
     const bool exclusive = (flags & kQelRENeverReplace) && (flags & kQelREOnlyThisName);
-    return WriteText(Plain(path), "FAKE JPEG " + std::to_string(width) + "x" + std::to_string(height) + "\n",
-                     exclusive)
-               ? 0
-               : -1;
+    const std::string text = "FAKE JPEG " + std::to_string(width) + "x" + std::to_string(height) + "\n";
+    if (exclusive && (flags & kQelRENoLinkInFolder))
+        return WriteIntoFolder(Plain(path), text) ? 0 : -1;
+    return WriteText(Plain(path), text, exclusive) ? 0 : -1;
 }
 
 QEL_RE_API const char* qelRE_VersionLibrary()
