@@ -50,6 +50,13 @@ ProgramEnvironment WithoutDisplay();
 ProgramRun RunProgram(const std::vector<std::string>& arguments, const std::string& input = {},
                       const ProgramEnvironment& environment = {});
 
+// The system's message of an errno code as a program started with this
+// process's environment words it: in the language of the environment's
+// locale (LC_ALL, LC_MESSAGES, LANG), in English when that locale is not
+// installed. A program's failure naming the system's reason is compared
+// with this, never with English text.
+std::string SystemMessage(int code);
+
 } // namespace qeltest
 
 // In a test body: unless `available`, skips the test, or fails it under CI,
