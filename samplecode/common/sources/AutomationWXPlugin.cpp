@@ -187,7 +187,8 @@ int32 AutomationWXPlugin::ReloadPlugin(SPInterfaceMessage*)
     // untranslated. That is no news for the user, and every play would
     // print it before what it was asked for: a debug record of the log.
     if (!fLocale.AddCatalog("locale"))
-        wxLogDebug(wxGetTranslation("Couldn't find/load the 'locale' catalog for language %d."), int(fLanguage));
+        wxLogDebug(wxGetTranslation("Couldn't find/load the 'locale' catalog for language %d."),
+                   int(fLanguage));
     return 0;
 }
 

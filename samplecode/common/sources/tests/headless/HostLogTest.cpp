@@ -20,8 +20,8 @@ namespace fs = std::filesystem;
 struct TLoggedPlay {
     const char* name;
     const char* script;
-    const char* record;       // a debug record the play writes
-    const char* locale = "";  // the user's locale (LC_ALL), when not the test's own
+    const char* record;      // a debug record the play writes
+    const char* locale = ""; // the user's locale (LC_ALL), when not the test's own
 };
 
 void PrintTo(const TLoggedPlay& play, std::ostream* out)
