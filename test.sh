@@ -7,8 +7,12 @@
 # that threads share run once more in a ThreadSanitizer build of their own,
 # and the whole suite once more in the release configuration that ./run.sh
 # builds and users run (GCC, optimised), where a fault of the optimised code
-# shows, and every benchmark there once on its smallest case. Each phase prints its time and each suite's run ends with its
-# slowest tests, so a slow change shows.
+# shows, and every benchmark there once on its smallest case. The release
+# suite runs as a user far from here runs the programs: in German (a decimal
+# comma, messages not in English) and fourteen hours ahead of UTC, so a
+# test that takes English texts, a decimal point or the UTC date for granted
+# fails on the day it is written. Each phase prints its time and each
+# suite's run ends with its slowest tests, so a slow change shows.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 build=$root/build/test
@@ -41,6 +45,14 @@ run_tests() {
 }
 
 "$root/scripts/install-deps.sh"
+# The locale and zone of the release suite (locales-all and tzdata of
+# packages.txt); without them the suite would run in C and UTC unseen.
+release_locale=de_DE.UTF-8
+release_zone=Pacific/Kiritimati
+locale -a | grep -ix "${release_locale%%.*}[.]utf-\?8" >/dev/null ||
+    { echo "error: the locale $release_locale is not installed (packages.txt: locales-all)" >&2; exit 1; }
+[ -f "/usr/share/zoneinfo/$release_zone" ] ||
+    { echo "error: the time zone $release_zone is not installed (packages.txt: tzdata)" >&2; exit 1; }
 phase packages
 CC=clang CXX=clang++ "$root/scripts/configure.sh" build/test \
     -DCMAKE_BUILD_TYPE=Debug -DQEL_SANITIZE=ON -DQEL_FUZZ=ON
@@ -53,12 +65,20 @@ phase tests
 tsan_status=0
 "$root/scripts/build-tsan.sh" || tsan_status=$?
 phase tsan
-# The release configuration exactly as ./run.sh builds it, and every test
-# in it, the window tests on their virtual displays as above.
+# The release configuration exactly as ./run.sh builds it, its programs
+# first and on their own (what ./run.sh builds, so a program that only the
+# rest of the build would make fails here), then the rest; every test in
+# it, the window tests on their virtual displays as above, in the locale
+# and zone above (LANGUAGE would override the locale's messages).
+"$root/scripts/configure.sh" build/release --target qel_programs -DCMAKE_BUILD_TYPE=Release
 "$root/scripts/configure.sh" build/release -DCMAKE_BUILD_TYPE=Release
 phase release-build
 release_status=0
-run_tests "$release" "$@" || release_status=$?
+(
+    unset LANGUAGE
+    export LC_ALL=$release_locale TZ=$release_zone
+    run_tests "$release" "$@"
+) || release_status=$?
 phase release-tests
 # Every benchmark program once on its smallest case, in the release build:
 # a benchmark that errs, skips or aborts fails the run.

@@ -127,9 +127,15 @@ declare -A tests=(
     # Two unzips at once.
     [qel_foundation_tests]="Zip.TwoThreadsExtractAtOnce"
 )
-# The races planted in our code (image/tests/tsan).
-planted=(qel_tsan_planted_race qel_tsan_planted_generate_race qel_tsan_planted_glib_thread_race)
-targets=("${whole[@]}" "${!suites[@]}" "${!tests[@]}" "${planted[@]}")
+# The races planted in our code (image/tests/tsan), by program: each
+# program's test is named, so a planted race that no longer runs is an
+# error, not a check quietly gone.
+declare -A planted=(
+    [qel_tsan_planted_race]=TsanPlantedRace.OurSignalHandlerIsReported
+    [qel_tsan_planted_generate_race]=TsanPlantedRace.OurGenerateFunctionOnALibvipsWorkerIsReported
+    [qel_tsan_planted_glib_thread_race]=TsanPlantedRace.OurCodeOnAGLibThreadIsReported
+)
+targets=("${whole[@]}" "${!suites[@]}" "${!tests[@]}" "${!planted[@]}")
 cmake --build "$root/$build" --parallel "$jobs" --target "${targets[@]}"
 echo "ThreadSanitizer build: $(du -sh "$root/$build" | cut -f1) in $root/$build"
 cd "$root/$build"
@@ -152,15 +158,15 @@ for program in "${!suites[@]}"; do
         names+=("$suite")
     done
 done
-names+=(TsanPlantedRace)
 singles=()
 for program in "${!tests[@]}"; do
     for test in ${tests[$program]}; do
         singles+=("$test")
     done
 done
-# A single test that is named but no longer there is an error, not a test
-# quietly left out.
+singles+=("${planted[@]}")
+# A single test or planted race that is named but no longer there is an
+# error, not a test quietly left out.
 listed=$(ctest -N)
 for test in "${singles[@]}"; do
     grep -qE "Test +#[0-9]+: ${test//./[.]}\$" <<<"$listed" ||

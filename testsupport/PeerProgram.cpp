@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <locale.h>
 
 extern char** environ;
 
@@ -80,6 +81,16 @@ std::string FindProgram(const std::string& name)
         start = end + 1;
     }
     return {};
+}
+
+std::string SystemMessage(int code)
+{
+    const locale_t environment = newlocale(LC_ALL_MASK, "", locale_t(0));
+    if (!environment)
+        return std::strerror(code);
+    const std::string message = strerror_l(code, environment);
+    freelocale(environment);
+    return message;
 }
 
 bool PeersRequired()

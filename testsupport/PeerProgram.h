@@ -77,6 +77,12 @@ private:
     bool _hung = false;
     std::string _outText, _errText, _startError;
 };
+// The system's message of an errno code as a program started with this
+// process's environment words it: in the language of the environment's
+// locale (LC_ALL, LC_MESSAGES, LANG), in English when that locale is not
+// installed. A program's failure naming the system's reason is compared
+// with this, never with English text.
+std::string SystemMessage(int code);
 
 } // namespace qeltest
 

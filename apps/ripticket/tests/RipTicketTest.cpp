@@ -1072,7 +1072,7 @@ TEST_F(RipTicket, ARefusedTicketOrOutputSaysWhatIsWrongAndWhere)
     EXPECT_EQ(run.exitStatus, 1) << run.out << run.err;
     EXPECT_EQ(run.err, kDesignOnRgb + "qelRipTicket: " + sound +
                            ": the job failed: No file can be made in the output folder " + locked.string() +
-                           ": Permission denied\n");
+                           ": " + qeltest::SystemMessage(EACCES) + "\n");
     EXPECT_EQ(run.out, "");
     EXPECT_TRUE(fs::is_empty(locked));
 }

@@ -183,10 +183,12 @@ int32 AutomationWXPlugin::ReloadPlugin(SPInterfaceMessage*)
         wxFileTranslationsLoader::AddCatalogLookupPathPrefix(folder);
     if (wxTranslations* translations = wxTranslations::Get())
         translations->SetLoader(new qelFileTranslationsLoader(folder));
-    if (!fLocale.AddCatalog("locale")) {
-        const wxString format = wxGetTranslation("Couldn't find/load the 'locale' catalog for language %d.");
-        PrintMessage(wxString::Format(format, int(fLanguage)).utf8_string());
-    }
+    // A bundle without a catalog of the user's language shows its texts
+    // untranslated. That is no news for the user, and every play would
+    // print it before what it was asked for: a debug record of the log.
+    if (!fLocale.AddCatalog("locale"))
+        wxLogDebug(wxGetTranslation("Couldn't find/load the 'locale' catalog for language %d."),
+                   int(fLanguage));
     return 0;
 }
 

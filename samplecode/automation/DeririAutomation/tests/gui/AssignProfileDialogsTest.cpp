@@ -124,11 +124,14 @@ protected:
 };
 
 // The values recorded on OK, without the date, which must be there in
-// the RFC 1123 form in UTC.
+// the RFC 1123 form in UTC: the day of the month without a leading zero
+// ("Fri, 1 Jan 2027 00:06:59 GMT"), the names in English whatever the
+// user's locale.
 std::string withoutDate(const std::string& messages)
 {
     static const std::regex date(
-        ";ProfileChangeDate=[A-Z][a-z]{2}, \\d{2} [A-Z][a-z]{2} \\d{4} \\d{2}:\\d{2}:\\d{2} GMT$");
+        ";ProfileChangeDate=(Mon|Tue|Wed|Thu|Fri|Sat|Sun), [1-9]\\d? "
+        "(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) \\d{4} \\d{2}:\\d{2}:\\d{2} GMT$");
     EXPECT_TRUE(std::regex_search(messages, date)) << messages;
     return std::regex_replace(messages, date, "");
 }

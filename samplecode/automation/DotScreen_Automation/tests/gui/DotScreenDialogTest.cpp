@@ -15,6 +15,7 @@
 #include <wx/dialog.h>
 #include <wx/statbmp.h>
 #include <wx/textctrl.h>
+#include <wx/uilocale.h>
 
 #include <wx/eventfilter.h>
 
@@ -56,7 +57,26 @@ private:
     std::unique_ptr<qeltest::ScopedEnv> _platform;
 };
 
+// The same dialogs for a user whose numbers have a decimal comma.
+class DotScreenDialogsInGerman : public DotScreenDialogs {
+protected:
+    void SetUp() override
+    {
+        _locale = std::make_unique<qeltest::ScopedEnv>("LC_ALL", "de_DE.UTF-8");
+        DotScreenDialogs::SetUp();
+    }
+
+private:
+    std::unique_ptr<qeltest::ScopedEnv> _locale;
+};
+
 wxWindow* item(wxDialog& dialog, int id) { return dialog.FindWindow(id); }
+
+// The decimal point of the numbers the plug-in's windows show.
+std::string decimalPoint()
+{
+    return wxUILocale::GetCurrent().GetInfo(wxLOCALE_DECIMAL_POINT, wxLOCALE_CAT_NUMBER).utf8_string();
+}
 
 } // namespace
 
@@ -89,6 +109,31 @@ TEST_F(DotScreenDialogs, AFrequencyPerCentimetreIsStoredPerInchAndTheMethodEnabl
 
 TEST_F(DotScreenDialogs, TheResolutionUnitConvertsTheTypedValueAndCancelChangesNothing)
 {
+    std::string converted, point;
+    qelhost::DialogScript script;
+    script.expectId = 16000;
+    script.actions.push_back({12, DialogAction::Press, "", 1});
+    script.actions.push_back({0, DialogAction::Wait, "", 0, [&](wxDialog& dialog) {
+                                  if (auto* field = dynamic_cast<wxTextCtrl*>(item(dialog, 8)))
+                                      converted = field->GetValue().utf8_string();
+                                  point = decimalPoint();
+                                  return true;
+                              }});
+    script.press = 2;
+    const size_t before = host().documents().size();
+    qelhost::DialogDriver driver(host());
+    driver.drive(script);
+    EXPECT_EQ(play(kEvent, qelhost::Descriptor(), 1), -128);
+    EXPECT_TRUE(driver.found());
+    // 300 per inch is 118.110 per centimetre, shown in the user's locale.
+    EXPECT_EQ(converted.rfind("118" + point + "11", 0), 0u) << converted;
+    EXPECT_EQ(host().documents().size(), before);
+}
+
+// A window shows its numbers in the user's locale and reads what the user
+// types in that form; what the plug-in stores is the number itself.
+TEST_F(DotScreenDialogsInGerman, ANumberTypedWithTheLocalesDecimalCommaIsReadWhole)
+{
     std::string converted;
     qelhost::DialogScript script;
     script.expectId = 16000;
@@ -98,15 +143,18 @@ TEST_F(DotScreenDialogs, TheResolutionUnitConvertsTheTypedValueAndCancelChangesN
                                       converted = field->GetValue().utf8_string();
                                   return true;
                               }});
-    script.press = 2;
-    const size_t before = host().documents().size();
+    script.actions.push_back({8, DialogAction::Enter, "47,25", 0});
+    script.press = 1;
     qelhost::DialogDriver driver(host());
     driver.drive(script);
-    EXPECT_EQ(play(kEvent, qelhost::Descriptor(), 1), -128);
+    std::optional<qelhost::Descriptor> reply;
+    ASSERT_EQ(play(kEvent, qelhost::Descriptor(), 1, &reply), 0);
     EXPECT_TRUE(driver.found());
-    // 300 per inch is 118.110 per centimetre.
-    EXPECT_EQ(converted.rfind("118.11", 0), 0u) << converted;
-    EXPECT_EQ(host().documents().size(), before);
+    EXPECT_TRUE(driver.failure().empty()) << driver.failure();
+    EXPECT_EQ(converted.rfind("118,11", 0), 0u) << converted;
+    ASSERT_TRUE(reply);
+    // 47.25 per centimetre is 120.015 per inch; 47 would give 119.38.
+    EXPECT_NEAR(*reply->real(K("BMRs")), 47.25 * 2.54, 1e-3);
 }
 
 TEST_F(DotScreenDialogs, OpensWithTheDocumentsResolutionAndTheScreenItemsOffForTheThreshold)

@@ -305,8 +305,8 @@ TEST_F(Frame, ALanguageTheSystemLacksGivesEnglishAndKeepsItsNumber)
     EXPECT_NE(out.find("Locale language 226. This language is not supported by the system."),
               std::string::npos)
         << out;
-    EXPECT_NE(out.find("Couldn't find/load the 'locale' catalog for language 226."), std::string::npos)
-        << out;
+    // The missing catalog is no news for the user: the log's, not the terminal's.
+    EXPECT_EQ(out.find("Couldn't find/load the 'locale' catalog"), std::string::npos) << out;
     const Info i = info();
     EXPECT_EQ(i.language, kVolapuk);
     EXPECT_EQ(i.translation, "Probe message");

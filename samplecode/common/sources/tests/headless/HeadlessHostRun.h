@@ -38,12 +38,15 @@ inline std::string WithWork(std::string script, const std::filesystem::path& fol
     return script;
 }
 
+// A `locale` that is not empty is the user's (LC_ALL).
 inline qeltest::ProgramRun RunHeadlessHost(const std::filesystem::path& folder, const std::filesystem::path& root,
-                                           const std::string& script)
+                                           const std::string& script, const std::string& locale = {})
 {
     std::ofstream(folder / "run.qhs") << script;
     qeltest::ProgramEnvironment environment = qeltest::WithoutDisplay();
     environment.set.emplace_back("QEL_PLATFORM_ROOT", root.string());
+    if (!locale.empty())
+        environment.set.emplace_back("LC_ALL", locale);
     return qeltest::RunProgram({QEL_HOST_PROGRAM, "--plugins", QEL_PLUGINS_DIR, "--samples", QEL_SAMPLES_DIR,
                                 (folder / "run.qhs").string()},
                                {}, environment);

@@ -20,7 +20,8 @@ namespace fs = std::filesystem;
 struct TLoggedPlay {
     const char* name;
     const char* script;
-    const char* record; // a debug record the play writes
+    const char* record;      // a debug record the play writes
+    const char* locale = ""; // the user's locale (LC_ALL), when not the test's own
 };
 
 void PrintTo(const TLoggedPlay& play, std::ostream* out)
@@ -41,6 +42,14 @@ const TLoggedPlay kPlays[] = {
      "play     \"DeririAutomation_UniqueString\" silent {}\n"
      "expect   result 0\n",
      "LC_ALL="},
+    // The colorations plug-in in a language its bundle has no catalog of
+    // tells the missing catalog in the log only.
+    {"ColorationsWithoutACatalogOfTheLanguage",
+     "plugins  ${plugins}/deriri-plugins\n"
+     "open     ${samples}/design.tif\n"
+     "play     \"DeririAutomation_UniqueString\" silent {}\n"
+     "expect   result 0\n",
+     "Couldn't find/load the 'locale' catalog for language", "de_DE.UTF-8"},
 };
 
 class HostLog : public ::testing::TestWithParam<TLoggedPlay> {};
@@ -50,7 +59,8 @@ TEST_P(HostLog, APlugInsDebugRecordGoesToTheHostsLogAndNothingToTheTerminal)
     qeltest::TempDir dir;
     const fs::path root = dir.path() / "root";
     fs::create_directories(root);
-    const qeltest::ProgramRun run = headlesstest::RunHeadlessHost(dir.path(), root, GetParam().script);
+    const qeltest::ProgramRun run =
+        headlesstest::RunHeadlessHost(dir.path(), root, GetParam().script, GetParam().locale);
     ASSERT_TRUE(run.ok()) << run.err << run.out;
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out.find(GetParam().record), std::string::npos) << run.out;
