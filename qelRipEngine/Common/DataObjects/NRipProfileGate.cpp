@@ -4,6 +4,7 @@
 #include "NException.h"
 #include "NRipJob.h"
 #include "NRipTicketFile.h"
+#include "QelRipEngineExceptions.h"
 #include "NString.h"
 
 #include <exception>
@@ -21,6 +22,10 @@ qelCMM_Profile judged(const char* utf8Path, void* user)
         const NString given(name, NString::kEncodingUTF8);
         const NRipTicketFile::TFile file = job->HeldFile(NRipTicketFile::Resolve(job, given), given);
         return static_cast<qelCMM_Profile>(NRipTicketFile::LoadProfile(*file));
+    } catch (const QelNotFoundFileException&) {
+        // Missing, or refused (the job's source handler has said why): the
+        // load finds nothing, and its caller says so in its own words, as
+        // for a profile missing outside a job.
     } catch (const NException& exc) {
         NErrorHandler::handle(exc);
     } catch (const std::exception& exc) {

@@ -8,9 +8,11 @@
 // confined with the job's other files, opened once without following
 // links and read through its descriptor, which the job holds. A bare file
 // name is no path: it answers only from the installed profiles (and the
-// built-in keys), as it does outside a job. A refused or unreadable file
-// is reported to the thread's error handler in the words every refusal of
-// the job uses, and its load finds nothing. The scope puts back the judge
+// built-in keys), as it does outside a job. A missing or refused file is
+// found nothing (a refusal is told by the job's source handler, in the words
+// of every refusal, and the load's caller says what it missed); a file that
+// cannot be read as one (a FIFO, no profile) is reported to the thread's
+// error handler, and its load finds nothing too. The scope puts back the judge
 // it found, so scopes nest; it changes nothing another thread sees.
 
 #include "qelCMM.h"
