@@ -147,7 +147,8 @@ TEST(BitsPerComponentTransform, ChangesTheDepthWithinItsWordsAndRange)
         const QelVImage eight =
             Linked(std::string("<BitsPerComponent>") + bits + "</BitsPerComponent>", wide);
         EXPECT_EQ(eight.BandFmt(), vips::VImage::FMTUCHAR) << bits;
-        EXPECT_EQ(Bytes(eight), (std::vector<uint8_t>{0x12, 0xAB, 0x00})) << bits;
+        // Rounded as Little CMS rounds (v / 257): 0x00FF is nearer 1 than 0.
+        EXPECT_EQ(Bytes(eight), (std::vector<uint8_t>{0x12, 0xAB, 0x01})) << bits;
     }
     const QelVImage sixteen = Linked("<BitsPerComponent>16</BitsPerComponent>", Bytes8({1, 255}, 2));
     EXPECT_EQ(Shorts(sixteen), (std::vector<uint16_t>{257, 65535}));
