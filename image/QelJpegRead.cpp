@@ -491,20 +491,7 @@ int read_jpeg_image(ReadState& s, VipsImage* out)
     }
     jpeg_start_decompress(&s.cinfo);
     s.started = true;
-    VipsImage* seq = nullptr;
-    if (vips_image_generate(raw, nullptr, read_jpeg_generate, nullptr, &s, nullptr) ||
-        vips_sequential(raw, &seq, "tile_height", 8, nullptr)) {
-        g_object_unref(raw);
-        return -1;
-    }
-    g_object_unref(raw);
-    VipsImage* cached = vips_image_new();
-    int result = qelvips_tilecache(seq, cached, 8);
-    g_object_unref(seq);
-    if (result == 0)
-        result = qelvips::WriteGuarded(cached, out, &s.failure);
-    g_object_unref(cached);
-    return result;
+    return qelvips::WriteSequentialLines(raw, read_jpeg_generate, &s, &s.failure, out);
 }
 
 void keepMarkers(ReadState& s, bool photoshop)

@@ -253,21 +253,11 @@ int png2vips_generate(VipsRegion* region, void*, void* a, void*, gboolean*)
 int readProgressive(ReadState& s, VipsImage* out)
 {
     VipsImage* raw = vips_image_new();
-    VipsImage* seq = nullptr;
-    if (readHeaderOnly(s, raw) != 0 ||
-        vips_image_generate(raw, nullptr, png2vips_generate, nullptr, &s, nullptr) != 0 ||
-        vips_sequential(raw, &seq, "tile_height", 8, nullptr) != 0) {
+    if (readHeaderOnly(s, raw) != 0) {
         g_object_unref(raw);
         return -1;
     }
-    g_object_unref(raw);
-    VipsImage* cached = vips_image_new();
-    int result = qelvips_tilecache(seq, cached, 8);
-    g_object_unref(seq);
-    if (result == 0)
-        result = qelvips::WriteGuarded(cached, out, &s.failure);
-    g_object_unref(cached);
-    return result;
+    return qelvips::WriteSequentialLines(raw, png2vips_generate, &s, &s.failure, out);
 }
 
 } // namespace

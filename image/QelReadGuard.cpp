@@ -1,5 +1,7 @@
 #include "QelReadGuard.h"
 
+#include "QelPipeline.h"
+
 namespace qelvips {
 
 void ReadFailure::record(const char* domain, const char* message)
@@ -74,6 +76,25 @@ int WriteGuarded(VipsImage* in, VipsImage* out, const ReadFailure* failure)
     vips_object_local(guard, in);
     const int result = vips_image_write(guard, out);
     g_object_unref(guard);
+    return result;
+}
+
+int WriteSequentialLines(VipsImage* raw, VipsGenerateFn generate, void* state, const ReadFailure* failure,
+                         VipsImage* out)
+{
+    VipsImage* seq = nullptr;
+    if (vips_image_generate(raw, nullptr, generate, nullptr, state, nullptr) != 0 ||
+        vips_sequential(raw, &seq, "tile_height", 8, nullptr) != 0) {
+        g_object_unref(raw);
+        return -1;
+    }
+    g_object_unref(raw);
+    VipsImage* cached = vips_image_new();
+    int result = qelvips_tilecache(seq, cached, 8);
+    g_object_unref(seq);
+    if (result == 0)
+        result = WriteGuarded(cached, out, failure);
+    g_object_unref(cached);
     return result;
 }
 
