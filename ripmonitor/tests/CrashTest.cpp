@@ -126,10 +126,13 @@ TEST_F(Crash, TheRunningRowIsInTheQueueFileBeforeTheWorkerStarts)
     QNQueue queue;
     QNQueueItem item = Item(a);
     queue.Add(&item);
+    // The worker's end as the window's thread gets it, queued: a wait on
+    // isRunning alone is a hand-off the thread sanitizer cannot see.
+    monitortest::TQueuedSpy finished(&queue.Worker(), &QThread::finished);
     queue.OnTimeOut();
     const std::string saved = qeltest::TempDir::read(queue.QueueFile().toStdString());
     queue.Abort();
-    ASSERT_TRUE(WaitFor([&] { return !queue.Worker().isRunning(); }));
+    ASSERT_TRUE(WaitFor([&] { return finished.count() == 1 && !queue.Worker().isRunning(); }));
     EXPECT_NE(saved.find("<Status>Running</Status>"), std::string::npos) << saved;
 }
 

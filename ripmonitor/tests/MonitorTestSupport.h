@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <filesystem>
 #include <memory>
 
@@ -43,6 +45,12 @@ inline TFakeState& FakeState()
 {
     using Fn = TFakeState* (*)();
     return *reinterpret_cast<Fn>(FakeEngine().resolve("fakeRE_State"))();
+}
+
+// The exports the fake engine began, read while the worker may begin one.
+inline int FakeExports()
+{
+    return std::atomic_ref<int>(FakeState().exports).load();
 }
 
 inline void ResetFake()

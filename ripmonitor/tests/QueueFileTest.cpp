@@ -377,9 +377,9 @@ TEST_F(QueueFile, TheWindowShowsBeforeTheChecksOfARestoredLargeTicketEnd)
     EXPECT_TRUE(queue.RestoredChecksPending()) << "the window showed while the check runs";
     EXPECT_EQ(queue.Text(0, QNQueue::kColState), "Waiting");
     // No row runs before it was checked.
-    const int exports = monitortest::FakeState().exports;
+    const int exports = monitortest::FakeExports();
     queue.OnTimeOut();
-    EXPECT_EQ(monitortest::FakeState().exports, exports);
+    EXPECT_EQ(monitortest::FakeExports(), exports);
     EXPECT_EQ(queue.Text(0, QNQueue::kColState), "Waiting");
 
     QSignalSpy ended(&queue, &QNQueue::restoredChecksEnded);

@@ -163,10 +163,13 @@ TEST(GsSession, APageThatAllocatesWithoutEndFailsAtTheMemoryCap)
     EXPECT_NE(drawn.said.reason.find("more memory than the 256 MiB"), std::string::npos)
         << drawn.said.reason << "\n" << drawn.said.errors;
     EXPECT_NE(drawn.said.reason.find("/VMerror"), std::string::npos) << drawn.said.reason;
-    // The largest session process this test program has reaped.
+    // The largest session process this test program has reaped: the cap
+    // and the interpreter itself, with room for a sanitizer's shadow memory
+    // (ThreadSanitizer's triples what the session touches), far below the
+    // gigabytes the page reaches without the cap.
     rusage children{};
     ASSERT_EQ(::getrusage(RUSAGE_CHILDREN, &children), 0);
-    EXPECT_LT(children.ru_maxrss, (256 + 256) * 1024L) << "KiB";
+    EXPECT_LT(children.ru_maxrss, (256 + 768) * 1024L) << "KiB";
     std::printf("peak of the allocating page's session: %ld KiB\n", children.ru_maxrss);
 }
 

@@ -353,7 +353,8 @@ QEL_RE_API int qelRE_ExportToDisk(void* job, const char* path, int, unsigned)
     if (!j)
         return -1;
     std::lock_guard<std::mutex> calls(j->calls);
-    ++gFakeState.exports;
+    // Read by the tests while jobs run on the monitor's worker.
+    std::atomic_ref<int>(gFakeState.exports).fetch_add(1);
     j->delivered.clear();
     if (Attribute(j->ticket, "crash") == "1")
         std::abort();
