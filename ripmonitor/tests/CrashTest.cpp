@@ -128,7 +128,7 @@ TEST_F(Crash, TheRunningRowIsInTheQueueFileBeforeTheWorkerStarts)
     queue.Add(&item);
     // The worker's end as the window's thread gets it, queued: a wait on
     // isRunning alone is a hand-off the thread sanitizer cannot see.
-    monitortest::TQueuedSpy finished(&queue.Worker(), &QThread::finished);
+    monitortest::TQueuedSpy finished(&queue.Worker(), &QRipMonitorWorker::threadProcessEnd);
     queue.OnTimeOut();
     const std::string saved = qeltest::TempDir::read(queue.QueueFile().toStdString());
     queue.Abort();

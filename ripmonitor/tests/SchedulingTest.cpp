@@ -182,7 +182,7 @@ TEST_F(Scheduling, ATicketTheEngineCannotOpenBecomesAnErrorWithoutAJob)
     RunTick(queue);
     EXPECT_EQ(State(queue, row), "Error");
     EXPECT_TRUE(queue.Text(row, QNQueue::kColMessage).startsWith("Cannot load the ticket"));
-    EXPECT_EQ(FakeExports(), 0);
+    EXPECT_EQ(monitortest::FakeExports(), 0);
     RunTick(queue);
     EXPECT_EQ(State(queue, next), "Completed");
 }
@@ -197,7 +197,7 @@ TEST_F(Scheduling, TheWindowThreadNeverOpensAJobToNameItsOutput)
     RunTick(queue);
     EXPECT_EQ(State(queue, row), "Completed");
     EXPECT_FALSE(queue.Text(row, QNQueue::kColOutput).isEmpty());
-    EXPECT_EQ(FakeExports(), 1);
+    EXPECT_EQ(monitortest::FakeExports(), 1);
     EXPECT_EQ(FakeState().opensOnStartThread, 0);
 }
 
@@ -305,11 +305,11 @@ TEST_F(Scheduling, ACancelledRowSaysCancelledOnlyOnceTheWorkerIsFreeAndTheNextTi
     const monitortest::TFakeRelease release;
     const int held = Queue(queue, Ticket("held.xml", "slow=\"60\" hold=\"1\""));
     const int next = Queue(queue, Ticket("next.xml"));
-    const int exports = FakeExports();
+    const int exports = monitortest::FakeExports();
     queue.Start();
     // Running, and the engine exports it (the row is Running from the
     // moment its job is handed to the worker).
-    ASSERT_TRUE(WaitFor([&] { return State(queue, held) == "Running" && FakeExports() > exports; }));
+    ASSERT_TRUE(WaitFor([&] { return State(queue, held) == "Running" && monitortest::FakeExports() > exports; }));
     QItemSelectionModel selection(queue.GetModel());
     Select(selection, held);
     queue.OnKill(&selection);
@@ -662,12 +662,12 @@ TEST_F(Scheduling, JobsFromTheHotFolderWriteOnlyUnderTheOutputFolder)
         item.m_FromHotFolder = true;
         ASSERT_EQ(queue.Add(&item), 0);
         const int row = queue.Count() - 1;
-        const int exports = FakeExports();
+        const int exports = monitortest::FakeExports();
         if (c.refusal) {
             // The worker asks for the ticket's output and refuses it before
             // any export.
             RunTick(queue);
-            EXPECT_EQ(FakeExports(), exports);
+            EXPECT_EQ(monitortest::FakeExports(), exports);
             EXPECT_EQ(State(queue, row), "Error");
             EXPECT_TRUE(queue.Text(row, QNQueue::kColMessage).contains(c.refusal))
                 << queue.Text(row, QNQueue::kColMessage).toStdString();
