@@ -29,6 +29,9 @@
 
 namespace fs = std::filesystem;
 
+// Below this resolution a page is drawn at 72 dpi and scaled.
+constexpr double kLowestGsDpi = 9;
+
 struct CDocRIP_Doc {
     std::string path;
     std::shared_ptr<CPdfJob> job;      // the job it belongs to, or none
@@ -530,6 +533,17 @@ int CDocRIP_DrawRect(CDocRIP_Doc* doc, CDocRIP_Target* target, int x0, int y0, i
             page.output = DocumentOutput(doc->path, doc->job);
             page.page = doc->page;
             page.dpi = d.dpi;
+            // Ghostscript draws no page below a few dots an inch (its
+            // default halftone refuses the resolution): a page shown that
+            // small, a huge page placed on a small one, is drawn at 72 dpi
+            // through a scale of the page's own.
+            if (page.dpi < kLowestGsDpi) {
+                char scale[128];
+                std::snprintf(scale, sizeof scale, "<< /Install { %.17g %.17g scale } >> setpagedevice\n",
+                              page.dpi / 72, page.dpi / 72);
+                page.prologue = scale + page.prologue;
+                page.dpi = 72;
+            }
             page.pageWidth = d.pageWidth;
             page.pageHeight = d.pageHeight;
             page.channels = d.components - 1;
