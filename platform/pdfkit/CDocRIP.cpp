@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -537,11 +538,13 @@ int CDocRIP_DrawRect(CDocRIP_Doc* doc, CDocRIP_Target* target, int x0, int y0, i
             // default halftone refuses the resolution): a page shown that
             // small, a huge page placed on a small one, is drawn at 72 dpi
             // through a scale of the page's own.
-            if (page.dpi < kLowestGsDpi) {
-                char scale[128];
-                std::snprintf(scale, sizeof scale, "<< /Install { %.17g %.17g scale } >> setpagedevice\n",
-                              page.dpi / 72, page.dpi / 72);
-                page.prologue = scale + page.prologue;
+            // The factor is written with a point whatever the process's locale.
+            char factor[64];
+            const auto [end, error] = std::to_chars(factor, factor + sizeof factor, page.dpi / 72);
+            if (page.dpi < kLowestGsDpi && error == std::errc()) {
+                const std::string f(factor, end);
+                page.prologue =
+                    "<< /Install { " + f + " " + f + " scale } >> setpagedevice\n" + page.prologue;
                 page.dpi = 72;
             }
             page.pageWidth = d.pageWidth;

@@ -14,6 +14,7 @@
 #include <Poco/SAX/SAXParser.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -41,10 +42,19 @@ bool boolean(const std::string& t)
     return same(t, "yes") || same(t, "true");
 }
 
-// A number from the start of the text after blanks; 0 when none begins it.
+// A number from the start of the text after blanks, written with a point
+// whatever the process's locale; 0 when none begins it.
 double real(const std::string& t)
 {
-    return std::strtod(t.c_str(), nullptr);
+    const char* at = t.c_str();
+    const char* end = at + t.size();
+    while (at < end && (*at == ' ' || *at == '\t' || *at == '\r' || *at == '\n'))
+        at++;
+    if (at < end && *at == '+')
+        at++;
+    double value = 0;
+    const auto [next, error] = std::from_chars(at, end, value);
+    return error == std::errc() ? value : 0;
 }
 
 int32_t integer(const std::string& t)
