@@ -1625,40 +1625,47 @@ startxref
 )";
 
 // A 100-point RGB page at 72 dpi that shows huge.pdf in an object at 20, 20
-// of `width` x `height` points.
+// of `width` x `height` points (of the page's own size when empty).
 std::string HugePagePlaced(const std::string& width, const std::string& height)
 {
+    const std::string size = width.empty() ? "" : " width=\"" + width + "\" height=\"" + height + "\"";
     return "<Job><Sources><Source Id=\"1\" URL=\"huge.pdf\"/></Sources><Output><ResolutionX>72</ResolutionX>"
            "<ResolutionY>72</ResolutionY><ResolutionUnits>dpi</ResolutionUnits><Space>RGB</Space>"
            "<BitsPerComponent>8</BitsPerComponent><OutputFileName>huge</OutputFileName><OutputFormat>tif"
            "</OutputFormat></Output><Layout ResolutionX=\"72\" ResolutionY=\"72\"><Page Id=\"1\" "
-           "width=\"100\" height=\"100\"><Objects><Object Id=\"1\" SourceID=\"1\" left=\"20\" top=\"20\" "
-           "width=\"" +
-           width + "\" height=\"" + height + "\"/></Objects></Page></Layout></Job>";
+           "width=\"100\" height=\"100\"><Objects><Object Id=\"1\" SourceID=\"1\" left=\"20\" top=\"20\"" +
+           size + "/></Objects></Page></Layout></Job>";
 }
 
 } // namespace
 
 // A page of a million points placed on a small page is drawn as the pixels
 // it covers there: its marked tenth lands where it is placed, and no
-// warning of the image engine reaches the user.
+// warning of the image engine reaches the user; placed at its own size, the
+// strip is a page a million pixels wide, drawn in tiles the cache takes.
 TEST_F(RipTicket, AHugePdfPagePlacedSmallIsDrawnAtTheResolutionItIsPlacedAt)
 {
     const std::vector<uint8_t> red = {255, 0, 0}, white = {255, 255, 255};
     const struct {
         const char* pdf;
+        const char* side; // of the object, empty for the page's own
         std::vector<std::pair<uint32_t, uint32_t>> points;
         std::vector<std::vector<uint8_t>> colours;
     } cases[] = {
         {kSquarePagePdf,
+         "60",
          {{20, 20}, {25, 25}, {26, 26}, {79, 20}, {20, 79}, {79, 79}, {10, 10}},
          {red, red, white, white, white, white, white}},
-        {kStripPagePdf, {{20, 20}, {25, 79}, {27, 20}, {79, 79}, {10, 10}}, {red, red, white, white, white}},
+        {kStripPagePdf,
+         "60",
+         {{20, 20}, {25, 79}, {27, 20}, {79, 79}, {10, 10}},
+         {red, red, white, white, white}},
+        {kStripPagePdf, "", {{20, 20}, {99, 99}, {10, 10}}, {red, red, white}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.pdf == kSquarePagePdf ? "square" : "strip");
+        SCOPED_TRACE(std::string(c.pdf == kSquarePagePdf ? "square" : "strip") + " placed on " + c.side);
         dir.write("huge.pdf", c.pdf);
-        const std::string ticket = dir.write("huge.xml", HugePagePlaced("60", "60"));
+        const std::string ticket = dir.write("huge.xml", HugePagePlaced(c.side, c.side));
         const fs::path output = dir.path() / "placed.tif";
         const qeltest::ProgramRun run = RunTicketBounded({ticket, "-o", output.string()}, Root());
         ASSERT_TRUE(run.ok()) << run.out << run.err;
