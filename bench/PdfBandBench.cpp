@@ -1,10 +1,12 @@
 // A PDF page rendered through the PDF framework in 16-row requests, as the
 // image engine asks for it, beside Ghostscript's own single-pass render of
 // the same page (psdcmyk, CMYK and the spot planes) in the same run: an A4
-// page with four spot colours at 600 dpi, the default band memory. Our
-// peak is this process's and, beside it, that of the interpreter's session
-// process (session_peak_MB); the peer's is this process's, with
-// Ghostscript's library in it.
+// page with four spot colours at 600 dpi, the default band memory; and a
+// page of a million points placed on 240 x 240 pixels, drawn at the
+// resolution of its placement, beside Ghostscript scaling the same page
+// into the same pixels. Our peak is this process's and, beside it, that of
+// the interpreter's session process (session_peak_MB); the peer's is this
+// process's, with Ghostscript's library in it.
 //
 // Smallest case: --benchmark_filter=.
 #include "PdfFixtures.h"
@@ -127,7 +129,113 @@ void BM_GhostscriptPsdcmyk(benchmark::State& state)
     state.counters["peak_rss_MB"] = qelbench::PeakSinceResetMB();
 }
 
+// A square page of 1 036 800 points (a million-point page a ticket places
+// small) whose top left tenth is red, and the pixels of its placement: 240
+// a side, where the ticket asks for 300 dpi.
+constexpr int kPlacedSide = 240;
+
+struct HugePage {
+    std::string folder, path;
+    HugePage()
+    {
+        char name[] = "/tmp/qelpdf-bench-XXXXXX";
+        folder = ::mkdtemp(name);
+        path = folder + "/huge.pdf";
+        const std::string bytes = pdffixture::Build(
+            {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+             "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 1036800 1036800] /Contents 4 0 R >>",
+             pdffixture::Stream("", "1 0 0 rg 0 933120 103680 103680 re f")});
+        FILE* f = std::fopen(path.c_str(), "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+    ~HugePage() { std::filesystem::remove_all(folder); }
+};
+
+const HugePage& hugePage()
+{
+    static HugePage p;
+    return p;
+}
+
+// The huge page as a placed object asks for it: at 300 dpi, placed on 240 x
+// 240 pixels, read in 16-row requests.
+void BM_QelPdfHugePagePlacedSmall(benchmark::State& state)
+{
+    qelbench::ResetPeak();
+    const std::string side = std::to_string(kPlacedSide);
+    const std::string settings = "<RenderPdfSettings><Dpi>300</Dpi><Placement pixelsX=\"" + side +
+                                 "\" pixelsY=\"" + side + "\"/></RenderPdfSettings>";
+    for (auto _ : state) {
+        void* r = qelPDF_createRenderer(hugePage().path.c_str(), settings.c_str(), 0);
+        if (!r) {
+            state.SkipWithError("no renderer");
+            return;
+        }
+        int32_t w = 0, h = 0, comps = 0;
+        qelPDF_getSizes(r, nullptr, &comps, nullptr, nullptr, nullptr, &w, &h, nullptr);
+        std::vector<uint8_t> strip(size_t(w) * 16 * comps);
+        for (int y = 0; y < h; y += 16)
+            if (qelPDF_getRect(r, 0, y, w, std::min(16, h - y), strip.data()) != 0) {
+                state.SkipWithError("a band failed");
+                break;
+            }
+        benchmark::DoNotOptimize(strip.data());
+        qelPDF_closeRenderer(&r);
+        state.counters["pixels_a_side"] = w;
+    }
+    state.counters["peak_rss_MB"] = qelbench::PeakSinceResetMB();
+    state.counters["session_peak_MB"] = qelbench::ChildrenPeakMB();
+}
+
+// The peer: Ghostscript renders the same page into the same 240 x 240
+// pixels once (ppmraw), the page scaled to them.
+void BM_GhostscriptHugePagePlacedSmall(benchmark::State& state)
+{
+    qelbench::ResetPeak();
+    const std::string out = hugePage().folder + "/peer.ppm";
+    char scale[128];
+    std::snprintf(scale, sizeof scale, "<< /Install { %.17g %.17g scale } >> setpagedevice",
+                  double(kPlacedSide) / 1036800, double(kPlacedSide) / 1036800);
+    const std::string side = std::to_string(kPlacedSide);
+    for (auto _ : state) {
+        void* gs = nullptr;
+        if (gsapi_new_instance(&gs, nullptr) < 0) {
+            state.SkipWithError("no Ghostscript instance");
+            return;
+        }
+        std::vector<std::string> args = {"gs",
+                                         "-dSAFER",
+                                         "-dBATCH",
+                                         "-dNOPAUSE",
+                                         "-dQUIET",
+                                         "-r72",
+                                         "-g" + side + "x" + side,
+                                         "-dFIXEDMEDIA",
+                                         "-sDEVICE=ppmraw",
+                                         "-sOutputFile=" + out,
+                                         "-c",
+                                         scale,
+                                         "-f",
+                                         hugePage().path};
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        const int code = gsapi_init_with_args(gs, int(argv.size()), argv.data());
+        gsapi_exit(gs);
+        gsapi_delete_instance(gs);
+        if (code < 0) {
+            state.SkipWithError("Ghostscript failed");
+            return;
+        }
+        std::filesystem::remove(out);
+    }
+    state.counters["peak_rss_MB"] = qelbench::PeakSinceResetMB();
+}
+
 } // namespace
 
 BENCHMARK(BM_QelPdfBands16Rows)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_GhostscriptPsdcmyk)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_QelPdfHugePagePlacedSmall)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_GhostscriptHugePagePlacedSmall)->Unit(benchmark::kMillisecond)->Iterations(1);

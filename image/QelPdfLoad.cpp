@@ -23,6 +23,7 @@ constexpr const char* kDomain = "qel_pdf2vips";
 constexpr int kStripHeight = 16;
 constexpr double kCacheBudget = 734003200.0; // 700 MiB
 constexpr int kMaxNamePage = 1000;
+constexpr int kWidestTile = 1000000; // the tile cache's largest tile width
 
 enum { kModelRgb = 0, kModelCmyk = 1, kModelMultichannel = 2 };
 
@@ -351,7 +352,9 @@ int qelvips__pdf_read(const char* filename, VipsImage* out, int page, const char
     const double whole = double(raw->Xsize) * raw->Ysize * raw->Bands;
     const int maxTiles =
         int(std::max(1.0, std::floor(std::min(kCacheBudget - double(s->stripBytes), whole) / strip)));
-    const int width = raw->Xsize;
+    // The cache's tiles are at most as wide as it takes (a wider page is
+    // cached in several tiles a strip, each cut from the strip drawn).
+    const int width = std::min(raw->Xsize, kWidestTile);
     const int result = qelvips::WriteThroughTileCache(raw, out, width, kStripHeight, maxTiles);
     if (result == 0)
         attachProfile(*s, out);

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -28,6 +29,9 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+
+// Below this resolution a page is drawn at 72 dpi and scaled.
+constexpr double kLowestGsDpi = 9;
 
 struct CDocRIP_Doc {
     std::string path;
@@ -530,6 +534,19 @@ int CDocRIP_DrawRect(CDocRIP_Doc* doc, CDocRIP_Target* target, int x0, int y0, i
             page.output = DocumentOutput(doc->path, doc->job);
             page.page = doc->page;
             page.dpi = d.dpi;
+            // Ghostscript draws no page below a few dots an inch (its
+            // default halftone refuses the resolution): a page shown that
+            // small, a huge page placed on a small one, is drawn at 72 dpi
+            // through a scale of the page's own.
+            // The factor is written with a point whatever the process's locale.
+            char factor[64];
+            const auto [end, error] = std::to_chars(factor, factor + sizeof factor, page.dpi / 72);
+            if (page.dpi < kLowestGsDpi && error == std::errc()) {
+                const std::string f(factor, end);
+                page.prologue =
+                    "<< /Install { " + f + " " + f + " scale } >> setpagedevice\n" + page.prologue;
+                page.dpi = 72;
+            }
             page.pageWidth = d.pageWidth;
             page.pageHeight = d.pageHeight;
             page.channels = d.components - 1;

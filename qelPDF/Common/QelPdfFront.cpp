@@ -14,6 +14,7 @@
 #include "PsScanner.h"
 #include "qelUT.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -610,6 +611,13 @@ void* qelPDF_createRenderer(const char* path, const char* settings, int32_t page
             delete r;
             return nullptr;
         }
+        // A page is drawn at no more than the resolution its objects show
+        // it at: a page of a million points placed on a ticket's small page
+        // is drawn as the few pixels it covers there.
+        const double placed = PlacedDpi(p.placements, r->box[2] - r->box[0], r->box[3] - r->box[1]);
+        const bool reduced = placed > 0 && placed < p.dpi * (1 - 1e-9);
+        if (reduced)
+            p.dpi = placed;
         if (p.dpi > kLargestDpi) {
             const double w = r->box[2] - r->box[0], h = r->box[3] - r->box[1];
             std::fprintf(
@@ -646,6 +654,11 @@ void* qelPDF_createRenderer(const char* path, const char* settings, int32_t page
                 r->path.c_str(), r->box[2] - r->box[0], r->box[3] - r->box[1], p.dpi, LargestPageSide());
             delete r;
             return nullptr;
+        }
+        // A reduced side keeps at least its one pixel.
+        if (reduced) {
+            r->width = std::max(r->width, int32_t(1));
+            r->height = std::max(r->height, int32_t(1));
         }
         if (r->width <= 0 || r->height <= 0) {
             delete r;

@@ -13,6 +13,9 @@
 #include <Poco/SAX/InputSource.h>
 #include <Poco/SAX/SAXParser.h>
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -39,10 +42,19 @@ bool boolean(const std::string& t)
     return same(t, "yes") || same(t, "true");
 }
 
-// A number from the start of the text after blanks; 0 when none begins it.
+// A number from the start of the text after blanks, written with a point
+// whatever the process's locale; 0 when none begins it.
 double real(const std::string& t)
 {
-    return std::strtod(t.c_str(), nullptr);
+    const char* at = t.c_str();
+    const char* end = at + t.size();
+    while (at < end && (*at == ' ' || *at == '\t' || *at == '\r' || *at == '\n'))
+        at++;
+    if (at < end && *at == '+')
+        at++;
+    double value = 0;
+    const auto [next, error] = std::from_chars(at, end, value);
+    return error == std::errc() ? value : 0;
 }
 
 int32_t integer(const std::string& t)
@@ -231,6 +243,13 @@ void readRoot(Element* root, qelPDF_RENDER_PARAMS& p, bool fromText)
                 p.colorLibFn = fn;
                 p.colorLibData = data;
             }
+        } else if (same(n, "Placement")) {
+            TPdfPlacement placed;
+            placed.pixelsX = real(attribute(e, "pixelsX"));
+            placed.pixelsY = real(attribute(e, "pixelsY"));
+            placed.pointsX = real(attribute(e, "pointsX"));
+            placed.pointsY = real(attribute(e, "pointsY"));
+            p.placements.push_back(placed);
         } else if (same(n, "Job") && fromText) {
             // The job the renderer belongs to, by the token its caller
             // opened (qelPDFJob_Open); an unknown token names no job.
@@ -282,6 +301,27 @@ void ReadRenderSettings(const char* settings, qelPDF_RENDER_PARAMS& params)
     }
     if (Element* root = settingsRoot(doc))
         readRoot(root, params, fromText);
+}
+
+double PlacedDpi(const std::vector<TPdfPlacement>& placements, double width, double height)
+{
+    auto usable = [](double v) { return std::isfinite(v) && v > 0; };
+    if (!usable(width) || !usable(height))
+        return 0;
+    double dpi = 0;
+    for (const TPdfPlacement& placed : placements) {
+        const std::pair<double, double> sides[2] = {
+            {placed.pixelsX, placed.pointsX == 0 ? width : placed.pointsX},
+            {placed.pixelsY, placed.pointsY == 0 ? height : placed.pointsY}};
+        for (const auto& [pixels, points] : sides) {
+            if (pixels == 0)
+                continue;
+            if (!usable(pixels) || !usable(points))
+                return 0;
+            dpi = std::max(dpi, pixels / points * 72);
+        }
+    }
+    return std::isfinite(dpi) ? dpi : 0;
 }
 
 std::vector<TSpotColor> ReadSpotColors(const std::string& joined, int channels)

@@ -19,6 +19,15 @@ enum : int { kPdfSlotRGB = 0, kPdfSlotCMYK = 1, kPdfSlotGray = 2, kPdfSlotLab = 
 
 typedef int32_t (*QelColorLibFn)(int32_t request, void* buffer, void* data);
 
+// How objects show the page (element "Placement"): the device pixels the
+// part of the page they show spans along the page's x and y, and that part's
+// size in points, 0 for the page's whole side; a side of 0 pixels says
+// nothing of that side.
+struct TPdfPlacement {
+    double pixelsX = 0, pixelsY = 0;
+    double pointsX = 0, pointsY = 0;
+};
+
 struct qelPDF_RENDER_PARAMS {
     int32_t colorModel = kPdfModelRGB;
     int32_t bitsPerComponent = 8;
@@ -48,6 +57,9 @@ struct qelPDF_RENDER_PARAMS {
     int32_t spotCount = 0;
     std::vector<std::string> layers;
     uint64_t jobToken = 0; // the job of element "Job" (attribute "token"), 0 for none
+    // The objects that show the page, when every one of them says how; the
+    // page is then drawn at no more than the resolution they show it at.
+    std::vector<TPdfPlacement> placements;
 };
 
 // Reads settings given as XML text, or, when the text holds no document, as
@@ -57,6 +69,11 @@ struct qelPDF_RENDER_PARAMS {
 // once and its stop, qelPDF.h), are honoured only in settings given as
 // text. The alpha channel is not added here.
 void ReadRenderSettings(const char* settings, qelPDF_RENDER_PARAMS& params);
+
+// The resolution at which the placements show a page of `width` x `height`
+// points: the highest any of them needs along either side, in pixels an
+// inch; 0 when none says or a figure is negative or not a number.
+double PlacedDpi(const std::vector<TPdfPlacement>& placements, double width, double height);
 
 // One entry of the spot-colour text: its values in the output model and its
 // name. Entries whose name part is missing or shorter than two characters

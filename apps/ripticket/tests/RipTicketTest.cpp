@@ -1559,3 +1559,137 @@ TEST_F(RipTicket, AProfileTheOutputNamesThatIsNoProfileFailsTheJobSayingWhy)
     ASSERT_TRUE(run.ok()) << run.out << run.err;
     EXPECT_EQ(riptest::ReadTiff(dir.path() / "card.tif").width, 20u);
 }
+
+namespace {
+
+// PDFs of a page of a million points, written by hand: a square one whose
+// top left tenth is red, and a strip 100 points high whose left tenth is.
+const char* const kSquarePagePdf = R"(%PDF-1.4
+1 0 obj
+<< /Type /Catalog /Pages 2 0 R >>
+endobj
+2 0 obj
+<< /Type /Pages /Kids [3 0 R] /Count 1 >>
+endobj
+3 0 obj
+<< /Type /Page /Parent 2 0 R /MediaBox [0 0 1036800 1036800] /Contents 4 0 R >>
+endobj
+4 0 obj
+<< /Length 36 >>
+stream
+1 0 0 rg 0 933120 103680 103680 re f
+endstream
+endobj
+xref
+0 5
+0000000000 65535 f 
+0000000009 00000 n 
+0000000058 00000 n 
+0000000115 00000 n 
+0000000210 00000 n 
+trailer
+<< /Size 5 /Root 1 0 R >>
+startxref
+296
+%%EOF
+)";
+
+const char* const kStripPagePdf = R"(%PDF-1.4
+1 0 obj
+<< /Type /Catalog /Pages 2 0 R >>
+endobj
+2 0 obj
+<< /Type /Pages /Kids [3 0 R] /Count 1 >>
+endobj
+3 0 obj
+<< /Type /Page /Parent 2 0 R /MediaBox [0 0 1036800 100] /Contents 4 0 R >>
+endobj
+4 0 obj
+<< /Length 28 >>
+stream
+1 0 0 rg 0 0 103680 100 re f
+endstream
+endobj
+xref
+0 5
+0000000000 65535 f 
+0000000009 00000 n 
+0000000058 00000 n 
+0000000115 00000 n 
+0000000206 00000 n 
+trailer
+<< /Size 5 /Root 1 0 R >>
+startxref
+284
+%%EOF
+)";
+
+// A 100-point RGB page at 72 dpi that shows huge.pdf in an object at 20, 20
+// of `width` x `height` points (of the page's own size when empty).
+std::string HugePagePlaced(const std::string& width, const std::string& height)
+{
+    const std::string size = width.empty() ? "" : " width=\"" + width + "\" height=\"" + height + "\"";
+    return "<Job><Sources><Source Id=\"1\" URL=\"huge.pdf\"/></Sources><Output><ResolutionX>72</ResolutionX>"
+           "<ResolutionY>72</ResolutionY><ResolutionUnits>dpi</ResolutionUnits><Space>RGB</Space>"
+           "<BitsPerComponent>8</BitsPerComponent><OutputFileName>huge</OutputFileName><OutputFormat>tif"
+           "</OutputFormat></Output><Layout ResolutionX=\"72\" ResolutionY=\"72\"><Page Id=\"1\" "
+           "width=\"100\" height=\"100\"><Objects><Object Id=\"1\" SourceID=\"1\" left=\"20\" top=\"20\"" +
+           size + "/></Objects></Page></Layout></Job>";
+}
+
+} // namespace
+
+// A page of a million points placed on a small page is drawn as the pixels
+// it covers there: its marked tenth lands where it is placed, and no
+// warning of the image engine reaches the user; placed at its own size, the
+// strip is a page a million pixels wide, drawn in tiles the cache takes.
+TEST_F(RipTicket, AHugePdfPagePlacedSmallIsDrawnAtTheResolutionItIsPlacedAt)
+{
+    const std::vector<uint8_t> red = {255, 0, 0}, white = {255, 255, 255};
+    const struct {
+        const char* pdf;
+        const char* side; // of the object, empty for the page's own
+        std::vector<std::pair<uint32_t, uint32_t>> points;
+        std::vector<std::vector<uint8_t>> colours;
+    } cases[] = {
+        {kSquarePagePdf,
+         "60",
+         {{20, 20}, {25, 25}, {26, 26}, {79, 20}, {20, 79}, {79, 79}, {10, 10}},
+         {red, red, white, white, white, white, white}},
+        {kStripPagePdf,
+         "60",
+         {{20, 20}, {25, 79}, {27, 20}, {79, 79}, {10, 10}},
+         {red, red, white, white, white}},
+        {kStripPagePdf, "", {{20, 20}, {99, 99}, {10, 10}}, {red, red, white}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.pdf == kSquarePagePdf ? "square" : "strip") + " placed on " + c.side);
+        dir.write("huge.pdf", c.pdf);
+        const std::string ticket = dir.write("huge.xml", HugePagePlaced(c.side, c.side));
+        const fs::path output = dir.path() / "placed.tif";
+        const qeltest::ProgramRun run = RunTicketBounded({ticket, "-o", output.string()}, Root());
+        ASSERT_TRUE(run.ok()) << run.out << run.err;
+        EXPECT_EQ(run.err, "");
+        const TPlates plates = ReadPlates(output, c.points);
+        EXPECT_EQ(plates.width, 100u);
+        EXPECT_EQ(plates.height, 100u);
+        EXPECT_EQ(plates.pixels, c.colours);
+    }
+}
+
+// Placed as large as it is, the page holds more pixels than a page may:
+// refused in words naming the file and its size against the cap.
+TEST_F(RipTicket, AHugePdfPagePlacedLargeIsRefusedPastThePixelCap)
+{
+    dir.write("huge.pdf", kSquarePagePdf);
+    const std::string ticket = dir.write("huge.xml", HugePagePlaced("1036800", "1036800"));
+    const qeltest::ProgramRun run = RunTicketBounded({ticket}, Root());
+    EXPECT_EQ(run.exitStatus, 1) << run.out << run.err;
+    EXPECT_NE(run.err.find("the file " + (dir.path() / "huge.pdf").string() +
+                           " is 1036800 x 1036800 pixels (1074954240000 pixels): more than the limit of "
+                           "20000000000 pixels a page (MaxPagePixels)"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find("GLib"), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(dir.path() / "huge.tif"));
+}

@@ -160,3 +160,29 @@ TEST(RenderSettings, RowBytes)
          std::vector<Case>{{9, 1, 2}, {5, 2, 2}, {3, 4, 2}, {2479, 32, 9916}, {10, 64, 80}, {10, 12, 10}})
         EXPECT_EQ(RowBytes(c.pixels, c.bits), c.bytes) << c.pixels << " " << c.bits;
 }
+
+// The resolution the objects show a page of 1036800 x 100 points at: the
+// most any of them needs along either side; none when one figure is wrong.
+TEST(RenderSettings, PlacementsGiveTheResolutionThePageIsShownAt)
+{
+    const struct {
+        std::string xml;
+        double dpi;
+    } cases[] = {
+        {"", 0},
+        // The whole page on 60 x 60 points at 72 dpi: 60 pixels for 100 points high.
+        {"<Placement pixelsX=\"60\" pointsX=\"0\" pixelsY=\"60\" pointsY=\"0\"/>", 43.2},
+        // 150 pixels for each point shown of one side, nothing said of the other.
+        {"<Placement pixelsX=\"0\" pointsX=\"0\" pixelsY=\"150\" pointsY=\"1\"/>", 10800},
+        {"<Placement pixelsX=\"60\" pixelsY=\"60\"/><Placement pixelsX=\"2\" pointsX=\"1\"/>", 144},
+        {"<Placement pixelsX=\"60\" pixelsY=\"-60\"/>", 0},
+        {"<Placement pixelsX=\"60\" pointsX=\"-1\"/>", 0},
+        {"<Placement pixelsX=\"nan\"/>", 0},
+        {"<Placement/>", 0},
+    };
+    for (const auto& c : cases) {
+        const qelPDF_RENDER_PARAMS p = read(c.xml);
+        EXPECT_DOUBLE_EQ(PlacedDpi(p.placements, 1036800, 100), c.dpi) << c.xml;
+    }
+    EXPECT_EQ(PlacedDpi(read("<Placement pixelsX=\"60\"/>").placements, 0, 100), 0);
+}

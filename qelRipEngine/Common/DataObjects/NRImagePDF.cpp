@@ -3,6 +3,7 @@
 #include "NErrorHandler.h"
 #include "NMutex.h"
 #include "NRipJob.h"
+#include "NUnitConvert.h"
 #include "NXML.h"
 #include "QelRipEngineExceptions.h"
 #include "QelVips.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <sstream>
@@ -95,6 +97,99 @@ NRipJob* jobOf(NBaseObject* resourceParent)
     return dynamic_cast<NRipJob*>(parent->ParentKindOf(NRipJob::GetThisClass()));
 }
 
+// A length of an object's own size in points; false for one that is not a
+// positive length on its own (a size in the source's pixels, repeats or
+// percent, a variable, a number that does not read).
+bool ownLength(NDataContainer& object, const char* name, double& points)
+{
+    std::string text;
+    if (!object.GetMainAttributeByName(name, text) || text.empty())
+        return false;
+    const int32_t unit = NUnitConvert::seeUnits(text);
+    if (unit == NUnitConvert::kPixel || unit == NUnitConvert::kRepeat || unit == NUnitConvert::kPercent ||
+        unit == NUnitConvert::kUnknownUnit || NUnitConvert::getValue(text).empty())
+        return false;
+    points = NUnitConvert::unit2eps(text, NUnitConvert::kPoint);
+    return std::isfinite(points) && points > 0;
+}
+
+// Where every object showing the source shows it: for each side of the
+// page, the most device pixels a point the objects that show part of that
+// side need, and the most device pixels those that show the whole side
+// cover. An object whose size depends on the source, or that turns it, or
+// one below another element, leaves the page at the resolution asked.
+struct TPlaced {
+    bool known = true;
+    double perPointX = 0, perPointY = 0; // a part of the side shown
+    double pixelsX = 0, pixelsY = 0;     // the whole side shown
+
+    void add(NDataContainer& object, double outX, double outY)
+    {
+        double width = 0, height = 0;
+        std::string rotation;
+        object.GetMainAttributeByName("rotation", rotation);
+        if (!ownLength(object, "width", width) || !ownLength(object, "height", height) ||
+            !(rotation.empty() || rotation == "0") || !(outX > 0) || !(outY > 0)) {
+            known = false;
+            return;
+        }
+        const double deviceX = width / 72 * outX, deviceY = height / 72 * outY;
+        auto side = [&](const char* name, double device, double& perPoint, double& pixels) {
+            std::string text;
+            if (!object.GetMainAttributeByName(name, text) || text.empty()) {
+                pixels = std::max(pixels, device);
+                return;
+            }
+            double shown = 0;
+            if (!ownLength(object, name, shown)) {
+                known = false;
+                return;
+            }
+            perPoint = std::max(perPoint, device / shown);
+        };
+        side("insideWidth", deviceX, perPointX, pixelsX);
+        side("insideHeight", deviceY, perPointY, pixelsY);
+    }
+};
+
+// True when an element below `element`, at any depth, shows the source
+// `wanted`.
+bool showsBelow(NDataContainer& element, const std::string& wanted)
+{
+    NDataContainerArray children;
+    element.GetObjectsForKey(element.GetMainKey(), children);
+    for (NDataContainer* child : children) {
+        std::string id;
+        if (child->GetMainAttributeByName("SourceID", id) && strcasecmp(id.c_str(), wanted.c_str()) == 0)
+            return true;
+        if (showsBelow(*child, wanted))
+            return true;
+    }
+    return false;
+}
+
+// The placements as the render settings carry them (one for the parts
+// shown, one for the whole sides); none when one object does not say.
+void appendPlacements(NDataContainerArray& items, const TPlaced& placed)
+{
+    if (!placed.known)
+        return;
+    auto add = [&](double pixelsX, double pointsX, double pixelsY, double pointsY) {
+        if (pixelsX == 0 && pixelsY == 0)
+            return;
+        auto item = std::make_unique<NXML>();
+        if (item->Create("Placement") < 0 ||
+            !item->SetAttributeForKey("Placement", "pixelsX", shortest(pixelsX)) ||
+            !item->SetAttributeForKey("Placement", "pointsX", shortest(pointsX)) ||
+            !item->SetAttributeForKey("Placement", "pixelsY", shortest(pixelsY)) ||
+            !item->SetAttributeForKey("Placement", "pointsY", shortest(pointsY)))
+            throw QelRuntimeException("The render setting 'Placement' cannot be written");
+        items.push_back(item.release());
+    };
+    add(placed.perPointX, placed.perPointX == 0 ? 0 : 1, placed.perPointY, placed.perPointY == 0 ? 0 : 1);
+    add(placed.pixelsX, 0, placed.pixelsY, 0);
+}
+
 } // namespace
 
 NRImagePDF::NRImagePDF() = default;
@@ -170,6 +265,25 @@ void NRImagePDF::SetData(NDataContainer* job, NString& sourceId)
         // The job's output settings, copied as loaded.
         NXML pdfSettings;
         const bool hasSettings = job->GetObjectForKey(root + ".Output.RenderPdfSettings", pdfSettings, -1);
+        // Where every object that shows the source shows it, the objects
+        // after one that ends the scan below included.
+        TPlaced placed;
+        for (NDataContainer* page : pages) {
+            NXML objects;
+            if (!same(page->GetMainKey(), "Page") ||
+                !page->GetObjectForKey(page->GetMainKey() + ".Objects", objects, -1))
+                continue;
+            NDataContainerArray children;
+            objects.GetObjectsForKey(objects.GetMainKey(), children);
+            for (NDataContainer* object : children) {
+                std::string id;
+                if (showsBelow(*object, wanted))
+                    placed.known = false;
+                else if (object->GetMainAttributeByName("SourceID", id) &&
+                         strcasecmp(id.c_str(), wanted.c_str()) == 0)
+                    placed.add(*object, ripJob->OutputResolutionX(), ripJob->OutputResolutionY());
+            }
+        }
         TObjectValues values;
         for (NDataContainer* page : pages) {
             if (!same(page->GetMainKey(), "Page"))
@@ -226,6 +340,7 @@ void NRImagePDF::SetData(NDataContainer* job, NString& sourceId)
                         pdfSettings.GetObjectForKey(pdfSettings.GetMainKey() + "." + name, *copy, -1))
                         items.push_back(copy.release());
                 }
+                appendPlacements(items, placed);
                 // The job the page renders in: its documents read once for
                 // the job, its Cancel reaching the interpreter.
                 if (const uint64_t token = outermost(*ripJob).CacheAddr()->PdfShare().Token()) {

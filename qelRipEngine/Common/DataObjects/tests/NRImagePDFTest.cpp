@@ -254,3 +254,59 @@ TEST(NRImagePDF, NothingIsSetWithoutAJobOrItsXml)
     pdf.SetData(xml.get(), id);
     EXPECT_EQ(pdf.GetExtraData().Data(kUTF8).rfind("0,\n", 0), 0u);
 }
+
+// The device pixels every object that shows the source covers (output of
+// 150 x 300 dpi), for the page's whole side or a point of the part shown;
+// an object whose size does not say, that turns the source or that lies
+// below another element leaves the page at the resolution asked.
+TEST(NRImagePDF, PlacementsSayWhereEveryObjectShowsTheSource)
+{
+    auto placements = [](const TOptions& o) {
+        std::vector<std::string> all;
+        for (const auto& [name, value] : o.settings)
+            if (name == "Placement")
+                all.push_back(value);
+        return all;
+    };
+    auto attributes = [](const std::string& ticket) {
+        std::vector<std::string> all;
+        const TOptions o = Gather(ticket);
+        auto document = Xml(o.decoded.substr(0, o.decoded.find('\0')));
+        NDataContainerArray children;
+        document->GetObjectsForKey(document->GetMainKey(), children);
+        for (NDataContainer* child : children) {
+            if (child->GetMainKey() != "Placement")
+                continue;
+            std::string x, px, y, py;
+            child->GetMainAttributeByName("pixelsX", x);
+            child->GetMainAttributeByName("pointsX", px);
+            child->GetMainAttributeByName("pixelsY", y);
+            child->GetMainAttributeByName("pointsY", py);
+            all.push_back(x + "/" + px + " " + y + "/" + py);
+        }
+        return all;
+    };
+    auto page = [](const std::string& objects) {
+        return Ticket("<Page><Objects>" + objects + "</Objects></Page>");
+    };
+    // 72 x 36 points whole: 150 x 150 pixels; a part 10 points wide of
+    // 144 points: 30 pixels a point across, the whole height down.
+    EXPECT_EQ(attributes(page("<Object SourceID=\"5\" width=\"72\" height=\"36\"/>")),
+              (std::vector<std::string>{"150/0 150/0"}));
+    EXPECT_EQ(attributes(page("<Object SourceID=\"5\" width=\"2in\" height=\"36\" insideWidth=\"10\"/>")),
+              (std::vector<std::string>{"30/1 0/0", "0/0 150/0"}));
+    // Two objects: the most of each.
+    EXPECT_EQ(attributes(page("<Object SourceID=\"5\" width=\"72\" height=\"36\"/>"
+                              "<Object SourceID=\"6\" width=\"7200\" height=\"3600\"/>"
+                              "<Object SourceID=\"5\" width=\"144\" height=\"18\"/>")),
+              (std::vector<std::string>{"300/0 150/0"}));
+    for (const char* unknown : {"<Object SourceID=\"5\"/>", "<Object SourceID=\"5\" width=\"72\"/>",
+                                "<Object SourceID=\"5\" width=\"50%\" height=\"36\"/>",
+                                "<Object SourceID=\"5\" width=\"100px\" height=\"36\"/>",
+                                "<Object SourceID=\"5\" width=\"${w}\" height=\"36\"/>",
+                                "<Object SourceID=\"5\" width=\"72\" height=\"36\" insideWidth=\"-3\"/>",
+                                "<Object SourceID=\"5\" width=\"72\" height=\"36\" rotation=\"90\"/>",
+                                "<Object SourceID=\"5\" width=\"72\" height=\"36\"/>"
+                                "<Object SourceID=\"7\"><Object SourceID=\"5\"/></Object>"})
+        EXPECT_EQ(placements(Gather(page(unknown))), std::vector<std::string>()) << unknown;
+}
