@@ -169,10 +169,11 @@ void refuseOverCap(const qelfolders::TReadFile& file, uint64_t cap)
     if (cap >= kMaxTicketBytes || !file.IsOpen() || ::fstat(file.fd(), &st) != 0 ||
         uint64_t(st.st_size) <= cap)
         return;
-    throw QelFileCannotOpenException(file.path() + ": it is " + std::to_string(st.st_size) +
-                                         " bytes, over the ticket size cap of " + std::to_string(cap) +
-                                         " bytes (MaxTicketSize)",
-                                     QelFileCannotOpenException::eCode);
+    // In its own words: the file opened well, it is only too large.
+    throw QelRuntimeException(file.path() + ": it is " + std::to_string(st.st_size) +
+                                  " bytes, over the ticket size cap of " + std::to_string(cap) +
+                                  " bytes (MaxTicketSize)",
+                              0);
 }
 
 // Opens the job's ticket file once, the way every file a ticket names is
