@@ -9,6 +9,7 @@
 #include "NRipJobLimits.h"
 #include "NRipJobXJB.h"
 #include "NRipProfileGate.h"
+#include "NRipSources.h"
 #include "NRipTicketElements.h"
 #include "NRipTicketFile.h"
 #include "NRipUtils.h"
@@ -403,6 +404,18 @@ void loadTicketFile(NRipJob& job, const NPath& path, QelRipEngineErrorHandler& h
     const TThreadReports reports;
     if (job.SetData(&xml) != 0)
         RaiseFailure(reports, QelInvalidJobException(shown, QelInvalidJobException::eCode));
+    // What the job finds wrong with a source's URL later names its line.
+    NRipSources& sources = *job.SourcesAddr();
+    for (size_t i = 0; i < sources.Size(); ++i) {
+        NString id;
+        if (!sources[i]->AttributeForKey("Id", id, NRipBaseObject::kLoaded))
+            continue;
+        std::string key = id.Data(NString::kEncodingUTF8);
+        key.erase(0, key.find_first_not_of(" \t\r\n"));
+        key.erase(key.find_last_not_of(" \t\r\n") + 1);
+        if (const auto line = read.sourceLines.find(key); line != read.sourceLines.end())
+            sources[i]->SetTicketLine(line->second);
+    }
 }
 
 // Why a container gave no ticket: the engine reads the ticket from the one
