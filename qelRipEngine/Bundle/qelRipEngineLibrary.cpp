@@ -9,6 +9,7 @@
 #include "NRipJobLimits.h"
 #include "NRipJobXJB.h"
 #include "NRipProfileGate.h"
+#include "NRipSources.h"
 #include "NRipTicketElements.h"
 #include "NRipTicketFile.h"
 #include "NRipUtils.h"
@@ -28,6 +29,7 @@
 
 #include <vips/vips.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -149,7 +151,31 @@ bool isRegularFile(const NPath& path)
 }
 
 // The most a ticket file may hold that is read whole.
-constexpr uint64_t kMaxTicketBytes = uint64_t(1) << 30;
+constexpr uint64_t kMaxTicketBytes = uint64_t(kQelREDefaultMaxTicketBytes);
+
+// The cap a job's caller gave for its ticket file as the engine holds it:
+// the engine's own when none (not a positive number) or a larger one.
+uint64_t ticketCap(long long given)
+{
+    return given > 0 && uint64_t(given) < kMaxTicketBytes ? uint64_t(given) : kMaxTicketBytes;
+}
+
+// Refuses the ticket file (or container) when it holds more than a cap its
+// caller gave, naming the file, its size as it is now and the cap, in the
+// words of the queue monitor's refusal of a drop over it. The engine's own
+// cap says so as every file read whole does (NRipTicketFile::ReadAll).
+void refuseOverCap(const qelfolders::TReadFile& file, uint64_t cap)
+{
+    struct stat st {};
+    if (cap >= kMaxTicketBytes || !file.IsOpen() || ::fstat(file.fd(), &st) != 0 ||
+        uint64_t(st.st_size) <= cap)
+        return;
+    // In its own words: the file opened well, it is only too large.
+    throw QelRuntimeException(file.path() + ": it is " + std::to_string(st.st_size) +
+                                  " bytes, over the ticket size cap of " + std::to_string(cap) +
+                                  " bytes (MaxTicketSize)",
+                              0);
+}
 
 // Opens the job's ticket file once, the way every file a ticket names is
 // opened (qelfolders::OpenForReading: links resolved into the path opened,
@@ -191,10 +217,12 @@ void openTicket(const std::string& given, NRipSourceHandler handler, void* userD
     }
 }
 
-// The ticket file's bytes, read through its descriptor.
-std::string ticketBytes(const qelfolders::TReadFile& file)
+// The ticket file's bytes, read through its descriptor: at most `cap`, as
+// far as the file was when the read began, however it grows meanwhile.
+std::string ticketBytes(const qelfolders::TReadFile& file, uint64_t cap = kMaxTicketBytes)
 {
-    return NRipTicketFile::ReadAll(file, kMaxTicketBytes);
+    refuseOverCap(file, cap);
+    return NRipTicketFile::ReadAll(file, cap);
 }
 
 // A ticket file as it was read once through its descriptor: its bytes and
@@ -209,9 +237,10 @@ struct TReadTicket {
 // file, `why` gets the reason without the file's name. `opened` is the
 // ticket file as openTicket opened it (closed for a text); without it the
 // file is opened here. A ticket file's bytes and their parse go into
-// `read` when given, so the job loads what was classified.
+// `read` when given, so the job loads what was classified. A ticket file
+// beyond `cap` bytes is refused unread.
 int classify(const char* job, std::string* why, const qelfolders::TReadFile* opened = nullptr,
-             TReadTicket* read = nullptr)
+             TReadTicket* read = nullptr, uint64_t cap = kMaxTicketBytes)
 {
     const NPath path(job);
     qelfolders::TReadFile own;
@@ -236,7 +265,7 @@ int classify(const char* job, std::string* why, const qelfolders::TReadFile* ope
     TReadTicket unkept;
     TReadTicket& ticket = read ? *read : unkept;
     const std::string bytes = path.Data(NString::kEncodingUTF8);
-    ticket.text = ticketBytes(*opened);
+    ticket.text = ticketBytes(*opened, cap);
     if (!parseText(ticket.text, ticket.xml, why))
         throw QelXMLParseErrorException(refusedTicket(bytes, why ? *why : std::string()),
                                         QelXMLParseErrorException::eCode);
@@ -253,10 +282,11 @@ int classify(const char* job, std::string* why, const qelfolders::TReadFile* ope
 // the text is not a ticket, or what kept it from being looked at (out of
 // memory included), which the caller must not take for "not a ticket".
 int classifyReported(const char* job, std::string* why = nullptr,
-                     const qelfolders::TReadFile* opened = nullptr, TReadTicket* read = nullptr)
+                     const qelfolders::TReadFile* opened = nullptr, TReadTicket* read = nullptr,
+                     uint64_t cap = kMaxTicketBytes)
 {
     try {
-        return classify(job, why, opened, read);
+        return classify(job, why, opened, read, cap);
     } catch (const NException& exc) {
         NErrorHandler::handle(exc);
     } catch (const std::exception& exc) {
@@ -374,6 +404,18 @@ void loadTicketFile(NRipJob& job, const NPath& path, QelRipEngineErrorHandler& h
     const TThreadReports reports;
     if (job.SetData(&xml) != 0)
         RaiseFailure(reports, QelInvalidJobException(shown, QelInvalidJobException::eCode));
+    // What the job finds wrong with a source's URL later names its line.
+    NRipSources& sources = *job.SourcesAddr();
+    for (size_t i = 0; i < sources.Size(); ++i) {
+        NString id;
+        if (!sources[i]->AttributeForKey("Id", id, NRipBaseObject::kLoaded))
+            continue;
+        std::string key = id.Data(NString::kEncodingUTF8);
+        key.erase(0, key.find_first_not_of(" \t\r\n"));
+        key.erase(key.find_last_not_of(" \t\r\n") + 1);
+        if (const auto line = read.sourceLines.find(key); line != read.sourceLines.end())
+            sources[i]->SetTicketLine(line->second);
+    }
 }
 
 // Why a container gave no ticket: the engine reads the ticket from the one
@@ -716,8 +758,8 @@ QEL_RE_API void* qelRE_CreateJob(const char* job, const char* printScheme, const
                                  qelRE_SourceHandlerCB sourceResolver,
                                  qelRE_ColorSubstitutionCB colourSubstitution, void* userData)
 {
-    return qelRE_CreateJobStoppable(job, printScheme, basePrintScheme, flags, errorCallback, sourceResolver,
-                                    colourSubstitution, userData, nullptr);
+    return qelRE_CreateJobCapped(job, printScheme, basePrintScheme, flags, errorCallback, sourceResolver,
+                                 colourSubstitution, userData, nullptr, 0);
 }
 
 QEL_RE_API void* qelRE_CreateJobStoppable(const char* job, const char* printScheme,
@@ -727,6 +769,17 @@ QEL_RE_API void* qelRE_CreateJobStoppable(const char* job, const char* printSche
                                           qelRE_ColorSubstitutionCB colourSubstitution, void* userData,
                                           qelRE_StopCB stop)
 {
+    return qelRE_CreateJobCapped(job, printScheme, basePrintScheme, flags, errorCallback, sourceResolver,
+                                 colourSubstitution, userData, stop, 0);
+}
+
+QEL_RE_API void* qelRE_CreateJobCapped(const char* job, const char* printScheme, const char* basePrintScheme,
+                                       unsigned flags, qelRE_ErrorHandlerCB errorCallback,
+                                       qelRE_SourceHandlerCB sourceResolver,
+                                       qelRE_ColorSubstitutionCB colourSubstitution, void* userData,
+                                       qelRE_StopCB stop, long long maxTicketBytes)
+{
+    const uint64_t cap = ticketCap(maxTicketBytes);
     CRipEngineData* data = nullptr;
     QelRipEngineErrorHandler* handler = nullptr;
     const std::string jobText = job ? job : "";
@@ -764,7 +817,7 @@ QEL_RE_API void* qelRE_CreateJobStoppable(const char* job, const char* printSche
             // A ticket file is read and parsed once: the job is loaded from
             // the bytes it was classified on.
             TReadTicket read;
-            const int code = classifyReported(jobText.c_str(), &why, ticket.get(), &read);
+            const int code = classifyReported(jobText.c_str(), &why, ticket.get(), &read, cap);
             NXML loaded;
             switch (code) {
             case kQelREJobFormatTicket:
@@ -786,6 +839,9 @@ QEL_RE_API void* qelRE_CreateJobStoppable(const char* job, const char* printSche
                 // Extracts the container's first level; the cache counts the
                 // handle among the users of its folder.
                 const TThreadReports reading;
+                // A container that grew past its caller's cap since it was
+                // admitted is not read.
+                refuseOverCap(*ticket, cap);
                 auto container = std::make_unique<NRipJobXJB>(path, ticket, nullptr, resolver, userData);
                 NRipJobXJB& xjb = *container;
                 data->job = std::move(container);

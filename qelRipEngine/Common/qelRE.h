@@ -47,7 +47,8 @@ typedef int (*qelRE_ColorSubstitutionCB)(int code, void* values, void* userData)
 typedef int (*qelRE_ProgressCB)(double percent, void* userData);
 typedef int (*qelRE_PageProgressCB)(int page, int pageCount, void* userData);
 // Asked on the loading thread at every element while qelRE_CreateJobStoppable
-// reads the ticket: a non-zero answer stops the load. It must be cheap.
+// (or qelRE_CreateJobCapped) reads the ticket: a non-zero answer stops the
+// load. It must be cheap.
 typedef int (*qelRE_StopCB)(void* userData);
 // Tiles of an asynchronous read, in image coordinates clipped to the image;
 // a non-zero answer stops the read. Memory tiles: the pixels are valid only
@@ -136,6 +137,22 @@ QEL_RE_API void* qelRE_CreateJobStoppable(const char* job, const char* settings,
                                           qelRE_SourceHandlerCB sourceResolver,
                                           qelRE_ColorSubstitutionCB colourSubstitution, void* userData,
                                           qelRE_StopCB stop);
+// The most a ticket file (xml, tjb) may hold that the engine reads whole;
+// a larger one fails its job, the report naming the file and the cap.
+constexpr long long kQelREDefaultMaxTicketBytes = 1LL << 30;
+// The same again, the ticket file (or container) read only while it holds
+// at most maxTicketBytes bytes as its job reads it: a larger one fails the
+// load, reported as "<file>: it is <size> bytes, over the ticket size cap
+// of <cap> bytes (MaxTicketSize)". A caller that admits tickets up to a cap
+// of its own (the queue monitor's hot folder) passes it, so a ticket that
+// grew past it after it was admitted is never read whole. A value that is
+// not a positive number, or is above kQelREDefaultMaxTicketBytes, leaves
+// the engine's own cap.
+QEL_RE_API void* qelRE_CreateJobCapped(const char* job, const char* settings, const char* printScheme,
+                                       unsigned flags, qelRE_ErrorHandlerCB errorCallback,
+                                       qelRE_SourceHandlerCB sourceResolver,
+                                       qelRE_ColorSubstitutionCB colourSubstitution, void* userData,
+                                       qelRE_StopCB stop, long long maxTicketBytes);
 QEL_RE_API void qelRE_CloseJob(void** job);
 QEL_RE_API int qelRE_ExportToDisk(void* job, const char* path, int page, unsigned flags);
 QEL_RE_API int qelRE_SetProgressCB(void* job, qelRE_ProgressCB callback, void* userData);

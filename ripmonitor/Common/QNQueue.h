@@ -104,6 +104,10 @@ public:
     // files.
     void SetHotFolderSourceFolders(const QStringList& folders) { m_SourceFolders = folders; }
     QStringList HotFolderSourceFolders() const { return m_SourceFolders; }
+    // The most a ticket from the hot folder may hold, in bytes, as its run
+    // and its preview read it (the intake's cap, the preference
+    // MaxTicketSize); 0 until set: the engine's own cap.
+    void SetHotFolderMaxTicketBytes(qint64 bytes) { m_MaxTicketBytes = bytes; }
 
     // The queue file: Load once after construction (0 read, -1 otherwise),
     // Serialize after each change (0, or the errno value of a failed save,
@@ -295,6 +299,7 @@ private:
     QByteArray m_TakenSaved;
     QString m_OutputFolder;
     QStringList m_SourceFolders;
+    qint64 m_MaxTicketBytes = 0;
     // What the engine reported of each job the worker was given, by job
     // number, and what happened to it meanwhile; the entry goes as the
     // job's end is handled.

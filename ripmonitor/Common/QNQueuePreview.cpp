@@ -24,6 +24,7 @@ int QNQueue::GetJobPreview(const QString& jobFile, const QString& ripSettingsFil
     }
     m_PreviewThread->SetOutputFolder(fromHotFolder ? m_OutputFolder : QString());
     m_PreviewThread->SetSourceFolders(m_SourceFolders);
+    m_PreviewThread->SetMaxTicketBytes(fromHotFolder ? m_MaxTicketBytes : 0);
     m_PreviewThread->SetOutputFile(output);
     if (!m_PreviewThread->SetPaths(job, settings)) {
         qWarning("%s: no preview of %s: its paths are longer than %d bytes", qPrintable(Speaker()),

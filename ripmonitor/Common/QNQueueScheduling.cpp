@@ -302,6 +302,7 @@ void QNQueue::OnTimeOut()
     }
     m_Worker.SetHotFolderOutputFolder(fromHotFolder ? m_OutputFolder : QString());
     m_Worker.SetHotFolderSourceFolders(m_SourceFolders);
+    m_Worker.SetMaxTicketBytes(fromHotFolder ? m_MaxTicketBytes : 0);
     if (!output.isEmpty()) {
         const QFileInfo info(output);
         if (info.completeSuffix().isEmpty())

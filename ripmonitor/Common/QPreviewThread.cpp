@@ -107,6 +107,12 @@ void QPreviewThread::SetSourceFolders(const QStringList& folders)
     m_SourceFolders = folders;
 }
 
+void QPreviewThread::SetMaxTicketBytes(qint64 bytes)
+{
+    std::lock_guard<std::recursive_mutex> idle(_runLock);
+    m_MaxTicketBytes = bytes;
+}
+
 void QPreviewThread::SetOutputFile(const QString& file)
 {
     std::lock_guard<std::recursive_mutex> idle(_runLock);
@@ -177,15 +183,15 @@ void QPreviewThread::run()
             qWarning("%s: no preview of %s: %s", qPrintable(Speaker()), qPrintable(jobPath),
                      qPrintable(refusal));
         // Stopped before its job was made: none is.
-        if (allowed && engine.CreateJobStoppable && !m_AbortRequested) {
+        if (allowed && engine.CreateJobCapped && !m_AbortRequested) {
             // Read by the engine's source handler until the job is closed.
             m_Sources = fromHotFolder ? &sources : nullptr;
             const auto forgetSources = qScopeGuard([this] { m_Sources = nullptr; });
             const int reportsBefore = m_Reports;
             // Stoppable: an abort while the ticket loads stops the load.
-            void* job =
-                engine.CreateJobStoppable(m_JobPath, m_RipSettingsPath, nullptr, 0, &ErrorHandler,
-                                          fromHotFolder ? &SourceHandler : nullptr, nullptr, this, &StopLoad);
+            void* job = engine.CreateJobCapped(m_JobPath, m_RipSettingsPath, nullptr, 0, &ErrorHandler,
+                                               fromHotFolder ? &SourceHandler : nullptr, nullptr, this,
+                                               &StopLoad, fromHotFolder ? m_MaxTicketBytes : 0);
             if (!job && fromHotFolder && !sources.Refusal().isEmpty())
                 qWarning("%s: no preview of %s: %s", qPrintable(Speaker()), qPrintable(jobPath),
                          qPrintable(sources.Refusal()));

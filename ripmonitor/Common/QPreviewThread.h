@@ -58,6 +58,9 @@ public:
     // Where the sources of such a job may lie (SourceConfinement.h): its
     // preview reads none elsewhere. Only while idle.
     void SetSourceFolders(const QStringList& folders);
+    // The most such a job's ticket may hold as the engine reads it, in
+    // bytes; 0 for the engine's own cap. Only while idle.
+    void SetMaxTicketBytes(qint64 bytes);
     // The request's job output file (the row's Output cell), or empty when
     // the ticket's own is to be derived. Only while idle.
     void SetOutputFile(const QString& file);
@@ -80,6 +83,7 @@ private:
     QString m_PreviewPath;
     QString m_OutputFolder;
     QStringList m_SourceFolders;
+    qint64 m_MaxTicketBytes = 0;
     QString m_OutputFile;
     void* m_RipJob = nullptr;
     // Raised by Abort, read by the engine's stop callback while the ticket

@@ -101,6 +101,7 @@ void QRipMonitorWorker::Reset()
     _jobFlags.clear();
     _hotFolderOutput.clear();
     _sourceFolders.clear();
+    _maxTicketBytes = 0;
     _previewWanted = false;
     {
         std::lock_guard<std::mutex> lock(_instanceLock);
@@ -219,11 +220,13 @@ int QRipMonitorWorker::RunJob()
         return -1;
     const QByteArray ticket = EngineText(QDir::toNativeSeparators(_jobFileName));
     const QByteArray settings = EngineText(QDir::toNativeSeparators(_ripSettingsFileName));
-    // Made stoppable: a Cancel while the ticket loads stops the load.
+    // Made stoppable: a Cancel while the ticket loads stops the load. A
+    // hot-folder ticket is read only within the cap it was admitted under:
+    // one that grew past it since it was queued fails, naming the cap.
     _loadSeamCalled = false;
-    void* job = engine.CreateJobStoppable(ticket.constData(), settings.constData(), nullptr, 0,
-                                          ErrorHandler_fn, fromHotFolder ? &TWorkerSources::Handler : nullptr,
-                                          nullptr, this, &::StopLoad);
+    void* job = engine.CreateJobCapped(ticket.constData(), settings.constData(), nullptr, 0, ErrorHandler_fn,
+                                       fromHotFolder ? &TWorkerSources::Handler : nullptr, nullptr, this,
+                                       &::StopLoad, fromHotFolder ? _maxTicketBytes : 0);
     if (!job) {
         // Refused while the ticket loaded: the refusal is the row's reason.
         if (_sources && !_sources->Refusal().isEmpty())

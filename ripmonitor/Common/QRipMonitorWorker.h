@@ -55,6 +55,10 @@ public:
     void SetHotFolderOutputFolder(const QString& v) { _hotFolderOutput = v; }
     // Where the sources of a job from the hot folder may lie.
     void SetHotFolderSourceFolders(const QStringList& v) { _sourceFolders = v; }
+    // The most a hot-folder job's ticket may hold as the engine reads it
+    // (the cap the intake admitted it under), in bytes; 0 for the engine's
+    // own cap, which a job the user opened keeps.
+    void SetMaxTicketBytes(qint64 v) { _maxTicketBytes = v; }
     void SetJobFlags(const QString& v) { _jobFlags = v; }
     // Whether the job's preview picture is to be made at its end.
     void SetPreviewWanted(bool v) { _previewWanted = v; }
@@ -153,6 +157,7 @@ private:
     QString _jobFlags;
     QString _hotFolderOutput;
     QStringList _sourceFolders;
+    qint64 _maxTicketBytes = 0;
     bool _previewWanted = false;
     std::function<bool()> _previewCondition;
     void* _currentInstance = nullptr;

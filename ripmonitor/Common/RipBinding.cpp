@@ -34,6 +34,7 @@ bool BindEngine(QLibrary& l, QString& e)
            Resolve(l, "qelRE_SetJobLimits", t.SetJobLimits, e) &&
            Resolve(l, "qelRE_CreateJob", t.CreateJob, e) &&
            Resolve(l, "qelRE_CreateJobStoppable", t.CreateJobStoppable, e) &&
+           Resolve(l, "qelRE_CreateJobCapped", t.CreateJobCapped, e) &&
            Resolve(l, "qelRE_CloseJob", t.CloseJob, e) &&
            Resolve(l, "qelRE_ExportToDisk", t.ExportToDisk, e) &&
            Resolve(l, "qelRE_GetExportedFile", t.GetExportedFile, e) &&

@@ -26,6 +26,7 @@ struct TRipEngineFunctions {
     decltype(&qelRE_SetJobLimits) SetJobLimits = nullptr;
     decltype(&qelRE_CreateJob) CreateJob = nullptr;
     decltype(&qelRE_CreateJobStoppable) CreateJobStoppable = nullptr;
+    decltype(&qelRE_CreateJobCapped) CreateJobCapped = nullptr;
     decltype(&qelRE_CloseJob) CloseJob = nullptr;
     decltype(&qelRE_ExportToDisk) ExportToDisk = nullptr;
     decltype(&qelRE_GetExportedFile) GetExportedFile = nullptr;

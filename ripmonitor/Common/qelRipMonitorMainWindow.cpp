@@ -260,6 +260,7 @@ qelRipMonitorMainWindow::qelRipMonitorMainWindow(QWidget* parent, const QString&
     m_Intake = new QNHotFolderIntake(
         *m_Queue, [this](const QString& path) { AddJob(path, QString(), QString(), QString(), true); }, this);
     m_Intake->SetMaxTicketBytes(m_Preferences->MaxTicketBytes());
+    m_Queue->SetHotFolderMaxTicketBytes(m_Preferences->MaxTicketBytes());
     m_Intake->SetHotFolder(m_Preferences->GetHotFolderDir().absolutePath());
     connect(m_Intake, &QNHotFolderIntake::refused, this, &qelRipMonitorMainWindow::OnHotFolderRefused);
     CreateHotFolder();
@@ -527,6 +528,7 @@ void qelRipMonitorMainWindow::on_actionPreferences_triggered()
     m_Queue->SetHotFolderOutputFolder(m_Preferences->GetOutputFolder());
     m_Queue->SetHotFolderSourceFolders(m_Preferences->HotFolderSourceFolders());
     m_Intake->SetMaxTicketBytes(m_Preferences->MaxTicketBytes());
+    m_Queue->SetHotFolderMaxTicketBytes(m_Preferences->MaxTicketBytes());
     m_Intake->SetHotFolder(m_Preferences->GetHotFolderDir().absolutePath());
     if (m_Preferences->GetHotFolderDir().absolutePath() != oldFolder) {
         if (m_HotFolder)

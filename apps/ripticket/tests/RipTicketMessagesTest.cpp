@@ -188,7 +188,8 @@ TEST_F(RipTicketMessages, AMistakeThatWouldPrintABlankPageFailsTheJobNamingItsVa
     const std::string length =
         "is no length; a length is a number, with or without a unit (\"60\", \"210mm\")";
     TTicket emptyUrl, undefined, undefinedInName, nameless, pageWidth, objectWidth, layoutZero, layoutBelow,
-        noInks, left, huge, blankEnd, emptyName, folderName, dotFormat, blankSpace;
+        noInks, left, huge, blankEnd, emptyName, folderName, dotFormat, blankSpace, blankStart,
+        secondUndefined;
     emptyUrl.sources = "    <Source Id=\"1\" URL=\"\"/>\n";
     undefined.sources = "    <Source Id=\"1\" URL=\"${Nope.Var}.png\"/>\n";
     undefinedInName.sources = "    <Source Id=\"1\" URL=\"rgb8_${Nope}.png\"/>\n";
@@ -201,6 +202,10 @@ TEST_F(RipTicketMessages, AMistakeThatWouldPrintABlankPageFailsTheJobNamingItsVa
     left.pages = page("width=\"60\" height=\"40\"", "left=\"-30\"");
     huge.pages = page("width=\"60\" height=\"40\"", "width=\"1e30\"");
     blankEnd.sources = "    <Source Id=\"1\" URL=\"small.tif \"/>\n";
+    blankStart.sources = "    <Source Id=\"1\" URL=\" small.tif\"/>\n";
+    secondUndefined.sources += "    <Source Id=\"2\" URL=\"${Nope}/b.tif\"/>\n";
+    secondUndefined.pages =
+        page("width=\"60\" height=\"40\"", "left=\"5\"/>\n      <Object Id=\"2\" SourceID=\"2\"");
     dotFormat.format = ".tif";
     blankSpace.space = " RGB ";
     fs::create_directories(dir.path() / "sub");
@@ -215,14 +220,14 @@ TEST_F(RipTicketMessages, AMistakeThatWouldPrintABlankPageFailsTheJobNamingItsVa
          "the Source 1 names no file (URL \"\"), yet the Object 1 on line @object places it; a Source's URL "
          "names "
          "the file it shows"},
-        {"a variable the ticket does not define", undefined, "blank-2", "",
+        {"a variable the ticket does not define", undefined, "blank-2", "${Nope.Var}",
          "the Source 1 names no file: its URL ${Nope.Var}.png holds the variable ${Nope.Var}, which the job "
          "does not define"},
-        {"an undefined variable in a name", undefinedInName, "blank-3", "",
+        {"an undefined variable in a name", undefinedInName, "blank-3", "rgb8_${Nope}",
          "the Source 1 names no file: its URL rgb8_${Nope}.png holds the variable ${Nope}, which the job "
          "does "
          "not define"},
-        {"a variable of no name", nameless, "blank-4", "",
+        {"a variable of no name", nameless, "blank-4", "URL=\"${}\"",
          "the Source 1 names no file: its URL ${} holds the variable ${}, which the job does not define"},
         {"an empty page width", pageWidth, "blank-5", "width=\"\"", "Page 1: width \"\" " + length},
         {"an empty object width", objectWidth, "blank-6", "width=\"\"", "Object 1: width \"\" " + length},
@@ -238,9 +243,15 @@ TEST_F(RipTicketMessages, AMistakeThatWouldPrintABlankPageFailsTheJobNamingItsVa
         {"a length in exponent form", huge, "blank-11", "1e30",
          "Object 1: width 1e30 is out of range: a length is written in digits, without an exponent, with or "
          "without a unit (\"60\", \"210mm\")"},
-        {"a URL with a blank at its end", blankEnd, "blank-12", "",
+        {"a URL with a blank at its end", blankEnd, "blank-12", "small.tif \"",
          "File not found: \"" + (dir.path() / "small.tif ").string() +
              "\" (the Source's URL \"small.tif \" has blanks at an end, which are part of the file's name)"},
+        {"a URL with a blank at its start", blankStart, "blank-17", " small.tif\"",
+         "File not found: \"" + (dir.path() / " small.tif").string() +
+             "\" (the Source's URL \" small.tif\" has blanks at an end, which are part of the file's name)"},
+        {"an undefined variable in the second source", secondUndefined, "blank-18", "${Nope}/b.tif",
+         "the Source 2 names no file: its URL ${Nope}/b.tif holds the variable ${Nope}, which the job does "
+         "not define"},
         {"an empty output name", emptyName, "", "<OutputFileName>",
          "Output OutputFileName is empty; name the output file, or leave OutputFileName out to name it after "
          "the ticket"},

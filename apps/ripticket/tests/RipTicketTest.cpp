@@ -128,6 +128,25 @@ TEST_F(RipTicket, AJobThatFailsExitsOneWithTheEnginesReport)
     EXPECT_EQ(RunTicket({ticket, "-o"}, Root()).exitStatus, 2);
 }
 
+// qelRipTicket's cap on a ticket is the engine's own 1 GiB, not the queue
+// monitor's hot-folder MaxTicketSize: a ticket of one byte more (a sparse
+// file, never read) fails naming the file and the cap.
+TEST_F(RipTicket, ATicketBeyondTheEnginesOwnCapFailsNamingItAndTheCap)
+{
+    const std::string text = "<Job><Output><OutputFileName>huge</OutputFileName></Output>"
+                             "<Layout><Page Id=\"1\" width=\"10\" height=\"10\"/></Layout></Job>\n";
+    const std::string ticket = dir.write("huge.xml", text);
+    fs::resize_file(ticket, (uintmax_t(1) << 30) + 1);
+    qeltest::ProgramRun run = RunTicket({ticket}, Root());
+    EXPECT_EQ(run.exitStatus, 1) << run.err;
+    EXPECT_EQ(run.err.rfind("qelRipTicket: " + ticket + ": the job failed: ", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find(ticket + " cannot be read: it holds more than 1073741824 bytes"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_FALSE(fs::exists(dir.path() / "huge.tif"));
+}
+
 // The sample ticket with its output's folder and the pages changed.
 std::string SampleTicketWith(const std::string& outputPath, int pages)
 {

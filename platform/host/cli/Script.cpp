@@ -198,11 +198,24 @@ int ScriptRunner::run(const std::vector<ScriptCommand>& commands, std::ostream& 
     for (size_t i = 0; i < commands.size(); ++i) {
         const ScriptCommand& c = commands[i];
         const size_t before = _host.responders().shownAlerts.size();
+        const size_t asked = _host.responders().unansweredFiles.size();
         std::optional<HostError> failure;
         try {
             execute(c);
         } catch (const HostError& e) {
             failure = e;
+        }
+        // A file dialog the script gave no answer to fails its command,
+        // whatever the plug-in made of the cancel it got: a person would
+        // have been asked.
+        const auto& unanswered = _host.responders().unansweredFiles;
+        if (unanswered.size() > asked) {
+            const std::string& proposed = unanswered[asked];
+            failure = HostError(kErrCancelled,
+                                "a file dialog" +
+                                    (proposed.empty() ? std::string() : " proposing \"" + proposed + "\"") +
+                                    " had no answer queued; queue one before the command with "
+                                    "`file PATH` (or `file cancel`)");
         }
         const auto& all = _host.responders().shownAlerts;
         const std::vector<Responders::ShownAlert> shown(all.begin() + std::ptrdiff_t(std::min(before, all.size())),

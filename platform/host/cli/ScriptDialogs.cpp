@@ -164,6 +164,9 @@ ScriptDialogs::ScriptDialogs(Host& host, ScriptRunner& runner)
 {
     runner.addVerb("dialog", [this](const ScriptCommand& c) { queue(c); });
     runner.addVerb("expect dialogs", [this](const ScriptCommand&) { expect(); });
+    // A file question the script left unanswered fails its command: the
+    // dialog it came from ends at once rather than wait for the watchdog.
+    _host.responders().unansweredFile = [this] { _driver.endDialogs(); };
     // The driver takes the queue at a toolkit bundle's "Do It" (its hook
     // runs first); the next run starts a queue of its own.
     std::weak_ptr<std::vector<DialogScript>> queued = _queued;
@@ -188,6 +191,7 @@ ScriptDialogs::ScriptDialogs(Host& host, ScriptRunner& runner)
 
 ScriptDialogs::~ScriptDialogs()
 {
+    _host.responders().unansweredFile = {};
     qeladm::SetMenuResponder({});
 }
 

@@ -31,6 +31,11 @@ std::optional<std::string> Responders::fileDialog(const std::string& proposed)
 {
     proposedPaths.push_back(proposed);
     auto answer = next(fileAnswers);
+    if (!answer) {
+        unansweredFiles.push_back(proposed);
+        if (unansweredFile)
+            unansweredFile();
+    }
     return answer ? *answer : std::nullopt;
 }
 

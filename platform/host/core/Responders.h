@@ -37,6 +37,12 @@ public:
     std::deque<int32_t> alertButtons;                   // the button pressed in each alert or question
     std::deque<int32_t> popupChoices;                   // the item chosen in each popup menu (0-based)
     std::deque<std::optional<std::string>> fileAnswers; // each file dialog: a path, or cancel
+    // What each file dialog asked while no answer was queued proposed, in
+    // order: each was answered cancel. A script fails the command that asked
+    // (ScriptRunner), and whoever drives the dialog it was asked from is
+    // told at once (unansweredFile), so that dialog ends instead of waiting.
+    std::vector<std::string> unansweredFiles;
+    std::function<void()> unansweredFile;
     std::vector<std::string> proposedPaths;             // what the file dialogs proposed, in order
     std::deque<bool> commandDialogs;                    // each command's own dialog: confirmed, or cancelled
     uint32_t modifiers = 0;                             // keys held: shift 1, control 2, option 4, command 8

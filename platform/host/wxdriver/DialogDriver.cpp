@@ -541,5 +541,10 @@ const std::string& DialogDriver::failure() const
 {
     return _state->failure;
 }
+void DialogDriver::endDialogs()
+{
+    if (_state->timer)
+        _state->expiring = true;
+}
 
 } // namespace qelhost

@@ -126,6 +126,10 @@ public:
     // script expected, none opened beyond the queue and every Menu action
     // chose its entry.
     const std::string& failure() const;
+    // Ends the dialogs of the run that are open, innermost first, each with
+    // its script's cancel id, at the driver's next tick: what the script
+    // cannot go on with (a question it left unanswered) ends its run.
+    void endDialogs();
 
 private:
     struct State;

@@ -95,8 +95,10 @@ void refuseUnresolved(NRipJob* job, const NString& id, NRipBasePtrArray* provide
     std::string list;
     for (const std::string& name : named)
         list += (list.empty() ? "" : ", ") + name;
+    const int32_t line = source->TicketLine();
     throw QelRuntimeException(
-        "the Source " + id.Data(kUTF8) + " names no file: its URL " + given.Data(kUTF8) + " holds " +
+        (line > 0 ? "line " + std::to_string(line) + ": " : std::string()) + "the Source " + id.Data(kUTF8) +
+            " names no file: its URL " + given.Data(kUTF8) + " holds " +
             (named.size() == 1 ? "the variable " + list + ", which the job does not define"
                                : "the variables " + list + ", which the job does not define"),
         0);

@@ -92,6 +92,7 @@ void NRipSource::_copyFields(const NRipSource& other)
     _parentURL = other._parentURL;
     _callback = other._callback;
     _callbackData = other._callbackData;
+    _ticketLine = other._ticketLine;
 }
 
 void NRipSource::Clone(NRipBaseObject& other)
@@ -204,8 +205,15 @@ bool NRipSource::_checkSource(NRipBasePtrArray* providers)
         // climbs through and back is taken as written), never through the
         // name, whose walk would tell whether that folder exists.
         struct stat placed {};
-        if (::stat(qelfolders::CanonicalPath(url.Data(kUTF8)).c_str(), &placed) != 0)
-            throw QelNotFoundFileException(missingFile(url, text), QelNotFoundFileException::eCode);
+        if (::stat(qelfolders::CanonicalPath(url.Data(kUTF8)).c_str(), &placed) != 0) {
+            // A name with blanks at an end is a mistake of the ticket's own,
+            // told with its line; any other missing file keeps its kind.
+            const std::string missing = missingFile(url, text);
+            if (missing != url.Data(kUTF8) && _ticketLine > 0)
+                throw QelRuntimeException(
+                    "line " + std::to_string(_ticketLine) + ": File not found: " + missing, 0);
+            throw QelNotFoundFileException(missing, QelNotFoundFileException::eCode);
+        }
         if (RemoteToLocal() != 0)
             throw QelNotFoundFileException(url.Data(kUTF8), QelNotFoundFileException::eCode);
         return true;

@@ -48,6 +48,10 @@ public:
 
     void SetParentURL(const NPath& path) { _parentURL = path; }
     const NPath& ParentURL() const { return _parentURL; }
+    // The line of the ticket its element starts on, from 1; 0 when not
+    // known (a source made otherwise). The refusals of its URL name it.
+    void SetTicketLine(int32_t line) { _ticketLine = line; }
+    int32_t TicketLine() const { return _ticketLine; }
 
     // The inline document as XML text: 0 (text unchanged when "type" is
     // empty) or -1 without a refactored copy or on failure.
@@ -76,4 +80,5 @@ private:
     NPath _parentURL;
     NRipSourceHandler _callback = nullptr;
     void* _callbackData = nullptr;
+    int32_t _ticketLine = 0;
 };

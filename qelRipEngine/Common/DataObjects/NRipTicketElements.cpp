@@ -274,6 +274,9 @@ public:
 
     void setDocumentLocator(const Poco::XML::Locator* locator) override { _locator = locator; }
 
+    // Each Source's Id and the line its element starts on (the first of an Id).
+    const std::map<std::string, int>& SourceLines() const { return _sourceIds; }
+
     void startElement(const Poco::XML::XMLString&, const Poco::XML::XMLString&,
                       const Poco::XML::XMLString& name, const Poco::XML::Attributes& attributes) override
     {
@@ -720,6 +723,7 @@ TTicketElements ReadTicketElements(std::istream& input, const std::string& path)
         TCollector collector(read.unread, read.mistakes);
         limit.setContentHandler(&collector);
         limit.parse(&source);
+        read.sourceLines = collector.SourceLines();
     } catch (const Poco::Exception& e) {
         // The file no longer parses: what was found up to there stands.
         NLog::Warning("UnreadTicketElements: " + path + " no longer parses (" + e.displayText() +

@@ -58,6 +58,7 @@
 // No external DTD or entity is read.
 
 #include <istream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,9 @@ struct TTicketMistake {
 struct TTicketElements {
     std::vector<TUnreadElement> unread;   // in the order of the file
     std::vector<TTicketMistake> mistakes; // in the order of the file
+    // Each Source's Id (trimmed) and the line its element starts on, so
+    // that what the job finds wrong with a source later names its line.
+    std::map<std::string, int> sourceLines;
 };
 
 TTicketElements ReadTicketElements(const std::string& path);

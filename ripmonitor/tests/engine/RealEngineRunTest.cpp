@@ -297,8 +297,10 @@ protected:
 
     // Preferences under which a window watches the folder "hot" and its jobs
     // write into "out" and read their sources there and in the source
-    // folders given (by default "sources", where the PDF lies).
-    void WatchTheHotFolder(const std::vector<std::string>& sourceFolders = {"sources"}) const
+    // folders given (by default "sources", where the PDF lies), taking
+    // tickets up to `maxTicketMiB` (0: the default cap).
+    void WatchTheHotFolder(const std::vector<std::string>& sourceFolders = {"sources"},
+                           int maxTicketMiB = 0) const
     {
         const QString hot = Path("hot");
         QDir().mkpath(hot);
@@ -311,6 +313,8 @@ protected:
         for (const std::string& folder : sourceFolders)
             folders.append(Path(folder));
         preferences.SetSourceFolders(folders);
+        if (maxTicketMiB > 0)
+            preferences.SetMaxTicketSize(maxTicketMiB);
         ASSERT_EQ(preferences.Save(QFileInfo(qelripmonitor::PreferencesFile())), 0);
     }
 
@@ -331,7 +335,7 @@ std::vector<std::string> FileNamesIn(const fs::path& folder)
 
 } // namespace
 
-// Every one of the 19 names is found in the real bundle. The bundle's
+// Every one of the 20 names is found in the real bundle. The bundle's
 // definitions see the same declarations (qelRE.h) the monitor takes its
 // entries' types from (decltype): a definition of another type would be a
 // C++ overload of its own, whose mangled name the bundle does not export,
@@ -346,6 +350,7 @@ TEST_F(RealEngineRun, TheMonitorBindsEveryNameOfTheRealBundle)
         reinterpret_cast<const void*>(engine.SetActiveThreads),
         reinterpret_cast<const void*>(engine.SetJobLimits),
         reinterpret_cast<const void*>(engine.CreateJob),
+        reinterpret_cast<const void*>(engine.CreateJobCapped),
         reinterpret_cast<const void*>(engine.CloseJob),
         reinterpret_cast<const void*>(engine.ExportToDisk),
         reinterpret_cast<const void*>(engine.SetProgressCB),
@@ -1365,6 +1370,57 @@ TEST_F(RealEngineRun, AQueuedHotFolderTicketReplacedByALinkIsNeverRunThroughIt)
         EXPECT_TRUE(fs::is_empty(dir.path() / "out"));
         ++row;
     }
+}
+
+// The same ticket text followed by blanks, `bytes` long in all: still a
+// ticket, as XML takes blanks after the root element.
+std::string Padded(const std::string& ticket, size_t bytes)
+{
+    return ticket + std::string(bytes > ticket.size() ? bytes - ticket.size() : 0, ' ');
+}
+
+// A hot-folder ticket queued within the monitor's cap (MaxTicketSize, here
+// 1 MiB) that grows past it before its job runs: the run reads it only
+// within that cap, so the job fails naming the file, its size and the cap,
+// and writes nothing. The cap is the hot folder's: the same ticket opened
+// by the user runs. Before, the run read the grown ticket up to the
+// engine's own 1 GiB and rendered it.
+TEST_F(RealEngineRun, AHotFolderTicketGrownPastTheCapAfterItWasQueuedFailsNamingTheCap)
+{
+    constexpr size_t kCap = 1024 * 1024;
+    ASSERT_NO_FATAL_FAILURE(WatchTheHotFolder({"sources"}, 1));
+    qelRipMonitorMainWindow window(nullptr, Path("rm00.xml"));
+    QNQueue& queue = window.Queue();
+    queue.Stop();
+    const std::string ticket = (dir.path() / "hot" / "card.xml").string();
+    dir.write("aside/card.xml", Ticket(pdf, ""));
+    fs::rename(dir.path() / "aside/card.xml", ticket);
+    ASSERT_TRUE(WaitFor([&] { return queue.Count() == 1; }, kJobMilliseconds));
+    ASSERT_TRUE(queue.IsFromHotFolder(0));
+    // Grown in place while it waits.
+    const std::string grown = Padded(Ticket(pdf, ""), kCap + 4096);
+    dir.write("hot/card.xml", grown);
+    ASSERT_EQ(fs::file_size(ticket), grown.size());
+    queue.Start();
+    ASSERT_TRUE(WaitFor([&] { return Ended(queue); }, kJobMilliseconds));
+    EXPECT_EQ(queue.Text(0, QNQueue::kColState).toStdString(), "Error");
+    const std::string message = queue.Text(0, QNQueue::kColMessage).toStdString();
+    EXPECT_NE(message.find(ticket + ": it is " + std::to_string(grown.size()) +
+                           " bytes, over the ticket size cap of " + std::to_string(kCap) +
+                           " bytes (MaxTicketSize)"),
+              std::string::npos)
+        << message;
+    EXPECT_TRUE(fs::is_empty(dir.path() / "out"));
+
+    const QString opened =
+        QString::fromStdString(dir.write("jobs/card.xml", Padded(Ticket(pdf, dir / "out"), kCap + 4096)));
+    window.OnAddJob(opened, QString(), QString(), QString());
+    ASSERT_EQ(queue.Count(), 2);
+    EXPECT_FALSE(queue.IsFromHotFolder(1));
+    ASSERT_TRUE(WaitFor([&] { return Ended(queue, 1); }, kJobMilliseconds));
+    EXPECT_EQ(queue.Text(1, QNQueue::kColState).toStdString(), "Completed")
+        << queue.Text(1, QNQueue::kColMessage).toStdString();
+    ExpectThePage();
 }
 
 // A ticket nested in a container names its source relative to its own

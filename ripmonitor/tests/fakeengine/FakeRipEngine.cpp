@@ -332,6 +332,16 @@ QEL_RE_API void* qelRE_CreateJobStoppable(const char* job, const char*, const ch
     return j;
 }
 
+// The fake reads every ticket whole, whatever its size: its caller's cap is
+// the real engine's business.
+QEL_RE_API void* qelRE_CreateJobCapped(const char* job, const char* settings, const char* scheme,
+                                       unsigned flags, qelRE_ErrorHandlerCB callback,
+                                       qelRE_SourceHandlerCB sources, qelRE_ColorSubstitutionCB colours,
+                                       void* userData, qelRE_StopCB stop, long long)
+{
+    return qelRE_CreateJobStoppable(job, settings, scheme, flags, callback, sources, colours, userData, stop);
+}
+
 QEL_RE_API void qelRE_CloseJob(void** job)
 {
     if (!job || !*job)

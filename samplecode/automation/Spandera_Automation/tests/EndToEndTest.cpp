@@ -176,4 +176,46 @@ TEST(CoverageEndToEnd, AnExecPlayAnswersTheReportOfLibvipsHistograms)
     EXPECT_NE(text.find(expected[1].gray), std::string::npos) << text;
 }
 
+// The dialog's OK asks where the report goes. A script that queued no
+// answer fails the play at once with its line, naming the question; one
+// that answers Cancel leaves the dialog open, and the script's watchdog
+// ends the play. Before, the unanswered question was cancelled in silence
+// and the play waited for the watchdog's default, then said only that the
+// user cancelled.
+TEST(CoverageEndToEnd, AReportQuestionTheScriptLeavesUnansweredFailsThePlayWithItsLine)
+{
+    qeltest::TempDir dir;
+    const fs::path root = dir.path() / "root";
+    fs::create_directories(root);
+    qeltest::ScopedEnv platformRoot("QEL_PLATFORM_ROOT", root.string());
+    const std::string head = std::string("plugins  ") + QEL_HIDDEN_FILTERS + "\nplugins  " +
+                             QEL_SPANDERA_PLUGINS + "\nnew      CMYK 8 40 30 72 \"card\"\n";
+    const struct {
+        const char* what;
+        std::string script;
+        std::string said; // the last line of the standard error
+    } cases[] = {
+        {"no answer queued",
+         head + "dialog   16000 press 1\nplay     \"SpanderaAutomation_UniqueString\" display\n",
+         "line 5: play: a file dialog proposing \"card.txt\" had no answer queued; queue one before the "
+         "command with `file PATH` (or `file cancel`) (-128)"},
+        {"answered Cancel",
+         head + "file     cancel\ndialog   16000 press 1 wait 1000\n"
+                "play     \"SpanderaAutomation_UniqueString\" display\n",
+         "line 6: play: play failed: the user cancelled SpanderaAutomation (-128)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path script = dir.path() / "dialog.qhs";
+        std::ofstream(script) << c.script;
+        const auto run = qeltest::RunProgram({QEL_HOST_PROGRAM, script.string()});
+        ASSERT_TRUE(run.started) << run.err;
+        EXPECT_EQ(run.exitStatus, 1) << run.err;
+        EXPECT_EQ(run.out, "");
+        ASSERT_FALSE(run.err.empty());
+        const size_t last = run.err.rfind('\n', run.err.size() - 2);
+        EXPECT_EQ(run.err.substr(last == std::string::npos ? 0 : last + 1), c.said + "\n") << run.err;
+    }
+}
+
 } // namespace
