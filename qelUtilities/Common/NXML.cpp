@@ -8,6 +8,7 @@
 #include "QelSafeSave.h"
 #include "QelXMLDepthLimit.h"
 #include "QelXMLExternalEntities.h"
+#include "QelXMLParser.h"
 #include "ULogFailure.h"
 #include "UXMLWriter.h"
 
@@ -393,7 +394,9 @@ AutoPtr<Document> parse(std::istream& input)
 {
     Poco::XML::InputSource source(input);
     AutoPtr<NamePool> pool = new NamePool(kNamePoolSize);
-    Poco::XML::SAXParser parser;
+    // Expat is given the document in large pieces: a long token costs its
+    // length, not its square (QelXMLParser.h).
+    qelxml::TParser parser;
     // The features of the library's DOM parser, and no external DTD or
     // entity is ever fetched or read.
     parser.setFeature(Poco::XML::XMLReader::FEATURE_NAMESPACES, true);

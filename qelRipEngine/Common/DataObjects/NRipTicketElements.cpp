@@ -16,13 +16,13 @@
 #include "NUnitConvert.h"
 #include "QelXMLDepthLimit.h"
 #include "QelXMLExternalEntities.h"
+#include "QelXMLParser.h"
 
 #include <Poco/Exception.h>
 #include <Poco/SAX/Attributes.h>
 #include <Poco/SAX/DefaultHandler.h>
 #include <Poco/SAX/InputSource.h>
 #include <Poco/SAX/Locator.h>
-#include <Poco/SAX/SAXParser.h>
 #include <Poco/String.h>
 
 #include <strings.h>
@@ -713,7 +713,7 @@ TTicketElements ReadTicketElements(std::istream& input, const std::string& path)
     TTicketElements read;
     try {
         Poco::XML::InputSource source(input);
-        Poco::XML::SAXParser parser;
+        qelxml::TParser parser;
         parser.setFeature(Poco::XML::XMLReader::FEATURE_NAMESPACES, false);
         qelxml::RefuseExternalEntities(parser);
         qelxml::TDepthLimit limit(&parser);

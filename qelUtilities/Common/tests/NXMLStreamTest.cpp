@@ -1,6 +1,7 @@
 // Writing NXML documents byte for byte, and what loading accepts and rejects.
 #include "NException.h"
 #include "NXML.h"
+#include "QelReadStop.h"
 #include "TempDir.h"
 
 #include <Poco/SAX/SAXException.h>
@@ -460,6 +461,38 @@ TEST(NXMLLoading, ExternalEntitiesAreNeverRead)
         EXPECT_EQ(written.find("SECRET"), std::string::npos) << written;
         EXPECT_EQ(written.find("LEAKED"), std::string::npos) << written;
     }
+}
+
+TEST(NXMLLoading, OneLongValueLoadsWholeAcrossThePiecesTheParserIsGiven)
+{
+    // Values longer than a piece, one of characters of two bytes that the
+    // pieces cut anywhere, and text as long after them.
+    const std::string ascii(3 * 1024 * 1024 + 7, 'A');
+    std::string accented;
+    for (int i = 0; i < 700 * 1024; ++i)
+        accented += "\xC3\xA9";
+    NXML xml = parsed("<R a=\"" + ascii + "\" b=\"" + accented + "\">" + accented + "<!--" + ascii + "--></R>");
+    std::string value;
+    ASSERT_TRUE(xml.GetMainAttributeByName("a", value));
+    EXPECT_EQ(value, ascii);
+    ASSERT_TRUE(xml.GetMainAttributeByName("b", value));
+    EXPECT_EQ(value, accented);
+    EXPECT_EQ(xml.GetMainValue(), accented);
+    // A token left open at the end is refused where it began.
+    EXPECT_EQ(parseError(xml, "<R>\n<S a=\"" + ascii), "Unclosed token in line 2 column 0");
+}
+
+TEST(NXMLLoading, AStopAskedWhileOneLongValueIsReadEndsTheLoad)
+{
+    // The stop answers from its second question on: a document that is one
+    // element holding one long value is asked more than once before its end.
+    int asked = 0;
+    const qelxml::TReadStop stop([&asked] { return ++asked >= 2; });
+    NXML xml;
+    EXPECT_EQ(parseError(xml, "<R a=\"" + std::string(4 * 1024 * 1024, 'A') + "\"/>").rfind("The read was stopped", 0),
+              0u);
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(xml.Empty());
 }
 
 } // namespace
