@@ -57,6 +57,8 @@
 // failure here (the file changed meanwhile) ends the list where it happened.
 // No external DTD or entity is read.
 
+#include <cstddef>
+#include <cstdint>
 #include <istream>
 #include <string>
 #include <vector>
@@ -79,6 +81,13 @@ struct TTicketMistake {
 struct TTicketElements {
     std::vector<TUnreadElement> unread;   // in the order of the file
     std::vector<TTicketMistake> mistakes; // in the order of the file
+    // Where the unread elements (not attributes) stand among all the
+    // elements of the file in its order, the root 0: what the loaded ticket
+    // leaves out (NXML::LoadFromStream).
+    std::vector<uint64_t> unreadAt;
+    // The unread elements and attributes found beyond those kept in
+    // `unread` (CheckTicketElements), counted.
+    uint64_t unreadBeyond = 0;
 };
 
 TTicketElements ReadTicketElements(const std::string& path);
@@ -86,6 +95,11 @@ std::vector<TUnreadElement> UnreadTicketElements(const std::string& path);
 // The same of the ticket `input` reads from its start (a ticket read
 // through its descriptor), `path` naming it in the log.
 TTicketElements ReadTicketElements(std::istream& input, const std::string& path);
+// The same, before the ticket is loaded: the first `keep` unread elements
+// are kept, the others only counted (a ticket may hold millions); a text
+// that does not parse gives what was found up to there and logs nothing,
+// since its load refuses it.
+TTicketElements CheckTicketElements(std::istream& input, size_t keep);
 std::vector<TUnreadElement> UnreadTicketElements(std::istream& input, const std::string& path);
 
 // "<path>: line <n>: the element <name> of <parent> is not one the engine

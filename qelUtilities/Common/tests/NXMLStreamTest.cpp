@@ -495,4 +495,22 @@ TEST(NXMLLoading, AStopAskedWhileOneLongValueIsReadEndsTheLoad)
     EXPECT_TRUE(xml.Empty());
 }
 
+TEST(NXMLLoading, ElementsLeftOutOfALoadAreNotHeldNorWhatTheyHold)
+{
+    // Positions among the elements in their order, the root 0: b (2) with
+    // its child, comment, CDATA and text, and e (6); the counting goes on
+    // through what is left out.
+    const std::string text = "<R><a/><b x=\"1\"><c/><!--in--><![CDATA[cd]]>t<?p i?></b><!--kept-->"
+                             "<d><e/><f/></d></R>";
+    std::istringstream in(text);
+    NXML xml;
+    ASSERT_TRUE(xml.LoadFromStream(in, {2, 5}));
+    EXPECT_EQ(xml.GetAsString(0), "<R><a/><!--kept--><d><f/></d></R>");
+    EXPECT_EQ(xml.Count(), 4);
+    // The root is never left out, nor anything without positions.
+    std::istringstream again(text);
+    ASSERT_TRUE(xml.LoadFromStream(again, {0}));
+    EXPECT_EQ(xml.GetAsString(0), text);
+}
+
 } // namespace
