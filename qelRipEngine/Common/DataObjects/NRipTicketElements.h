@@ -52,10 +52,12 @@
 // Tickets may carry elements of other tools: such an element is a warning,
 // never a refusal. Names compare as the look-ups do, without regard to case.
 //
-// The file is read again by a SAX parser of its own, which knows the lines a
-// loaded document no longer keeps; it has loaded as a ticket already, so a
-// failure here (the file changed meanwhile) ends the list where it happened.
-// No external DTD or entity is read.
+// The file is read by a SAX parser of its own, which knows the lines a
+// loaded document no longer keeps: after the ticket has loaded
+// (ReadTicketElements), where a failure (the file changed meanwhile) ends
+// the list where it happened, or before its load (CheckTicketElements),
+// which then leaves the unread elements out. No external DTD or entity is
+// read.
 
 #include <cstddef>
 #include <cstdint>
