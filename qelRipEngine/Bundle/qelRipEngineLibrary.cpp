@@ -105,11 +105,12 @@ bool equalsNoCase(const std::string& a, const char* b)
 
 // False when the text does not parse (the parser raises), with what the
 // parser said in `why`.
-bool parseText(const std::string& text, NXML& xml, std::string* why = nullptr)
+bool parseText(const std::string& text, NXML& xml, std::string* why = nullptr,
+               const std::vector<uint64_t>& leaveOut = {})
 {
     try {
         std::istringstream input(text);
-        return xml.LoadFromStream(input);
+        return xml.LoadFromStream(input, leaveOut);
     } catch (const NException& e) {
         if (why)
             *why = e.message();
@@ -119,7 +120,8 @@ bool parseText(const std::string& text, NXML& xml, std::string* why = nullptr)
 
 // False when the file does not load, with what the parser said (the line
 // and column where it stopped) in `why`.
-bool loadFile(const std::string& path, NXML& xml, std::string* why = nullptr)
+bool loadFile(const std::string& path, NXML& xml, std::string* why = nullptr,
+              const std::vector<uint64_t>& leaveOut = {})
 {
     try {
         std::ifstream input(path, std::ios::binary);
@@ -128,7 +130,7 @@ bool loadFile(const std::string& path, NXML& xml, std::string* why = nullptr)
                 *why = std::strerror(errno);
             return false;
         }
-        return xml.LoadFromStream(input);
+        return xml.LoadFromStream(input, leaveOut);
     } catch (const NException& e) {
         if (why)
             *why = e.message();
@@ -230,8 +232,19 @@ std::string ticketBytes(const qelfolders::TReadFile& file, uint64_t cap = kMaxTi
 struct TReadTicket {
     std::string text;
     NXML xml;
+    // Its elements as checked before the parse, which left out those the
+    // engine does not read.
+    TTicketElements elements;
     bool read = false;
 };
+
+// Checks the ticket's elements before it is parsed (NRipTicketElements.h):
+// the elements the engine does not read are then left out of its parse,
+// and only as many of them are kept as a job tells.
+TTicketElements checkElements(std::istream& input)
+{
+    return CheckTicketElements(input, size_t(kQelREShownWarnings));
+}
 
 // The job format code; raises why a text or file is not a ticket. For a
 // file, `why` gets the reason without the file's name. `opened` is the
@@ -266,7 +279,9 @@ int classify(const char* job, std::string* why, const qelfolders::TReadFile* ope
     TReadTicket& ticket = read ? *read : unkept;
     const std::string bytes = path.Data(NString::kEncodingUTF8);
     ticket.text = ticketBytes(*opened, cap);
-    if (!parseText(ticket.text, ticket.xml, why))
+    std::istringstream checking(ticket.text);
+    ticket.elements = checkElements(checking);
+    if (!parseText(ticket.text, ticket.xml, why, ticket.elements.unreadAt))
         throw QelXMLParseErrorException(refusedTicket(bytes, why ? *why : std::string()),
                                         QelXMLParseErrorException::eCode);
     if (!equalsNoCase(ticket.xml.GetMainKey(), "Job")) {
@@ -377,21 +392,29 @@ void loadTicketFile(NRipJob& job, const NPath& path, QelRipEngineErrorHandler& h
     std::string why;
     // An opened ticket is read once, its bytes serving the load and the
     // check of its elements alike.
-    if (!ticket.read && opened)
+    if (!ticket.read && opened) {
         ticket.text = ticketBytes(*opened);
+        std::istringstream checking(ticket.text);
+        ticket.elements = checkElements(checking);
+    } else if (!ticket.read) {
+        std::ifstream checking(bytes, std::ios::binary);
+        ticket.elements = checkElements(checking);
+    }
     const std::string& text = ticket.text;
-    if (!ticket.read && (opened ? !parseText(text, xml, &why) : !loadFile(bytes, xml, &why))) {
+    const TTicketElements& read = ticket.elements;
+    if (!ticket.read && (opened ? !parseText(text, xml, &why, read.unreadAt)
+                                : !loadFile(bytes, xml, &why, read.unreadAt))) {
         NLog::Fatal("Error loading " + bytes + " ticket");
         throw QelInvalidJobException(refusedTicket(shown, why), QelInvalidJobException::eCode);
     }
     job.SetFileName(path);
     // What the ticket spells wrong is told first, and a value that cannot
     // mean what it says refuses it with its line, before the elements'
-    // own validation, which knows no lines, refuses it without.
-    std::istringstream opening(text);
-    const TTicketElements read = opened ? ReadTicketElements(opening, bytes) : ReadTicketElements(bytes);
+    // own validation, which knows no lines, refuses it without. Those
+    // beyond the ones a job tells are counted as the handler counts them.
     for (const TUnreadElement& element : read.unread)
         handler.warning(UnreadElementWarning(shown, element));
+    handler.countWarnings(read.unreadBeyond);
     const TTicketMistake* refusal = nullptr;
     for (const TTicketMistake& mistake : read.mistakes)
         if (!mistake.refused)

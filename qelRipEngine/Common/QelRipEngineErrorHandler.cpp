@@ -1,5 +1,7 @@
 #include "QelRipEngineErrorHandler.h"
 
+#include <algorithm>
+
 #include "NLog.h"
 #include "QelFailureReported.h"
 #include "qelRE.h"
@@ -142,6 +144,11 @@ void QelRipEngineErrorHandler::warning(const std::string& text)
     }
     ++_warnings;
     _tell(text);
+}
+
+void QelRipEngineErrorHandler::countWarnings(unsigned long long count)
+{
+    _untold += count;
 }
 
 void QelRipEngineErrorHandler::flushWarnings()

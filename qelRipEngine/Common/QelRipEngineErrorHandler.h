@@ -57,6 +57,10 @@ public:
     // Only the first kQelREShownWarnings of the handler's life are told; the
     // later ones are counted. Nothing escapes.
     void warning(const std::string& text);
+    // Counts warnings that come beyond the shown ones without their texts
+    // (the caller gave the handler as many as it shows first): they are
+    // told in flushWarnings' count.
+    void countWarnings(unsigned long long count);
     // Tells, as one warning, how many were counted and not told since the
     // last time: "<n> more warnings are not shown". Nothing when none.
     void flushWarnings();

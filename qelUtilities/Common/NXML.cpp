@@ -8,6 +8,7 @@
 #include "QelSafeSave.h"
 #include "QelXMLDepthLimit.h"
 #include "QelXMLExternalEntities.h"
+#include "QelXMLParser.h"
 #include "ULogFailure.h"
 #include "UXMLWriter.h"
 
@@ -27,6 +28,7 @@
 #include <Poco/Exception.h>
 #include <Poco/SAX/AttributesImpl.h>
 #include <Poco/SAX/InputSource.h>
+#include <Poco/SAX/LexicalHandler.h>
 #include <Poco/SAX/Locator.h>
 #include <Poco/SAX/NamespaceSupport.h>
 #include <Poco/SAX/SAXException.h>
@@ -389,11 +391,141 @@ bool namesReadAsUTF8(Document* document)
     }
 }
 
-AutoPtr<Document> parse(std::istream& input)
+// Leaves out of the parse the elements at the given positions among all
+// elements in document order, with everything they hold: their events,
+// lexical ones included, never reach the builder.
+class LeaveOut : public Poco::XML::XMLFilterImpl, public Poco::XML::LexicalHandler {
+public:
+    LeaveOut(Poco::XML::XMLReader* parser, const std::vector<uint64_t>& positions)
+        : XMLFilterImpl(parser), _positions(positions)
+    {
+    }
+
+    // The builder's lexical handler hears through this filter.
+    void setProperty(const Poco::XML::XMLString& propertyId, void* value) override
+    {
+        if (propertyId != Poco::XML::XMLReader::PROPERTY_LEXICAL_HANDLER) {
+            XMLFilterImpl::setProperty(propertyId, value);
+            return;
+        }
+        _lexical = static_cast<Poco::XML::LexicalHandler*>(value);
+        XMLFilterImpl::setProperty(propertyId, static_cast<Poco::XML::LexicalHandler*>(this));
+    }
+
+    void startElement(const Poco::XML::XMLString& uri, const Poco::XML::XMLString& localName,
+                      const Poco::XML::XMLString& qname, const Poco::XML::Attributes& attributes) override
+    {
+        const uint64_t position = _elements++;
+        if (_depth > 0) {
+            ++_depth;
+            return;
+        }
+        if (_next < _positions.size() && position == _positions[_next] && position > 0) {
+            ++_next;
+            _depth = 1;
+            return;
+        }
+        XMLFilterImpl::startElement(uri, localName, qname, attributes);
+    }
+
+    void endElement(const Poco::XML::XMLString& uri, const Poco::XML::XMLString& localName,
+                    const Poco::XML::XMLString& qname) override
+    {
+        if (_depth > 0) {
+            --_depth;
+            return;
+        }
+        XMLFilterImpl::endElement(uri, localName, qname);
+    }
+
+    void characters(const Poco::XML::XMLChar ch[], int start, int length) override
+    {
+        if (_depth == 0)
+            XMLFilterImpl::characters(ch, start, length);
+    }
+
+    void ignorableWhitespace(const Poco::XML::XMLChar ch[], int start, int length) override
+    {
+        if (_depth == 0)
+            XMLFilterImpl::ignorableWhitespace(ch, start, length);
+    }
+
+    void processingInstruction(const Poco::XML::XMLString& target, const Poco::XML::XMLString& data) override
+    {
+        if (_depth == 0)
+            XMLFilterImpl::processingInstruction(target, data);
+    }
+
+    void startPrefixMapping(const Poco::XML::XMLString& prefix, const Poco::XML::XMLString& uri) override
+    {
+        if (_depth == 0)
+            XMLFilterImpl::startPrefixMapping(prefix, uri);
+    }
+
+    void endPrefixMapping(const Poco::XML::XMLString& prefix) override
+    {
+        if (_depth == 0)
+            XMLFilterImpl::endPrefixMapping(prefix);
+    }
+
+    void skippedEntity(const Poco::XML::XMLString& name) override
+    {
+        if (_depth == 0)
+            XMLFilterImpl::skippedEntity(name);
+    }
+
+    void startDTD(const Poco::XML::XMLString& name, const Poco::XML::XMLString& publicId,
+                  const Poco::XML::XMLString& systemId) override
+    {
+        if (_lexical)
+            _lexical->startDTD(name, publicId, systemId);
+    }
+    void endDTD() override
+    {
+        if (_lexical)
+            _lexical->endDTD();
+    }
+    void startEntity(const Poco::XML::XMLString& name) override
+    {
+        if (_lexical && _depth == 0)
+            _lexical->startEntity(name);
+    }
+    void endEntity(const Poco::XML::XMLString& name) override
+    {
+        if (_lexical && _depth == 0)
+            _lexical->endEntity(name);
+    }
+    void startCDATA() override
+    {
+        if (_lexical && _depth == 0)
+            _lexical->startCDATA();
+    }
+    void endCDATA() override
+    {
+        if (_lexical && _depth == 0)
+            _lexical->endCDATA();
+    }
+    void comment(const Poco::XML::XMLChar ch[], int start, int length) override
+    {
+        if (_lexical && _depth == 0)
+            _lexical->comment(ch, start, length);
+    }
+
+private:
+    const std::vector<uint64_t>& _positions;
+    Poco::XML::LexicalHandler* _lexical = nullptr;
+    size_t _next = 0;       // the next position to leave out
+    uint64_t _elements = 0; // the elements begun so far
+    int _depth = 0;         // inside an element left out: how deep
+};
+
+AutoPtr<Document> parse(std::istream& input, const std::vector<uint64_t>* leaveOut = nullptr)
 {
     Poco::XML::InputSource source(input);
     AutoPtr<NamePool> pool = new NamePool(kNamePoolSize);
-    Poco::XML::SAXParser parser;
+    // Expat is given the document in large pieces: a long token costs its
+    // length, not its square (QelXMLParser.h).
+    qelxml::TParser parser;
     // The features of the library's DOM parser, and no external DTD or
     // entity is ever fetched or read.
     parser.setFeature(Poco::XML::XMLReader::FEATURE_NAMESPACES, true);
@@ -401,7 +533,11 @@ AutoPtr<Document> parse(std::istream& input)
     qelxml::RefuseExternalEntities(parser);
     qelxml::TDepthLimit limit(&parser);
     KeepNamespaceDeclarations declarations(&limit);
-    Poco::XML::DOMBuilder builder(declarations, pool);
+    static const std::vector<uint64_t> none;
+    LeaveOut left(&declarations, leaveOut ? *leaveOut : none);
+    Poco::XML::DOMBuilder builder(leaveOut && !leaveOut->empty() ? static_cast<Poco::XML::XMLReader&>(left)
+                                                                 : declarations,
+                                  pool);
     AutoPtr<Document> document = builder.parse(&source);
     document->suspendEvents();
     return document;
@@ -648,12 +784,17 @@ bool NXML::LoadFromFile(const std::string& path, bool quiet)
 
 bool NXML::LoadFromStream(std::istream& input)
 {
+    return LoadFromStream(input, {});
+}
+
+bool NXML::LoadFromStream(std::istream& input, const std::vector<uint64_t>& leaveOut)
+{
     _pDocument = nullptr;
     _poolSize = 0;
     AutoPtr<Document> document;
     bool loadable = false;
     try {
-        document = parse(input);
+        document = parse(input, &leaveOut);
         loadable = namesReadAsUTF8(document);
     } catch (const Poco::XML::SAXParseException& e) {
         throw QelSAXParseException(e.message());

@@ -77,6 +77,12 @@ public:
     // depth), QelLogicException for other failures of the library,
     // QelRuntimeException for anything else.
     bool LoadFromStream(std::istream& input) override;
+    // The same, leaving out the elements that stand at these positions
+    // among all the document's elements in their order (the root 0, as
+    // Count() counts them), each with all it holds: what a reader knows it
+    // will never read need not be held. The positions ascend and none lies
+    // inside another's element; the root is never left out.
+    bool LoadFromStream(std::istream& input, const std::vector<uint64_t>& leaveOut);
     // -1, holding no document, for a root name that is not an XML name.
     int64_t Create(const std::string& rootName) override;
     // The same, the names in the pool of `beside` when that has room for the

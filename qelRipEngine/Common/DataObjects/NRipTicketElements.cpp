@@ -16,13 +16,13 @@
 #include "NUnitConvert.h"
 #include "QelXMLDepthLimit.h"
 #include "QelXMLExternalEntities.h"
+#include "QelXMLParser.h"
 
 #include <Poco/Exception.h>
 #include <Poco/SAX/Attributes.h>
 #include <Poco/SAX/DefaultHandler.h>
 #include <Poco/SAX/InputSource.h>
 #include <Poco/SAX/Locator.h>
-#include <Poco/SAX/SAXParser.h>
 #include <Poco/String.h>
 
 #include <strings.h>
@@ -267,8 +267,9 @@ bool exponentForm(const std::string& text)
 
 class TCollector : public Poco::XML::DefaultHandler {
 public:
-    TCollector(std::vector<TUnreadElement>& found, std::vector<TTicketMistake>& mistakes)
-        : _found(found), _mistakes(mistakes)
+    TCollector(TTicketElements& read, size_t keep)
+        : _found(read.unread), _mistakes(read.mistakes), _unreadAt(read.unreadAt), _beyond(read.unreadBeyond),
+          _keep(keep)
     {
     }
 
@@ -280,6 +281,7 @@ public:
     void startElement(const Poco::XML::XMLString&, const Poco::XML::XMLString&,
                       const Poco::XML::XMLString& name, const Poco::XML::Attributes& attributes) override
     {
+        const uint64_t position = _elements++;
         if (_open.empty()) {
             // The root: the ticket loaded as a job already.
             _open.push_back({TLevel::kJob, name, {}});
@@ -315,6 +317,7 @@ public:
         switch (readsChild(parent.level, name)) {
         case NRipChildRead::kUnread:
             add(parent.name, name, false);
+            _unreadAt.push_back(position);
             watch = TWatch::kNone; // what is not read is not judged
             break;
         case NRipChildRead::kFirst:
@@ -323,6 +326,7 @@ public:
                 level = childLevel(parent.level, name);
             } else {
                 add(parent.name, name, true);
+                _unreadAt.push_back(position);
                 watch = TWatch::kNone;
             }
             break;
@@ -449,7 +453,16 @@ private:
 
     void add(const std::string& parent, const std::string& name, bool repeated)
     {
-        _found.push_back({parent, name, line(), repeated, {}});
+        found({parent, name, line(), repeated, {}});
+    }
+
+    // Kept up to the limit, counted beyond it.
+    void found(TUnreadElement&& element)
+    {
+        if (_found.size() < _keep)
+            _found.push_back(std::move(element));
+        else
+            ++_beyond;
     }
 
     void mistake(int at, const std::string& text, bool refused) { _mistakes.push_back({at, text, refused}); }
@@ -460,7 +473,7 @@ private:
     {
         for (int i = 0; i < attributes.getLength(); ++i)
             if (!listed(names, attributes.getQName(i)))
-                _found.push_back({name, name, line(), false, attributes.getQName(i)});
+                found({name, name, line(), false, attributes.getQName(i)});
     }
 
     // A length whose unit is none the engine knows ("260abc"), refused as
@@ -684,6 +697,10 @@ private:
 
     std::vector<TUnreadElement>& _found;
     std::vector<TTicketMistake>& _mistakes;
+    std::vector<uint64_t>& _unreadAt;
+    uint64_t& _beyond;
+    size_t _keep;
+    uint64_t _elements = 0; // the elements begun so far, the root first
     const Poco::XML::Locator* _locator = nullptr;
     std::vector<TFrame> _open; // the root first
     std::string _text;         // the text of a watched element
@@ -697,6 +714,32 @@ private:
     std::map<std::string, TFileless> _fileless; // the Sources that name no file, by Id
     std::string _openSource;                    // the Id of the Source being read
 };
+
+} // namespace
+
+namespace {
+
+// What was found, kept up to `keep`; false, with what was found up to
+// there, for a text that no longer parses (why in `failure`).
+bool readElements(std::istream& input, size_t keep, TTicketElements& read, std::string& failure)
+{
+    TCollector collector(read, keep);
+    try {
+        Poco::XML::InputSource source(input);
+        qelxml::TParser parser;
+        parser.setFeature(Poco::XML::XMLReader::FEATURE_NAMESPACES, false);
+        qelxml::RefuseExternalEntities(parser);
+        qelxml::TDepthLimit limit(&parser);
+        limit.setContentHandler(&collector);
+        limit.parse(&source);
+        read.sourceLines = collector.SourceLines();
+        return true;
+    } catch (const Poco::Exception& e) {
+        read.sourceLines = collector.SourceLines();
+        failure = e.displayText();
+        return false;
+    }
+}
 
 } // namespace
 
@@ -714,21 +757,19 @@ TTicketElements ReadTicketElements(const std::string& path)
 TTicketElements ReadTicketElements(std::istream& input, const std::string& path)
 {
     TTicketElements read;
-    try {
-        Poco::XML::InputSource source(input);
-        Poco::XML::SAXParser parser;
-        parser.setFeature(Poco::XML::XMLReader::FEATURE_NAMESPACES, false);
-        qelxml::RefuseExternalEntities(parser);
-        qelxml::TDepthLimit limit(&parser);
-        TCollector collector(read.unread, read.mistakes);
-        limit.setContentHandler(&collector);
-        limit.parse(&source);
-        read.sourceLines = collector.SourceLines();
-    } catch (const Poco::Exception& e) {
+    std::string failure;
+    if (!readElements(input, SIZE_MAX, read, failure))
         // The file no longer parses: what was found up to there stands.
-        NLog::Warning("UnreadTicketElements: " + path + " no longer parses (" + e.displayText() +
+        NLog::Warning("UnreadTicketElements: " + path + " no longer parses (" + failure +
                       "); its elements are checked up to there");
-    }
+    return read;
+}
+
+TTicketElements CheckTicketElements(std::istream& input, size_t keep)
+{
+    TTicketElements read;
+    std::string failure;
+    readElements(input, keep, read, failure);
     return read;
 }
 

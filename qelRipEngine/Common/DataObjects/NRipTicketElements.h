@@ -52,11 +52,15 @@
 // Tickets may carry elements of other tools: such an element is a warning,
 // never a refusal. Names compare as the look-ups do, without regard to case.
 //
-// The file is read again by a SAX parser of its own, which knows the lines a
-// loaded document no longer keeps; it has loaded as a ticket already, so a
-// failure here (the file changed meanwhile) ends the list where it happened.
-// No external DTD or entity is read.
+// The file is read by a SAX parser of its own, which knows the lines a
+// loaded document no longer keeps: after the ticket has loaded
+// (ReadTicketElements), where a failure (the file changed meanwhile) ends
+// the list where it happened, or before its load (CheckTicketElements),
+// which then leaves the unread elements out. No external DTD or entity is
+// read.
 
+#include <cstddef>
+#include <cstdint>
 #include <istream>
 #include <map>
 #include <string>
@@ -83,6 +87,13 @@ struct TTicketElements {
     // Each Source's Id (trimmed) and the line its element starts on, so
     // that what the job finds wrong with a source later names its line.
     std::map<std::string, int> sourceLines;
+    // Where the unread elements (not attributes) stand among all the
+    // elements of the file in its order, the root 0: what the loaded ticket
+    // leaves out (NXML::LoadFromStream).
+    std::vector<uint64_t> unreadAt;
+    // The unread elements and attributes found beyond those kept in
+    // `unread` (CheckTicketElements), counted.
+    uint64_t unreadBeyond = 0;
 };
 
 TTicketElements ReadTicketElements(const std::string& path);
@@ -90,6 +101,11 @@ std::vector<TUnreadElement> UnreadTicketElements(const std::string& path);
 // The same of the ticket `input` reads from its start (a ticket read
 // through its descriptor), `path` naming it in the log.
 TTicketElements ReadTicketElements(std::istream& input, const std::string& path);
+// The same, before the ticket is loaded: the first `keep` unread elements
+// are kept, the others only counted (a ticket may hold millions); a text
+// that does not parse gives what was found up to there and logs nothing,
+// since its load refuses it.
+TTicketElements CheckTicketElements(std::istream& input, size_t keep);
 std::vector<TUnreadElement> UnreadTicketElements(std::istream& input, const std::string& path);
 
 // "<path>: line <n>: the element <name> of <parent> is not one the engine

@@ -1,6 +1,7 @@
 // Writing NXML documents byte for byte, and what loading accepts and rejects.
 #include "NException.h"
 #include "NXML.h"
+#include "QelReadStop.h"
 #include "TempDir.h"
 
 #include <Poco/SAX/SAXException.h>
@@ -460,6 +461,56 @@ TEST(NXMLLoading, ExternalEntitiesAreNeverRead)
         EXPECT_EQ(written.find("SECRET"), std::string::npos) << written;
         EXPECT_EQ(written.find("LEAKED"), std::string::npos) << written;
     }
+}
+
+TEST(NXMLLoading, OneLongValueLoadsWholeAcrossThePiecesTheParserIsGiven)
+{
+    // Values longer than a piece, one of characters of two bytes that the
+    // pieces cut anywhere, and text as long after them.
+    const std::string ascii(3 * 1024 * 1024 + 7, 'A');
+    std::string accented;
+    for (int i = 0; i < 700 * 1024; ++i)
+        accented += "\xC3\xA9";
+    NXML xml = parsed("<R a=\"" + ascii + "\" b=\"" + accented + "\">" + accented + "<!--" + ascii + "--></R>");
+    std::string value;
+    ASSERT_TRUE(xml.GetMainAttributeByName("a", value));
+    EXPECT_EQ(value, ascii);
+    ASSERT_TRUE(xml.GetMainAttributeByName("b", value));
+    EXPECT_EQ(value, accented);
+    EXPECT_EQ(xml.GetMainValue(), accented);
+    // A token left open at the end is refused where it began.
+    EXPECT_EQ(parseError(xml, "<R>\n<S a=\"" + ascii), "Unclosed token in line 2 column 0");
+}
+
+TEST(NXMLLoading, AStopAskedWhileOneLongValueIsReadEndsTheLoad)
+{
+    // The stop answers from its second question on: a document that is one
+    // element holding one long value is asked more than once before its end.
+    int asked = 0;
+    const qelxml::TReadStop stop([&asked] { return ++asked >= 2; });
+    NXML xml;
+    EXPECT_EQ(parseError(xml, "<R a=\"" + std::string(4 * 1024 * 1024, 'A') + "\"/>").rfind("The read was stopped", 0),
+              0u);
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(xml.Empty());
+}
+
+TEST(NXMLLoading, ElementsLeftOutOfALoadAreNotHeldNorWhatTheyHold)
+{
+    // Positions among the elements in their order, the root 0: b (2) with
+    // its child, comment, CDATA and text, and e (6); the counting goes on
+    // through what is left out.
+    const std::string text = "<R><a/><b x=\"1\"><c/><!--in--><![CDATA[cd]]>t<?p i?></b><!--kept-->"
+                             "<d><e/><f/></d></R>";
+    std::istringstream in(text);
+    NXML xml;
+    ASSERT_TRUE(xml.LoadFromStream(in, {2, 5}));
+    EXPECT_EQ(xml.GetAsString(0), "<R><a/><!--kept--><d><f/></d></R>");
+    EXPECT_EQ(xml.Count(), 4);
+    // The root is never left out, nor anything without positions.
+    std::istringstream again(text);
+    ASSERT_TRUE(xml.LoadFromStream(again, {0}));
+    EXPECT_EQ(xml.GetAsString(0), text);
 }
 
 } // namespace

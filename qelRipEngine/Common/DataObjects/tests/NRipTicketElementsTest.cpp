@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -381,6 +382,33 @@ TEST(NRipTicketElements, AFileThatNoLongerParsesIsCheckedUpToWhereItStops)
     EXPECT_EQ(Unread(dir, "<Job>\n<Extra/>\n<Output><Bad></Output>\n<Later/>"),
               (TFound{{"Job", "Extra", 2, false}, {"Output", "Bad", 3, false}}));
     EXPECT_TRUE(UnreadTicketElements((dir.path() / "none.xml").string()).empty());
+}
+
+TEST(NRipTicketElements, ACheckBeforeTheLoadKeepsTheFirstUnreadElementsAndCountsTheRest)
+{
+    // Positions among all elements in their order, the root 0; an unread
+    // element's own children are not counted as unread.
+    std::string ticket = "<Job>\n<Layout><Page Id=\"1\" widht=\"3\"><Objects>\n";
+    for (int i = 0; i < 5; ++i)
+        ticket += "<Objetc><Inner/></Objetc>\n";
+    ticket += "</Objects></Page></Layout>\n<Output><Resolutin/></Output><Output/></Job>\n";
+    std::istringstream in(ticket);
+    const TTicketElements checked = CheckTicketElements(in, 3);
+    ASSERT_EQ(checked.unread.size(), 3u);
+    EXPECT_EQ(checked.unread[0].attribute, "widht");
+    EXPECT_EQ(checked.unread[1].name, "Objetc");
+    EXPECT_EQ(checked.unread[1].line, 3);
+    EXPECT_EQ(checked.unread[2].line, 4);
+    // Three more misspelt objects, the Output's value and the second Output.
+    EXPECT_EQ(checked.unreadBeyond, 5u);
+    EXPECT_EQ(checked.unreadAt, (std::vector<uint64_t>{4, 6, 8, 10, 12, 15, 16}));
+
+    // All of them are kept without a limit, in the same order.
+    std::istringstream whole(ticket);
+    const TTicketElements read = ReadTicketElements(whole, "ticket.xml");
+    EXPECT_EQ(read.unread.size(), 8u);
+    EXPECT_EQ(read.unreadBeyond, 0u);
+    EXPECT_EQ(read.unreadAt, checked.unreadAt);
 }
 
 } // namespace
