@@ -19,7 +19,9 @@ namespace qeltest {
 // bytes or holds no such entry.
 inline bool SetOneStripByteCount(std::string& bytes, uint32_t count)
 {
-    auto u16 = [&](size_t at) { return uint32_t(uint8_t(bytes[at])) | uint32_t(uint8_t(bytes[at + 1])) << 8; };
+    auto u16 = [&](size_t at) {
+        return uint32_t(uint8_t(bytes[at])) | uint32_t(uint8_t(bytes[at + 1])) << 8;
+    };
     auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
     if (bytes.size() < 8 || bytes.compare(0, 2, "II") != 0)
         return false;
