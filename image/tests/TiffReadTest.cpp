@@ -4,6 +4,7 @@
 #include "QelPsdLib.h"
 #include "QelTiff.h"
 #include "TempDir.h"
+#include "TiffStripPatch.h"
 #include "TiffTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -597,24 +598,7 @@ TEST(TiffRead, DamagedSizesAreCaughtBeforeAnyRead)
     one.rowsPerStrip = 8;
     one.compression = COMPRESSION_LZW;
     bytes = qeltest::TempDir::read(write(dir / "one.tif", one));
-    auto u32 = [&](size_t at) {
-        return uint32_t(uint8_t(bytes[at])) | uint32_t(uint8_t(bytes[at + 1])) << 8 |
-               uint32_t(uint8_t(bytes[at + 2])) << 16 | uint32_t(uint8_t(bytes[at + 3])) << 24;
-    };
-    const size_t ifd = u32(4);
-    const size_t entries = uint8_t(bytes[ifd]) | uint8_t(bytes[ifd + 1]) << 8;
-    bool patched = false;
-    for (size_t e = 0; e < entries; ++e) {
-        const size_t at = ifd + 2 + e * 12;
-        if ((uint8_t(bytes[at]) | uint8_t(bytes[at + 1]) << 8) == TIFFTAG_STRIPBYTECOUNTS) {
-            bytes[at + 2] = 4; // LONG
-            bytes[at + 3] = 0;
-            const uint32_t count = 0x00FFFFFF;
-            std::memcpy(&bytes[at + 8], &count, 4);
-            patched = true;
-        }
-    }
-    ASSERT_TRUE(patched);
+    ASSERT_TRUE(qeltest::SetOneStripByteCount(bytes, 0x00FFFFFF));
     EXPECT_EQ(read(dir.write("beyond.tif", bytes)), nullptr);
     const std::string beyond = imagetest::TakeVipsError();
     EXPECT_NE(beyond.find("image data beyond the end of the file"), std::string::npos);

@@ -10,6 +10,7 @@
 #include "RipTicketPlates.h"
 #include "RipTiffFacts.h"
 #include "TempDir.h"
+#include "TiffStripPatch.h"
 
 #include <gtest/gtest.h>
 #include <tiffio.h>
@@ -739,25 +740,7 @@ TEST_F(RipTicketFiles, ATruncatedTiffIsNamedInItsMessage)
         std::ifstream in(source, std::ios::binary);
         bytes.assign(std::istreambuf_iterator<char>(in), {});
     }
-    auto u32 = [&](size_t at) {
-        return uint32_t(uint8_t(bytes[at])) | uint32_t(uint8_t(bytes[at + 1])) << 8 |
-               uint32_t(uint8_t(bytes[at + 2])) << 16 | uint32_t(uint8_t(bytes[at + 3])) << 24;
-    };
-    const size_t ifd = u32(4);
-    const size_t entries = uint8_t(bytes[ifd]) | uint8_t(bytes[ifd + 1]) << 8;
-    bool patched = false;
-    for (size_t e = 0; e < entries; ++e) {
-        const size_t at = ifd + 2 + e * 12;
-        if ((uint8_t(bytes[at]) | uint8_t(bytes[at + 1]) << 8) == TIFFTAG_STRIPBYTECOUNTS &&
-            u32(at + 4) == 1) {
-            bytes[at + 2] = 4; // LONG
-            bytes[at + 3] = 0;
-            const char grown[4] = {'\xFF', '\xFF', '\xFF', 0};
-            bytes.replace(at + 8, 4, grown, 4);
-            patched = true;
-        }
-    }
-    ASSERT_TRUE(patched);
+    ASSERT_TRUE(qeltest::SetOneStripByteCount(bytes, 0x00FFFFFF));
     dir.write("cut.tif", bytes);
     const std::string ticket = dir.write("job.xml", PageTicket("cut.tif", "RGB", "tif"));
     const qeltest::ProgramRun run = RunTicket({ticket, "-o", (Out() / "page.tif").string()}, Root());

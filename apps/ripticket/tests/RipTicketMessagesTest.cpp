@@ -442,6 +442,71 @@ TEST_F(RipTicketMessages, AnOutputProfileOfAnotherSpaceIsRefusedNamingBothSpaces
     EXPECT_FALSE(fs::exists(dir.path() / "grey.tif"));
 }
 
+// A profile named with a folder is a file whatever its last part: a link
+// "sub/@x.icc" is judged, opened and refused in the words a link named
+// "sub/x.icc" to the same place gets, as the output profile and as the RGB
+// working profile, and nothing is written. Before, the name was taken for a
+// built-in profile "@x.icc" that was never read: the output profile was said
+// to be of RGB colour, the working profile refused only as "Init working
+// profiles error".
+TEST_F(RipTicketMessages, AProfileNamedWithAFolderIsReadAsAFileWhateverItsLastPart)
+{
+    const std::string cmyk = "/usr/share/color/icc/ghostscript/default_cmyk.icc";
+    ASSERT_TRUE(fs::exists(cmyk)) << "Ghostscript's CMYK profile (package ghostscript)";
+    fs::create_directories(dir.path() / "sub");
+    dir.write("text.icc", "not a profile");
+    const struct {
+        const char* what;
+        fs::path target;  // where the link leads
+        const char* said; // a part of the refusal
+    } targets[] = {
+        {"a link to nothing", dir.path() / "gone.icc", "File not found: "},
+        {"a link to a file that is no profile", dir.path() / "text.icc", "is no colour profile"},
+        {"a link to a CMYK profile", cmyk, "a profile of CMYK colour, not RGB"},
+    };
+    const struct {
+        const char* what;
+        const char* before; // the element around the name
+        const char* after;
+    } uses[] = {
+        {"the output profile", "    <OutputProfile Filename=\"", "\"/>\n"},
+        {"the RGB working profile", "    <WorkingProfile><Profile Space=\"RGB\" Filename=\"",
+         "\"/></WorkingProfile>\n"},
+    };
+    for (const auto& use : uses) {
+        for (const auto& target : targets) {
+            if (std::string(target.said).find("CMYK") != std::string::npos &&
+                std::string(use.what) != "the output profile")
+                continue;
+            SCOPED_TRACE(std::string(use.what) + ", " + target.what);
+            std::string said[2];
+            int status[2] = {0, 0};
+            const char* names[2] = {"x.icc", "@x.icc"};
+            for (int n = 0; n < 2; ++n) {
+                const fs::path link = dir.path() / "sub" / names[n];
+                fs::remove(link);
+                fs::create_symlink(target.target, link);
+                TTicket ticket;
+                ticket.output = use.before + ("sub/" + std::string(names[n])) + use.after;
+                const std::string file = dir.write("profiled.xml", ticket.Text("profiled"));
+                const qeltest::ProgramRun run = RunTicket({file}, Root());
+                status[n] = run.exitStatus;
+                said[n] = run.err;
+                fs::remove(link);
+            }
+            EXPECT_EQ(status[0], 1) << said[0];
+            EXPECT_NE(said[0].find(target.said), std::string::npos) << said[0];
+            // Told by the name it was given, the refusal is otherwise the same.
+            for (size_t at = said[1].find("sub/@x.icc"); at != std::string::npos;
+                 at = said[1].find("sub/@x.icc", at))
+                said[1].replace(at, 10, "sub/x.icc");
+            EXPECT_EQ(status[1], status[0]) << said[1];
+            EXPECT_EQ(said[1], said[0]);
+            EXPECT_FALSE(fs::exists(dir.path() / "profiled.tif"));
+        }
+    }
+}
+
 // A ticket of two pages given one output name writes a file a page, named
 // after it, and the run names those files, as the engine delivered them,
 // and ends well. Before, it said it wrote no file of the output's name and

@@ -53,8 +53,8 @@ qelCMM_Profile NRipCMM::LoadProfile(const NBaseObject* asker, const NPath& path)
     if (path.Empty())
         return nullptr;
     const NString utf8(path.Data(kUTF8), kUTF8);
-    if (path.GetFileName().Data(kUTF8).rfind('@', 0) == 0)
-        return qelCMM_LoadProfileFromFile(utf8.DataBOM().c_str());
+    if (NRipTicketFile::BuiltInName(path.Data(kUTF8)))
+        return qelCMM_LoadProfileFromFile(NString(path.GetFileName().Data(kUTF8), kUTF8).DataBOM().c_str());
     try {
         return NRipTicketFile::LoadProfile(*NRipTicketFile::Open(asker, path, utf8));
     } catch (const std::exception& exc) {

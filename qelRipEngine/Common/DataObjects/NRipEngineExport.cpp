@@ -17,6 +17,7 @@
 #include "QelJpegFormat.h"
 #include "QelPng.h"
 #include "QelPsd.h"
+#include "QelReadFile.h"
 #include "QelRipEngineExceptions.h"
 #include "QelSafeSave.h"
 #include "QelSaveToFile.h"
@@ -106,6 +107,21 @@ void saveDocument(NDataContainer* document, const fs::path& path)
     if (!owned->SaveToStream(text, 0) ||
         qelfolders::SaveFile(path.string(), text.str().data(), text.str().size()) != 0)
         throw QelRuntimeException(path.string() + " cannot be written", 0);
+}
+
+// Makes the destination folder of an export and the folders above it that
+// are missing, one at a time, each under the descriptor of the one above and
+// none through a link: a destination with a link in its path, there before
+// or put in while the folders are made, fails the export naming the folder,
+// and nothing is made where the link leads.
+void makeDestinationFolder(const fs::path& folder)
+{
+    const std::string path = fs::absolute(folder).lexically_normal().string();
+    std::string reason;
+    if (qelfolders::MakeFoldersWithoutLinks(path, reason) != 0)
+        throw QelRuntimeException("RipEngine export error. The destination folder " + path + " " + reason +
+                                      "; nothing of the job is exported there",
+                                  0);
 }
 
 } // namespace
@@ -415,8 +431,7 @@ int NRipEngine::Export(const char* destination, const char* name, unsigned long 
             if (destinationText.empty() || jobName.empty())
                 throw QelRuntimeException("RipEngine export error. Export job XJB path error", 0);
             const fs::path target = fs::path(destinationText) / (fs::path(jobName).filename().string() + ".xjb");
-            std::error_code error;
-            fs::create_directories(target.parent_path(), error);
+            makeDestinationFolder(target.parent_path());
             // Without numbering the move replaces an existing container whole.
             const uint64_t moveFlags = (flags & kExportNumbered) ? ripexport::kNeverReplace : 0;
             if (ripexport::MoveExportFile(container.string(), target.string(), moveFlags) != 0)
@@ -426,6 +441,9 @@ int NRipEngine::Export(const char* destination, const char* name, unsigned long 
                 throw QelRuntimeException("RipEngine export error. Export job destination path error", 0);
             const fs::path base = fs::absolute(fs::path(destinationText)).lexically_normal();
             const fs::path target = (base / jobName).lexically_normal();
+            // Made before anything there is replaced: no old folder is
+            // removed through a link either.
+            makeDestinationFolder(target.parent_path());
             std::error_code error;
             if (fs::symlink_status(target, error).type() != fs::file_type::not_found) {
                 // Only a folder named by one component inside the
@@ -434,7 +452,6 @@ int NRipEngine::Export(const char* destination, const char* name, unsigned long 
                     throw QelRuntimeException("RipEngine export error. Export job destination path error", 0);
                 fs::remove_all(target);
             }
-            fs::create_directories(target.parent_path(), error);
             std::string failed;
             if (qelfolders::CopyFile(working.string(), target.string(),
                                      qelfolders::kCopyAll | qelfolders::kCopyRecursive, &failed) != 0)

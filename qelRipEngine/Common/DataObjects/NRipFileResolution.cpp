@@ -29,12 +29,9 @@ bool NRipFileResolver::Resolve(NRipBaseObject& element, const std::string& key, 
         if (given.Empty())
             return true;
         NString name = given;
-        if (builtInNames) {
-            const NString last = NPath(name).GetFileName();
-            if (last.Data(kUTF8).rfind('@', 0) == 0) {
-                element.SetAttributeForKey(key, last, NRipBaseObject::kRefactored);
-                return true;
-            }
+        if (builtInNames && NRipTicketFile::BuiltInName(name.Data(kUTF8))) {
+            element.SetAttributeForKey(key, NPath(name).GetFileName(), NRipBaseObject::kRefactored);
+            return true;
         }
         NPath base = parentURL;
         if (!ProvidedName(name, base, providers, 0x1)) {

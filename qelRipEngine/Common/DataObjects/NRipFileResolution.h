@@ -10,8 +10,9 @@
 // succeeds when the value is empty or the file exists; a missing file is
 // reported to the error handler as QelNotFoundFileException.
 //
-// With `builtInNames`, a value whose last part begins with "@" names a
-// profile known by name: only that part is written and nothing is tested.
+// With `builtInNames`, a value that names a profile known by name
+// (NRipTicketFile::BuiltInName) has only its last part written and nothing
+// is tested; any other is a file's name whatever its last part.
 
 #include "NPath.h"
 #include "NRipPlainElement.h"

@@ -523,6 +523,10 @@ private:
         std::vector<NRipTicketFile::TFile> earlier;
     };
     TProfileFiles _profileFiles;
+    // The profile files opened by this job and the jobs nested in it, kept
+    // by the outermost job while it lives: every job of one ticket reads the
+    // same output and working profiles, each opened once a job.
+    std::vector<NRipTicketFile::TFile> _sharedProfiles;
     // The files HeldFile opened, held while the job lives.
     std::vector<NRipTicketFile::TFile> _resolvedFiles;
     static int _resolveSource(const char* path, char** resolved, void* job, bool open);

@@ -293,16 +293,34 @@ void NRipJob::_initColorManagement()
 void NRipJob::_openProfile(const NString& name, NRipTicketFile::TFile& held, const std::string& what,
                            const std::string& prefix)
 {
-    if (name.Empty() || NPath(name).GetFileName().Data(kUTF8).rfind('@', 0) == 0) {
+    if (name.Empty() || NRipTicketFile::BuiltInName(name.Data(kUTF8))) {
         if (held)
             _profileFiles.earlier.push_back(std::move(held));
         held.reset();
         return;
     }
     const NPath path = NRipTicketFile::Resolve(this, name);
-    if (held && held->path() == qelfolders::CanonicalPath(path.Data(kUTF8)))
+    const std::string canonical = qelfolders::CanonicalPath(path.Data(kUTF8));
+    if (held && held->path() == canonical)
         return;
-    NRipTicketFile::TFile file = NRipTicketFile::Open(this, path, name);
+    // A nested ticket's job reads the profile its outer job opened: judged
+    // again only by a handler of its own, never opened again.
+    NRipJob* outermost = NRipTicketFile::OutermostJobOf(this);
+    if (!outermost)
+        outermost = this;
+    NRipTicketFile::TFile file;
+    for (const NRipTicketFile::TFile& opened : outermost->_sharedProfiles)
+        if (opened->path() == canonical)
+            file = opened;
+    if (file &&
+        (SourceHandler() != outermost->SourceHandler() ||
+         SourceHandlerData() != outermost->SourceHandlerData()) &&
+        !NRipTicketFile::Ask(this, name.Data(kUTF8), file->path()))
+        throw QelNotFoundFileException(file->path(), QelNotFoundFileException::eCode);
+    if (!file) {
+        file = NRipTicketFile::Open(this, path, name);
+        outermost->_sharedProfiles.push_back(file);
+    }
     const TCmmProfileRef profile(static_cast<qelCMM_Profile>(NRipTicketFile::LoadProfile(*file)));
     if (!profile)
         throw QelRuntimeException(prefix + what + " " + file->path() + " is no colour profile (its " +

@@ -2,6 +2,7 @@
 
 #include "NRipErrorBoundary.h"
 #include "NRipFileResolution.h"
+#include "NRipTicketFile.h"
 #include "NRipTransform.h"
 #include "NRipTransformManager.h"
 #include "NRipValidator.h"
@@ -480,7 +481,7 @@ std::string NRipOutput::_profileSpace(const NString& filename)
 {
     const NPath given(filename);
     NPath path;
-    if (given.GetFileName().Data(kUTF8).rfind('@', 0) == 0) {
+    if (NRipTicketFile::BuiltInName(filename.Data(kUTF8))) {
         // A built-in profile of the framework: its name alone, never a file.
         path = NPath(given.GetFileName());
     } else {

@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <strings.h>
+
 #include <sys/stat.h>
 
 namespace {
@@ -78,6 +80,40 @@ NRipJob* NRipTicketFile::JobOf(const NBaseObject* element)
         if (const auto* job = dynamic_cast<const NRipJob*>(at))
             return const_cast<NRipJob*>(job);
     return nullptr;
+}
+
+NRipJob* NRipTicketFile::OutermostJobOf(const NBaseObject* element)
+{
+    NRipJob* outermost = nullptr;
+    for (const NBaseObject* at = element; at; at = above(at))
+        if (const auto* job = dynamic_cast<const NRipJob*>(at))
+            outermost = const_cast<NRipJob*>(job);
+    return outermost;
+}
+
+bool NRipTicketFile::BuiltInName(const std::string& utf8)
+{
+    const size_t slash = utf8.rfind('/');
+    if (slash == std::string::npos)
+        return !utf8.empty() && utf8[0] == '@';
+    const std::string last = utf8.substr(slash + 1);
+    if (last.empty() || last[0] != '@')
+        return false;
+    // The framework's standard profiles answer their keys as their paths.
+    for (int index = 0; index < 8; ++index) {
+        qelCMM_Profile standard = qelCMM_LoadStandardProfile(index);
+        if (!standard)
+            continue;
+        char key[64] = {};
+        const bool answered =
+            qelCMM_GetProfileInformation(standard, qelCMM_InfoPath, key, sizeof key - 1) == 0;
+        const char* text = std::strncmp(key, "\xEF\xBB\xBF", 3) == 0 ? key + 3 : key;
+        const bool same = answered && ::strcasecmp(text, last.c_str()) == 0;
+        qelCMM_CloseProfile(&standard);
+        if (same)
+            return true;
+    }
+    return false;
 }
 
 NPath NRipTicketFile::Resolve(const NBaseObject* element, const NString& name)

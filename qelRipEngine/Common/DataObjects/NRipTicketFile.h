@@ -44,6 +44,17 @@ public:
     // The job whose ticket holds `element` (an element, a transform or a
     // resource of a job; the job itself), or null.
     static NRipJob* JobOf(const NBaseObject* element);
+    // The outermost job above `element`: the job of the ticket a nested
+    // ticket's job is part of (JobOf when it is nested in none), or null.
+    static NRipJob* OutermostJobOf(const NBaseObject* element);
+
+    // Whether `utf8` names a profile known by name, not a file: a name that
+    // begins with "@" and has no folder in it ("@sRGB"), or one whose last
+    // part is the key of one of the colour framework's built-in profiles
+    // ("profiles/@sRGB"). Any other name with a folder names a file whatever
+    // its last part ("sub/@x.icc"), judged and opened as every file a ticket
+    // names.
+    static bool BuiltInName(const std::string& utf8);
 
     // `name` as the ticket gives it, made absolute against the folder of the
     // ticket that holds `element` when relative (the working folder only

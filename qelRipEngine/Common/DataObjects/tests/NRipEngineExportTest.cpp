@@ -594,6 +594,56 @@ TEST(NRipEngineExport, TheJobAsAContainerIsNamedNumberedAndStoredOrDeflated)
     EXPECT_EQ(t.engine->Export("", "job", NRipEngine::kExportContainer, true), -1);
 }
 
+// The folders of an export's destination are made one at a time, none
+// through a link: a destination with a link in its path, whether the link
+// leads to a folder or to where a folder would be made, fails the export and
+// nothing is made, written or removed where it leads, as a job and as a
+// container.
+TEST(NRipEngineExport, NoFolderOfTheDestinationIsMadeOrWrittenThroughALink)
+{
+    TExport t;
+    const fs::path elsewhere = t.dir.path() / "elsewhere";
+    fs::create_directories(elsewhere / "job");
+    Write(elsewhere / "job" / "keep.txt", "mine");
+    const fs::path destination = t.dir.path() / "dest";
+    fs::create_directories(destination);
+    fs::create_directory_symlink(elsewhere, destination / "linked");
+    const struct {
+        const char* what;
+        fs::path folder;
+        unsigned long flags;
+    } cases[] = {
+        {"a container into a link", destination / "linked", NRipEngine::kExportContainer},
+        {"a container below a link", destination / "linked/deeper/a", NRipEngine::kExportContainer},
+        {"a job into a link", destination / "linked", 0},
+        {"a job below a link", destination / "linked/deeper/a", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        riptest::TCapturedErrors errors;
+        EXPECT_EQ(t.engine->Export(c.folder.c_str(), "job", c.flags, true), -1);
+        ASSERT_EQ(errors.texts.size(), 1u);
+        EXPECT_EQ(errors.texts[0].rfind("RipEngine export error. The destination folder " +
+                                            (destination / "linked").string(),
+                                        0),
+                  0u)
+            << errors.texts[0];
+        EXPECT_NE(errors.texts[0].find("has a link in its path; nothing of the job is exported there"),
+                  std::string::npos)
+            << errors.texts[0];
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(elsewhere))
+        names.push_back(fs::relative(entry.path(), elsewhere).string());
+    EXPECT_EQ(names, (std::vector<std::string>{"job", "job/keep.txt"}));
+    EXPECT_EQ(Read(elsewhere / "job" / "keep.txt"), "mine");
+    // The same destination without the link is made and written.
+    ASSERT_EQ(
+        t.engine->Export((destination / "real/deeper").c_str(), "job", NRipEngine::kExportContainer, true),
+        0);
+    EXPECT_TRUE(fs::is_regular_file(destination / "real/deeper/job.xjb"));
+}
+
 TEST(NRipEngineExport, PreviewsAndInformationGoBesideTheTicket)
 {
     TExport t(Output(), Pages(R"(width="100" height="50")", 2));

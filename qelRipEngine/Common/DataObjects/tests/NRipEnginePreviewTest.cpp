@@ -277,3 +277,45 @@ TEST(NRipEnginePreview, APreviewAfterThePageOpensNoFileAgain)
         EXPECT_EQ(preview.Ysize(), 25) << c.what;
     }
 }
+
+// The output and working profiles of a job are opened once a job: by the
+// job's refactor, and read from the same descriptors by the ticket nested in
+// it (which takes the outer output) and by the page and preview after it.
+TEST(NRipEnginePreview, TheJobsProfilesAreOpenedOnceThroughANestedTicket)
+{
+    qeltest::TempDir dir;
+    riptest::WriteTiff(dir / "black.tif", 20, 10, 72);
+    std::filesystem::copy_file("/usr/share/color/icc/colord/sRGB.icc", dir / "output.icc");
+    std::filesystem::copy_file("/usr/share/color/icc/colord/AdobeRGB1998.icc", dir / "working.icc");
+    dir.write("inner.xml", R"(<Job><Sources><Source Id="5" URL="black.tif"/></Sources>)" +
+                               riptest::OutputAt(72) +
+                               R"(<Layout ResolutionX="72" ResolutionY="72"><Page Id="1" width="20" )"
+                               R"(height="10"><Objects><Object Id="1" SourceID="5"/></Objects></Page>)"
+                               "</Layout></Job>");
+    std::string output = riptest::OutputAt(72);
+    output.insert(output.find("</Output>"),
+                  R"(<OutputProfile Filename="output.icc"/><WorkingProfile>)"
+                  R"(<Profile Space="RGB" Filename="working.icc"/></WorkingProfile>)");
+    auto job = riptest::JobOver(dir, R"(<Sources><Source Id="5" URL="inner.xml"/></Sources>)" + output +
+                                         R"(<Layout ResolutionX="72" ResolutionY="72">
+        <Page Id="1" width="100" height="50"><Objects><Object Id="1" SourceID="5"/></Objects></Page>
+        </Layout>)");
+    gOpened.clear();
+    qelfolders::gAfterResolveForTests = NoteOpen;
+    auto engine = std::make_unique<NRipEngine>(job.get(), nullptr);
+    NPath folder(dir.path().string() + "/");
+    NString page("page"), tif("tif");
+    const int exported = engine->ExportToDisk(0, folder, page, tif, false);
+    NString name("small"), extension("png");
+    const int previewed =
+        engine->PreviewToDisk(0, 50, 50, folder, name, extension, NString("RGB"), NRipEngine::kPreviewRender);
+    qelfolders::gAfterResolveForTests = nullptr;
+    engine.reset();
+    job.reset();
+    ASSERT_EQ(exported, 0);
+    ASSERT_EQ(previewed, 0);
+    for (const char* file : {"output.icc", "working.icc", "inner.xml", "black.tif"}) {
+        const std::string opened = std::filesystem::canonical(dir / file).string();
+        EXPECT_EQ(std::count(gOpened.begin(), gOpened.end(), opened), 1) << file;
+    }
+}
