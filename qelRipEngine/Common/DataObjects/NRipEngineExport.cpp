@@ -110,13 +110,23 @@ void saveDocument(NDataContainer* document, const fs::path& path)
 }
 
 // Makes the destination folder of an export and the folders above it that
-// are missing, one at a time, each under the descriptor of the one above and
-// none through a link: a destination with a link in its path, there before
-// or put in while the folders are made, fails the export naming the folder,
-// and nothing is made where the link leads.
+// are missing. The folders the destination names that are there already are
+// taken where they lead (a destination reached through a link is where its
+// user keeps exports); those missing are made one at a time, each under the
+// descriptor of the one above and none through a link: a link put in while
+// they are made fails the export naming the folder, and nothing is made
+// where it leads.
 void makeDestinationFolder(const fs::path& folder)
 {
-    const std::string path = fs::absolute(folder).lexically_normal().string();
+    const fs::path wanted = fs::absolute(folder).lexically_normal();
+    fs::path there = wanted;
+    std::error_code error;
+    while (there.has_relative_path() && fs::symlink_status(there, error).type() == fs::file_type::not_found)
+        there = there.parent_path();
+    const fs::path resolved = fs::weakly_canonical(there, error);
+    const fs::path base = error ? there : resolved;
+    const std::string path =
+        (there == wanted ? base : (base / wanted.lexically_relative(there)).lexically_normal()).string();
     std::string reason;
     if (qelfolders::MakeFoldersWithoutLinks(path, reason) != 0)
         throw QelRuntimeException("RipEngine export error. The destination folder " + path + " " + reason +

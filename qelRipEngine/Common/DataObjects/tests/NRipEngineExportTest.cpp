@@ -9,6 +9,7 @@
 #include "NRipWriterOptions.h"
 #include "NUnzipFile.h"
 #include "RipLayoutTestSupport.h"
+#include "QelReadFile.h"
 #include "RipTiffFacts.h"
 #include "TempDir.h"
 
@@ -594,54 +595,62 @@ TEST(NRipEngineExport, TheJobAsAContainerIsNamedNumberedAndStoredOrDeflated)
     EXPECT_EQ(t.engine->Export("", "job", NRipEngine::kExportContainer, true), -1);
 }
 
-// The folders of an export's destination are made one at a time, none
-// through a link: a destination with a link in its path, whether the link
-// leads to a folder or to where a folder would be made, fails the export and
-// nothing is made, written or removed where it leads, as a job and as a
-// container.
+// An export's destination is where its user names it, through a link too;
+// the folders it lacks are made one at a time, none through a link: a part
+// swapped for a link while they are made fails the export naming the
+// folder, and nothing is made or written where the link leads, as a job and
+// as a container.
 TEST(NRipEngineExport, NoFolderOfTheDestinationIsMadeOrWrittenThroughALink)
 {
-    TExport t;
-    const fs::path elsewhere = t.dir.path() / "elsewhere";
-    fs::create_directories(elsewhere / "job");
-    Write(elsewhere / "job" / "keep.txt", "mine");
-    const fs::path destination = t.dir.path() / "dest";
-    fs::create_directories(destination);
-    fs::create_directory_symlink(elsewhere, destination / "linked");
-    const struct {
+    struct Case {
         const char* what;
-        fs::path folder;
+        const char* below; // below the destination
         unsigned long flags;
-    } cases[] = {
-        {"a container into a link", destination / "linked", NRipEngine::kExportContainer},
-        {"a container below a link", destination / "linked/deeper/a", NRipEngine::kExportContainer},
-        {"a job into a link", destination / "linked", 0},
-        {"a job below a link", destination / "linked/deeper/a", 0},
+        const char* written; // below `elsewhere`, or null when refused
     };
-    for (const auto& c : cases) {
+    const Case cases[] = {
+        {"a container into a link the user named", "linked", NRipEngine::kExportContainer, "job.xjb"},
+        {"a container below a link the user named", "linked/deeper/a", NRipEngine::kExportContainer,
+         "deeper/a/job.xjb"},
+        {"a job into a link the user named", "linked", 0, "job"},
+        {"a container below a folder swapped while made", "made/deeper/a", NRipEngine::kExportContainer,
+         nullptr},
+        {"a job below a folder swapped while made", "made/deeper/a", 0, nullptr},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        TExport t;
+        const fs::path away = t.dir.path() / "elsewhere";
+        fs::create_directories(away);
+        const fs::path destination = t.dir.path() / "dest";
+        fs::create_directories(destination);
+        fs::create_directory_symlink(away, destination / "linked");
+        // Where the export is to make its first folder, a link to `away`
+        // is put in once the folder above has been reached.
+        const fs::path swapped = destination / "made";
+        qelfolders::gFolderReachedForTests = c.written ? nullptr : +[](const std::string& folder) {
+            if (fs::path(folder).filename() == "dest")
+                fs::create_directory_symlink(fs::path(folder).parent_path() / "elsewhere",
+                                             fs::path(folder) / "made");
+        };
         riptest::TCapturedErrors errors;
-        EXPECT_EQ(t.engine->Export(c.folder.c_str(), "job", c.flags, true), -1);
+        const int result = t.engine->Export((destination / c.below).c_str(), "job", c.flags, true);
+        qelfolders::gFolderReachedForTests = nullptr;
+        if (c.written) {
+            EXPECT_EQ(result, 0);
+            EXPECT_TRUE(fs::exists(away / c.written));
+            continue;
+        }
+        EXPECT_EQ(result, -1);
         ASSERT_EQ(errors.texts.size(), 1u);
-        EXPECT_EQ(errors.texts[0].rfind("RipEngine export error. The destination folder " +
-                                            (destination / "linked").string(),
-                                        0),
-                  0u)
+        EXPECT_EQ(errors.texts[0].rfind("RipEngine export error. The destination folder ", 0), 0u)
             << errors.texts[0];
         EXPECT_NE(errors.texts[0].find("has a link in its path; nothing of the job is exported there"),
                   std::string::npos)
             << errors.texts[0];
+        EXPECT_TRUE(fs::is_empty(away));
+        EXPECT_TRUE(fs::is_symlink(swapped));
     }
-    std::vector<std::string> names;
-    for (const auto& entry : fs::recursive_directory_iterator(elsewhere))
-        names.push_back(fs::relative(entry.path(), elsewhere).string());
-    EXPECT_EQ(names, (std::vector<std::string>{"job", "job/keep.txt"}));
-    EXPECT_EQ(Read(elsewhere / "job" / "keep.txt"), "mine");
-    // The same destination without the link is made and written.
-    ASSERT_EQ(
-        t.engine->Export((destination / "real/deeper").c_str(), "job", NRipEngine::kExportContainer, true),
-        0);
-    EXPECT_TRUE(fs::is_regular_file(destination / "real/deeper/job.xjb"));
 }
 
 TEST(NRipEngineExport, PreviewsAndInformationGoBesideTheTicket)
