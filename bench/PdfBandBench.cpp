@@ -51,15 +51,15 @@ std::string fourSpotPage()
     return pdffixture::Build(o);
 }
 
+// A PDF written into a temporary folder of its own, gone with the program.
 struct Page {
     std::string folder, path;
-    Page()
+    Page(const char* file, const std::string& bytes)
     {
         char name[] = "/tmp/qelpdf-bench-XXXXXX";
         folder = ::mkdtemp(name);
-        path = folder + "/page.pdf";
+        path = folder + "/" + file;
         FILE* f = std::fopen(path.c_str(), "wb");
-        const std::string bytes = fourSpotPage();
         std::fwrite(bytes.data(), 1, bytes.size(), f);
         std::fclose(f);
     }
@@ -68,7 +68,7 @@ struct Page {
 
 const Page& page()
 {
-    static Page p;
+    static Page p("page.pdf", fourSpotPage());
     return p;
 }
 
@@ -134,27 +134,13 @@ void BM_GhostscriptPsdcmyk(benchmark::State& state)
 // a side, where the ticket asks for 300 dpi.
 constexpr int kPlacedSide = 240;
 
-struct HugePage {
-    std::string folder, path;
-    HugePage()
-    {
-        char name[] = "/tmp/qelpdf-bench-XXXXXX";
-        folder = ::mkdtemp(name);
-        path = folder + "/huge.pdf";
-        const std::string bytes = pdffixture::Build(
-            {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-             "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 1036800 1036800] /Contents 4 0 R >>",
-             pdffixture::Stream("", "1 0 0 rg 0 933120 103680 103680 re f")});
-        FILE* f = std::fopen(path.c_str(), "wb");
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fclose(f);
-    }
-    ~HugePage() { std::filesystem::remove_all(folder); }
-};
-
-const HugePage& hugePage()
+const Page& hugePage()
 {
-    static HugePage p;
+    static Page p(
+        "huge.pdf",
+        pdffixture::Build({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                           "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 1036800 1036800] /Contents 4 0 R >>",
+                           pdffixture::Stream("", "1 0 0 rg 0 933120 103680 103680 re f")}));
     return p;
 }
 
