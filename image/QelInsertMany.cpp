@@ -6,10 +6,17 @@
 //
 // A thread's region on an input is made when a request first meets one of
 // the input's areas and let go once a request lies wholly below all of them:
-// a page written from top to bottom then holds the pipelines (their buffers,
-// their sources' pixels and descriptors) of the images its current band
-// meets, not of every image on it. A later request above comes back to an
-// input through a new region, with the same pixels.
+// a page written from top to bottom then holds the regions (their buffers
+// and their pipelines' sequences) of the images its current band meets, not
+// of every image on it. A later request above comes back to an input through
+// a new region, with the same pixels.
+//
+// Only the thread's own region is let go: the input's pipeline is not asked
+// to drop its caches (vips_image_minimise_all) from here. That would run on
+// libvips' workers while other workers may still read the same pipeline
+// (rows are handed out in order but finish in any order, and pipelines can
+// share upstream images), and the handlers it runs are written for the end
+// of a computation.
 
 #include "QelInsertPaint.h"
 #include "QelOperation.h"
@@ -88,15 +95,13 @@ struct QelInsertManyClass {
 
 G_DEFINE_TYPE(QelInsertMany, qel_insert_many_op, VIPS_TYPE_OPERATION)
 
-// Lets go of the thread's region on input `index` and asks the input's
-// pipeline to drop what it caches (its source's decoded tiles): nothing of
-// it is asked for again by a page written from top to bottom, and what is
-// asked for again is read again, the same pixels.
-void letGo(Sequence& sequence, const Layout& layout, size_t index)
+// Lets go of the thread's region on input `index`: nothing of it is asked
+// for again by a page written from top to bottom, and what is asked for
+// again is read through a new region, the same pixels.
+void letGo(Sequence& sequence, size_t index)
 {
     g_object_unref(sequence.regions[index]);
     sequence.regions[index] = nullptr;
-    vips_image_minimise_all(layout.inputs[index]);
 }
 
 int generate(VipsRegion* out, void* seq, void* a, void*, gboolean*)
@@ -110,7 +115,7 @@ int generate(VipsRegion* out, void* seq, void* a, void*, gboolean*)
     // no region of this one points into their buffers.
     for (size_t i = 1; i < sequence.regions.size(); ++i)
         if (sequence.regions[i] && VIPS_RECT_BOTTOM(&layout.extents[i]) <= r.top)
-            letGo(sequence, layout, i);
+            letGo(sequence, i);
     // The topmost image that meets the region may serve it by reference when
     // it holds the whole region: nothing is pasted over it.
     for (size_t i = areas.size(); i-- > 0;) {
@@ -140,7 +145,7 @@ int generate(VipsRegion* out, void* seq, void* a, void*, gboolean*)
         // many small images holds one image's pixels at a time.
         if (placed.input != 0 && layout.last[placed.input] == i &&
             vips_rect_includesrect(&r, &layout.extents[placed.input]))
-            letGo(sequence, layout, placed.input);
+            letGo(sequence, placed.input);
     }
     return 0;
 }

@@ -212,6 +212,31 @@ void CountMinimise(VipsImage*, int* count)
     ++*count;
 }
 
+// The stand-in input: `in` passed through, counting the regions on it that
+// are let go (each region's sequence is stopped when the region goes).
+int CountStop(void* sequence, void* a, void* b)
+{
+    ++*static_cast<int*>(b);
+    return vips_stop_one(sequence, a, b);
+}
+
+int PassOn(VipsRegion* out, void* sequence, void*, void*, gboolean*)
+{
+    auto* in = static_cast<VipsRegion*>(sequence);
+    if (vips_region_prepare(in, &out->valid))
+        return -1;
+    return vips_region_region(out, in, &out->valid, out->valid.left, out->valid.top);
+}
+
+Image CountingStops(VipsImage* in, int* stops)
+{
+    Image out = NewImage();
+    if (vips_image_pipelinev(out.get(), VIPS_DEMAND_STYLE_ANY, in, nullptr) ||
+        vips_image_generate(out.get(), vips_start_one, PassOn, CountStop, in, stops))
+        return nullptr;
+    return out;
+}
+
 // The samples of the area of `region` (one band, 8 bits), row by row.
 std::vector<uint8_t> RegionSamples(VipsRegion* region, const VipsRect& area)
 {
@@ -224,18 +249,23 @@ std::vector<uint8_t> RegionSamples(VipsRegion* region, const VipsRect& area)
 
 } // namespace
 
-// A page read from top to bottom lets go of each pasted image once a request
-// held all of its areas, or lies below them: its pipeline is asked to drop
-// what it caches (a source's decoded tiles) then, not when the page ends; an
-// image asked for again gives the same pixels.
+// A page read from top to bottom lets go of its region on each pasted image
+// once a request held all of its areas, or lies below them, not when the
+// page ends; an image asked for again gives the same pixels. The images'
+// pipelines are never asked to drop their caches from a request: requests
+// run on libvips' workers, beside others still reading those pipelines.
 TEST(InsertMany, LetsGoOfAnImageOnceNoRequestBelowNeedsIt)
 {
-    const QelVImage main = Plain(40, 40, 10), top = Plain(4, 4, 20), bottom = Plain(4, 4, 30);
-    VipsImage* subs[] = {top.image(), bottom.image()};
-    int xs[] = {2, 20}, ys[] = {2, 20};
+    const QelVImage main = Plain(40, 40, 10), topPixels = Plain(4, 4, 20), bottomPixels = Plain(4, 4, 30);
     int topDropped = 0, bottomDropped = 0;
-    g_signal_connect(top.image(), "minimise", G_CALLBACK(CountMinimise), &topDropped);
-    g_signal_connect(bottom.image(), "minimise", G_CALLBACK(CountMinimise), &bottomDropped);
+    const Image top = CountingStops(topPixels.image(), &topDropped),
+                bottom = CountingStops(bottomPixels.image(), &bottomDropped);
+    ASSERT_TRUE(top && bottom) << TakeVipsError();
+    int minimised = 0;
+    g_signal_connect(top.get(), "minimise", G_CALLBACK(CountMinimise), &minimised);
+    g_signal_connect(bottom.get(), "minimise", G_CALLBACK(CountMinimise), &minimised);
+    VipsImage* subs[] = {top.get(), bottom.get()};
+    int xs[] = {2, 20}, ys[] = {2, 20};
     Image out = NewImage();
     ASSERT_EQ(qel_insert_many(main.image(), subs, out.get(), xs, ys, 2), 0) << TakeVipsError();
     VipsRegion* region = vips_region_new(out.get());
@@ -245,7 +275,7 @@ TEST(InsertMany, LetsGoOfAnImageOnceNoRequestBelowNeedsIt)
     ASSERT_EQ(vips_region_prepare(region, &upper), 0) << TakeVipsError();
     const std::vector<uint8_t> first = RegionSamples(region, upper);
     EXPECT_EQ(first[size_t(3 * 40 + 3)], 20);
-    EXPECT_GE(topDropped, 1);
+    EXPECT_EQ(topDropped, 1);
     EXPECT_EQ(bottomDropped, 0);
     // Half of the lower image: kept, then let go by a request below it.
     const VipsRect half{0, 18, 40, 4}, below{0, 30, 40, 10};
@@ -253,10 +283,11 @@ TEST(InsertMany, LetsGoOfAnImageOnceNoRequestBelowNeedsIt)
     EXPECT_EQ(*VIPS_REGION_ADDR(region, 21, 21), 30);
     EXPECT_EQ(bottomDropped, 0);
     ASSERT_EQ(vips_region_prepare(region, &below), 0) << TakeVipsError();
-    EXPECT_GE(bottomDropped, 1);
+    EXPECT_EQ(bottomDropped, 1);
     // Asked for again: the same pixels.
     ASSERT_EQ(vips_region_prepare(region, &upper), 0) << TakeVipsError();
     EXPECT_EQ(RegionSamples(region, upper), first);
+    EXPECT_EQ(minimised, 0);
     g_object_unref(region);
 }
 
