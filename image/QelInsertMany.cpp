@@ -3,12 +3,27 @@
 // pixels that no image covers are painted white, so no output pixel is ever
 // left unset. An image pasted at several places (a motif placed many times)
 // is read through one input region a thread, however many its places.
+//
+// A thread's region on an input is made when a request first meets one of
+// the input's areas and let go once a request lies wholly below all of them:
+// a page written from top to bottom then holds the regions (their buffers
+// and their pipelines' sequences) of the images its current band meets, not
+// of every image on it. A later request above comes back to an input through
+// a new region, with the same pixels.
+//
+// Only the thread's own region is let go: the input's pipeline is not asked
+// to drop its caches (vips_image_minimise_all) from here. That would run on
+// libvips' workers while other workers may still read the same pipeline
+// (rows are handed out in order but finish in any order, and pipelines can
+// share upstream images), and the handlers it runs are written for the end
+// of a computation.
 
 #include "QelInsertPaint.h"
 #include "QelOperation.h"
 #include "QelOperations.h"
 #include "QelThreadHandOff.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <vector>
 
@@ -21,6 +36,16 @@ struct Placed {
     size_t input;
 };
 
+// Areas in output coordinates, main first, each with the index of its image
+// among the distinct inputs; the distinct inputs, main first, the union of
+// each one's areas and the index of its last area.
+struct Layout {
+    std::vector<Placed> areas;
+    std::vector<VipsImage*> inputs;
+    std::vector<VipsRect> extents;
+    std::vector<size_t> last;
+};
+
 struct QelInsertMany {
     VipsOperation parent_instance;
     VipsImage* main;
@@ -28,10 +53,41 @@ struct QelInsertMany {
     VipsImage* out;
     VipsArrayInt* xs;
     VipsArrayInt* ys;
-    // Areas in output coordinates, main first, set at build, each with the
-    // index of its image among the distinct inputs.
-    std::vector<Placed>* areas;
+    // What the build sets, freed when the output closes.
+    struct Layout* layout;
 };
+
+// A thread's regions, one an input, null until a request meets it.
+struct Sequence {
+    std::vector<VipsRegion*> regions;
+};
+
+void* start(VipsImage*, void* a, void*)
+{
+    auto* sequence = new Sequence;
+    sequence->regions.assign(static_cast<const Layout*>(a)->inputs.size(), nullptr);
+    return sequence;
+}
+
+int stop(void* seq, void*, void*)
+{
+    auto* sequence = static_cast<Sequence*>(seq);
+    for (VipsRegion* region : sequence->regions)
+        if (region)
+            g_object_unref(region);
+    delete sequence;
+    return 0;
+}
+
+// The thread's region on input `index`, made when first asked for; null
+// when it cannot be made.
+VipsRegion* regionOf(Sequence& sequence, const Layout& layout, size_t index)
+{
+    VipsRegion*& region = sequence.regions[index];
+    if (!region)
+        region = vips_region_new(layout.inputs[index]);
+    return region;
+}
 
 struct QelInsertManyClass {
     VipsOperationClass parent_class;
@@ -39,18 +95,36 @@ struct QelInsertManyClass {
 
 G_DEFINE_TYPE(QelInsertMany, qel_insert_many_op, VIPS_TYPE_OPERATION)
 
-int generate(VipsRegion* out, void* sequence, void*, void* b, gboolean*)
+// Lets go of the thread's region on input `index`: nothing of it is asked
+// for again by a page written from top to bottom, and what is asked for
+// again is read through a new region, the same pixels.
+void letGo(Sequence& sequence, size_t index)
 {
-    auto** in = static_cast<VipsRegion**>(sequence);
-    const std::vector<Placed>& areas = *static_cast<const QelInsertMany*>(b)->areas;
+    g_object_unref(sequence.regions[index]);
+    sequence.regions[index] = nullptr;
+}
+
+int generate(VipsRegion* out, void* seq, void* a, void*, gboolean*)
+{
+    auto& sequence = *static_cast<Sequence*>(seq);
+    const auto& layout = *static_cast<const Layout*>(a);
+    const std::vector<Placed>& areas = layout.areas;
     const VipsRect& r = out->valid;
+    // Inputs whose every area lies above this request are let go (never the
+    // main image, which spans the page). None of them meets the request, so
+    // no region of this one points into their buffers.
+    for (size_t i = 1; i < sequence.regions.size(); ++i)
+        if (sequence.regions[i] && VIPS_RECT_BOTTOM(&layout.extents[i]) <= r.top)
+            letGo(sequence, i);
     // The topmost image that meets the region may serve it by reference when
     // it holds the whole region: nothing is pasted over it.
     for (size_t i = areas.size(); i-- > 0;) {
         if (!vips_rect_overlapsrect(&areas[i].area, &r))
             continue;
         if (vips_rect_includesrect(&areas[i].area, &r)) {
-            VipsRegion* input = in[areas[i].input];
+            VipsRegion* input = regionOf(sequence, layout, areas[i].input);
+            if (!input)
+                return -1;
             const VipsRect source = qelvips::MovedInto(r, areas[i].area);
             if (vips_region_prepare(input, &source))
                 return -1;
@@ -59,16 +133,27 @@ int generate(VipsRegion* out, void* sequence, void*, void* b, gboolean*)
         break;
     }
     qelvips::PaintWhite(out);
-    for (const Placed& placed : areas)
-        if (qelvips::PasteArea(out, in[placed.input], placed.area))
+    for (size_t i = 0; i < areas.size(); ++i) {
+        const Placed& placed = areas[i];
+        if (!vips_rect_overlapsrect(&placed.area, &r))
+            continue;
+        VipsRegion* input = regionOf(sequence, layout, placed.input);
+        if (!input || qelvips::PasteArea(out, input, placed.area))
             return -1;
+        // An input whose every area this request holds has been copied out
+        // whole at its last area: let go at once, so that a request over
+        // many small images holds one image's pixels at a time.
+        if (placed.input != 0 && layout.last[placed.input] == i &&
+            vips_rect_includesrect(&r, &layout.extents[placed.input]))
+            letGo(sequence, placed.input);
+    }
     return 0;
 }
 
-void freeAreas(VipsImage* image, std::vector<Placed>* areas)
+void freeLayout(VipsImage* image, Layout* layout)
 {
     qelvips::TakeOverClosing(image);
-    delete areas;
+    delete layout;
 }
 
 int qel_insert_many_op_build(VipsObject* object)
@@ -108,9 +193,9 @@ int qel_insert_many_op_build(VipsObject* object)
     // Each image once among the inputs, in the order it first comes.
     std::vector<VipsImage*> inputs{main};
     std::unordered_map<VipsImage*, size_t> inputOf{{main, 0}};
-    op->areas = new std::vector<Placed>;
-    g_signal_connect(op->out, "close", G_CALLBACK(freeAreas), op->areas);
-    std::vector<Placed>& areas = *op->areas;
+    op->layout = new Layout;
+    g_signal_connect(op->out, "close", G_CALLBACK(freeLayout), op->layout);
+    std::vector<Placed>& areas = op->layout->areas;
     areas.push_back(Placed{VipsRect{0, 0, main->Xsize, main->Ysize}, 0});
     VipsRect all = areas[0].area;
     for (int i = 0; i < count; ++i) {
@@ -120,10 +205,22 @@ int qel_insert_many_op_build(VipsObject* object)
         areas.push_back(Placed{VipsRect{xs[i], ys[i], subs[i]->Xsize, subs[i]->Ysize}, at->second});
         vips_rect_unionrect(&all, &areas.back().area, &all);
     }
-    for (Placed& placed : areas) {
+    std::vector<VipsRect>& extents = op->layout->extents;
+    std::vector<size_t>& last = op->layout->last;
+    extents.assign(inputs.size(), VipsRect{0, 0, 0, 0});
+    last.assign(inputs.size(), 0);
+    for (size_t i = 0; i < areas.size(); ++i) {
+        Placed& placed = areas[i];
         placed.area.left -= all.left;
         placed.area.top -= all.top;
+        VipsRect& extent = extents[placed.input];
+        if (vips_rect_isempty(&extent))
+            extent = placed.area;
+        else
+            vips_rect_unionrect(&extent, &placed.area, &extent);
+        last[placed.input] = i;
     }
+    op->layout->inputs = inputs;
     inputs.push_back(nullptr);
     if (vips_image_pipeline_array(op->out, VIPS_DEMAND_STYLE_SMALLTILE, inputs.data()))
         return -1;
@@ -131,13 +228,7 @@ int qel_insert_many_op_build(VipsObject* object)
     op->out->Ysize = all.height;
     op->out->Xoffset = areas[0].area.left;
     op->out->Yoffset = areas[0].area.top;
-
-    auto** array = static_cast<VipsImage**>(vips_malloc(VIPS_OBJECT(op->out), sizeof(VipsImage*) * inputs.size()));
-    if (!array)
-        return -1;
-    for (size_t i = 0; i < inputs.size(); ++i)
-        array[i] = inputs[i];
-    return vips_image_generate(op->out, vips_start_many, generate, vips_stop_many, array, op);
+    return vips_image_generate(op->out, start, generate, stop, op->layout, op);
 }
 
 void qel_insert_many_op_class_init(QelInsertManyClass* klass)

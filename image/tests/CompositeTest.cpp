@@ -204,6 +204,93 @@ TEST(InsertMany, AnImageAtManyPlacesIsPastedAtEachOfThem)
     EXPECT_TRUE(Samples<uint8_t>(once.get()) == Samples<uint8_t>(each.get()));
 }
 
+namespace {
+
+// How often an image was asked to drop what it caches.
+void CountMinimise(VipsImage*, int* count)
+{
+    ++*count;
+}
+
+// The stand-in input: `in` passed through, counting the regions on it that
+// are let go (each region's sequence is stopped when the region goes).
+int CountStop(void* sequence, void* a, void* b)
+{
+    ++*static_cast<int*>(b);
+    return vips_stop_one(sequence, a, b);
+}
+
+int PassOn(VipsRegion* out, void* sequence, void*, void*, gboolean*)
+{
+    auto* in = static_cast<VipsRegion*>(sequence);
+    if (vips_region_prepare(in, &out->valid))
+        return -1;
+    return vips_region_region(out, in, &out->valid, out->valid.left, out->valid.top);
+}
+
+Image CountingStops(VipsImage* in, int* stops)
+{
+    Image out = NewImage();
+    if (vips_image_pipelinev(out.get(), VIPS_DEMAND_STYLE_ANY, in, nullptr) ||
+        vips_image_generate(out.get(), vips_start_one, PassOn, CountStop, in, stops))
+        return nullptr;
+    return out;
+}
+
+// The samples of the area of `region` (one band, 8 bits), row by row.
+std::vector<uint8_t> RegionSamples(VipsRegion* region, const VipsRect& area)
+{
+    std::vector<uint8_t> samples;
+    for (int y = area.top; y < VIPS_RECT_BOTTOM(&area); ++y)
+        for (int x = area.left; x < VIPS_RECT_RIGHT(&area); ++x)
+            samples.push_back(*VIPS_REGION_ADDR(region, x, y));
+    return samples;
+}
+
+} // namespace
+
+// A page read from top to bottom lets go of its region on each pasted image
+// once a request held all of its areas, or lies below them, not when the
+// page ends; an image asked for again gives the same pixels. The images'
+// pipelines are never asked to drop their caches from a request: requests
+// run on libvips' workers, beside others still reading those pipelines.
+TEST(InsertMany, LetsGoOfAnImageOnceNoRequestBelowNeedsIt)
+{
+    const QelVImage main = Plain(40, 40, 10), topPixels = Plain(4, 4, 20), bottomPixels = Plain(4, 4, 30);
+    int topDropped = 0, bottomDropped = 0;
+    const Image top = CountingStops(topPixels.image(), &topDropped),
+                bottom = CountingStops(bottomPixels.image(), &bottomDropped);
+    ASSERT_TRUE(top && bottom) << TakeVipsError();
+    int minimised = 0;
+    g_signal_connect(top.get(), "minimise", G_CALLBACK(CountMinimise), &minimised);
+    g_signal_connect(bottom.get(), "minimise", G_CALLBACK(CountMinimise), &minimised);
+    VipsImage* subs[] = {top.get(), bottom.get()};
+    int xs[] = {2, 20}, ys[] = {2, 20};
+    Image out = NewImage();
+    ASSERT_EQ(qel_insert_many(main.image(), subs, out.get(), xs, ys, 2), 0) << TakeVipsError();
+    VipsRegion* region = vips_region_new(out.get());
+    ASSERT_NE(region, nullptr);
+    // The first rows hold the upper image whole: it is let go at once.
+    const VipsRect upper{0, 0, 40, 10};
+    ASSERT_EQ(vips_region_prepare(region, &upper), 0) << TakeVipsError();
+    const std::vector<uint8_t> first = RegionSamples(region, upper);
+    EXPECT_EQ(first[size_t(3 * 40 + 3)], 20);
+    EXPECT_EQ(topDropped, 1);
+    EXPECT_EQ(bottomDropped, 0);
+    // Half of the lower image: kept, then let go by a request below it.
+    const VipsRect half{0, 18, 40, 4}, below{0, 30, 40, 10};
+    ASSERT_EQ(vips_region_prepare(region, &half), 0) << TakeVipsError();
+    EXPECT_EQ(*VIPS_REGION_ADDR(region, 21, 21), 30);
+    EXPECT_EQ(bottomDropped, 0);
+    ASSERT_EQ(vips_region_prepare(region, &below), 0) << TakeVipsError();
+    EXPECT_EQ(bottomDropped, 1);
+    // Asked for again: the same pixels.
+    ASSERT_EQ(vips_region_prepare(region, &upper), 0) << TakeVipsError();
+    EXPECT_EQ(RegionSamples(region, upper), first);
+    EXPECT_EQ(minimised, 0);
+    g_object_unref(region);
+}
+
 TEST(Expand, ReplicatesPixels)
 {
     QelVImage in = ImageOf<uint8_t>({0, 1, 2, 3, 4, 5, 6, 7, 8}, 3, 3, 1, F::FMTUCHAR);
