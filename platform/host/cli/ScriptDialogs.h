@@ -19,7 +19,7 @@
 // queues one script for the next "Do It" of a toolkit bundle, in the order
 // the dialogs open (nested ones included); RESOURCE is the dialog's
 // resource id or `any`. The press defaults to 1, the cancel id to 2, the
-// watchdog to 20000 ms; `close` ends the dialog through its close box.
+// watchdog to 90000 ms; `close` ends the dialog through its close box.
 // Actions, apart with ';', each on the item of that id:
 //   click ITEM [H,V] [shift] [control] [option] [rawcontrol] [double] [right]
 //   press ITEM [ENTRY]       a button's click; a popup's entry
