@@ -195,8 +195,8 @@ QStringList DeliveredFiles(void* job)
         if (answer == 1)
             break;
         if (answer != 0) {
-            qWarning("qelRipMonitor: the engine cannot name the file %d its export wrote (%d)", index + 1,
-                     answer);
+            qWarning("%s: the engine cannot name the file %d its export wrote (%d)", qPrintable(Speaker()),
+                     index + 1, answer);
             break;
         }
         const QByteArray text(name.constData());
