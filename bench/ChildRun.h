@@ -80,6 +80,40 @@ inline double Median(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
+// Medians of our program's and the peer's times and peaks over `runs`
+// runs in turns (a busy machine slows both alike), ours with the
+// "NAME=value" entries of `ourEnvironment`; `failed` names the first that
+// failed ("<ourName> failed", "Ghostscript failed").
+struct TInTurns {
+    bool ok = false;
+    std::string failed;
+    double seconds = 0, peakMB = 0, peerSeconds = 0, peerPeakMB = 0;
+};
+
+inline TInTurns MediansInTurns(const std::vector<std::string>& ours, const std::vector<std::string>& peer,
+                               int runs, const std::vector<std::string>& ourEnvironment, const char* ourName)
+{
+    TInTurns f;
+    std::vector<double> times, peaks, peerTimes, peerPeaks;
+    for (int i = 0; i < runs; ++i) {
+        const TChildRun a = RunChild(ours, false, ourEnvironment), b = RunChild(peer);
+        if (!a.ok || !b.ok) {
+            f.failed = !a.ok ? std::string(ourName) + " failed" : "Ghostscript failed";
+            return f;
+        }
+        times.push_back(a.seconds);
+        peaks.push_back(a.peakMB);
+        peerTimes.push_back(b.seconds);
+        peerPeaks.push_back(b.peakMB);
+    }
+    f.ok = true;
+    f.seconds = Median(times);
+    f.peakMB = Median(peaks);
+    f.peerSeconds = Median(peerTimes);
+    f.peerPeakMB = Median(peerPeaks);
+    return f;
+}
+
 // Our program and the peer run `runs` times in turns, so that a busy
 // machine slows both alike: the iteration's time is our median, beside it
 // the peer's median (peer_ms), their ratio and each one's largest peak

@@ -207,11 +207,7 @@ TFolder& Folder()
     return folder;
 }
 
-struct TFigures {
-    bool ok = false;
-    std::string failed;
-    double seconds = 0, peakMB = 0, peerSeconds = 0, peerPeakMB = 0;
-};
+using TFigures = qelbench::TInTurns;
 
 TFigures Measure(int count, const std::string& gs)
 {
@@ -235,25 +231,7 @@ TFigures Measure(int count, const std::string& gs)
                                            pdf.string()};
     // The program's preferences and logs go below the run's folder.
     const std::vector<std::string> environment = {"QEL_PLATFORM_ROOT=" + (folder.path() / "root").string()};
-    std::vector<double> times, peaks, peerTimes, peerPeaks;
-    for (int i = 0; i < kRuns; ++i) {
-        const qelbench::TChildRun a = qelbench::RunChild(ours, false, environment),
-                                  b = qelbench::RunChild(peer);
-        if (!a.ok || !b.ok) {
-            f.failed = !a.ok ? "qelRipTicket failed" : "Ghostscript failed";
-            return f;
-        }
-        times.push_back(a.seconds);
-        peaks.push_back(a.peakMB);
-        peerTimes.push_back(b.seconds);
-        peerPeaks.push_back(b.peakMB);
-    }
-    f.ok = true;
-    f.seconds = qelbench::Median(times);
-    f.peakMB = qelbench::Median(peaks);
-    f.peerSeconds = qelbench::Median(peerTimes);
-    f.peerPeakMB = qelbench::Median(peerPeaks);
-    return f;
+    return qelbench::MediansInTurns(ours, peer, kRuns, environment, "qelRipTicket");
 }
 
 // Each case measured once a run; the 300 row reads the 50 row's peak.

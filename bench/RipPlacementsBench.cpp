@@ -233,11 +233,7 @@ TFolder& Folder()
 }
 
 // The medians of one case, ours and the peer's.
-struct TFigures {
-    bool ok = false;
-    std::string failed;
-    double seconds = 0, peakMB = 0, peerSeconds = 0, peerPeakMB = 0;
-};
+using TFigures = qelbench::TInTurns;
 
 // Our program on the ticket, and the peer on its page.
 std::vector<std::string> Ours(const fs::path& ticket, const char* output)
@@ -270,25 +266,7 @@ TFigures Measure(int count, EKind kind, const std::string& gs)
         return f;
     }
     const std::vector<std::string> ours = Ours(ticket, "ours.tif"), peer = Peer(gs, pdf);
-    std::vector<double> times, peaks, peerTimes, peerPeaks;
-    for (int i = 0; i < kRuns; ++i) {
-        const qelbench::TChildRun a = qelbench::RunChild(ours, false, OurEnvironment()),
-                                  b = qelbench::RunChild(peer);
-        if (!a.ok || !b.ok) {
-            f.failed = !a.ok ? "qelRipTicket failed" : "Ghostscript failed";
-            return f;
-        }
-        times.push_back(a.seconds);
-        peaks.push_back(a.peakMB);
-        peerTimes.push_back(b.seconds);
-        peerPeaks.push_back(b.peakMB);
-    }
-    f.ok = true;
-    f.seconds = qelbench::Median(times);
-    f.peakMB = qelbench::Median(peaks);
-    f.peerSeconds = qelbench::Median(peerTimes);
-    f.peerPeakMB = qelbench::Median(peerPeaks);
-    return f;
+    return qelbench::MediansInTurns(ours, peer, kRuns, OurEnvironment(), "qelRipTicket");
 }
 
 // A page of `count` cells beside the page of placements at the cells'
