@@ -72,28 +72,38 @@ const Page& page()
     return p;
 }
 
+// Draws the page of `path` with `settings` in 16-row requests, as the
+// engine reads it; its width in pixels, or -1 (the benchmark skipped, why
+// said) when it cannot be drawn.
+int32_t ReadInBands(benchmark::State& state, const std::string& path, const std::string& settings)
+{
+    void* r = qelPDF_createRenderer(path.c_str(), settings.c_str(), 0);
+    if (!r) {
+        state.SkipWithError("no renderer");
+        return -1;
+    }
+    int32_t w = 0, h = 0, comps = 0;
+    qelPDF_getSizes(r, nullptr, &comps, nullptr, nullptr, nullptr, &w, &h, nullptr);
+    std::vector<uint8_t> strip(size_t(w) * 16 * comps);
+    for (int y = 0; y < h; y += 16)
+        if (qelPDF_getRect(r, 0, y, w, std::min(16, h - y), strip.data()) != 0) {
+            state.SkipWithError("a band failed");
+            w = -1;
+            break;
+        }
+    benchmark::DoNotOptimize(strip.data());
+    qelPDF_closeRenderer(&r);
+    return w;
+}
+
 void BM_QelPdfBands16Rows(benchmark::State& state)
 {
     qelbench::ResetPeak();
     const std::string settings = "<RenderPdfSettings><Dpi>600</Dpi><Colorspace>MC</Colorspace>"
                                  "<NComponents>8</NComponents></RenderPdfSettings>";
-    for (auto _ : state) {
-        void* r = qelPDF_createRenderer(page().path.c_str(), settings.c_str(), 0);
-        if (!r) {
-            state.SkipWithError("no renderer");
+    for (auto _ : state)
+        if (ReadInBands(state, page().path, settings) < 0)
             return;
-        }
-        int32_t w = 0, h = 0, comps = 0;
-        qelPDF_getSizes(r, nullptr, &comps, nullptr, nullptr, nullptr, &w, &h, nullptr);
-        std::vector<uint8_t> strip(size_t(w) * 16 * comps);
-        for (int y = 0; y < h; y += 16)
-            if (qelPDF_getRect(r, 0, y, w, std::min(16, h - y), strip.data()) != 0) {
-                state.SkipWithError("a band failed");
-                break;
-            }
-        benchmark::DoNotOptimize(strip.data());
-        qelPDF_closeRenderer(&r);
-    }
     state.counters["peak_rss_MB"] = qelbench::PeakSinceResetMB();
     // Ghostscript runs in the renderer's session process beside this one.
     state.counters["session_peak_MB"] = qelbench::ChildrenPeakMB();
@@ -153,21 +163,9 @@ void BM_QelPdfHugePagePlacedSmall(benchmark::State& state)
     const std::string settings = "<RenderPdfSettings><Dpi>300</Dpi><Placement pixelsX=\"" + side +
                                  "\" pixelsY=\"" + side + "\"/></RenderPdfSettings>";
     for (auto _ : state) {
-        void* r = qelPDF_createRenderer(hugePage().path.c_str(), settings.c_str(), 0);
-        if (!r) {
-            state.SkipWithError("no renderer");
+        const int32_t w = ReadInBands(state, hugePage().path, settings);
+        if (w < 0)
             return;
-        }
-        int32_t w = 0, h = 0, comps = 0;
-        qelPDF_getSizes(r, nullptr, &comps, nullptr, nullptr, nullptr, &w, &h, nullptr);
-        std::vector<uint8_t> strip(size_t(w) * 16 * comps);
-        for (int y = 0; y < h; y += 16)
-            if (qelPDF_getRect(r, 0, y, w, std::min(16, h - y), strip.data()) != 0) {
-                state.SkipWithError("a band failed");
-                break;
-            }
-        benchmark::DoNotOptimize(strip.data());
-        qelPDF_closeRenderer(&r);
         state.counters["pixels_a_side"] = w;
     }
     state.counters["peak_rss_MB"] = qelbench::PeakSinceResetMB();
