@@ -109,31 +109,37 @@ void BM_QelPdfBands16Rows(benchmark::State& state)
     state.counters["session_peak_MB"] = qelbench::ChildrenPeakMB();
 }
 
+// Ghostscript run once in this process with `args` (the first the program's
+// name); false, the benchmark skipped with why, when it fails.
+bool RunGhostscript(benchmark::State& state, std::vector<std::string> args)
+{
+    void* gs = nullptr;
+    if (gsapi_new_instance(&gs, nullptr) < 0) {
+        state.SkipWithError("no Ghostscript instance");
+        return false;
+    }
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    const int code = gsapi_init_with_args(gs, int(argv.size()), argv.data());
+    gsapi_exit(gs);
+    gsapi_delete_instance(gs);
+    if (code < 0) {
+        state.SkipWithError("Ghostscript failed");
+        return false;
+    }
+    return true;
+}
+
 // The peer: Ghostscript renders the whole page once into a PSD file.
 void BM_GhostscriptPsdcmyk(benchmark::State& state)
 {
     qelbench::ResetPeak();
     const std::string out = page().folder + "/peer.psd";
     for (auto _ : state) {
-        void* gs = nullptr;
-        if (gsapi_new_instance(&gs, nullptr) < 0) {
-            state.SkipWithError("no Ghostscript instance");
+        if (!RunGhostscript(state, {"gs", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dQUIET", "-sDEVICE=psdcmyk",
+                                    "-r600", "-dMaxSpots=4", "-sOutputFile=" + out, page().path}))
             return;
-        }
-        std::vector<std::string> args = {"gs",        "-dSAFER",      "-dBATCH",
-                                         "-dNOPAUSE", "-dQUIET",      "-sDEVICE=psdcmyk",
-                                         "-r600",     "-dMaxSpots=4", "-sOutputFile=" + out,
-                                         page().path};
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        const int code = gsapi_init_with_args(gs, int(argv.size()), argv.data());
-        gsapi_exit(gs);
-        gsapi_delete_instance(gs);
-        if (code < 0) {
-            state.SkipWithError("Ghostscript failed");
-            return;
-        }
         std::filesystem::remove(out);
     }
     state.counters["peak_rss_MB"] = qelbench::PeakSinceResetMB();
@@ -183,35 +189,10 @@ void BM_GhostscriptHugePagePlacedSmall(benchmark::State& state)
                   double(kPlacedSide) / 1036800, double(kPlacedSide) / 1036800);
     const std::string side = std::to_string(kPlacedSide);
     for (auto _ : state) {
-        void* gs = nullptr;
-        if (gsapi_new_instance(&gs, nullptr) < 0) {
-            state.SkipWithError("no Ghostscript instance");
+        if (!RunGhostscript(state, {"gs", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dQUIET", "-r72",
+                                    "-g" + side + "x" + side, "-dFIXEDMEDIA", "-sDEVICE=ppmraw",
+                                    "-sOutputFile=" + out, "-c", scale, "-f", hugePage().path}))
             return;
-        }
-        std::vector<std::string> args = {"gs",
-                                         "-dSAFER",
-                                         "-dBATCH",
-                                         "-dNOPAUSE",
-                                         "-dQUIET",
-                                         "-r72",
-                                         "-g" + side + "x" + side,
-                                         "-dFIXEDMEDIA",
-                                         "-sDEVICE=ppmraw",
-                                         "-sOutputFile=" + out,
-                                         "-c",
-                                         scale,
-                                         "-f",
-                                         hugePage().path};
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        const int code = gsapi_init_with_args(gs, int(argv.size()), argv.data());
-        gsapi_exit(gs);
-        gsapi_delete_instance(gs);
-        if (code < 0) {
-            state.SkipWithError("Ghostscript failed");
-            return;
-        }
         std::filesystem::remove(out);
     }
     state.counters["peak_rss_MB"] = qelbench::PeakSinceResetMB();
