@@ -190,12 +190,16 @@ VipsImage* QelVImage::processQelAffineSquareRotate(VipsImage* in, QelVTransform&
         code = vips_rot90(in, &out, nullptr);
         break;
     default:
-        code = vips_copy(in, &out, nullptr);
+        // No turn: the input itself, not a copy of it. Every image of a
+        // pipeline at the source's full size keeps buffers of its own for
+        // as long as the page is written.
+        out = in;
         break;
     }
     if (code)
         fail(in, "processQelAffineSquareRotate", nullptr, code);
-    g_object_unref(in);
+    if (out != in)
+        g_object_unref(in);
     transform.qelRotate(-angle);
     if (angle != 0)
         transform = withoutTranslation(transform);
@@ -213,7 +217,12 @@ VipsImage* QelVImage::processQelAffineResize(VipsImage* in, QelVTransform& trans
     const int colour = std::min(resizeColourBands(in), in->Bands);
 
     VipsImage* joined = nullptr;
-    if (colour > 0) {
+    if (colour > 0 && colour == in->Bands) {
+        // Only colour bands: resized as they are (an extract of every band
+        // would be one more image at the source's full size).
+        g_object_ref(in);
+        joined = processQelAffineResizeInnerSteps(in, h, v, kernel);
+    } else if (colour > 0) {
         VipsImage* bands = nullptr;
         if (const int code = vips_extract_band(in, &bands, 0, "n", colour, nullptr))
             fail(in, kStep, "vips_extract_band", code);
