@@ -74,6 +74,12 @@ constexpr int kMaxCacheTiles = 1000000;
 constexpr uint64_t kMinCacheRows = 128;
 constexpr double kMinCacheTileBytes = 1024.0 * 1024.0;
 constexpr int kMaxStripCacheTiles = 500;
+// The most bytes of a strip tile in the process's pixel cache (unless one
+// strip is larger): a page reads a row of sources at once, each in its tile
+// and the next, and together they must fit the small budget; a card of
+// eight 2000-pixel CMYK sources across in 8 MB tiles did not, and decoded
+// them again and again.
+constexpr uint64_t kMaxSharedTileBytes = 2u * 1024 * 1024;
 // The largest strip buffer; larger strips are decoded a line at a time.
 constexpr uint64_t kMaxStripBuffer = 64u * 1024 * 1024;
 // Strips a cache tile spans at least, so that its strips can be decoded on
@@ -1541,6 +1547,19 @@ int cacheGenerate(VipsRegion* region, void*, void* a, void*, gboolean*)
     return s.failure.failed() ? fail() : 0;
 }
 
+// The lines of a strip file's tile in the pixel cache: whole strips, as
+// many as are decoded at once on the pool (or kMinCacheRows of short ones)
+// where they fit kMaxSharedTileBytes, else one strip.
+int sharedStripTileHeight(const TiffReadState& s)
+{
+    const uint64_t rows = s.rowsPerStrip;
+    const uint64_t stripBytes = uint64_t(s.pixelBytes) * uint64_t(s.width) * rows;
+    const uint64_t most = std::max<uint64_t>(kParallelStrips, (kMinCacheRows + rows - 1) / rows);
+    const uint64_t strips =
+        std::clamp<uint64_t>(kMaxSharedTileBytes / std::max<uint64_t>(1, stripBytes), 1, most);
+    return int(std::min<uint64_t>(strips * rows, uint64_t(s.height)));
+}
+
 // The random-access read: one image whose regions are copied out of the
 // process's pixel cache. Tiles are whole strips, as many as are decoded at
 // once on the pool, or whole file tiles at least kMinCacheRows a side.
@@ -1558,10 +1577,8 @@ int readThroughCache(const char* filename, VipsImage* out, int page)
     } else {
         if (!prepareStrips(*s, out))
             return -1;
-        int tileHeight = 0, maxTiles = 0;
-        stripCacheSize(*s, kParallelStrips, &tileHeight, &maxTiles);
         s->cacheWidth = s->width;
-        s->cacheHeight = tileHeight;
+        s->cacheHeight = sharedStripTileHeight(*s);
     }
     s->cacheAcross = (uint64_t(s->width) + uint64_t(s->cacheWidth) - 1) / uint64_t(s->cacheWidth);
     if (!firstReader(*s))
