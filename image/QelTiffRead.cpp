@@ -129,6 +129,8 @@ struct TiffReadState {
     // The header's handle's input when it reads through a descriptor of the
     // caller's (which it never closes); null when it opened the file itself.
     std::unique_ptr<SharedFile> callerFile;
+    dev_t device = 0; // the caller's file, checked before each tile is decoded
+    ino_t inode = 0;
 
     LineConverter convert = nullptr;
     LineClient client{};
@@ -218,13 +220,21 @@ void sharedUnmap(thandle_t, void*, toff_t);
 // The descriptor of this process that the name is the path of, when it is
 // open on a regular file: the engine hands its sources over so, and reading
 // through it keeps one descriptor a source. -1 otherwise.
-int callerDescriptor(const std::string& filename)
+int callerDescriptor(const std::string& filename, struct stat* st)
 {
     const int fd = qelfolders::DescriptorOfPath(filename);
-    struct stat st {};
-    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+    if (fd < 0 || fstat(fd, st) != 0 || !S_ISREG(st->st_mode))
         return -1;
     return fd;
+}
+
+// Whether the caller's descriptor is still open on the file the image was
+// made from (a caller that closed it too early would have the image read
+// whatever file took its number); always for a file the image opened.
+bool callerFileKept(const TiffReadState& s)
+{
+    struct stat st {};
+    return !s.callerFile || (fstat(s.fd, &st) == 0 && st.st_dev == s.device && st.st_ino == s.inode);
 }
 
 // A handle on the file at the page, or null with the message posted. A
@@ -259,8 +269,11 @@ bool openPage(TiffReadState& s)
         vips_error(kDomain, "bad page number %d", s.page);
         return false;
     }
-    const int caller = callerDescriptor(s.filename);
+    struct stat st {};
+    const int caller = callerDescriptor(s.filename, &st);
     if (caller >= 0) {
+        s.device = st.st_dev;
+        s.inode = st.st_ino;
         s.callerFile.reset(new (std::nothrow) SharedFile);
         if (!s.callerFile) {
             vips_error(kDomain, "%s", "out of memory");
@@ -1500,6 +1513,10 @@ bool fillTile(void* context, uint8_t* into)
     auto* fill = static_cast<TileFill*>(context);
     fill->area.base = into;
     TiffReadState& s = *fill->s;
+    if (!callerFileKept(s)) {
+        failRead(s, "the file was closed while it was read");
+        return false;
+    }
     return (s.tiled ? decodeTiles(s, fill->area) : decodeStrips(s, fill->area)) == 0;
 }
 

@@ -15,11 +15,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -268,6 +273,34 @@ TEST(TiffPixelCache, SourcesWaitingToRenderHoldOneDescriptorEach)
     EXPECT_EQ(descriptorsOn(paths), size_t(kSources));
     images.clear();
     EXPECT_EQ(descriptorsOn(paths), 0u);
+}
+
+TEST(TiffPixelCache, AnImageWhoseDescriptorIsClosedTooEarlyFailsInsteadOfReadingAnotherFile)
+{
+    QEL_REQUIRE_PEER(!qeltest::FindProgram("convert").empty(), "ImageMagick's convert");
+    qeltest::TempDir dir;
+    const std::string first = dir / "first.tif";
+    const std::string second = dir / "second.tif";
+    makeTiff(first, 120, 90, 1, kStrips16);
+    makeTiff(second, 120, 90, 2, kStrips16);
+    auto file = std::make_unique<qelfolders::TReadFile>();
+    std::string reason;
+    ASSERT_EQ(qelfolders::OpenForReading(first, *file, reason), 0) << reason;
+    const int number = file->fd();
+    VipsImage* image = ours(file->DescriptorPath());
+    // Closed under the image, and the number taken by another file.
+    file.reset();
+    const int other = ::open(second.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(other, 0) << std::strerror(errno);
+    ASSERT_EQ(::dup2(other, number), number) << std::strerror(errno);
+    ::close(other);
+    size_t size = 0;
+    void* memory = vips_image_write_to_memory(image, &size);
+    EXPECT_EQ(memory, nullptr);
+    g_free(memory);
+    EXPECT_NE(imagetest::TakeVipsError().find("the file was closed while it was read"), std::string::npos);
+    g_object_unref(image);
+    ::close(number);
 }
 
 } // namespace
