@@ -1611,7 +1611,7 @@ int readThroughCache(const char* filename, VipsImage* out, int page)
 
 // The sequential read: the decoded pixels behind a small libvips cache of
 // its own, through the failure guard.
-int readPixels(const char* filename, VipsImage* out, int page, bool sequential)
+int readSequential(const char* filename, VipsImage* out, int page)
 {
     VipsImage* raw = vips_image_new();
     TiffReadState* s = openState(filename, raw, page);
@@ -1646,13 +1646,11 @@ int readPixels(const char* filename, VipsImage* out, int page, bool sequential)
         // it may use, while the others convert the tile before: tiles of
         // that many strips, only a few of them kept.
         const uint64_t poolStrips =
-            sequential ? std::clamp<uint64_t>(uint64_t(vips_concurrency_get()) / 2, 1, kParallelStrips)
-                       : kParallelStrips;
+            std::clamp<uint64_t>(uint64_t(vips_concurrency_get()) / 2, 1, kParallelStrips);
         stripCacheSize(*s, poolStrips, &tileHeight, &maxTiles);
-        if (sequential)
-            maxTiles = std::min(maxTiles, sequentialCacheTiles(tileHeight));
+        maxTiles = std::min(maxTiles, sequentialCacheTiles(tileHeight));
     }
-    const VipsAccess access = sequential && !s->tiled ? VIPS_ACCESS_SEQUENTIAL : VIPS_ACCESS_RANDOM;
+    const VipsAccess access = s->tiled ? VIPS_ACCESS_RANDOM : VIPS_ACCESS_SEQUENTIAL;
     if (!firstReader(*s)) {
         g_object_unref(raw);
         return -1;
@@ -1675,7 +1673,7 @@ int readPixels(const char* filename, VipsImage* out, int page, bool sequential)
 
 int qelvips::TiffReadSequential(const char* filename, VipsImage* out, int page)
 {
-    return readPixels(filename, out, page, true);
+    return readSequential(filename, out, page);
 }
 
 extern "C" {
