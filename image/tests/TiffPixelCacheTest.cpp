@@ -194,6 +194,22 @@ TEST(TiffPixelCache, ATurnedSourceIsDecodedAtMostTwiceAndAStraightReadOnce)
     EXPECT_LE(turnedDecodes, 2 * tiles);
 }
 
+TEST(TiffPixelCache, WorkersAskingForOneTileAtOnceDecodeItOnce)
+{
+    QEL_REQUIRE_PEER(!qeltest::FindProgram("convert").empty(), "ImageMagick's convert");
+    qeltest::TempDir dir;
+    constexpr int kWidth = 1000, kHeight = 800;
+    const std::string path = dir / "source.tif";
+    makeTiff(path, kWidth, kHeight, 4, kStrips16);
+    const Bytes expected = bytesOf(turned(theirs(path)));
+    // Room for every tile: nothing is evicted, so a tile decoded twice was
+    // decoded by two workers at once. Turned, every band asks every tile.
+    const SmallBudgets budgets(64u << 20, 64u << 20, 8);
+    const uint64_t before = PixelCache::Shared().figures().decodes;
+    EXPECT_TRUE(bytesOf(turned(ours(path))) == expected);
+    EXPECT_EQ(PixelCache::Shared().figures().decodes - before, stripTiles(kHeight));
+}
+
 TEST(TiffPixelCache, ManyThreadsReadingManySourcesWhileTilesAreEvictedGetTheirPixels)
 {
     QEL_REQUIRE_PEER(!qeltest::FindProgram("convert").empty(), "ImageMagick's convert");
@@ -288,10 +304,11 @@ TEST(TiffPixelCache, AnImageWhoseDescriptorIsClosedTooEarlyFailsInsteadOfReading
     ASSERT_EQ(qelfolders::OpenForReading(first, *file, reason), 0) << reason;
     const int number = file->fd();
     VipsImage* image = ours(file->DescriptorPath());
-    // Closed under the image, and the number taken by another file.
-    file.reset();
+    // Closed under the image, and the number taken by another file (opened
+    // while the first is still open, so on a number of its own first).
     const int other = ::open(second.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(other, 0) << std::strerror(errno);
+    file.reset();
     ASSERT_EQ(::dup2(other, number), number) << std::strerror(errno);
     ::close(other);
     size_t size = 0;
