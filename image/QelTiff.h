@@ -26,7 +26,8 @@ extern "C" {
 // metadata "resolution-unit", "qel-icc-checksum", "photoshop-resources-data",
 // "photoshop-channel-map") of directory `page` (0 first); 0 or -1.
 QEL_VIPS_API int qelvips__tiff_read_header(const char* filename, VipsImage* out, int page);
-// The directory's pixels, computed on demand behind a tile cache; 0 or -1.
+// The directory's pixels, computed on demand through the process's pixel
+// cache; 0 or -1.
 QEL_VIPS_API int qelvips__tiff_read(const char* filename, VipsImage* out, int page);
 // 1 when the file begins "II" or "MM".
 QEL_VIPS_API int qelvips__istiff(const char* filename);

@@ -1,16 +1,26 @@
 // The TIFF reader: one directory of a TIFF file as an engine image whose
-// pixels are read on demand, strip by strip or tile by tile, behind a libvips
-// tile cache. The header checks width, height, samples and bits before any
-// size is computed; sizes are 64-bit and checked against what libtiff says a
-// line holds, so no converter reads past a line and no read writes past its
+// pixels are read on demand, strip by strip or tile by tile. The random-access
+// read is one image whose regions are copied out of the process's pixel cache
+// (QelTiffPixelCache.h), which holds whole strips (or blocks of whole file
+// tiles) decoded once for every source of the process under its budgets; the
+// sequential read keeps a few tiles of its own behind a libvips tile cache.
+// The header checks width, height, samples and bits before any size is
+// computed; sizes are 64-bit and checked against what libtiff says a line
+// holds, so no converter reads past a line and no read writes past its
 // destination. Strips are always read decoded (byte order and fill order
 // applied).
 //
 // Before any pixel is read, every strip or tile must lie inside the file. A
-// failed read fails that request and every later one (the tile cache in front
-// would answer the failed tile as black).
+// failed read fails that request and every later one, with its message (a
+// libvips tile cache in front would answer the failed tile as black).
 //
-// Threads: the cache computes tiles on many threads at once. A libtiff handle
+// A name that is the path of a descriptor this process holds open on a
+// regular file (as the engine hands its sources over) is read through that
+// descriptor with positioned reads, never opened again and never closed;
+// any other name is opened once. Either way one descriptor serves every
+// handle of the image.
+//
+// Threads: tiles are computed on many threads at once. A libtiff handle
 // and its buffers (a `Reader`) serve one thread at a time; idle readers are
 // kept with the image and a thread that finds none makes another on the same
 // open file, so there are never more handles than threads reading at once
@@ -31,6 +41,7 @@
 #include "QelPsdLib.h"
 #include "QelReadGuard.h"
 #include "QelThreadHandOff.h"
+#include "QelTiffPixelCache.h"
 #include "QelTiffReadLines.h"
 #include "qelCMM.h"
 
@@ -55,7 +66,7 @@ using namespace qeltiff;
 namespace {
 
 constexpr const char* kDomain = "tiff2vips";
-constexpr double kCacheBudget = 734003200.0; // 700 MiB
+constexpr double kCacheBudget = double(kDecodedAgainBudget);
 constexpr int kMaxCacheTiles = 1000000;
 // Strip cache tiles: whole strips, at least this many rows or bytes, and no
 // more than a few hundred of them (libvips looks through its list of tiles
@@ -63,6 +74,12 @@ constexpr int kMaxCacheTiles = 1000000;
 constexpr uint64_t kMinCacheRows = 128;
 constexpr double kMinCacheTileBytes = 1024.0 * 1024.0;
 constexpr int kMaxStripCacheTiles = 500;
+// The most bytes of a strip tile in the process's pixel cache (unless one
+// strip is larger): a page reads a row of sources at once, each in its tile
+// and the next, and together they must fit the small budget; a card of
+// eight 2000-pixel CMYK sources across in 8 MB tiles did not, and decoded
+// them again and again.
+constexpr uint64_t kMaxSharedTileBytes = 2u * 1024 * 1024;
 // The largest strip buffer; larger strips are decoded a line at a time.
 constexpr uint64_t kMaxStripBuffer = 64u * 1024 * 1024;
 // Strips a cache tile spans at least, so that its strips can be decoded on
@@ -109,6 +126,11 @@ struct TiffReadState {
     int page = 0;
     TIFF* tiff = nullptr;
     int fd = -1; // the header's handle's, shared by every reader
+    // The header's handle's input when it reads through a descriptor of the
+    // caller's (which it never closes); null when it opened the file itself.
+    std::unique_ptr<SharedFile> callerFile;
+    dev_t device = 0; // the caller's file, checked before each tile is decoded
+    ino_t inode = 0;
 
     LineConverter convert = nullptr;
     LineClient client{};
@@ -155,8 +177,17 @@ struct TiffReadState {
     uint64_t tileSize = 0;
     uint64_t tileRowSize = 0;
 
+    // The random-access read's tiles in the process's pixel cache: this
+    // source's number there (0: none) and the size of its tiles.
+    uint64_t cacheSource = 0;
+    int cacheWidth = 0;
+    int cacheHeight = 0;
+    uint64_t cacheAcross = 0; // tiles across the image
+
     ~TiffReadState()
     {
+        if (cacheSource)
+            PixelCache::Shared().RemoveSource(cacheSource);
         // The pool's threads hand their readers back under the lock; taking
         // it orders their last use before this end, on whichever thread the
         // image's last reference went (GLib's count orders nothing the
@@ -178,11 +209,42 @@ void freeState(VipsImage* image, TiffReadState* state)
     delete state;
 }
 
-// A handle on the file at the page, or null with the message posted.
-TIFF* openHandle(const std::string& filename, int page)
+tmsize_t sharedRead(thandle_t handle, void* buffer, tmsize_t size);
+tmsize_t sharedWrite(thandle_t, void*, tmsize_t);
+toff_t sharedSeek(thandle_t handle, toff_t offset, int whence);
+int sharedClose(thandle_t);
+toff_t sharedSize(thandle_t handle);
+int sharedMap(thandle_t, void**, toff_t*);
+void sharedUnmap(thandle_t, void*, toff_t);
+
+// The descriptor of this process that the name is the path of, when it is
+// open on a regular file: the engine hands its sources over so, and reading
+// through it keeps one descriptor a source. -1 otherwise.
+int callerDescriptor(const std::string& filename, struct stat* st)
+{
+    const int fd = qelfolders::DescriptorOfPath(filename);
+    if (fd < 0 || fstat(fd, st) != 0 || !S_ISREG(st->st_mode))
+        return -1;
+    return fd;
+}
+
+// Whether the caller's descriptor is still open on the file the image was
+// made from (a caller that closed it too early would have the image read
+// whatever file took its number); always for a file the image opened.
+bool callerFileKept(const TiffReadState& s)
+{
+    struct stat st {};
+    return !s.callerFile || (fstat(s.fd, &st) == 0 && st.st_dev == s.device && st.st_ino == s.inode);
+}
+
+// A handle on the file at the page, or null with the message posted. A
+// handle on a descriptor of the caller's reads through `file`.
+TIFF* openHandle(const std::string& filename, int page, SharedFile* file)
 {
     InstallHandlers();
-    TIFF* tiff = TIFFOpen(filename.c_str(), "rm");
+    TIFF* tiff = file ? TIFFClientOpen(filename.c_str(), "rm", file, sharedRead, sharedWrite, sharedSeek,
+                                       sharedClose, sharedSize, sharedMap, sharedUnmap)
+                      : TIFFOpen(filename.c_str(), "rm");
     if (!tiff) {
         vips_error(kDomain, "unable to open \"%s\" for input",
                    qelfolders::NameOfDescriptorPath(filename).c_str());
@@ -198,7 +260,8 @@ TIFF* openHandle(const std::string& filename, int page)
     return tiff;
 }
 
-// Opens the file and moves to the page; the state owns the handle.
+// Opens the file and moves to the page; the state owns the handle, and
+// knows the descriptor every further handle reads through.
 bool openPage(TiffReadState& s)
 {
     InstallHandlers();
@@ -206,8 +269,23 @@ bool openPage(TiffReadState& s)
         vips_error(kDomain, "bad page number %d", s.page);
         return false;
     }
-    s.tiff = openHandle(s.filename, s.page);
-    return s.tiff != nullptr;
+    struct stat st {};
+    const int caller = callerDescriptor(s.filename, &st);
+    if (caller >= 0) {
+        s.device = st.st_dev;
+        s.inode = st.st_ino;
+        s.callerFile.reset(new (std::nothrow) SharedFile);
+        if (!s.callerFile) {
+            vips_error(kDomain, "%s", "out of memory");
+            return false;
+        }
+        s.callerFile->fd = caller;
+    }
+    s.tiff = openHandle(s.filename, s.page, s.callerFile.get());
+    if (!s.tiff)
+        return false;
+    s.fd = caller >= 0 ? caller : TIFFFileno(s.tiff);
+    return true;
 }
 
 bool readPalette(TiffReadState& s, int bits)
@@ -717,7 +795,7 @@ toff_t sharedSeek(thandle_t handle, toff_t offset, int whence)
 
 int sharedClose(thandle_t)
 {
-    return 0; // the descriptor belongs to the header's handle
+    return 0; // the descriptor belongs to the header's handle, or to the caller
 }
 
 toff_t sharedSize(thandle_t handle)
@@ -842,7 +920,7 @@ private:
 bool striplesInsideFile(TiffReadState& s, uint32_t count)
 {
     struct stat st {};
-    if (fstat(TIFFFileno(s.tiff), &st) != 0) {
+    if (fstat(s.fd, &st) != 0) {
         vips_error(kDomain, "unable to read \"%s\"", qelfolders::NameOfDescriptorPath(s.filename).c_str());
         return false;
     }
@@ -883,6 +961,30 @@ bool convertsInPlace(const TiffReadState& s)
            convert == cmyk16_line || convert == labs_line;
 }
 
+// Where decoded pixels go: the image's pixels of `rect`, line y at
+// `base + (y - rect.top) * skip`, `pixelBytes` a pixel.
+struct Area {
+    uint8_t* base = nullptr;
+    VipsRect rect{};
+    size_t skip = 0;
+    size_t pixelBytes = 0;
+
+    uint8_t* at(int x, int y) const
+    {
+        return base + size_t(y - rect.top) * skip + size_t(x - rect.left) * pixelBytes;
+    }
+};
+
+Area areaOf(const TiffReadState& s, VipsRegion* region)
+{
+    Area area;
+    area.rect = region->valid;
+    area.base = reinterpret_cast<uint8_t*>(VIPS_REGION_ADDR(region, area.rect.left, area.rect.top));
+    area.skip = size_t(VIPS_REGION_LSKIP(region));
+    area.pixelBytes = s.pixelBytes;
+    return area;
+}
+
 // --- Strip directories -------------------------------------------------------------
 
 bool readStrip(TiffReadState& s, Reader& reader, uint32_t strip, uint8_t* destination, uint64_t bytes)
@@ -894,10 +996,10 @@ bool readStrip(TiffReadState& s, Reader& reader, uint32_t strip, uint8_t* destin
 
 // Converts one input line into the output line of an area that may not span
 // the full width.
-bool convertInto(TiffReadState& s, Reader& reader, VipsRegion* region, int y, uint8_t* input)
+bool convertInto(TiffReadState& s, Reader& reader, const Area& area, int y, uint8_t* input)
 {
-    const VipsRect& r = region->valid;
-    uint8_t* q = reinterpret_cast<uint8_t*>(VIPS_REGION_ADDR(region, r.left, y));
+    const VipsRect& r = area.rect;
+    uint8_t* q = area.at(r.left, y);
     if (r.left == 0 && r.width == s.width) {
         s.convert(q, input, s.width, s.client);
         return true;
@@ -910,14 +1012,14 @@ bool convertInto(TiffReadState& s, Reader& reader, VipsRegion* region, int y, ui
 }
 
 // Lines from to to of the area, one libtiff scanline read each.
-bool readLines(TiffReadState& s, Reader& reader, VipsRegion* region, int from, int to)
+bool readLines(TiffReadState& s, Reader& reader, const Area& area, int from, int to)
 {
     if (!grow(s, reader.scan, s.scanlineSize))
         return false;
     for (int y = from; y < to; ++y) {
         if (TIFFReadScanline(reader.tiff, reader.scan.data(), uint32_t(y), 0) < 0)
             return failRead(s, "read error");
-        if (!convertInto(s, reader, region, y, reader.scan.data()))
+        if (!convertInto(s, reader, area, y, reader.scan.data()))
             return false;
     }
     return true;
@@ -946,21 +1048,20 @@ bool contiguousRun(TiffReadState& s, Reader& reader, uint32_t first, uint32_t la
 
 // Whether strips are decoded straight into the area's memory: whole lines,
 // stored as the converter reads them.
-bool decodesInto(const TiffReadState& s, VipsRegion* region)
+bool decodesInto(const TiffReadState& s, const Area& area)
 {
-    const VipsRect& r = region->valid;
-    return s.inPlace && r.left == 0 && r.width == s.width &&
-           uint64_t(VIPS_REGION_LSKIP(region)) == s.scanlineSize &&
+    const VipsRect& r = area.rect;
+    return s.inPlace && r.left == 0 && r.width == s.width && uint64_t(area.skip) == s.scanlineSize &&
            s.scanlineSize == uint64_t(s.pixelBytes) * uint64_t(s.width);
 }
 
 // The lines from to to of the area, decoded into it, through the converter.
-void convertInPlace(const TiffReadState& s, VipsRegion* region, int from, int to)
+void convertInPlace(const TiffReadState& s, const Area& area, int from, int to)
 {
     if (s.copy)
         return;
     for (int y = from; y < to; ++y) {
-        uint8_t* q = reinterpret_cast<uint8_t*>(VIPS_REGION_ADDR(region, 0, y));
+        uint8_t* q = area.at(0, y);
         s.convert(q, q, s.width, s.client);
     }
 }
@@ -968,9 +1069,9 @@ void convertInPlace(const TiffReadState& s, VipsRegion* region, int from, int to
 // Reads the whole-strip area in one read when its strips form such a run
 // (one read a strip costs far more than its bytes when strips are short);
 // 1 done, 0 not such a run, -1 failed.
-int readRun(TiffReadState& s, Reader& reader, VipsRegion* region, bool direct)
+int readRun(TiffReadState& s, Reader& reader, const Area& area, bool direct)
 {
-    const VipsRect& r = region->valid;
+    const VipsRect& r = area.rect;
     const int bottom = VIPS_RECT_BOTTOM(&r);
     const uint32_t first = uint32_t(r.top) / s.rowsPerStrip;
     const uint32_t last = uint32_t((uint64_t(bottom) + s.rowsPerStrip - 1) / s.rowsPerStrip);
@@ -981,7 +1082,7 @@ int readRun(TiffReadState& s, Reader& reader, VipsRegion* region, bool direct)
         return 0;
     uint8_t* into = nullptr;
     if (direct) {
-        into = reinterpret_cast<uint8_t*>(VIPS_REGION_ADDR(region, 0, r.top));
+        into = area.at(0, r.top);
     } else {
         if (!grow(s, reader.strip, bytes))
             return -1;
@@ -997,11 +1098,11 @@ int readRun(TiffReadState& s, Reader& reader, VipsRegion* region, bool direct)
         done += uint64_t(n);
     }
     if (direct) {
-        convertInPlace(s, region, r.top, bottom);
+        convertInPlace(s, area, r.top, bottom);
         return 1;
     }
     for (int y = r.top; y < bottom; ++y)
-        if (!convertInto(s, reader, region, y, into + uint64_t(y - r.top) * s.scanlineSize))
+        if (!convertInto(s, reader, area, y, into + uint64_t(y - r.top) * s.scanlineSize))
             return -1;
     return 1;
 }
@@ -1014,9 +1115,9 @@ uint64_t planeLine(const TiffReadState& s, uint64_t width)
 
 // Strips first to last (exclusive) of a planar file into the area: the
 // strip of each plane, then each line interleaved and converted.
-bool readPlanarStrips(TiffReadState& s, Reader& reader, VipsRegion* region, uint32_t first, uint32_t last)
+bool readPlanarStrips(TiffReadState& s, Reader& reader, const Area& area, uint32_t first, uint32_t last)
 {
-    const VipsRect& r = region->valid;
+    const VipsRect& r = area.rect;
     const int bottom = VIPS_RECT_BOTTOM(&r);
     const size_t planes = size_t(s.samples);
     std::vector<const uint8_t*> lines(planes);
@@ -1038,7 +1139,7 @@ bool readPlanarStrips(TiffReadState& s, Reader& reader, VipsRegion* region, uint
             for (size_t p = 0; p < planes; ++p)
                 lines[p] = reader.strip.data() + p * bytes + uint64_t(y - top) * s.scanlineSize;
             interleave_planes(reader.scan.data(), lines.data(), s.width, s.samples, s.bits);
-            if (!convertInto(s, reader, region, y, reader.scan.data()))
+            if (!convertInto(s, reader, area, y, reader.scan.data()))
                 return false;
         }
     }
@@ -1046,12 +1147,12 @@ bool readPlanarStrips(TiffReadState& s, Reader& reader, VipsRegion* region, uint
 }
 
 // Strips first to last (exclusive) into the area, with one reader.
-bool readStrips(TiffReadState& s, Reader& reader, VipsRegion* region, uint32_t first, uint32_t last,
+bool readStrips(TiffReadState& s, Reader& reader, const Area& area, uint32_t first, uint32_t last,
                 bool direct)
 {
     if (s.planar)
-        return readPlanarStrips(s, reader, region, first, last);
-    const VipsRect& r = region->valid;
+        return readPlanarStrips(s, reader, area, first, last);
+    const VipsRect& r = area.rect;
     const int bottom = VIPS_RECT_BOTTOM(&r);
     for (uint32_t strip = first; strip < last; ++strip) {
         const int top = int(strip * s.rowsPerStrip);
@@ -1059,10 +1160,10 @@ bool readStrips(TiffReadState& s, Reader& reader, VipsRegion* region, uint32_t f
         if (direct && top >= r.top) {
             // Straight into the area, never more lines than it has left.
             const int fit = std::min(lines, bottom - top);
-            uint8_t* q = reinterpret_cast<uint8_t*>(VIPS_REGION_ADDR(region, 0, top));
+            uint8_t* q = area.at(0, top);
             if (!readStrip(s, reader, strip, q, uint64_t(fit) * s.scanlineSize))
                 return false;
-            convertInPlace(s, region, top, top + fit);
+            convertInPlace(s, area, top, top + fit);
             continue;
         }
         const uint64_t bytes = std::min(s.stripSize, uint64_t(lines) * s.scanlineSize);
@@ -1071,7 +1172,7 @@ bool readStrips(TiffReadState& s, Reader& reader, VipsRegion* region, uint32_t f
         const int from = std::max(top, r.top);
         const int to = std::min(top + lines, bottom);
         for (int y = from; y < to; ++y)
-            if (!convertInto(s, reader, region, y, reader.strip.data() + uint64_t(y - top) * s.scanlineSize))
+            if (!convertInto(s, reader, area, y, reader.strip.data() + uint64_t(y - top) * s.scanlineSize))
                 return false;
     }
     return true;
@@ -1079,7 +1180,7 @@ bool readStrips(TiffReadState& s, Reader& reader, VipsRegion* region, uint32_t f
 
 // The strips of an area split into runs decoded at once on the worker pool,
 // each with a reader of its own; runs is at least 2.
-bool readStripsAtOnce(TiffReadState& s, VipsRegion* region, uint32_t first, uint32_t last, unsigned runs,
+bool readStripsAtOnce(TiffReadState& s, const Area& area, uint32_t first, uint32_t last, unsigned runs,
                       bool direct)
 {
     std::atomic<bool> ok{true};
@@ -1088,7 +1189,7 @@ bool readStripsAtOnce(TiffReadState& s, VipsRegion* region, uint32_t first, uint
         const uint32_t from = first + uint32_t(count * i / runs);
         const uint32_t to = first + uint32_t(count * (i + 1) / runs);
         ReaderLease lease(s);
-        if (!lease.get() || !readStrips(s, *lease.get(), region, from, to, direct))
+        if (!lease.get() || !readStrips(s, *lease.get(), area, from, to, direct))
             ok.store(false);
     };
     NThreadPool::Shared().Run(runs, run);
@@ -1108,21 +1209,21 @@ unsigned stripRuns(const TiffReadState& s, uint32_t strips, bool direct)
     return unsigned(runs);
 }
 
-int stripGenerate(VipsRegion* region, void*, void* a, void*, gboolean*)
+// Decodes the area's lines from its strips; 0 or -1 (the failure recorded).
+int decodeStrips(TiffReadState& s, const Area& area)
 {
-    TiffReadState& s = *static_cast<TiffReadState*>(a);
     if (s.failure.failed())
         return -1;
-    const VipsRect& r = region->valid;
+    const VipsRect& r = area.rect;
     const int bottom = VIPS_RECT_BOTTOM(&r);
-    const bool direct = decodesInto(s, region);
+    const bool direct = decodesInto(s, area);
     const uint32_t first = uint32_t(r.top) / s.rowsPerStrip;
     const uint32_t last = uint32_t((uint64_t(bottom) + s.rowsPerStrip - 1) / s.rowsPerStrip);
     if (!s.lineWise && !(s.rawRuns && r.left == 0 && r.width == s.width)) {
         const unsigned runs = stripRuns(s, last - first, direct);
         if (runs > 1) {
             try {
-                return readStripsAtOnce(s, region, first, last, runs, direct) ? 0 : -1;
+                return readStripsAtOnce(s, area, first, last, runs, direct) ? 0 : -1;
             } catch (const std::system_error&) {
                 // No pool: the strips are read on this thread.
             }
@@ -1133,11 +1234,11 @@ int stripGenerate(VipsRegion* region, void*, void* a, void*, gboolean*)
     if (!reader)
         return -1;
     if (s.lineWise)
-        return readLines(s, *reader, region, r.top, bottom) ? 0 : -1;
+        return readLines(s, *reader, area, r.top, bottom) ? 0 : -1;
     if (s.rawRuns && r.left == 0 && r.width == s.width)
-        if (const int run = readRun(s, *reader, region, direct))
+        if (const int run = readRun(s, *reader, area, direct))
             return run > 0 ? 0 : -1;
-    return readStrips(s, *reader, region, first, last, direct) ? 0 : -1;
+    return readStrips(s, *reader, area, first, last, direct) ? 0 : -1;
 }
 
 bool prepareStrips(TiffReadState& s, VipsImage* raw)
@@ -1192,9 +1293,8 @@ void stripCacheSize(const TiffReadState& s, uint64_t poolStrips, int* tileHeight
     const uint64_t forRows = (kMinCacheRows + rows - 1) / rows;
     const uint64_t forBytes = uint64_t(std::max(1.0, std::ceil(kMinCacheTileBytes / stripBytes)));
     const uint64_t forPool =
-        s.lineWise
-            ? 1
-            : std::clamp<uint64_t>(uint64_t(double(kMaxParallelBytes) / stripBytes), 1, poolStrips);
+        s.lineWise ? 1
+                   : std::clamp<uint64_t>(uint64_t(double(kMaxParallelBytes) / stripBytes), 1, poolStrips);
     uint64_t height = std::max(std::min(forRows, forBytes), forPool) * rows;
     double tiles = std::trunc(budget / (lineBytes * double(height)));
     if (tiles < 1) {
@@ -1214,16 +1314,17 @@ void stripCacheSize(const TiffReadState& s, uint64_t poolStrips, int* tileHeight
 
 // --- Tile directories ---------------------------------------------------------------
 
-int tileGenerate(VipsRegion* region, void*, void* a, void*, gboolean*)
+// Decodes the area from the file tiles it meets; 0 or -1 (the failure
+// recorded).
+int decodeTiles(TiffReadState& s, const Area& area)
 {
-    TiffReadState& s = *static_cast<TiffReadState*>(a);
     if (s.failure.failed())
         return -1;
     ReaderLease lease(s);
     Reader* reader = lease.get();
     if (!reader)
         return -1;
-    const VipsRect& r = region->valid;
+    const VipsRect& r = area.rect;
     const size_t regionLine = size_t(r.width) * s.pixelBytes;
     const size_t planes = s.planar ? size_t(s.samples) : 1;
     std::vector<const uint8_t*> lines(planes);
@@ -1233,17 +1334,17 @@ int tileGenerate(VipsRegion* region, void*, void* a, void*, gboolean*)
         for (int tx = x0; tx < VIPS_RECT_RIGHT(&r); tx += s.twidth) {
             const uint32_t index = TIFFComputeTile(reader->tiff, uint32_t(tx), uint32_t(ty), 0, 0);
             const bool whole = !s.planar && s.inPlace && r.left == tx && r.top == ty && r.width == s.twidth &&
-                               r.height == s.theight && size_t(VIPS_REGION_LSKIP(region)) == regionLine &&
+                               r.height == s.theight && area.skip == regionLine &&
                                s.tileRowSize == regionLine;
             if (whole) {
-                if (TIFFReadEncodedTile(reader->tiff, index, VIPS_REGION_ADDR(region, tx, ty),
+                if (TIFFReadEncodedTile(reader->tiff, index, area.at(tx, ty),
                                         tmsize_t(regionLine * size_t(r.height))) < 0) {
                     failRead(s, "read error");
                     return -1;
                 }
                 if (!s.copy)
                     for (int y = ty; y < ty + s.theight; ++y) {
-                        uint8_t* q = reinterpret_cast<uint8_t*>(VIPS_REGION_ADDR(region, tx, y));
+                        uint8_t* q = area.at(tx, y);
                         s.convert(q, q, s.twidth, s.client);
                     }
                 continue;
@@ -1275,12 +1376,23 @@ int tileGenerate(VipsRegion* region, void*, void* a, void*, gboolean*)
                     input = reader->scan.data();
                 }
                 s.convert(reader->row.data(), input, s.twidth, s.client);
-                std::memcpy(VIPS_REGION_ADDR(region, hit.left, y),
-                            reader->row.data() + size_t(hit.left - tx) * s.pixelBytes,
+                std::memcpy(area.at(hit.left, y), reader->row.data() + size_t(hit.left - tx) * s.pixelBytes,
                             size_t(hit.width) * s.pixelBytes);
             }
         }
     return 0;
+}
+
+int stripGenerate(VipsRegion* region, void*, void* a, void*, gboolean*)
+{
+    TiffReadState& s = *static_cast<TiffReadState*>(a);
+    return decodeStrips(s, areaOf(s, region));
+}
+
+int tileGenerate(VipsRegion* region, void*, void* a, void*, gboolean*)
+{
+    TiffReadState& s = *static_cast<TiffReadState*>(a);
+    return decodeTiles(s, areaOf(s, region));
 }
 
 // The side of a cache tile: the fewest file tiles of side `fileSide` that
@@ -1366,7 +1478,140 @@ int sequentialCacheTiles(int tileHeight)
     return 1 + (rows + tileHeight - 1) / std::max(1, tileHeight);
 }
 
-int readPixels(const char* filename, VipsImage* out, int page, bool sequential)
+// The header's handle becomes the first reader; its descriptor serves them
+// all. False when it cannot be kept.
+bool firstReader(TiffReadState& s)
+{
+    try {
+        s.idle.push_back(std::make_unique<Reader>(s.tiff));
+        s.tiff = nullptr;
+    } catch (const std::bad_alloc&) {
+        vips_error(kDomain, "%s", "out of memory");
+        return false;
+    }
+    return true;
+}
+
+// A cache tile: its place in the image and its index in the source.
+VipsRect cacheTileRect(const TiffReadState& s, uint64_t across, uint64_t down)
+{
+    VipsRect r;
+    r.left = int(across * uint64_t(s.cacheWidth));
+    r.top = int(down * uint64_t(s.cacheHeight));
+    r.width = std::min(s.cacheWidth, s.width - r.left);
+    r.height = std::min(s.cacheHeight, s.height - r.top);
+    return r;
+}
+
+struct TileFill {
+    TiffReadState* s;
+    Area area;
+};
+
+bool fillTile(void* context, uint8_t* into)
+{
+    auto* fill = static_cast<TileFill*>(context);
+    fill->area.base = into;
+    TiffReadState& s = *fill->s;
+    if (!callerFileKept(s)) {
+        failRead(s, "the file was closed while it was read");
+        return false;
+    }
+    return (s.tiled ? decodeTiles(s, fill->area) : decodeStrips(s, fill->area)) == 0;
+}
+
+// The region's pixels, copied line by line out of the cache tiles it meets
+// (each decoded into the process's pixel cache when not there). A failed
+// read fails this request and every later one with its message.
+int cacheGenerate(VipsRegion* region, void*, void* a, void*, gboolean*)
+{
+    TiffReadState& s = *static_cast<TiffReadState*>(a);
+    const auto fail = [&s] {
+        s.failure.post();
+        return -1;
+    };
+    if (s.failure.failed())
+        return fail();
+    const VipsRect& r = region->valid;
+    PixelCache& cache = PixelCache::Shared();
+    const uint64_t firstAcross = uint64_t(r.left) / uint64_t(s.cacheWidth);
+    const uint64_t lastAcross = uint64_t(VIPS_RECT_RIGHT(&r) - 1) / uint64_t(s.cacheWidth);
+    const uint64_t firstDown = uint64_t(r.top) / uint64_t(s.cacheHeight);
+    const uint64_t lastDown = uint64_t(VIPS_RECT_BOTTOM(&r) - 1) / uint64_t(s.cacheHeight);
+    for (uint64_t down = firstDown; down <= lastDown; ++down)
+        for (uint64_t across = firstAcross; across <= lastAcross; ++across) {
+            TileFill fill{&s, {}};
+            fill.area.rect = cacheTileRect(s, across, down);
+            fill.area.pixelBytes = s.pixelBytes;
+            fill.area.skip = size_t(fill.area.rect.width) * s.pixelBytes;
+            const size_t bytes = fill.area.skip * size_t(fill.area.rect.height);
+            bool outOfMemory = false;
+            const PixelCache::Pin pin =
+                cache.Get(s.cacheSource, down * s.cacheAcross + across, bytes, fillTile, &fill, &outOfMemory);
+            if (!pin) {
+                failRead(s, outOfMemory ? "out of memory" : "read error");
+                return fail();
+            }
+            VipsRect hit;
+            vips_rect_intersectrect(&fill.area.rect, &r, &hit);
+            const size_t length = size_t(hit.width) * s.pixelBytes;
+            for (int y = hit.top; y < VIPS_RECT_BOTTOM(&hit); ++y) {
+                const uint8_t* from = pin.data() + size_t(y - fill.area.rect.top) * fill.area.skip +
+                                      size_t(hit.left - fill.area.rect.left) * s.pixelBytes;
+                std::memcpy(VIPS_REGION_ADDR(region, hit.left, y), from, length);
+            }
+        }
+    return s.failure.failed() ? fail() : 0;
+}
+
+// The lines of a strip file's tile in the pixel cache: whole strips, as
+// many as are decoded at once on the pool (or kMinCacheRows of short ones)
+// where they fit kMaxSharedTileBytes, else one strip.
+int sharedStripTileHeight(const TiffReadState& s)
+{
+    const uint64_t rows = s.rowsPerStrip;
+    const uint64_t stripBytes = uint64_t(s.pixelBytes) * uint64_t(s.width) * rows;
+    const uint64_t most = std::max<uint64_t>(kParallelStrips, (kMinCacheRows + rows - 1) / rows);
+    const uint64_t strips =
+        std::clamp<uint64_t>(kMaxSharedTileBytes / std::max<uint64_t>(1, stripBytes), 1, most);
+    return int(std::min<uint64_t>(strips * rows, uint64_t(s.height)));
+}
+
+// The random-access read: one image whose regions are copied out of the
+// process's pixel cache. Tiles are whole strips, as many as are decoded at
+// once on the pool, or whole file tiles at least kMinCacheRows a side.
+int readThroughCache(const char* filename, VipsImage* out, int page)
+{
+    // The state goes when out closes, whatever happens here.
+    TiffReadState* s = openState(filename, out, page);
+    if (!s)
+        return -1;
+    if (s->tiled) {
+        if (!prepareTiles(*s, out))
+            return -1;
+        s->cacheWidth = cacheSide(s->twidth, s->width);
+        s->cacheHeight = cacheSide(s->theight, s->height);
+    } else {
+        if (!prepareStrips(*s, out))
+            return -1;
+        s->cacheWidth = s->width;
+        s->cacheHeight = sharedStripTileHeight(*s);
+    }
+    s->cacheAcross = (uint64_t(s->width) + uint64_t(s->cacheWidth) - 1) / uint64_t(s->cacheWidth);
+    if (!firstReader(*s))
+        return -1;
+    try {
+        s->cacheSource = PixelCache::Shared().AddSource();
+    } catch (const std::bad_alloc&) {
+        vips_error(kDomain, "%s", "out of memory");
+        return -1;
+    }
+    return vips_image_generate(out, nullptr, cacheGenerate, nullptr, s, nullptr);
+}
+
+// The sequential read: the decoded pixels behind a small libvips cache of
+// its own, through the failure guard.
+int readSequential(const char* filename, VipsImage* out, int page)
 {
     VipsImage* raw = vips_image_new();
     TiffReadState* s = openState(filename, raw, page);
@@ -1401,19 +1646,12 @@ int readPixels(const char* filename, VipsImage* out, int page, bool sequential)
         // it may use, while the others convert the tile before: tiles of
         // that many strips, only a few of them kept.
         const uint64_t poolStrips =
-            sequential ? std::clamp<uint64_t>(uint64_t(vips_concurrency_get()) / 2, 1, kParallelStrips)
-                       : kParallelStrips;
+            std::clamp<uint64_t>(uint64_t(vips_concurrency_get()) / 2, 1, kParallelStrips);
         stripCacheSize(*s, poolStrips, &tileHeight, &maxTiles);
-        if (sequential)
-            maxTiles = std::min(maxTiles, sequentialCacheTiles(tileHeight));
+        maxTiles = std::min(maxTiles, sequentialCacheTiles(tileHeight));
     }
-    const VipsAccess access = sequential && !s->tiled ? VIPS_ACCESS_SEQUENTIAL : VIPS_ACCESS_RANDOM;
-    // The header's handle is the first reader; its descriptor serves them all.
-    s->fd = TIFFFileno(s->tiff);
-    try {
-        s->idle.push_back(std::make_unique<Reader>(s->tiff));
-        s->tiff = nullptr;
-    } catch (const std::bad_alloc&) {
+    const VipsAccess access = s->tiled ? VIPS_ACCESS_RANDOM : VIPS_ACCESS_SEQUENTIAL;
+    if (!firstReader(*s)) {
         g_object_unref(raw);
         return -1;
     }
@@ -1435,14 +1673,14 @@ int readPixels(const char* filename, VipsImage* out, int page, bool sequential)
 
 int qelvips::TiffReadSequential(const char* filename, VipsImage* out, int page)
 {
-    return readPixels(filename, out, page, true);
+    return readSequential(filename, out, page);
 }
 
 extern "C" {
 
 int qelvips__tiff_read(const char* filename, VipsImage* out, int page)
 {
-    return readPixels(filename, out, page, false);
+    return readThroughCache(filename, out, page);
 }
 
 int qelvips__istiff(const char* filename)

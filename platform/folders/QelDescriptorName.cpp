@@ -58,6 +58,16 @@ std::string NameOfDescriptorPath(const std::string& path)
     return nameOf(path);
 }
 
+int DescriptorOfPath(const std::string& path)
+{
+    if (path.compare(0, kPrefixLength, kPrefix) != 0 || descriptorPathAt(path, 0) != path.size())
+        return -1;
+    int fd = 0;
+    for (size_t i = kPrefixLength; i < path.size(); ++i)
+        fd = fd * 10 + (path[i] - '0');
+    return fd;
+}
+
 std::string WithFileNames(const std::string& text)
 {
     std::string named;

@@ -21,6 +21,11 @@ std::string DescriptorPath(int fd);
 // otherwise.
 std::string NameOfDescriptorPath(const std::string& path);
 
+// The descriptor `path` names when it is a descriptor path of this process
+// (nothing more than the prefix and its number); -1 otherwise. Whether that
+// descriptor is open is the caller's to check.
+int DescriptorOfPath(const std::string& path);
+
 // `text` with each descriptor path in it replaced by NameOfDescriptorPath.
 std::string WithFileNames(const std::string& text);
 

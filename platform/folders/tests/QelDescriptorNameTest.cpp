@@ -57,3 +57,24 @@ TEST(QelDescriptorName, WhatIsNoOpenFilesDescriptorPathStaysAsWritten)
     ::close(pipe[0]);
     ::close(pipe[1]);
 }
+
+TEST(QelDescriptorName, ADescriptorPathGivesItsNumberAndNothingElseDoes)
+{
+    const struct {
+        const char* path;
+        int descriptor;
+    } cases[] = {
+        {"/proc/self/fd/0", 0},
+        {"/proc/self/fd/17", 17},
+        {"/proc/self/fd/999999999", 999999999},
+        {"/proc/self/fd/", -1},
+        {"/proc/self/fd/1234567890", -1}, // more digits than a descriptor has
+        {"/proc/self/fd/3/more", -1},
+        {"/proc/self/fd/3x", -1},
+        {"/work/proc/self/fd/3", -1},
+        {"/proc/1/fd/3", -1},
+        {"source.tif", -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(qelfolders::DescriptorOfPath(c.path), c.descriptor) << c.path;
+}

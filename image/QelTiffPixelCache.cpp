@@ -1,0 +1,258 @@
+#include "QelTiffPixelCache.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+namespace qeltiff {
+
+struct PixelCache::Entry {
+    Key key;
+    uint64_t source = 0;
+    uint64_t index = 0;
+    uint8_t* data = nullptr;
+    size_t bytes = 0;
+    Tier tier = kFirst;
+    int pins = 0;
+    bool ready = false;
+    bool failed = false;
+    bool listed = false; // in the map, the order and the byte count
+    std::list<Entry*>::iterator place;
+
+    ~Entry() { std::free(data); }
+};
+
+namespace {
+
+} // namespace
+
+PixelCache::Pin::Pin(PixelCache* cache, std::shared_ptr<Entry> entry)
+    : _cache(cache), _entry(std::move(entry))
+{
+}
+
+PixelCache::Pin::Pin(Pin&& other) noexcept : _cache(other._cache), _entry(std::move(other._entry))
+{
+    other._cache = nullptr;
+}
+
+PixelCache::Pin& PixelCache::Pin::operator=(Pin&& other) noexcept
+{
+    if (this != &other) {
+        release();
+        _cache = other._cache;
+        _entry = std::move(other._entry);
+        other._cache = nullptr;
+    }
+    return *this;
+}
+
+PixelCache::Pin::~Pin()
+{
+    release();
+}
+
+const uint8_t* PixelCache::Pin::data() const
+{
+    return _entry ? _entry->data : nullptr;
+}
+
+void PixelCache::Pin::release()
+{
+    if (!_entry)
+        return;
+    std::shared_ptr<Entry> entry = std::move(_entry);
+    std::lock_guard<std::mutex> guard(_cache->_lock);
+    _cache->releaseLocked(*entry);
+    _cache->evictLocked();
+    // The lock is let go before `entry`: a tile evicted here is freed
+    // outside it.
+}
+
+PixelCache& PixelCache::Shared()
+{
+    // Never destroyed: images may still be closed while the process exits.
+    static PixelCache* cache = new PixelCache;
+    return *cache;
+}
+
+PixelCache::PixelCache() : _budgets(DefaultBudgets()) {}
+
+PixelCache::~PixelCache() = default;
+
+PixelCache::Budgets PixelCache::DefaultBudgets()
+{
+    return Budgets{kFirstDecodeBudget, kDecodedAgainBudget};
+}
+
+PixelCache::Budgets PixelCache::budgets() const
+{
+    std::lock_guard<std::mutex> guard(_lock);
+    return _budgets;
+}
+
+void PixelCache::SetBudgets(const Budgets& budgets)
+{
+    std::lock_guard<std::mutex> guard(_lock);
+    _budgets = budgets;
+    evictLocked();
+}
+
+PixelCache::Figures PixelCache::figures() const
+{
+    std::lock_guard<std::mutex> guard(_lock);
+    return Figures{_bytes[kFirst] + _bytes[kAgain], _highWater, _decodes};
+}
+
+void PixelCache::ResetHighWater()
+{
+    std::lock_guard<std::mutex> guard(_lock);
+    _highWater = _bytes[kFirst] + _bytes[kAgain];
+}
+
+uint64_t PixelCache::AddSource()
+{
+    std::lock_guard<std::mutex> guard(_lock);
+    const uint64_t source = _nextSource++;
+    _sources[source];
+    return source;
+}
+
+void PixelCache::RemoveSource(uint64_t source)
+{
+    std::vector<std::shared_ptr<Entry>> gone;
+    {
+        std::lock_guard<std::mutex> guard(_lock);
+        for (auto it = _entries.begin(); it != _entries.end();) {
+            if (it->second->source == source) {
+                unlink(*it->second);
+                gone.push_back(std::move(it->second));
+                it = _entries.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        _sources.erase(source);
+    }
+    // The tiles' memory is freed here, outside the lock.
+}
+
+void PixelCache::touch(Entry& entry)
+{
+    std::list<Entry*>& order = _order[entry.tier];
+    order.splice(order.end(), order, entry.place);
+}
+
+// Out of the order and the byte count; the map is the caller's.
+void PixelCache::unlink(Entry& entry)
+{
+    if (!entry.listed)
+        return;
+    _order[entry.tier].erase(entry.place);
+    _bytes[entry.tier] -= entry.bytes;
+    entry.listed = false;
+}
+
+void PixelCache::releaseLocked(Entry& entry)
+{
+    --entry.pins;
+}
+
+void PixelCache::evictLocked()
+{
+    const uint64_t budget[2] = {_budgets.first, _budgets.again};
+    for (int tier : {kFirst, kAgain}) {
+        std::list<Entry*>& order = _order[tier];
+        for (auto it = order.begin(); it != order.end() && _bytes[tier] > budget[tier];) {
+            Entry& entry = **it;
+            ++it;
+            if (entry.pins > 0 || !entry.ready)
+                continue;
+            auto source = _sources.find(entry.source);
+            if (source != _sources.end()) {
+                try {
+                    source->second.evicted.insert(entry.index);
+                } catch (const std::bad_alloc&) {
+                    // Not remembered: the tile counts as new when asked again.
+                }
+            }
+            unlink(entry);
+            _entries.erase(entry.key); // frees the entry: nobody holds it
+        }
+    }
+}
+
+PixelCache::Pin PixelCache::Get(uint64_t source, uint64_t index, size_t bytes, Fill fill, void* context,
+                                bool* outOfMemory)
+{
+    *outOfMemory = false;
+    const Key key{source, index};
+    std::shared_ptr<Entry> entry;
+    {
+        std::unique_lock<std::mutex> guard(_lock);
+        auto found = _entries.find(key);
+        if (found != _entries.end()) {
+            entry = found->second;
+            ++entry->pins;
+            touch(*entry);
+            _decoded.wait(guard, [&] { return entry->ready || entry->failed; });
+            if (entry->failed) {
+                releaseLocked(*entry);
+                return Pin();
+            }
+            return Pin(this, std::move(entry));
+        }
+        try {
+            entry = std::make_shared<Entry>();
+            auto place = _sources.find(source);
+            const bool again = place != _sources.end() && place->second.evicted.count(index) > 0;
+            entry->key = key;
+            entry->source = source;
+            entry->index = index;
+            entry->bytes = bytes;
+            entry->tier = again ? kAgain : kFirst;
+            entry->pins = 1;
+            std::list<Entry*>& order = _order[entry->tier];
+            entry->place = order.insert(order.end(), entry.get());
+            try {
+                _entries.emplace(key, entry);
+            } catch (const std::bad_alloc&) {
+                order.erase(entry->place);
+                throw;
+            }
+        } catch (const std::bad_alloc&) {
+            *outOfMemory = true;
+            return Pin();
+        }
+        entry->listed = true;
+        _bytes[entry->tier] += bytes;
+        _highWater = std::max(_highWater, _bytes[kFirst] + _bytes[kAgain]);
+        // Room for the new tile: it is not ready, so it stays.
+        evictLocked();
+    }
+    entry->data = static_cast<uint8_t*>(std::malloc(bytes ? bytes : 1));
+    const bool filled = entry->data && fill(context, entry->data);
+    {
+        std::lock_guard<std::mutex> guard(_lock);
+        if (entry->data)
+            ++_decodes;
+        if (filled) {
+            entry->ready = true;
+        } else {
+            entry->failed = true;
+            *outOfMemory = entry->data == nullptr;
+            releaseLocked(*entry);
+            if (entry->listed) {
+                unlink(*entry);
+                _entries.erase(key);
+            }
+        }
+    }
+    _decoded.notify_all();
+    if (!filled)
+        return Pin();
+    return Pin(this, std::move(entry));
+}
+
+} // namespace qeltiff

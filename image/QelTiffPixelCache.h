@@ -1,0 +1,148 @@
+#pragma once
+
+// The TIFF reader's decoded pixels, one cache for the whole process.
+//
+// A cache tile is one source's run of whole strips (or block of file tiles),
+// in output pixels, in memory the cache allocates and frees itself. A tile is
+// known by its source (a number from `AddSource`) and its index in that
+// source. Tiles are kept under two budgets, each with least-recently-used
+// eviction across every source:
+// - a tile decoded for the first time counts against the small budget, so
+//   that a page read top to bottom keeps only the few tiles it is reading;
+// - a tile decoded again (evicted, then asked for once more: a turned or
+//   otherwise random read) counts against the large budget and stays, so
+//   such a read does not decode its source band after band.
+// A tile a reader holds (a `Pin`) is never evicted: while requests run the
+// cache may hold more than its budgets, and gives the excess back as they
+// end. Concurrent requests for one tile decode it once; the others wait for
+// it. Tiles of different sources or indices decode at once, each on the
+// thread that asked for it. A source's tiles go with `RemoveSource`.
+//
+// Threads: every member may be called from any thread.
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace qeltiff {
+
+// The default budgets, for the whole process. A page read top to bottom
+// meets only a few of its sources at a time, each in its rows a few tiles
+// deep (one to eight strips of at least 1 MiB), for each of libvips'
+// threads: 64 MiB holds that for a page of many sources, where every
+// source keeping its whole image let a sample card of 48 sources peak
+// at gigabytes. 700 MiB is what one source could keep before, so a turned
+// source of up to that many decoded bytes is still decoded at most twice.
+constexpr uint64_t kFirstDecodeBudget = 64ull * 1024 * 1024;
+constexpr uint64_t kDecodedAgainBudget = 700ull * 1024 * 1024;
+
+class PixelCache {
+    struct Entry;
+
+public:
+    // Bytes of tiles decoded once, and of tiles decoded again.
+    struct Budgets {
+        uint64_t first = 0;
+        uint64_t again = 0;
+    };
+    // What the cache holds now, the most it has held since the high-water
+    // mark was last reset, and how many tiles it has decoded in all.
+    struct Figures {
+        uint64_t bytes = 0;
+        uint64_t highWater = 0;
+        uint64_t decodes = 0;
+    };
+    // Decodes a tile into `into` (its bytes as asked for); false when it
+    // could not (the caller records why).
+    using Fill = bool (*)(void* context, uint8_t* into);
+
+    // A tile held for reading; empty when it could not be had.
+    class Pin {
+    public:
+        Pin() = default;
+        Pin(Pin&& other) noexcept;
+        Pin& operator=(Pin&& other) noexcept;
+        Pin(const Pin&) = delete;
+        Pin& operator=(const Pin&) = delete;
+        ~Pin();
+
+        explicit operator bool() const { return _entry != nullptr; }
+        const uint8_t* data() const;
+
+    private:
+        friend class PixelCache;
+        Pin(PixelCache* cache, std::shared_ptr<Entry> entry);
+        void release();
+
+        PixelCache* _cache = nullptr;
+        std::shared_ptr<Entry> _entry;
+    };
+
+    // The process's cache, with the default budgets.
+    static PixelCache& Shared();
+
+    PixelCache();
+    ~PixelCache();
+    PixelCache(const PixelCache&) = delete;
+    PixelCache& operator=(const PixelCache&) = delete;
+
+    static Budgets DefaultBudgets();
+    Budgets budgets() const;
+    // New budgets (tests set small ones); tiles beyond them go at once.
+    void SetBudgets(const Budgets& budgets);
+
+    Figures figures() const;
+    void ResetHighWater();
+
+    // A new source's number.
+    uint64_t AddSource();
+    // Frees every tile of the source; none may be held.
+    void RemoveSource(uint64_t source);
+
+    // Tile `index` of `source`, `bytes` long, decoded by `fill` unless the
+    // cache holds it or another thread is decoding it (then this one waits).
+    // An empty pin when the decoding failed or the memory could not be had
+    // (`*outOfMemory` says which).
+    Pin Get(uint64_t source, uint64_t index, size_t bytes, Fill fill, void* context, bool* outOfMemory);
+
+private:
+    enum Tier { kFirst = 0, kAgain = 1 };
+    struct Source {
+        std::unordered_set<uint64_t> evicted; // tiles decoded and evicted
+    };
+    struct Key {
+        uint64_t source = 0;
+        uint64_t index = 0;
+        bool operator==(const Key& other) const { return source == other.source && index == other.index; }
+    };
+    struct KeyHash {
+        size_t operator()(const Key& key) const
+        {
+            return std::hash<uint64_t>()(key.source * 0x9e3779b97f4a7c15ull ^ key.index);
+        }
+    };
+
+    void touch(Entry& entry);
+    void unlink(Entry& entry);
+    void evictLocked();
+    void releaseLocked(Entry& entry);
+
+    mutable std::mutex _lock;
+    std::condition_variable _decoded;
+    Budgets _budgets;
+    uint64_t _nextSource = 1;
+    std::unordered_map<Key, std::shared_ptr<Entry>, KeyHash> _entries;
+    std::unordered_map<uint64_t, Source> _sources;
+    std::list<Entry*> _order[2]; // least recently used first
+    uint64_t _bytes[2] = {0, 0};
+    uint64_t _highWater = 0;
+    uint64_t _decodes = 0;
+};
+
+} // namespace qeltiff

@@ -1,0 +1,323 @@
+// The TIFF reader's decoded pixels in the process's one cache: a page of
+// many sources read top to bottom stays within the small budget and decodes
+// each strip once, a turned source is decoded at most twice however many
+// bands read it, many threads reading many sources while tiles are evicted
+// get the pixels libvips' own reader gives, and sources waiting to render
+// read through the caller's descriptor, holding no other.
+
+#include "PeerProgram.h"
+#include "QelLoadFile.h"
+#include "QelReadFile.h"
+#include "QelTiff.h"
+#include "QelTiffPixelCache.h"
+#include "TempDir.h"
+#include "TiffTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using qeltiff::PixelCache;
+using tifftest::Bytes;
+
+// Smaller budgets for one test, the defaults back after it; libvips' thread
+// count fixed, so that what its workers hold at once is known.
+class SmallBudgets {
+public:
+    SmallBudgets(uint64_t first, uint64_t again, int threads) : _threads(vips_concurrency_get())
+    {
+        PixelCache::Shared().SetBudgets({first, again});
+        PixelCache::Shared().ResetHighWater();
+        vips_concurrency_set(threads);
+    }
+    ~SmallBudgets()
+    {
+        PixelCache::Shared().SetBudgets(PixelCache::DefaultBudgets());
+        vips_concurrency_set(_threads);
+    }
+
+private:
+    int _threads;
+};
+
+// An RGB picture of ImageMagick's at `path`, distinct for each `seed`.
+void makeTiff(const std::string& path, int width, int height, int seed,
+              const std::vector<std::string>& layout)
+{
+    const std::string convert = qeltest::FindProgram("convert");
+    std::vector<std::string> arguments{convert,
+                                       "-size",
+                                       std::to_string(width) + "x" + std::to_string(height),
+                                       "gradient:#" + std::to_string(102030 + seed * 7) + "-#F0A050",
+                                       "-swirl",
+                                       std::to_string(30 + seed * 11),
+                                       "-type",
+                                       "TrueColor",
+                                       "-depth",
+                                       "8",
+                                       "-compress",
+                                       "lzw"};
+    arguments.insert(arguments.end(), layout.begin(), layout.end());
+    arguments.push_back(path);
+    const qeltest::ProgramRun run = qeltest::RunProgram(arguments);
+    ASSERT_TRUE(run.ok()) << run.err;
+}
+
+const std::vector<std::string> kStrips16 = {"-define", "tiff:rows-per-strip=16"};
+const std::vector<std::string> kTiles64 = {"-define", "tiff:tile-geometry=64x64"};
+
+// Our reader's image of the file (a new reference).
+VipsImage* ours(const std::string& path)
+{
+    VipsImage* out = vips_image_new();
+    EXPECT_EQ(qelvips__tiff_read(path.c_str(), out, 0), 0) << imagetest::TakeVipsError();
+    return out;
+}
+
+VipsImage* theirs(const std::string& path)
+{
+    VipsImage* out = nullptr;
+    EXPECT_EQ(vips_tiffload(path.c_str(), &out, nullptr), 0) << imagetest::TakeVipsError();
+    return out;
+}
+
+// The image's bytes, computed top to bottom; takes the reference.
+Bytes bytesOf(VipsImage* image)
+{
+    size_t size = 0;
+    void* memory = vips_image_write_to_memory(image, &size);
+    EXPECT_NE(memory, nullptr) << imagetest::TakeVipsError();
+    Bytes bytes(static_cast<uint8_t*>(memory), static_cast<uint8_t*>(memory) + (memory ? size : 0));
+    g_free(memory);
+    g_object_unref(image);
+    return bytes;
+}
+
+// The sources side by side, `across` a row, as a page places them; takes
+// the references.
+VipsImage* page(std::vector<VipsImage*> sources, int across)
+{
+    VipsImage* joined = nullptr;
+    EXPECT_EQ(vips_arrayjoin(sources.data(), &joined, int(sources.size()), "across", across, nullptr), 0)
+        << imagetest::TakeVipsError();
+    for (VipsImage* source : sources)
+        g_object_unref(source);
+    return joined;
+}
+
+VipsImage* turned(VipsImage* image)
+{
+    VipsImage* out = nullptr;
+    EXPECT_EQ(vips_rot90(image, &out, nullptr), 0) << imagetest::TakeVipsError();
+    g_object_unref(image);
+    return out;
+}
+
+// Cache tiles of a source of 16-row strips no wider than 2000 RGB pixels:
+// 128 lines each (eight strips, decoded at once).
+uint64_t stripTiles(int height)
+{
+    return (uint64_t(height) + 127) / 128;
+}
+
+TEST(TiffPixelCache, APageOfManySourcesReadTopToBottomStaysWithinTheSmallBudget)
+{
+    QEL_REQUIRE_PEER(!qeltest::FindProgram("convert").empty(), "ImageMagick's convert");
+    qeltest::TempDir dir;
+    constexpr int kSources = 40;
+    constexpr int kWidth = 300, kHeight = 200;
+    std::vector<std::string> paths;
+    for (int i = 0; i < kSources; ++i) {
+        paths.push_back(dir / ("source" + std::to_string(i) + ".tif"));
+        makeTiff(paths.back(), kWidth, kHeight, i, kStrips16);
+    }
+    std::vector<VipsImage*> theirSources;
+    for (const std::string& path : paths)
+        theirSources.push_back(theirs(path));
+    const Bytes expected = bytesOf(page(theirSources, 5));
+
+    // Every source's pixels: 7 MB; the budget a fraction of that.
+    // One worker: the order of its requests, and so what is evicted, is
+    // known (many threads are another test's).
+    constexpr uint64_t kBudget = 1u << 20;
+    const SmallBudgets budgets(kBudget, kBudget, 1);
+    const uint64_t decodesBefore = PixelCache::Shared().figures().decodes;
+    std::vector<VipsImage*> sources;
+    for (const std::string& path : paths)
+        sources.push_back(ours(path));
+    const Bytes read = bytesOf(page(sources, 5));
+    EXPECT_TRUE(read == expected);
+    const PixelCache::Figures figures = PixelCache::Shared().figures();
+    // At most the tile being read past the budget: 128 lines.
+    const uint64_t tileBytes = uint64_t(kWidth) * 3 * 128;
+    EXPECT_LE(figures.highWater, kBudget + tileBytes);
+    EXPECT_GT(uint64_t(kSources) * kWidth * kHeight * 3, 4 * figures.highWater);
+    EXPECT_EQ(figures.decodes - decodesBefore, kSources * stripTiles(kHeight));
+    // The page is done and its sources closed: nothing of theirs is kept.
+    imagetest::DropCachedOperations();
+    EXPECT_EQ(PixelCache::Shared().figures().bytes, 0u);
+}
+
+TEST(TiffPixelCache, ATurnedSourceIsDecodedAtMostTwiceAndAStraightReadOnce)
+{
+    QEL_REQUIRE_PEER(!qeltest::FindProgram("convert").empty(), "ImageMagick's convert");
+    qeltest::TempDir dir;
+    constexpr int kWidth = 1000, kHeight = 800; // 2.4 MB of pixels
+    const std::string path = dir / "source.tif";
+    makeTiff(path, kWidth, kHeight, 3, kStrips16);
+    const Bytes straightExpected = bytesOf(theirs(path));
+    const Bytes turnedExpected = bytesOf(turned(theirs(path)));
+
+    // Room for one tile of 384 kB at first; one worker, as above.
+    const SmallBudgets budgets(512u << 10, 16u << 20, 1);
+    const uint64_t tiles = stripTiles(kHeight);
+    uint64_t before = PixelCache::Shared().figures().decodes;
+    EXPECT_TRUE(bytesOf(ours(path)) == straightExpected);
+    EXPECT_EQ(PixelCache::Shared().figures().decodes - before, tiles);
+
+    before = PixelCache::Shared().figures().decodes;
+    EXPECT_TRUE(bytesOf(turned(ours(path))) == turnedExpected);
+    const uint64_t turnedDecodes = PixelCache::Shared().figures().decodes - before;
+    EXPECT_GE(turnedDecodes, tiles);
+    EXPECT_LE(turnedDecodes, 2 * tiles);
+}
+
+TEST(TiffPixelCache, WorkersAskingForOneTileAtOnceDecodeItOnce)
+{
+    QEL_REQUIRE_PEER(!qeltest::FindProgram("convert").empty(), "ImageMagick's convert");
+    qeltest::TempDir dir;
+    constexpr int kWidth = 1000, kHeight = 800;
+    const std::string path = dir / "source.tif";
+    makeTiff(path, kWidth, kHeight, 4, kStrips16);
+    const Bytes expected = bytesOf(turned(theirs(path)));
+    // Room for every tile: nothing is evicted, so a tile decoded twice was
+    // decoded by two workers at once. Turned, every band asks every tile.
+    const SmallBudgets budgets(64u << 20, 64u << 20, 8);
+    const uint64_t before = PixelCache::Shared().figures().decodes;
+    EXPECT_TRUE(bytesOf(turned(ours(path))) == expected);
+    EXPECT_EQ(PixelCache::Shared().figures().decodes - before, stripTiles(kHeight));
+}
+
+TEST(TiffPixelCache, ManyThreadsReadingManySourcesWhileTilesAreEvictedGetTheirPixels)
+{
+    QEL_REQUIRE_PEER(!qeltest::FindProgram("convert").empty(), "ImageMagick's convert");
+    qeltest::TempDir dir;
+    struct Source {
+        std::string path;
+        Bytes expected;
+    };
+    std::vector<Source> sources;
+    for (int i = 0; i < 6; ++i) {
+        const std::string path = dir / ("source" + std::to_string(i) + ".tif");
+        makeTiff(path, 420 + 13 * i, 310, i, i % 2 ? kTiles64 : kStrips16);
+        sources.push_back({path, bytesOf(turned(theirs(path)))});
+    }
+    // Far less than the sources hold, so tiles are evicted while others
+    // are read and decoded.
+    const SmallBudgets budgets(256u << 10, 512u << 10, 4);
+    std::vector<std::thread> threads;
+    std::vector<int> wrong(12, 0);
+    for (size_t t = 0; t < wrong.size(); ++t)
+        threads.emplace_back([&, t] {
+            // Two threads a source, each turning its own image of it.
+            const Source& source = sources[t % sources.size()];
+            for (int round = 0; round < 2; ++round)
+                if (bytesOf(turned(ours(source.path))) != source.expected)
+                    ++wrong[t];
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (size_t t = 0; t < wrong.size(); ++t)
+        EXPECT_EQ(wrong[t], 0) << "thread " << t;
+    imagetest::DropCachedOperations();
+    EXPECT_EQ(PixelCache::Shared().figures().bytes, 0u);
+}
+
+// The entries of /proc/self/fd open on one of the paths.
+size_t descriptorsOn(const std::vector<std::string>& paths)
+{
+    std::set<std::string> names;
+    for (const std::string& path : paths)
+        names.insert(fs::canonical(path).string());
+    size_t count = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        const fs::path target = fs::read_symlink(entry.path(), error);
+        if (!error && names.count(target.string()))
+            ++count;
+    }
+    return count;
+}
+
+TEST(TiffPixelCache, SourcesWaitingToRenderHoldOneDescriptorEach)
+{
+    QEL_REQUIRE_PEER(!qeltest::FindProgram("convert").empty(), "ImageMagick's convert");
+    qeltest::TempDir dir;
+    constexpr int kSources = 5;
+    std::vector<std::string> paths;
+    for (int i = 0; i < kSources; ++i) {
+        paths.push_back(dir / ("source" + std::to_string(i) + ".tif"));
+        makeTiff(paths.back(), 90, 70, i, i % 2 ? kTiles64 : kStrips16);
+    }
+    std::vector<QelVImage> images;
+    for (const std::string& path : paths) {
+        auto file = std::make_shared<qelfolders::TReadFile>();
+        std::string reason;
+        ASSERT_EQ(qelfolders::OpenForReading(path, *file, reason), 0) << reason;
+        images.push_back(qelvips::LoadFile(file));
+    }
+    EXPECT_EQ(descriptorsOn(paths), size_t(kSources));
+    // Their first pixels read, as a page starts to render them.
+    for (QelVImage& image : images) {
+        VipsRegion* region = vips_region_new(image.image());
+        VipsRect corner = {0, 0, 8, 8};
+        EXPECT_EQ(vips_region_prepare(region, &corner), 0) << imagetest::TakeVipsError();
+        g_object_unref(region);
+    }
+    EXPECT_EQ(descriptorsOn(paths), size_t(kSources));
+    images.clear();
+    EXPECT_EQ(descriptorsOn(paths), 0u);
+}
+
+TEST(TiffPixelCache, AnImageWhoseDescriptorIsClosedTooEarlyFailsInsteadOfReadingAnotherFile)
+{
+    QEL_REQUIRE_PEER(!qeltest::FindProgram("convert").empty(), "ImageMagick's convert");
+    qeltest::TempDir dir;
+    const std::string first = dir / "first.tif";
+    const std::string second = dir / "second.tif";
+    makeTiff(first, 120, 90, 1, kStrips16);
+    makeTiff(second, 120, 90, 2, kStrips16);
+    auto file = std::make_unique<qelfolders::TReadFile>();
+    std::string reason;
+    ASSERT_EQ(qelfolders::OpenForReading(first, *file, reason), 0) << reason;
+    const int number = file->fd();
+    VipsImage* image = ours(file->DescriptorPath());
+    // Closed under the image, and the number taken by another file (opened
+    // while the first is still open, so on a number of its own first).
+    const int other = ::open(second.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(other, 0) << std::strerror(errno);
+    file.reset();
+    ASSERT_EQ(::dup2(other, number), number) << std::strerror(errno);
+    ::close(other);
+    size_t size = 0;
+    void* memory = vips_image_write_to_memory(image, &size);
+    EXPECT_EQ(memory, nullptr);
+    g_free(memory);
+    EXPECT_NE(imagetest::TakeVipsError().find("the file was closed while it was read"), std::string::npos);
+    g_object_unref(image);
+    ::close(number);
+}
+
+} // namespace
