@@ -12,12 +12,15 @@ namespace {
 
 // Every slab restarts the sequences of the page's whole pipeline: readers
 // seek back, line caches fill again, each worker makes its buffers again.
-// At 256 rows of a page a few thousand pixels wide that costs some 10-15% of
-// the page's time (64 rows cost 60%); 4 MB of pixels keeps wide pages from
-// paying more, and slabs much taller would hold more of the sources they
-// cross at once, which is what the slabs are there to avoid.
-constexpr int kMinSlabRows = 256;
-constexpr double kSlabBytes = 4.0 * 1024 * 1024;
+// On a card of 48 distinct sources, 5905 pixels wide, slabs of 256 rows
+// cost some 11-16% of the page's time, 512 rows 6-10% and 1024 rows 4%,
+// all three holding libvips to the same 1.6 GB instead of 2.7; 8 MB of
+// pixels keeps narrow pages from paying more restarts for no memory (a
+// column of 12 sources 729 pixels wide holds 380 MB in slabs of 1440 rows
+// as in slabs of 4400). Much taller slabs would hold more of the sources
+// they cross at once, which is what the slabs are there to avoid.
+constexpr int kMinSlabRows = 512;
+constexpr double kSlabBytes = 8.0 * 1024 * 1024;
 
 // One slab of the page: rows top.. of the page, and the page's progress
 // record carried on past the slabs before.

@@ -26,8 +26,8 @@
 namespace qelvips {
 
 // The rows of a slab of the page for a writer that works in units of
-// `unitRows` rows (its strips or tiles): at least 256 rows and enough for
-// 4 MB of pixels, a multiple of unitRows; the page's height when the page
+// `unitRows` rows (its strips or tiles): at least 512 rows and enough for
+// 8 MB of pixels, a multiple of unitRows; the page's height when the page
 // fits in one slab.
 int SlabRows(const VipsImage* page, int unitRows);
 

@@ -391,7 +391,7 @@ TEST(SinkSlabs, ACallbacksFailureEndsTheWriteWithItsMessage)
     }
 }
 
-TEST(SinkSlabs, SlabRowsAreWholeUnitsOfAFewMegabytesAndAtLeast256Rows)
+TEST(SinkSlabs, SlabRowsAreWholeUnitsOfAFewMegabytesAndAtLeast512Rows)
 {
     const struct {
         const char* why;
@@ -399,10 +399,10 @@ TEST(SinkSlabs, SlabRowsAreWholeUnitsOfAFewMegabytesAndAtLeast256Rows)
         int rows;
     } cases[] = {
         {"a small page is one slab", 500, 900, 4, 32, 900},
-        {"a narrow page's slab holds 4 MB", 1000, 5000, 4, 32, 1056},
-        {"a wide page's slab holds 256 rows", 20000, 5000, 4, 32, 256},
-        {"tiles of 240 rows", 20000, 5000, 4, 240, 480},
-        {"a page a row taller than a slab", 20000, 257, 4, 1, 256},
+        {"a narrow page's slab holds 8 MB", 1000, 5000, 4, 32, 2112},
+        {"a wide page's slab holds 512 rows", 20000, 5000, 4, 32, 512},
+        {"tiles of 240 rows", 20000, 5000, 4, 240, 720},
+        {"a page a row taller than a slab", 20000, 513, 4, 1, 512},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);

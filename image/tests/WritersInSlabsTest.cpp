@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kWidth = 4096, kHeight = 900;
+constexpr int kWidth = 4096, kHeight = 1500;
 
 // An RGB page of 8 x 8 blocks of random colours: JPEG keeps them within
 // some 9 levels on average (its halved chroma blurs the blocks' edges), and
