@@ -1061,7 +1061,8 @@ TEST_F(TExportBundle, ThePageOfSeveralSlabsReportsItsWholeProgressAndAnAbortInIt
     };
     for (const bool abortPastHalf : {false, true}) {
         SCOPED_TRACE(abortPastHalf ? "aborted past half the page" : "written whole");
-        _job = createJob((_folder / "tall.xml").c_str(), nullptr, nullptr, 0, &Report, nullptr, nullptr, &_reports);
+        const fs::path tall = _folder / "tall.xml";
+        _job = createJob(tall.c_str(), nullptr, nullptr, 0, &Report, nullptr, nullptr, &_reports);
         ASSERT_NE(_job, nullptr);
         TReports reports{{}, abort, _job, abortPastHalf};
         ASSERT_EQ(progress(_job, &TReports::Record, &reports), 0);
