@@ -7,6 +7,7 @@
 #include "QelJpegError.h"
 
 #include "QelSafeSave.h"
+#include "QelSinkSlabs.h"
 #include "qelCMM.h"
 
 #include <jerror.h>
@@ -303,7 +304,7 @@ int write_vips(WriteState& s, int Q, const char* profile)
         return -1;
     WriteState* state = &s;
     VipsImage* volatile source = in;
-    if (vips_sink_disc(source, write_jpeg_block, state))
+    if (qelvips::SinkDiscInSlabs(source, qelvips::SlabRows(source, 1), write_jpeg_block, state))
         return -1;
     if (setjmp(s.err.jmp))
         return -1;

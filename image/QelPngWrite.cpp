@@ -5,6 +5,7 @@
 #include "QelPng.h"
 
 #include "QelSafeSave.h"
+#include "QelSinkSlabs.h"
 #include "qelCMM.h"
 
 #include <png.h>
@@ -145,7 +146,7 @@ int write_vips(WriteState& s, int compression, int interlace)
         png_set_swap(s.png);
     const int passes = interlace ? png_set_interlace_handling(s.png) : 1;
     for (int i = 0; i < passes; i++)
-        if (vips_sink_disc(in, write_png_block, &s))
+        if (qelvips::SinkDiscInSlabs(in, qelvips::SlabRows(in, 1), write_png_block, &s))
             return -1;
     if (setjmp(png_jmpbuf(s.png)))
         return -1;

@@ -6,6 +6,7 @@
 #include "QelPsdFile.h"
 #include "QelPsdLib.h"
 #include "QelSampleOps.h"
+#include "QelSinkSlabs.h"
 #include "QelXmpPacket.h"
 
 #include "qelCMM.h"
@@ -236,7 +237,7 @@ int write(VipsImage* im, const char* path)
         return -1;
     }
     WriterState s{im, &r, convert, std::vector<uint8_t>(size_t(r.rowBytes))};
-    const int sunk = vips_sink_disc(im, writeArea, &s);
+    const int sunk = qelvips::SinkDiscInSlabs(im, qelvips::SlabRows(im, 1), writeArea, &s);
     // A failed or cancelled computation leaves the old file.
     if (sunk || s.failed)
         PSDWriteAbandon(&r);

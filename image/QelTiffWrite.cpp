@@ -9,6 +9,7 @@
 #include "QelTiff.h"
 
 #include "QelPsdLib.h"
+#include "QelSinkSlabs.h"
 #include "QelTiffWriteState.h"
 #include "QelXmpPacket.h"
 #include "qelCMM.h"
@@ -453,10 +454,14 @@ int writeImage(TiffWriteState& s)
         return -1;
     }
     s.client.levels = s.levels.data();
+    // In slabs of whole strips or tile rows, so that the buffers of the
+    // sources above are let go as the page goes; the pyramid's layers take
+    // their tiles in any order, so they go the same way.
     if (s.tile) {
-        if (vips_sink_tile(im, s.tilew, s.tileh, nullptr, writeTile, nullptr, &s, nullptr))
+        if (qelvips::SinkTileInSlabs(im, qelvips::SlabRows(im, s.tileh), s.tilew, s.tileh, nullptr, writeTile,
+                                     nullptr, &s, nullptr))
             return -1;
-    } else if (vips_sink_disc(im, writeStripArea, &s)) {
+    } else if (qelvips::SinkDiscInSlabs(im, qelvips::SlabRows(im, kStripRows), writeStripArea, &s)) {
         return -1;
     }
     if (!everyStripWritten(s))

@@ -20,6 +20,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -1027,4 +1028,63 @@ TEST_F(TExportBundle, TwoJobsWithTheirOwnWorkingProfilesExportedAtOnceGiveTheFil
     for (int i = 0; i < 2; ++i)
         for (int round = 0; round < kRounds; ++round)
             EXPECT_TRUE(together[i][size_t(round)] == alone[i]) << "job " << i << " round " << round;
+}
+
+// A page wider than 5461 pixels and taller than 1536 rows, which the TIFF
+// writer takes in several slabs: its progress reports grow across the
+// slabs to exactly 100, and an abort at a report past half the page cancels
+// the export, which delivers nothing.
+TEST_F(TExportBundle, ThePageOfSeveralSlabsReportsItsWholeProgressAndAnAbortInItCancels)
+{
+    auto abort = Bind<decltype(&qelRE_Abort)>("qelRE_Abort");
+    auto progress = Bind<decltype(&qelRE_SetProgressCB)>("qelRE_SetProgressCB");
+    const std::string ticket =
+        R"(<Job><Sources><Source Id="5" URL="grey.tif"/></Sources><Output><ResolutionX>72</ResolutionX>)"
+        R"(<ResolutionY>72</ResolutionY><ResolutionUnits>dpi</ResolutionUnits><Space>RGB</Space>)"
+        R"(<BitsPerComponent>8</BitsPerComponent></Output><Layout ResolutionX="72" ResolutionY="72">)"
+        R"(<Page Id="1" width="6000" height="1600"><Objects><Object Id="1" SourceID="5"/></Objects></Page>)"
+        R"(</Layout></Job>)";
+    std::ofstream(_folder / "tall.xml", std::ios::binary) << ticket;
+    struct TReports {
+        std::vector<double> percents;
+        decltype(&qelRE_Abort) abort = nullptr;
+        void* handle = nullptr;
+        bool abortPastHalf = false;
+        static int Record(double percent, void* user)
+        {
+            auto* self = static_cast<TReports*>(user);
+            self->percents.push_back(percent);
+            if (self->abortPastHalf && percent > 50 && percent < 100)
+                std::thread([self] { self->abort(self->handle); }).join();
+            return 0;
+        }
+    };
+    for (const bool abortPastHalf : {false, true}) {
+        SCOPED_TRACE(abortPastHalf ? "aborted past half the page" : "written whole");
+        const fs::path tall = _folder / "tall.xml";
+        _job = createJob(tall.c_str(), nullptr, nullptr, 0, &Report, nullptr, nullptr, &_reports);
+        ASSERT_NE(_job, nullptr);
+        TReports reports{{}, abort, _job, abortPastHalf};
+        ASSERT_EQ(progress(_job, &TReports::Record, &reports), 0);
+        const int result = Export(Out("tall.tif"));
+        ASSERT_FALSE(reports.percents.empty());
+        EXPECT_TRUE(std::is_sorted(reports.percents.begin(), reports.percents.end()));
+        if (!abortPastHalf) {
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(reports.percents.back(), 100.0);
+            EXPECT_TRUE(std::any_of(reports.percents.begin(), reports.percents.end(),
+                                    [](double p) { return p > 50 && p < 100; }));
+            const riptest::TTiffFacts f = riptest::ReadTiff(Out("tall.tif"));
+            EXPECT_EQ(f.width, 6000u);
+            EXPECT_EQ(f.height, 1600u);
+        } else {
+            EXPECT_EQ(result, -1);
+            EXPECT_TRUE(Holds(_reports, "Process cancelled"));
+            EXPECT_EQ(Names(_folder / "out"), std::set<std::string>());
+        }
+        closeJob(&_job);
+        _reports.clear();
+        fs::remove_all(_folder / "out");
+        fs::create_directories(_folder / "out");
+    }
 }

@@ -1,0 +1,205 @@
+// Writing a page in horizontal slabs, each its own sink run, the callbacks
+// seeing the page's coordinates.
+
+#include "QelSinkSlabs.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qelvips {
+
+namespace {
+
+// Every slab restarts the sequences of the page's whole pipeline: readers
+// seek back, line caches fill again, each worker makes its buffers again.
+// On a card of 48 distinct sources, 5905 pixels wide, slabs of 256 rows
+// cost some 11-16% of the page's time, 512 rows 6-10% and 1024 rows 4%,
+// all three holding libvips to the same 1.6 GB instead of 2.7; 8 MB of
+// pixels keeps narrow pages from paying more restarts for no memory (a
+// column of 12 sources 729 pixels wide holds 380 MB in slabs of 1440 rows
+// as in slabs of 4400). Much taller slabs would hold more of the sources
+// they cross at once, which is what the slabs are there to avoid.
+constexpr int kMinSlabRows = 512;
+constexpr double kSlabBytes = 8.0 * 1024 * 1024;
+
+// One slab of the page: rows top.. of the page, and the page's progress
+// record carried on past the slabs before.
+struct Slab {
+    VipsImage* page;
+    int top;
+    VipsImage* signal; // the image the page reports its progress on, or null
+    gint64 before;     // the page's pixels done in the slabs above
+};
+
+int generateSlab(VipsRegion* out, void* sequence, void*, void* a, gboolean*)
+{
+    auto* in = static_cast<VipsRegion*>(sequence);
+    const auto& slab = *static_cast<const Slab*>(a);
+    VipsRect rows = out->valid;
+    rows.top += slab.top;
+    if (vips_region_prepare(in, &rows))
+        return -1;
+    return vips_region_region(out, in, &out->valid, rows.left, rows.top);
+}
+
+// The slab's image: the page's rows from slab.top on, of the page's
+// demand style, so that the sink cuts it as it would cut the page.
+VipsImage* slabImage(Slab& slab, int height)
+{
+    VipsImage* out = vips_image_new();
+    if (vips_image_pipelinev(out, slab.page->dhint, slab.page, nullptr)) {
+        g_object_unref(out);
+        return nullptr;
+    }
+    out->Ysize = height;
+    if (vips_image_generate(out, vips_start_one, generateSlab, vips_stop_one, slab.page, &slab)) {
+        g_object_unref(out);
+        return nullptr;
+    }
+    return out;
+}
+
+// The first slab reports on the page's signalling image through libvips,
+// which starts the page's record there; later slabs report on themselves
+// and this carries their reports on into the page's record, then
+// signals it. A kill the report brought ends the slab's run at once, as it
+// ends a whole page's.
+void relayEval(VipsImage* image, VipsProgress* progress, void* a)
+{
+    const auto& slab = *static_cast<const Slab*>(a);
+    if (VipsProgress* whole = slab.signal->time) {
+        whole->npels = slab.before + progress->npels;
+        whole->percent = whole->tpels > 0 ? int(100 * whole->npels / whole->tpels) : 0;
+        if (whole->start)
+            whole->run = int(g_timer_elapsed(whole->start, nullptr));
+        const double done = whole->tpels > 0 ? double(whole->npels) / double(whole->tpels) : 0.0;
+        whole->eta = done > 0.1 ? int(whole->run / done - whole->run) : 0;
+        g_signal_emit_by_name(slab.signal, "eval", whole);
+    }
+    const bool signalKilled = vips_image_iskilled(slab.signal);
+    const bool pageKilled = slab.page != slab.signal && vips_image_iskilled(slab.page);
+    if (signalKilled || pageKilled)
+        vips_image_set_kill(image, TRUE);
+}
+
+template <typename Run> int inSlabs(VipsImage* page, int slabRows, Run&& run)
+{
+    if (slabRows <= 0 || slabRows >= page->Ysize)
+        return run(page, 0);
+    VipsImage* signal = page->progress_signal;
+    for (int top = 0; top < page->Ysize; top += slabRows) {
+        if (vips_image_iskilled(page))
+            return -1;
+        Slab slab{page, top, signal, gint64(top) * page->Xsize};
+        VipsImage* image = slabImage(slab, std::min(slabRows, page->Ysize - top));
+        if (!image)
+            return -1;
+        if (signal && top > 0) {
+            vips_image_set_progress(image, FALSE);
+            vips_image_set_progress(image, TRUE);
+            g_signal_connect(image, "eval", G_CALLBACK(relayEval), &slab);
+        }
+        const int result = run(image, top);
+        g_object_unref(image);
+        if (result)
+            return result;
+    }
+    return 0;
+}
+
+struct DiscCall {
+    VipsRegionWrite write;
+    void* a;
+    int top;
+    bool failed = false;
+};
+
+int writeInPage(VipsRegion* region, VipsRect* area, void* a)
+{
+    auto& call = *static_cast<DiscCall*>(a);
+    const bool own = area != &region->valid;
+    region->valid.top += call.top;
+    if (own)
+        area->top += call.top;
+    const int result = call.write(region, area, call.a);
+    region->valid.top -= call.top;
+    if (own)
+        area->top -= call.top;
+    if (result)
+        call.failed = true;
+    return result;
+}
+
+struct TileCall {
+    VipsImage* page;
+    VipsStartFn start;
+    VipsGenerateFn generate;
+    VipsStopFn stop;
+    void* a;
+    void* b;
+    int top;
+};
+
+void* startInPage(VipsImage*, void* a, void*)
+{
+    const auto& call = *static_cast<const TileCall*>(a);
+    return call.start(call.page, call.a, call.b);
+}
+
+int generateInPage(VipsRegion* region, void* sequence, void* a, void*, gboolean* stop)
+{
+    const auto& call = *static_cast<const TileCall*>(a);
+    region->valid.top += call.top;
+    const int result = call.generate(region, sequence, call.a, call.b, stop);
+    region->valid.top -= call.top;
+    return result;
+}
+
+int stopInPage(void* sequence, void* a, void*)
+{
+    const auto& call = *static_cast<const TileCall*>(a);
+    return call.stop(sequence, call.a, call.b);
+}
+
+} // namespace
+
+int SlabRows(const VipsImage* page, int unitRows)
+{
+    const int unit = std::max(1, unitRows);
+    const double line = std::max<double>(1.0, double(VIPS_IMAGE_SIZEOF_LINE(page)));
+    const double wanted = std::max(double(kMinSlabRows), std::ceil(kSlabBytes / line));
+    const double units = std::ceil(wanted / unit);
+    if (units * unit >= double(page->Ysize))
+        return page->Ysize;
+    return int(units) * unit;
+}
+
+int SinkDiscInSlabs(VipsImage* page, int slabRows, VipsRegionWrite write, void* a)
+{
+    // libvips' disc sink drops the failure of the callback on the last
+    // area of its run (its last slab, or the page's last rows), so a failed
+    // write would pass for a whole one: the callback's failures are kept
+    // here.
+    return inSlabs(page, slabRows, [&](VipsImage* image, int top) {
+        DiscCall call{write, a, image == page ? 0 : top};
+        const int sunk = vips_sink_disc(image, writeInPage, &call);
+        return sunk || call.failed ? -1 : 0;
+    });
+}
+
+int SinkTileInSlabs(VipsImage* page, int slabRows, int tileWidth, int tileHeight, VipsStartFn start,
+                    VipsGenerateFn generate, VipsStopFn stop, void* a, void* b)
+{
+    // Slabs of whole tiles, so that the tiles fall where the page's would.
+    const int tile = std::max(1, tileHeight);
+    const int rows = slabRows <= 0 ? 0 : (slabRows + tile - 1) / tile * tile;
+    return inSlabs(page, rows, [&](VipsImage* image, int top) {
+        if (image == page)
+            return vips_sink_tile(page, tileWidth, tileHeight, start, generate, stop, a, b);
+        TileCall call{page, start, generate, stop, a, b, top};
+        return vips_sink_tile(image, tileWidth, tileHeight, start ? startInPage : nullptr, generateInPage,
+                              stop ? stopInPage : nullptr, &call, nullptr);
+    });
+}
+
+} // namespace qelvips

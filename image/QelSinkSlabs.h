@@ -1,0 +1,41 @@
+#pragma once
+
+// Writing a page through a writer's callback in horizontal slabs, each slab
+// its own libvips sink run. libvips keeps each worker thread's region
+// buffers on every image of a pipeline until the worker's task (one sink
+// run) ends, so a page of many sources written in one run holds buffers of
+// every source it has passed until its last row; in slabs, those of the
+// sources above the slab are let go as the page goes.
+//
+// The callbacks are the ones the whole-page sinks take and see the page's
+// own coordinates: the area's and the region's rows are moved to the page's
+// rows around each call (the region's image is the slab, of the page's
+// width, bands and format). Areas come in the page's row order for the disc
+// sink, tiles in any order within their slab for the tile sink. A page of
+// at most one slab is written by one run, as the plain sink does.
+//
+// Progress: when the page reports progress ("eval" on its signalling
+// image), the reports count the whole page: its record's pixels done and
+// percentage grow across the slabs ("preeval" and "posteval" come from
+// libvips' run of the first slab, so the latter comes before the page's
+// end; nothing of the system listens to it). A kill of the page, from an "eval"
+// handler or another thread, ends the write within the slab it reaches.
+// Returns 0, or -1 with libvips' error buffer holding the sink's or the
+// callback's message.
+
+#include <vips/vips.h>
+
+namespace qelvips {
+
+// The rows of a slab of the page for a writer that works in units of
+// `unitRows` rows (its strips or tiles): at least 512 rows and enough for
+// 8 MB of pixels, a multiple of unitRows; the page's height when the page
+// fits in one slab.
+int SlabRows(const VipsImage* page, int unitRows);
+
+int SinkDiscInSlabs(VipsImage* page, int slabRows, VipsRegionWrite write, void* a);
+
+int SinkTileInSlabs(VipsImage* page, int slabRows, int tileWidth, int tileHeight, VipsStartFn start,
+                    VipsGenerateFn generate, VipsStopFn stop, void* a, void* b);
+
+} // namespace qelvips
