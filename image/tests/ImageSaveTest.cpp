@@ -57,12 +57,7 @@ VipsImage* noise(int width, int height)
     std::mt19937 random(7);
     for (uint8_t& b : bytes)
         b = uint8_t(random());
-    VipsImage* raw =
-        vips_image_new_from_memory_copy(bytes.data(), bytes.size(), width, height, 3, VIPS_FORMAT_UCHAR);
-    VipsImage* out = nullptr;
-    vips_copy(raw, &out, "interpretation", VIPS_INTERPRETATION_sRGB, "xres", 10.0, "yres", 10.0, nullptr);
-    g_object_unref(raw);
-    return out;
+    return imagetest::SrgbPage(bytes, width, height);
 }
 
 // The image of `source` whose computation is cancelled, as a user's cancel

@@ -95,6 +95,21 @@ template <class T> std::vector<T> Repeat(const std::vector<T>& pixel, size_t n)
     return out;
 }
 
+// An 8-bit sRGB image of width x height pixels over a copy of `rgb` (three
+// samples a pixel), at 10 pixels a millimetre: the pages the writers' tests
+// save. The caller unrefs it; null when libvips cannot make it.
+inline VipsImage* SrgbPage(const std::vector<uint8_t>& rgb, int width, int height)
+{
+    VipsImage* raw =
+        vips_image_new_from_memory_copy(rgb.data(), rgb.size(), width, height, 3, VIPS_FORMAT_UCHAR);
+    if (!raw)
+        return nullptr;
+    VipsImage* out = nullptr;
+    vips_copy(raw, &out, "interpretation", VIPS_INTERPRETATION_sRGB, "xres", 10.0, "yres", 10.0, nullptr);
+    g_object_unref(raw);
+    return out;
+}
+
 // An image over a copy of the samples (freed when libvips closes it) with the
 // interpretation and the bits a sample of its format.
 template <class T>

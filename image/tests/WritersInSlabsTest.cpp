@@ -38,12 +38,7 @@ VipsImage* blocks(std::vector<uint8_t>& bytes)
             for (int b = 0; b < 3; ++b)
                 bytes[(size_t(y) * kWidth + size_t(x)) * 3 + size_t(b)] =
                     colours[((size_t(y / 8) * across) + size_t(x / 8)) * 3 + size_t(b)];
-    VipsImage* raw =
-        vips_image_new_from_memory(bytes.data(), bytes.size(), kWidth, kHeight, 3, VIPS_FORMAT_UCHAR);
-    VipsImage* out = nullptr;
-    vips_copy(raw, &out, "interpretation", VIPS_INTERPRETATION_sRGB, "xres", 10.0, "yres", 10.0, nullptr);
-    g_object_unref(raw);
-    return out;
+    return imagetest::SrgbPage(bytes, kWidth, kHeight);
 }
 
 int tiff(VipsImage* im, const char* path, int compression, int tile, int pyramid)
