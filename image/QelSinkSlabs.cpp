@@ -64,18 +64,26 @@ VipsImage* slabImage(Slab& slab, int height)
 // and this carries their reports on into the page's record, then
 // signals it. A kill the report brought ends the slab's run at once, as it
 // ends a whole page's.
+// Reports `done` pixels of the page on its progress record, once libvips
+// has started the record (the first slab's run).
+void reportOnPage(VipsImage* signal, gint64 done)
+{
+    VipsProgress* whole = signal->time;
+    if (!whole)
+        return;
+    whole->npels = done;
+    whole->percent = whole->tpels > 0 ? int(100 * whole->npels / whole->tpels) : 0;
+    if (whole->start)
+        whole->run = int(g_timer_elapsed(whole->start, nullptr));
+    const double part = whole->tpels > 0 ? double(whole->npels) / double(whole->tpels) : 0.0;
+    whole->eta = part > 0.1 ? int(whole->run / part - whole->run) : 0;
+    g_signal_emit_by_name(signal, "eval", whole);
+}
+
 void relayEval(VipsImage* image, VipsProgress* progress, void* a)
 {
     const auto& slab = *static_cast<const Slab*>(a);
-    if (VipsProgress* whole = slab.signal->time) {
-        whole->npels = slab.before + progress->npels;
-        whole->percent = whole->tpels > 0 ? int(100 * whole->npels / whole->tpels) : 0;
-        if (whole->start)
-            whole->run = int(g_timer_elapsed(whole->start, nullptr));
-        const double done = whole->tpels > 0 ? double(whole->npels) / double(whole->tpels) : 0.0;
-        whole->eta = done > 0.1 ? int(whole->run / done - whole->run) : 0;
-        g_signal_emit_by_name(slab.signal, "eval", whole);
-    }
+    reportOnPage(slab.signal, slab.before + progress->npels);
     const bool signalKilled = vips_image_iskilled(slab.signal);
     const bool pageKilled = slab.page != slab.signal && vips_image_iskilled(slab.page);
     if (signalKilled || pageKilled)
@@ -103,6 +111,12 @@ template <typename Run> int inSlabs(VipsImage* page, int slabRows, Run&& run)
         g_object_unref(image);
         if (result)
             return result;
+        // libvips reports a run's progress only when its pool wakes with
+        // work still to hand out, so a slab written quickly may report
+        // nothing: the end of each slab is reported on the page's record,
+        // and the page's progress grows slab by slab on any machine.
+        if (signal)
+            reportOnPage(signal, gint64(std::min(page->Ysize, top + slabRows)) * page->Xsize);
     }
     return 0;
 }

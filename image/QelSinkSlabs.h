@@ -16,10 +16,11 @@
 //
 // Progress: when the page reports progress ("eval" on its signalling
 // image), the reports count the whole page: its record's pixels done and
-// percentage grow across the slabs ("preeval" and "posteval" come from
-// libvips' run of the first slab, so the latter comes before the page's
-// end; nothing of the system listens to it). A kill of the page, from an "eval"
-// handler or another thread, ends the write within the slab it reaches.
+// percentage grow across the slabs, reported at least at each slab's end
+// ("preeval" and "posteval" come from libvips' run of the first slab, so
+// the latter comes before the page's end; nothing of the system listens to
+// it). A kill of the page, from an "eval" handler or another thread, ends
+// the write within the slab it reaches.
 // Returns 0, or -1 with libvips' error buffer holding the sink's or the
 // callback's message.
 

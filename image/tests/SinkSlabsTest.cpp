@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstring>
 #include <memory>
@@ -56,6 +57,9 @@ struct Rows {
     std::vector<uint8_t> pixels;
     std::vector<int> order;
     bool wholeWidth = true;
+    // The rows taken so far, for a progress handler on another thread (the
+    // callback runs on the sink's writing thread).
+    std::atomic<int> taken{0};
 };
 
 int takeRows(VipsRegion* region, VipsRect* area, void* a)
@@ -67,6 +71,7 @@ int takeRows(VipsRegion* region, VipsRect* area, void* a)
         rows.order.push_back(y);
         if (y >= 0 && y < rows.page->Ysize)
             std::memcpy(rows.pixels.data() + size_t(y) * line, VIPS_REGION_ADDR(region, 0, y), line);
+        rows.taken.fetch_add(1);
     }
     return 0;
 }
@@ -291,7 +296,7 @@ void onEval(VipsImage* image, VipsProgress* progress, void* a)
     reports.percents.push_back(image->time->percent);
     reports.pixels.push_back(progress->npels);
     if (image->time->percent >= reports.killAt && reports.rowsAtKill < 0) {
-        reports.rowsAtKill = reports.rows ? int(reports.rows->order.size()) : 0;
+        reports.rowsAtKill = reports.rows ? reports.rows->taken.load() : 0;
         vips_image_set_kill(image, TRUE);
     }
 }
