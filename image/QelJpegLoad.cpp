@@ -1,7 +1,9 @@
 // "qeljpegload" and "qeljpegload_buffer": the system's JPEG reader as libvips
-// loaders, decoding into memory when pixels are first needed.
+// loaders. A sequential read decodes the lines as they are asked for; random
+// access decodes the image into memory when pixels are first needed.
 
 #include "QelJpeg.h"
+#include "QelFormatOptions.h"
 #include "QelJpegFormat.h"
 
 namespace {
@@ -26,9 +28,9 @@ int baseBuild(VipsObject* object)
     return VIPS_OBJECT_CLASS(qel_jpegload_base_parent_class)->build(object);
 }
 
-VipsForeignFlags sequential(VipsForeignLoad*)
+VipsForeignFlags sequential(VipsForeignLoad* load)
 {
-    return VIPS_FOREIGN_SEQUENTIAL;
+    return qelvips::TopDownLoadFlags(load, VIPS_FOREIGN_SEQUENTIAL);
 }
 
 VipsForeignFlags sequentialFile(const char*)
@@ -60,8 +62,6 @@ void qel_jpegload_base_class_init(VipsForeignLoadQelJpegClass* klass)
 void qel_jpegload_base_init(VipsForeignLoadQelJpeg* jpeg)
 {
     jpeg->shrink = 1;
-    // Pixels are decoded into memory, never into a temporary file.
-    reinterpret_cast<VipsForeignLoad*>(jpeg)->disc = FALSE;
 }
 
 // --- file ---------------------------------------------------------------------------

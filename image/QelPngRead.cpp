@@ -52,6 +52,8 @@ struct ReadState {
     // The next line the decoder gives, and what failed it.
     int nextRow = 0;
     qelvips::ReadFailure failure;
+    // Raised by another thread to end the read (may be null).
+    const std::atomic<bool>* stop = nullptr;
 };
 
 void read_destroy(ReadState& s)
@@ -244,6 +246,10 @@ int png2vips_generate(VipsRegion* region, void*, void* a, void*, gboolean*)
         return -1;
     }
     for (int y = 0; y < r.height; y++) {
+        if (s->stop && s->stop->load(std::memory_order_relaxed)) {
+            s->failure.record("png2vips", "the read was stopped");
+            return -1;
+        }
         png_read_row(s->png, reinterpret_cast<png_bytep>(VIPS_REGION_ADDR(region, 0, r.top + y)), nullptr);
         s->nextRow++;
     }
@@ -298,10 +304,18 @@ int qelvips__png_header(const char* filename, VipsImage* out)
 
 int qelvips__png_read(const char* filename, VipsImage* out)
 {
+    return qelvips::PngRead(filename, out, nullptr);
+}
+
+} // extern "C"
+
+int qelvips::PngRead(const char* filename, VipsImage* out, const std::atomic<bool>* stop)
+{
     // The state lives as long as the image it gives.
     ReadState* s = read_new(filename, out);
     if (!s)
         return -1;
+    s->stop = stop;
     if (png_get_interlace_type(s->png, s->info) == PNG_INTERLACE_NONE)
         return readProgressive(*s, out);
     VipsImage* raw = vips_image_new_memory();
@@ -315,4 +329,4 @@ int qelvips__png_read(const char* filename, VipsImage* out)
     return result;
 }
 
-} // extern "C"
+

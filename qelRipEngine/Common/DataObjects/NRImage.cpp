@@ -172,6 +172,8 @@ NString NRImage::GetExtraData()
 int32_t NRImage::Close()
 {
     _image.reset();
+    _readOnce.clear();
+    _openedFrom.reset();
     _resourcesData = nullptr;
     _resourcesSize = 0;
     qelColor_DeleteIData(&_informationData);
@@ -189,7 +191,18 @@ int32_t NRImage::Kill()
     if (!_image)
         return 1;
     vips_image_set_kill(_image->image(), TRUE);
+    for (QelVImage& image : _readOnce)
+        vips_image_set_kill(image.image(), TRUE);
     return 0;
+}
+
+QelVImage NRImage::ReadOnceImage(const qelvips::TReadStop& stop)
+{
+    if (GetRuntimeClass() != NRImage::GetThisClass() || !_image || !_openedFrom)
+        return QelVImage();
+    QelVImage image = qelvips::LoadFile(_openedFrom, _loader(), _loadOptions(), VIPS_ACCESS_SEQUENTIAL, stop);
+    _readOnce.push_back(image);
+    return image;
 }
 
 bool NRImage::IsOpen() const
@@ -235,6 +248,7 @@ template <class Make> int32_t NRImage::_openWith(Make make)
             return -1;
         }
         _image = std::move(image);
+        _openedFrom.reset();
         _readInformation();
         return 0;
     } catch (const std::exception& e) {
@@ -267,6 +281,8 @@ int32_t NRImage::_open(const NRipTicketFile::TFile& file)
                             DefaultRipJobLimits());
         return image;
     });
+    if (opened == 0)
+        _openedFrom = file;
     // No loader knew the bytes: said as what the file was meant to be, not
     // as the image engine's search for a loader.
     if (opened != 0 && file && _loadError.find("not a known format") != std::string::npos) {
