@@ -6,6 +6,7 @@
 #include "QelLoadFile.h"
 
 #include "ImageTestSupport.h"
+#include "PeerProgram.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -14,11 +15,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -81,6 +85,84 @@ TEST(QelLoadFile, NoProbeOpensWhatTheDescriptorsLinkNamesOnceTheFileIsGone)
         EXPECT_EQ(errno, EAGAIN) << kind;
         ::close(watch);
     }
+}
+
+// A PNG of ImageMagick's, 64 x 4000 grey (each line its own grey).
+std::string WriteTallPng(const qeltest::TempDir& dir)
+{
+    const std::string convert = qeltest::FindProgram("convert");
+    if (convert.empty())
+        return std::string();
+    const std::string path = dir / "tall.png";
+    const qeltest::ProgramRun run =
+        qeltest::RunProgram({convert, "-size", "64x4000", "gradient:white-black", "-depth", "8", path});
+    return run.ok() ? path : std::string();
+}
+
+std::shared_ptr<qelfolders::TReadFile> Opened(const std::string& path)
+{
+    auto file = std::make_shared<qelfolders::TReadFile>();
+    std::string reason;
+    EXPECT_EQ(qelfolders::OpenForReading(path, *file, reason), 0) << reason;
+    return file;
+}
+
+// The lines `top` to `top + height` of `image`, asked for in one region;
+// empty (the error taken) when the image fails them.
+std::vector<uint8_t> Lines(const QelVImage& image, int top, int height)
+{
+    VipsRegion* region = vips_region_new(image.image());
+    const VipsRect area{0, top, image.Xsize(), height};
+    std::vector<uint8_t> lines;
+    if (vips_region_prepare(region, &area) == 0)
+        for (int y = top; y < top + height; ++y) {
+            const auto* at = reinterpret_cast<const uint8_t*>(VIPS_REGION_ADDR(region, 0, y));
+            lines.insert(lines.end(), at, at + VIPS_REGION_SIZEOF_LINE(region));
+        }
+    g_object_unref(region);
+    return lines;
+}
+
+// A PNG opened for random access gives any lines in any order, any number
+// of times; read once from the top it gives the same lines, in order.
+TEST(QelLoadFile, APngGivesTheSameLinesReadOnceFromTheTopAsWithRandomAccess)
+{
+    qeltest::TempDir dir;
+    const std::string path = WriteTallPng(dir);
+    QEL_REQUIRE_PEER(!path.empty(), "ImageMagick's convert");
+    const QelVImage random = qelvips::LoadFile(Opened(path));
+    const std::vector<uint8_t> bottom = Lines(random, 3900, 100), top = Lines(random, 0, 100);
+    ASSERT_EQ(bottom.size(), size_t(64 * 100)) << imagetest::TakeVipsError();
+    ASSERT_EQ(top.size(), size_t(64 * 100)) << imagetest::TakeVipsError();
+    EXPECT_EQ(Lines(random, 3900, 100), bottom);
+    EXPECT_GT(top.front(), bottom.back());
+
+    const QelVImage once = qelvips::LoadFile(Opened(path), std::string(), {}, VIPS_ACCESS_SEQUENTIAL);
+    std::vector<uint8_t> all;
+    for (int y = 0; y < 4000; y += 100) {
+        const std::vector<uint8_t> lines = Lines(once, y, 100);
+        ASSERT_EQ(lines.size(), size_t(64 * 100)) << "at line " << y << ": " << imagetest::TakeVipsError();
+        all.insert(all.end(), lines.begin(), lines.end());
+    }
+    EXPECT_TRUE(std::equal(top.begin(), top.end(), all.begin()));
+    EXPECT_TRUE(std::equal(bottom.begin(), bottom.end(), all.end() - long(bottom.size())));
+}
+
+// A stop raised while a PNG is read once from the top ends the read at its
+// next line: the lines after it fail, saying so, even when they are asked
+// for in one region (the stop of a caller's image is seen only between its
+// regions).
+TEST(QelLoadFile, AStopRaisedWhileAPngIsReadEndsTheReadAtItsNextLine)
+{
+    qeltest::TempDir dir;
+    const std::string path = WriteTallPng(dir);
+    QEL_REQUIRE_PEER(!path.empty(), "ImageMagick's convert");
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    const QelVImage once = qelvips::LoadFile(Opened(path), std::string(), {}, VIPS_ACCESS_SEQUENTIAL, stop);
+    ASSERT_EQ(Lines(once, 0, 16).size(), size_t(64 * 16)) << imagetest::TakeVipsError();
+    stop->store(true);
+    EXPECT_TRUE(Lines(once, 16, 3984).empty());
+    EXPECT_NE(imagetest::TakeVipsError().find("the read was stopped"), std::string::npos);
 }
 
 } // namespace
