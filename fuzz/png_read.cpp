@@ -54,7 +54,8 @@ void readDirectly(const std::string& path)
     qelvips__png_ispng(path.c_str());
     qelvips__png_isinterlaced(path.c_str());
     VipsImage* header = vips_image_new();
-    if (qelvips__png_header(path.c_str(), header) == 0 && double(VIPS_IMAGE_SIZEOF_IMAGE(header)) <= kMaxPixelBytes) {
+    if (qelvips__png_header(path.c_str(), header) == 0 &&
+        double(VIPS_IMAGE_SIZEOF_IMAGE(header)) <= kMaxPixelBytes) {
         VipsImage* out = vips_image_new();
         if (qelvips__png_read(path.c_str(), out) == 0)
             computePixels(out);

@@ -55,6 +55,8 @@ struct ReadState {
     bool sourceEnded = false;
     bool scanStarved = false;
     qelvips::ReadFailure failure;
+    // Raised by another thread to end the read (may be null).
+    const std::atomic<bool>* stop = nullptr;
 };
 
 void noteMessage(j_common_ptr cinfo, int level)
@@ -472,6 +474,10 @@ int read_jpeg_generate(VipsRegion* region, void*, void* a, void*, gboolean*)
             std::memset(row, 0, lineBytes);
             continue;
         }
+        if (s->stop && s->stop->load(std::memory_order_relaxed)) {
+            s->failure.record("VipsJpeg", "the read was stopped");
+            return -1;
+        }
         jpeg_read_scanlines(&s->cinfo, &row, 1);
         if (cutShort(*s))
             return -1;
@@ -522,15 +528,13 @@ bool validShrink(int shrink)
     return false;
 }
 
-} // namespace
-
-extern "C" {
-
-int qelvips__jpeg_read_file(const char* filename, VipsImage* out, int header_only, int shrink, int fail)
+int readFile(const char* filename, VipsImage* out, int header_only, int shrink, int fail,
+             const std::atomic<bool>* stop)
 {
     if (!filename || !validShrink(shrink))
         return -1;
     ReadState* s = readjpeg_new(out, shrink, fail != 0);
+    s->stop = stop;
     s->filename = filename;
     s->fp = std::fopen(filename, "rb");
     if (!s->fp) {
@@ -541,6 +545,21 @@ int qelvips__jpeg_read_file(const char* filename, VipsImage* out, int header_onl
     jpeg_stdio_src(&s->cinfo, s->fp);
     keepMarkers(*s, true);
     return readInto(*s, out, header_only);
+}
+
+} // namespace
+
+int qelvips::JpegReadFile(const char* filename, VipsImage* out, int shrink, int fail,
+                          const std::atomic<bool>* stop)
+{
+    return readFile(filename, out, 0, shrink, fail, stop);
+}
+
+extern "C" {
+
+int qelvips__jpeg_read_file(const char* filename, VipsImage* out, int header_only, int shrink, int fail)
+{
+    return readFile(filename, out, header_only, shrink, fail, nullptr);
 }
 
 int qelvips__jpeg_read_buffer(const void* buf, size_t len, VipsImage* out, int header_only, int shrink, int fail)

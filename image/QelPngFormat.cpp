@@ -76,8 +76,8 @@ void qel_pngload_class_init(VipsForeignLoadQelPngClass* klass)
     load_class->load = loadPixels;
     VIPS_ARG_STRING(klass, "filename", 1, "Filename", "Filename to load from", VIPS_ARGUMENT_REQUIRED_INPUT,
                     G_STRUCT_OFFSET(VipsForeignLoadQelPng, filename), nullptr);
-    VIPS_ARG_POINTER(klass, "stop", 20, "Stop", "Flag that ends the read once raised", VIPS_ARGUMENT_OPTIONAL_INPUT,
-                     G_STRUCT_OFFSET(VipsForeignLoadQelPng, stop));
+    VIPS_ARG_POINTER(klass, "stop", 20, "Stop", "Flag that ends the read once raised",
+                     VIPS_ARGUMENT_OPTIONAL_INPUT, G_STRUCT_OFFSET(VipsForeignLoadQelPng, stop));
 }
 
 void qel_pngload_init(VipsForeignLoadQelPng*) {}

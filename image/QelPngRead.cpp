@@ -1,10 +1,11 @@
 // The PNG reader: the header with resolution, profile checksum and channel
 // map, and the pixels. A progressive (non-interlaced) image is decoded as it
 // is asked for, strips of 8 lines in order from the top, so reading one
-// holds a few lines whatever its size, and a stop of the pipeline (its image
-// killed) is seen at the next strip. An interlaced image needs all its lines
-// at once: it is decoded whole into memory. A decoding error fails the
-// pixels from there on, with libpng's message.
+// holds a few lines whatever its size; a stop of the pipeline (its image
+// killed) is seen at the next strip, a raised stop flag at the next line. An
+// interlaced image needs all its lines at once: it is decoded whole into
+// memory. A decoding error fails the pixels from there on, with libpng's
+// message.
 
 #include "QelPipeline.h"
 #include "QelPng.h"
@@ -328,5 +329,3 @@ int qelvips::PngRead(const char* filename, VipsImage* out, const std::atomic<boo
     g_object_unref(raw);
     return result;
 }
-
-

@@ -14,9 +14,9 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -87,13 +87,14 @@ TEST(QelLoadFile, NoProbeOpensWhatTheDescriptorsLinkNamesOnceTheFileIsGone)
     }
 }
 
-// A PNG of ImageMagick's, 64 x 4000 grey (each line its own grey).
-std::string WriteTallPng(const qeltest::TempDir& dir)
+// A PNG or JPEG (`kind`) of ImageMagick's, 64 x 4000 grey (each line its
+// own grey).
+std::string WriteTall(const qeltest::TempDir& dir, const std::string& kind)
 {
     const std::string convert = qeltest::FindProgram("convert");
     if (convert.empty())
         return std::string();
-    const std::string path = dir / "tall.png";
+    const std::string path = dir / ("tall." + kind);
     const qeltest::ProgramRun run =
         qeltest::RunProgram({convert, "-size", "64x4000", "gradient:white-black", "-depth", "8", path});
     return run.ok() ? path : std::string();
@@ -123,12 +124,12 @@ std::vector<uint8_t> Lines(const QelVImage& image, int top, int height)
     return lines;
 }
 
-// A PNG opened for random access gives any lines in any order, any number
-// of times; read once from the top it gives the same lines, in order.
-TEST(QelLoadFile, APngGivesTheSameLinesReadOnceFromTheTopAsWithRandomAccess)
+// The lines of `kind`'s tall file read with random access (bottom first,
+// twice) and read once from the top.
+void checkSameLines(const std::string& kind)
 {
     qeltest::TempDir dir;
-    const std::string path = WriteTallPng(dir);
+    const std::string path = WriteTall(dir, kind);
     QEL_REQUIRE_PEER(!path.empty(), "ImageMagick's convert");
     const QelVImage random = qelvips::LoadFile(Opened(path));
     const std::vector<uint8_t> bottom = Lines(random, 3900, 100), top = Lines(random, 0, 100);
@@ -148,14 +149,21 @@ TEST(QelLoadFile, APngGivesTheSameLinesReadOnceFromTheTopAsWithRandomAccess)
     EXPECT_TRUE(std::equal(bottom.begin(), bottom.end(), all.end() - long(bottom.size())));
 }
 
-// A stop raised while a PNG is read once from the top ends the read at its
-// next line: the lines after it fail, saying so, even when they are asked
-// for in one region (the stop of a caller's image is seen only between its
-// regions).
-TEST(QelLoadFile, AStopRaisedWhileAPngIsReadEndsTheReadAtItsNextLine)
+// A PNG or JPEG opened for random access gives any lines in any order, any
+// number of times; read once from the top it gives the same lines, in order.
+TEST(QelLoadFile, APngOrJpegGivesTheSameLinesReadOnceFromTheTopAsWithRandomAccess)
+{
+    for (const std::string kind : {"png", "jpg"}) {
+        SCOPED_TRACE(kind);
+        checkSameLines(kind);
+    }
+}
+
+// `kind`'s tall file read once from the top, stopped after its first lines.
+void checkStop(const std::string& kind)
 {
     qeltest::TempDir dir;
-    const std::string path = WriteTallPng(dir);
+    const std::string path = WriteTall(dir, kind);
     QEL_REQUIRE_PEER(!path.empty(), "ImageMagick's convert");
     auto stop = std::make_shared<std::atomic<bool>>(false);
     const QelVImage once = qelvips::LoadFile(Opened(path), std::string(), {}, VIPS_ACCESS_SEQUENTIAL, stop);
@@ -163,6 +171,18 @@ TEST(QelLoadFile, AStopRaisedWhileAPngIsReadEndsTheReadAtItsNextLine)
     stop->store(true);
     EXPECT_TRUE(Lines(once, 16, 3984).empty());
     EXPECT_NE(imagetest::TakeVipsError().find("the read was stopped"), std::string::npos);
+}
+
+// A stop raised while a PNG or JPEG is read once from the top ends the read
+// at its next line: the lines after it fail, saying so, even when they are
+// asked for in one region (the stop of a caller's image is seen only
+// between its regions).
+TEST(QelLoadFile, AStopRaisedWhileAPngOrJpegIsReadEndsTheReadAtItsNextLine)
+{
+    for (const std::string kind : {"png", "jpg"}) {
+        SCOPED_TRACE(kind);
+        checkStop(kind);
+    }
 }
 
 } // namespace

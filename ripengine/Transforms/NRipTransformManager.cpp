@@ -365,13 +365,15 @@ int32_t NRipTransformManager::Apply(const QelVImage& input, QelVImage& output, c
     });
 }
 
-int32_t NRipTransformManager::Apply(NRImage* source, QelVImage& output, const QelVTransform* matrix, bool readOnce)
+int32_t NRipTransformManager::Apply(NRImage* source, QelVImage& output, const QelVTransform* matrix,
+                                    bool readOnce)
 {
     const qelvips::TCmmTransformScope transforms(_colourTransforms());
     return guarded([&] { return _apply(source, output, matrix, readOnce); });
 }
 
-int32_t NRipTransformManager::_apply(NRImage* source, QelVImage& output, const QelVTransform* matrix, bool readOnce)
+int32_t NRipTransformManager::_apply(NRImage* source, QelVImage& output, const QelVTransform* matrix,
+                                     bool readOnce)
 {
     auto* object = dynamic_cast<NRipObject*>(_parent);
     if (!object || !source)

@@ -552,7 +552,8 @@ std::string PlacementsTicket(const std::string& source, const std::string& objec
            "\"/></Sources><Output><ResolutionX>72</ResolutionX><ResolutionY>72</ResolutionY>"
            "<ResolutionUnits>dpi</ResolutionUnits><Space>RGB</Space><BitsPerComponent>8</BitsPerComponent>"
            "<OutputFileName>page</OutputFileName><OutputFormat>tif</OutputFormat></Output>"
-           "<Layout ResolutionX=\"72\" ResolutionY=\"72\"><Page Id=\"1\" width=\"100\" height=\"100\"><Objects>" +
+           "<Layout ResolutionX=\"72\" ResolutionY=\"72\"><Page Id=\"1\" width=\"100\" "
+           "height=\"100\"><Objects>" +
            objects + "</Objects></Page></Layout></Job>\n";
 }
 
@@ -568,18 +569,22 @@ ripticket::TPlates PagePixels(const fs::path& page)
 
 // libvips' high-water mark of the memory its images held, as a run with
 // VIPS_LEAK set tells it on standard error ("memory: high-water mark 80.63
-// MB", binary units); -1 when it is not told.
+// MB", binary units, the decimal mark the locale's); -1 when it is not told.
 double HighWaterBytes(const std::string& err)
 {
     const std::string mark = "memory: high-water mark ";
     const size_t at = err.find(mark);
     if (at == std::string::npos)
         return -1;
-    std::istringstream text(err.substr(at + mark.size()));
+    std::istringstream words(err.substr(at + mark.size()));
+    std::string number, unit;
+    if (!(words >> number >> unit))
+        return -1;
+    std::replace(number.begin(), number.end(), ',', '.');
+    std::istringstream text(number);
     text.imbue(std::locale::classic());
     double value = 0;
-    std::string unit;
-    if (!(text >> value >> unit))
+    if (!(text >> value))
         return -1;
     const std::pair<const char*, double> units[] = {
         {"bytes", 1}, {"KB", 1024.0}, {"MB", 1024.0 * 1024}, {"GB", 1024.0 * 1024 * 1024}};
@@ -601,7 +606,8 @@ TEST_F(RipTicketFiles, ALargePngPlacedSmallIsReadInAFewOfItsLines)
     ASSERT_TRUE(WriteBlackPng(dir.path() / "large.png", kSourceWidth, kSourceHeight, 50));
     const std::string ticket = dir.write(
         "job.xml",
-        PlacementsTicket("large.png", R"(<Object Id="1" SourceID="1" left="10" top="10" width="60" height="40"/>)"));
+        PlacementsTicket("large.png",
+                         R"(<Object Id="1" SourceID="1" left="10" top="10" width="60" height="40"/>)"));
     const fs::path output = Out() / "page.tif";
     const qeltest::ProgramRun run =
         qeltest::RunProgram({QEL_RIPTICKET_PROGRAM, ticket, "-o", output.string()}, {},
@@ -633,14 +639,16 @@ TEST_F(RipTicketFiles, EveryPlacementOfAPngShowsWhatItsImageReadWholeShows)
     QEL_REQUIRE_PEER(!convert.empty(), "ImageMagick's convert");
     const std::string progressive = (dir.path() / "picture.png").string();
     const std::string interlaced = (dir.path() / "whole.png").string();
-    ASSERT_TRUE(qeltest::RunProgram({convert, "-size", "300x200", "gradient:red-blue", "-fill", "yellow", "-draw",
-                                     "rectangle 20,30 120,90", progressive})
+    ASSERT_TRUE(qeltest::RunProgram({convert, "-size", "300x200", "gradient:red-blue", "-fill", "yellow",
+                                     "-draw", "rectangle 20,30 120,90", progressive})
                     .ok());
     ASSERT_TRUE(qeltest::RunProgram({convert, progressive, "-interlace", "PNG", interlaced}).ok());
     const std::pair<const char*, std::string> rows[] = {
         {"once", R"(<Object Id="1" SourceID="1" left="10" top="10" width="60" height="40"/>)"},
-        {"turned 90", R"(<Object Id="1" SourceID="1" left="10" top="10" width="60" height="40" rotation="90"/>)"},
-        {"turned 180", R"(<Object Id="1" SourceID="1" left="10" top="10" width="60" height="40" rotation="180"/>)"},
+        {"turned 90",
+         R"(<Object Id="1" SourceID="1" left="10" top="10" width="60" height="40" rotation="90"/>)"},
+        {"turned 180",
+         R"(<Object Id="1" SourceID="1" left="10" top="10" width="60" height="40" rotation="180"/>)"},
         {"twice, the second further up",
          R"(<Object Id="1" SourceID="1" left="10" top="50" width="60" height="40"/>)"
          R"(<Object Id="2" SourceID="1" left="5" top="5" width="30" height="20"/>)"},
@@ -664,8 +672,10 @@ TEST_F(RipTicketFiles, EveryPlacementOfAPngShowsWhatItsImageReadWholeShows)
         ASSERT_EQ(pages[0].pixels.size(), 10000u);
         EXPECT_TRUE(pages[0].pixels == pages[1].pixels);
         // The picture is on the page: not every pixel is the page's white.
-        EXPECT_TRUE(std::any_of(pages[0].pixels.begin(), pages[0].pixels.end(),
-                                [](const std::vector<uint8_t>& p) { return p != std::vector<uint8_t>{255, 255, 255}; }));
+        EXPECT_TRUE(
+            std::any_of(pages[0].pixels.begin(), pages[0].pixels.end(), [](const std::vector<uint8_t>& p) {
+                return p != std::vector<uint8_t>{255, 255, 255};
+            }));
     }
 }
 

@@ -196,9 +196,14 @@ int32_t NRImage::Kill()
     return 0;
 }
 
+bool NRImage::GivesReadOnceImages() const
+{
+    return GetRuntimeClass() == NRImage::GetThisClass();
+}
+
 QelVImage NRImage::ReadOnceImage(const qelvips::TReadStop& stop)
 {
-    if (GetRuntimeClass() != NRImage::GetThisClass() || !_image || !_openedFrom)
+    if (!GivesReadOnceImages() || !_image || !_openedFrom)
         return QelVImage();
     QelVImage image = qelvips::LoadFile(_openedFrom, _loader(), _loadOptions(), VIPS_ACCESS_SEQUENTIAL, stop);
     _readOnce.push_back(image);

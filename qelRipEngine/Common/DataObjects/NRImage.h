@@ -73,6 +73,9 @@ public:
     // once `stop` is raised (from any thread); a stop of the resource
     // (Kill) stops these images too.
     QelVImage ReadOnceImage(const qelvips::TReadStop& stop = {});
+    // Whether the resource is of the kind that has such images (its file
+    // opened as it is, by the loader its bytes choose).
+    bool GivesReadOnceImages() const;
 
     // Holds a copy of `image` as the resource's image.
     void SetImage(const QelVImage& image);

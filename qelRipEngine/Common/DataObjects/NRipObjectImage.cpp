@@ -8,19 +8,19 @@
 #include "NNotificationCenter.h"
 #include "NRImage.h"
 #include "NRJob.h"
-#include "NRipErrorBoundary.h"
-#include "NRipSource.h"
-#include "NRipSources.h"
 #include "NRipCacheTransform.h"
+#include "NRipErrorBoundary.h"
+#include "NRipFlipTransform.h"
 #include "NRipFourDecimals.h"
 #include "NRipJob.h"
 #include "NRipLayout.h"
+#include "NRipLayoutspecialTransform.h"
 #include "NRipPage.h"
 #include "NRipPlacedImages.h"
-#include "NRipFlipTransform.h"
-#include "NRipLayoutspecialTransform.h"
 #include "NRipQelRapportTransform.h"
 #include "NRipRotateTransform.h"
+#include "NRipSource.h"
+#include "NRipSources.h"
 #include "NRipTransformManager.h"
 #include "NUnitConvert.h"
 #include "NXML.h"
@@ -55,7 +55,8 @@ bool usable(double value)
 std::string lowered(const NString& id)
 {
     std::string text = id.Data(kUTF8);
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
     return text;
 }
 
@@ -65,9 +66,9 @@ bool reordersLines(const NRipTransformManager* manager)
 {
     if (!manager)
         return false;
-    for (const NRuntimeClass* kind : {NRipRotateTransform::GetThisClass(), NRipFlipTransform::GetThisClass(),
-                                      NRipQelRapportTransform::GetThisClass(),
-                                      NRipLayoutspecialTransform::GetThisClass()})
+    for (const NRuntimeClass* kind :
+         {NRipRotateTransform::GetThisClass(), NRipFlipTransform::GetThisClass(),
+          NRipQelRapportTransform::GetThisClass(), NRipLayoutspecialTransform::GetThisClass()})
         if (manager->Find(kind))
             return true;
     return false;
@@ -134,7 +135,7 @@ QelVImage NRipObject::CreateImage(QelVTransform* transform)
         // The one placement of a source, read in order, reads it once from
         // the top with an image of its own, which no other object shares:
         // a few of its lines are held, not the whole image.
-        if (resource && !transform && _readsSourceOnce(*job, id, matrix)) {
+        if (resource && resource->GivesReadOnceImages() && !transform && _readsSourceOnce(*job, id, matrix)) {
             if (manager->Apply(resource, image, &matrix, true) != 0)
                 return QelVImage();
             _disposeImage();
@@ -179,9 +180,11 @@ bool NRipObject::_readsSourceOnce(NRipJob& job, const NString& id, const QelVTra
     if (GetRepeatMode() != 0 || GetFullRapport() || GetRotation() % 360 != 0 || turns(matrix) ||
         turns(GetGlobalMatrix()) || reordersLines(GetTransformationManager(kRefactored)))
         return false;
-    for (auto* at = dynamic_cast<NRipBaseObject*>(Parent()); at; at = dynamic_cast<NRipBaseObject*>(at->Parent())) {
+    for (auto* at = dynamic_cast<NRipBaseObject*>(Parent()); at;
+         at = dynamic_cast<NRipBaseObject*>(at->Parent())) {
         if (auto* page = dynamic_cast<NRipPage*>(at)) {
-            if (turns(page->GetTransformation()) || reordersLines(page->GetTransformationManager(kRefactored)))
+            if (turns(page->GetTransformation()) ||
+                reordersLines(page->GetTransformationManager(kRefactored)))
                 return false;
             break;
         }
@@ -191,11 +194,11 @@ bool NRipObject::_readsSourceOnce(NRipJob& job, const NString& id, const QelVTra
             if (reordersLines(group->GetTransformationManager(kRefactored)))
                 return false;
     }
-    const int64_t placements =
-        job.CacheAddr()->PlacedImages().Placements(lowered(id), [&](NRipPlacedImages::TPlacementCounts& counts) {
+    const int64_t placements = job.CacheAddr()->PlacedImages().Placements(
+        lowered(id), [&](NRipPlacedImages::TPlacementCounts& counts) {
             std::vector<NRipBaseObject*> objects;
             if (job.LayoutAddr()->IterateObjects("Object", &NRipBaseObject::_iterateObjects, kRefactored,
-                                                  &objects) != 0) {
+                                                 &objects) != 0) {
                 // Uncounted: every source is taken as placed more than once.
                 counts.clear();
                 counts[lowered(id)] = 2;

@@ -110,7 +110,8 @@ void NRipPlacedImages::Clear()
     }
 }
 
-int64_t NRipPlacedImages::Placements(const std::string& id, const std::function<void(TPlacementCounts&)>& count)
+int64_t NRipPlacedImages::Placements(const std::string& id,
+                                     const std::function<void(TPlacementCounts&)>& count)
 {
     std::lock_guard<std::mutex> hold(_lock);
     if (!_counted) {
