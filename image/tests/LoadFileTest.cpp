@@ -159,6 +159,53 @@ TEST(QelLoadFile, APngOrJpegGivesTheSameLinesReadOnceFromTheTopAsWithRandomAcces
     }
 }
 
+// `kind`'s tall file read once from the top, then again: a second pass from
+// the top, lines above the last given (a new pass) and below them (read on
+// down), each giving what random access gives; a stop raised then ends even
+// a read that starts again from the top.
+void checkReadAgain(const std::string& kind)
+{
+    qeltest::TempDir dir;
+    const std::string path = WriteTall(dir, kind);
+    QEL_REQUIRE_PEER(!path.empty(), "ImageMagick's convert");
+    const std::vector<uint8_t> whole = Lines(qelvips::LoadFile(Opened(path)), 0, 4000);
+    ASSERT_EQ(whole.size(), size_t(64 * 4000)) << imagetest::TakeVipsError();
+    const auto expected = [&](int top, int height) {
+        return std::vector<uint8_t>(whole.begin() + long(top) * 64, whole.begin() + long(top + height) * 64);
+    };
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    const QelVImage once = qelvips::LoadFile(Opened(path), std::string(), {}, VIPS_ACCESS_SEQUENTIAL, stop);
+    for (int pass = 1; pass <= 2; ++pass)
+        for (int y = 0; y < 4000; y += 250) {
+            const std::vector<uint8_t> lines = Lines(once, y, 250);
+            ASSERT_EQ(lines.size(), size_t(64 * 250))
+                << "pass " << pass << ", line " << y << ": " << imagetest::TakeVipsError();
+            EXPECT_TRUE(lines == expected(y, 250)) << "pass " << pass << ", line " << y;
+        }
+    const std::pair<int, int> areas[] = {{3000, 120}, {1000, 37}, {1037, 5}, {3990, 10}, {0, 3}, {2500, 700}};
+    for (const auto& [top, height] : areas) {
+        const std::vector<uint8_t> lines = Lines(once, top, height);
+        ASSERT_EQ(lines.size(), size_t(64 * height)) << "line " << top << ": " << imagetest::TakeVipsError();
+        EXPECT_TRUE(lines == expected(top, height)) << "line " << top;
+    }
+    stop->store(true);
+    EXPECT_TRUE(Lines(once, 0, 16).empty());
+    EXPECT_NE(imagetest::TakeVipsError().find("the read was stopped"), std::string::npos);
+}
+
+// A PNG or JPEG read once from the top may be read again, from the top or
+// from any line, as a second copy or export of a page reads it: it starts
+// its decode again at the top of the file it holds and gives the same lines
+// random access gives. Before, the PNG failed ("lines asked for out of
+// order") and the JPEG gave the lines after its end as black.
+TEST(QelLoadFile, APngOrJpegReadOnceFromTheTopGivesItsLinesAgainInAnyOrder)
+{
+    for (const std::string kind : {"png", "jpg"}) {
+        SCOPED_TRACE(kind);
+        checkReadAgain(kind);
+    }
+}
+
 // `kind`'s tall file read once from the top, stopped after its first lines.
 void checkStop(const std::string& kind)
 {

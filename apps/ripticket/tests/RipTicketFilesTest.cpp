@@ -679,6 +679,48 @@ TEST_F(RipTicketFiles, EveryPlacementOfAPngShowsWhatItsImageReadWholeShows)
     }
 }
 
+// A PNG or JPEG placed once is read once from the top; a ticket asking for
+// two copies of its page reads the page, and with it the source, twice.
+// Both copies are the page the source read with random access makes (the
+// same ticket with the source placed a second time, beyond the page).
+// Before, the second read of a PNG failed the job ("lines asked for out of
+// order") and the JPEG's second copy lost its picture.
+TEST_F(RipTicketFiles, TwoCopiesOfAPageOfASourcePlacedOnceAreWhatRandomAccessMakes)
+{
+    const std::string convert = qeltest::FindProgram("convert");
+    QEL_REQUIRE_PEER(!convert.empty(), "ImageMagick's convert");
+    const std::string once = R"(<Object Id="1" SourceID="1" left="10" top="10" width="60" height="40"/>)";
+    const std::string beyond = R"(<Object Id="2" SourceID="1" left="300" top="300" width="60" height="40"/>)";
+    for (const std::string kind : {"jpg", "png"}) {
+        SCOPED_TRACE(kind);
+        const std::string source = (dir.path() / ("picture." + kind)).string();
+        ASSERT_TRUE(qeltest::RunProgram({convert, "-size", "300x2000", "gradient:red-blue", "-fill", "yellow",
+                                         "-draw", "rectangle 20,30 120,1900", source})
+                        .ok());
+        std::vector<std::string> pages;
+        for (const std::string& objects : {once, once + beyond}) {
+            std::string text = PlacementsTicket(source, objects);
+            text.replace(text.find("<Output>"), 8, "<Output><Copies>2</Copies>");
+            const std::string ticket = dir.write("job.xml", text);
+            const fs::path output = Out() / "page.tif";
+            const qeltest::ProgramRun run = RunTicket({ticket, "-o", output.string()}, Root());
+            ASSERT_TRUE(run.ok()) << run.err;
+            for (const char* copy : {"page_c1.tif", "page_c2.tif"}) {
+                std::ifstream in(Out() / copy, std::ios::binary);
+                ASSERT_TRUE(in) << copy;
+                pages.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+                in.close();
+                fs::remove(Out() / copy);
+            }
+        }
+        ASSERT_EQ(pages.size(), 4u);
+        ASSERT_FALSE(pages[2].empty());
+        EXPECT_TRUE(pages[2] == pages[3]);
+        EXPECT_TRUE(pages[0] == pages[2]) << "the first copy";
+        EXPECT_TRUE(pages[1] == pages[2]) << "the second copy";
+    }
+}
+
 // A ticket's names are read in the ticket's own encoding (UTF-8 unless its
 // declaration says otherwise): sources named with accents, spaces, other
 // scripts and a decomposed accent are found, and a missing one is named as

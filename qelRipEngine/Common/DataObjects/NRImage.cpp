@@ -205,9 +205,18 @@ QelVImage NRImage::ReadOnceImage(const qelvips::TReadStop& stop)
 {
     if (!GivesReadOnceImages() || !_image || !_openedFrom)
         return QelVImage();
-    QelVImage image = qelvips::LoadFile(_openedFrom, _loader(), _loadOptions(), VIPS_ACCESS_SEQUENTIAL, stop);
-    _readOnce.push_back(image);
-    return image;
+    try {
+        QelVImage image =
+            qelvips::LoadFile(_openedFrom, _loader(), _loadOptions(), VIPS_ACCESS_SEQUENTIAL, stop);
+        _readOnce.push_back(image);
+        return image;
+    } catch (const std::exception& exc) {
+        // A decoder that cannot give its lines from the top (nor start again
+        // there) leaves the placement to the image read with random access,
+        // which is open; why goes to the log.
+        g_log("qelRipEngine", G_LOG_LEVEL_DEBUG, "the source is read with random access: %s", exc.what());
+        return QelVImage();
+    }
 }
 
 bool NRImage::IsOpen() const
