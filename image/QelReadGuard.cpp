@@ -2,6 +2,7 @@
 
 #include "QelPipeline.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace qelvips {
@@ -90,8 +91,10 @@ struct TopDownLines {
         return true;
     }
 
-    // The lines of the region, decoded on from the last line given or again
-    // from the top, under the decoder's lock: one decode at a time.
+    // The lines of the region: those among the last lines decoded from the
+    // lines kept, those below decoded on down to them, those above from a
+    // decode started again at the top; under the decoder's lock, one decode
+    // at a time.
     static int generate(VipsRegion* region, void*, void* a, void*, gboolean*)
     {
         auto& d = *static_cast<TopDownDecoder*>(a);
@@ -99,26 +102,22 @@ struct TopDownLines {
         const std::lock_guard<std::mutex> hold(d._lock);
         if (d._failure->failed())
             return -1;
-        if (r.top < d._next) {
-            if (stopped(d) || !d.Restart())
-                return -1;
-            d._next = 0;
-        }
         const size_t lineBytes = size_t(VIPS_IMAGE_SIZEOF_LINE(region->im));
-        const bool whole = r.left == 0 && r.width == region->im->Xsize;
-        if (d._scratch.size() != lineBytes && (r.top > d._next || !whole))
-            d._scratch.assign(lineBytes, 0);
-        for (; d._next < r.top; ++d._next)
-            if (stopped(d) || !d.NextLine(d._scratch.data()))
-                return -1;
         const size_t pixelBytes = size_t(VIPS_IMAGE_SIZEOF_PEL(region->im));
-        for (int y = 0; y < r.height; ++y, ++d._next) {
-            VipsPel* into = VIPS_REGION_ADDR(region, r.left, r.top + y);
-            if (stopped(d) || !d.NextLine(whole ? into : d._scratch.data()))
-                return -1;
-            if (!whole)
-                std::memcpy(into, d._scratch.data() + size_t(r.left) * pixelBytes,
-                            size_t(r.width) * pixelBytes);
+        const auto kept = [&](int y) { return d._behind.data() + size_t(y % d._keep) * lineBytes; };
+        if (d._behind.empty())
+            d._behind.assign(size_t(d._keep) * lineBytes, 0);
+        for (int y = r.top; y < VIPS_RECT_BOTTOM(&r); ++y) {
+            if (y < d._next - d._keep) {
+                if (stopped(d) || !d.Restart())
+                    return -1;
+                d._next = 0;
+            }
+            for (; d._next <= y; ++d._next)
+                if (stopped(d) || !d.NextLine(kept(d._next)))
+                    return -1;
+            std::memcpy(VIPS_REGION_ADDR(region, r.left, y), kept(y) + size_t(r.left) * pixelBytes,
+                        size_t(r.width) * pixelBytes);
         }
         return 0;
     }
@@ -132,8 +131,16 @@ int WriteTopDownLines(VipsImage* raw, TopDownDecoder& decoder, ReadFailure& fail
     decoder._domain = domain;
     decoder._next = 0;
     // Asked for in thin strips, as a reader of lines in order is.
-    if (qelvips_demand_hint(raw, VIPS_DEMAND_STYLE_THINSTRIP, nullptr) != 0 ||
-        vips_image_generate(raw, nullptr, TopDownLines::generate, nullptr, &decoder, nullptr) != 0) {
+    if (qelvips_demand_hint(raw, VIPS_DEMAND_STYLE_THINSTRIP, nullptr) != 0) {
+        g_object_unref(raw);
+        return -1;
+    }
+    // As many lines as a tile of the cache above: the lines its strips ask
+    // for around the same time, as the threads of a sink run, are kept.
+    int tileWidth = 0, tileHeight = 0, lines = 0;
+    vips_get_tile_size(raw, &tileWidth, &tileHeight, &lines);
+    decoder._keep = std::max(1, std::min(qelvips_tilecache_height(lines, 8), raw->Ysize));
+    if (vips_image_generate(raw, nullptr, TopDownLines::generate, nullptr, &decoder, nullptr) != 0) {
         g_object_unref(raw);
         return -1;
     }

@@ -72,18 +72,21 @@ private:
     ReadFailure* _failure = nullptr;
     const std::atomic<bool>* _stop = nullptr;
     const char* _domain = "";
-    // The line NextLine gives next.
+    // The line NextLine gives next, and the last _keep lines it gave (line
+    // y at y % _keep).
     int _next = 0;
-    std::vector<VipsPel> _scratch;
+    int _keep = 1;
+    std::vector<VipsPel> _behind;
 };
 
 // The decoder's image: raw (whose header the decoder has set; the call
 // takes the caller's reference) is generated line by line by `decoder`,
 // cached a strip of lines at a time and written into out through
-// WriteGuarded. Lines are given in any order and any number of times: lines
-// below the last given are decoded on down to them, lines above it start the
-// decode again from the top, so each pass over the image is one linear
-// decode and only a few lines are held. Once `stop` (may be null) is raised
+// WriteGuarded. Lines are given in any order and any number of times: the
+// last lines decoded (a tile of the cache) are kept, lines below them are
+// decoded on down to them, lines above them start the decode again from the
+// top, so each pass over the image is one linear decode and only a few lines
+// are held. Once `stop` (may be null) is raised
 // the read fails ("the read was stopped", under `domain`) at its next line.
 // `decoder`, `failure` and `stop` must live as long as out. 0 or -1.
 int WriteTopDownLines(VipsImage* raw, TopDownDecoder& decoder, ReadFailure& failure,
