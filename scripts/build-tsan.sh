@@ -75,8 +75,9 @@ declare -A suites=(
     # The screens built on several threads, colour mixes built on the pool,
     # the tile file lock, the mixed-band halftone operation (screening
     # regions on libvips' threads beside the error diffusion's own), the
-    # TIFF reader's state read by libvips' workers from eight threads.
-    [qel_image_tests]="ClusterScreen Vlrs FileLock HalftoneOperation TiffReadThreads"
+    # TIFF reader's state read by libvips' workers from eight threads, a PNG
+    # or JPEG decoder read once from the top by libvips' workers.
+    [qel_image_tests]="ClusterScreen Vlrs FileLock HalftoneOperation TiffReadThreads LoadFileReadThreads"
     # Transforms, grids and spectral conversion shared by threads.
     [qelcmm_tests]="Threads GridThreads Spectral"
     # Safe saves of one file from several threads.

@@ -206,6 +206,31 @@ TEST(QelLoadFile, APngOrJpegReadOnceFromTheTopGivesItsLinesAgainInAnyOrder)
     }
 }
 
+// A PNG or JPEG read once from the top written whole into memory twice by
+// libvips' threads (whose strips come in any turn) is, each time, what
+// random access gives.
+TEST(LoadFileReadThreads, APngOrJpegReadOnceFromTheTopIsWrittenWholeTwiceByThreads)
+{
+    for (const std::string kind : {"png", "jpg"}) {
+        SCOPED_TRACE(kind);
+        qeltest::TempDir dir;
+        const std::string path = WriteTall(dir, kind);
+        QEL_REQUIRE_PEER(!path.empty(), "ImageMagick's convert");
+        const std::vector<uint8_t> whole = Lines(qelvips::LoadFile(Opened(path)), 0, 4000);
+        ASSERT_EQ(whole.size(), size_t(64 * 4000)) << imagetest::TakeVipsError();
+        const QelVImage once = qelvips::LoadFile(Opened(path), std::string(), {}, VIPS_ACCESS_SEQUENTIAL);
+        for (int pass = 1; pass <= 2; ++pass) {
+            size_t length = 0;
+            void* written = vips_image_write_to_memory(once.image(), &length);
+            ASSERT_NE(written, nullptr) << "pass " << pass << ": " << imagetest::TakeVipsError();
+            const std::vector<uint8_t> pixels(static_cast<uint8_t*>(written),
+                                              static_cast<uint8_t*>(written) + length);
+            g_free(written);
+            EXPECT_TRUE(pixels == whole) << "pass " << pass;
+        }
+    }
+}
+
 // `kind`'s tall file read once from the top, stopped after its first lines.
 void checkStop(const std::string& kind)
 {
