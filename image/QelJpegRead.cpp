@@ -498,8 +498,8 @@ bool ReadState::Restart()
         started = false;
         return false;
     }
-    if (started)
-        jpeg_abort_decompress(&cinfo);
+    // Back to the decoder's first state, whatever it was in.
+    jpeg_abort_decompress(&cinfo);
     started = false;
     // The source starts again at the first byte, forgetting what it had
     // buffered of the first pass.

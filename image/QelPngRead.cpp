@@ -258,7 +258,8 @@ bool ReadState::Restart()
     info = nullptr;
     std::clearerr(fp);
     if (std::fseek(fp, 0, SEEK_SET) != 0) {
-        failure.record("png2vips", (std::string("the file cannot be read again: ") + std::strerror(errno)).c_str());
+        failure.record("png2vips",
+                       (std::string("the file cannot be read again: ") + std::strerror(errno)).c_str());
         return false;
     }
     VipsImage* again = vips_image_new();
