@@ -44,6 +44,16 @@ VipsForeignFlags SequentialLoadFlags(VipsForeignLoad* load)
     return VIPS_FOREIGN_SEQUENTIAL;
 }
 
+VipsForeignFlags TopDownLoadFlags(VipsForeignLoad* load, VipsForeignFlags flags)
+{
+    // libvips puts the pixels of a load with memory set into memory whatever
+    // the flags and access are: only the random reads of a sequential
+    // decoder ask for it.
+    if ((flags & VIPS_FOREIGN_SEQUENTIAL) && load->access == VIPS_ACCESS_RANDOM)
+        load->memory = TRUE;
+    return flags;
+}
+
 int WriteThroughTileCache(VipsImage* raw, VipsImage* out, int tileWidth, int tileHeight, int maxTiles,
                           VipsAccess access, bool threaded)
 {

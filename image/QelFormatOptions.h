@@ -19,6 +19,13 @@ bool FileBeginsWith(const char* filename, const void* magic, size_t count);
 // the load's access set to sequential too.
 VipsForeignFlags SequentialFileFlags(const char* filename);
 VipsForeignFlags SequentialLoadFlags(VipsForeignLoad* load);
+// The flags of a loader whose decoder gives its lines once, from the top
+// down (`flags` as its file asks: sequential, or partial where the reader
+// holds the pixels itself): the access the caller asked for is kept. A
+// sequential read gets the decoder's lines as they come; random access to a
+// sequential decoder gets the whole image decoded into memory first, never
+// into a temporary file.
+VipsForeignFlags TopDownLoadFlags(VipsForeignLoad* load, VipsForeignFlags flags);
 // Writes raw (which it releases) into out through libvips' tile cache of
 // at most maxTiles tiles, by default in random access and not threaded.
 // 0 or -1.

@@ -33,6 +33,16 @@ int qelvips__jpeg_write_buffer(VipsImage* in, void** obuf, size_t* olen, int Q, 
 
 } // extern "C"
 
+#include <atomic>
+
+namespace qelvips {
+
+// qelvips__jpeg_read_file's pixels; where `stop` is given the read fails
+// ("the read was stopped") at the next line once *stop is true.
+int JpegReadFile(const char* filename, VipsImage* out, int shrink, int fail, const std::atomic<bool>* stop);
+
+} // namespace qelvips
+
 namespace qeljpeg {
 
 constexpr int kLevels = 13;

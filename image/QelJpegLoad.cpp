@@ -1,6 +1,8 @@
 // "qeljpegload" and "qeljpegload_buffer": the system's JPEG reader as libvips
-// loaders, decoding into memory when pixels are first needed.
+// loaders. A sequential read decodes the lines as they are asked for; random
+// access decodes the image into memory when pixels are first needed.
 
+#include "QelFormatOptions.h"
 #include "QelJpeg.h"
 #include "QelJpegFormat.h"
 
@@ -26,9 +28,9 @@ int baseBuild(VipsObject* object)
     return VIPS_OBJECT_CLASS(qel_jpegload_base_parent_class)->build(object);
 }
 
-VipsForeignFlags sequential(VipsForeignLoad*)
+VipsForeignFlags sequential(VipsForeignLoad* load)
 {
-    return VIPS_FOREIGN_SEQUENTIAL;
+    return qelvips::TopDownLoadFlags(load, VIPS_FOREIGN_SEQUENTIAL);
 }
 
 VipsForeignFlags sequentialFile(const char*)
@@ -60,14 +62,14 @@ void qel_jpegload_base_class_init(VipsForeignLoadQelJpegClass* klass)
 void qel_jpegload_base_init(VipsForeignLoadQelJpeg* jpeg)
 {
     jpeg->shrink = 1;
-    // Pixels are decoded into memory, never into a temporary file.
-    reinterpret_cast<VipsForeignLoad*>(jpeg)->disc = FALSE;
 }
 
 // --- file ---------------------------------------------------------------------------
 struct VipsForeignLoadQelJpegFile {
     VipsForeignLoadQelJpeg parent_object;
     char* filename;
+    // A std::atomic<bool> whose raising ends the read (may be null).
+    void* stop;
 };
 
 using VipsForeignLoadQelJpegFileClass = VipsForeignLoadQelJpegClass;
@@ -88,7 +90,8 @@ int fileHeader(VipsForeignLoad* load)
 int fileLoad(VipsForeignLoad* load)
 {
     auto* f = reinterpret_cast<VipsForeignLoadQelJpegFile*>(load);
-    return qelvips__jpeg_read_file(f->filename, load->real, 0, f->parent_object.shrink, f->parent_object.fail);
+    return qelvips::JpegReadFile(f->filename, load->real, f->parent_object.shrink, f->parent_object.fail,
+                                 static_cast<const std::atomic<bool>*>(f->stop));
 }
 
 const char* kSuffixes[] = {".jpg", ".jpeg", ".jpe", nullptr};
@@ -109,6 +112,8 @@ void qel_jpegload_file_class_init(VipsForeignLoadQelJpegFileClass* klass)
     load_class->load = fileLoad;
     VIPS_ARG_STRING(klass, "filename", 1, "Filename", "Filename to load from", VIPS_ARGUMENT_REQUIRED_INPUT,
                     G_STRUCT_OFFSET(VipsForeignLoadQelJpegFile, filename), nullptr);
+    VIPS_ARG_POINTER(klass, "stop", 20, "Stop", "Flag that ends the read once raised",
+                     VIPS_ARGUMENT_OPTIONAL_INPUT, G_STRUCT_OFFSET(VipsForeignLoadQelJpegFile, stop));
 }
 
 void qel_jpegload_file_init(VipsForeignLoadQelJpegFile*) {}

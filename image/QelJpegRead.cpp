@@ -1,5 +1,6 @@
-// The JPEG reader: a lazily decoded 8-bit image, strips of 8 lines read
-// straight into the region's memory, with its resolution and metadata (EXIF,
+// The JPEG reader: a lazily decoded 8-bit image, its lines read in order
+// straight into the region's memory (lines asked for again start the decode
+// again from the top of the file), with its resolution and metadata (EXIF,
 // XMP, Photoshop resources and the checksum of the embedded ICC profile).
 // A file that ends inside its image data fails the pixels (whatever the fail
 // option says: the lines after the end would be made up); other damage gives
@@ -37,7 +38,10 @@ struct MemorySource {
     JOCTET eoi[2];
 };
 
-struct ReadState {
+struct ReadState final : qelvips::TopDownDecoder {
+    bool Restart() override;
+    bool NextLine(VipsPel* line) override;
+
     VipsImage* out = nullptr;
     int shrink = 1;
     bool fail = false;
@@ -55,6 +59,10 @@ struct ReadState {
     bool sourceEnded = false;
     bool scanStarved = false;
     qelvips::ReadFailure failure;
+    // Raised by another thread to end the read (may be null).
+    const std::atomic<bool>* stop = nullptr;
+    // The image the lines are decoded for (a restart must give its kind).
+    int width = 0, height = 0, bands = 0;
 };
 
 void noteMessage(j_common_ptr cinfo, int level)
@@ -453,33 +461,73 @@ int read_jpeg_header(ReadState& s, VipsImage* out)
     return 0;
 }
 
-int read_jpeg_generate(VipsRegion* region, void*, void* a, void*, gboolean*)
+void recordJpegError(ReadState& s)
 {
-    auto* s = static_cast<ReadState*>(a);
-    const VipsRect& r = region->valid;
-    const size_t lineBytes = size_t(r.width) * size_t(region->im->Bands);
-    if (s->failure.failed() || cutShort(*s))
-        return -1;
-    if (setjmp(s->err.jmp)) {
-        char message[JMSG_LENGTH_MAX];
-        (*s->cinfo.err->format_message)(reinterpret_cast<j_common_ptr>(&s->cinfo), message);
-        s->failure.record("VipsJpeg", message);
-        return -1;
+    char message[JMSG_LENGTH_MAX];
+    (*s.cinfo.err->format_message)(reinterpret_cast<j_common_ptr>(&s.cinfo), message);
+    s.failure.record("VipsJpeg", message);
+}
+
+bool ReadState::NextLine(VipsPel* line)
+{
+    const size_t lineBytes = size_t(width) * size_t(bands);
+    if (cutShort(*this))
+        return false;
+    if (cinfo.output_scanline >= cinfo.output_height) {
+        std::memset(line, 0, lineBytes);
+        return true;
     }
-    for (int y = 0; y < r.height; y++) {
-        JSAMPROW row = reinterpret_cast<JSAMPROW>(VIPS_REGION_ADDR(region, r.left, r.top + y));
-        if (s->cinfo.output_scanline >= s->cinfo.output_height) {
-            std::memset(row, 0, lineBytes);
-            continue;
+    if (setjmp(err.jmp)) {
+        recordJpegError(*this);
+        return false;
+    }
+    JSAMPROW row = line;
+    jpeg_read_scanlines(&cinfo, &row, 1);
+    if (cutShort(*this))
+        return false;
+    if (invert)
+        for (size_t i = 0; i < lineBytes; i++)
+            row[i] = JSAMPLE(255 - row[i]);
+    return true;
+}
+
+bool ReadState::Restart()
+{
+    if (setjmp(err.jmp)) {
+        recordJpegError(*this);
+        started = false;
+        return false;
+    }
+    // Back to the decoder's first state, whatever it was in.
+    jpeg_abort_decompress(&cinfo);
+    started = false;
+    // The source starts again at the first byte, forgetting what it had
+    // buffered of the first pass.
+    if (fp) {
+        std::clearerr(fp);
+        if (std::fseek(fp, 0, SEEK_SET) != 0) {
+            failure.record("VipsJpeg",
+                           (std::string("the file cannot be read again: ") + std::strerror(errno)).c_str());
+            return false;
         }
-        jpeg_read_scanlines(&s->cinfo, &row, 1);
-        if (cutShort(*s))
-            return -1;
-        if (s->invert)
-            for (size_t i = 0; i < lineBytes; i++)
-                row[i] = JSAMPLE(255 - row[i]);
+        jpeg_stdio_src(&cinfo, fp);
+    } else {
+        attachMemorySource(*this, source.data, source.length);
     }
-    return 0;
+    sourceEnded = false;
+    scanStarved = false;
+    jpeg_read_header(&cinfo, TRUE);
+    cinfo.scale_num = 1;
+    cinfo.scale_denom = unsigned(shrink);
+    jpeg_calc_output_dimensions(&cinfo);
+    if (int(cinfo.output_width) != width || int(cinfo.output_height) != height ||
+        cinfo.output_components != bands) {
+        failure.record("VipsJpeg", "the file changed while it was read");
+        return false;
+    }
+    jpeg_start_decompress(&cinfo);
+    started = true;
+    return true;
 }
 
 int read_jpeg_image(ReadState& s, VipsImage* out)
@@ -489,9 +537,12 @@ int read_jpeg_image(ReadState& s, VipsImage* out)
         g_object_unref(raw);
         return -1;
     }
+    s.width = raw->Xsize;
+    s.height = raw->Ysize;
+    s.bands = raw->Bands;
     jpeg_start_decompress(&s.cinfo);
     s.started = true;
-    return qelvips::WriteSequentialLines(raw, read_jpeg_generate, &s, &s.failure, out);
+    return qelvips::WriteTopDownLines(raw, s, s.failure, s.stop, "VipsJpeg", out);
 }
 
 void keepMarkers(ReadState& s, bool photoshop)
@@ -522,15 +573,13 @@ bool validShrink(int shrink)
     return false;
 }
 
-} // namespace
-
-extern "C" {
-
-int qelvips__jpeg_read_file(const char* filename, VipsImage* out, int header_only, int shrink, int fail)
+int readFile(const char* filename, VipsImage* out, int header_only, int shrink, int fail,
+             const std::atomic<bool>* stop)
 {
     if (!filename || !validShrink(shrink))
         return -1;
     ReadState* s = readjpeg_new(out, shrink, fail != 0);
+    s->stop = stop;
     s->filename = filename;
     s->fp = std::fopen(filename, "rb");
     if (!s->fp) {
@@ -541,6 +590,21 @@ int qelvips__jpeg_read_file(const char* filename, VipsImage* out, int header_onl
     jpeg_stdio_src(&s->cinfo, s->fp);
     keepMarkers(*s, true);
     return readInto(*s, out, header_only);
+}
+
+} // namespace
+
+int qelvips::JpegReadFile(const char* filename, VipsImage* out, int shrink, int fail,
+                          const std::atomic<bool>* stop)
+{
+    return readFile(filename, out, 0, shrink, fail, stop);
+}
+
+extern "C" {
+
+int qelvips__jpeg_read_file(const char* filename, VipsImage* out, int header_only, int shrink, int fail)
+{
+    return readFile(filename, out, header_only, shrink, fail, nullptr);
 }
 
 int qelvips__jpeg_read_buffer(const void* buf, size_t len, VipsImage* out, int header_only, int shrink, int fail)

@@ -26,6 +26,17 @@ void releaseFile(VipsImage* image, void* held)
     delete static_cast<TFile*>(held);
 }
 
+void releaseStop(VipsImage* image, void* held)
+{
+    qelvips::TakeOverClosing(image);
+    delete static_cast<TReadStop*>(held);
+}
+
+bool takesOption(VipsOperation* operation, const char* name)
+{
+    return g_object_class_find_property(G_OBJECT_GET_CLASS(operation), name) != nullptr;
+}
+
 [[noreturn]] void fail()
 {
     vips::verror();
@@ -176,7 +187,8 @@ void HoldOpen(VipsImage* image, const TFile& file)
     g_signal_connect(image, "postclose", G_CALLBACK(releaseFile), new TFile(file));
 }
 
-QelVImage LoadFile(const TFile& file, const std::string& loader, const std::vector<TLoadOption>& options)
+QelVImage LoadFile(const TFile& file, const std::string& loader, const std::vector<TLoadOption>& options,
+                   VipsAccess access, const TReadStop& stop)
 {
     if (!file || !file->IsOpen()) {
         vips_error(kDomain, "%s", "no file is open");
@@ -217,7 +229,10 @@ QelVImage LoadFile(const TFile& file, const std::string& loader, const std::vect
     VipsOperation* operation = vips_operation_new(chosen);
     if (!operation)
         fail();
-    g_object_set(operation, "filename", name.c_str(), nullptr);
+    g_object_set(operation, "filename", name.c_str(), "access", access, nullptr);
+    const bool stops = stop && takesOption(operation, "stop");
+    if (stops)
+        g_object_set(operation, "stop", const_cast<std::atomic<bool>*>(stop.get()), nullptr);
     try {
         for (const TLoadOption& option : options)
             setOption(operation, chosen, option);
@@ -239,6 +254,8 @@ QelVImage LoadFile(const TFile& file, const std::string& loader, const std::vect
     if (!loaded)
         fail();
     HoldOpen(loaded, file);
+    if (stops)
+        g_signal_connect(loaded, "postclose", G_CALLBACK(releaseStop), new TReadStop(stop));
     VipsImage* page = loaded;
     const bool pdf =
         std::strcmp(chosen, "qelpdfload") == 0 || std::strcmp(chosen, "VipsForeignLoadQelPdf") == 0;

@@ -25,6 +25,7 @@
 #include "QelReadFile.h"
 #include "QelVImage.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +45,9 @@ struct TLoadOption {
     }
 };
 
+// A flag another thread raises to stop a read (a job's stop).
+using TReadStop = std::shared_ptr<const std::atomic<bool>>;
+
 // Keeps `file` open until `image` is gone: for an operation that reads the
 // file by its descriptor's path whenever it needs it.
 QEL_VIPS_API void HoldOpen(VipsImage* image, const std::shared_ptr<const qelfolders::TReadFile>& file);
@@ -53,10 +57,19 @@ QEL_VIPS_API void HoldOpen(VipsImage* image, const std::shared_ptr<const qelfold
 QEL_VIPS_API const char* LoaderOf(const qelfolders::TReadFile& file);
 
 // The image of `file`; with `loader` (a nickname, "qeltiffload") that loader,
-// refused when its probe does not take the file. Throws vips::VError with
-// libvips' text ("<loader>: ...", "not a known file format").
+// refused when its probe does not take the file. `access` is the reading
+// its pixels get: a sequential image gives its lines once, from the top
+// down, to one reader (a loader that decodes so then holds a few lines,
+// however large the file); random access may read any area any number of
+// times (such a loader then decodes the image whole). `stop`, where the
+// loader reads its lines in order and takes one (the engine's PNG and JPEG
+// file readers), ends its read with an error at the next line once raised;
+// the image keeps it. The older format classes read as they always do.
+// Throws vips::VError with libvips' text ("<loader>: ...", "not a known
+// file format").
 QEL_VIPS_API QelVImage LoadFile(const std::shared_ptr<const qelfolders::TReadFile>& file,
                                 const std::string& loader = std::string(),
-                                const std::vector<TLoadOption>& options = {});
+                                const std::vector<TLoadOption>& options = {},
+                                VipsAccess access = VIPS_ACCESS_RANDOM, const TReadStop& stop = {});
 
 } // namespace qelvips

@@ -1,7 +1,8 @@
 #pragma once
 
-// The system's own PNG reader and writer on libpng. The reader decodes the
-// whole file into memory in one pass (interlaced or not) and records the
+// The system's own PNG reader and writer on libpng. The reader decodes a
+// progressive file's lines as they are asked for, in order, an interlaced
+// one whole into memory in one pass, and records the
 // checksum of the embedded ICC profile and a channel map; the writer writes
 // 8- or 16-bit grey, grey with alpha, RGB or RGBA with a pHYs chunk.
 
@@ -37,3 +38,13 @@ QEL_VIPS_API int qel_vips2bufpng(VipsImage* in, VipsImage* out, int compression,
                                  size_t* olen);
 
 } // extern "C"
+
+#include <atomic>
+
+namespace qelvips {
+
+// qelvips__png_read; a progressive file's read, where `stop` is given, fails
+// ("the read was stopped") at the next line once *stop is true.
+int PngRead(const char* filename, VipsImage* out, const std::atomic<bool>* stop);
+
+} // namespace qelvips

@@ -18,6 +18,8 @@ namespace {
 struct VipsForeignLoadQelPng {
     VipsForeignLoad parent_object;
     char* filename;
+    // A std::atomic<bool> whose raising ends a progressive read (may be null).
+    void* stop;
 };
 
 using VipsForeignLoadQelPngClass = VipsForeignLoadClass;
@@ -29,13 +31,12 @@ VipsForeignFlags flagsOfFile(const char* filename)
     return qelvips__png_isinterlaced(filename) ? VIPS_FOREIGN_PARTIAL : VIPS_FOREIGN_SEQUENTIAL;
 }
 
+// A progressive file decodes its lines once from the top: a sequential read
+// passes them on as they come; an interlaced one the reader holds whole.
 VipsForeignFlags getFlags(VipsForeignLoad* load)
 {
     auto* png = reinterpret_cast<VipsForeignLoadQelPng*>(load);
-    const VipsForeignFlags flags = flagsOfFile(png->filename);
-    if (flags == VIPS_FOREIGN_SEQUENTIAL)
-        load->access = VIPS_ACCESS_SEQUENTIAL;
-    return flags;
+    return qelvips::TopDownLoadFlags(load, flagsOfFile(png->filename));
 }
 
 gboolean isA(const char* filename)
@@ -50,7 +51,8 @@ int header(VipsForeignLoad* load)
 
 int loadPixels(VipsForeignLoad* load)
 {
-    return qelvips__png_read(reinterpret_cast<VipsForeignLoadQelPng*>(load)->filename, load->real);
+    auto* png = reinterpret_cast<VipsForeignLoadQelPng*>(load);
+    return qelvips::PngRead(png->filename, load->real, static_cast<const std::atomic<bool>*>(png->stop));
 }
 
 const char* kSuffixes[] = {".png", nullptr};
@@ -74,12 +76,11 @@ void qel_pngload_class_init(VipsForeignLoadQelPngClass* klass)
     load_class->load = loadPixels;
     VIPS_ARG_STRING(klass, "filename", 1, "Filename", "Filename to load from", VIPS_ARGUMENT_REQUIRED_INPUT,
                     G_STRUCT_OFFSET(VipsForeignLoadQelPng, filename), nullptr);
+    VIPS_ARG_POINTER(klass, "stop", 20, "Stop", "Flag that ends the read once raised",
+                     VIPS_ARGUMENT_OPTIONAL_INPUT, G_STRUCT_OFFSET(VipsForeignLoadQelPng, stop));
 }
 
-void qel_pngload_init(VipsForeignLoadQelPng* png)
-{
-    reinterpret_cast<VipsForeignLoad*>(png)->disc = FALSE;
-}
+void qel_pngload_init(VipsForeignLoadQelPng*) {}
 
 // --- savers -------------------------------------------------------------------------
 struct VipsForeignSaveQelPng {

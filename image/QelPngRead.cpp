@@ -1,10 +1,12 @@
 // The PNG reader: the header with resolution, profile checksum and channel
 // map, and the pixels. A progressive (non-interlaced) image is decoded as it
-// is asked for, strips of 8 lines in order from the top, so reading one
-// holds a few lines whatever its size, and a stop of the pipeline (its image
-// killed) is seen at the next strip. An interlaced image needs all its lines
-// at once: it is decoded whole into memory. A decoding error fails the
-// pixels from there on, with libpng's message.
+// is asked for, in order from the top, so reading one holds a few lines
+// whatever its size; lines asked for again start the decode again from the
+// top of the file. A stop of the pipeline (its image killed) is seen at the
+// next strip, a raised stop flag at the next line. An
+// interlaced image needs all its lines at once: it is decoded whole into
+// memory. A decoding error fails the pixels from there on, with libpng's
+// message.
 
 #include "QelPipeline.h"
 #include "QelPng.h"
@@ -42,16 +44,21 @@ void user_warning_function(png_structp, png_const_charp message)
     vips_error("png2vips", "%s", message);
 }
 
-struct ReadState {
+struct ReadState final : qelvips::TopDownDecoder {
+    bool Restart() override;
+    bool NextLine(VipsPel* line) override;
+
     std::string filename;
     VipsImage* out = nullptr;
     FILE* fp = nullptr;
     png_structp png = nullptr;
     png_infop info = nullptr;
     std::vector<png_bytep> rows;
-    // The next line the decoder gives, and what failed it.
-    int nextRow = 0;
+    // What failed the lines.
     qelvips::ReadFailure failure;
+    // The image the lines are decoded for (a restart must give its kind).
+    int width = 0, height = 0, bands = 0;
+    VipsBandFormat format = VIPS_FORMAT_NOTSET;
 };
 
 void read_destroy(ReadState& s)
@@ -72,6 +79,30 @@ void readClose(VipsImage* image, ReadState* s)
     delete s;
 }
 
+// libpng's decoder of s.fp from where the file stands, with the info read;
+// false on failure.
+bool startDecoder(ReadState& s)
+{
+    s.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, errorUnwind, user_warning_function);
+    if (!s.png)
+        return false;
+    s.info = png_create_info_struct(s.png);
+    if (!s.info)
+        return false;
+    if (setjmp(png_jmpbuf(s.png)))
+        return false;
+    // An ancillary chunk claims its own length, and libpng allocates what the
+    // text, palette-suggestion and Exif chunks claim before reading them. The
+    // reader uses none of them: they are passed over unread. Inflated chunks
+    // (the profile) are held to 64 MiB.
+    static const png_byte kUnused[] = "tEXt\0zTXt\0iTXt\0sPLT\0eXIf";
+    png_set_keep_unknown_chunks(s.png, PNG_HANDLE_CHUNK_NEVER, kUnused, 5);
+    png_set_chunk_malloc_max(s.png, png_alloc_size_t(64) << 20);
+    png_init_io(s.png, s.fp);
+    png_read_info(s.png, s.info);
+    return true;
+}
+
 // The state on the image, with the info read; null on failure.
 ReadState* read_new(const char* filename, VipsImage* out)
 {
@@ -84,24 +115,7 @@ ReadState* read_new(const char* filename, VipsImage* out)
         vips_error_system(errno, "png2vips", "unable to open \"%s\" for reading", s->filename.c_str());
         return nullptr;
     }
-    s->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, errorUnwind, user_warning_function);
-    if (!s->png)
-        return nullptr;
-    s->info = png_create_info_struct(s->png);
-    if (!s->info)
-        return nullptr;
-    if (setjmp(png_jmpbuf(s->png)))
-        return nullptr;
-    // An ancillary chunk claims its own length, and libpng allocates what the
-    // text, palette-suggestion and Exif chunks claim before reading them. The
-    // reader uses none of them: they are passed over unread. Inflated chunks
-    // (the profile) are held to 64 MiB.
-    static const png_byte kUnused[] = "tEXt\0zTXt\0iTXt\0sPLT\0eXIf";
-    png_set_keep_unknown_chunks(s->png, PNG_HANDLE_CHUNK_NEVER, kUnused, 5);
-    png_set_chunk_malloc_max(s->png, png_alloc_size_t(64) << 20);
-    png_init_io(s->png, s->fp);
-    png_read_info(s->png, s->info);
-    return s;
+    return startDecoder(*s) ? s : nullptr;
 }
 
 void attachProfile(ReadState& s, VipsImage* out)
@@ -226,38 +240,53 @@ int readWhole(ReadState& s, VipsImage* raw)
     return png2vips_interlace(s, raw);
 }
 
-// The lines of a strip, in order: the sequential stage above asks for
-// whole-width strips from the top down, never again for a line given.
-int png2vips_generate(VipsRegion* region, void*, void* a, void*, gboolean*)
+bool ReadState::NextLine(VipsPel* line)
 {
-    auto* s = static_cast<ReadState*>(a);
-    const VipsRect& r = region->valid;
-    if (s->failure.failed())
-        return -1;
-    if (r.left != 0 || r.width != region->im->Xsize || r.top != s->nextRow) {
-        s->failure.record("png2vips", "lines asked for out of order");
-        return -1;
-    }
-    if (setjmp(png_jmpbuf(s->png))) {
+    if (setjmp(png_jmpbuf(png))) {
         // The message went to the error buffer as libpng gave it.
-        s->failure.record("png2vips", vips_error_buffer());
-        return -1;
+        failure.record("png2vips", vips_error_buffer());
+        return false;
     }
-    for (int y = 0; y < r.height; y++) {
-        png_read_row(s->png, reinterpret_cast<png_bytep>(VIPS_REGION_ADDR(region, 0, r.top + y)), nullptr);
-        s->nextRow++;
-    }
-    return 0;
+    png_read_row(png, line, nullptr);
+    return true;
 }
 
-int readProgressive(ReadState& s, VipsImage* out)
+bool ReadState::Restart()
+{
+    png_destroy_read_struct(&png, &info, nullptr);
+    png = nullptr;
+    info = nullptr;
+    std::clearerr(fp);
+    if (std::fseek(fp, 0, SEEK_SET) != 0) {
+        failure.record("png2vips",
+                       (std::string("the file cannot be read again: ") + std::strerror(errno)).c_str());
+        return false;
+    }
+    VipsImage* again = vips_image_new();
+    const bool started = startDecoder(*this) && readHeaderOnly(*this, again) == 0;
+    const bool same = started && again->Xsize == width && again->Ysize == height && again->Bands == bands &&
+                      again->BandFmt == format &&
+                      png_get_interlace_type(png, info) == PNG_INTERLACE_NONE;
+    g_object_unref(again);
+    if (!started)
+        failure.record("png2vips", vips_error_buffer());
+    else if (!same)
+        failure.record("png2vips", "the file changed while it was read");
+    return same;
+}
+
+int readProgressive(ReadState& s, VipsImage* out, const std::atomic<bool>* stop)
 {
     VipsImage* raw = vips_image_new();
     if (readHeaderOnly(s, raw) != 0) {
         g_object_unref(raw);
         return -1;
     }
-    return qelvips::WriteSequentialLines(raw, png2vips_generate, &s, &s.failure, out);
+    s.width = raw->Xsize;
+    s.height = raw->Ysize;
+    s.bands = raw->Bands;
+    s.format = raw->BandFmt;
+    return qelvips::WriteTopDownLines(raw, s, s.failure, stop, "png2vips", out);
 }
 
 } // namespace
@@ -298,12 +327,19 @@ int qelvips__png_header(const char* filename, VipsImage* out)
 
 int qelvips__png_read(const char* filename, VipsImage* out)
 {
+    return qelvips::PngRead(filename, out, nullptr);
+}
+
+} // extern "C"
+
+int qelvips::PngRead(const char* filename, VipsImage* out, const std::atomic<bool>* stop)
+{
     // The state lives as long as the image it gives.
     ReadState* s = read_new(filename, out);
     if (!s)
         return -1;
     if (png_get_interlace_type(s->png, s->info) == PNG_INTERLACE_NONE)
-        return readProgressive(*s, out);
+        return readProgressive(*s, out, stop);
     VipsImage* raw = vips_image_new_memory();
     if (readWhole(*s, raw)) {
         g_object_unref(raw);
@@ -314,5 +350,3 @@ int qelvips__png_read(const char* filename, VipsImage* out)
     g_object_unref(raw);
     return result;
 }
-
-} // extern "C"

@@ -2,6 +2,9 @@
 
 #include "QelPipeline.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace qelvips {
 
 void ReadFailure::record(const char* domain, const char* message)
@@ -79,21 +82,73 @@ int WriteGuarded(VipsImage* in, VipsImage* out, const ReadFailure* failure)
     return result;
 }
 
-int WriteSequentialLines(VipsImage* raw, VipsGenerateFn generate, void* state, const ReadFailure* failure,
-                         VipsImage* out)
+struct TopDownLines {
+    static bool stopped(TopDownDecoder& d)
+    {
+        if (!d._stop || !d._stop->load(std::memory_order_relaxed))
+            return false;
+        d._failure->record(d._domain, "the read was stopped");
+        return true;
+    }
+
+    // The lines of the region: those among the last lines decoded from the
+    // lines kept, those below decoded on down to them, those above from a
+    // decode started again at the top; under the decoder's lock, one decode
+    // at a time.
+    static int generate(VipsRegion* region, void*, void* a, void*, gboolean*)
+    {
+        auto& d = *static_cast<TopDownDecoder*>(a);
+        const VipsRect& r = region->valid;
+        const std::lock_guard<std::mutex> hold(d._lock);
+        if (d._failure->failed())
+            return -1;
+        const size_t lineBytes = size_t(VIPS_IMAGE_SIZEOF_LINE(region->im));
+        const size_t pixelBytes = size_t(VIPS_IMAGE_SIZEOF_PEL(region->im));
+        const auto kept = [&](int y) { return d._behind.data() + size_t(y % d._keep) * lineBytes; };
+        if (d._behind.empty())
+            d._behind.assign(size_t(d._keep) * lineBytes, 0);
+        for (int y = r.top; y < VIPS_RECT_BOTTOM(&r); ++y) {
+            if (y < d._next - d._keep) {
+                if (stopped(d) || !d.Restart())
+                    return -1;
+                d._next = 0;
+            }
+            for (; d._next <= y; ++d._next)
+                if (stopped(d) || !d.NextLine(kept(d._next)))
+                    return -1;
+            std::memcpy(VIPS_REGION_ADDR(region, r.left, y), kept(y) + size_t(r.left) * pixelBytes,
+                        size_t(r.width) * pixelBytes);
+        }
+        return 0;
+    }
+};
+
+int WriteTopDownLines(VipsImage* raw, TopDownDecoder& decoder, ReadFailure& failure,
+                      const std::atomic<bool>* stop, const char* domain, VipsImage* out)
 {
-    VipsImage* seq = nullptr;
-    if (vips_image_generate(raw, nullptr, generate, nullptr, state, nullptr) != 0 ||
-        vips_sequential(raw, &seq, "tile_height", 8, nullptr) != 0) {
+    decoder._failure = &failure;
+    decoder._stop = stop;
+    decoder._domain = domain;
+    decoder._next = 0;
+    // Asked for in thin strips, as a reader of lines in order is.
+    if (qelvips_demand_hint(raw, VIPS_DEMAND_STYLE_THINSTRIP, nullptr) != 0) {
         g_object_unref(raw);
         return -1;
     }
-    g_object_unref(raw);
+    // As many lines as a tile of the cache above: the lines its strips ask
+    // for around the same time, as the threads of a sink run, are kept.
+    int tileWidth = 0, tileHeight = 0, lines = 0;
+    vips_get_tile_size(raw, &tileWidth, &tileHeight, &lines);
+    decoder._keep = std::max(1, std::min(qelvips_tilecache_height(lines, 8), raw->Ysize));
+    if (vips_image_generate(raw, nullptr, TopDownLines::generate, nullptr, &decoder, nullptr) != 0) {
+        g_object_unref(raw);
+        return -1;
+    }
     VipsImage* cached = vips_image_new();
-    int result = qelvips_tilecache(seq, cached, 8);
-    g_object_unref(seq);
+    int result = qelvips_tilecache(raw, cached, 8);
+    g_object_unref(raw);
     if (result == 0)
-        result = WriteGuarded(cached, out, failure);
+        result = WriteGuarded(cached, out, &failure);
     g_object_unref(cached);
     return result;
 }

@@ -77,8 +77,9 @@ declare -A suites=(
     # regions on libvips' threads beside the error diffusion's own), the
     # TIFF reader's state read by libvips' workers from eight threads, its
     # process-wide pixel cache read and evicted from many threads at once,
-    # the writers' callbacks handed slabs' regions by libvips' sinks.
-    [qel_image_tests]="ClusterScreen Vlrs FileLock HalftoneOperation TiffReadThreads TiffPixelCache SinkSlabs"
+    # the writers' callbacks handed slabs' regions by libvips' sinks, a PNG
+    # or JPEG decoder read once from the top by libvips' workers.
+    [qel_image_tests]="ClusterScreen Vlrs FileLock HalftoneOperation TiffReadThreads TiffPixelCache SinkSlabs LoadFileReadThreads"
     # Transforms, grids and spectral conversion shared by threads.
     [qelcmm_tests]="Threads GridThreads Spectral"
     # Safe saves of one file from several threads.

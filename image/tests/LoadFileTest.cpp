@@ -6,6 +6,7 @@
 #include "QelLoadFile.h"
 
 #include "ImageTestSupport.h"
+#include "PeerProgram.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -13,12 +14,15 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -80,6 +84,176 @@ TEST(QelLoadFile, NoProbeOpensWhatTheDescriptorsLinkNamesOnceTheFileIsGone)
         EXPECT_EQ(::read(watch, events, sizeof events), -1) << kind << ": " << linked << " was opened";
         EXPECT_EQ(errno, EAGAIN) << kind;
         ::close(watch);
+    }
+}
+
+// A PNG or JPEG (`kind`) of ImageMagick's, 64 x 4000 grey (each line its
+// own grey).
+std::string WriteTall(const qeltest::TempDir& dir, const std::string& kind)
+{
+    const std::string convert = qeltest::FindProgram("convert");
+    if (convert.empty())
+        return std::string();
+    const std::string path = dir / ("tall." + kind);
+    const qeltest::ProgramRun run =
+        qeltest::RunProgram({convert, "-size", "64x4000", "gradient:white-black", "-depth", "8", path});
+    return run.ok() ? path : std::string();
+}
+
+std::shared_ptr<qelfolders::TReadFile> Opened(const std::string& path)
+{
+    auto file = std::make_shared<qelfolders::TReadFile>();
+    std::string reason;
+    EXPECT_EQ(qelfolders::OpenForReading(path, *file, reason), 0) << reason;
+    return file;
+}
+
+// The lines `top` to `top + height` of `image`, asked for in one region;
+// empty (the error taken) when the image fails them.
+std::vector<uint8_t> Lines(const QelVImage& image, int top, int height)
+{
+    VipsRegion* region = vips_region_new(image.image());
+    const VipsRect area{0, top, image.Xsize(), height};
+    std::vector<uint8_t> lines;
+    if (vips_region_prepare(region, &area) == 0)
+        for (int y = top; y < top + height; ++y) {
+            const auto* at = reinterpret_cast<const uint8_t*>(VIPS_REGION_ADDR(region, 0, y));
+            lines.insert(lines.end(), at, at + VIPS_REGION_SIZEOF_LINE(region));
+        }
+    g_object_unref(region);
+    return lines;
+}
+
+// The lines of `kind`'s tall file read with random access (bottom first,
+// twice) and read once from the top.
+void checkSameLines(const std::string& kind)
+{
+    qeltest::TempDir dir;
+    const std::string path = WriteTall(dir, kind);
+    QEL_REQUIRE_PEER(!path.empty(), "ImageMagick's convert");
+    const QelVImage random = qelvips::LoadFile(Opened(path));
+    const std::vector<uint8_t> bottom = Lines(random, 3900, 100), top = Lines(random, 0, 100);
+    ASSERT_EQ(bottom.size(), size_t(64 * 100)) << imagetest::TakeVipsError();
+    ASSERT_EQ(top.size(), size_t(64 * 100)) << imagetest::TakeVipsError();
+    EXPECT_EQ(Lines(random, 3900, 100), bottom);
+    EXPECT_GT(top.front(), bottom.back());
+
+    const QelVImage once = qelvips::LoadFile(Opened(path), std::string(), {}, VIPS_ACCESS_SEQUENTIAL);
+    std::vector<uint8_t> all;
+    for (int y = 0; y < 4000; y += 100) {
+        const std::vector<uint8_t> lines = Lines(once, y, 100);
+        ASSERT_EQ(lines.size(), size_t(64 * 100)) << "at line " << y << ": " << imagetest::TakeVipsError();
+        all.insert(all.end(), lines.begin(), lines.end());
+    }
+    EXPECT_TRUE(std::equal(top.begin(), top.end(), all.begin()));
+    EXPECT_TRUE(std::equal(bottom.begin(), bottom.end(), all.end() - long(bottom.size())));
+}
+
+// A PNG or JPEG opened for random access gives any lines in any order, any
+// number of times; read once from the top it gives the same lines, in order.
+TEST(QelLoadFile, APngOrJpegGivesTheSameLinesReadOnceFromTheTopAsWithRandomAccess)
+{
+    for (const std::string kind : {"png", "jpg"}) {
+        SCOPED_TRACE(kind);
+        checkSameLines(kind);
+    }
+}
+
+// `kind`'s tall file read once from the top, then again: a second pass from
+// the top, lines above the last given (a new pass) and below them (read on
+// down), each giving what random access gives; a stop raised then ends even
+// a read that starts again from the top.
+void checkReadAgain(const std::string& kind)
+{
+    qeltest::TempDir dir;
+    const std::string path = WriteTall(dir, kind);
+    QEL_REQUIRE_PEER(!path.empty(), "ImageMagick's convert");
+    const std::vector<uint8_t> whole = Lines(qelvips::LoadFile(Opened(path)), 0, 4000);
+    ASSERT_EQ(whole.size(), size_t(64 * 4000)) << imagetest::TakeVipsError();
+    const auto expected = [&](int top, int height) {
+        return std::vector<uint8_t>(whole.begin() + long(top) * 64, whole.begin() + long(top + height) * 64);
+    };
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    const QelVImage once = qelvips::LoadFile(Opened(path), std::string(), {}, VIPS_ACCESS_SEQUENTIAL, stop);
+    for (int pass = 1; pass <= 2; ++pass)
+        for (int y = 0; y < 4000; y += 250) {
+            const std::vector<uint8_t> lines = Lines(once, y, 250);
+            ASSERT_EQ(lines.size(), size_t(64 * 250))
+                << "pass " << pass << ", line " << y << ": " << imagetest::TakeVipsError();
+            EXPECT_TRUE(lines == expected(y, 250)) << "pass " << pass << ", line " << y;
+        }
+    const std::pair<int, int> areas[] = {{3000, 120}, {1000, 37}, {1037, 5}, {3990, 10}, {0, 3}, {2500, 700}};
+    for (const auto& [top, height] : areas) {
+        const std::vector<uint8_t> lines = Lines(once, top, height);
+        ASSERT_EQ(lines.size(), size_t(64 * height)) << "line " << top << ": " << imagetest::TakeVipsError();
+        EXPECT_TRUE(lines == expected(top, height)) << "line " << top;
+    }
+    stop->store(true);
+    EXPECT_TRUE(Lines(once, 0, 16).empty());
+    EXPECT_NE(imagetest::TakeVipsError().find("the read was stopped"), std::string::npos);
+}
+
+// A PNG or JPEG read once from the top may be read again, from the top or
+// from any line, as a second copy or export of a page reads it: it starts
+// its decode again at the top of the file it holds and gives the same lines
+// random access gives. Before, the PNG failed ("lines asked for out of
+// order") and the JPEG gave the lines after its end as black.
+TEST(QelLoadFile, APngOrJpegReadOnceFromTheTopGivesItsLinesAgainInAnyOrder)
+{
+    for (const std::string kind : {"png", "jpg"}) {
+        SCOPED_TRACE(kind);
+        checkReadAgain(kind);
+    }
+}
+
+// A PNG or JPEG read once from the top written whole into memory twice by
+// libvips' threads (whose strips come in any turn) is, each time, what
+// random access gives.
+TEST(LoadFileReadThreads, APngOrJpegReadOnceFromTheTopIsWrittenWholeTwiceByThreads)
+{
+    for (const std::string kind : {"png", "jpg"}) {
+        SCOPED_TRACE(kind);
+        qeltest::TempDir dir;
+        const std::string path = WriteTall(dir, kind);
+        QEL_REQUIRE_PEER(!path.empty(), "ImageMagick's convert");
+        const std::vector<uint8_t> whole = Lines(qelvips::LoadFile(Opened(path)), 0, 4000);
+        ASSERT_EQ(whole.size(), size_t(64 * 4000)) << imagetest::TakeVipsError();
+        const QelVImage once = qelvips::LoadFile(Opened(path), std::string(), {}, VIPS_ACCESS_SEQUENTIAL);
+        for (int pass = 1; pass <= 2; ++pass) {
+            size_t length = 0;
+            void* written = vips_image_write_to_memory(once.image(), &length);
+            ASSERT_NE(written, nullptr) << "pass " << pass << ": " << imagetest::TakeVipsError();
+            const std::vector<uint8_t> pixels(static_cast<uint8_t*>(written),
+                                              static_cast<uint8_t*>(written) + length);
+            g_free(written);
+            EXPECT_TRUE(pixels == whole) << "pass " << pass;
+        }
+    }
+}
+
+// `kind`'s tall file read once from the top, stopped after its first lines.
+void checkStop(const std::string& kind)
+{
+    qeltest::TempDir dir;
+    const std::string path = WriteTall(dir, kind);
+    QEL_REQUIRE_PEER(!path.empty(), "ImageMagick's convert");
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    const QelVImage once = qelvips::LoadFile(Opened(path), std::string(), {}, VIPS_ACCESS_SEQUENTIAL, stop);
+    ASSERT_EQ(Lines(once, 0, 16).size(), size_t(64 * 16)) << imagetest::TakeVipsError();
+    stop->store(true);
+    EXPECT_TRUE(Lines(once, 16, 3984).empty());
+    EXPECT_NE(imagetest::TakeVipsError().find("the read was stopped"), std::string::npos);
+}
+
+// A stop raised while a PNG or JPEG is read once from the top ends the read
+// at its next line: the lines after it fail, saying so, even when they are
+// asked for in one region (the stop of a caller's image is seen only
+// between its regions).
+TEST(QelLoadFile, AStopRaisedWhileAPngOrJpegIsReadEndsTheReadAtItsNextLine)
+{
+    for (const std::string kind : {"png", "jpg"}) {
+        SCOPED_TRACE(kind);
+        checkStop(kind);
     }
 }
 

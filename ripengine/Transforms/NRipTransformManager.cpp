@@ -365,13 +365,15 @@ int32_t NRipTransformManager::Apply(const QelVImage& input, QelVImage& output, c
     });
 }
 
-int32_t NRipTransformManager::Apply(NRImage* source, QelVImage& output, const QelVTransform* matrix)
+int32_t NRipTransformManager::Apply(NRImage* source, QelVImage& output, const QelVTransform* matrix,
+                                    bool readOnce)
 {
     const qelvips::TCmmTransformScope transforms(_colourTransforms());
-    return guarded([&] { return _apply(source, output, matrix); });
+    return guarded([&] { return _apply(source, output, matrix, readOnce); });
 }
 
-int32_t NRipTransformManager::_apply(NRImage* source, QelVImage& output, const QelVTransform* matrix)
+int32_t NRipTransformManager::_apply(NRImage* source, QelVImage& output, const QelVTransform* matrix,
+                                     bool readOnce)
 {
     auto* object = dynamic_cast<NRipObject*>(_parent);
     if (!object || !source)
@@ -381,6 +383,12 @@ int32_t NRipTransformManager::_apply(NRImage* source, QelVImage& output, const Q
     if (!image)
         return -1;
     QelVImage working = *image;
+    if (readOnce) {
+        NRipJob* job = _job();
+        const QelVImage once = source->ReadOnceImage(job ? job->ReadsStop() : qelvips::TReadStop());
+        if (once.isValid())
+            working = once;
+    }
     if (!matrix) {
         if (_run(working) != 0)
             return -1;

@@ -88,7 +88,10 @@ public:
     int32_t Sort();
 
     int32_t Apply(const QelVImage& input, QelVImage& output, const QelVTransform* matrix);
-    int32_t Apply(NRImage* source, QelVImage& output, const QelVTransform* matrix);
+    // `readOnce`: the source's image is one that gives its lines once from
+    // the top (NRImage::ReadOnceImage) where the resource has one, for a
+    // placement that reads it so.
+    int32_t Apply(NRImage* source, QelVImage& output, const QelVTransform* matrix, bool readOnce = false);
     int32_t Apply(const NPath& path, QelVImage& output, const QelVTransform* matrix);
 
     bool GetSourceURLbyID(const NString& id, NPath& path);
@@ -105,7 +108,7 @@ public:
 protected:
     int32_t _load(NDataContainer* container, NRipTransformList& list);
     int32_t _run(QelVImage& image);
-    int32_t _apply(NRImage* source, QelVImage& output, const QelVTransform* matrix);
+    int32_t _apply(NRImage* source, QelVImage& output, const QelVTransform* matrix, bool readOnce = false);
     QelVImage _affine(const QelVImage& image, const QelVTransform* matrix);
     NRipJob* _job() const;
     // The transform cache of the job above the parent, which the colour

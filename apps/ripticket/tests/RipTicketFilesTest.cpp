@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <locale>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -541,6 +542,183 @@ TEST_F(RipTicketFiles, APngLargerThanAPageMayBeIsRefusedNamingTheCap)
               std::string::npos)
         << run.err;
     EXPECT_FALSE(fs::exists(Out() / "page.tif"));
+}
+
+// A 72 dpi page of 100 x 100 points in RGB holding `objects` (Object and
+// Repetition elements) of the one source `source`.
+std::string PlacementsTicket(const std::string& source, const std::string& objects)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Job><Sources><Source Id=\"1\" URL=\"" + source +
+           "\"/></Sources><Output><ResolutionX>72</ResolutionX><ResolutionY>72</ResolutionY>"
+           "<ResolutionUnits>dpi</ResolutionUnits><Space>RGB</Space><BitsPerComponent>8</BitsPerComponent>"
+           "<OutputFileName>page</OutputFileName><OutputFormat>tif</OutputFormat></Output>"
+           "<Layout ResolutionX=\"72\" ResolutionY=\"72\"><Page Id=\"1\" width=\"100\" "
+           "height=\"100\"><Objects>" +
+           objects + "</Objects></Page></Layout></Job>\n";
+}
+
+// Every pixel of a page of 100 x 100 pixels, as libtiff reads them.
+ripticket::TPlates PagePixels(const fs::path& page)
+{
+    std::vector<std::pair<uint32_t, uint32_t>> points;
+    for (uint32_t y = 0; y < 100; ++y)
+        for (uint32_t x = 0; x < 100; ++x)
+            points.emplace_back(x, y);
+    return ReadPlates(page, points);
+}
+
+// libvips' high-water mark of the memory its images held, as a run with
+// VIPS_LEAK set tells it on standard error ("memory: high-water mark 80.63
+// MB", binary units, the decimal mark the locale's); -1 when it is not told.
+double HighWaterBytes(const std::string& err)
+{
+    const std::string mark = "memory: high-water mark ";
+    const size_t at = err.find(mark);
+    if (at == std::string::npos)
+        return -1;
+    std::istringstream words(err.substr(at + mark.size()));
+    std::string number, unit;
+    if (!(words >> number >> unit))
+        return -1;
+    std::replace(number.begin(), number.end(), ',', '.');
+    std::istringstream text(number);
+    text.imbue(std::locale::classic());
+    double value = 0;
+    if (!(text >> value))
+        return -1;
+    const std::pair<const char*, double> units[] = {
+        {"bytes", 1}, {"KB", 1024.0}, {"MB", 1024.0 * 1024}, {"GB", 1024.0 * 1024 * 1024}};
+    for (const auto& [name, factor] : units)
+        if (unit == name)
+            return value * factor;
+    return -1;
+}
+
+// A PNG of 4000 x 32000 grey pixels (128 MB of them) placed at 60 x 40
+// points on a 72 dpi page is read once from the top, its lines shrunk as
+// they come: the image engine holds a few thousand of its lines at most
+// (the reader's and the resize's line caches and the lines the resize
+// gathers for its rows), far under the image. Before, the whole image was
+// decoded into memory first.
+TEST_F(RipTicketFiles, ALargePngPlacedSmallIsReadInAFewOfItsLines)
+{
+    constexpr uint32_t kSourceWidth = 4000, kSourceHeight = 32000;
+    ASSERT_TRUE(WriteBlackPng(dir.path() / "large.png", kSourceWidth, kSourceHeight, 50));
+    const std::string ticket = dir.write(
+        "job.xml",
+        PlacementsTicket("large.png",
+                         R"(<Object Id="1" SourceID="1" left="10" top="10" width="60" height="40"/>)"));
+    const fs::path output = Out() / "page.tif";
+    const qeltest::ProgramRun run =
+        qeltest::RunProgram({QEL_RIPTICKET_PROGRAM, ticket, "-o", output.string()}, {},
+                            {{{"QEL_PLATFORM_ROOT", Root().string()}, {"VIPS_LEAK", "1"}}, {}});
+    ASSERT_TRUE(run.ok()) << run.err;
+    const double line = kSourceWidth;
+    const double bound = line * 4096;
+    const double held = HighWaterBytes(run.err);
+    ASSERT_GT(held, 0) << run.err;
+    EXPECT_LT(held, bound) << "of an image of " << line * kSourceHeight << " bytes";
+    EXPECT_LT(bound, line * kSourceHeight / 4);
+    // The black source where it is placed, the white page around it.
+    const ripticket::TPlates page = ReadPlates(output, {{40, 30}, {5, 5}, {80, 60}});
+    ASSERT_EQ(page.pixels.size(), 3u);
+    EXPECT_EQ(page.pixels[0], (std::vector<uint8_t>{0, 0, 0}));
+    EXPECT_EQ(page.pixels[1], (std::vector<uint8_t>{255, 255, 255}));
+    EXPECT_EQ(page.pixels[2], (std::vector<uint8_t>{255, 255, 255}));
+}
+
+// Every placement of a PNG shows what the same picture shows read whole
+// from an interlaced file (which is decoded whole into memory): placed
+// once, turned, placed twice (the second further up the page, and twice the
+// same size), and in the cells of a repetition. A placement that reads its
+// source in another order than from the top, or more than once, reads it
+// with random access; one placed once alone reads it once from the top.
+TEST_F(RipTicketFiles, EveryPlacementOfAPngShowsWhatItsImageReadWholeShows)
+{
+    const std::string convert = qeltest::FindProgram("convert");
+    QEL_REQUIRE_PEER(!convert.empty(), "ImageMagick's convert");
+    const std::string progressive = (dir.path() / "picture.png").string();
+    const std::string interlaced = (dir.path() / "whole.png").string();
+    ASSERT_TRUE(qeltest::RunProgram({convert, "-size", "300x200", "gradient:red-blue", "-fill", "yellow",
+                                     "-draw", "rectangle 20,30 120,90", progressive})
+                    .ok());
+    ASSERT_TRUE(qeltest::RunProgram({convert, progressive, "-interlace", "PNG", interlaced}).ok());
+    const std::pair<const char*, std::string> rows[] = {
+        {"once", R"(<Object Id="1" SourceID="1" left="10" top="10" width="60" height="40"/>)"},
+        {"turned 90",
+         R"(<Object Id="1" SourceID="1" left="10" top="10" width="60" height="40" rotation="90"/>)"},
+        {"turned 180",
+         R"(<Object Id="1" SourceID="1" left="10" top="10" width="60" height="40" rotation="180"/>)"},
+        {"twice, the second further up",
+         R"(<Object Id="1" SourceID="1" left="10" top="50" width="60" height="40"/>)"
+         R"(<Object Id="2" SourceID="1" left="5" top="5" width="30" height="20"/>)"},
+        {"twice the same size", R"(<Object Id="1" SourceID="1" left="10" top="50" width="60" height="40"/>)"
+                                R"(<Object Id="2" SourceID="1" left="20" top="5" width="60" height="40"/>)"},
+        {"a repetition", R"(<Repetition Count="4" MaxItems="2" left="5" top="5" width="45" height="45">)"
+                         R"(<Object Id="1" SourceID="1" width="40" height="30"/></Repetition>)"},
+    };
+    for (const auto& [placement, objects] : rows) {
+        SCOPED_TRACE(placement);
+        std::vector<ripticket::TPlates> pages;
+        for (const std::string& source : {progressive, interlaced}) {
+            const std::string ticket = dir.write("job.xml", PlacementsTicket(source, objects));
+            const fs::path output = Out() / "page.tif";
+            const qeltest::ProgramRun run = RunTicket({ticket, "-o", output.string()}, Root());
+            ASSERT_TRUE(run.ok()) << run.err;
+            pages.push_back(PagePixels(output));
+            fs::remove(output);
+        }
+        ASSERT_EQ(pages[0].width, 100u);
+        ASSERT_EQ(pages[0].pixels.size(), 10000u);
+        EXPECT_TRUE(pages[0].pixels == pages[1].pixels);
+        // The picture is on the page: not every pixel is the page's white.
+        EXPECT_TRUE(
+            std::any_of(pages[0].pixels.begin(), pages[0].pixels.end(), [](const std::vector<uint8_t>& p) {
+                return p != std::vector<uint8_t>{255, 255, 255};
+            }));
+    }
+}
+
+// A PNG or JPEG placed once is read once from the top; a ticket asking for
+// two copies of its page reads the page, and with it the source, twice.
+// Both copies are the page the source read with random access makes (the
+// same ticket with the source placed a second time, beyond the page).
+// Before, the second read of a PNG failed the job ("lines asked for out of
+// order") and the JPEG's second copy lost its picture.
+TEST_F(RipTicketFiles, TwoCopiesOfAPageOfASourcePlacedOnceAreWhatRandomAccessMakes)
+{
+    const std::string convert = qeltest::FindProgram("convert");
+    QEL_REQUIRE_PEER(!convert.empty(), "ImageMagick's convert");
+    const std::string once = R"(<Object Id="1" SourceID="1" left="10" top="10" width="60" height="40"/>)";
+    const std::string beyond = R"(<Object Id="2" SourceID="1" left="300" top="300" width="60" height="40"/>)";
+    for (const std::string kind : {"jpg", "png"}) {
+        SCOPED_TRACE(kind);
+        const std::string source = (dir.path() / ("picture." + kind)).string();
+        ASSERT_TRUE(qeltest::RunProgram({convert, "-size", "300x2000", "gradient:red-blue", "-fill", "yellow",
+                                         "-draw", "rectangle 20,30 120,1900", source})
+                        .ok());
+        std::vector<std::string> pages;
+        for (const std::string& objects : {once, once + beyond}) {
+            std::string text = PlacementsTicket(source, objects);
+            text.replace(text.find("<Output>"), 8, "<Output><Copies>2</Copies>");
+            const std::string ticket = dir.write("job.xml", text);
+            const fs::path output = Out() / "page.tif";
+            const qeltest::ProgramRun run = RunTicket({ticket, "-o", output.string()}, Root());
+            ASSERT_TRUE(run.ok()) << run.err;
+            for (const char* copy : {"page_c1.tif", "page_c2.tif"}) {
+                std::ifstream in(Out() / copy, std::ios::binary);
+                ASSERT_TRUE(in) << copy;
+                pages.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+                in.close();
+                fs::remove(Out() / copy);
+            }
+        }
+        ASSERT_EQ(pages.size(), 4u);
+        ASSERT_FALSE(pages[2].empty());
+        EXPECT_TRUE(pages[2] == pages[3]);
+        EXPECT_TRUE(pages[0] == pages[2]) << "the first copy";
+        EXPECT_TRUE(pages[1] == pages[2]) << "the second copy";
+    }
 }
 
 // A ticket's names are read in the ticket's own encoding (UTF-8 unless its

@@ -172,6 +172,8 @@ NString NRImage::GetExtraData()
 int32_t NRImage::Close()
 {
     _image.reset();
+    _readOnce.clear();
+    _openedFrom.reset();
     _resourcesData = nullptr;
     _resourcesSize = 0;
     qelColor_DeleteIData(&_informationData);
@@ -189,7 +191,32 @@ int32_t NRImage::Kill()
     if (!_image)
         return 1;
     vips_image_set_kill(_image->image(), TRUE);
+    for (QelVImage& image : _readOnce)
+        vips_image_set_kill(image.image(), TRUE);
     return 0;
+}
+
+bool NRImage::GivesReadOnceImages() const
+{
+    return GetRuntimeClass() == NRImage::GetThisClass();
+}
+
+QelVImage NRImage::ReadOnceImage(const qelvips::TReadStop& stop)
+{
+    if (!GivesReadOnceImages() || !_image || !_openedFrom)
+        return QelVImage();
+    try {
+        QelVImage image =
+            qelvips::LoadFile(_openedFrom, _loader(), _loadOptions(), VIPS_ACCESS_SEQUENTIAL, stop);
+        _readOnce.push_back(image);
+        return image;
+    } catch (const std::exception& exc) {
+        // A decoder that cannot give its lines from the top (nor start again
+        // there) leaves the placement to the image read with random access,
+        // which is open; why goes to the log.
+        g_log("qelRipEngine", G_LOG_LEVEL_DEBUG, "the source is read with random access: %s", exc.what());
+        return QelVImage();
+    }
 }
 
 bool NRImage::IsOpen() const
@@ -235,6 +262,7 @@ template <class Make> int32_t NRImage::_openWith(Make make)
             return -1;
         }
         _image = std::move(image);
+        _openedFrom.reset();
         _readInformation();
         return 0;
     } catch (const std::exception& e) {
@@ -267,6 +295,8 @@ int32_t NRImage::_open(const NRipTicketFile::TFile& file)
                             DefaultRipJobLimits());
         return image;
     });
+    if (opened == 0)
+        _openedFrom = file;
     // No loader knew the bytes: said as what the file was meant to be, not
     // as the image engine's search for a loader.
     if (opened != 0 && file && _loadError.find("not a known format") != std::string::npos) {

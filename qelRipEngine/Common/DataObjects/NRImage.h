@@ -61,6 +61,22 @@ public:
     virtual QelVImage* GetImage(NRipBasePtrArray* providers);
     virtual NPath GetIntermediateFileName() const { return _intermediateFileName; }
 
+    // An image of the source's file of its own, that gives its lines once
+    // from the top down to one reader: for the one placement of the source
+    // that reads it so, which then holds a few of its lines instead of the
+    // whole image (GetImage's image can be read in any order, any number of
+    // times, and a file whose decoder gives its lines in order is decoded
+    // into memory for it). Invalid where the resource has no such image: a
+    // resource of another kind (a TIFF page or pyramid, a PDF page, a PSD,
+    // a provider's pixels), one without a file or not open. A decoder that
+    // reads its lines in order ends its read with an error at its next line
+    // once `stop` is raised (from any thread); a stop of the resource
+    // (Kill) stops these images too.
+    QelVImage ReadOnceImage(const qelvips::TReadStop& stop = {});
+    // Whether the resource is of the kind that has such images (its file
+    // opened as it is, by the loader its bytes choose).
+    bool GivesReadOnceImages() const;
+
     // Holds a copy of `image` as the resource's image.
     void SetImage(const QelVImage& image);
     // Why the last load through the image engine gave no image (its own
@@ -94,6 +110,9 @@ private:
 
     std::vector<std::string> _extraKeys;
     std::vector<NString> _extraValues;
+    // The file _image was opened from, and the read-once images made of it.
+    NRipTicketFile::TFile _openedFrom;
+    std::vector<QelVImage> _readOnce;
 };
 
 // The text that names a source giving no image: its Id, and the reason its

@@ -55,6 +55,7 @@
 #include "NRipPrintScheme.h"
 #include "NRipSources.h"
 #include "NRipTicketFile.h"
+#include "QelLoadFile.h"
 #include "QelVImage.h"
 
 #include <atomic>
@@ -182,9 +183,13 @@ public:
     void RequestAbort()
     {
         _abortRequested = true;
+        _readsStop->store(true);
         _cache.PdfShare().Stop();
     }
     bool AbortRequested() const { return _abortRequested; }
+    // The flag RequestAbort raises for the source reads that stop between
+    // their lines (NRImage::ReadOnceImage).
+    qelvips::TReadStop ReadsStop() const { return _readsStop; }
     // Raises the cancellation (RaiseProcessCancelled) once an abort was
     // requested of the job that holds `element` (the element itself when it
     // is one) or of any job that holds that one, as the job of a nested
@@ -503,6 +508,7 @@ public:
 
 private:
     std::atomic<bool> _abortRequested{false};
+    std::shared_ptr<std::atomic<bool>> _readsStop = std::make_shared<std::atomic<bool>>(false);
     // The job whose abort stops this one too: the job an export's working
     // copy was made of (null for any other).
     const NRipJob* _stoppedWith = nullptr;

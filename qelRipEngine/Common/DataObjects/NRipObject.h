@@ -68,6 +68,7 @@
 #include <cstdint>
 #include <vector>
 
+class NRipJob;
 class NRipTransform;
 
 class NRipObject : public NRipTransformable {
@@ -207,6 +208,10 @@ private:
     // the resource `made` names with `matrix` (NRipObjectPlacedImage.cpp);
     // empty when the object is not refactored.
     std::string _placedImageKey(const std::string& made, const QelVTransform& matrix);
+    // Whether this object's image may read the source `id` once from the top
+    // down: the job's only placement of it, and nothing of the object or its
+    // page turns, flips or repeats it (NRipObjectImage.cpp).
+    bool _readsSourceOnce(NRipJob& job, const NString& id, const QelVTransform& matrix);
     // The geometry resolution's steps (NRipObjectGeometry.cpp).
     struct TGeometry;
     int32_t _resolve(uint64_t flags, NRipBasePtrArray* providers);

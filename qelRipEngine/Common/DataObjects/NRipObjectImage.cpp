@@ -8,18 +8,26 @@
 #include "NNotificationCenter.h"
 #include "NRImage.h"
 #include "NRJob.h"
-#include "NRipErrorBoundary.h"
-#include "NRipSource.h"
-#include "NRipSources.h"
 #include "NRipCacheTransform.h"
+#include "NRipErrorBoundary.h"
+#include "NRipFlipTransform.h"
 #include "NRipFourDecimals.h"
 #include "NRipJob.h"
+#include "NRipLayout.h"
+#include "NRipLayoutspecialTransform.h"
+#include "NRipPage.h"
 #include "NRipPlacedImages.h"
+#include "NRipQelRapportTransform.h"
+#include "NRipRotateTransform.h"
+#include "NRipSource.h"
+#include "NRipSources.h"
 #include "NRipTransformManager.h"
 #include "NUnitConvert.h"
 #include "NXML.h"
 #include "QelRipEngineExceptions.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <memory>
 
@@ -42,6 +50,38 @@ bool usable(double value)
 [[noreturn]] void noMatrix()
 {
     throw QelInvalidJobException("Can not calculate object matrix", 0);
+}
+
+std::string lowered(const NString& id)
+{
+    std::string text = id.Data(kUTF8);
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return text;
+}
+
+// Whether a transformation of `manager` reads its input in another order
+// than from the top down, or more than once: a turn, a flip, a repeat.
+bool reordersLines(const NRipTransformManager* manager)
+{
+    if (!manager)
+        return false;
+    for (const NRuntimeClass* kind :
+         {NRipRotateTransform::GetThisClass(), NRipFlipTransform::GetThisClass(),
+          NRipQelRapportTransform::GetThisClass(), NRipLayoutspecialTransform::GetThisClass()})
+        if (manager->Find(kind))
+            return true;
+    return false;
+}
+
+bool turns(const QelVTransform& matrix)
+{
+    double angle = 0;
+    matrix.qelIsRotated(&angle);
+    double sx = 1, sy = 1;
+    matrix.qelIsScaled(&sx, &sy);
+    // A negative scale flips.
+    return angle != 0 || std::isnan(angle) || !(sx > 0) || !(sy > 0);
 }
 
 // Points in pixels at `dpi`, rounded half away from zero.
@@ -91,10 +131,20 @@ QelVImage NRipObject::CreateImage(QelVTransform* transform)
             if (riprules::ScalesAtFourDecimals(sx, sy))
                 matrix.qelScale(sx, sy);
         }
+        QelVImage image;
+        // The one placement of a source, read in order, reads it once from
+        // the top with an image of its own, which no other object shares:
+        // a few of its lines are held, not the whole image.
+        if (resource && resource->GivesReadOnceImages() && !transform && _readsSourceOnce(*job, id, matrix)) {
+            if (manager->Apply(resource, image, &matrix, true) != 0)
+                return QelVImage();
+            _disposeImage();
+            _cacheImage(image);
+            return image;
+        }
         // Made once a job for all its objects that would make the same.
         NRipPlacedImages& shared = job->CacheAddr()->PlacedImages();
         const std::string key = made.empty() ? std::string() : _placedImageKey(made, matrix);
-        QelVImage image;
         if (key.empty() || !shared.Find(key, image, *manager)) {
             if (!resource) {
                 // The blank of the output is made only for an image no object
@@ -123,6 +173,43 @@ QelVImage NRipObject::CreateImage(QelVTransform* transform)
         NErrorHandler::handle(exc);
     }
     return QelVImage();
+}
+
+bool NRipObject::_readsSourceOnce(NRipJob& job, const NString& id, const QelVTransform& matrix)
+{
+    if (GetRepeatMode() != 0 || GetFullRapport() || GetRotation() % 360 != 0 || turns(matrix) ||
+        turns(GetGlobalMatrix()) || reordersLines(GetTransformationManager(kRefactored)))
+        return false;
+    for (auto* at = dynamic_cast<NRipBaseObject*>(Parent()); at;
+         at = dynamic_cast<NRipBaseObject*>(at->Parent())) {
+        if (auto* page = dynamic_cast<NRipPage*>(at)) {
+            if (turns(page->GetTransformation()) ||
+                reordersLines(page->GetTransformationManager(kRefactored)))
+                return false;
+            break;
+        }
+        // A group between the object and its page places it as it
+        // transforms itself: only its own transformations are asked.
+        if (auto* group = dynamic_cast<NRipTransformable*>(at))
+            if (reordersLines(group->GetTransformationManager(kRefactored)))
+                return false;
+    }
+    const int64_t placements = job.CacheAddr()->PlacedImages().Placements(
+        lowered(id), [&](NRipPlacedImages::TPlacementCounts& counts) {
+            std::vector<NRipBaseObject*> objects;
+            if (job.LayoutAddr()->IterateObjects("Object", &NRipBaseObject::_iterateObjects, kRefactored,
+                                                 &objects) != 0) {
+                // Uncounted: every source is taken as placed more than once.
+                counts.clear();
+                counts[lowered(id)] = 2;
+                return;
+            }
+            for (NRipBaseObject* element : objects)
+                if (auto* object = dynamic_cast<NRipObject*>(element))
+                    if (object->IsEnabled() && !object->GetSourceId().Empty())
+                        ++counts[lowered(object->GetSourceId())];
+        });
+    return placements == 1;
 }
 
 // --- Placement matrix ---------------------------------------------------------------------------

@@ -105,7 +105,22 @@ void NRipPlacedImages::Clear()
         std::lock_guard<std::mutex> hold(_lock);
         gone.swap(_entries);
         _pyramids.clear();
+        _placements.clear();
+        _counted = false;
     }
+}
+
+int64_t NRipPlacedImages::Placements(const std::string& id,
+                                     const std::function<void(TPlacementCounts&)>& count)
+{
+    std::lock_guard<std::mutex> hold(_lock);
+    if (!_counted) {
+        _placements.clear();
+        count(_placements);
+        _counted = true;
+    }
+    const auto found = _placements.find(id);
+    return found == _placements.end() ? 0 : found->second;
 }
 
 size_t NRipPlacedImages::Size() const

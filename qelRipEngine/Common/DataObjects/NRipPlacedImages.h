@@ -29,6 +29,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -61,6 +62,11 @@ public:
     // Keeps `image` under `key`, with the pre- and post-images that the
     // transformations of `manager` hold now (they have just made it).
     void Keep(const std::string& key, const QelVImage& image, NRipTransformManager& manager);
+    // How many objects of the job place the source `id` (Ids compared in
+    // lower case): `count` fills the counts of every source once, the next
+    // call after a Clear counts again.
+    using TPlacementCounts = std::unordered_map<std::string, int64_t>;
+    int64_t Placements(const std::string& id, const std::function<void(TPlacementCounts&)>& count);
     void Clear();
     // The images kept.
     size_t Size() const;
@@ -78,4 +84,6 @@ private:
     mutable std::mutex _lock;
     std::unordered_map<std::string, TEntry> _entries;
     std::unordered_map<const NRImage*, bool> _pyramids;
+    TPlacementCounts _placements;
+    bool _counted = false;
 };
