@@ -52,6 +52,12 @@ std::vector<uint8_t> samplesOf(int width, int height, int bands, Content content
     return samples;
 }
 
+int freeBuffer(void* buffer, void*)
+{
+    g_free(buffer);
+    return 0;
+}
+
 // An image of the samples: in memory (random access) or read back from an
 // uncompressed TIFF in memory through libvips' sequential reader.
 VipsImage* imageOf(const std::vector<uint8_t>& samples, int width, int height, int bands, bool sequential)
@@ -73,7 +79,7 @@ VipsImage* imageOf(const std::vector<uint8_t>& samples, int width, int height, i
         return nullptr;
     }
     // The reader reads the buffer in place: the image holds it.
-    vips_image_set_blob(read, "qel-test-tiff", reinterpret_cast<VipsCallbackFn>(g_free), buffer, length);
+    vips_image_set_blob(read, "qel-test-tiff", freeBuffer, buffer, length);
     return read;
 }
 
