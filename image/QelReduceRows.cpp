@@ -180,17 +180,32 @@ void toFixedPoint(const double* in, int* out, int n, int scale)
 
 // The coefficient rows of one kernel at one residual factor: kPhases rows
 // of `points` signed 16-bit coefficients, immutable once made.
+// A phase is `bounded` when no sum of 8-bit samples times its coefficients
+// can leave 16 bits, in any order: then the saturating sums are plain sums.
 struct RowCoefficients {
     int points;
     std::vector<int16_t> values;
+    std::vector<char> bounded;
     const int16_t* row(int phase) const { return values.data() + size_t(phase) * size_t(points); }
 };
+
+bool boundedRow(const int16_t* c, int points)
+{
+    int positive = 0, negative = 0;
+    for (int i = 0; i < points; ++i) {
+        if (c[i] > 128 || c[i] < -128)
+            return false;
+        (c[i] > 0 ? positive : negative) += std::abs(int(c[i]));
+    }
+    return 32 + 255 * positive <= 32767 && 32 - 255 * negative >= -32768;
+}
 
 std::unique_ptr<RowCoefficients> makeCoefficients(VipsKernel kernel, double shrink, int points)
 {
     auto table = std::make_unique<RowCoefficients>();
     table->points = points;
     table->values.resize(size_t(kPhases) * size_t(points));
+    table->bounded.resize(size_t(kPhases));
     std::vector<double> weights(static_cast<size_t>(points));
     std::vector<int> fixed(static_cast<size_t>(points));
     for (int phase = 0; phase < kPhases; ++phase) {
@@ -200,6 +215,7 @@ std::unique_ptr<RowCoefficients> makeCoefficients(VipsKernel kernel, double shri
         for (int i = 0; i < points; ++i)
             table->values[size_t(phase) * size_t(points) + size_t(i)] =
                 static_cast<int16_t>(fixed[size_t(i)]);
+        table->bounded[size_t(phase)] = boundedRow(table->row(phase), points);
     }
     return table;
 }
@@ -303,15 +319,21 @@ int stop(void* s, void*, void*)
 }
 
 // One output row of `count` samples from `points` input rows `stride`
-// bytes apart.
-void reduceRow(uint8_t* q, const uint8_t* p, size_t stride, const int16_t* c, int points, int16_t* sums,
-               int count)
+// bytes apart. Where the coefficients are bounded no sum saturates, and the
+// plain 16-bit sums (which the compiler vectorises) are the same sums.
+void reduceRow(uint8_t* __restrict q, const uint8_t* p, size_t stride, const int16_t* c, int points,
+               bool bounded, int16_t* __restrict sums, int count)
 {
     for (int z = 0; z < count; ++z)
         sums[z] = 32;
     for (int i = 0; i < points; ++i) {
-        const uint8_t* line = p + size_t(i) * stride;
-        const int weight = c[i];
+        const uint8_t* __restrict line = p + size_t(i) * stride;
+        const int16_t weight = c[i];
+        if (bounded) {
+            for (int z = 0; z < count; ++z)
+                sums[z] = static_cast<int16_t>(sums[z] + static_cast<int16_t>(line[z] * weight));
+            continue;
+        }
         for (int z = 0; z < count; ++z) {
             const int16_t product = static_cast<int16_t>(line[z] * weight);
             sums[z] = static_cast<int16_t>(std::clamp(sums[z] + product, -32768, 32767));
@@ -341,7 +363,8 @@ int generate(VipsRegion* out, void* s, void*, void* b, gboolean*)
         const int sub = int(y * VIPS_TRANSFORM_SCALE * 2) & (VIPS_TRANSFORM_SCALE * 2 - 1);
         const int phase = (sub + 1) >> 1;
         reduceRow(VIPS_REGION_ADDR(out, r.left, r.top + row), VIPS_REGION_ADDR(sequence->in, r.left, top),
-                  stride, table.row(phase), op.points, sequence->sums.data(), count);
+                  stride, table.row(phase), op.points, table.bounded[size_t(phase)] != 0,
+                  sequence->sums.data(), count);
         y += op.residual;
     }
     return 0;

@@ -4,7 +4,9 @@
 // qelAffine takes the transform apart instead of handing it whole to
 // libvips' general affine: it crops the input to the area the output needs,
 // turns quarter rotations into exact pixel rotations, scales with libvips'
-// resize and leaves only what remains (other angles, shears) to the affine.
+// resize (a reduction's vertical pass the engine's own, libvips' bytes
+// without a program compiled an image) and leaves only what remains (other
+// angles, shears) to the affine.
 // Each step removes its share from the working copy of the transform.
 
 #include "QelVImage.h"
