@@ -1,6 +1,7 @@
 // Resize of an RGB image to 0.37 of its size through the engine's geometric
-// pipeline (qelAffine with the default interpolator: one libvips resize with
-// the Lanczos 3 kernel after the pipeline's checks), against libvips' own
+// pipeline (qelAffine with the default interpolator: libvips' resize chain
+// with the Lanczos 3 kernel after the pipeline's checks, its vertical
+// reduction the engine's own), against libvips' own
 // vips_resize with the same scale and kernel, in the same run, on 1 and 8
 // worker threads. Both run into a sink that discards the pixels.
 //

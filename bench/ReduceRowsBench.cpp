@@ -1,0 +1,144 @@
+// The placements' reduction of many distinct images, as a RIP page of small
+// placed images makes it: N distinct 480 x 360 RGB images, each reduced to
+// about 1 x 1 pixel (8 x 6 points at 10 dpi) through the engine's resize step
+// (its own vertical reduction, then libvips' horizontal one), against
+// libvips' resize with the same scales and kernel (Lanczos 3), in the same
+// run. An iteration builds the N reductions, holds them all as a page does,
+// computes each into a sink that discards its pixels, then drops them.
+//
+// Argument: N. Besides the time, each row gives the resident high-water mark
+// of its run (peak_MB, the 155 MB of the 300 sources in memory included)
+// and the resident memory the N built reductions hold
+// before they are computed (held_MB).
+//
+// Smallest case: --benchmark_filter=/10/
+
+#include "NException.h"
+#include "PeakMemory.h"
+#include "QelVImage.h"
+#include "QelVips.h"
+#include "VipsSinkBench.h"
+
+#include <benchmark/benchmark.h>
+#include <vips/vips.h>
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 480, kHeight = 360;
+// 8 x 6 points at 10 dpi, rounded to whole pixels as the placements round.
+constexpr double kH = 1.0 / kWidth, kV = 1.0 / kHeight;
+constexpr int kMost = 300;
+
+struct Fixture {
+    std::vector<std::vector<uint8_t>> pixels;
+    std::vector<VipsImage*> images;
+};
+
+Fixture& fixture()
+{
+    static Fixture f;
+    static const bool ready = [] {
+        QelVips::InitWorld(1024, 0x20000000, 0);
+        vips_cache_set_max(0); // every iteration builds afresh
+        for (int i = 0; i < kMost; ++i) {
+            std::vector<uint8_t> rgb(size_t(kWidth) * kHeight * 3);
+            size_t at = 0;
+            for (int y = 0; y < kHeight; ++y)
+                for (int x = 0; x < kWidth; ++x) {
+                    rgb[at++] = uint8_t(x + 7 * i);
+                    rgb[at++] = uint8_t(y + 13 * i);
+                    rgb[at++] = uint8_t(x + y + 29 * i);
+                }
+            f.pixels.push_back(std::move(rgb));
+            VipsImage* image = vips_image_new_from_memory(f.pixels.back().data(), f.pixels.back().size(),
+                                                          kWidth, kHeight, 3, VIPS_FORMAT_UCHAR);
+            if (!image)
+                return false;
+            image->Type = VIPS_INTERPRETATION_sRGB;
+            f.images.push_back(image);
+        }
+        return true;
+    }();
+    if (!ready)
+        f.images.clear();
+    return f;
+}
+
+template <class Make> void run(benchmark::State& state, Make make)
+{
+    Fixture& f = fixture();
+    const int count = int(state.range(0));
+    if (int(f.images.size()) < count) {
+        state.SkipWithError("the source images could not be made");
+        return;
+    }
+    vips_concurrency_set(1);
+    qelbench::ResetPeak();
+    double held = 0;
+    for (auto _ : state) {
+        const double before = qelbench::ResidentMB();
+        std::vector<VipsImage*> reduced;
+        for (int i = 0; i < count; ++i) {
+            VipsImage* out = make(f.images[size_t(i)]);
+            if (!out) {
+                state.SkipWithError(vips_error_buffer());
+                for (VipsImage* image : reduced)
+                    g_object_unref(image);
+                return;
+            }
+            reduced.push_back(out);
+        }
+        held = qelbench::ResidentMB() - before;
+        bool failed = false;
+        for (VipsImage* image : reduced) {
+            failed = failed || vips_sink_disc(image, qelbench::DiscardPixels, nullptr) != 0;
+            g_object_unref(image);
+        }
+        if (failed) {
+            state.SkipWithError(vips_error_buffer());
+            return;
+        }
+    }
+    state.counters["peak_MB"] = qelbench::PeakSinceResetMB();
+    state.counters["held_MB"] = held;
+}
+
+void EnginePlacementReductions(benchmark::State& state)
+{
+    run(state, [](VipsImage* in) -> VipsImage* {
+        QelVImage engine;
+        g_object_ref(in);
+        try {
+            return engine.processQelAffineResizeInnerSteps(in, kH, kV, VIPS_KERNEL_LANCZOS3);
+        } catch (const QelRuntimeException& e) {
+            // The run reports libvips' error buffer, which holds the cause.
+            vips_error("reduce_rows_bench", "%s", e.displayText().c_str());
+            return nullptr;
+        }
+    });
+}
+
+void LibvipsResizeReductions(benchmark::State& state)
+{
+    run(state, [](VipsImage* in) -> VipsImage* {
+        VipsImage* out = nullptr;
+        return vips_resize(in, &out, kH, "vscale", kV, "kernel", VIPS_KERNEL_LANCZOS3, "centre", TRUE,
+                           nullptr)
+                   ? nullptr
+                   : out;
+    });
+}
+
+BENCHMARK(EnginePlacementReductions)->Arg(10)->Arg(kMost)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(LibvipsResizeReductions)->Arg(10)->Arg(kMost)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return qelbench::RunBenchmarks(std::vector<char*>(argv, argv + argc));
+}
