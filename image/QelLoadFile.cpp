@@ -1,6 +1,7 @@
 #include "QelLoadFile.h"
 
 #include "QelPdf.h"
+#include "QelReadGuard.h"
 #include "QelThreadHandOff.h"
 
 #include <vips/format.h>
@@ -268,7 +269,7 @@ QelVImage LoadFile(const TFile& file, const std::string& loader, const std::vect
     if (stripped != 0)
         fail();
     QelVImage result;
-    const int written = vips_image_write(page, result.image());
+    const int written = WriteStopGuarded(page, result.image(), stop);
     g_object_unref(page);
     if (written != 0)
         fail();

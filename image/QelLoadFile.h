@@ -61,10 +61,12 @@ QEL_VIPS_API const char* LoaderOf(const qelfolders::TReadFile& file);
 // its pixels get: a sequential image gives its lines once, from the top
 // down, to one reader (a loader that decodes so then holds a few lines,
 // however large the file); random access may read any area any number of
-// times (such a loader then decodes the image whole). `stop`, where the
-// loader reads its lines in order and takes one (the engine's PNG and JPEG
-// file readers), ends its read with an error at the next line once raised;
-// the image keeps it. The older format classes read as they always do.
+// times (such a loader then decodes the image whole). Once `stop` is raised
+// every request of the image fails ("the read was stopped"), whatever the
+// access and however much of it is decoded already; where the loader reads
+// its lines in order and takes one (the engine's PNG and JPEG file readers)
+// it also ends that read at its next line, a whole decode for random access
+// included. The image keeps it. The older format classes read as they always do.
 // Throws vips::VError with libvips' text ("<loader>: ...", "not a known
 // file format").
 QEL_VIPS_API QelVImage LoadFile(const std::shared_ptr<const qelfolders::TReadFile>& file,

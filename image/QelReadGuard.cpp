@@ -1,6 +1,7 @@
 #include "QelReadGuard.h"
 
 #include "QelPipeline.h"
+#include "QelThreadHandOff.h"
 
 #include <algorithm>
 #include <cstring>
@@ -62,7 +63,53 @@ int guardGenerate(VipsRegion* out, void* sequence, void*, void* b, gboolean*)
     return vips_region_region(out, in, &out->valid, out->valid.left, out->valid.top);
 }
 
+using TStop = std::shared_ptr<const std::atomic<bool>>;
+
+bool stopped(const std::atomic<bool>& stop)
+{
+    if (!stop.load(std::memory_order_relaxed))
+        return false;
+    vips_error("qelvips", "%s", "the read was stopped");
+    return true;
+}
+
+int stopGenerate(VipsRegion* out, void* sequence, void*, void* b, gboolean*)
+{
+    auto* in = static_cast<VipsRegion*>(sequence);
+    const auto& stop = *static_cast<const std::atomic<bool>*>(b);
+    if (stopped(stop) || vips_region_prepare(in, &out->valid) || stopped(stop))
+        return -1;
+    return vips_region_region(out, in, &out->valid, out->valid.left, out->valid.top);
+}
+
+void releaseStop(VipsImage* image, void* held)
+{
+    TakeOverClosing(image);
+    delete static_cast<TStop*>(held);
+}
+
 } // namespace
+
+int WriteStopGuarded(VipsImage* in, VipsImage* out, const TStop& stop)
+{
+    if (!stop)
+        return vips_image_write(in, out);
+    if (vips_image_pio_input(in))
+        return -1;
+    VipsImage* guard = vips_image_new();
+    if (vips_image_pipelinev(guard, VIPS_DEMAND_STYLE_ANY, in, nullptr) ||
+        vips_image_generate(guard, vips_start_one, stopGenerate, vips_stop_one, in,
+                            const_cast<std::atomic<bool>*>(stop.get()))) {
+        g_object_unref(guard);
+        return -1;
+    }
+    g_signal_connect(guard, "postclose", G_CALLBACK(releaseStop), new TStop(stop));
+    g_object_ref(in);
+    vips_object_local(guard, in);
+    const int result = vips_image_write(guard, out);
+    g_object_unref(guard);
+    return result;
+}
 
 int WriteGuarded(VipsImage* in, VipsImage* out, const ReadFailure* failure)
 {

@@ -17,6 +17,7 @@
 #include <vips/vips.h>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -47,6 +48,14 @@ int UncachedTileCache(VipsImage* in, VipsImage** out, int tileWidth, int tileHei
 // Writes in into out through the pass-through described above; failure must
 // live as long as out. in keeps its own reference. 0 or -1.
 int WriteGuarded(VipsImage* in, VipsImage* out, const ReadFailure* failure);
+
+// Writes in into out through a pass-through that fails every request once
+// `stop` is raised ("the read was stopped"), asked before and after each
+// request of in: a read whose pixels are already decoded (a whole image in
+// memory, cached tiles) or whose consumers take long over each request still
+// ends at its next request. out keeps `stop`. in keeps its own reference.
+// 0 or -1.
+int WriteStopGuarded(VipsImage* in, VipsImage* out, const std::shared_ptr<const std::atomic<bool>>& stop);
 
 // A decoder of a file that gives its image's lines once, in order from the
 // top down, and can start again at the top of the file it holds open. Its

@@ -257,4 +257,40 @@ TEST(QelLoadFile, AStopRaisedWhileAPngOrJpegIsReadEndsTheReadAtItsNextLine)
     }
 }
 
+// `kind`'s tall file opened for random access with a stop: raised after a
+// first read (which decodes a PNG or JPEG whole into memory, and caches a
+// TIFF's strips), every read after fails, saying so, though its pixels are
+// decoded already; raised before the first read, that read fails too and no
+// decode runs to its end.
+void checkStopRandom(const std::string& kind)
+{
+    qeltest::TempDir dir;
+    const std::string path = WriteTall(dir, kind);
+    QEL_REQUIRE_PEER(!path.empty(), "ImageMagick's convert");
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    const QelVImage random = qelvips::LoadFile(Opened(path), std::string(), {}, VIPS_ACCESS_RANDOM, stop);
+    ASSERT_EQ(Lines(random, 3000, 16).size(), size_t(64 * 16)) << imagetest::TakeVipsError();
+    stop->store(true);
+    EXPECT_TRUE(Lines(random, 0, 16).empty());
+    EXPECT_NE(imagetest::TakeVipsError().find("the read was stopped"), std::string::npos);
+    EXPECT_TRUE(Lines(random, 3000, 16).empty());
+    EXPECT_NE(imagetest::TakeVipsError().find("the read was stopped"), std::string::npos);
+
+    const QelVImage raised = qelvips::LoadFile(Opened(path), std::string(), {}, VIPS_ACCESS_RANDOM, stop);
+    EXPECT_TRUE(Lines(raised, 0, 16).empty());
+    EXPECT_NE(imagetest::TakeVipsError().find("the read was stopped"), std::string::npos);
+}
+
+// A job's stop ends the reads of a source opened for random access too (a
+// turned or repeated placement's): before, a PNG or JPEG decoded whole into
+// memory and a TIFF's cached strips went on being read after the stop, and
+// a turned placement of a huge PNG ran on for minutes after SIGTERM.
+TEST(QelLoadFile, AStopRaisedEndsEveryReadOfAnImageOpenedForRandomAccess)
+{
+    for (const std::string kind : {"png", "jpg", "tif"}) {
+        SCOPED_TRACE(kind);
+        checkStopRandom(kind);
+    }
+}
+
 } // namespace

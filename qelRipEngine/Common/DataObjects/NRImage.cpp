@@ -286,7 +286,7 @@ int32_t NRImage::_open(const std::string& name)
 int32_t NRImage::_open(const NRipTicketFile::TFile& file)
 {
     const int32_t opened = _openWith([&] {
-        QelVImage image = qelvips::LoadFile(file, _loader(), _loadOptions());
+        QelVImage image = qelvips::LoadFile(file, _loader(), _loadOptions(), VIPS_ACCESS_RANDOM, _readsStop);
         // Refused before a pixel is read: a source larger than any page
         // would be read for hours. The resource belongs to no job of its
         // own: it is held to the caps every job starts with.

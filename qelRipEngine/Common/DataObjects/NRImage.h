@@ -77,6 +77,11 @@ public:
     // opened as it is, by the loader its bytes choose).
     bool GivesReadOnceImages() const;
 
+    // The stop of the job that reads the resource, set before it opens: once
+    // raised, every read of the image it opens fails at its next request,
+    // a whole decode for random access included (qelvips::LoadFile).
+    void SetReadsStop(const qelvips::TReadStop& stop) { _readsStop = stop; }
+
     // Holds a copy of `image` as the resource's image.
     void SetImage(const QelVImage& image);
     // Why the last load through the image engine gave no image (its own
@@ -113,6 +118,7 @@ private:
     // The file _image was opened from, and the read-once images made of it.
     NRipTicketFile::TFile _openedFrom;
     std::vector<QelVImage> _readOnce;
+    qelvips::TReadStop _readsStop;
 };
 
 // The text that names a source giving no image: its Id, and the reason its

@@ -424,6 +424,8 @@ void NRipCache::_prepare(NRipSource& source, NRipBasePtrArray* providers, int32_
     if (!object)
         return; // no resource for this kind: skipped, as an unknown type is
     _adopt(object.get());
+    if (auto* image = dynamic_cast<NRImage*>(object.get()); image && job)
+        image->SetReadsStop(job->ReadsStop());
 
     if (auto* resource = dynamic_cast<NRUrl*>(object.get()); resource && !bytes.empty()) {
         resource->SetFileName(keptAsIs ? path : absolute);

@@ -237,6 +237,11 @@ int32_t NRipEngine::_iterateTransformations(NRipBaseObject* transform, void* lis
 
 uint32_t NRipEngine::_preprocess()
 {
+    return _prepare(true);
+}
+
+uint32_t NRipEngine::_prepare(bool compose)
+{
     if (!_needPreprocess)
         return 0;
     Empty();
@@ -250,6 +255,8 @@ uint32_t NRipEngine::_preprocess()
         if (_pages.empty())
             throw QelLayoutIsEmptyException("the Layout holds no Page element",
                                             QelLayoutIsEmptyException::eCode);
+        if (!compose)
+            return 0;
         for (const re_PAGE& entry : _pages) {
             NRipJob::StopIfAborted(_job, "page");
             if (!entry.page)
@@ -301,12 +308,31 @@ NRipPage* NRipEngine::_getPageAddr(int page)
     return _pages[size_t(page)].page;
 }
 
+namespace {
+
+void raiseOutOfRange(int page, size_t pages)
+{
+    throw QelOutOfRangeException("page " + std::to_string(page) + " of " + std::to_string(pages), 0);
+}
+
+} // namespace
+
 QelVImage* NRipEngine::_getPageImage(int page)
 {
     if (page < 0 || size_t(page) >= _images.size())
-        throw QelOutOfRangeException("page " + std::to_string(page) + " of " + std::to_string(_images.size()),
-                                     0);
+        raiseOutOfRange(page, _images.size());
     return &_images[size_t(page)];
+}
+
+QelVImage NRipEngine::_measurePage(int page, const std::string& failure)
+{
+    const TThreadReports reports;
+    if (_prepare(false) != 0)
+        RaiseFailure(reports, failure);
+    NRipPage* measured = _getPageAddr(page);
+    if (!measured)
+        raiseOutOfRange(page, _pages.size());
+    return measured->CanvasImage();
 }
 
 std::vector<std::string> NRipEngine::_sourcePlateNames(int page, int bands)

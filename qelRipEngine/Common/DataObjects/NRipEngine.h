@@ -111,6 +111,12 @@ public:
     // the cause reported: a layout without pages, or a page without an image
     // that its making did not explain, is reported here.
     uint32_t _preprocess();
+    // The page as preprocessing would make it, measured rather than composed:
+    // the page table built, the page's canvas through its own steps (the same
+    // size, bands and format as the composed page), the engine left marked.
+    // Raises as PreprocessOrRaise with `failure`, and QelOutOfRangeException
+    // for a page outside the table.
+    QelVImage _measurePage(int page, const std::string& failure);
     // _preprocess, raising QelRuntimeException `failure` (code 0) when it
     // fails: a QelFailureReported when the cause was reported meanwhile.
     void PreprocessOrRaise(const std::string& failure);
@@ -303,6 +309,9 @@ public:
     static int32_t _iterateTransformations(NRipBaseObject* transform, void* list);
 
 private:
+    // _preprocess's steps; without `compose` only the page table is built
+    // and the engine stays marked.
+    uint32_t _prepare(bool compose);
     void _init();
     void _dispose();
     void _post(const char* name, void* payload);

@@ -72,12 +72,14 @@ QelVImage NRipEngine::_preview(int page, int maxWidth, int maxHeight, const NStr
 {
     return logged<QelVImage>("_preview", "Unknown", QelVImage(), [&]() -> QelVImage {
         RestoreDefaultMatrix();
-        PreprocessOrRaise("RipEngine preview error. Can't do the job pre-process");
-        const QelVImage* image = _getPageImage(page);
-        if (!image->isValid())
+        // The page at its own scale is only measured here: its objects are
+        // composed once, at the preview's scale, below.
+        const QelVImage measured =
+            _measurePage(page, "RipEngine preview error. Can't do the job pre-process");
+        if (!measured.isValid())
             throw QelRuntimeException("RipEngine preview error. Invalid image data", 0);
-        const double scale =
-            std::min(double(maxWidth) / double(image->Xsize()), double(maxHeight) / double(image->Ysize()));
+        const double scale = std::min(double(maxWidth) / double(measured.Xsize()),
+                                      double(maxHeight) / double(measured.Ysize()));
         if (scale != 1.0)
             SetZoom(scale, scale);
         const TProofingInfo proofing("@sRGB", _job && _job->WorkingCMM() != 0 ? "native" : "lcms", "relative",

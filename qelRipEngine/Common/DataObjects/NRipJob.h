@@ -187,8 +187,9 @@ public:
         _cache.PdfShare().Stop();
     }
     bool AbortRequested() const { return _abortRequested; }
-    // The flag RequestAbort raises for the source reads that stop between
-    // their lines (NRImage::ReadOnceImage).
+    // The flag RequestAbort raises for the reads of the job's sources: every
+    // image its resources open fails its next request once it is raised
+    // (NRImage::SetReadsStop, NRImage::ReadOnceImage).
     qelvips::TReadStop ReadsStop() const { return _readsStop; }
     // Raises the cancellation (RaiseProcessCancelled) once an abort was
     // requested of the job that holds `element` (the element itself when it

@@ -34,6 +34,10 @@
 
 class NNotificationCenter;
 
+// Test seam: called with the size of each page image composed with its
+// objects (CreateImage), before it is returned; null in use.
+extern void (*gPageComposedForTests)(int width, int height);
+
 class NRipPage : public NRipTransformable {
     NDECLARE_DYNAMIC(NRipPage)
 public:
@@ -86,6 +90,11 @@ public:
     // over the canvas's bands; tagged with the output profile and the repeat
     // record, through manager 1. Empty on any failure (reported).
     QelVImage CreateImage(QelVTransform* transform) override;
+    // The page image without its objects: the white canvas through the same
+    // steps, not kept as the page's image. Its size, bands and format are the
+    // page image's (every object is cut to the canvas), so a caller that only
+    // measures the page need not compose it. Empty on any failure (reported).
+    QelVImage CanvasImage();
     // Iteration callback: sets the state's sequential flag and keeps the
     // image the object made, which the page then places; 0.
     static int _checkBlend(const NBaseObject* object, void* state);
@@ -145,6 +154,8 @@ protected:
     int32_t _refactor(uint64_t flags, NRipBasePtrArray* providers) override;
 
 private:
+    // CreateImage's steps, the objects pasted only when `withObjects`.
+    QelVImage _compose(bool withObjects);
     // The variables and sources among the providers replace the references
     // of the refactored copy through its text.
     void _replacePageVariables(NRipBasePtrArray& providers);

@@ -116,7 +116,19 @@ int NRipPage::_checkBlend(const NBaseObject* element, void* data)
     return 0;
 }
 
+void (*gPageComposedForTests)(int width, int height) = nullptr;
+
 QelVImage NRipPage::CreateImage(QelVTransform*)
+{
+    return _compose(true);
+}
+
+QelVImage NRipPage::CanvasImage()
+{
+    return _compose(false);
+}
+
+QelVImage NRipPage::_compose(bool withObjects)
 {
     try {
         NRipTransformManager* manager = GetTransformationManager(kRefactored);
@@ -169,7 +181,7 @@ QelVImage NRipPage::CreateImage(QelVTransform*)
             canvas = canvas.qelAssignCMM(profile.Data(kUTF8).c_str(), 0);
 
         std::vector<NRipObject*> objects;
-        if (ObjectsAddr(&objects, kRefactored) != 0)
+        if (withObjects && ObjectsAddr(&objects, kRefactored) != 0)
             return QelVImage();
         TBlendState state;
         state.canvasBands = canvas.Bands();
@@ -258,7 +270,11 @@ QelVImage NRipPage::CreateImage(QelVTransform*)
         QelVImage output;
         if (manager->Apply(canvas, output, nullptr) != 0)
             return QelVImage();
-        _cacheImage(output);
+        if (withObjects) {
+            _cacheImage(output);
+            if (gPageComposedForTests && output.isValid())
+                gPageComposedForTests(output.Xsize(), output.Ysize());
+        }
         return output;
     } catch (const vips::VError& exc) {
         NErrorHandler::handle(QelVipsException(exc.what(), QelVipsException::eCode));

@@ -22,6 +22,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -98,6 +99,65 @@ TEST(NRipEnginePreview, TheBoxSetsTheScaleAndSixteenBitPagesCountAsEight)
     ASSERT_EQ(t.engine->PreviewToMem(0, 100, 100, &size, nullptr, &width, &height, NString("RGB"), 0), 0);
     EXPECT_EQ(width, 100);
     EXPECT_EQ(size, 100 * 50 * 3);
+}
+
+namespace {
+
+// The sizes of the page images composed with their objects, while it is set.
+std::vector<std::pair<int, int>> gComposed;
+
+void NoteComposed(int width, int height)
+{
+    gComposed.emplace_back(width, height);
+}
+
+} // namespace
+
+// The page at its own scale is only measured for the preview's scale: its
+// objects are composed once, at the preview's scale, whatever the box.
+TEST(NRipEnginePreview, APreviewComposesThePageOnceAtThePreviewsScale)
+{
+    const struct {
+        const char* what;
+        bool toDisk;
+        int box; // a square box
+        std::pair<int, int> composed;
+    } cases[] = {{"on disk, smaller", true, 50, {50, 25}},
+                 {"on disk, the page's own width", true, 100, {100, 50}},
+                 {"in memory, larger", false, 200, {200, 100}}};
+    for (const auto& c : cases) {
+        TPreviewJob t;
+        long size = 0;
+        int width = 0, height = 0;
+        ASSERT_EQ(t.engine->PreviewToMem(0, c.box, c.box, &size, nullptr, &width, &height, NString("RGB"),
+                                         NRipEngine::kPreviewRender),
+                  0)
+            << c.what;
+        std::vector<unsigned char> buffer(size_t(size > 0 ? size : 0));
+        ASSERT_EQ(t.engine->PageCount(), 1) << c.what;
+        gComposed.clear();
+        gPageComposedForTests = NoteComposed;
+        int result = -1;
+        if (c.toDisk) {
+            NPath folder(t.dir.path().string() + "/");
+            NString name("small"), extension("png");
+            result = t.engine->PreviewToDisk(0, c.box, c.box, folder, name, extension, NString("RGB"),
+                                             NRipEngine::kPreviewRender);
+        } else {
+            // With a buffer the call reads the preview and preprocesses nothing after it.
+            result = t.engine->PreviewToMem(0, c.box, c.box, &size, buffer.data(), &width, &height,
+                                            NString("RGB"), NRipEngine::kPreviewRender);
+            EXPECT_EQ(std::make_pair(width, height), c.composed) << c.what;
+        }
+        const std::vector<std::pair<int, int>> composed = gComposed;
+        gComposed.clear();
+        // What comes after the preview composes the page at its own scale again.
+        ASSERT_EQ(t.engine->PageCount(), 1) << c.what;
+        gPageComposedForTests = nullptr;
+        ASSERT_EQ(result, 0) << c.what;
+        EXPECT_EQ(composed, (std::vector<std::pair<int, int>>{c.composed})) << c.what;
+        EXPECT_EQ(gComposed, (std::vector<std::pair<int, int>>{{100, 50}})) << c.what;
+    }
 }
 
 TEST(NRipEnginePreview, APreviewLeavesThePagesProofingAndPixelsAsTheyWere)

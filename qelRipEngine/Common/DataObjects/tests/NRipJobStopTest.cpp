@@ -157,3 +157,32 @@ TEST(NRipJobStop, AnAbortStopsTheJobExportAtItsNextFileAndDeliversNothing)
             EXPECT_FALSE(fs::exists(destination / "job.xjb")) << c.step;
         }
 }
+
+// The job's stop reaches the reads of its sources' images too: once raised,
+// a source image already opened (the image a turned or repeated placement
+// reads in any order, a PNG or JPEG decoded whole into memory) fails its
+// next request, so a page whose one request takes long over such a source
+// ends at its next row instead of running on.
+TEST(NRipJobStop, AnAbortFailsTheNextReadOfASourceImageAlreadyOpen)
+{
+    TStopped run("none");
+    ASSERT_EQ(run.engine->PageCount(), kPages);
+    NPath url;
+    ASSERT_TRUE(run.job->GetSourceURLbyID(NString("1"), url));
+    QelVImage source;
+    ASSERT_NE(run.job->GetSourceImagebyURL(url, source), 0);
+    ASSERT_TRUE(source.isValid());
+    const auto read = [&] {
+        VipsRegion* region = vips_region_new(source.image());
+        const VipsRect area{0, 0, source.Xsize(), source.Ysize()};
+        const int prepared = vips_region_prepare(region, &area);
+        g_object_unref(region);
+        return prepared;
+    };
+    ASSERT_EQ(read(), 0) << vips_error_buffer();
+    run.job->RequestAbort();
+    EXPECT_NE(read(), 0);
+    EXPECT_NE(std::string(vips_error_buffer()).find("the read was stopped"), std::string::npos)
+        << vips_error_buffer();
+    vips_error_clear();
+}
