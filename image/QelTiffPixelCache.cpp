@@ -19,6 +19,10 @@ struct PixelCache::Entry {
     bool failed = false;
     bool listed = false; // in the map, the order and the byte count
     std::list<Entry*>::iterator place;
+    // The lines of a tile decoded once, and which of them were served.
+    uint32_t lines = 0;
+    uint32_t servedLines = 0;
+    std::vector<bool> served;
 
     ~Entry() { std::free(data); }
 };
@@ -58,6 +62,14 @@ const uint8_t* PixelCache::Pin::data() const
     return _entry ? _entry->data : nullptr;
 }
 
+void PixelCache::Pin::Served(uint32_t first, uint32_t count)
+{
+    if (!_entry || _entry->lines == 0)
+        return;
+    std::lock_guard<std::mutex> guard(_cache->_lock);
+    _cache->servedLocked(*_entry, first, count);
+}
+
 void PixelCache::Pin::release()
 {
     if (!_entry)
@@ -83,7 +95,7 @@ PixelCache::~PixelCache() = default;
 
 PixelCache::Budgets PixelCache::DefaultBudgets()
 {
-    return Budgets{kFirstDecodeBudget, kDecodedAgainBudget};
+    return Budgets{kFirstDecodeBudget, kDecodedAgainBudget, kSpentBudget};
 }
 
 PixelCache::Budgets PixelCache::budgets() const
@@ -102,13 +114,18 @@ void PixelCache::SetBudgets(const Budgets& budgets)
 PixelCache::Figures PixelCache::figures() const
 {
     std::lock_guard<std::mutex> guard(_lock);
-    return Figures{_bytes[kFirst] + _bytes[kAgain], _highWater, _decodes};
+    return Figures{heldLocked(), _highWater, _decodes};
 }
 
 void PixelCache::ResetHighWater()
 {
     std::lock_guard<std::mutex> guard(_lock);
-    _highWater = _bytes[kFirst] + _bytes[kAgain];
+    _highWater = heldLocked();
+}
+
+uint64_t PixelCache::heldLocked() const
+{
+    return _bytes[kFirst] + _bytes[kAgain] + _bytes[kSpent];
 }
 
 uint64_t PixelCache::AddSource()
@@ -159,10 +176,38 @@ void PixelCache::releaseLocked(Entry& entry)
     --entry.pins;
 }
 
+// A tile decoded once whose lines have all been served moves to the spent
+// tier; the lines are counted once each, whatever thread served them.
+void PixelCache::servedLocked(Entry& entry, uint32_t first, uint32_t count)
+{
+    if (entry.tier != kFirst || !entry.listed || first >= entry.lines)
+        return;
+    const uint32_t end = count > entry.lines - first ? entry.lines : first + count;
+    try {
+        if (entry.served.empty())
+            entry.served.resize(entry.lines, false);
+    } catch (const std::bad_alloc&) {
+        return; // not followed: the tile stays with the tiles being read
+    }
+    for (uint32_t line = first; line < end; ++line)
+        if (!entry.served[line]) {
+            entry.served[line] = true;
+            ++entry.servedLines;
+        }
+    if (entry.servedLines < entry.lines)
+        return;
+    _order[kFirst].erase(entry.place);
+    _bytes[kFirst] -= entry.bytes;
+    entry.tier = kSpent;
+    std::vector<bool>().swap(entry.served);
+    entry.place = _order[kSpent].insert(_order[kSpent].end(), &entry);
+    _bytes[kSpent] += entry.bytes;
+}
+
 void PixelCache::evictLocked()
 {
-    const uint64_t budget[2] = {_budgets.first, _budgets.again};
-    for (int tier : {kFirst, kAgain}) {
+    const uint64_t budget[kTiers] = {_budgets.first, _budgets.again, _budgets.spent};
+    for (int tier : {kSpent, kFirst, kAgain}) {
         std::list<Entry*>& order = _order[tier];
         for (auto it = order.begin(); it != order.end() && _bytes[tier] > budget[tier];) {
             Entry& entry = **it;
@@ -184,7 +229,7 @@ void PixelCache::evictLocked()
 }
 
 PixelCache::Pin PixelCache::Get(uint64_t source, uint64_t index, size_t bytes, Fill fill, void* context,
-                                bool* outOfMemory)
+                                bool* outOfMemory, uint32_t lines)
 {
     *outOfMemory = false;
     const Key key{source, index};
@@ -212,6 +257,7 @@ PixelCache::Pin PixelCache::Get(uint64_t source, uint64_t index, size_t bytes, F
             entry->index = index;
             entry->bytes = bytes;
             entry->tier = again ? kAgain : kFirst;
+            entry->lines = again ? 0 : lines;
             entry->pins = 1;
             std::list<Entry*>& order = _order[entry->tier];
             entry->place = order.insert(order.end(), entry.get());
@@ -227,7 +273,7 @@ PixelCache::Pin PixelCache::Get(uint64_t source, uint64_t index, size_t bytes, F
         }
         entry->listed = true;
         _bytes[entry->tier] += bytes;
-        _highWater = std::max(_highWater, _bytes[kFirst] + _bytes[kAgain]);
+        _highWater = std::max(_highWater, heldLocked());
         // Room for the new tile: it is not ready, so it stays.
         evictLocked();
     }

@@ -11,7 +11,12 @@
 //   that a page read top to bottom keeps only the few tiles it is reading;
 // - a tile decoded again (evicted, then asked for once more: a turned or
 //   otherwise random read) counts against the large budget and stays, so
-//   such a read does not decode its source band after band.
+//   such a read does not decode its source band after band;
+// - a tile decoded once whose every line has been read (`Served`) counts
+//   against the spent budget, a few tiles: a page read top to bottom has
+//   passed it, so it goes before the tiles still being read, and a page of
+//   many sources holds the tiles it reads rather than its first budget's
+//   worth of tiles it has passed. Evicted, it counts as decoded again.
 // A tile a reader holds (a `Pin`) is never evicted: while requests run the
 // cache may hold more than its budgets, and gives the excess back as they
 // end. Concurrent requests for one tile decode it once; the others wait for
@@ -41,6 +46,9 @@ namespace qeltiff {
 // source of up to that many decoded bytes is still decoded at most twice.
 constexpr uint64_t kFirstDecodeBudget = 64ull * 1024 * 1024;
 constexpr uint64_t kDecodedAgainBudget = 700ull * 1024 * 1024;
+// Four of the largest strip tiles: what a source placed twice side by side
+// reads again of a tile just passed.
+constexpr uint64_t kSpentBudget = 8ull * 1024 * 1024;
 
 class PixelCache {
     struct Entry;
@@ -50,6 +58,7 @@ public:
     struct Budgets {
         uint64_t first = 0;
         uint64_t again = 0;
+        uint64_t spent = 0;
     };
     // What the cache holds now, the most it has held since the high-water
     // mark was last reset, and how many tiles it has decoded in all.
@@ -74,6 +83,9 @@ public:
 
         explicit operator bool() const { return _entry != nullptr; }
         const uint8_t* data() const;
+        // Lines `first` to `first + count - 1` of the tile have been read
+        // whole (see Get's `lines`).
+        void Served(uint32_t first, uint32_t count);
 
     private:
         friend class PixelCache;
@@ -108,11 +120,13 @@ public:
     // Tile `index` of `source`, `bytes` long, decoded by `fill` unless the
     // cache holds it or another thread is decoding it (then this one waits).
     // An empty pin when the decoding failed or the memory could not be had
-    // (`*outOfMemory` says which).
-    Pin Get(uint64_t source, uint64_t index, size_t bytes, Fill fill, void* context, bool* outOfMemory);
+    // (`*outOfMemory` says which). A tile of `lines` lines (0: not told) is
+    // spent once each has been served through a pin.
+    Pin Get(uint64_t source, uint64_t index, size_t bytes, Fill fill, void* context, bool* outOfMemory,
+            uint32_t lines = 0);
 
 private:
-    enum Tier { kFirst = 0, kAgain = 1 };
+    enum Tier { kFirst = 0, kAgain = 1, kSpent = 2, kTiers = 3 };
     struct Source {
         std::unordered_set<uint64_t> evicted; // tiles decoded and evicted
     };
@@ -132,6 +146,8 @@ private:
     void unlink(Entry& entry);
     void evictLocked();
     void releaseLocked(Entry& entry);
+    void servedLocked(Entry& entry, uint32_t first, uint32_t count);
+    uint64_t heldLocked() const;
 
     mutable std::mutex _lock;
     std::condition_variable _decoded;
@@ -139,8 +155,8 @@ private:
     uint64_t _nextSource = 1;
     std::unordered_map<Key, std::shared_ptr<Entry>, KeyHash> _entries;
     std::unordered_map<uint64_t, Source> _sources;
-    std::list<Entry*> _order[2]; // least recently used first
-    uint64_t _bytes[2] = {0, 0};
+    std::list<Entry*> _order[kTiers]; // least recently used first
+    uint64_t _bytes[kTiers] = {0, 0, 0};
     uint64_t _highWater = 0;
     uint64_t _decodes = 0;
 };

@@ -1546,8 +1546,8 @@ int cacheGenerate(VipsRegion* region, void*, void* a, void*, gboolean*)
             fill.area.skip = size_t(fill.area.rect.width) * s.pixelBytes;
             const size_t bytes = fill.area.skip * size_t(fill.area.rect.height);
             bool outOfMemory = false;
-            const PixelCache::Pin pin =
-                cache.Get(s.cacheSource, down * s.cacheAcross + across, bytes, fillTile, &fill, &outOfMemory);
+            PixelCache::Pin pin = cache.Get(s.cacheSource, down * s.cacheAcross + across, bytes, fillTile,
+                                            &fill, &outOfMemory, uint32_t(fill.area.rect.height));
             if (!pin) {
                 failRead(s, outOfMemory ? "out of memory" : "read error");
                 return fail();
@@ -1560,6 +1560,10 @@ int cacheGenerate(VipsRegion* region, void*, void* a, void*, gboolean*)
                                       size_t(hit.left - fill.area.rect.left) * s.pixelBytes;
                 std::memcpy(VIPS_REGION_ADDR(region, hit.left, y), from, length);
             }
+            // Lines read across the tile's whole width count toward its
+            // being spent.
+            if (hit.width == fill.area.rect.width)
+                pin.Served(uint32_t(hit.top - fill.area.rect.top), uint32_t(hit.height));
         }
     return s.failure.failed() ? fail() : 0;
 }

@@ -1,6 +1,7 @@
 // The TIFF reader's decoded pixels in the process's one cache: a page of
 // many sources read top to bottom stays within the small budget and decodes
-// each strip once, a turned source is decoded at most twice however many
+// each strip once, the tiles it has read whole are kept only within the
+// spent budget, a turned source is decoded at most twice however many
 // bands read it, many threads reading many sources while tiles are evicted
 // get the pixels libvips' own reader gives, and sources waiting to render
 // read through the caller's descriptor, holding no other.
@@ -36,9 +37,10 @@ using tifftest::Bytes;
 // count fixed, so that what its workers hold at once is known.
 class SmallBudgets {
 public:
-    SmallBudgets(uint64_t first, uint64_t again, int threads) : _threads(vips_concurrency_get())
+    SmallBudgets(uint64_t first, uint64_t again, int threads, uint64_t spent = 0)
+        : _threads(vips_concurrency_get())
     {
-        PixelCache::Shared().SetBudgets({first, again});
+        PixelCache::Shared().SetBudgets({first, again, spent});
         PixelCache::Shared().ResetHighWater();
         vips_concurrency_set(threads);
     }
@@ -166,6 +168,50 @@ TEST(TiffPixelCache, APageOfManySourcesReadTopToBottomStaysWithinTheSmallBudget)
     EXPECT_GT(uint64_t(kSources) * kWidth * kHeight * 3, 4 * figures.highWater);
     EXPECT_EQ(figures.decodes - decodesBefore, kSources * stripTiles(kHeight));
     // The page is done and its sources closed: nothing of theirs is kept.
+    imagetest::DropCachedOperations();
+    EXPECT_EQ(PixelCache::Shared().figures().bytes, 0u);
+}
+
+// A page read top to bottom passes each source's tiles: once every line of
+// a tile has been read it is spent, and the cache keeps only the spent
+// budget of them, however large its first budget. Before, the page's
+// sources filled the first budget (64 MiB on a page of 300 sources), tiles
+// no request would read again.
+TEST(TiffPixelCache, TilesWhoseLinesHaveAllBeenReadAreKeptOnlyWithinTheSpentBudget)
+{
+    QEL_REQUIRE_PEER(!qeltest::FindProgram("convert").empty(), "ImageMagick's convert");
+    qeltest::TempDir dir;
+    constexpr int kSources = 20;
+    constexpr int kWidth = 300, kHeight = 200;
+    std::vector<std::string> paths;
+    for (int i = 0; i < kSources; ++i) {
+        paths.push_back(dir / ("source" + std::to_string(i) + ".tif"));
+        makeTiff(paths.back(), kWidth, kHeight, i, kStrips16);
+    }
+    std::vector<VipsImage*> theirSources;
+    for (const std::string& path : paths)
+        theirSources.push_back(theirs(path));
+    const Bytes expected = bytesOf(page(theirSources, 5));
+
+    // The first budget holds every tile of the page; the spent one two.
+    const uint64_t tileBytes = uint64_t(kWidth) * 3 * 128;
+    const SmallBudgets budgets(64u << 20, 64u << 20, 1, 2 * tileBytes);
+    const uint64_t decodesBefore = PixelCache::Shared().figures().decodes;
+    std::vector<VipsImage*> sources;
+    for (const std::string& path : paths)
+        sources.push_back(ours(path));
+    VipsImage* read = page(sources, 5);
+    // Two reads, each taking a reference; the last one is dropped below.
+    g_object_ref(read);
+    g_object_ref(read);
+    EXPECT_TRUE(bytesOf(read) == expected);
+    // The page is written; its sources are still open.
+    EXPECT_LE(PixelCache::Shared().figures().bytes, 2 * tileBytes);
+    EXPECT_EQ(PixelCache::Shared().figures().decodes - decodesBefore, kSources * stripTiles(kHeight));
+    // Read again, the spent tiles evicted are decoded again and then kept.
+    EXPECT_TRUE(bytesOf(read) == expected);
+    EXPECT_GE(PixelCache::Shared().figures().bytes, uint64_t(kSources) * kWidth * kHeight * 3 / 2);
+    g_object_unref(read);
     imagetest::DropCachedOperations();
     EXPECT_EQ(PixelCache::Shared().figures().bytes, 0u);
 }
