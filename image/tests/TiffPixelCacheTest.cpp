@@ -134,21 +134,36 @@ uint64_t stripTiles(int height)
     return (uint64_t(height) + 127) / 128;
 }
 
+// `count` sources of ImageMagick's, `width` x `height`, distinct: their
+// paths and the page libvips' own reader makes of them, five a row.
+struct TPageOfSources {
+    std::vector<std::string> paths;
+    Bytes expected;
+};
+
+TPageOfSources pageOfSources(const qeltest::TempDir& dir, int count, int width, int height)
+{
+    TPageOfSources made;
+    for (int i = 0; i < count; ++i) {
+        made.paths.push_back(dir / ("source" + std::to_string(i) + ".tif"));
+        makeTiff(made.paths.back(), width, height, i, kStrips16);
+    }
+    std::vector<VipsImage*> theirSources;
+    for (const std::string& path : made.paths)
+        theirSources.push_back(theirs(path));
+    made.expected = bytesOf(page(theirSources, 5));
+    return made;
+}
+
 TEST(TiffPixelCache, APageOfManySourcesReadTopToBottomStaysWithinTheSmallBudget)
 {
     QEL_REQUIRE_PEER(!qeltest::FindProgram("convert").empty(), "ImageMagick's convert");
     qeltest::TempDir dir;
     constexpr int kSources = 40;
     constexpr int kWidth = 300, kHeight = 200;
-    std::vector<std::string> paths;
-    for (int i = 0; i < kSources; ++i) {
-        paths.push_back(dir / ("source" + std::to_string(i) + ".tif"));
-        makeTiff(paths.back(), kWidth, kHeight, i, kStrips16);
-    }
-    std::vector<VipsImage*> theirSources;
-    for (const std::string& path : paths)
-        theirSources.push_back(theirs(path));
-    const Bytes expected = bytesOf(page(theirSources, 5));
+    const TPageOfSources made = pageOfSources(dir, kSources, kWidth, kHeight);
+    const std::vector<std::string>& paths = made.paths;
+    const Bytes& expected = made.expected;
 
     // Every source's pixels: 7 MB; the budget a fraction of that.
     // One worker: the order of its requests, and so what is evicted, is
@@ -183,15 +198,9 @@ TEST(TiffPixelCache, TilesWhoseLinesHaveAllBeenReadAreKeptOnlyWithinTheSpentBudg
     qeltest::TempDir dir;
     constexpr int kSources = 20;
     constexpr int kWidth = 300, kHeight = 200;
-    std::vector<std::string> paths;
-    for (int i = 0; i < kSources; ++i) {
-        paths.push_back(dir / ("source" + std::to_string(i) + ".tif"));
-        makeTiff(paths.back(), kWidth, kHeight, i, kStrips16);
-    }
-    std::vector<VipsImage*> theirSources;
-    for (const std::string& path : paths)
-        theirSources.push_back(theirs(path));
-    const Bytes expected = bytesOf(page(theirSources, 5));
+    const TPageOfSources made = pageOfSources(dir, kSources, kWidth, kHeight);
+    const std::vector<std::string>& paths = made.paths;
+    const Bytes& expected = made.expected;
 
     // The first budget holds every tile of the page; the spent one two.
     const uint64_t tileBytes = uint64_t(kWidth) * 3 * 128;
