@@ -88,22 +88,20 @@ void releaseStop(VipsImage* image, void* held)
     delete static_cast<TStop*>(held);
 }
 
-} // namespace
-
-int WriteStopGuarded(VipsImage* in, VipsImage* out, const TStop& stop)
+// Writes in into out through a pass-through of `generate` with `client`;
+// `keep`, when given, lives as long as the pass-through.
+int writePassThrough(VipsImage* in, VipsImage* out, VipsGenerateFn generate, void* client, const TStop* keep)
 {
-    if (!stop)
-        return vips_image_write(in, out);
     if (vips_image_pio_input(in))
         return -1;
     VipsImage* guard = vips_image_new();
     if (vips_image_pipelinev(guard, VIPS_DEMAND_STYLE_ANY, in, nullptr) ||
-        vips_image_generate(guard, vips_start_one, stopGenerate, vips_stop_one, in,
-                            const_cast<std::atomic<bool>*>(stop.get()))) {
+        vips_image_generate(guard, vips_start_one, generate, vips_stop_one, in, client)) {
         g_object_unref(guard);
         return -1;
     }
-    g_signal_connect(guard, "postclose", G_CALLBACK(releaseStop), new TStop(stop));
+    if (keep)
+        g_signal_connect(guard, "postclose", G_CALLBACK(releaseStop), new TStop(*keep));
     g_object_ref(in);
     vips_object_local(guard, in);
     const int result = vips_image_write(guard, out);
@@ -111,22 +109,18 @@ int WriteStopGuarded(VipsImage* in, VipsImage* out, const TStop& stop)
     return result;
 }
 
+} // namespace
+
+int WriteStopGuarded(VipsImage* in, VipsImage* out, const TStop& stop)
+{
+    if (!stop)
+        return vips_image_write(in, out);
+    return writePassThrough(in, out, stopGenerate, const_cast<std::atomic<bool>*>(stop.get()), &stop);
+}
+
 int WriteGuarded(VipsImage* in, VipsImage* out, const ReadFailure* failure)
 {
-    if (vips_image_pio_input(in))
-        return -1;
-    VipsImage* guard = vips_image_new();
-    if (vips_image_pipelinev(guard, VIPS_DEMAND_STYLE_ANY, in, nullptr) ||
-        vips_image_generate(guard, vips_start_one, guardGenerate, vips_stop_one, in,
-                            const_cast<ReadFailure*>(failure))) {
-        g_object_unref(guard);
-        return -1;
-    }
-    g_object_ref(in);
-    vips_object_local(guard, in);
-    const int result = vips_image_write(guard, out);
-    g_object_unref(guard);
-    return result;
+    return writePassThrough(in, out, guardGenerate, const_cast<ReadFailure*>(failure), nullptr);
 }
 
 struct TopDownLines {
