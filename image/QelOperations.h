@@ -119,7 +119,8 @@ QEL_VIPS_API int qel_shrink(VipsImage* in, VipsImage* out, double xs, double ys)
 // qel_reduce refuses the other images and factors. qel_reducev is the
 // vertical reduction alone (libvips' bytes of its vertical reduction), with
 // qel_reducev_exact its answer.
-QEL_VIPS_API int qel_reduce_exact(const VipsImage* in, double hshrink, double vshrink, int kernel, double gap);
+QEL_VIPS_API int qel_reduce_exact(const VipsImage* in, double hshrink, double vshrink, int kernel,
+                                  double gap);
 QEL_VIPS_API int qel_reduce(VipsImage* in, VipsImage* out, double hshrink, double vshrink, int kernel,
                             double gap);
 QEL_VIPS_API int qel_reducev_exact(const VipsImage* in, double vshrink, int kernel, double gap);

@@ -224,7 +224,8 @@ bool boundedRow(const int16_t* c, int points)
     return 32 + 255 * positive <= 32767 && 32 - 255 * negative >= -32768;
 }
 
-std::unique_ptr<Coefficients> makeCoefficients(Direction direction, VipsKernel kernel, double shrink, int points)
+std::unique_ptr<Coefficients> makeCoefficients(Direction direction, VipsKernel kernel, double shrink,
+                                               int points)
 {
     auto table = std::make_unique<Coefficients>();
     table->points = points;
@@ -509,8 +510,8 @@ int boxRows(Sequence& s, const QelReduce& op, int first, int last, int left, int
 
 // The input columns [left, left + width) of one strip of output rows after
 // the rows' pass: `rows` gets a pointer to each.
-int reduceStripRows(Sequence& s, const QelReduce& op, int top, int height, const Tap* taps, int left, int width,
-                    const uint8_t** rows)
+int reduceStripRows(Sequence& s, const QelReduce& op, int top, int height, const Tap* taps, int left,
+                    int width, const uint8_t** rows)
 {
     const Axis& down = op.down;
     const int count = width * op.in->Bands;
@@ -548,8 +549,8 @@ int reduceStripRows(Sequence& s, const QelReduce& op, int top, int height, const
         for (int i = 0; i < down.points; ++i)
             lines[i] = boxedRow(down.unextend(taps[y].first + i));
         uint8_t* q = reduced + size_t(y) * size_t(count);
-        reduceRow(q, lines, table.row(taps[y].phase), down.points, table.bounded[size_t(taps[y].phase)] != 0, sums,
-                  count);
+        reduceRow(q, lines, table.row(taps[y].phase), down.points, table.bounded[size_t(taps[y].phase)] != 0,
+                  sums, count);
         rows[y] = q;
     }
     return 0;
@@ -618,7 +619,8 @@ int generate(VipsRegion* out, void* vs, void*, void* b, gboolean*)
                 continue;
             }
             // The extended line: edge pixels copied beyond both ends.
-            uint8_t* extended = sized(s.extendedLine, size_t(lastExtended - firstExtended + 1) * size_t(bands));
+            uint8_t* extended =
+                sized(s.extendedLine, size_t(lastExtended - firstExtended + 1) * size_t(bands));
             for (int e = firstExtended; e <= lastExtended; ++e)
                 std::memcpy(extended + size_t(e - firstExtended) * size_t(bands),
                             boxed + size_t(across.unextend(e) - firstBoxed) * size_t(bands), size_t(bands));
@@ -771,10 +773,12 @@ extern "C" int qel_reduce_exact(const VipsImage* in, double hshrink, double vshr
     const Axis across = axisOf(in->Xsize, hshrink, k, gap);
     if (down.size <= 0 || across.size <= 0)
         return 0;
-    return (!down.kernel() || down.points <= kMostVectorPoints) && (!across.kernel() || across.points <= kMostPoints);
+    return (!down.kernel() || down.points <= kMostVectorPoints) &&
+           (!across.kernel() || across.points <= kMostPoints);
 }
 
-extern "C" int qel_reduce(VipsImage* in, VipsImage* out, double hshrink, double vshrink, int kernel, double gap)
+extern "C" int qel_reduce(VipsImage* in, VipsImage* out, double hshrink, double vshrink, int kernel,
+                          double gap)
 {
     return reduceThrough("qel_reduce", in, out, hshrink, vshrink, kernel, gap);
 }

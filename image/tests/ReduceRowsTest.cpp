@@ -112,12 +112,30 @@ struct Sizes {
 // Sizes odd, prime and exact multiples; factors from just under 1 to
 // several hundred, the horizontal one the same, none or another.
 const Sizes kSizes[] = {
-    {1, 1, 1.0, 0.5},       {1, 2, 1.0, 0.5},          {3, 3, 0.5, 0.4},         {5, 7, 1.0, 0.999},
-    {7, 97, 0.999, 0.999},  {4, 64, 0.5, 0.5},         {6, 64, 1.0, 0.25},       {5, 97, 0.75, 0.75},
-    {9, 128, 1.0, 1 / 3.0}, {11, 211, 0.3, 0.3},       {3, 211, 1.0, 0.1},       {8, 256, 0.5, 1 / 64.0},
-    {7, 360, 0.05, 0.0167}, {2, 360, 1.0, 1 / 300.0},  {3, 601, 1.0, 1 / 300.0}, {13, 200, 0.62, 0.61},
-    {4, 333, 1.0, 0.37},    {31, 480, 0.0225, 0.0222}, {3000, 5, 1 / 300.0, 0.3}, {7, 2400, 0.999, 1 / 300.0},
-    {480, 360, 1 / 480.0, 1 / 360.0}, {1201, 97, 0.0101, 0.37}, {333, 5, 0.61, 0.2}, {2000, 40, 0.3545, 0.3545},
+    {1, 1, 1.0, 0.5},
+    {1, 2, 1.0, 0.5},
+    {3, 3, 0.5, 0.4},
+    {5, 7, 1.0, 0.999},
+    {7, 97, 0.999, 0.999},
+    {4, 64, 0.5, 0.5},
+    {6, 64, 1.0, 0.25},
+    {5, 97, 0.75, 0.75},
+    {9, 128, 1.0, 1 / 3.0},
+    {11, 211, 0.3, 0.3},
+    {3, 211, 1.0, 0.1},
+    {8, 256, 0.5, 1 / 64.0},
+    {7, 360, 0.05, 0.0167},
+    {2, 360, 1.0, 1 / 300.0},
+    {3, 601, 1.0, 1 / 300.0},
+    {13, 200, 0.62, 0.61},
+    {4, 333, 1.0, 0.37},
+    {31, 480, 0.0225, 0.0222},
+    {3000, 5, 1 / 300.0, 0.3},
+    {7, 2400, 0.999, 1 / 300.0},
+    {480, 360, 1 / 480.0, 1 / 360.0},
+    {1201, 97, 0.0101, 0.37},
+    {333, 5, 0.61, 0.2},
+    {2000, 40, 0.3545, 0.3545},
 };
 
 const VipsKernel kKernels[] = {VIPS_KERNEL_LINEAR, VIPS_KERNEL_CUBIC, VIPS_KERNEL_LANCZOS3};
@@ -358,7 +376,8 @@ enum class Source { Memory, LibvipsTiff, ImageMagickPng };
 
 // The samples as a PNG of ImageMagick's (grey, RGB or RGBA, 8 bits), read
 // from the top by libvips' sequential reader.
-VipsImage* pngOf(const qeltest::TempDir& dir, const std::vector<uint8_t>& samples, int width, int height, int bands)
+VipsImage* pngOf(const qeltest::TempDir& dir, const std::vector<uint8_t>& samples, int width, int height,
+                 int bands)
 {
     static int made = 0;
     const std::string name = "source" + std::to_string(made++);
@@ -367,8 +386,8 @@ VipsImage* pngOf(const qeltest::TempDir& dir, const std::vector<uint8_t>& sample
     const char* type = bands == 1 ? "0" : bands == 3 ? "2" : "6";
     const std::string png = dir / (name + ".png");
     const qeltest::ProgramRun run = qeltest::RunProgram(
-        {qeltest::FindProgram("convert"), "-size", std::to_string(width) + "x" + std::to_string(height), "-depth",
-         "8", std::string(layout) + ":" + raw, "-define", "png:bit-depth=8", "-define",
+        {qeltest::FindProgram("convert"), "-size", std::to_string(width) + "x" + std::to_string(height),
+         "-depth", "8", std::string(layout) + ":" + raw, "-define", "png:bit-depth=8", "-define",
          std::string("png:color-type=") + type, png});
     if (!run.ok()) {
         ADD_FAILURE() << "convert: " << run.err;
@@ -393,11 +412,21 @@ struct Scales {
 // Each direction on its own and both: 1 x 1, one column and one row out,
 // factors from just under 1 to 300, with and without a box average.
 const Scales kScales[] = {
-    {1, 2, 1.0, 0.5},           {2, 1, 0.5, 1.0},           {480, 360, 1 / 480.0, 1 / 360.0},
-    {5, 333, 1 / 5.0, 0.61},    {333, 5, 0.61, 1 / 5.0},    {2400, 7, 1 / 300.0, 0.999},
-    {9, 1800, 0.999, 1 / 300.0}, {211, 13, 0.13, 1.0},      {13, 211, 1.0, 0.13},
-    {97, 301, 0.37, 0.0101},    {301, 97, 0.0101, 0.37},    {64, 64, 0.25, 0.5},
-    {63, 65, 0.999, 0.999},     {709, 31, 0.354, 0.9},      {1001, 3, 0.021, 0.34},
+    {1, 2, 1.0, 0.5},
+    {2, 1, 0.5, 1.0},
+    {480, 360, 1 / 480.0, 1 / 360.0},
+    {5, 333, 1 / 5.0, 0.61},
+    {333, 5, 0.61, 1 / 5.0},
+    {2400, 7, 1 / 300.0, 0.999},
+    {9, 1800, 0.999, 1 / 300.0},
+    {211, 13, 0.13, 1.0},
+    {13, 211, 1.0, 0.13},
+    {97, 301, 0.37, 0.0101},
+    {301, 97, 0.0101, 0.37},
+    {64, 64, 0.25, 0.5},
+    {63, 65, 0.999, 0.999},
+    {709, 31, 0.354, 0.9},
+    {1001, 3, 0.021, 0.34},
 };
 
 TEST(ReduceRows, BothDirectionsGiveLibvipsVerticalThenHorizontalBytes)
@@ -412,7 +441,8 @@ TEST(ReduceRows, BothDirectionsGiveLibvipsVerticalThenHorizontalBytes)
             for (const int bands : {1, 3, 4, 5})
                 for (const Content content :
                      {Content::Random, Content::RowStripes, Content::ColumnStripes, Content::Checkerboard})
-                    for (const Source source : {Source::Memory, Source::LibvipsTiff, Source::ImageMagickPng}) {
+                    for (const Source source :
+                         {Source::Memory, Source::LibvipsTiff, Source::ImageMagickPng}) {
                         const bool lanczos3 = kernel == VIPS_KERNEL_LANCZOS3;
                         // Sequential readers with random samples; the other
                         // kernels on random samples in memory.
@@ -441,7 +471,8 @@ TEST(ReduceRows, BothDirectionsGiveLibvipsVerticalThenHorizontalBytes)
                         // A sequential source is read again from the top.
                         in = source == Source::ImageMagickPng
                                  ? pngOf(dir, samples, size.width, size.height, bands)
-                                 : imageOf(samples, size.width, size.height, bands, source == Source::LibvipsTiff);
+                                 : imageOf(samples, size.width, size.height, bands,
+                                           source == Source::LibvipsTiff);
                         ASSERT_NE(in, nullptr) << TakeVipsError();
                         VipsImage* ours = ourReduction(in, hshrink, vshrink, kernel);
                         g_object_unref(in);
@@ -463,58 +494,80 @@ TEST(ReduceRows, BothDirectionsGiveLibvipsVerticalThenHorizontalBytes)
                     }
 }
 
+// The samples as a random-access image computed into buffers of exactly the
+// areas asked (the inverse of an image of the inverse samples), so that a
+// reduction reading outside what it asked for reads no sample of it.
+VipsImage* computedOf(std::vector<uint8_t> samples, int width, int height, int bands)
+{
+    for (uint8_t& sample : samples)
+        sample = uint8_t(255 - sample);
+    VipsImage* inverse = imageOf(samples, width, height, bands, false);
+    if (!inverse)
+        return nullptr;
+    VipsImage* out = nullptr;
+    const int failed = vips_invert(inverse, &out, nullptr);
+    g_object_unref(inverse);
+    return failed ? nullptr : out;
+}
+
 // Any area asked of the reduction, alone, gives the bytes of the whole
 // reduction there: areas away from the origin, one pixel, areas taller than
 // a strip and crossing the image's end.
 TEST(ReduceRows, AreasOfAnyShapeGiveTheWholeReductionsBytes)
 {
-    const Scales cases[] = {{480, 360, 1 / 48.0, 1 / 36.0}, {300, 900, 0.354, 0.354}, {900, 2000, 0.11, 0.04},
+    const Scales cases[] = {{480, 360, 1 / 48.0, 1 / 36.0},
+                            {300, 900, 0.354, 0.354},
+                            {900, 2000, 0.11, 0.04},
                             {53, 700, 0.75, 0.1}};
     for (const Scales& size : cases)
-        for (const int bands : {1, 4}) {
-            const auto samples = samplesOf(size.width, size.height, bands, Content::Random, 77);
-            VipsImage* in = imageOf(samples, size.width, size.height, bands, false);
-            ASSERT_NE(in, nullptr);
-            const double hshrink = 1 / size.h, vshrink = 1 / size.v;
-            VipsImage* reference = twoPasses(in, hshrink, vshrink, VIPS_KERNEL_LANCZOS3);
-            ASSERT_NE(reference, nullptr) << TakeVipsError();
-            const std::vector<uint8_t> whole = bytesOf(reference);
-            const int width = reference->Xsize, height = reference->Ysize;
-            g_object_unref(reference);
-            VipsImage* ours = ourReduction(in, hshrink, vshrink, VIPS_KERNEL_LANCZOS3);
-            g_object_unref(in);
-            ASSERT_NE(ours, nullptr) << TakeVipsError();
-            ASSERT_EQ(ours->Xsize, width);
-            ASSERT_EQ(ours->Ysize, height);
-            const VipsRect areas[] = {{0, 0, 1, 1},
-                                      {width - 1, height - 1, 1, 1},
-                                      {width / 3, height / 2, 1, 1},
-                                      {1, 3, width - 1, 17},
-                                      {width / 2, height - 5, width, 40},
-                                      {0, height - 16, width, 16},
-                                      {width / 4, 1, width / 2 + 1, height},
-                                      {std::min(3, width - 1), std::min(15, height - 1), 5, 33},
-                                      {0, 0, width, height}};
-            for (const VipsRect& area : areas) {
-                const std::string what = std::to_string(size.width) + " x " + std::to_string(size.height) +
-                                         " x " + std::to_string(bands) + " area " + std::to_string(area.left) +
-                                         ", " + std::to_string(area.top) + " " + std::to_string(area.width) +
-                                         " x " + std::to_string(area.height);
-                VipsRegion* region = vips_region_new(ours);
-                ASSERT_EQ(vips_region_prepare(region, &area), 0) << what << TakeVipsError();
-                const VipsRect& valid = region->valid;
-                EXPECT_GT(valid.width, 0) << what;
-                for (int y = valid.top; y < VIPS_RECT_BOTTOM(&valid); ++y) {
-                    const auto* row = reinterpret_cast<const uint8_t*>(VIPS_REGION_ADDR(region, valid.left, y));
-                    const auto from = whole.begin() + (ptrdiff_t(y) * width + valid.left) * bands;
-                    const std::vector<uint8_t> expected(from, from + ptrdiff_t(valid.width) * bands);
-                    const std::vector<uint8_t> got(row, row + ptrdiff_t(valid.width) * bands);
-                    ASSERT_EQ(got, expected) << what << " row " << y;
+        for (const int bands : {1, 4})
+            for (const bool computed : {false, true}) {
+                const auto samples = samplesOf(size.width, size.height, bands, Content::Random, 77);
+                VipsImage* in = computed ? computedOf(samples, size.width, size.height, bands)
+                                         : imageOf(samples, size.width, size.height, bands, false);
+                ASSERT_NE(in, nullptr);
+                const double hshrink = 1 / size.h, vshrink = 1 / size.v;
+                VipsImage* reference = twoPasses(in, hshrink, vshrink, VIPS_KERNEL_LANCZOS3);
+                ASSERT_NE(reference, nullptr) << TakeVipsError();
+                const std::vector<uint8_t> whole = bytesOf(reference);
+                const int width = reference->Xsize, height = reference->Ysize;
+                g_object_unref(reference);
+                VipsImage* ours = ourReduction(in, hshrink, vshrink, VIPS_KERNEL_LANCZOS3);
+                g_object_unref(in);
+                ASSERT_NE(ours, nullptr) << TakeVipsError();
+                ASSERT_EQ(ours->Xsize, width);
+                ASSERT_EQ(ours->Ysize, height);
+                const VipsRect areas[] = {{0, 0, 1, 1},
+                                          {width - 1, height - 1, 1, 1},
+                                          {width / 3, height / 2, 1, 1},
+                                          {1, 3, width - 1, 17},
+                                          {width / 2, height - 5, width, 40},
+                                          {0, height - 16, width, 16},
+                                          {width / 4, 1, width / 2 + 1, height},
+                                          {std::min(3, width - 1), std::min(15, height - 1), 5, 33},
+                                          {0, 0, width, height}};
+                for (const VipsRect& area : areas) {
+                    const std::string what =
+                        std::to_string(size.width) + " x " + std::to_string(size.height) + " x " +
+                        std::to_string(bands) + (computed ? " computed" : " memory") + " area " +
+                        std::to_string(area.left) + ", " + std::to_string(area.top) + " " +
+                        std::to_string(area.width) + " x " + std::to_string(area.height);
+                    VipsRegion* region = vips_region_new(ours);
+                    ASSERT_EQ(vips_region_prepare(region, &area), 0) << what << TakeVipsError();
+                    const VipsRect& valid = region->valid;
+                    EXPECT_GT(valid.width, 0) << what;
+                    for (int y = valid.top; y < VIPS_RECT_BOTTOM(&valid); ++y) {
+                        const auto* row =
+                            reinterpret_cast<const uint8_t*>(VIPS_REGION_ADDR(region, valid.left, y));
+                        const auto from = whole.begin() + (ptrdiff_t(y) * width + valid.left) * bands;
+                        const std::vector<uint8_t> expected(from, from + ptrdiff_t(valid.width) * bands);
+                        const std::vector<uint8_t> got(row, row + ptrdiff_t(valid.width) * bands);
+                        ASSERT_EQ(got, expected) << what << " row " << y;
+                    }
+                    g_object_unref(region);
                 }
-                g_object_unref(region);
+                g_object_unref(ours);
             }
-            g_object_unref(ours);
-        }
 }
 
 // A random-access input is reduced by the one operation: nothing else is
@@ -536,7 +589,8 @@ TEST(ReduceRows, OneOperationReducesARandomAccessInput)
     DropCachedOperations();
     g_object_ref(in);
     QelVImage engine;
-    VipsImage* placed = engine.processQelAffineResizeInnerSteps(in, 8 / 480.0, 6 / 360.0, VIPS_KERNEL_LANCZOS3);
+    VipsImage* placed =
+        engine.processQelAffineResizeInnerSteps(in, 8 / 480.0, 6 / 360.0, VIPS_KERNEL_LANCZOS3);
     EXPECT_EQ(vips_cache_get_size() - before, 1);
     EXPECT_EQ(bytesOf(placed), bytesOf(ours));
     g_object_unref(placed);
