@@ -21,7 +21,9 @@
 //
 // The generator works through its output region in strips of a few rows, so
 // what it asks of its input at once, and every buffer above it, is bounded
-// by the strip, not by the request.
+// by the strip, not by the request. A sequential input is read in order:
+// its requests reach the generator one at a time through a small line cache
+// on the output, and the boxed rows one strip made are kept for the next.
 
 #include "QelOperation.h"
 #include "QelOperations.h"
@@ -346,6 +348,20 @@ double firstPosition(const Axis& axis, int at)
     return (at + 0.5) * axis.residual - 0.5 - axis.offset;
 }
 
+// The boxed rows a sequential input's reduction made last, shared by its
+// workers (whose requests the output's line cache hands on one at a time
+// and in order): a strip's kernel reaches back into boxed rows the strip
+// before made, which a sequential reader could not give again, so each
+// input row is read once, from the top.
+struct BoxedWindow {
+    std::mutex mutex;
+    int first = 0;
+    int count = 0;
+    int left = 0;
+    int width = 0;
+    std::vector<uint8_t> rows;
+};
+
 struct QelReduceClass {
     VipsOperationClass parent_class;
 };
@@ -368,6 +384,8 @@ struct QelReduce {
     bool rowByRow;
     std::shared_ptr<const Coefficients>* rows;
     std::shared_ptr<const Coefficients>* columns;
+    // Only for a sequential input boxed vertically.
+    BoxedWindow* window;
 };
 
 G_DEFINE_TYPE(QelReduce, qel_reduce_op, VIPS_TYPE_OPERATION)
@@ -491,18 +509,27 @@ int boxRows(Sequence& s, const QelReduce& op, int first, int last, int left, int
     const Axis& down = op.down;
     const int count = width * op.in->Bands;
     int* sums = sized(s.sums, size_t(count));
+    auto add = [&](int y) {
+        const uint8_t* p = VIPS_REGION_ADDR(s.in, left, y);
+        for (int z = 0; z < count; ++z)
+            sums[z] += p[z];
+    };
     for (int b = first; b <= last; ++b) {
         const int top = down.boxFirst(b);
         const int end = down.boxEnd(b);
-        const VipsRect area{left, top, width, end - top};
-        if (vips_region_prepare(s.in, &area))
-            return -1;
         std::fill(sums, sums + count, 0);
-        for (int y = top; y < top + down.box; ++y) {
-            const uint8_t* p = VIPS_REGION_ADDR(s.in, left, std::min(y, end - 1));
-            for (int z = 0; z < count; ++z)
-                sums[z] += p[z];
+        // A strip's worth of input rows at a time.
+        for (int from = top; from < end; from += kStripRows) {
+            const VipsRect area{left, from, width, std::min(kStripRows, end - from)};
+            if (vips_region_prepare(s.in, &area))
+                return -1;
+            for (int y = from; y < VIPS_RECT_BOTTOM(&area); ++y)
+                add(y);
         }
+        // The last block's missing rows: copies of the last row, still in
+        // the region.
+        for (int y = end; y < top + down.box; ++y)
+            add(end - 1);
         averageInto(into + size_t(b - first) * size_t(count), sums, count, down.box);
     }
     return 0;
@@ -523,7 +550,25 @@ int reduceStripRows(Sequence& s, const QelReduce& op, int top, int height, const
     // The boxed rows [first, last], from a scratch or the input region.
     const uint8_t* boxed = nullptr;
     size_t stride = size_t(count);
-    if (down.box > 1) {
+    if (down.box > 1 && op.window) {
+        // The rows the strip before left are kept, the others made.
+        BoxedWindow& window = *op.window;
+        uint8_t* into = sized(window.rows, size_t(last - first + 1) * size_t(count));
+        int kept = 0;
+        if (window.count > 0 && window.left == left && window.width == width && first >= window.first &&
+            first <= window.first + window.count) {
+            kept = std::min(window.first + window.count - first, last - first + 1);
+            std::memmove(into, into + size_t(first - window.first) * size_t(count), size_t(kept) * size_t(count));
+        }
+        window.count = 0;
+        if (boxRows(s, op, first + kept, last, left, width, into + size_t(kept) * size_t(count)))
+            return -1;
+        window.first = first;
+        window.count = last - first + 1;
+        window.left = left;
+        window.width = width;
+        boxed = into;
+    } else if (down.box > 1) {
         uint8_t* into = sized(s.boxedRows, size_t(last - first + 1) * size_t(count));
         if (boxRows(s, op, first, last, left, width, into))
             return -1;
@@ -564,6 +609,9 @@ int generate(VipsRegion* out, void* vs, void*, void* b, gboolean*)
     const Axis& down = op.down;
     const VipsRect& r = out->valid;
     const int bands = op.in->Bands;
+    std::unique_lock<std::mutex> windowLock;
+    if (op.window)
+        windowLock = std::unique_lock<std::mutex>(op.window->mutex);
 
     // The columns: output ones, the extended boxed ones their kernels reach,
     // the boxed ones those copy and the input columns those average.
@@ -672,6 +720,8 @@ int qel_reduce_op_build(VipsObject* object)
     // order, and a worker late with an early strip still finds its rows.
     const bool sequential = vips_image_is_sequential(in);
     op->rowByRow = op->across.box > 1 && !sequential;
+    if (sequential && op->down.box > 1)
+        op->window = new BoxedWindow;
     VipsImage* reduced = sequential ? (t[0] = vips_image_new()) : op->out;
     if (vips_image_pipelinev(reduced, VIPS_DEMAND_STYLE_THINSTRIP, in, nullptr))
         return -1;
@@ -694,6 +744,8 @@ void qel_reduce_op_finalize(GObject* object)
     op->rows = nullptr;
     delete op->columns;
     op->columns = nullptr;
+    delete op->window;
+    op->window = nullptr;
     G_OBJECT_CLASS(qel_reduce_op_parent_class)->finalize(object);
 }
 
