@@ -558,7 +558,8 @@ int reduceStripRows(Sequence& s, const QelReduce& op, int top, int height, const
         if (window.count > 0 && window.left == left && window.width == width && first >= window.first &&
             first <= window.first + window.count) {
             kept = std::min(window.first + window.count - first, last - first + 1);
-            std::memmove(into, into + size_t(first - window.first) * size_t(count), size_t(kept) * size_t(count));
+            std::memmove(into, into + size_t(first - window.first) * size_t(count),
+                         size_t(kept) * size_t(count));
         }
         window.count = 0;
         if (boxRows(s, op, first + kept, last, left, width, into + size_t(kept) * size_t(count)))

@@ -15,7 +15,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
+#include <mutex>
 #include <random>
 #include <string>
 #include <thread>
@@ -624,6 +626,67 @@ TEST(ReduceRows, TheReductionRefusesWhatItDoesNotReduce)
     const Input input{samples, 40, 30, 3, false};
     expectSameAsResize(input, 1.5, 0.5, VIPS_KERNEL_LANCZOS3, "enlarged across");
     g_object_unref(in);
+}
+
+// A sequential source that records the rows asked of it.
+struct RecordedReads {
+    std::mutex mutex;
+    std::vector<VipsRect> areas;
+    const std::vector<uint8_t>* samples;
+    int width;
+    int bands;
+};
+
+int recordedGenerate(VipsRegion* out, void*, void* a, void*, gboolean*)
+{
+    auto& reads = *static_cast<RecordedReads*>(a);
+    const VipsRect& r = out->valid;
+    {
+        const std::lock_guard<std::mutex> lock(reads.mutex);
+        reads.areas.push_back(r);
+    }
+    for (int y = r.top; y < VIPS_RECT_BOTTOM(&r); ++y)
+        std::memcpy(VIPS_REGION_ADDR(out, r.left, y),
+                    reads.samples->data() +
+                        (size_t(y) * size_t(reads.width) + size_t(r.left)) * size_t(reads.bands),
+                    size_t(r.width) * size_t(reads.bands));
+    return 0;
+}
+
+// A tall sequential source reduced with a box average and a kernel whose
+// strips reach back into the rows before them is read once from the top:
+// each request starts where the one before ended, every row asked once, on
+// several threads; the bytes are libvips' two passes'.
+TEST(ReduceRows, ASequentialSourceIsReadOnceFromTheTop)
+{
+    constexpr int kWidth = 37, kHeight = 6000, kBands = 3;
+    const auto samples = samplesOf(kWidth, kHeight, kBands, Content::Random, 21);
+    for (const double v : {1 / 100.0, 1 / 7.0}) {
+        RecordedReads reads{{}, {}, &samples, kWidth, kBands};
+        VipsImage* source = vips_image_new();
+        vips_image_init_fields(source, kWidth, kHeight, kBands, VIPS_FORMAT_UCHAR, VIPS_CODING_NONE,
+                               VIPS_INTERPRETATION_sRGB, 1.0, 1.0);
+        ASSERT_EQ(vips_image_pipelinev(source, VIPS_DEMAND_STYLE_THINSTRIP, nullptr), 0);
+        ASSERT_EQ(vips_image_generate(source, nullptr, recordedGenerate, nullptr, &reads, nullptr), 0);
+        vips_image_set_int(source, VIPS_META_SEQUENTIAL, 1);
+        VipsImage* ours = ourReduction(source, 1 / 0.3, 1 / v, VIPS_KERNEL_LANCZOS3);
+        ASSERT_NE(ours, nullptr) << TakeVipsError();
+        const std::vector<uint8_t> got = bytesOf(ours);
+        g_object_unref(ours);
+        g_object_unref(source);
+        int next = 0;
+        for (const VipsRect& area : reads.areas) {
+            EXPECT_EQ(area.top, next) << "by " << v;
+            next = VIPS_RECT_BOTTOM(&area);
+        }
+        EXPECT_EQ(next, kHeight) << "by " << v;
+        VipsImage* memory = imageOf(samples, kWidth, kHeight, kBands, false);
+        VipsImage* reference = twoPasses(memory, 1 / 0.3, 1 / v, VIPS_KERNEL_LANCZOS3);
+        g_object_unref(memory);
+        ASSERT_NE(reference, nullptr) << TakeVipsError();
+        EXPECT_EQ(got, bytesOf(reference)) << "by " << v;
+        g_object_unref(reference);
+    }
 }
 
 } // namespace
