@@ -11,6 +11,13 @@
 // and the resident memory the N built reductions hold
 // before they are computed (held_MB).
 //
+// Then one large placement as a colour card places it: a 2000 x 2000 CMYK
+// source computed as it is read (so every request into it has buffers of
+// its own), reduced by 2.82 in both directions (Lanczos 3) by the engine's
+// reduction against libvips' resize, its 128 x 128 tiles asked for by T
+// threads at once as a page's workers ask (argument: T). peak_MB is the
+// resident high-water mark of the run, the 16 MB source included.
+//
 // Smallest case: --benchmark_filter=/10/
 
 #include "NException.h"
@@ -22,7 +29,9 @@
 #include <benchmark/benchmark.h>
 #include <vips/vips.h>
 
+#include <atomic>
 #include <cstdint>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -133,8 +142,111 @@ void LibvipsResizeReductions(benchmark::State& state)
     });
 }
 
+constexpr int kCardSide = 2000, kCardPlaced = 709, kTile = 128;
+
+// The card's source: the inverse of a CMYK image in memory, computed as read.
+VipsImage* cardSource()
+{
+    static std::vector<uint8_t> cmyk = [] {
+        std::vector<uint8_t> samples(size_t(kCardSide) * kCardSide * 4);
+        size_t at = 0;
+        for (int y = 0; y < kCardSide; ++y)
+            for (int x = 0; x < kCardSide; ++x)
+                for (int b = 0; b < 4; ++b)
+                    samples[at++] = uint8_t((x * (b + 1) + y * (7 - b)) ^ (x * y >> 6));
+        return samples;
+    }();
+    VipsImage* memory =
+        vips_image_new_from_memory(cmyk.data(), cmyk.size(), kCardSide, kCardSide, 4, VIPS_FORMAT_UCHAR);
+    if (!memory)
+        return nullptr;
+    memory->Type = VIPS_INTERPRETATION_CMYK;
+    VipsImage* inverse = nullptr;
+    const int failed = vips_invert(memory, &inverse, nullptr);
+    g_object_unref(memory);
+    return failed ? nullptr : inverse;
+}
+
+// The placement's tiles, asked for by `threads` threads at once, each its
+// share in turn; false when one fails.
+bool computeTiles(VipsImage* image, int threads)
+{
+    const int across = (image->Xsize + kTile - 1) / kTile;
+    const int tiles = across * ((image->Ysize + kTile - 1) / kTile);
+    std::atomic<bool> failed{false};
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t)
+        workers.emplace_back([&, t] {
+            VipsRegion* region = vips_region_new(image);
+            for (int i = t; i < tiles && !failed; i += threads) {
+                const VipsRect tile{i % across * kTile, i / across * kTile, kTile, kTile};
+                if (!region || vips_region_prepare(region, &tile))
+                    failed = true;
+            }
+            if (region)
+                g_object_unref(region);
+            vips_thread_shutdown();
+        });
+    for (std::thread& worker : workers)
+        worker.join();
+    return !failed;
+}
+
+template <class Make> void runCard(benchmark::State& state, Make make)
+{
+    QelVips::InitWorld(1024, 0x20000000, 0);
+    vips_cache_set_max(0);
+    VipsImage* source = cardSource();
+    if (!source) {
+        state.SkipWithError(vips_error_buffer());
+        return;
+    }
+    qelbench::ResetPeak();
+    for (auto _ : state) {
+        VipsImage* placed = make(source);
+        const bool computed = placed && computeTiles(placed, int(state.range(0)));
+        if (placed)
+            g_object_unref(placed);
+        if (!computed) {
+            state.SkipWithError(vips_error_buffer());
+            break;
+        }
+    }
+    g_object_unref(source);
+    state.counters["peak_MB"] = qelbench::PeakSinceResetMB();
+}
+
+constexpr double kCardScale = double(kCardPlaced) / kCardSide;
+
+void EngineCardPlacement(benchmark::State& state)
+{
+    runCard(state, [](VipsImage* in) -> VipsImage* {
+        QelVImage engine;
+        g_object_ref(in);
+        try {
+            return engine.processQelAffineResizeInnerSteps(in, kCardScale, kCardScale, VIPS_KERNEL_LANCZOS3);
+        } catch (const QelRuntimeException& e) {
+            vips_error("reduce_rows_bench", "%s", e.displayText().c_str());
+            return nullptr;
+        }
+    });
+}
+
+void LibvipsResizeCardPlacement(benchmark::State& state)
+{
+    runCard(state, [](VipsImage* in) -> VipsImage* {
+        VipsImage* out = nullptr;
+        return vips_resize(in, &out, kCardScale, "vscale", kCardScale, "kernel", VIPS_KERNEL_LANCZOS3, "centre",
+                           TRUE, nullptr)
+                   ? nullptr
+                   : out;
+    });
+}
+
 BENCHMARK(EnginePlacementReductions)->Arg(10)->Arg(kMost)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(LibvipsResizeReductions)->Arg(10)->Arg(kMost)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(EngineCardPlacement)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(LibvipsResizeCardPlacement)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -1,18 +1,29 @@
-// "qel_reducev": vertical reduction of an image by a factor of at least 1
-// with a resampling kernel, giving for 8-bit unsigned images the very bytes
-// libvips' own vertical reduction gives when its run-time vector programs are
-// on, without compiling a program for each reduction.
+// "qel_reduce": reduction of an 8-bit unsigned image by factors of at least
+// 1 in each direction with a resampling kernel, giving the very bytes of
+// libvips' vertical reduction with its run-time vector programs on followed
+// by its horizontal reduction, in one operation: no program compiled, no
+// inner operations, no image between the passes. "qel_reducev" is the same
+// operation reducing rows only.
 //
-// The chain is libvips': a whole part of the factor goes first as a box
-// shrink (ceil) when the factor is more than twice the gap; the residual
-// factor is applied by a kernel of n points over the input extended by
-// copied edge rows. Each output row sums n input rows in 16 bits: a start
-// of 32, then each pixel times its coefficient (2.6 fixed point, the product
-// kept to its low 16 bits) added with signed saturation, and the sum shifted
-// down by 6 and clamped to 0..255. The coefficient rows (one a 1/64 of a
-// pixel of phase) depend only on the kernel and the residual factor: every
-// reduction with the same pair shares one immutable set, freed with the last
-// reduction holding it.
+// Each direction is libvips': a whole part of the factor goes first as a box
+// average (ceil; the last block takes copies of the last sample) when the
+// factor is more than twice the gap; the residual factor is applied by a
+// kernel of n points over the boxed samples extended by copies of the edge
+// ones. Rows first: each output row sums n boxed rows in 16 bits, a start of
+// 32, then each sample times its coefficient (2.6 fixed point, the product
+// kept to its low 16 bits) added with signed saturation, shifted down by 6
+// and clamped to 0..255. Then columns: each output sample sums n boxed
+// columns in 32 bits with coefficients in 20.12 fixed point (the weights
+// times 4096, truncated), rounded and clamped. The coefficients (one row a
+// 1/64 of a pixel of phase) depend only on the kernel and the residual
+// factor: every reduction with the same pair shares one immutable set, freed
+// with the last reduction holding it.
+//
+// The generator works through its output region in strips of a few rows, so
+// what it asks of its input at once, and every buffer above it, is bounded
+// by the strip, not by the request. A sequential input is read in order:
+// its requests reach the generator one at a time through a small line cache
+// on the output, and the boxed rows one strip made are kept for the next.
 
 #include "QelOperation.h"
 #include "QelOperations.h"
@@ -26,6 +37,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -35,9 +47,16 @@ namespace {
 constexpr int kPhases = VIPS_TRANSFORM_SCALE + 1;
 // Fixed-point scale of the coefficients (six fraction bits).
 constexpr int kFixedScale = 64;
-// The most points the vector path takes (ten programs of five lines each);
-// beyond it libvips computes in plain C with other rounding.
+// The most points the vector path of the rows takes (ten programs of five
+// lines each); beyond it libvips computes in plain C with other rounding.
 constexpr int kMostVectorPoints = 50;
+// The most points of the columns' kernel.
+constexpr int kMostPoints = 2000;
+// Fixed-point scale of the columns' coefficients (twelve fraction bits).
+constexpr int kColumnShift = 12;
+// Output rows a strip: what one strip asks of the input is this many output
+// rows' worth of input rows (times the factor, plus the kernel's reach).
+constexpr int kStripRows = 16;
 
 // Points of the kernel at a residual factor, as libvips counts them.
 int pointsOf(VipsKernel kernel, double shrink)
@@ -178,15 +197,21 @@ void toFixedPoint(const double* in, int* out, int n, int scale)
         out[i] += extra > 0 ? 1 : -1;
 }
 
-// The coefficient rows of one kernel at one residual factor: kPhases rows
-// of `points` signed 16-bit coefficients, immutable once made.
-// A phase is `bounded` when no sum of 8-bit samples times its coefficients
-// can leave 16 bits, in any order: then the saturating sums are plain sums.
-struct RowCoefficients {
+// The coefficients of one kernel at one residual factor in one direction:
+// kPhases rows of `points` coefficients, immutable once made. The rows'
+// are 2.6 fixed point in 16 bits; a phase of them is `bounded` when no sum
+// of 8-bit samples times its coefficients can leave 16 bits, in any order:
+// then the saturating sums are plain sums. The columns' are the weights
+// times 4096, truncated.
+enum class Direction { Rows, Columns };
+
+struct Coefficients {
     int points;
-    std::vector<int16_t> values;
+    std::vector<int16_t> rows;
     std::vector<char> bounded;
-    const int16_t* row(int phase) const { return values.data() + size_t(phase) * size_t(points); }
+    std::vector<int> columns;
+    const int16_t* row(int phase) const { return rows.data() + size_t(phase) * size_t(points); }
+    const int* column(int phase) const { return columns.data() + size_t(phase) * size_t(points); }
 };
 
 bool boundedRow(const int16_t* c, int points)
@@ -200,109 +225,197 @@ bool boundedRow(const int16_t* c, int points)
     return 32 + 255 * positive <= 32767 && 32 - 255 * negative >= -32768;
 }
 
-std::unique_ptr<RowCoefficients> makeCoefficients(VipsKernel kernel, double shrink, int points)
+std::unique_ptr<Coefficients> makeCoefficients(Direction direction, VipsKernel kernel, double shrink,
+                                               int points)
 {
-    auto table = std::make_unique<RowCoefficients>();
+    auto table = std::make_unique<Coefficients>();
     table->points = points;
-    table->values.resize(size_t(kPhases) * size_t(points));
-    table->bounded.resize(size_t(kPhases));
+    const size_t count = size_t(kPhases) * size_t(points);
+    if (direction == Direction::Rows) {
+        table->rows.resize(count);
+        table->bounded.resize(size_t(kPhases));
+    } else {
+        table->columns.resize(count);
+    }
     std::vector<double> weights(static_cast<size_t>(points));
     std::vector<int> fixed(static_cast<size_t>(points));
     for (int phase = 0; phase < kPhases; ++phase) {
         // The phase is a single-precision fraction, as libvips makes it.
         weightsOf(weights.data(), points, kernel, shrink, double(float(phase) / VIPS_TRANSFORM_SCALE));
+        const size_t at = size_t(phase) * size_t(points);
+        if (direction == Direction::Columns) {
+            for (int i = 0; i < points; ++i)
+                table->columns[at + size_t(i)] = int(weights[size_t(i)] * (1 << kColumnShift));
+            continue;
+        }
         toFixedPoint(weights.data(), fixed.data(), points, kFixedScale);
         for (int i = 0; i < points; ++i)
-            table->values[size_t(phase) * size_t(points) + size_t(i)] =
-                static_cast<int16_t>(fixed[size_t(i)]);
+            table->rows[at + size_t(i)] = static_cast<int16_t>(fixed[size_t(i)]);
         table->bounded[size_t(phase)] = boundedRow(table->row(phase), points);
     }
     return table;
 }
 
-// The coefficient rows of a kernel and residual factor, shared by the
+// The coefficients of a direction, kernel and residual factor, shared by the
 // reductions that hold them. The register only points at live sets: each
 // set is allocated apart from its count (no make_shared), so it is freed the
 // moment its last reduction goes; expired entries are dropped as new sets
 // are registered. The register is only a cache: what a reduction computes
 // never depends on what it holds.
-std::shared_ptr<const RowCoefficients> sharedCoefficients(VipsKernel kernel, double shrink, int points)
+std::shared_ptr<const Coefficients> sharedCoefficients(Direction direction, VipsKernel kernel, double shrink,
+                                                       int points)
 {
     static std::mutex mutex;
-    static std::map<std::pair<int, double>, std::weak_ptr<const RowCoefficients>> live;
+    static std::map<std::tuple<int, int, double>, std::weak_ptr<const Coefficients>> live;
     const std::lock_guard<std::mutex> lock(mutex);
-    const auto key = std::make_pair(int(kernel), shrink);
+    const auto key = std::make_tuple(int(direction), int(kernel), shrink);
     if (auto found = live.find(key); found != live.end())
         if (auto table = found->second.lock())
             return table;
     for (auto it = live.begin(); it != live.end();)
         it = it->second.expired() ? live.erase(it) : std::next(it);
-    std::shared_ptr<const RowCoefficients> table(makeCoefficients(kernel, shrink, points).release());
+    std::shared_ptr<const Coefficients> table(makeCoefficients(direction, kernel, shrink, points).release());
     live[key] = table;
     return table;
 }
 
-// The factor left for the kernel after libvips' box shrink by the whole part
-// of factor / gap, and that whole part; the output height too.
-struct Split {
-    int height;
-    int boxShrink;
-    double residual;
-    double extraRows;
+// One direction of a reduction: the output length, the whole part done as
+// a box average and the length it leaves, the factor left for the kernel
+// (1: none), its points, the copied edge samples before the first boxed one
+// and the first output sample's offset into the extended samples.
+struct Axis {
+    int length = 0;
+    int size = 0;
+    int box = 1;
+    int boxed = 0;
+    double residual = 1.0;
+    int points = 0;
+    int pad = 0;
+    double offset = 0.0;
+    bool kernel() const { return residual != 1.0; }
+    // The output length: the kernel's, else the box average's.
+    int output() const { return kernel() ? size : boxed; }
+    // The first input sample of a boxed one and one past its last.
+    int boxFirst(int b) const { return b * box; }
+    int boxEnd(int b) const { return std::min(length, (b + 1) * box); }
+    // The boxed sample an extended one copies.
+    int unextend(int e) const { return std::clamp(e - pad, 0, boxed - 1); }
 };
 
-Split splitOf(int inputHeight, double vshrink, VipsKernel kernel, double gap)
+Axis axisOf(int length, double shrink, VipsKernel kernel, double gap)
 {
-    Split split{};
+    Axis axis;
+    axis.length = length;
     // Rounded to nearest, halves up.
-    split.height = int(double(inputHeight) / vshrink + 0.5);
-    split.extraRows = split.height * vshrink - inputHeight;
-    split.residual = vshrink;
-    split.boxShrink = 1;
-    if (gap > 0.0 && kernel != VIPS_KERNEL_NEAREST && split.height > 0) {
-        split.boxShrink = std::max(1, int(std::floor(double(inputHeight) / split.height / gap)));
-        if (split.boxShrink > 1) {
-            split.residual /= split.boxShrink;
-            split.extraRows /= split.boxShrink;
+    axis.size = int(double(length) / shrink + 0.5);
+    double extra = axis.size * shrink - length;
+    axis.residual = shrink;
+    axis.boxed = length;
+    if (gap > 0.0 && kernel != VIPS_KERNEL_NEAREST && axis.size > 0) {
+        axis.box = std::max(1, int(std::floor(double(length) / axis.size / gap)));
+        if (axis.box > 1) {
+            axis.residual /= axis.box;
+            extra /= axis.box;
+            axis.boxed = int(std::ceil(double(length) / axis.box));
         }
     }
-    return split;
+    if (axis.kernel()) {
+        axis.points = pointsOf(kernel, axis.residual);
+        axis.pad = int(std::ceil(axis.points / 2.0)) - 1;
+        axis.offset = (1 + extra) / 2.0 - 1;
+    }
+    return axis;
 }
 
-struct QelReduceRows;
+// Where the kernel of an output sample starts in the extended samples and
+// the phase of its coefficients.
+struct Tap {
+    int first;
+    int phase;
+};
 
-struct QelReduceRowsClass {
+Tap tapAt(double position)
+{
+    const int sub = int(position * VIPS_TRANSFORM_SCALE * 2) & (VIPS_TRANSFORM_SCALE * 2 - 1);
+    return Tap{int(position), (sub + 1) >> 1};
+}
+
+// The extended position of an output sample, as a run of them accumulates
+// it from the first.
+double firstPosition(const Axis& axis, int at)
+{
+    return (at + 0.5) * axis.residual - 0.5 - axis.offset;
+}
+
+// The boxed rows a sequential input's reduction made last, shared by its
+// workers (whose requests the output's line cache hands on one at a time
+// and in order): a strip's kernel reaches back into boxed rows the strip
+// before made, which a sequential reader could not give again, so each
+// input row is read once, from the top.
+struct BoxedWindow {
+    std::mutex mutex;
+    int first = 0;
+    int count = 0;
+    int left = 0;
+    int width = 0;
+    std::vector<uint8_t> rows;
+};
+
+struct QelReduceClass {
     VipsOperationClass parent_class;
 };
 
-struct QelReduceRows {
+struct QelReduce {
     VipsOperation parent_instance;
     VipsImage* in;
     VipsImage* out;
+    double hshrink;
     double vshrink;
     VipsKernel kernel;
     double gap;
-    // Set at build, for the generator: the residual factor, the first
-    // row's offset into the extended input and the shared coefficients.
-    double residual;
-    double offset;
-    int points;
-    std::shared_ptr<const RowCoefficients>* coefficients;
+    // Set at build, for the generator.
+    Axis across;
+    Axis down;
+    // The rows' positions start again at each row where the columns are
+    // boxed from a random-access input (the columns' box asked for its rows
+    // one at a time), else they run on from the top of the region: the
+    // positions accumulate as the two passes accumulated them.
+    bool rowByRow;
+    std::shared_ptr<const Coefficients>* rows;
+    std::shared_ptr<const Coefficients>* columns;
+    // Only for a sequential input boxed vertically.
+    BoxedWindow* window;
 };
 
-G_DEFINE_TYPE(QelReduceRows, qel_reducev_op, VIPS_TYPE_OPERATION)
+G_DEFINE_TYPE(QelReduce, qel_reduce_op, VIPS_TYPE_OPERATION)
 
-// Per worker thread: the input region and the row of 16-bit sums.
+// Per worker thread: the input region and the scratch of a strip, grown to
+// the largest strip met, never per row or pixel.
 struct Sequence {
     VipsRegion* in;
-    std::vector<int16_t> sums;
+    std::vector<Tap> columnTaps;
+    std::vector<Tap> rowTaps;
+    std::vector<int> sums;
+    std::vector<uint8_t> boxedRows;
+    std::vector<uint8_t> reducedRows;
+    std::vector<const uint8_t*> lines;
+    std::vector<int16_t> rowSums;
+    std::vector<uint8_t> boxedLine;
+    std::vector<uint8_t> extendedLine;
 };
+
+template <class T> T* sized(std::vector<T>& scratch, size_t count)
+{
+    if (scratch.size() < count)
+        scratch.resize(count);
+    return scratch.data();
+}
 
 void* start(VipsImage*, void* a, void*)
 {
     auto* in = static_cast<VipsImage*>(a);
-    auto* sequence =
-        new Sequence{vips_region_new(in), std::vector<int16_t>(size_t(in->Xsize) * size_t(in->Bands))};
+    auto* sequence = new Sequence{};
+    sequence->in = vips_region_new(in);
     if (!sequence->in) {
         delete sequence;
         return nullptr;
@@ -318,16 +431,16 @@ int stop(void* s, void*, void*)
     return 0;
 }
 
-// One output row of `count` samples from `points` input rows `stride`
-// bytes apart. Where the coefficients are bounded no sum saturates, and the
-// plain 16-bit sums (which the compiler vectorises) are the same sums.
-void reduceRow(uint8_t* __restrict q, const uint8_t* p, size_t stride, const int16_t* c, int points,
-               bool bounded, int16_t* __restrict sums, int count)
+// One output row of `count` samples from `points` input rows. Where the
+// coefficients are bounded no sum saturates, and the plain 16-bit sums
+// (which the compiler vectorises) are the same sums.
+void reduceRow(uint8_t* __restrict q, const uint8_t* const* lines, const int16_t* c, int points, bool bounded,
+               int16_t* __restrict sums, int count)
 {
     for (int z = 0; z < count; ++z)
         sums[z] = 32;
     for (int i = 0; i < points; ++i) {
-        const uint8_t* __restrict line = p + size_t(i) * stride;
+        const uint8_t* __restrict line = lines[i];
         const int16_t weight = c[i];
         if (bounded) {
             for (int z = 0; z < count; ++z)
@@ -343,153 +456,391 @@ void reduceRow(uint8_t* __restrict q, const uint8_t* p, size_t stride, const int
         q[z] = static_cast<uint8_t>(std::clamp(sums[z] >> 6, 0, 255));
 }
 
-int generate(VipsRegion* out, void* s, void*, void* b, gboolean*)
+// One output row of `width` pixels of `bands` samples from the extended
+// line, each pixel the kernel from its tap on.
+template <int kBands>
+void reduceColumns(uint8_t* __restrict q, const uint8_t* __restrict line, const Tap* taps, int first,
+                   const Coefficients& table, int width, int runtimeBands)
 {
-    auto* sequence = static_cast<Sequence*>(s);
-    const auto& op = *static_cast<const QelReduceRows*>(b);
-    const RowCoefficients& table = **op.coefficients;
-    const VipsRect& r = out->valid;
-    // The input rows libvips' reduction asks for, so that the rows read and
-    // their order stay the same.
-    const VipsRect area{r.left, int(r.top * op.residual - op.offset), r.width,
-                        int(r.height * op.residual + op.points)};
-    if (vips_region_prepare(sequence->in, &area))
-        return -1;
-    const int count = r.width * out->im->Bands;
-    const auto stride = size_t(VIPS_REGION_LSKIP(sequence->in));
-    double y = (r.top + 0.5) * op.residual - 0.5 - op.offset;
-    for (int row = 0; row < r.height; ++row) {
-        const int top = int(y);
-        const int sub = int(y * VIPS_TRANSFORM_SCALE * 2) & (VIPS_TRANSFORM_SCALE * 2 - 1);
-        const int phase = (sub + 1) >> 1;
-        reduceRow(VIPS_REGION_ADDR(out, r.left, r.top + row), VIPS_REGION_ADDR(sequence->in, r.left, top),
-                  stride, table.row(phase), op.points, table.bounded[size_t(phase)] != 0,
-                  sequence->sums.data(), count);
-        y += op.residual;
+    const int bands = kBands > 0 ? kBands : runtimeBands;
+    const int points = table.points;
+    for (int x = 0; x < width; ++x) {
+        const int* c = table.column(taps[x].phase);
+        const uint8_t* p = line + size_t(taps[x].first - first) * size_t(bands);
+        for (int z = 0; z < bands; ++z) {
+            int sum = 0;
+            for (int i = 0; i < points; ++i)
+                sum += c[i] * p[i * bands + z];
+            sum = (sum + (1 << (kColumnShift - 1))) >> kColumnShift;
+            q[z] = static_cast<uint8_t>(std::clamp(sum, 0, 255));
+        }
+        q += bands;
+    }
+}
+
+void reduceColumnsOf(uint8_t* q, const uint8_t* line, const Tap* taps, int first, const Coefficients& table,
+                     int width, int bands)
+{
+    switch (bands) {
+    case 1:
+        return reduceColumns<1>(q, line, taps, first, table, width, bands);
+    case 3:
+        return reduceColumns<3>(q, line, taps, first, table, width, bands);
+    case 4:
+        return reduceColumns<4>(q, line, taps, first, table, width, bands);
+    default:
+        return reduceColumns<0>(q, line, taps, first, table, width, bands);
+    }
+}
+
+// Box averages of `box` samples `step` apart, rounded: the last block's
+// missing samples are copies of the last one.
+void averageInto(uint8_t* q, const int* sums, int count, int box)
+{
+    for (int z = 0; z < count; ++z)
+        q[z] = static_cast<uint8_t>((sums[z] + box / 2) / box);
+}
+
+// The boxed rows [first, last] over input columns [left, left + width): each
+// the average of its box of input rows, asked of the input one box at a time.
+int boxRows(Sequence& s, const QelReduce& op, int first, int last, int left, int width, uint8_t* into)
+{
+    const Axis& down = op.down;
+    const int count = width * op.in->Bands;
+    int* sums = sized(s.sums, size_t(count));
+    auto add = [&](int y) {
+        const uint8_t* p = VIPS_REGION_ADDR(s.in, left, y);
+        for (int z = 0; z < count; ++z)
+            sums[z] += p[z];
+    };
+    for (int b = first; b <= last; ++b) {
+        const int top = down.boxFirst(b);
+        const int end = down.boxEnd(b);
+        std::fill(sums, sums + count, 0);
+        // A strip's worth of input rows at a time.
+        for (int from = top; from < end; from += kStripRows) {
+            const VipsRect area{left, from, width, std::min(kStripRows, end - from)};
+            if (vips_region_prepare(s.in, &area))
+                return -1;
+            for (int y = from; y < VIPS_RECT_BOTTOM(&area); ++y)
+                add(y);
+        }
+        // The last block's missing rows: copies of the last row, still in
+        // the region.
+        for (int y = end; y < top + down.box; ++y)
+            add(end - 1);
+        averageInto(into + size_t(b - first) * size_t(count), sums, count, down.box);
     }
     return 0;
 }
 
-int fail(const char* message)
+// The input columns [left, left + width) of one strip of output rows after
+// the rows' pass: `rows` gets a pointer to each.
+int reduceStripRows(Sequence& s, const QelReduce& op, int top, int height, const Tap* taps, int left,
+                    int width, const uint8_t** rows)
 {
-    vips_error("qel_reducev", "%s", message);
-    return -1;
+    const Axis& down = op.down;
+    const int count = width * op.in->Bands;
+    int first = top, last = top + height - 1;
+    if (down.kernel()) {
+        first = down.unextend(taps[0].first);
+        last = down.unextend(taps[height - 1].first + down.points - 1);
+    }
+    // The boxed rows [first, last], from a scratch or the input region.
+    const uint8_t* boxed = nullptr;
+    size_t stride = size_t(count);
+    if (down.box > 1 && op.window) {
+        // The rows the strip before left are kept, the others made.
+        BoxedWindow& window = *op.window;
+        uint8_t* into = sized(window.rows, size_t(last - first + 1) * size_t(count));
+        int kept = 0;
+        if (window.count > 0 && window.left == left && window.width == width && first >= window.first &&
+            first <= window.first + window.count) {
+            kept = std::min(window.first + window.count - first, last - first + 1);
+            std::memmove(into, into + size_t(first - window.first) * size_t(count),
+                         size_t(kept) * size_t(count));
+        }
+        window.count = 0;
+        if (boxRows(s, op, first + kept, last, left, width, into + size_t(kept) * size_t(count)))
+            return -1;
+        window.first = first;
+        window.count = last - first + 1;
+        window.left = left;
+        window.width = width;
+        boxed = into;
+    } else if (down.box > 1) {
+        uint8_t* into = sized(s.boxedRows, size_t(last - first + 1) * size_t(count));
+        if (boxRows(s, op, first, last, left, width, into))
+            return -1;
+        boxed = into;
+    } else {
+        const VipsRect area{left, first, width, last - first + 1};
+        if (vips_region_prepare(s.in, &area))
+            return -1;
+        boxed = VIPS_REGION_ADDR(s.in, left, first);
+        stride = size_t(VIPS_REGION_LSKIP(s.in));
+    }
+    auto boxedRow = [&](int b) { return boxed + size_t(b - first) * stride; };
+    if (!down.kernel()) {
+        for (int y = 0; y < height; ++y)
+            rows[y] = boxedRow(top + y);
+        return 0;
+    }
+    const Coefficients& table = **op.rows;
+    const uint8_t** lines = sized(s.lines, size_t(down.points));
+    int16_t* sums = sized(s.rowSums, size_t(count));
+    uint8_t* reduced = sized(s.reducedRows, size_t(height) * size_t(count));
+    for (int y = 0; y < height; ++y) {
+        for (int i = 0; i < down.points; ++i)
+            lines[i] = boxedRow(down.unextend(taps[y].first + i));
+        uint8_t* q = reduced + size_t(y) * size_t(count);
+        reduceRow(q, lines, table.row(taps[y].phase), down.points, table.bounded[size_t(taps[y].phase)] != 0,
+                  sums, count);
+        rows[y] = q;
+    }
+    return 0;
 }
 
-int qel_reducev_op_build(VipsObject* object)
+int generate(VipsRegion* out, void* vs, void*, void* b, gboolean*)
 {
-    auto* op = reinterpret_cast<QelReduceRows*>(object);
-    g_object_set(object, "out", vips_image_new(), nullptr);
-    if (VIPS_OBJECT_CLASS(qel_reducev_op_parent_class)->build(object))
+    auto& s = *static_cast<Sequence*>(vs);
+    const auto& op = *static_cast<const QelReduce*>(b);
+    const Axis& across = op.across;
+    const Axis& down = op.down;
+    const VipsRect& r = out->valid;
+    const int bands = op.in->Bands;
+    std::unique_lock<std::mutex> windowLock;
+    if (op.window)
+        windowLock = std::unique_lock<std::mutex>(op.window->mutex);
+
+    // The columns: output ones, the extended boxed ones their kernels reach,
+    // the boxed ones those copy and the input columns those average.
+    Tap* columnTaps = sized(s.columnTaps, size_t(r.width));
+    int firstBoxed = r.left, lastBoxed = r.left + r.width - 1;
+    int firstExtended = 0, lastExtended = 0;
+    if (across.kernel()) {
+        double x = firstPosition(across, r.left);
+        for (int i = 0; i < r.width; ++i, x += across.residual)
+            columnTaps[i] = tapAt(x);
+        firstExtended = columnTaps[0].first;
+        lastExtended = columnTaps[r.width - 1].first + across.points - 1;
+        firstBoxed = across.unextend(firstExtended);
+        lastBoxed = across.unextend(lastExtended);
+    }
+    const int left = across.boxFirst(firstBoxed);
+    const int width = across.boxEnd(lastBoxed) - left;
+    const int boxedWidth = lastBoxed - firstBoxed + 1;
+
+    Tap* rowTaps = sized(s.rowTaps, size_t(kStripRows));
+    const uint8_t* rows[kStripRows];
+    double y = firstPosition(down, r.top);
+    for (int top = r.top; top < VIPS_RECT_BOTTOM(&r); top += kStripRows) {
+        const int height = std::min(kStripRows, VIPS_RECT_BOTTOM(&r) - top);
+        if (down.kernel())
+            for (int i = 0; i < height; ++i, y += down.residual)
+                rowTaps[i] = tapAt(op.rowByRow ? firstPosition(down, top + i) : y);
+        if (reduceStripRows(s, op, top, height, rowTaps, left, width, rows))
+            return -1;
+        for (int i = 0; i < height; ++i) {
+            uint8_t* q = VIPS_REGION_ADDR(out, r.left, top + i);
+            // The boxed columns of the row: the row itself without a box.
+            const uint8_t* boxed = rows[i];
+            if (across.box > 1) {
+                const int count = boxedWidth * bands;
+                int* sums = sized(s.sums, size_t(count));
+                uint8_t* line = sized(s.boxedLine, size_t(count));
+                for (int c = firstBoxed; c <= lastBoxed; ++c) {
+                    int* sum = sums + size_t(c - firstBoxed) * size_t(bands);
+                    std::fill(sum, sum + bands, 0);
+                    const int end = across.boxEnd(c);
+                    for (int x = across.boxFirst(c); x < across.boxFirst(c) + across.box; ++x) {
+                        const uint8_t* p = rows[i] + size_t(std::min(x, end - 1) - left) * size_t(bands);
+                        for (int z = 0; z < bands; ++z)
+                            sum[z] += p[z];
+                    }
+                }
+                averageInto(line, sums, count, across.box);
+                boxed = line;
+            }
+            if (!across.kernel()) {
+                std::memcpy(q, boxed, size_t(r.width) * size_t(bands));
+                continue;
+            }
+            // The extended line: edge pixels copied beyond both ends.
+            uint8_t* extended =
+                sized(s.extendedLine, size_t(lastExtended - firstExtended + 1) * size_t(bands));
+            for (int e = firstExtended; e <= lastExtended; ++e)
+                std::memcpy(extended + size_t(e - firstExtended) * size_t(bands),
+                            boxed + size_t(across.unextend(e) - firstBoxed) * size_t(bands), size_t(bands));
+            reduceColumnsOf(q, extended, columnTaps, firstExtended, **op.columns, r.width, bands);
+        }
+    }
+    return 0;
+}
+
+int qel_reduce_op_build(VipsObject* object)
+{
+    auto* op = reinterpret_cast<QelReduce*>(object);
+    const char* domain = VIPS_OBJECT_GET_CLASS(object)->nickname;
+    auto fail = [domain](const char* message) {
+        vips_error(domain, "%s", message);
         return -1;
-    auto** t = reinterpret_cast<VipsImage**>(vips_object_local_array(object, 5));
+    };
+    g_object_set(object, "out", vips_image_new(), nullptr);
+    if (VIPS_OBJECT_CLASS(qel_reduce_op_parent_class)->build(object))
+        return -1;
+    auto** t = reinterpret_cast<VipsImage**>(vips_object_local_array(object, 2));
     VipsImage* in = op->in;
     if (in->Coding != VIPS_CODING_NONE || in->BandFmt != VIPS_FORMAT_UCHAR)
         return fail("uncoded 8-bit unsigned input only");
-    if (!(op->vshrink >= 1.0))
+    if (!(op->vshrink >= 1.0) || !(op->hshrink >= 1.0))
         return fail("reduce factor should be >= 1.0");
     if (op->gap > 0.0 && op->gap < 1.0 && op->kernel != VIPS_KERNEL_NEAREST)
         return fail("reduce gap should be >= 1.0");
-    const Split split = splitOf(in->Ysize, op->vshrink, op->kernel, op->gap);
-    if (split.boxShrink > 1) {
-        if (vips_shrinkv(in, &t[0], split.boxShrink, "ceil", TRUE, nullptr))
-            return -1;
-        in = t[0];
-    }
-    op->residual = split.residual;
-    if (op->residual == 1.0)
-        return vips_image_write(in, op->out);
-    op->points = pointsOf(op->kernel, op->residual);
-    if (op->points < 1 || op->points > kMostVectorPoints)
-        return fail("reduce factor too large");
-    op->offset = (1 + split.extraRows) / 2.0 - 1;
-    op->coefficients =
-        new std::shared_ptr<const RowCoefficients>(sharedCoefficients(op->kernel, op->residual, op->points));
-    if (vips_image_decode(in, &t[1]))
-        return -1;
-    in = t[1];
-    // Copied edge rows around the input, so the kernel has rows beyond
-    // both ends.
-    if (vips_embed(in, &t[2], 0, int(std::ceil(op->points / 2.0)) - 1, in->Xsize, in->Ysize + op->points,
-                   "extend", VIPS_EXTEND_COPY, nullptr))
-        return -1;
-    in = t[2];
-    t[3] = vips_image_new();
-    if (vips_image_pipelinev(t[3], VIPS_DEMAND_STYLE_THINSTRIP, in, nullptr))
-        return -1;
-    t[3]->Ysize = split.height;
-    if (t[3]->Ysize <= 0)
+    if (pointsOf(op->kernel, 1.0) == 0)
+        return fail("unknown kernel");
+    op->across = axisOf(in->Xsize, op->hshrink, op->kernel, op->gap);
+    op->down = axisOf(in->Ysize, op->vshrink, op->kernel, op->gap);
+    if (op->across.size <= 0 || op->down.size <= 0)
         return fail("image has shrunk to nothing");
-    if (vips_image_generate(t[3], start, generate, stop, in, op))
+    if (op->down.kernel() && (op->down.points < 1 || op->down.points > kMostVectorPoints))
+        return fail("reduce factor too large");
+    if (op->across.kernel() && (op->across.points < 1 || op->across.points > kMostPoints))
+        return fail("reduce factor too large");
+    if (op->across.box == 1 && !op->across.kernel() && op->down.box == 1 && !op->down.kernel())
+        return vips_image_write(in, op->out);
+    if (op->down.kernel())
+        op->rows = new std::shared_ptr<const Coefficients>(
+            sharedCoefficients(Direction::Rows, op->kernel, op->down.residual, op->down.points));
+    if (op->across.kernel())
+        op->columns = new std::shared_ptr<const Coefficients>(
+            sharedCoefficients(Direction::Columns, op->kernel, op->across.residual, op->across.points));
+    // A sequential input is read in order through a small line cache on the
+    // output: every request reaches the generator one at a time and in
+    // order, and a worker late with an early strip still finds its rows.
+    const bool sequential = vips_image_is_sequential(in);
+    op->rowByRow = op->across.box > 1 && !sequential;
+    if (sequential && op->down.box > 1)
+        op->window = new BoxedWindow;
+    VipsImage* reduced = sequential ? (t[0] = vips_image_new()) : op->out;
+    if (vips_image_pipelinev(reduced, VIPS_DEMAND_STYLE_THINSTRIP, in, nullptr))
         return -1;
-    vips_reorder_margin_hint(t[3], op->points);
-    in = t[3];
-    // A sequential input keeps its reading order through a small line
-    // cache: a worker late with an early strip still finds its rows.
-    if (vips_image_get_typeof(in, VIPS_META_SEQUENTIAL)) {
-        if (vips_sequential(in, &t[4], "tile_height", 10, nullptr))
-            return -1;
-        in = t[4];
-    }
-    return vips_image_write(in, op->out);
+    reduced->Xsize = op->across.output();
+    reduced->Ysize = op->down.output();
+    if (vips_image_generate(reduced, start, generate, stop, in, op))
+        return -1;
+    vips_reorder_margin_hint(reduced, std::max(op->across.points, op->down.points));
+    if (!sequential)
+        return 0;
+    if (vips_sequential(reduced, &t[1], "tile_height", 10, nullptr))
+        return -1;
+    return vips_image_write(t[1], op->out);
 }
 
-void qel_reducev_op_finalize(GObject* object)
+void qel_reduce_op_finalize(GObject* object)
 {
-    auto* op = reinterpret_cast<QelReduceRows*>(object);
-    delete op->coefficients;
-    op->coefficients = nullptr;
-    G_OBJECT_CLASS(qel_reducev_op_parent_class)->finalize(object);
+    auto* op = reinterpret_cast<QelReduce*>(object);
+    delete op->rows;
+    op->rows = nullptr;
+    delete op->columns;
+    op->columns = nullptr;
+    delete op->window;
+    op->window = nullptr;
+    G_OBJECT_CLASS(qel_reduce_op_parent_class)->finalize(object);
 }
 
-void qel_reducev_op_class_init(QelReduceRowsClass* klass)
+void qel_reduce_op_class_init(QelReduceClass* klass)
 {
     GObjectClass* gobject_class = G_OBJECT_CLASS(klass);
     VipsObjectClass* object_class = VIPS_OBJECT_CLASS(klass);
     VipsOperationClass* operation_class = VIPS_OPERATION_CLASS(klass);
-    gobject_class->finalize = qel_reducev_op_finalize;
+    gobject_class->finalize = qel_reduce_op_finalize;
     gobject_class->set_property = vips_object_set_property;
     gobject_class->get_property = vips_object_get_property;
-    object_class->nickname = "qel_reducev";
-    object_class->description = "reduce an 8-bit image vertically with a kernel";
-    object_class->build = qel_reducev_op_build;
+    object_class->nickname = "qel_reduce";
+    object_class->description = "reduce an 8-bit image in both directions with a kernel";
+    object_class->build = qel_reduce_op_build;
     operation_class->flags = VIPS_OPERATION_SEQUENTIAL;
     VIPS_ARG_IMAGE(klass, "in", 1, "Input", "Input image", VIPS_ARGUMENT_REQUIRED_INPUT,
-                   G_STRUCT_OFFSET(QelReduceRows, in));
+                   G_STRUCT_OFFSET(QelReduce, in));
     VIPS_ARG_IMAGE(klass, "out", 2, "Output", "Output image", VIPS_ARGUMENT_REQUIRED_OUTPUT,
-                   G_STRUCT_OFFSET(QelReduceRows, out));
-    VIPS_ARG_DOUBLE(klass, "vshrink", 3, "Vshrink", "Vertical shrink factor", VIPS_ARGUMENT_REQUIRED_INPUT,
-                    G_STRUCT_OFFSET(QelReduceRows, vshrink), 1.0, 1000000.0, 1.0);
-    VIPS_ARG_ENUM(klass, "kernel", 4, "Kernel", "Resampling kernel", VIPS_ARGUMENT_REQUIRED_INPUT,
-                  G_STRUCT_OFFSET(QelReduceRows, kernel), VIPS_TYPE_KERNEL, VIPS_KERNEL_LANCZOS3);
-    VIPS_ARG_DOUBLE(klass, "gap", 5, "Gap", "Reducing gap", VIPS_ARGUMENT_REQUIRED_INPUT,
-                    G_STRUCT_OFFSET(QelReduceRows, gap), 0.0, 1000000.0, 0.0);
+                   G_STRUCT_OFFSET(QelReduce, out));
+    VIPS_ARG_DOUBLE(klass, "hshrink", 3, "Hshrink", "Horizontal shrink factor", VIPS_ARGUMENT_REQUIRED_INPUT,
+                    G_STRUCT_OFFSET(QelReduce, hshrink), 1.0, 1000000.0, 1.0);
+    VIPS_ARG_DOUBLE(klass, "vshrink", 4, "Vshrink", "Vertical shrink factor", VIPS_ARGUMENT_REQUIRED_INPUT,
+                    G_STRUCT_OFFSET(QelReduce, vshrink), 1.0, 1000000.0, 1.0);
+    VIPS_ARG_ENUM(klass, "kernel", 5, "Kernel", "Resampling kernel", VIPS_ARGUMENT_REQUIRED_INPUT,
+                  G_STRUCT_OFFSET(QelReduce, kernel), VIPS_TYPE_KERNEL, VIPS_KERNEL_LANCZOS3);
+    VIPS_ARG_DOUBLE(klass, "gap", 6, "Gap", "Reducing gap", VIPS_ARGUMENT_REQUIRED_INPUT,
+                    G_STRUCT_OFFSET(QelReduce, gap), 0.0, 1000000.0, 0.0);
+}
+
+void qel_reduce_op_init(QelReduce*) {}
+
+// "qel_reducev": the same operation with a horizontal factor of 1, under
+// its own name, so its errors name it.
+using QelReduceRows = QelReduce;
+using QelReduceRowsClass = QelReduceClass;
+
+G_DEFINE_TYPE(QelReduceRows, qel_reducev_op, qel_reduce_op_get_type())
+
+void qel_reducev_op_class_init(QelReduceRowsClass* klass)
+{
+    VipsObjectClass* object_class = VIPS_OBJECT_CLASS(klass);
+    object_class->nickname = "qel_reducev";
+    object_class->description = "reduce an 8-bit image vertically with a kernel";
 }
 
 void qel_reducev_op_init(QelReduceRows*) {}
 
+int fail(const char* domain, const char* message)
+{
+    vips_error(domain, "%s", message);
+    return -1;
+}
+
+int reduceThrough(const char* name, VipsImage* in, VipsImage* out, double hshrink, double vshrink, int kernel,
+                  double gap)
+{
+    if (!in || !out)
+        return fail(name, "no input or output image");
+    qel_reducev_op_get_type();
+    VipsImage* result = nullptr;
+    if (vips_call(name, in, &result, hshrink, vshrink, VipsKernel(kernel), gap, nullptr))
+        return -1;
+    return qelvips::AdoptResultGenerator(result, out);
+}
+
 } // namespace
 
-extern "C" int qel_reducev_exact(const VipsImage* in, double vshrink, int kernel, double gap)
+extern "C" int qel_reduce_exact(const VipsImage* in, double hshrink, double vshrink, int kernel, double gap)
 {
     if (!in || in->Coding != VIPS_CODING_NONE || in->BandFmt != VIPS_FORMAT_UCHAR || !vips_vector_isenabled())
         return 0;
     const auto k = VipsKernel(kernel);
-    if (k == VIPS_KERNEL_NEAREST || pointsOf(k, 1.0) == 0 || !(vshrink >= 1.0) || (gap > 0.0 && gap < 1.0))
+    if (k == VIPS_KERNEL_NEAREST || pointsOf(k, 1.0) == 0 || !(vshrink >= 1.0) || !(hshrink >= 1.0) ||
+        (gap > 0.0 && gap < 1.0))
         return 0;
-    const Split split = splitOf(in->Ysize, vshrink, k, gap);
-    if (split.height <= 0)
+    const Axis down = axisOf(in->Ysize, vshrink, k, gap);
+    const Axis across = axisOf(in->Xsize, hshrink, k, gap);
+    if (down.size <= 0 || across.size <= 0)
         return 0;
-    return split.residual == 1.0 || pointsOf(k, split.residual) <= kMostVectorPoints;
+    return (!down.kernel() || down.points <= kMostVectorPoints) &&
+           (!across.kernel() || across.points <= kMostPoints);
+}
+
+extern "C" int qel_reduce(VipsImage* in, VipsImage* out, double hshrink, double vshrink, int kernel,
+                          double gap)
+{
+    return reduceThrough("qel_reduce", in, out, hshrink, vshrink, kernel, gap);
+}
+
+extern "C" int qel_reducev_exact(const VipsImage* in, double vshrink, int kernel, double gap)
+{
+    return qel_reduce_exact(in, 1.0, vshrink, kernel, gap);
 }
 
 extern "C" int qel_reducev(VipsImage* in, VipsImage* out, double vshrink, int kernel, double gap)
 {
-    if (!in || !out)
-        return fail("no input or output image");
-    qel_reducev_op_get_type();
-    VipsImage* result = nullptr;
-    if (vips_call("qel_reducev", in, &result, vshrink, VipsKernel(kernel), gap, nullptr))
-        return -1;
-    return qelvips::WriteResult(result, out);
+    return reduceThrough("qel_reducev", in, out, 1.0, vshrink, kernel, gap);
 }

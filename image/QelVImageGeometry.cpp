@@ -4,7 +4,7 @@
 // qelAffine takes the transform apart instead of handing it whole to
 // libvips' general affine: it crops the input to the area the output needs,
 // turns quarter rotations into exact pixel rotations, scales with libvips'
-// resize (a reduction's vertical pass the engine's own, libvips' bytes
+// resize (a reduction the engine's own, libvips' bytes in one operation
 // without a program compiled an image) and leaves only what remains (other
 // angles, shears) to the affine.
 // Each step removes its share from the working copy of the transform.
@@ -66,38 +66,27 @@ VipsKernel kernelOf(QelVImage::QelInterpolator interpolator)
 
 // libvips' resize for a vertical reduction with no horizontal enlargement
 // (decode, the vertical reduction, then the horizontal one with the same
-// kernel and gap), with the engine's vertical reduction where it gives
-// libvips' very bytes; null where it would not, and the caller resizes
+// kernel and gap), as the engine's one reduction in both directions where it
+// gives libvips' very bytes; null where it would not, and the caller resizes
 // with libvips. Leaves `in` to the caller, except that an error drops it
 // as the pipeline's steps do.
 VipsImage* reduceAsResize(VipsImage* in, double h, double v, VipsKernel kernel)
 {
     constexpr const char* kStep = "processQelAffineResizeInnerSteps";
     constexpr double kGap = 2.0;
+    // Only uncoded images: decoding would be a copy of the input.
     if (kernel == VIPS_KERNEL_NEAREST || in->Coding != VIPS_CODING_NONE || in->BandFmt != VIPS_FORMAT_UCHAR)
         return nullptr;
     // The scales libvips' resize keeps at least one pixel with.
     const double hscale = std::max(h, 1.0 / in->Xsize);
     const double vscale = std::max(v, 1.0 / in->Ysize);
-    if (!(vscale < 1.0) || hscale > 1.0 || !qel_reducev_exact(in, 1.0 / vscale, kernel, kGap))
+    if (!(vscale < 1.0) || hscale > 1.0 || !qel_reduce_exact(in, 1.0 / hscale, 1.0 / vscale, kernel, kGap))
         return nullptr;
-    VipsImage* decoded = nullptr;
-    if (const int code = vips_image_decode(in, &decoded))
-        fail(in, kStep, "vips_image_decode", code);
-    VipsImage* rows = vips_image_new();
-    const int code = qel_reducev(decoded, rows, 1.0 / vscale, kernel, kGap);
-    g_object_unref(decoded);
-    if (code) {
-        g_object_unref(rows);
-        fail(in, kStep, "qel_reducev", code);
+    VipsImage* out = vips_image_new();
+    if (const int code = qel_reduce(in, out, 1.0 / hscale, 1.0 / vscale, kernel, kGap)) {
+        g_object_unref(out);
+        fail(in, kStep, "qel_reduce", code);
     }
-    if (!(hscale < 1.0))
-        return rows;
-    VipsImage* out = nullptr;
-    const int columns = vips_reduceh(rows, &out, 1.0 / hscale, "kernel", kernel, "gap", kGap, nullptr);
-    g_object_unref(rows);
-    if (columns)
-        fail(in, kStep, "vips_reduceh", columns);
     return out;
 }
 

@@ -78,7 +78,7 @@ declare -A suites=(
     # TIFF reader's state read by libvips' workers from eight threads, its
     # process-wide pixel cache read and evicted from many threads at once,
     # the writers' callbacks handed slabs' regions by libvips' sinks, a PNG
-    # or JPEG decoder read once from the top by libvips' workers, vertical
+    # or JPEG decoder read once from the top by libvips' workers,
     # reductions sharing their coefficients across threads.
     [qel_image_tests]="ClusterScreen Vlrs FileLock HalftoneOperation TiffReadThreads TiffPixelCache SinkSlabs LoadFileReadThreads ReduceRows"
     # Transforms, grids and spectral conversion shared by threads.

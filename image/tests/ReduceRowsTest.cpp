@@ -1,17 +1,23 @@
-// The engine's vertical reduction against libvips' resize with its vector
-// programs on, as the placements resize: byte for byte, over sizes, factors,
-// kernels, band counts, contents that drive the sums to both ends, and
-// random-access and sequential inputs.
+// The engine's reduction against libvips' resize with its vector programs
+// on, as the placements resize, and against libvips' vertical then
+// horizontal reductions: byte for byte, over sizes, factors in each
+// direction, kernels, band counts, contents that drive the sums to both
+// ends, random-access and sequential inputs (TIFF of libvips', PNG of
+// ImageMagick's) and requests of any shape.
 #include "ImageTestSupport.h"
-
 #include "NException.h"
+#include "PeerProgram.h"
 #include "QelOperations.h"
+#include "TempDir.h"
 
 #include <vips/vector.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
+#include <mutex>
 #include <random>
 #include <string>
 #include <thread>
@@ -21,7 +27,7 @@ namespace {
 
 using namespace imagetest;
 
-enum class Content { Random, RowStripes, Checkerboard, Ramp };
+enum class Content { Random, RowStripes, Checkerboard, Ramp, ColumnStripes };
 
 std::vector<uint8_t> samplesOf(int width, int height, int bands, Content content, unsigned seed)
 {
@@ -45,6 +51,10 @@ std::vector<uint8_t> samplesOf(int width, int height, int bands, Content content
                     break;
                 case Content::Ramp:
                     samples[i] = uint8_t((y * 37 + x * 11 + b * 53) & 0xff);
+                    break;
+                case Content::ColumnStripes:
+                    // Single columns and pairs alternating between the ends.
+                    samples[i] = ((x / (1 + y % 2)) + b) % 2 ? 255 : 0;
                     break;
                 }
                 ++i;
@@ -104,11 +114,30 @@ struct Sizes {
 // Sizes odd, prime and exact multiples; factors from just under 1 to
 // several hundred, the horizontal one the same, none or another.
 const Sizes kSizes[] = {
-    {1, 1, 1.0, 0.5},       {1, 2, 1.0, 0.5},          {3, 3, 0.5, 0.4},         {5, 7, 1.0, 0.999},
-    {7, 97, 0.999, 0.999},  {4, 64, 0.5, 0.5},         {6, 64, 1.0, 0.25},       {5, 97, 0.75, 0.75},
-    {9, 128, 1.0, 1 / 3.0}, {11, 211, 0.3, 0.3},       {3, 211, 1.0, 0.1},       {8, 256, 0.5, 1 / 64.0},
-    {7, 360, 0.05, 0.0167}, {2, 360, 1.0, 1 / 300.0},  {3, 601, 1.0, 1 / 300.0}, {13, 200, 0.62, 0.61},
-    {4, 333, 1.0, 0.37},    {31, 480, 0.0225, 0.0222},
+    {1, 1, 1.0, 0.5},
+    {1, 2, 1.0, 0.5},
+    {3, 3, 0.5, 0.4},
+    {5, 7, 1.0, 0.999},
+    {7, 97, 0.999, 0.999},
+    {4, 64, 0.5, 0.5},
+    {6, 64, 1.0, 0.25},
+    {5, 97, 0.75, 0.75},
+    {9, 128, 1.0, 1 / 3.0},
+    {11, 211, 0.3, 0.3},
+    {3, 211, 1.0, 0.1},
+    {8, 256, 0.5, 1 / 64.0},
+    {7, 360, 0.05, 0.0167},
+    {2, 360, 1.0, 1 / 300.0},
+    {3, 601, 1.0, 1 / 300.0},
+    {13, 200, 0.62, 0.61},
+    {4, 333, 1.0, 0.37},
+    {31, 480, 0.0225, 0.0222},
+    {3000, 5, 1 / 300.0, 0.3},
+    {7, 2400, 0.999, 1 / 300.0},
+    {480, 360, 1 / 480.0, 1 / 360.0},
+    {1201, 97, 0.0101, 0.37},
+    {333, 5, 0.61, 0.2},
+    {2000, 40, 0.3545, 0.3545},
 };
 
 const VipsKernel kKernels[] = {VIPS_KERNEL_LINEAR, VIPS_KERNEL_CUBIC, VIPS_KERNEL_LANCZOS3};
@@ -255,8 +284,10 @@ TEST(ReduceRows, OtherImagesAndFactorsAreLeftToLibvips)
     g_object_unref(in);
 }
 
-// Reductions of distinct images at one factor, made and computed on several
-// threads at once (their coefficients shared), each give libvips' bytes.
+// Reductions of distinct images at one vertical factor, made and computed on
+// several threads at once (their coefficients shared), each give libvips'
+// bytes; across, half the threads share that factor, the others each have
+// one of their own.
 TEST(ReduceRows, ReductionsOnSeveralThreadsShareTheirCoefficients)
 {
     constexpr int kThreads = 4;
@@ -267,12 +298,13 @@ TEST(ReduceRows, ReductionsOnSeveralThreadsShareTheirCoefficients)
     for (int t = 0; t < kThreads; ++t)
         threads.emplace_back([t, &got, &expected, &errors] {
             const auto i = size_t(t);
+            const double across = t % 2 ? kScale : 1.0 / (20 + 13 * t);
             for (int round = 0; round < 5 && got[i] == expected[i]; ++round) {
                 const Input input{samplesOf(48, 360, 3, Content::Random, unsigned(100 + t * 10 + round)), 48,
                                   360, 3, round % 2 == 1};
                 VipsImage* source = input.make();
                 VipsImage* reference = nullptr;
-                if (!source || vips_resize(source, &reference, kScale, "vscale", kScale, "kernel",
+                if (!source || vips_resize(source, &reference, across, "vscale", kScale, "kernel",
                                            VIPS_KERNEL_LANCZOS3, "centre", TRUE, nullptr)) {
                     errors[i] = "libvips' resize failed";
                     if (source)
@@ -284,7 +316,7 @@ TEST(ReduceRows, ReductionsOnSeveralThreadsShareTheirCoefficients)
                 g_object_unref(reference);
                 try {
                     QelVImage engine;
-                    VipsImage* ours = engine.processQelAffineResizeInnerSteps(input.make(), kScale, kScale,
+                    VipsImage* ours = engine.processQelAffineResizeInnerSteps(input.make(), across, kScale,
                                                                               VIPS_KERNEL_LANCZOS3);
                     got[i] = bytesOf(ours);
                     g_object_unref(ours);
@@ -300,6 +332,360 @@ TEST(ReduceRows, ReductionsOnSeveralThreadsShareTheirCoefficients)
         EXPECT_EQ(errors[size_t(t)], "") << t;
         EXPECT_FALSE(expected[size_t(t)].empty()) << t;
         EXPECT_EQ(got[size_t(t)], expected[size_t(t)]) << t;
+    }
+}
+
+// libvips' vertical reduction, then its horizontal one, by shrink factors
+// (1: that direction left as it is), the gap the placements use.
+VipsImage* twoPasses(VipsImage* in, double hshrink, double vshrink, VipsKernel kernel)
+{
+    g_object_ref(in);
+    VipsImage* rows = in;
+    if (vshrink > 1.0) {
+        const int failed = vips_reducev(in, &rows, vshrink, "kernel", kernel, "gap", 2.0, nullptr);
+        g_object_unref(in);
+        if (failed)
+            return nullptr;
+    }
+    if (!(hshrink > 1.0))
+        return rows;
+    VipsImage* out = nullptr;
+    const int failed = vips_reduceh(rows, &out, hshrink, "kernel", kernel, "gap", 2.0, nullptr);
+    g_object_unref(rows);
+    return failed ? nullptr : out;
+}
+
+VipsImage* ourReduction(VipsImage* in, double hshrink, double vshrink, VipsKernel kernel)
+{
+    VipsImage* out = vips_image_new();
+    if (qel_reduce(in, out, hshrink, vshrink, kernel, 2.0)) {
+        g_object_unref(out);
+        return nullptr;
+    }
+    return out;
+}
+
+// The first byte two sample runs differ at, or their size.
+size_t firstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
+{
+    size_t first = 0;
+    while (first < a.size() && first < b.size() && a[first] == b[first])
+        ++first;
+    return first;
+}
+
+enum class Source { Memory, LibvipsTiff, ImageMagickPng };
+
+// The samples as a PNG of ImageMagick's (grey, RGB or RGBA, 8 bits), read
+// from the top by libvips' sequential reader.
+VipsImage* pngOf(const qeltest::TempDir& dir, const std::vector<uint8_t>& samples, int width, int height,
+                 int bands)
+{
+    static int made = 0;
+    const std::string name = "source" + std::to_string(made++);
+    const std::string raw = dir.write(name + ".raw", std::string(samples.begin(), samples.end()));
+    const char* layout = bands == 1 ? "gray" : bands == 3 ? "rgb" : "rgba";
+    const char* type = bands == 1 ? "0" : bands == 3 ? "2" : "6";
+    const std::string png = dir / (name + ".png");
+    const qeltest::ProgramRun run = qeltest::RunProgram(
+        {qeltest::FindProgram("convert"), "-size", std::to_string(width) + "x" + std::to_string(height),
+         "-depth", "8", std::string(layout) + ":" + raw, "-define", "png:bit-depth=8", "-define",
+         std::string("png:color-type=") + type, png});
+    if (!run.ok()) {
+        ADD_FAILURE() << "convert: " << run.err;
+        return nullptr;
+    }
+    VipsImage* read = vips_image_new_from_file(png.c_str(), "access", VIPS_ACCESS_SEQUENTIAL, nullptr);
+    if (read && (read->Bands != bands || read->BandFmt != VIPS_FORMAT_UCHAR || read->Xsize != width)) {
+        ADD_FAILURE() << "ImageMagick's PNG has " << read->Bands << " bands of format " << read->BandFmt;
+        g_object_unref(read);
+        return nullptr;
+    }
+    return read;
+}
+
+struct Scales {
+    int width;
+    int height;
+    double h;
+    double v;
+};
+
+// Each direction on its own and both: 1 x 1, one column and one row out,
+// factors from just under 1 to 300, with and without a box average.
+const Scales kScales[] = {
+    {1, 2, 1.0, 0.5},
+    {2, 1, 0.5, 1.0},
+    {480, 360, 1 / 480.0, 1 / 360.0},
+    {5, 333, 1 / 5.0, 0.61},
+    {333, 5, 0.61, 1 / 5.0},
+    {2400, 7, 1 / 300.0, 0.999},
+    {9, 1800, 0.999, 1 / 300.0},
+    {211, 13, 0.13, 1.0},
+    {13, 211, 1.0, 0.13},
+    {97, 301, 0.37, 0.0101},
+    {301, 97, 0.0101, 0.37},
+    {64, 64, 0.25, 0.5},
+    {63, 65, 0.999, 0.999},
+    {709, 31, 0.354, 0.9},
+    {1001, 3, 0.021, 0.34},
+};
+
+TEST(ReduceRows, BothDirectionsGiveLibvipsVerticalThenHorizontalBytes)
+{
+    ASSERT_TRUE(vips_vector_isenabled());
+    QEL_REQUIRE_PEER(!qeltest::FindProgram("convert").empty(), "ImageMagick's convert");
+    qeltest::TempDir dir;
+    unsigned seed = 500;
+    for (const Scales& size : kScales)
+        for (const VipsKernel kernel : {VIPS_KERNEL_LINEAR, VIPS_KERNEL_CUBIC, VIPS_KERNEL_MITCHELL,
+                                        VIPS_KERNEL_LANCZOS2, VIPS_KERNEL_LANCZOS3})
+            for (const int bands : {1, 3, 4, 5})
+                for (const Content content :
+                     {Content::Random, Content::RowStripes, Content::ColumnStripes, Content::Checkerboard})
+                    for (const Source source :
+                         {Source::Memory, Source::LibvipsTiff, Source::ImageMagickPng}) {
+                        const bool lanczos3 = kernel == VIPS_KERNEL_LANCZOS3;
+                        // Sequential readers with random samples; the other
+                        // kernels on random samples in memory.
+                        if ((source != Source::Memory && content != Content::Random) ||
+                            (!lanczos3 && (content != Content::Random || source != Source::Memory)) ||
+                            (source == Source::ImageMagickPng && bands == 5))
+                            continue;
+                        const auto samples = samplesOf(size.width, size.height, bands, content, seed++);
+                        VipsImage* in = source == Source::ImageMagickPng
+                                            ? pngOf(dir, samples, size.width, size.height, bands)
+                                            : imageOf(samples, size.width, size.height, bands,
+                                                      source == Source::LibvipsTiff);
+                        ASSERT_NE(in, nullptr) << TakeVipsError();
+                        const double hshrink = 1 / std::max(size.h, 1.0 / size.width);
+                        const double vshrink = 1 / std::max(size.v, 1.0 / size.height);
+                        const std::string what =
+                            std::to_string(size.width) + " x " + std::to_string(size.height) + " x " +
+                            std::to_string(bands) + " by " + std::to_string(hshrink) + ", " +
+                            std::to_string(vshrink) + " " + nameOf(kernel) + " content " +
+                            std::to_string(int(content)) + " source " + std::to_string(int(source));
+                        EXPECT_EQ(qel_reduce_exact(in, hshrink, vshrink, kernel, 2.0), 1) << what;
+                        VipsImage* reference = twoPasses(in, hshrink, vshrink, kernel);
+                        ASSERT_NE(reference, nullptr) << what << TakeVipsError();
+                        const std::vector<uint8_t> expected = bytesOf(reference);
+                        g_object_unref(in);
+                        // A sequential source is read again from the top.
+                        in = source == Source::ImageMagickPng
+                                 ? pngOf(dir, samples, size.width, size.height, bands)
+                                 : imageOf(samples, size.width, size.height, bands,
+                                           source == Source::LibvipsTiff);
+                        ASSERT_NE(in, nullptr) << TakeVipsError();
+                        VipsImage* ours = ourReduction(in, hshrink, vshrink, kernel);
+                        g_object_unref(in);
+                        ASSERT_NE(ours, nullptr) << what << TakeVipsError();
+                        EXPECT_EQ(ours->Xsize, reference->Xsize) << what;
+                        EXPECT_EQ(ours->Ysize, reference->Ysize) << what;
+                        const std::vector<uint8_t> got = bytesOf(ours);
+                        ASSERT_FALSE(expected.empty()) << what << TakeVipsError();
+                        ASSERT_EQ(got.size(), expected.size()) << what << TakeVipsError();
+                        const size_t first = firstDifference(got, expected);
+                        EXPECT_EQ(first, got.size())
+                            << what << ": first difference at byte " << first << " ("
+                            << (first < got.size() ? int(got[first]) : -1) << " against "
+                            << (first < got.size() ? int(expected[first]) : -1) << ")";
+                        g_object_unref(ours);
+                        g_object_unref(reference);
+                        if (HasFatalFailure() || first != got.size())
+                            return;
+                    }
+}
+
+// The samples as a random-access image computed into buffers of exactly the
+// areas asked (the inverse of an image of the inverse samples), so that a
+// reduction reading outside what it asked for reads no sample of it.
+VipsImage* computedOf(std::vector<uint8_t> samples, int width, int height, int bands)
+{
+    for (uint8_t& sample : samples)
+        sample = uint8_t(255 - sample);
+    VipsImage* inverse = imageOf(samples, width, height, bands, false);
+    if (!inverse)
+        return nullptr;
+    VipsImage* out = nullptr;
+    const int failed = vips_invert(inverse, &out, nullptr);
+    g_object_unref(inverse);
+    return failed ? nullptr : out;
+}
+
+// Any area asked of the reduction, alone, gives the bytes of the whole
+// reduction there: areas away from the origin, one pixel, areas taller than
+// a strip and crossing the image's end.
+TEST(ReduceRows, AreasOfAnyShapeGiveTheWholeReductionsBytes)
+{
+    const Scales cases[] = {{480, 360, 1 / 48.0, 1 / 36.0},
+                            {300, 900, 0.354, 0.354},
+                            {900, 2000, 0.11, 0.04},
+                            {53, 700, 0.75, 0.1}};
+    for (const Scales& size : cases)
+        for (const int bands : {1, 4})
+            for (const bool computed : {false, true}) {
+                const auto samples = samplesOf(size.width, size.height, bands, Content::Random, 77);
+                VipsImage* in = computed ? computedOf(samples, size.width, size.height, bands)
+                                         : imageOf(samples, size.width, size.height, bands, false);
+                ASSERT_NE(in, nullptr);
+                const double hshrink = 1 / size.h, vshrink = 1 / size.v;
+                VipsImage* reference = twoPasses(in, hshrink, vshrink, VIPS_KERNEL_LANCZOS3);
+                ASSERT_NE(reference, nullptr) << TakeVipsError();
+                const std::vector<uint8_t> whole = bytesOf(reference);
+                const int width = reference->Xsize, height = reference->Ysize;
+                g_object_unref(reference);
+                VipsImage* ours = ourReduction(in, hshrink, vshrink, VIPS_KERNEL_LANCZOS3);
+                g_object_unref(in);
+                ASSERT_NE(ours, nullptr) << TakeVipsError();
+                ASSERT_EQ(ours->Xsize, width);
+                ASSERT_EQ(ours->Ysize, height);
+                const VipsRect areas[] = {{0, 0, 1, 1},
+                                          {width - 1, height - 1, 1, 1},
+                                          {width / 3, height / 2, 1, 1},
+                                          {1, 3, width - 1, 17},
+                                          {width / 2, height - 5, width, 40},
+                                          {0, height - 16, width, 16},
+                                          {width / 4, 1, width / 2 + 1, height},
+                                          {std::min(3, width - 1), std::min(15, height - 1), 5, 33},
+                                          {0, 0, width, height}};
+                for (const VipsRect& area : areas) {
+                    const std::string what =
+                        std::to_string(size.width) + " x " + std::to_string(size.height) + " x " +
+                        std::to_string(bands) + (computed ? " computed" : " memory") + " area " +
+                        std::to_string(area.left) + ", " + std::to_string(area.top) + " " +
+                        std::to_string(area.width) + " x " + std::to_string(area.height);
+                    VipsRegion* region = vips_region_new(ours);
+                    ASSERT_EQ(vips_region_prepare(region, &area), 0) << what << TakeVipsError();
+                    const VipsRect& valid = region->valid;
+                    EXPECT_GT(valid.width, 0) << what;
+                    for (int y = valid.top; y < VIPS_RECT_BOTTOM(&valid); ++y) {
+                        const auto* row =
+                            reinterpret_cast<const uint8_t*>(VIPS_REGION_ADDR(region, valid.left, y));
+                        const auto from = whole.begin() + (ptrdiff_t(y) * width + valid.left) * bands;
+                        const std::vector<uint8_t> expected(from, from + ptrdiff_t(valid.width) * bands);
+                        const std::vector<uint8_t> got(row, row + ptrdiff_t(valid.width) * bands);
+                        ASSERT_EQ(got, expected) << what << " row " << y;
+                    }
+                    g_object_unref(region);
+                }
+                g_object_unref(ours);
+            }
+}
+
+// A random-access input is reduced by the one operation: nothing else is
+// built for it, neither into libvips' operation cache nor around it.
+TEST(ReduceRows, OneOperationReducesARandomAccessInput)
+{
+    const auto samples = samplesOf(480, 360, 3, Content::Random, 9);
+    VipsImage* in = imageOf(samples, 480, 360, 3, false);
+    ASSERT_NE(in, nullptr);
+    // A cache of its own size for the count, whatever the program's.
+    const int max = vips_cache_get_max();
+    vips_cache_set_max(1000);
+    DropCachedOperations();
+    const int before = vips_cache_get_size();
+    VipsImage* ours = ourReduction(in, 480 / 8.0, 360 / 6.0, VIPS_KERNEL_LANCZOS3);
+    ASSERT_NE(ours, nullptr) << TakeVipsError();
+    EXPECT_EQ(vips_cache_get_size() - before, 1);
+    // The engine's resize step builds it alone too.
+    DropCachedOperations();
+    g_object_ref(in);
+    QelVImage engine;
+    VipsImage* placed =
+        engine.processQelAffineResizeInnerSteps(in, 8 / 480.0, 6 / 360.0, VIPS_KERNEL_LANCZOS3);
+    EXPECT_EQ(vips_cache_get_size() - before, 1);
+    EXPECT_EQ(bytesOf(placed), bytesOf(ours));
+    g_object_unref(placed);
+    g_object_unref(ours);
+    g_object_unref(in);
+    vips_cache_set_max(max);
+}
+
+// What the reduction does not reduce as libvips would it leaves: an
+// enlargement in either direction, the nearest kernel, other formats; the
+// operation refuses with a message.
+TEST(ReduceRows, TheReductionRefusesWhatItDoesNotReduce)
+{
+    const auto samples = samplesOf(40, 30, 3, Content::Random, 11);
+    VipsImage* in = imageOf(samples, 40, 30, 3, false);
+    ASSERT_NE(in, nullptr);
+    EXPECT_EQ(qel_reduce_exact(in, 0.5, 2.0, VIPS_KERNEL_LANCZOS3, 2.0), 0);
+    EXPECT_EQ(qel_reduce_exact(in, 2.0, 0.5, VIPS_KERNEL_LANCZOS3, 2.0), 0);
+    EXPECT_EQ(qel_reduce_exact(in, 2.0, 2.0, VIPS_KERNEL_NEAREST, 2.0), 0);
+    EXPECT_EQ(qel_reduce_exact(in, 2.0, 2.0, VIPS_KERNEL_CUBIC, 0.5), 0);
+    EXPECT_EQ(qel_reduce_exact(in, 40.0, 30.0, VIPS_KERNEL_CUBIC, 2.0), 1);
+    VipsImage* wide = nullptr;
+    ASSERT_EQ(vips_cast(in, &wide, VIPS_FORMAT_USHORT, nullptr), 0);
+    EXPECT_EQ(qel_reduce_exact(wide, 2.0, 2.0, VIPS_KERNEL_LANCZOS3, 2.0), 0);
+    VipsImage* out = vips_image_new();
+    EXPECT_EQ(qel_reduce(wide, out, 2.0, 2.0, VIPS_KERNEL_LANCZOS3, 2.0), -1);
+    EXPECT_NE(TakeVipsError().find("qel_reduce: uncoded 8-bit unsigned input only"), std::string::npos);
+    g_object_unref(out);
+    g_object_unref(wide);
+    // A horizontal enlargement goes to libvips' resize, with its bytes.
+    const Input input{samples, 40, 30, 3, false};
+    expectSameAsResize(input, 1.5, 0.5, VIPS_KERNEL_LANCZOS3, "enlarged across");
+    g_object_unref(in);
+}
+
+// A sequential source that records the rows asked of it.
+struct RecordedReads {
+    std::mutex mutex;
+    std::vector<VipsRect> areas;
+    const std::vector<uint8_t>* samples;
+    int width;
+    int bands;
+};
+
+int recordedGenerate(VipsRegion* out, void*, void* a, void*, gboolean*)
+{
+    auto& reads = *static_cast<RecordedReads*>(a);
+    const VipsRect& r = out->valid;
+    {
+        const std::lock_guard<std::mutex> lock(reads.mutex);
+        reads.areas.push_back(r);
+    }
+    for (int y = r.top; y < VIPS_RECT_BOTTOM(&r); ++y)
+        std::memcpy(VIPS_REGION_ADDR(out, r.left, y),
+                    reads.samples->data() +
+                        (size_t(y) * size_t(reads.width) + size_t(r.left)) * size_t(reads.bands),
+                    size_t(r.width) * size_t(reads.bands));
+    return 0;
+}
+
+// A tall sequential source reduced with a box average and a kernel whose
+// strips reach back into the rows before them is read once from the top:
+// each request starts where the one before ended, every row asked once, on
+// several threads; the bytes are libvips' two passes'.
+TEST(ReduceRows, ASequentialSourceIsReadOnceFromTheTop)
+{
+    constexpr int kWidth = 37, kHeight = 6000, kBands = 3;
+    const auto samples = samplesOf(kWidth, kHeight, kBands, Content::Random, 21);
+    for (const double v : {1 / 100.0, 1 / 7.0}) {
+        RecordedReads reads{{}, {}, &samples, kWidth, kBands};
+        VipsImage* source = vips_image_new();
+        vips_image_init_fields(source, kWidth, kHeight, kBands, VIPS_FORMAT_UCHAR, VIPS_CODING_NONE,
+                               VIPS_INTERPRETATION_sRGB, 1.0, 1.0);
+        ASSERT_EQ(vips_image_pipelinev(source, VIPS_DEMAND_STYLE_THINSTRIP, nullptr), 0);
+        ASSERT_EQ(vips_image_generate(source, nullptr, recordedGenerate, nullptr, &reads, nullptr), 0);
+        vips_image_set_int(source, VIPS_META_SEQUENTIAL, 1);
+        VipsImage* ours = ourReduction(source, 1 / 0.3, 1 / v, VIPS_KERNEL_LANCZOS3);
+        ASSERT_NE(ours, nullptr) << TakeVipsError();
+        const std::vector<uint8_t> got = bytesOf(ours);
+        g_object_unref(ours);
+        g_object_unref(source);
+        int next = 0;
+        for (const VipsRect& area : reads.areas) {
+            EXPECT_EQ(area.top, next) << "by " << v;
+            next = VIPS_RECT_BOTTOM(&area);
+        }
+        EXPECT_EQ(next, kHeight) << "by " << v;
+        VipsImage* memory = imageOf(samples, kWidth, kHeight, kBands, false);
+        VipsImage* reference = twoPasses(memory, 1 / 0.3, 1 / v, VIPS_KERNEL_LANCZOS3);
+        g_object_unref(memory);
+        ASSERT_NE(reference, nullptr) << TakeVipsError();
+        EXPECT_EQ(got, bytesOf(reference)) << "by " << v;
+        g_object_unref(reference);
     }
 }
 
