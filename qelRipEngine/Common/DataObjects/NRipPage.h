@@ -34,8 +34,11 @@
 
 class NNotificationCenter;
 
-// Test seam: called with the size of each page image composed with its
-// objects (CreateImage), before it is returned; null in use.
+// Test seams, null in use: called when a page starts composing its objects
+// (CreateImage), once the images it and they made before are let go; and
+// with the size of each page image composed with its objects, before it is
+// returned.
+extern void (*gPageComposingForTests)();
 extern void (*gPageComposedForTests)(int width, int height);
 
 class NRipPage : public NRipTransformable {

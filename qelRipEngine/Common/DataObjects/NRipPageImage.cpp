@@ -116,6 +116,7 @@ int NRipPage::_checkBlend(const NBaseObject* element, void* data)
     return 0;
 }
 
+void (*gPageComposingForTests)() = nullptr;
 void (*gPageComposedForTests)(int width, int height) = nullptr;
 
 QelVImage NRipPage::CreateImage(QelVTransform*)
@@ -183,6 +184,17 @@ QelVImage NRipPage::_compose(bool withObjects)
         std::vector<NRipObject*> objects;
         if (withObjects && ObjectsAddr(&objects, kRefactored) != 0)
             return QelVImage();
+        if (withObjects) {
+            // What the last composition made holds every source's chain (the
+            // preview comes after the export): it goes before anything is
+            // made anew, so that two compositions are never held at once.
+            for (NRipObject* object : objects)
+                if (object)
+                    object->DisposeImage();
+            _disposeImage();
+            if (gPageComposingForTests)
+                gPageComposingForTests();
+        }
         TBlendState state;
         state.canvasBands = canvas.Bands();
         if (objects.size() >= 2)

@@ -160,6 +160,69 @@ TEST(NRipEnginePreview, APreviewComposesThePageOnceAtThePreviewsScale)
     }
 }
 
+namespace {
+
+// The images of the earlier composition still alive, and how many were when
+// the next composition began.
+int gEarlierAlive = 0;
+int gEarlierAliveAtStart = -1;
+
+void NoteEarlierGone(gpointer, GObject*)
+{
+    --gEarlierAlive;
+}
+
+void NoteComposing()
+{
+    if (gEarlierAliveAtStart < 0)
+        gEarlierAliveAtStart = gEarlierAlive;
+}
+
+} // namespace
+
+// The export's composition holds every source's chain: the preview's must not
+// be made beside it, or a page of many sources holds them all twice.
+TEST(NRipEnginePreview, APageComposedAgainLetsGoOfItsEarlierImagesFirst)
+{
+    qeltest::TempDir dir;
+    riptest::WriteTiff(dir / "a.tif", 40, 20, 72);
+    riptest::WriteTiff(dir / "b.tif", 30, 30, 72, 3);
+    std::unique_ptr<NRipJob> job = riptest::JobOver(
+        dir, std::string(R"(<Sources><Source Id="1" URL="a.tif"/><Source Id="2" URL="b.tif"/></Sources>)") +
+                 riptest::OutputAt(72) + R"(<Layout ResolutionX="72" ResolutionY="72">
+            <Page Id="1" width="100" height="50"><Objects>
+            <Object Id="1" SourceID="1" left="0" top="0" width="20" height="10"/>
+            <Object Id="2" SourceID="2" left="50" top="10" width="15" height="15"/>
+            </Objects></Page></Layout>)");
+    auto engine = std::make_unique<NRipEngine>(job.get(), nullptr);
+    ASSERT_EQ(engine->PageCount(), 1);
+    NRipPage* page = engine->GetFromPages(0);
+    ASSERT_NE(page, nullptr);
+    std::vector<NRipObject*> objects;
+    ASSERT_EQ(page->ObjectsAddr(&objects, NRipBaseObject::kRefactored), 0);
+    ASSERT_EQ(objects.size(), 2u);
+    std::vector<NRipTransformable*> made(objects.begin(), objects.end());
+    made.push_back(page);
+    gEarlierAlive = 0;
+    gEarlierAliveAtStart = -1;
+    for (NRipTransformable* element : made) {
+        QelVImage* image = element->GetImage();
+        ASSERT_TRUE(image && image->isValid());
+        g_object_weak_ref(G_OBJECT(image->image()), NoteEarlierGone, nullptr);
+        ++gEarlierAlive;
+    }
+    gPageComposingForTests = NoteComposing;
+    NPath folder(dir.path().string() + "/");
+    NString name("preview"), extension("jpg");
+    const int result = engine->PreviewToDisk(0, 50, 50, folder, name, extension, NString("RGB"),
+                                             NRipEngine::kPreviewRender);
+    gPageComposingForTests = nullptr;
+    ASSERT_EQ(result, 0);
+    EXPECT_EQ(gEarlierAliveAtStart, 0);
+    engine.reset();
+    job.reset();
+}
+
 TEST(NRipEnginePreview, APreviewLeavesThePagesProofingAndPixelsAsTheyWere)
 {
     TPreviewJob t;
