@@ -176,11 +176,19 @@ template <class F> bool withProbe(const qelfolders::TReadFile& file, F&& run)
 
 const char* LoaderOf(const qelfolders::TReadFile& file)
 {
+    // Probed once a descriptor: every loader of the library is asked.
+    if (const char* kind = file.Kind())
+        return kind == qelfolders::TReadFile::kNotTaken ? nullptr : kind;
     void* found = nullptr;
-    withProbe(file, [&](TProbe& probe) {
+    const bool probed = withProbe(file, [&](TProbe& probe) {
         found = vips_foreign_map("VipsForeignLoad", probeLoader, &probe, nullptr);
     });
-    return found ? VIPS_OBJECT_CLASS(found)->nickname : nullptr;
+    const char* loader = found ? VIPS_OBJECT_CLASS(found)->nickname : nullptr;
+    // A probe that could not run (the file unreadable, no descriptor left)
+    // says nothing of the file: the next one asks again.
+    if (probed)
+        file.SetKind(loader ? loader : qelfolders::TReadFile::kNotTaken);
+    return loader;
 }
 
 void HoldOpen(VipsImage* image, const TFile& file)

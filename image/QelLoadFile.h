@@ -53,7 +53,8 @@ using TReadStop = std::shared_ptr<const std::atomic<bool>>;
 QEL_VIPS_API void HoldOpen(VipsImage* image, const std::shared_ptr<const qelfolders::TReadFile>& file);
 
 // The nickname of the loader LoadFile takes for `file` when given none;
-// null when none takes it or its bytes cannot be read.
+// null when none takes it or its bytes cannot be read. A descriptor is
+// probed once: later calls answer what its first probe found.
 QEL_VIPS_API const char* LoaderOf(const qelfolders::TReadFile& file);
 
 // The image of `file`; with `loader` (a nickname, "qeltiffload") that loader,

@@ -87,6 +87,34 @@ TEST(QelLoadFile, NoProbeOpensWhatTheDescriptorsLinkNamesOnceTheFileIsGone)
     }
 }
 
+// A source is classified and opened several times a job (twice a refactor,
+// and again when it is opened): its descriptor is probed by every loader of
+// the library once, and later questions answer what that probe found,
+// reading nothing of the file again.
+TEST(QelLoadFile, ADescriptorIsProbedOnceHoweverOftenItIsAsked)
+{
+    for (const std::string kind : {"bin", "png", "tif"}) {
+        qeltest::TempDir dir;
+        const std::string path = WriteFile(dir, kind);
+        qelfolders::TReadFile file;
+        std::string reason;
+        ASSERT_EQ(qelfolders::OpenForReading(path, file, reason), 0) << reason;
+        const char* first = qelvips::LoaderOf(file);
+        EXPECT_EQ(first == nullptr, kind == "bin") << kind;
+        // The probe opens the file through its descriptor's link: watched
+        // from now on, no later question opens it.
+        const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        ASSERT_GE(watch, 0) << std::strerror(errno);
+        ASSERT_GE(::inotify_add_watch(watch, path.c_str(), IN_OPEN | IN_ACCESS), 0) << std::strerror(errno);
+        for (int again = 0; again < 3; ++again)
+            EXPECT_EQ(qelvips::LoaderOf(file), first) << kind;
+        inotify_event events[4];
+        EXPECT_EQ(::read(watch, events, sizeof events), -1) << kind << ": probed again";
+        EXPECT_EQ(errno, EAGAIN) << kind;
+        ::close(watch);
+    }
+}
+
 // A PNG or JPEG (`kind`) of ImageMagick's, 64 x 4000 grey (each line its
 // own grey).
 std::string WriteTall(const qeltest::TempDir& dir, const std::string& kind)

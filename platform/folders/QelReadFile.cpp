@@ -104,10 +104,13 @@ TReadFile::~TReadFile()
         ::close(_fd);
 }
 
+const char* const TReadFile::kNotTaken = "";
+
 TReadFile::TReadFile(TReadFile&& other) noexcept
-    : _fd(other._fd), _path(std::move(other._path)), _size(other._size)
+    : _fd(other._fd), _path(std::move(other._path)), _size(other._size), _kind(other.Kind())
 {
     other._fd = -1;
+    other._kind.store(nullptr);
 }
 
 TReadFile& TReadFile::operator=(TReadFile&& other) noexcept
@@ -118,7 +121,9 @@ TReadFile& TReadFile::operator=(TReadFile&& other) noexcept
         _fd = other._fd;
         _path = std::move(other._path);
         _size = other._size;
+        _kind.store(other.Kind());
         other._fd = -1;
+        other._kind.store(nullptr);
     }
     return *this;
 }

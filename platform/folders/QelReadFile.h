@@ -20,6 +20,7 @@
 // opens this very file (the same device and inode), never what the original
 // name names by then.
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -53,12 +54,21 @@ public:
     // before or a read fails.
     bool ReadAt(uint64_t offset, void* buffer, size_t size) const;
 
+    // What a reader of the file's kind found it to be, kept with the
+    // descriptor so that a file classified and opened several times a job is
+    // probed once: a text that lives as long as the process (a loader's
+    // name), kNotTaken when no reader took it, null before any probe.
+    static const char* const kNotTaken;
+    const char* Kind() const { return _kind.load(std::memory_order_acquire); }
+    void SetKind(const char* kind) const { _kind.store(kind, std::memory_order_release); }
+
 private:
     friend int OpenForReading(const std::string& path, TReadFile& file, std::string& reason);
 
     int _fd = -1;
     std::string _path;
     uint64_t _size = 0;
+    mutable std::atomic<const char*> _kind{nullptr};
 };
 
 // Opens `path` (absolute) as described above into `file`. 0, else an errno

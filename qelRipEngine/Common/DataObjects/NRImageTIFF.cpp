@@ -19,7 +19,13 @@ NString NRImageTIFF::GetExtraData()
 bool NRImageTIFF::IsPyramid()
 {
     try {
-        return qelvips__istiffpyramid(OpenedFile()->DescriptorPath().c_str()) == 1;
+        // A file's directories are counted once, through its descriptor.
+        const NRipTicketFile::TFile file = OpenedFile();
+        if (!_pyramidOf.expired() && !_pyramidOf.owner_before(file) && !file.owner_before(_pyramidOf))
+            return _pyramid;
+        _pyramid = qelvips__istiffpyramid(file->DescriptorPath().c_str()) == 1;
+        _pyramidOf = file;
+        return _pyramid;
     } catch (const std::exception& exc) {
         HandleCaught(exc);
         return false;

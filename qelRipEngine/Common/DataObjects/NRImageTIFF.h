@@ -30,4 +30,8 @@ protected:
 
 private:
     int _page = 0;
+    // The file IsPyramid last read and what it found: every placement of
+    // the source asks, each time the page is composed.
+    NRipTicketFile::TFile::weak_type _pyramidOf;
+    bool _pyramid = false;
 };

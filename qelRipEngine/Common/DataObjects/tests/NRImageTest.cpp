@@ -17,8 +17,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
+#include <unistd.h>
 #include <vips/vips.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -262,6 +265,31 @@ TEST(NRImageTIFF, PyramidLevelsAreChosenForTheScaleInBothDirections)
     Open(flat, Save(Grey(8, 8), dir / "flat.tif"));
     EXPECT_FALSE(flat.IsPyramid());
     EXPECT_EQ(flat.GetPyramid(0.5, 0.5), -1);
+}
+
+// Each placement of a source asks whether it is a pyramid, each time the
+// page is composed: the file's directories are counted once.
+TEST(NRImageTIFF, WhetherItIsAPyramidIsReadFromTheFileOnce)
+{
+    qeltest::TempDir dir;
+    const std::string pyramid = dir / "pyramid.tif";
+    QelVImage big = Grey(64, 64);
+    ASSERT_EQ(qel_vips2tiff(big.image(), (pyramid + ":none,tile:16x16,pyramid").c_str()), 0);
+    const std::string flat = Save(Grey(8, 8), dir / "flat.tif");
+    for (const auto& [path, expected] : {std::pair{pyramid, true}, std::pair{flat, false}}) {
+        NRImageTIFF tiff;
+        Open(tiff, path);
+        EXPECT_EQ(tiff.IsPyramid(), expected) << path;
+        const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        ASSERT_GE(watch, 0) << std::strerror(errno);
+        ASSERT_GE(::inotify_add_watch(watch, path.c_str(), IN_OPEN | IN_ACCESS), 0) << std::strerror(errno);
+        for (int again = 0; again < 3; ++again)
+            EXPECT_EQ(tiff.IsPyramid(), expected) << path;
+        inotify_event events[4];
+        EXPECT_EQ(::read(watch, events, sizeof events), -1) << path << ": read again";
+        EXPECT_EQ(errno, EAGAIN) << path;
+        ::close(watch);
+    }
 }
 
 TEST(NRImage, PsdAndTheEnginesOwnFormatOneByteShortAndWhole)
