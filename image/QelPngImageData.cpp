@@ -6,8 +6,14 @@
 #include <glib.h>
 #include <sys/stat.h>
 
+#if defined(__SSE2__) && defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 namespace qelvips {
@@ -58,16 +64,81 @@ std::string Quoted(const std::string& name)
     return "\"" + name + "\"";
 }
 
-uint8_t Paeth(int a, int b, int c)
+// The predictor nearest a + b - c among the left (a), upper (b) and upper
+// left (c) bytes, ties going to a, then b; without branches, as its choice
+// follows the image's content.
+inline int Paeth(int a, int b, int c)
 {
-    const int p = a + b - c;
-    const int pa = p > a ? p - a : a - p;
-    const int pb = p > b ? p - b : b - p;
-    const int pc = p > c ? p - c : c - p;
-    if (pa <= pb && pa <= pc)
-        return uint8_t(a);
-    return uint8_t(pb <= pc ? b : c);
+    const int pa = std::abs(b - c);
+    const int pb = std::abs(a - c);
+    const int pc = std::abs(a + b - 2 * c);
+    const int bc = pb <= pc ? b : c;
+    return ((pa <= pb) & (pa <= pc)) ? a : bc;
 }
+
+#if defined(__SSE2__) && defined(__x86_64__)
+// Paeth's unfiltering a pixel at a time, its bytes side by side in 16-bit
+// lanes (pixels of 2, 3, 4, 6 or 8 bytes): the chain from each pixel to the next is
+// then one pixel's, not one byte's. The predictor is the one whose distance
+// is the smallest, ties going to a, then b, as the scalar form's.
+// The n bytes at `at` as the low bytes of a number, read in whole loads (a
+// copy of 3 or 6 bytes through memory would stall the loads after it).
+template <size_t n> uint64_t LoadBytes(const uint8_t* at)
+{
+    if constexpr (n == 1) {
+        return at[0];
+    } else if constexpr (n == 2 || n == 4 || n == 8) {
+        std::conditional_t<n == 2, uint16_t, std::conditional_t<n == 4, uint32_t, uint64_t>> bytes;
+        std::memcpy(&bytes, at, n);
+        return bytes;
+    } else {
+        constexpr size_t low = n > 4 ? 4 : 2;
+        return LoadBytes<low>(at) | LoadBytes<n - low>(at + low) << (8 * low);
+    }
+}
+
+template <size_t n> void StoreBytes(uint8_t* at, uint64_t bytes)
+{
+    if constexpr (n == 1) {
+        at[0] = uint8_t(bytes);
+    } else if constexpr (n == 2 || n == 4 || n == 8) {
+        const std::conditional_t<n == 2, uint16_t, std::conditional_t<n == 4, uint32_t, uint64_t>> part =
+            decltype(part)(bytes);
+        std::memcpy(at, &part, n);
+    } else {
+        constexpr size_t low = n > 4 ? 4 : 2;
+        StoreBytes<low>(at, bytes);
+        StoreBytes<n - low>(at + low, bytes >> (8 * low));
+    }
+}
+
+template <size_t pixelBytes> void PaethByPixel(uint8_t* line, const uint8_t* previous, size_t length)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const auto load = [&](const uint8_t* at) {
+        return _mm_unpacklo_epi8(_mm_cvtsi64_si128(int64_t(LoadBytes<pixelBytes>(at))), zero);
+    };
+    const auto magnitude = [&](__m128i v) { return _mm_max_epi16(v, _mm_sub_epi16(zero, v)); };
+    __m128i a = zero, c = zero;
+    for (size_t i = 0; i < length; i += pixelBytes) {
+        const __m128i b = load(previous + i);
+        const __m128i towardsB = _mm_sub_epi16(b, c); // p - a
+        const __m128i towardsA = _mm_sub_epi16(a, c); // p - b
+        const __m128i pa = magnitude(towardsB);
+        const __m128i pb = magnitude(towardsA);
+        const __m128i pc = magnitude(_mm_add_epi16(towardsB, towardsA));
+        const __m128i smallest = _mm_min_epi16(pc, _mm_min_epi16(pa, pb));
+        const __m128i isB = _mm_cmpeq_epi16(pb, smallest);
+        const __m128i bc = _mm_or_si128(_mm_and_si128(isB, b), _mm_andnot_si128(isB, c));
+        const __m128i isA = _mm_cmpeq_epi16(pa, smallest);
+        const __m128i predictor = _mm_or_si128(_mm_and_si128(isA, a), _mm_andnot_si128(isA, bc));
+        const __m128i value = _mm_and_si128(_mm_add_epi16(load(line + i), predictor), _mm_set1_epi16(0xff));
+        StoreBytes<pixelBytes>(line + i, uint64_t(_mm_cvtsi128_si64(_mm_packus_epi16(value, zero))));
+        a = value;
+        c = b;
+    }
+}
+#endif
 
 } // namespace
 
@@ -92,6 +163,27 @@ bool UnfilterPngLine(int filter, uint8_t* line, const uint8_t* previous, size_t 
             line[i] = uint8_t(line[i] + ((int(line[i - pixelBytes]) + int(previous[i])) >> 1));
         return true;
     case 4:
+#if defined(__SSE2__) && defined(__x86_64__)
+        switch (pixelBytes) {
+        case 2:
+            PaethByPixel<2>(line, previous, length);
+            return true;
+        case 3:
+            PaethByPixel<3>(line, previous, length);
+            return true;
+        case 4:
+            PaethByPixel<4>(line, previous, length);
+            return true;
+        case 6:
+            PaethByPixel<6>(line, previous, length);
+            return true;
+        case 8:
+            PaethByPixel<8>(line, previous, length);
+            return true;
+        default:
+            break;
+        }
+#endif
         for (size_t i = 0; i < first; i++)
             line[i] = uint8_t(line[i] + previous[i]);
         for (size_t i = pixelBytes; i < length; i++)

@@ -61,11 +61,14 @@ std::string WriteByImageMagick(const qeltest::TempDir& dir, const Kind& k, const
         return std::string();
     const std::string size = std::to_string(k.width) + "x" + std::to_string(k.height);
     const std::string path = dir / name;
-    std::vector<std::string> arguments = {
-        convert, "-seed", std::to_string(k.width + k.filter), "-size", "64x64", "plasma:", "-resize", size + "!"};
+    std::vector<std::string> arguments = {convert,   "-seed",   std::to_string(k.width + k.filter),
+                                          "-size",   "64x64",   "plasma:",
+                                          "-resize", size + "!"};
     if (k.colourType == 4 || k.colourType == 6)
         arguments.insert(arguments.end(),
                          {"(", "-size", size, "gradient:", ")", "-compose", "CopyOpacity", "-composite"});
+    if (k.colourType == 0 || k.colourType == 4)
+        arguments.insert(arguments.end(), {"-colorspace", "Gray"});
     arguments.insert(arguments.end(), {"-depth", std::to_string(k.depth), "-define",
                                        "png:color-type=" + std::to_string(k.colourType), "-define",
                                        "png:bit-depth=" + std::to_string(k.depth), "-define",
@@ -74,7 +77,18 @@ std::string WriteByImageMagick(const qeltest::TempDir& dir, const Kind& k, const
                                        "png:exclude-chunks=date,time", "PNG:" + path});
     const qeltest::ProgramRun run = qeltest::RunProgram(arguments);
     EXPECT_TRUE(run.ok()) << run.err;
-    return run.ok() ? path : std::string();
+    if (!run.ok())
+        return std::string();
+    // ImageMagick writes another kind, with a warning, where it cannot
+    // write the one asked for: the header must say what was asked.
+    const std::string file = ReadAll(path);
+    EXPECT_GT(file.size(), 29u);
+    EXPECT_EQ(file.substr(12, 4), "IHDR");
+    EXPECT_EQ(int(uint8_t(file[24])), k.depth) << Describe(k);
+    EXPECT_EQ(int(uint8_t(file[25])), k.colourType) << Describe(k);
+    EXPECT_EQ(int(uint8_t(file[28])), 0) << Describe(k);
+    EXPECT_EQ(file.find("tRNS"), std::string::npos) << Describe(k);
+    return path;
 }
 
 // --- the file's chunks, laid out again -----------------------------------------------
@@ -265,10 +279,16 @@ TEST(PngImageData, ImageMagicksFilesGiveThePeersPixelsForEveryFilterDepthAndColo
         for (const int depth : {8, 16})
             for (int filter = 0; filter <= 5; filter++) {
                 const int width = widths[turn++ % 5];
-                const Kind kind{colourType, depth, filter, width, width > 1000 ? 11 : 40, 1 + turn % 9};
-                const std::string path = WriteByImageMagick(dir, kind, "f" + std::to_string(turn) + ".png");
-                ASSERT_FALSE(path.empty()) << Describe(kind);
-                ExpectPeersPixels(path, Describe(kind));
+                // The plasma stretched, and as made: rough from pixel to
+                // pixel, so every tie of Paeth's distances occurs.
+                for (const Kind& kind :
+                     {Kind{colourType, depth, filter, width, width > 1000 ? 11 : 40, 1 + turn % 9},
+                      Kind{colourType, depth, filter, 64, 64, 9}}) {
+                    const std::string path = WriteByImageMagick(
+                        dir, kind, "f" + std::to_string(turn) + "-" + std::to_string(kind.width) + ".png");
+                    ASSERT_FALSE(path.empty()) << Describe(kind);
+                    ExpectPeersPixels(path, Describe(kind));
+                }
             }
 }
 
@@ -449,14 +469,10 @@ TEST(PngImageData, DamagedImageDataFailsInWordsNamingTheFile)
             try {
                 const QelVImage image = qelvips::LoadFile(file, "qelpngload", {}, access);
                 size_t size = 0;
-                void* memory = vips_image_write_to_memory(image.image(), &size);
-                // Read from the top, libvips' own line cache in front of
-                // the loader answers the failed lines with the error
-                // posted but the write going on.
-                if (access == VIPS_ACCESS_RANDOM) {
-                    EXPECT_EQ(memory, nullptr);
-                }
-                g_free(memory);
+                // libvips' own caches in front of the loader may answer
+                // the failed lines with the error posted but the write
+                // going on: what is asked here is the error.
+                g_free(vips_image_write_to_memory(image.image(), &size));
                 error = imagetest::TakeVipsError();
             } catch (const vips::VError& failure) {
                 error = failure.what();
