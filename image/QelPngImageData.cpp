@@ -33,7 +33,6 @@ constexpr uint32_t ChunkType(const char (&name)[5])
 }
 
 constexpr uint32_t kIDAT = ChunkType("IDAT");
-constexpr uint32_t kIEND = ChunkType("IEND");
 
 uint32_t BigEndian(const uint8_t* bytes)
 {
@@ -283,7 +282,6 @@ bool PngImageData::refill(bool& ended, std::string& error)
         if (type != kIDAT) {
             _dataEnded = true;
             _nextType = type;
-            _nextLength = length;
             ended = true;
             return true;
         }
@@ -350,8 +348,10 @@ bool PngImageData::inflateInto(uint8_t* to, size_t length, std::string& error)
 bool PngImageData::finishImage(std::string& error)
 {
     inflate_state& z = *_inflater;
-    // The stream's end (its Adler-32 checked) may lie after the last line's
-    // bytes: any byte more is image data the lines have no room for.
+    // The stream's end, its Adler-32 checked, may lie after the last line's
+    // bytes. As with libpng, image data that goes on past the lines, or
+    // bytes after the stream's end, only warn: the image is whole, and what
+    // follows is not inflated. Nothing after the image data is read.
     uint8_t spare[64];
     for (;;) {
         z.next_out = spare;
@@ -359,8 +359,10 @@ bool PngImageData::finishImage(std::string& error)
         bool stalled = false, ended = false;
         if (!inflateStep(stalled, ended, error))
             return false;
-        if (z.avail_out != sizeof spare)
-            return fail(Quoted(_name) + " has more image data than its lines hold", error);
+        if (z.avail_out != sizeof spare) {
+            _warning = Quoted(_name) + " has more image data than its lines hold";
+            return true;
+        }
         if (!stalled)
             continue;
         if (z.block_state == ISAL_BLOCK_FINISH)
@@ -374,28 +376,13 @@ bool PngImageData::finishImage(std::string& error)
     // The inflater may have taken whole bytes past the stream's end into its
     // bit buffer.
     if (z.avail_in > 0 || z.read_in_length >= 8 || _chunkLeft > 0)
-        return fail(Quoted(_name) + " has data after the end of its compressed image data", error);
-    // The chunks after: empty IDAT chunks, others passed over, then IEND.
-    if (_inChunk && !finishChunk(error))
-        return false;
-    uint32_t length = _nextLength, type = _nextType;
-    bool have = _dataEnded;
-    for (;;) {
-        if ((have && _atFileEnd) || (!have && _offset == _fileSize))
-            return fail(Quoted(_name) + " ends without an IEND chunk", error);
-        if (!have && !readChunkHeader(length, type, error))
-            return false;
-        have = false;
-        if (type == kIEND)
-            return true;
-        if (type == kIDAT && length > 0)
-            return fail(Quoted(_name) + " has data after the end of its compressed image data", error);
-        if (!IsChunkName(type))
-            return fail(Quoted(_name) + " has a chunk of an invalid type after its image data", error);
-        if (fseeko(_file, off_t(length) + 4, SEEK_CUR) != 0)
-            return fail(Quoted(_name) + " cannot be read: " + std::strerror(errno), error);
-        _offset += int64_t(length) + 4;
-    }
+        _warning = Quoted(_name) + " has data after the end of its compressed image data";
+    return true;
+}
+
+std::string PngImageData::TakeWarning()
+{
+    return std::exchange(_warning, std::string());
 }
 
 bool PngImageData::NextLine(uint8_t* line, std::string& error)

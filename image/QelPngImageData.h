@@ -8,7 +8,8 @@
 // unfiltered, giving the bytes libpng gives, 16-bit samples in the host's
 // byte order. It holds a fixed input buffer and two lines whatever the image
 // claims, and allocates nothing per line. After the last line the stream
-// must end with the IDAT chunks, and the file with an IEND chunk.
+// must end, its Adler-32 checked; as with libpng, image data past the lines
+// or bytes after the stream only warn, and nothing after is read.
 //
 // Every failure is an error in words naming the file; a failed reader fails
 // every line after.
@@ -40,6 +41,9 @@ public:
     // Decodes the next line into `line` (lineBytes() bytes). false with
     // `error` set.
     bool NextLine(uint8_t* line, std::string& error);
+    // What the last line found amiss without failing the image (data past
+    // its lines), once; empty when nothing was.
+    std::string TakeWarning();
 
 private:
     bool fail(std::string message, std::string& error);
@@ -56,7 +60,7 @@ private:
     // were left to give.
     bool inflateStep(bool& stalled, bool& ended, std::string& error);
     bool inflateInto(uint8_t* to, size_t length, std::string& error);
-    // After the last line: the stream's end, nothing after it, then IEND.
+    // After the last line: the stream's end and its checksum.
     bool finishImage(std::string& error);
 
     std::FILE* _file;
@@ -78,8 +82,8 @@ private:
     // ... which is the end of the file.
     bool _atFileEnd = false;
     uint32_t _nextType = 0;
-    uint32_t _nextLength = 0;
     std::string _failure;
+    std::string _warning;
     std::unique_ptr<inflate_state> _inflater;
     std::vector<uint8_t> _input;
     // The filter byte and the line, unfiltered in place; the line before.

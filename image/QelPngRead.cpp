@@ -294,8 +294,12 @@ bool ReadState::NextLine(VipsPel* line)
 {
     if (data) {
         std::string error;
-        if (data->NextLine(line, error))
+        if (data->NextLine(line, error)) {
+            // Posted as libpng's warnings are.
+            if (const std::string warning = data->TakeWarning(); !warning.empty())
+                vips_error("png2vips", "%s", warning.c_str());
             return true;
+        }
         failure.record("png2vips", error.c_str());
         return false;
     }

@@ -384,11 +384,6 @@ const Damage kDamages[] = {
          return FileOf(WithImageData(chunks, Deflated(raw), kChunkSizes));
      },
      "line 21 of"},
-    {"a byte after the compressed stream",
-     [](const std::vector<Chunk>& chunks, const std::string& stream, size_t) {
-         return FileOf(WithImageData(chunks, stream + "x", kChunkSizes));
-     },
-     "after the end of its compressed image data"},
     {"the stream one line short",
      [](const std::vector<Chunk>& chunks, const std::string& stream, size_t lineBytes) {
          const std::string raw = Inflated(stream, (lineBytes + 1) * kDamagedHeight);
@@ -396,12 +391,6 @@ const Damage kDamages[] = {
              WithImageData(chunks, Deflated(raw.substr(0, raw.size() - lineBytes - 1)), kChunkSizes));
      },
      "ends before its last line"},
-    {"the stream one line long",
-     [](const std::vector<Chunk>& chunks, const std::string& stream, size_t lineBytes) {
-         const std::string raw = Inflated(stream, (lineBytes + 1) * kDamagedHeight);
-         return FileOf(WithImageData(chunks, Deflated(raw + raw.substr(0, lineBytes + 1)), kChunkSizes));
-     },
-     "more image data than its lines hold"},
     {"the stream cut before its Adler-32, its chunks whole",
      [](const std::vector<Chunk>& chunks, const std::string& stream, size_t) {
          return FileOf(WithImageData(chunks, stream.substr(0, stream.size() - 4), kChunkSizes));
@@ -426,13 +415,6 @@ const Damage kDamages[] = {
          return FileOf(changed);
      },
      "ends before its last line, at a tEXt chunk"},
-    {"no IEND chunk",
-     [](const std::vector<Chunk>& chunks, const std::string&, size_t) {
-         std::vector<Chunk> changed = chunks;
-         changed.pop_back();
-         return FileOf(changed);
-     },
-     "ends without an IEND chunk"},
     {"a damaged zlib header",
      [](const std::vector<Chunk>& chunks, const std::string& stream, size_t) {
          std::string changed = stream;
@@ -440,6 +422,29 @@ const Damage kDamages[] = {
          return FileOf(WithImageData(chunks, changed, kChunkSizes));
      },
      "no valid zlib header"},
+};
+
+// What libpng lets pass once every line is read: image data past the lines
+// or bytes after the stream (with a warning), and no IEND chunk at all.
+const Damage kTolerated[] = {
+    {"a byte after the compressed stream",
+     [](const std::vector<Chunk>& chunks, const std::string& stream, size_t) {
+         return FileOf(WithImageData(chunks, stream + "x", kChunkSizes));
+     },
+     "after the end of its compressed image data"},
+    {"the stream one line long",
+     [](const std::vector<Chunk>& chunks, const std::string& stream, size_t lineBytes) {
+         const std::string raw = Inflated(stream, (lineBytes + 1) * kDamagedHeight);
+         return FileOf(WithImageData(chunks, Deflated(raw + raw.substr(0, lineBytes + 1)), kChunkSizes));
+     },
+     "more image data than its lines hold"},
+    {"no IEND chunk",
+     [](const std::vector<Chunk>& chunks, const std::string&, size_t) {
+         std::vector<Chunk> changed = chunks;
+         changed.pop_back();
+         return FileOf(changed);
+     },
+     ""},
 };
 
 // Each damage fails the read in words naming the file (the descriptor's
@@ -491,6 +496,42 @@ TEST(PngImageData, DamagedImageDataFailsInWordsNamingTheFile)
         const std::string error = imagetest::TakeVipsError();
         EXPECT_NE(error.find(damage.words), std::string::npos) << error;
         EXPECT_NE(error.find("\"" + path + "\""), std::string::npos) << error;
+    }
+}
+
+// A file whose every line is whole reads as the sound file does, as with
+// libpng: what is amiss after the lines is only warned of.
+TEST(PngImageData, WhatIsAmissAfterTheLastLineOnlyWarnsAsWithLibpng)
+{
+    QEL_REQUIRE_PEER(!qeltest::FindProgram("convert").empty(), "ImageMagick's convert");
+    qeltest::TempDir dir;
+    const Kind kind{2, 8, 5, 200, kDamagedHeight, 1};
+    const std::string made = WriteByImageMagick(dir, kind, "made.png");
+    ASSERT_FALSE(made.empty());
+    const std::vector<Chunk> sound =
+        WithImageData(ChunksOf(ReadAll(made)), ImageDataOf(ChunksOf(ReadAll(made))), kChunkSizes);
+    const std::string stream = ImageDataOf(sound);
+    const auto pixels = [](const std::string& path, VipsAccess access) {
+        const QelVImage image = qelvips::LoadFile(Opened(path), "qelpngload", {}, access);
+        size_t size = 0;
+        void* memory = vips_image_write_to_memory(image.image(), &size);
+        std::string bytes(static_cast<const char*>(memory), size);
+        g_free(memory);
+        return bytes;
+    };
+    const std::string soundPath = dir.write("sound.png", FileOf(sound));
+    const std::string expected = pixels(soundPath, VIPS_ACCESS_RANDOM);
+    ASSERT_FALSE(expected.empty());
+    for (const Damage& damage : kTolerated) {
+        SCOPED_TRACE(damage.what);
+        const std::string path = dir.write("tolerated.png", damage.make(sound, stream, 200 * 3));
+        for (const VipsAccess access : {VIPS_ACCESS_SEQUENTIAL, VIPS_ACCESS_RANDOM}) {
+            vips_error_clear();
+            EXPECT_EQ(pixels(path, access), expected) << access;
+            const std::string warning = imagetest::TakeVipsError();
+            if (*damage.words)
+                EXPECT_NE(warning.find(damage.words), std::string::npos) << access << ": " << warning;
+        }
     }
 }
 
