@@ -7,9 +7,17 @@
 // interlaced image needs all its lines at once: it is decoded whole into
 // memory. A decoding error fails the pixels from there on, with libpng's
 // message.
+//
+// libpng reads every chunk up to the image data. A progressive image whose
+// lines libpng would give as stored, apart from their unfiltering and the
+// byte swap of 16-bit samples (grey, grey with alpha, RGB, RGBA of 8 or 16
+// bits, no tRNS chunk), then has its image data read by PngImageData from
+// the same open file: libpng's inflater is several times slower than ISA-L's,
+// and a file may claim billions of pixels in a few megabytes.
 
 #include "QelPipeline.h"
 #include "QelPng.h"
+#include "QelPngImageData.h"
 #include "QelReadGuard.h"
 
 #include "QelThreadHandOff.h"
@@ -20,6 +28,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,15 +63,22 @@ struct ReadState final : qelvips::TopDownDecoder {
     png_structp png = nullptr;
     png_infop info = nullptr;
     std::vector<png_bytep> rows;
+    // The reader of the image data where libpng is not needed for it.
+    std::unique_ptr<qelvips::PngImageData> data;
     // What failed the lines.
     qelvips::ReadFailure failure;
     // The image the lines are decoded for (a restart must give its kind).
     int width = 0, height = 0, bands = 0;
     VipsBandFormat format = VIPS_FORMAT_NOTSET;
+    // The file's own samples, as its header gives them before libpng's
+    // transformations are set up.
+    int fileDepth = 0, fileColourType = -1, fileInterlace = -1;
+    bool fileTrns = false;
 };
 
 void read_destroy(ReadState& s)
 {
+    s.data.reset();
     if (s.png)
         png_destroy_read_struct(&s.png, s.info ? &s.info : nullptr, nullptr);
     s.png = nullptr;
@@ -142,6 +158,10 @@ int png2vips_header(ReadState& s, VipsImage* out)
     int depth = 0, colourType = 0, interlace = 0;
     png_get_IHDR(s.png, s.info, &width, &height, &depth, &colourType, &interlace, nullptr, nullptr);
     const bool trns = png_get_valid(s.png, s.info, PNG_INFO_tRNS) != 0;
+    s.fileDepth = depth;
+    s.fileColourType = colourType;
+    s.fileInterlace = interlace;
+    s.fileTrns = trns;
     int bands = 0;
     bool alpha = false;
     switch (colourType) {
@@ -240,8 +260,49 @@ int readWhole(ReadState& s, VipsImage* raw)
     return png2vips_interlace(s, raw);
 }
 
+// Whether libpng, as the header set it up, gives the lines of s's image as
+// stored apart from their unfiltering and the byte swap of 16-bit samples.
+bool linesAsStored(const ReadState& s)
+{
+    const int type = s.fileColourType;
+    const bool stored = type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_GRAY_ALPHA ||
+                        type == PNG_COLOR_TYPE_RGB || type == PNG_COLOR_TYPE_RGB_ALPHA;
+    return stored && (s.fileDepth == 8 || s.fileDepth == 16) && s.fileInterlace == PNG_INTERLACE_NONE &&
+           !s.fileTrns &&
+           png_get_rowbytes(s.png, s.info) == size_t(png_get_image_width(s.png, s.info)) *
+                                                  png_get_channels(s.png, s.info) * size_t(s.fileDepth / 8);
+}
+
+// Where s's image qualifies, its image data reader, from the first IDAT
+// chunk, whose length and type libpng has just read; false with `error`.
+bool startImageData(ReadState& s, std::string& error)
+{
+    s.data.reset();
+    if (!linesAsStored(s))
+        return true;
+    if (fseeko(s.fp, -8, SEEK_CUR) != 0) {
+        error = "\"" + s.filename + "\" cannot be read: " + std::strerror(errno);
+        return false;
+    }
+    s.data = std::make_unique<qelvips::PngImageData>(s.fp, s.filename, png_get_image_width(s.png, s.info),
+                                                     png_get_image_height(s.png, s.info),
+                                                     int(png_get_channels(s.png, s.info)), s.fileDepth);
+    return true;
+}
+
 bool ReadState::NextLine(VipsPel* line)
 {
+    if (data) {
+        std::string error;
+        if (data->NextLine(line, error)) {
+            // Posted as libpng's warnings are.
+            if (const std::string warning = data->TakeWarning(); !warning.empty())
+                vips_error("png2vips", "%s", warning.c_str());
+            return true;
+        }
+        failure.record("png2vips", error.c_str());
+        return false;
+    }
     if (setjmp(png_jmpbuf(png))) {
         // The message went to the error buffer as libpng gave it.
         failure.record("png2vips", vips_error_buffer());
@@ -253,6 +314,7 @@ bool ReadState::NextLine(VipsPel* line)
 
 bool ReadState::Restart()
 {
+    data.reset();
     png_destroy_read_struct(&png, &info, nullptr);
     png = nullptr;
     info = nullptr;
@@ -272,6 +334,11 @@ bool ReadState::Restart()
         failure.record("png2vips", vips_error_buffer());
     else if (!same)
         failure.record("png2vips", "the file changed while it was read");
+    std::string error;
+    if (same && !startImageData(*this, error)) {
+        failure.record("png2vips", error.c_str());
+        return false;
+    }
     return same;
 }
 
@@ -286,6 +353,12 @@ int readProgressive(ReadState& s, VipsImage* out, const std::atomic<bool>* stop)
     s.height = raw->Ysize;
     s.bands = raw->Bands;
     s.format = raw->BandFmt;
+    std::string error;
+    if (!startImageData(s, error)) {
+        g_object_unref(raw);
+        vips_error("png2vips", "%s", error.c_str());
+        return -1;
+    }
     return qelvips::WriteTopDownLines(raw, s, s.failure, stop, "png2vips", out);
 }
 

@@ -1,0 +1,418 @@
+#include "QelPngImageData.h"
+
+#include <isa-l/crc.h>
+#include <isa-l/igzip_lib.h>
+
+#include <glib.h>
+#include <sys/stat.h>
+
+#if defined(__SSE2__) && defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <type_traits>
+#include <utility>
+
+namespace qelvips {
+
+namespace {
+
+// What the inflater is given at a time: large enough that the stream's
+// reading is not cut into small calls, fixed whatever the image claims.
+constexpr size_t kInputBytes = size_t(256) << 10;
+// A chunk's length is a PNG unsigned integer: at most 2^31 - 1.
+constexpr uint32_t kMaxChunkLength = 0x7fffffffu;
+
+constexpr uint32_t ChunkType(const char (&name)[5])
+{
+    return uint32_t(uint8_t(name[0])) << 24 | uint32_t(uint8_t(name[1])) << 16 |
+           uint32_t(uint8_t(name[2])) << 8 | uint32_t(uint8_t(name[3]));
+}
+
+constexpr uint32_t kIDAT = ChunkType("IDAT");
+
+uint32_t BigEndian(const uint8_t* bytes)
+{
+    return uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | uint32_t(bytes[3]);
+}
+
+bool IsChunkName(uint32_t type)
+{
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        const uint8_t c = uint8_t(type >> shift);
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')))
+            return false;
+    }
+    return true;
+}
+
+// "a tEXt chunk", or "a chunk of an invalid type".
+std::string ChunkWords(uint32_t type)
+{
+    if (!IsChunkName(type))
+        return "a chunk of an invalid type";
+    const char name[5] = {char(type >> 24), char(type >> 16), char(type >> 8), char(type), 0};
+    return std::string(std::strchr("AEIOUaeiou", name[0]) ? "an " : "a ") + name + " chunk";
+}
+
+std::string Quoted(const std::string& name)
+{
+    return "\"" + name + "\"";
+}
+
+// The predictor nearest a + b - c among the left (a), upper (b) and upper
+// left (c) bytes, ties going to a, then b; without branches, as its choice
+// follows the image's content.
+inline int Paeth(int a, int b, int c)
+{
+    const int pa = std::abs(b - c);
+    const int pb = std::abs(a - c);
+    const int pc = std::abs(a + b - 2 * c);
+    const int bc = pb <= pc ? b : c;
+    return ((pa <= pb) & (pa <= pc)) ? a : bc;
+}
+
+#if defined(__SSE2__) && defined(__x86_64__)
+// Paeth's unfiltering a pixel at a time, its bytes side by side in 16-bit
+// lanes (pixels of 2, 3, 4, 6 or 8 bytes): the chain from each pixel to the next is
+// then one pixel's, not one byte's. The predictor is the one whose distance
+// is the smallest, ties going to a, then b, as the scalar form's.
+// The n bytes at `at` as the low bytes of a number, read in whole loads (a
+// copy of 3 or 6 bytes through memory would stall the loads after it).
+template <size_t n> uint64_t LoadBytes(const uint8_t* at)
+{
+    if constexpr (n == 1) {
+        return at[0];
+    } else if constexpr (n == 2 || n == 4 || n == 8) {
+        std::conditional_t<n == 2, uint16_t, std::conditional_t<n == 4, uint32_t, uint64_t>> bytes;
+        std::memcpy(&bytes, at, n);
+        return bytes;
+    } else {
+        constexpr size_t low = n > 4 ? 4 : 2;
+        return LoadBytes<low>(at) | LoadBytes<n - low>(at + low) << (8 * low);
+    }
+}
+
+template <size_t n> void StoreBytes(uint8_t* at, uint64_t bytes)
+{
+    if constexpr (n == 1) {
+        at[0] = uint8_t(bytes);
+    } else if constexpr (n == 2 || n == 4 || n == 8) {
+        const std::conditional_t<n == 2, uint16_t, std::conditional_t<n == 4, uint32_t, uint64_t>> part =
+            decltype(part)(bytes);
+        std::memcpy(at, &part, n);
+    } else {
+        constexpr size_t low = n > 4 ? 4 : 2;
+        StoreBytes<low>(at, bytes);
+        StoreBytes<n - low>(at + low, bytes >> (8 * low));
+    }
+}
+
+template <size_t pixelBytes> void PaethByPixel(uint8_t* line, const uint8_t* previous, size_t length)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const auto load = [&](const uint8_t* at) {
+        return _mm_unpacklo_epi8(_mm_cvtsi64_si128(int64_t(LoadBytes<pixelBytes>(at))), zero);
+    };
+    const auto magnitude = [&](__m128i v) { return _mm_max_epi16(v, _mm_sub_epi16(zero, v)); };
+    __m128i a = zero, c = zero;
+    for (size_t i = 0; i < length; i += pixelBytes) {
+        const __m128i b = load(previous + i);
+        const __m128i towardsB = _mm_sub_epi16(b, c); // p - a
+        const __m128i towardsA = _mm_sub_epi16(a, c); // p - b
+        const __m128i pa = magnitude(towardsB);
+        const __m128i pb = magnitude(towardsA);
+        const __m128i pc = magnitude(_mm_add_epi16(towardsB, towardsA));
+        const __m128i smallest = _mm_min_epi16(pc, _mm_min_epi16(pa, pb));
+        const __m128i isB = _mm_cmpeq_epi16(pb, smallest);
+        const __m128i bc = _mm_or_si128(_mm_and_si128(isB, b), _mm_andnot_si128(isB, c));
+        const __m128i isA = _mm_cmpeq_epi16(pa, smallest);
+        const __m128i predictor = _mm_or_si128(_mm_and_si128(isA, a), _mm_andnot_si128(isA, bc));
+        const __m128i value = _mm_and_si128(_mm_add_epi16(load(line + i), predictor), _mm_set1_epi16(0xff));
+        StoreBytes<pixelBytes>(line + i, uint64_t(_mm_cvtsi128_si64(_mm_packus_epi16(value, zero))));
+        a = value;
+        c = b;
+    }
+}
+#endif
+
+} // namespace
+
+bool UnfilterPngLine(int filter, uint8_t* line, const uint8_t* previous, size_t length, size_t pixelBytes)
+{
+    const size_t first = pixelBytes < length ? pixelBytes : length;
+    switch (filter) {
+    case 0:
+        return true;
+    case 1:
+        for (size_t i = pixelBytes; i < length; i++)
+            line[i] = uint8_t(line[i] + line[i - pixelBytes]);
+        return true;
+    case 2:
+        for (size_t i = 0; i < length; i++)
+            line[i] = uint8_t(line[i] + previous[i]);
+        return true;
+    case 3:
+        for (size_t i = 0; i < first; i++)
+            line[i] = uint8_t(line[i] + (previous[i] >> 1));
+        for (size_t i = pixelBytes; i < length; i++)
+            line[i] = uint8_t(line[i] + ((int(line[i - pixelBytes]) + int(previous[i])) >> 1));
+        return true;
+    case 4:
+#if defined(__SSE2__) && defined(__x86_64__)
+        switch (pixelBytes) {
+        case 2:
+            PaethByPixel<2>(line, previous, length);
+            return true;
+        case 3:
+            PaethByPixel<3>(line, previous, length);
+            return true;
+        case 4:
+            PaethByPixel<4>(line, previous, length);
+            return true;
+        case 6:
+            PaethByPixel<6>(line, previous, length);
+            return true;
+        case 8:
+            PaethByPixel<8>(line, previous, length);
+            return true;
+        default:
+            break;
+        }
+#endif
+        for (size_t i = 0; i < first; i++)
+            line[i] = uint8_t(line[i] + previous[i]);
+        for (size_t i = pixelBytes; i < length; i++)
+            line[i] = uint8_t(line[i] + Paeth(line[i - pixelBytes], previous[i], previous[i - pixelBytes]));
+        return true;
+    default:
+        return false;
+    }
+}
+
+PngImageData::PngImageData(std::FILE* file, std::string name, uint32_t width, uint32_t height, int channels,
+                           int depth)
+    : _file(file), _name(std::move(name)), _height(height),
+      _lineBytes(size_t(width) * size_t(channels) * size_t(depth / 8)),
+      _pixelBytes(size_t(channels) * size_t(depth / 8)), _wide(depth == 16),
+      _inflater(std::make_unique<inflate_state>()), _input(kInputBytes), _current(_lineBytes + 1),
+      _previous(_lineBytes + 1)
+{
+    isal_inflate_init(_inflater.get());
+    _inflater->crc_flag = ISAL_ZLIB;
+    _inflater->avail_in = 0;
+    struct stat st {};
+    const off_t offset = ftello(_file);
+    if (offset < 0 || fstat(fileno(_file), &st) != 0)
+        _failure = Quoted(_name) + " cannot be read: " + std::strerror(errno);
+    _offset = offset;
+    _fileSize = st.st_size;
+}
+
+PngImageData::~PngImageData() = default;
+
+bool PngImageData::fail(std::string message, std::string& error)
+{
+    _failure = std::move(message);
+    error = _failure;
+    return false;
+}
+
+bool PngImageData::readExactly(uint8_t* to, size_t length, std::string& error)
+{
+    const size_t got = std::fread(to, 1, length, _file);
+    if (got == length) {
+        _offset += int64_t(length);
+        return true;
+    }
+    if (std::ferror(_file))
+        return fail(Quoted(_name) + " cannot be read: " + std::strerror(errno), error);
+    return fail(Quoted(_name) + " ends inside its image data", error);
+}
+
+bool PngImageData::readChunkHeader(uint32_t& length, uint32_t& type, std::string& error)
+{
+    if (_fileSize - _offset < 8)
+        return fail(Quoted(_name) +
+                        (_row < _height ? " ends inside its image data" : " ends without an IEND chunk"),
+                    error);
+    uint8_t header[8];
+    if (!readExactly(header, sizeof header, error))
+        return false;
+    length = BigEndian(header);
+    type = BigEndian(header + 4);
+    if (length > kMaxChunkLength || int64_t(length) + 4 > _fileSize - _offset)
+        return fail(ChunkWords(type) + " of " + Quoted(_name) + " runs past the end of the file", error);
+    return true;
+}
+
+bool PngImageData::finishChunk(std::string& error)
+{
+    uint8_t stored[4];
+    if (!readExactly(stored, sizeof stored, error))
+        return false;
+    _inChunk = false;
+    if (BigEndian(stored) != _crc)
+        return fail("an IDAT chunk of " + Quoted(_name) + " fails its CRC check", error);
+    return true;
+}
+
+bool PngImageData::refill(bool& ended, std::string& error)
+{
+    ended = false;
+    while (_chunkLeft == 0) {
+        if (_dataEnded) {
+            ended = true;
+            return true;
+        }
+        if (_inChunk && !finishChunk(error))
+            return false;
+        if (_offset == _fileSize) {
+            // No chunk at all: the file ends with the last IDAT chunk.
+            _dataEnded = _atFileEnd = true;
+            ended = true;
+            return true;
+        }
+        uint32_t length = 0, type = 0;
+        if (!readChunkHeader(length, type, error))
+            return false;
+        if (type != kIDAT) {
+            _dataEnded = true;
+            _nextType = type;
+            ended = true;
+            return true;
+        }
+        const uint8_t name[4] = {'I', 'D', 'A', 'T'};
+        _crc = crc32_gzip_refl(0, name, sizeof name);
+        _chunkLeft = length;
+        _inChunk = true;
+    }
+    const size_t take = _chunkLeft < _input.size() ? _chunkLeft : _input.size();
+    if (!readExactly(_input.data(), take, error))
+        return false;
+    _crc = crc32_gzip_refl(_crc, _input.data(), take);
+    _chunkLeft -= uint32_t(take);
+    _inflater->next_in = _input.data();
+    _inflater->avail_in = uint32_t(take);
+    return true;
+}
+
+bool PngImageData::inflateStep(bool& stalled, bool& ended, std::string& error)
+{
+    inflate_state& z = *_inflater;
+    ended = false;
+    if (z.avail_in == 0 && z.block_state != ISAL_BLOCK_FINISH && !refill(ended, error))
+        return false;
+    // Called even without input: the inflater may hold the bits it needs.
+    const uint32_t in = z.avail_in, out = z.avail_out;
+    const int result = isal_inflate(&z);
+    if (result == ISAL_INCORRECT_CHECKSUM && z.total_out > 0)
+        return fail("the image data of " + Quoted(_name) + " fails its Adler-32 check", error);
+    if (result == ISAL_INCORRECT_CHECKSUM || result == ISAL_INVALID_WRAPPER ||
+        result == ISAL_UNSUPPORTED_METHOD || result == ISAL_NEED_DICT)
+        return fail("the image data of " + Quoted(_name) + " has no valid zlib header", error);
+    if (result < 0)
+        return fail("the image data of " + Quoted(_name) + " is damaged: its compressed stream is invalid",
+                    error);
+    stalled = z.avail_in == in && z.avail_out == out;
+    return true;
+}
+
+bool PngImageData::inflateInto(uint8_t* to, size_t length, std::string& error)
+{
+    inflate_state& z = *_inflater;
+    z.next_out = to;
+    z.avail_out = uint32_t(length);
+    // The inflater may hold output it has decoded, past its stream's end.
+    while (z.avail_out > 0) {
+        bool stalled = false, ended = false;
+        if (!inflateStep(stalled, ended, error))
+            return false;
+        if (!stalled)
+            continue;
+        if (z.block_state == ISAL_BLOCK_FINISH)
+            return fail("the image data of " + Quoted(_name) + " ends before its last line", error);
+        if (ended)
+            return fail("the image data of " + Quoted(_name) + " ends before its last line, at " +
+                            (_atFileEnd ? std::string("the end of the file") : ChunkWords(_nextType)),
+                        error);
+        return fail("the image data of " + Quoted(_name) + " is damaged: its compressed stream is invalid",
+                    error);
+    }
+    return true;
+}
+
+bool PngImageData::finishImage(std::string& error)
+{
+    inflate_state& z = *_inflater;
+    // The stream's end, its Adler-32 checked, may lie after the last line's
+    // bytes. As with libpng, image data that goes on past the lines, or
+    // bytes after the stream's end, only warn: the image is whole, and what
+    // follows is not inflated. Nothing after the image data is read.
+    uint8_t spare[64];
+    for (;;) {
+        z.next_out = spare;
+        z.avail_out = sizeof spare;
+        bool stalled = false, ended = false;
+        if (!inflateStep(stalled, ended, error))
+            return false;
+        if (z.avail_out != sizeof spare) {
+            _warning = Quoted(_name) + " has more image data than its lines hold";
+            return true;
+        }
+        if (!stalled)
+            continue;
+        if (z.block_state == ISAL_BLOCK_FINISH)
+            break;
+        if (ended)
+            return fail("the image data of " + Quoted(_name) + " ends before its compressed stream does",
+                        error);
+        return fail("the image data of " + Quoted(_name) + " is damaged: its compressed stream is invalid",
+                    error);
+    }
+    // The inflater may have taken whole bytes past the stream's end into its
+    // bit buffer.
+    if (z.avail_in > 0 || z.read_in_length >= 8 || _chunkLeft > 0)
+        _warning = Quoted(_name) + " has data after the end of its compressed image data";
+    return true;
+}
+
+std::string PngImageData::TakeWarning()
+{
+    return std::exchange(_warning, std::string());
+}
+
+bool PngImageData::NextLine(uint8_t* line, std::string& error)
+{
+    if (!_failure.empty()) {
+        error = _failure;
+        return false;
+    }
+    if (_row >= _height)
+        return fail("the lines of " + Quoted(_name) + " were all read", error);
+    if (!inflateInto(_current.data(), _current.size(), error))
+        return false;
+    const int filter = _current[0];
+    if (!UnfilterPngLine(filter, _current.data() + 1, _previous.data() + 1, _lineBytes, _pixelBytes))
+        return fail("line " + std::to_string(_row + 1) + " of " + Quoted(_name) +
+                        " has the unknown filter type " + std::to_string(filter),
+                    error);
+    const uint8_t* from = _current.data() + 1;
+    if (_wide && G_BYTE_ORDER != G_BIG_ENDIAN) {
+        for (size_t i = 0; i + 1 < _lineBytes; i += 2) {
+            line[i] = from[i + 1];
+            line[i + 1] = from[i];
+        }
+    } else {
+        std::memcpy(line, from, _lineBytes);
+    }
+    std::swap(_current, _previous);
+    if (++_row == _height && !finishImage(error))
+        return false;
+    return true;
+}
+
+} // namespace qelvips

@@ -1,0 +1,538 @@
+// A progressive PNG's image data read by the engine's own reader (ISA-L's
+// inflater and our unfiltering): files ImageMagick writes with every filter,
+// both bit depths and the four colour types that qualify give the very
+// pixels libvips' own PNG loader and libpng give; the chunks of the image
+// data laid out otherwise (one chunk, many small ones, a chunk boundary
+// inside the zlib header) change nothing; damaged files fail in words
+// naming the file.
+
+#include "ImageTestSupport.h"
+#include "PeerProgram.h"
+#include "QelLoadFile.h"
+#include "QelPng.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <png.h>
+#include <zlib.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+// --- files made by ImageMagick -------------------------------------------------------
+
+struct Kind {
+    int colourType; // 0 grey, 2 RGB, 4 grey with alpha, 6 RGBA
+    int depth;
+    int filter; // ImageMagick's png:compression-filter, 5 adaptive
+    int width;
+    int height;
+    int level = 6;
+};
+
+std::string Describe(const Kind& k)
+{
+    return "colour type " + std::to_string(k.colourType) + ", " + std::to_string(k.depth) + " bits, filter " +
+           std::to_string(k.filter) + ", " + std::to_string(k.width) + " x " + std::to_string(k.height) +
+           ", level " + std::to_string(k.level);
+}
+
+// A PNG of `kind` written by ImageMagick: a plasma (smooth, so the filters'
+// neighbours matter and Paeth's ties occur) stretched to the size, with a
+// gradient as alpha where the colour type has one. Empty when convert fails or is missing.
+std::string WriteByImageMagick(const qeltest::TempDir& dir, const Kind& k, const std::string& name)
+{
+    const std::string convert = qeltest::FindProgram("convert");
+    if (convert.empty())
+        return std::string();
+    const std::string size = std::to_string(k.width) + "x" + std::to_string(k.height);
+    const std::string path = dir / name;
+    std::vector<std::string> arguments = {convert,   "-seed",   std::to_string(k.width + k.filter),
+                                          "-size",   "64x64",   "plasma:",
+                                          "-resize", size + "!"};
+    if (k.colourType == 4 || k.colourType == 6)
+        arguments.insert(arguments.end(),
+                         {"(", "-size", size, "gradient:", ")", "-compose", "CopyOpacity", "-composite"});
+    if (k.colourType == 0 || k.colourType == 4)
+        arguments.insert(arguments.end(), {"-colorspace", "Gray"});
+    arguments.insert(arguments.end(), {"-depth", std::to_string(k.depth), "-define",
+                                       "png:color-type=" + std::to_string(k.colourType), "-define",
+                                       "png:bit-depth=" + std::to_string(k.depth), "-define",
+                                       "png:compression-filter=" + std::to_string(k.filter), "-define",
+                                       "png:compression-level=" + std::to_string(k.level), "-define",
+                                       "png:exclude-chunks=date,time", "PNG:" + path});
+    const qeltest::ProgramRun run = qeltest::RunProgram(arguments);
+    EXPECT_TRUE(run.ok()) << run.err;
+    if (!run.ok())
+        return std::string();
+    // ImageMagick writes another kind, with a warning, where it cannot
+    // write the one asked for: the header must say what was asked.
+    const std::string file = ReadAll(path);
+    EXPECT_GT(file.size(), 29u);
+    EXPECT_EQ(file.substr(12, 4), "IHDR");
+    EXPECT_EQ(int(uint8_t(file[24])), k.depth) << Describe(k);
+    EXPECT_EQ(int(uint8_t(file[25])), k.colourType) << Describe(k);
+    EXPECT_EQ(int(uint8_t(file[28])), 0) << Describe(k);
+    EXPECT_EQ(file.find("tRNS"), std::string::npos) << Describe(k);
+    return path;
+}
+
+// --- the file's chunks, laid out again -----------------------------------------------
+
+struct Chunk {
+    std::string type;
+    std::string data;
+};
+
+std::vector<Chunk> ChunksOf(const std::string& file)
+{
+    std::vector<Chunk> chunks;
+    size_t at = 8;
+    while (at + 12 <= file.size()) {
+        const auto* p = reinterpret_cast<const uint8_t*>(file.data() + at);
+        const size_t length = size_t(p[0]) << 24 | size_t(p[1]) << 16 | size_t(p[2]) << 8 | p[3];
+        chunks.push_back({file.substr(at + 4, 4), file.substr(at + 8, length)});
+        at += 12 + length;
+    }
+    return chunks;
+}
+
+std::string BigEndian(uint32_t value)
+{
+    return {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+}
+
+// The chunk's bytes, its CRC computed by zlib.
+std::string ChunkBytes(const Chunk& chunk)
+{
+    const std::string typed = chunk.type + chunk.data;
+    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(typed.data()), uInt(typed.size()));
+    return BigEndian(uint32_t(chunk.data.size())) + typed + BigEndian(uint32_t(crc));
+}
+
+std::string FileOf(const std::vector<Chunk>& chunks)
+{
+    std::string file = "\x89PNG\r\n\x1a\n";
+    for (const Chunk& chunk : chunks)
+        file += ChunkBytes(chunk);
+    return file;
+}
+
+std::string ImageDataOf(const std::vector<Chunk>& chunks)
+{
+    std::string stream;
+    for (const Chunk& chunk : chunks)
+        if (chunk.type == "IDAT")
+            stream += chunk.data;
+    return stream;
+}
+
+// `chunks` with `stream` as their image data, in IDAT chunks of the sizes
+// `sizes` gives in turn (the last size repeated), where the first IDAT was.
+std::vector<Chunk> WithImageData(const std::vector<Chunk>& chunks, const std::string& stream,
+                                 const std::vector<size_t>& sizes)
+{
+    std::vector<Chunk> out;
+    bool placed = false;
+    for (const Chunk& chunk : chunks) {
+        if (chunk.type != "IDAT") {
+            out.push_back(chunk);
+            continue;
+        }
+        if (placed)
+            continue;
+        placed = true;
+        size_t at = 0;
+        for (size_t i = 0; at < stream.size(); i++) {
+            const size_t size = sizes[i < sizes.size() ? i : sizes.size() - 1];
+            out.push_back({"IDAT", stream.substr(at, size)});
+            at += size;
+        }
+    }
+    return out;
+}
+
+// --- the peers' pixels -------------------------------------------------------------
+
+Bytes PixelsOf(VipsImage* image)
+{
+    size_t size = 0;
+    void* memory = vips_image_write_to_memory(image, &size);
+    Bytes out(static_cast<uint8_t*>(memory), static_cast<uint8_t*>(memory) + size);
+    g_free(memory);
+    return out;
+}
+
+// libvips' own PNG loader's pixels; empty on failure.
+Bytes PixelsOfVipsPngload(const std::string& path)
+{
+    VipsImage* image = nullptr;
+    if (vips_pngload(path.c_str(), &image, nullptr) != 0) {
+        ADD_FAILURE() << imagetest::TakeVipsError();
+        return {};
+    }
+    Bytes pixels = PixelsOf(image);
+    g_object_unref(image);
+    return pixels;
+}
+
+// libpng's lines of the file, 16-bit samples in the host's order; empty on
+// failure.
+Bytes PixelsOfLibpng(const std::string& path)
+{
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return {};
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    Bytes pixels;
+    if (setjmp(png_jmpbuf(png))) {
+        pixels.clear();
+    } else {
+        png_init_io(png, f);
+        png_read_info(png, info);
+        if (png_get_bit_depth(png, info) == 16 && G_BYTE_ORDER != G_BIG_ENDIAN)
+            png_set_swap(png);
+        png_read_update_info(png, info);
+        const size_t line = png_get_rowbytes(png, info);
+        const png_uint_32 height = png_get_image_height(png, info);
+        pixels.resize(line * height);
+        for (png_uint_32 y = 0; y < height; y++)
+            png_read_row(png, pixels.data() + line * y, nullptr);
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(f);
+    return pixels;
+}
+
+std::shared_ptr<qelfolders::TReadFile> Opened(const std::string& path)
+{
+    auto file = std::make_shared<qelfolders::TReadFile>();
+    std::string reason;
+    EXPECT_EQ(qelfolders::OpenForReading(path, *file, reason), 0) << reason;
+    return file;
+}
+
+// The engine's pixels of the file, read as a source placed once is (from
+// the top) or with random access; empty (the error taken into `error`) on
+// failure.
+Bytes PixelsOfEngine(const std::string& path, VipsAccess access, std::string* error = nullptr)
+{
+    try {
+        const QelVImage image = qelvips::LoadFile(Opened(path), "qelpngload", {}, access);
+        size_t size = 0;
+        void* memory = vips_image_write_to_memory(image.image(), &size);
+        const std::string text = imagetest::TakeVipsError();
+        if (!memory) {
+            if (error)
+                *error = text;
+            return {};
+        }
+        Bytes out(static_cast<uint8_t*>(memory), static_cast<uint8_t*>(memory) + size);
+        g_free(memory);
+        return out;
+    } catch (const vips::VError& failure) {
+        if (error)
+            *error = failure.what();
+        imagetest::TakeVipsError();
+        return {};
+    }
+}
+
+// The file as the engine and libpng read it is what libvips' loader gives.
+void ExpectPeersPixels(const std::string& path, const std::string& what)
+{
+    const Bytes expected = PixelsOfVipsPngload(path);
+    ASSERT_FALSE(expected.empty()) << what;
+    EXPECT_TRUE(PixelsOfLibpng(path) == expected) << what << ": libpng";
+    std::string error;
+    const Bytes once = PixelsOfEngine(path, VIPS_ACCESS_SEQUENTIAL, &error);
+    EXPECT_EQ(once.size(), expected.size()) << what << ": " << error;
+    EXPECT_TRUE(once == expected) << what << ": read from the top";
+    EXPECT_TRUE(PixelsOfEngine(path, VIPS_ACCESS_RANDOM) == expected) << what << ": random access";
+}
+
+// Every filter at both depths and in the four colour types, at widths from
+// one pixel (whose line is a single pixel, so no pixel has a left
+// neighbour) to thousands.
+TEST(PngImageData, ImageMagicksFilesGiveThePeersPixelsForEveryFilterDepthAndColourType)
+{
+    QEL_REQUIRE_PEER(!qeltest::FindProgram("convert").empty(), "ImageMagick's convert");
+    qeltest::TempDir dir;
+    const int widths[] = {1, 2, 37, 1501, 3001};
+    int turn = 0;
+    for (const int colourType : {0, 2, 4, 6})
+        for (const int depth : {8, 16})
+            for (int filter = 0; filter <= 5; filter++) {
+                const int width = widths[turn++ % 5];
+                // The plasma stretched, and as made: rough from pixel to
+                // pixel, so every tie of Paeth's distances occurs.
+                for (const Kind& kind :
+                     {Kind{colourType, depth, filter, width, width > 1000 ? 11 : 40, 1 + turn % 9},
+                      Kind{colourType, depth, filter, 64, 64, 9}}) {
+                    const std::string path = WriteByImageMagick(
+                        dir, kind, "f" + std::to_string(turn) + "-" + std::to_string(kind.width) + ".png");
+                    ASSERT_FALSE(path.empty()) << Describe(kind);
+                    ExpectPeersPixels(path, Describe(kind));
+                }
+            }
+}
+
+// The image data in one chunk, in chunks of a few bytes, and split inside
+// the zlib header (its first byte alone) or just after it: the same pixels.
+TEST(PngImageData, TheImageDataGivesTheSamePixelsHoweverItsChunksCutIt)
+{
+    QEL_REQUIRE_PEER(!qeltest::FindProgram("convert").empty(), "ImageMagick's convert");
+    qeltest::TempDir dir;
+    const Kind kind{6, 16, 5, 301, 120, 9};
+    const std::string made = WriteByImageMagick(dir, kind, "made.png");
+    ASSERT_FALSE(made.empty());
+    const std::vector<Chunk> chunks = ChunksOf(ReadAll(made));
+    const std::string stream = ImageDataOf(chunks);
+    ASSERT_GT(stream.size(), 70000u); // ImageMagick wrote several chunks
+    const std::vector<std::vector<size_t>> layouts = {{stream.size()}, {1, 1, 5, 3}, {1},
+                                                      {2, 7},          {3, 1000},    {65536, 1}};
+    for (size_t i = 0; i < layouts.size(); i++) {
+        const std::string path = dir.write("layout" + std::to_string(i) + ".png",
+                                           FileOf(WithImageData(chunks, stream, layouts[i])));
+        ExpectPeersPixels(path, "layout " + std::to_string(i));
+    }
+}
+
+// --- damaged files -----------------------------------------------------------------
+
+struct Damage {
+    const char* what;
+    // The file's bytes from the sound file's chunks.
+    std::string (*make)(const std::vector<Chunk>& chunks, const std::string& stream, size_t lineBytes);
+    // Words the error holds (besides the file's name).
+    const char* words;
+};
+
+// The inflated image data, for damage inside it.
+std::string Inflated(const std::string& stream, size_t size)
+{
+    std::string raw(size, '\0');
+    uLongf length = uLongf(size);
+    EXPECT_EQ(uncompress(reinterpret_cast<Bytef*>(raw.data()), &length,
+                         reinterpret_cast<const Bytef*>(stream.data()), uLong(stream.size())),
+              Z_OK);
+    EXPECT_EQ(length, uLongf(size));
+    return raw;
+}
+
+std::string Deflated(const std::string& raw)
+{
+    std::string stream(compressBound(uLong(raw.size())), '\0');
+    uLongf length = uLongf(stream.size());
+    EXPECT_EQ(compress2(reinterpret_cast<Bytef*>(stream.data()), &length,
+                        reinterpret_cast<const Bytef*>(raw.data()), uLong(raw.size()), 6),
+              Z_OK);
+    stream.resize(length);
+    return stream;
+}
+
+constexpr int kDamagedHeight = 50;
+const std::vector<size_t> kChunkSizes = {4000};
+
+const Damage kDamages[] = {
+    {"cut short inside its image data",
+     [](const std::vector<Chunk>& chunks, const std::string&, size_t) {
+         const std::string file = FileOf(chunks);
+         return file.substr(0, file.find("IDAT") + 3000);
+     },
+     "runs past the end of the file"},
+    {"cut short after an IDAT chunk",
+     [](const std::vector<Chunk>& chunks, const std::string&, size_t) {
+         const std::string file = FileOf(chunks);
+         return file.substr(0, file.find("IDAT") + 4 + 4000 + 4);
+     },
+     "ends before its last line, at the end of the file"},
+    {"an IDAT chunk's CRC changed",
+     [](const std::vector<Chunk>& chunks, const std::string&, size_t) {
+         std::string file = FileOf(chunks);
+         const size_t idat = file.find("IDAT");
+         file[idat + 4 + 4000] = char(file[idat + 4 + 4000] ^ 1);
+         return file;
+     },
+     "fails its CRC check"},
+    {"the Adler-32 changed",
+     [](const std::vector<Chunk>& chunks, const std::string& stream, size_t) {
+         std::string changed = stream;
+         changed.back() = char(changed.back() ^ 0x10);
+         return FileOf(WithImageData(chunks, changed, kChunkSizes));
+     },
+     "fails its Adler-32 check"},
+    {"a line's filter byte 7",
+     [](const std::vector<Chunk>& chunks, const std::string& stream, size_t lineBytes) {
+         std::string raw = Inflated(stream, (lineBytes + 1) * kDamagedHeight);
+         raw[(lineBytes + 1) * 20] = 7;
+         return FileOf(WithImageData(chunks, Deflated(raw), kChunkSizes));
+     },
+     "line 21 of"},
+    {"the stream one line short",
+     [](const std::vector<Chunk>& chunks, const std::string& stream, size_t lineBytes) {
+         const std::string raw = Inflated(stream, (lineBytes + 1) * kDamagedHeight);
+         return FileOf(
+             WithImageData(chunks, Deflated(raw.substr(0, raw.size() - lineBytes - 1)), kChunkSizes));
+     },
+     "ends before its last line"},
+    {"the stream cut before its Adler-32, its chunks whole",
+     [](const std::vector<Chunk>& chunks, const std::string& stream, size_t) {
+         return FileOf(WithImageData(chunks, stream.substr(0, stream.size() - 4), kChunkSizes));
+     },
+     "ends before its compressed stream does"},
+    {"an IDAT chunk's length past the end of the file",
+     [](const std::vector<Chunk>& chunks, const std::string&, size_t) {
+         std::string file = FileOf(chunks);
+         const size_t length = file.find("IDAT", file.find("IDAT") + 1) - 4;
+         file.replace(length, 4, BigEndian(uint32_t(file.size())));
+         return file;
+     },
+     "runs past the end of the file"},
+    {"a tEXt chunk amid the image data",
+     [](const std::vector<Chunk>& chunks, const std::string&, size_t) {
+         std::vector<Chunk> changed;
+         for (const Chunk& chunk : chunks) {
+             changed.push_back(chunk);
+             if (chunk.type == "IDAT" && changed.size() > 1 && changed[changed.size() - 2].type != "IDAT")
+                 changed.push_back({"tEXt", std::string("Comment\0in the way", 18)});
+         }
+         return FileOf(changed);
+     },
+     "ends before its last line, at a tEXt chunk"},
+    {"a damaged zlib header",
+     [](const std::vector<Chunk>& chunks, const std::string& stream, size_t) {
+         std::string changed = stream;
+         changed[1] = char(changed[1] ^ 1);
+         return FileOf(WithImageData(chunks, changed, kChunkSizes));
+     },
+     "no valid zlib header"},
+};
+
+// What libpng lets pass once every line is read: image data past the lines
+// or bytes after the stream (with a warning), and no IEND chunk at all.
+const Damage kTolerated[] = {
+    {"a byte after the compressed stream",
+     [](const std::vector<Chunk>& chunks, const std::string& stream, size_t) {
+         return FileOf(WithImageData(chunks, stream + "x", kChunkSizes));
+     },
+     "after the end of its compressed image data"},
+    {"the stream one line long",
+     [](const std::vector<Chunk>& chunks, const std::string& stream, size_t lineBytes) {
+         const std::string raw = Inflated(stream, (lineBytes + 1) * kDamagedHeight);
+         return FileOf(WithImageData(chunks, Deflated(raw + raw.substr(0, lineBytes + 1)), kChunkSizes));
+     },
+     "more image data than its lines hold"},
+    {"no IEND chunk",
+     [](const std::vector<Chunk>& chunks, const std::string&, size_t) {
+         std::vector<Chunk> changed = chunks;
+         changed.pop_back();
+         return FileOf(changed);
+     },
+     ""},
+};
+
+// Each damage fails the read in words naming the file (the descriptor's
+// path the engine's road reads, or the name given to the reader itself),
+// read from the top, with random access and by the reader itself; none
+// crashes.
+TEST(PngImageData, DamagedImageDataFailsInWordsNamingTheFile)
+{
+    QEL_REQUIRE_PEER(!qeltest::FindProgram("convert").empty(), "ImageMagick's convert");
+    qeltest::TempDir dir;
+    const Kind kind{2, 8, 5, 200, kDamagedHeight, 1};
+    const std::string made = WriteByImageMagick(dir, kind, "made.png");
+    ASSERT_FALSE(made.empty());
+    const std::vector<Chunk> sound =
+        WithImageData(ChunksOf(ReadAll(made)), ImageDataOf(ChunksOf(ReadAll(made))), kChunkSizes);
+    ASSERT_EQ(sound.back().type, "IEND");
+    const std::string stream = ImageDataOf(sound);
+    ASSERT_GT(stream.size(), 8000u); // three chunks at least
+    ExpectPeersPixels(dir.write("sound.png", FileOf(sound)), "the sound file");
+
+    for (const Damage& damage : kDamages) {
+        SCOPED_TRACE(damage.what);
+        const std::string path = dir.write("damaged.png", damage.make(sound, stream, 200 * 3));
+        for (const VipsAccess access : {VIPS_ACCESS_SEQUENTIAL, VIPS_ACCESS_RANDOM}) {
+            auto file = Opened(path);
+            std::string error;
+            try {
+                const QelVImage image = qelvips::LoadFile(file, "qelpngload", {}, access);
+                size_t size = 0;
+                // libvips' own caches in front of the loader may answer
+                // the failed lines with the error posted but the write
+                // going on: what is asked here is the error.
+                g_free(vips_image_write_to_memory(image.image(), &size));
+                error = imagetest::TakeVipsError();
+            } catch (const vips::VError& failure) {
+                error = failure.what();
+            }
+            EXPECT_NE(error.find(damage.words), std::string::npos) << access << ": " << error;
+            EXPECT_NE(error.find("\"" + file->DescriptorPath() + "\""), std::string::npos) << error;
+        }
+        VipsImage* out = vips_image_new();
+        size_t size = 0;
+        void* memory = nullptr;
+        if (qelvips__png_read(path.c_str(), out) == 0)
+            memory = vips_image_write_to_memory(out, &size);
+        EXPECT_EQ(memory, nullptr);
+        g_free(memory);
+        g_object_unref(out);
+        const std::string error = imagetest::TakeVipsError();
+        EXPECT_NE(error.find(damage.words), std::string::npos) << error;
+        EXPECT_NE(error.find("\"" + path + "\""), std::string::npos) << error;
+    }
+}
+
+// A file whose every line is whole reads as the sound file does, as with
+// libpng: what is amiss after the lines is only warned of.
+TEST(PngImageData, WhatIsAmissAfterTheLastLineOnlyWarnsAsWithLibpng)
+{
+    QEL_REQUIRE_PEER(!qeltest::FindProgram("convert").empty(), "ImageMagick's convert");
+    qeltest::TempDir dir;
+    const Kind kind{2, 8, 5, 200, kDamagedHeight, 1};
+    const std::string made = WriteByImageMagick(dir, kind, "made.png");
+    ASSERT_FALSE(made.empty());
+    const std::vector<Chunk> sound =
+        WithImageData(ChunksOf(ReadAll(made)), ImageDataOf(ChunksOf(ReadAll(made))), kChunkSizes);
+    const std::string stream = ImageDataOf(sound);
+    const auto pixels = [](const std::string& path, VipsAccess access) {
+        const QelVImage image = qelvips::LoadFile(Opened(path), "qelpngload", {}, access);
+        size_t size = 0;
+        void* memory = vips_image_write_to_memory(image.image(), &size);
+        std::string bytes(static_cast<const char*>(memory), size);
+        g_free(memory);
+        return bytes;
+    };
+    const std::string soundPath = dir.write("sound.png", FileOf(sound));
+    const std::string expected = pixels(soundPath, VIPS_ACCESS_RANDOM);
+    ASSERT_FALSE(expected.empty());
+    for (const Damage& damage : kTolerated) {
+        SCOPED_TRACE(damage.what);
+        const std::string path = dir.write("tolerated.png", damage.make(sound, stream, 200 * 3));
+        for (const VipsAccess access : {VIPS_ACCESS_SEQUENTIAL, VIPS_ACCESS_RANDOM}) {
+            vips_error_clear();
+            EXPECT_EQ(pixels(path, access), expected) << access;
+            const std::string warning = imagetest::TakeVipsError();
+            if (*damage.words)
+                EXPECT_NE(warning.find(damage.words), std::string::npos) << access << ": " << warning;
+        }
+    }
+}
+
+} // namespace
