@@ -447,6 +447,18 @@ const Damage kTolerated[] = {
      ""},
 };
 
+// The chunks of a sound 200 x 50 RGB file of ImageMagick's, its image data
+// cut into IDAT chunks of kChunkSizes; empty when it cannot be made.
+std::vector<Chunk> SoundChunks(const qeltest::TempDir& dir)
+{
+    const Kind kind{2, 8, 5, 200, kDamagedHeight, 1};
+    const std::string made = WriteByImageMagick(dir, kind, "made.png");
+    if (made.empty())
+        return {};
+    const std::vector<Chunk> chunks = ChunksOf(ReadAll(made));
+    return WithImageData(chunks, ImageDataOf(chunks), kChunkSizes);
+}
+
 // Each damage fails the read in words naming the file (the descriptor's
 // path the engine's road reads, or the name given to the reader itself),
 // read from the top, with random access and by the reader itself; none
@@ -455,11 +467,8 @@ TEST(PngImageData, DamagedImageDataFailsInWordsNamingTheFile)
 {
     QEL_REQUIRE_PEER(!qeltest::FindProgram("convert").empty(), "ImageMagick's convert");
     qeltest::TempDir dir;
-    const Kind kind{2, 8, 5, 200, kDamagedHeight, 1};
-    const std::string made = WriteByImageMagick(dir, kind, "made.png");
-    ASSERT_FALSE(made.empty());
-    const std::vector<Chunk> sound =
-        WithImageData(ChunksOf(ReadAll(made)), ImageDataOf(ChunksOf(ReadAll(made))), kChunkSizes);
+    const std::vector<Chunk> sound = SoundChunks(dir);
+    ASSERT_FALSE(sound.empty());
     ASSERT_EQ(sound.back().type, "IEND");
     const std::string stream = ImageDataOf(sound);
     ASSERT_GT(stream.size(), 8000u); // three chunks at least
@@ -505,11 +514,8 @@ TEST(PngImageData, WhatIsAmissAfterTheLastLineOnlyWarnsAsWithLibpng)
 {
     QEL_REQUIRE_PEER(!qeltest::FindProgram("convert").empty(), "ImageMagick's convert");
     qeltest::TempDir dir;
-    const Kind kind{2, 8, 5, 200, kDamagedHeight, 1};
-    const std::string made = WriteByImageMagick(dir, kind, "made.png");
-    ASSERT_FALSE(made.empty());
-    const std::vector<Chunk> sound =
-        WithImageData(ChunksOf(ReadAll(made)), ImageDataOf(ChunksOf(ReadAll(made))), kChunkSizes);
+    const std::vector<Chunk> sound = SoundChunks(dir);
+    ASSERT_FALSE(sound.empty());
     const std::string stream = ImageDataOf(sound);
     const auto pixels = [](const std::string& path, VipsAccess access) {
         const QelVImage image = qelvips::LoadFile(Opened(path), "qelpngload", {}, access);
