@@ -12,11 +12,12 @@
 // before they are computed (held_MB).
 //
 // Then one large placement as a colour card places it: a 2000 x 2000 CMYK
-// source computed as it is read (so every request into it has buffers of
-// its own), reduced by 2.82 in both directions (Lanczos 3) by the engine's
-// reduction against libvips' resize, its 128 x 128 tiles asked for by T
-// threads at once as a page's workers ask (argument: T). peak_MB is the
-// resident high-water mark of the run, the 16 MB source included.
+// source of B bits a sample computed as it is read (so every request into
+// it has buffers of its own), reduced by 2.82 in both directions (Lanczos 3)
+// by the engine's reduction against libvips' resize, its 128 x 128 tiles
+// asked for by T threads at once as a page's workers ask (arguments: T, B).
+// peak_MB is the resident high-water mark of the run, the sources made so
+// far included (16 MB at 8 bits, 32 MB at 16 bits; both are kept).
 //
 // Smallest case: --benchmark_filter=/10/
 
@@ -144,20 +145,35 @@ void LibvipsResizeReductions(benchmark::State& state)
 
 constexpr int kCardSide = 2000, kCardPlaced = 709, kTile = 128;
 
-// The card's source: the inverse of a CMYK image in memory, computed as read.
-VipsImage* cardSource()
+template <class T> const std::vector<T>& cardSamples()
 {
-    static std::vector<uint8_t> cmyk = [] {
-        std::vector<uint8_t> samples(size_t(kCardSide) * kCardSide * 4);
+    static const std::vector<T> cmyk = [] {
+        std::vector<T> samples(size_t(kCardSide) * kCardSide * 4);
         size_t at = 0;
         for (int y = 0; y < kCardSide; ++y)
             for (int x = 0; x < kCardSide; ++x)
-                for (int b = 0; b < 4; ++b)
-                    samples[at++] = uint8_t((x * (b + 1) + y * (7 - b)) ^ (x * y >> 6));
+                for (int b = 0; b < 4; ++b) {
+                    const unsigned sample = unsigned(x * (b + 1) + y * (7 - b)) ^ unsigned(x * y >> 6);
+                    // 16 bits: the 8-bit pattern in the high byte, a finer
+                    // one in the low.
+                    samples[at++] =
+                        sizeof(T) == 1 ? T(sample) : T((sample & 0xff) << 8 | ((x + 3 * y) & 0xff));
+                }
         return samples;
     }();
+    return cmyk;
+}
+
+// The card's source: the inverse of a CMYK image of `bits` bits a sample in
+// memory, computed as read.
+VipsImage* cardSource(int bits)
+{
     VipsImage* memory =
-        vips_image_new_from_memory(cmyk.data(), cmyk.size(), kCardSide, kCardSide, 4, VIPS_FORMAT_UCHAR);
+        bits == 16 ? vips_image_new_from_memory(cardSamples<uint16_t>().data(),
+                                                cardSamples<uint16_t>().size() * sizeof(uint16_t), kCardSide,
+                                                kCardSide, 4, VIPS_FORMAT_USHORT)
+                   : vips_image_new_from_memory(cardSamples<uint8_t>().data(), cardSamples<uint8_t>().size(),
+                                                kCardSide, kCardSide, 4, VIPS_FORMAT_UCHAR);
     if (!memory)
         return nullptr;
     memory->Type = VIPS_INTERPRETATION_CMYK;
@@ -196,7 +212,7 @@ template <class Make> void runCard(benchmark::State& state, Make make)
 {
     QelVips::InitWorld(1024, 0x20000000, 0);
     vips_cache_set_max(0);
-    VipsImage* source = cardSource();
+    VipsImage* source = cardSource(int(state.range(1)));
     if (!source) {
         state.SkipWithError(vips_error_buffer());
         return;
@@ -236,8 +252,8 @@ void LibvipsResizeCardPlacement(benchmark::State& state)
 {
     runCard(state, [](VipsImage* in) -> VipsImage* {
         VipsImage* out = nullptr;
-        return vips_resize(in, &out, kCardScale, "vscale", kCardScale, "kernel", VIPS_KERNEL_LANCZOS3, "centre",
-                           TRUE, nullptr)
+        return vips_resize(in, &out, kCardScale, "vscale", kCardScale, "kernel", VIPS_KERNEL_LANCZOS3,
+                           "centre", TRUE, nullptr)
                    ? nullptr
                    : out;
     });
@@ -245,8 +261,11 @@ void LibvipsResizeCardPlacement(benchmark::State& state)
 
 BENCHMARK(EnginePlacementReductions)->Arg(10)->Arg(kMost)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(LibvipsResizeReductions)->Arg(10)->Arg(kMost)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(EngineCardPlacement)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(LibvipsResizeCardPlacement)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(EngineCardPlacement)->ArgsProduct({{1, 4}, {8, 16}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(LibvipsResizeCardPlacement)
+    ->ArgsProduct({{1, 4}, {8, 16}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
 

@@ -102,17 +102,13 @@ int plainDepth(VipsImage* in, VipsImage* out, int depth, int bits)
         if (isFloat)
             return scaleAndClip(in, out, 255.0, VIPS_FORMAT_UCHAR, "Image im_clip conversion error");
         // Unsigned 16-bit samples are rounded to the nearest 8-bit value,
-        // v / 257 as Little CMS rounds it, never cut to their high byte.
+        // v / 257 as Little CMS rounds it, never cut to their high byte. The
+        // scaling writes bytes itself (the same single-precision sum, cut
+        // and clipped as a cast of it would be): no image of floats between.
         VipsImage* high = nullptr;
         if (f == VIPS_FORMAT_USHORT) {
-            VipsImage* scaled = nullptr;
-            if (vips_linear1(in, &scaled, 1.0 / 257.0, 0.5, nullptr)) {
+            if (vips_linear1(in, &high, 1.0 / 257.0, 0.5, "uchar", TRUE, nullptr)) {
                 vips_error(kDomain, "%s", "Image im_lintra conversion error");
-                return -1;
-            }
-            vips_object_local(out, scaled);
-            if (vips_cast(scaled, &high, VIPS_FORMAT_UCHAR, nullptr)) {
-                vips_error(kDomain, "%s", "Image im_clip conversion error");
                 return -1;
             }
         } else if (vips_msb(in, &high, nullptr)) {

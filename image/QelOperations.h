@@ -109,14 +109,15 @@ QEL_VIPS_API int qel_expand(VipsImage* in, VipsImage* out, double xfactor, doubl
 // Reduction by factors >= 1 by box averaging (point-sampled for very wide
 // images and large factors); LabQ stays LabQ.
 QEL_VIPS_API int qel_shrink(VipsImage* in, VipsImage* out, double xs, double ys);
-// Reduction of an uncoded 8-bit unsigned image by hshrink, vshrink >= 1
-// with a kernel (a VipsKernel) and a reducing gap, as libvips' vertical
-// reduction with its run-time vector programs on followed by its horizontal
-// reduction reduce it: the same bytes, in one operation, without a program
-// compiled a call. qel_reduce_exact answers 1 where that holds for the
-// image, factors, kernel and gap (vectors enabled, a kernel other than
-// nearest, a residual vertical kernel of at most 50 points), else 0;
-// qel_reduce refuses the other images and factors. qel_reducev is the
+// Reduction of an uncoded 8-bit or 16-bit unsigned image by hshrink,
+// vshrink >= 1 with a kernel (a VipsKernel) and a reducing gap, as libvips'
+// vertical reduction (for 8 bits with its run-time vector programs on)
+// followed by its horizontal reduction reduce it: the same bytes, in one
+// operation, without a program compiled a call. qel_reduce_exact answers 1
+// where that holds for the image, factors, kernel and gap (a kernel other
+// than nearest; for 8 bits vectors enabled and a residual vertical kernel
+// of at most 50 points; for 16 bits boxes of at most 32768 samples), else
+// 0; qel_reduce refuses the other images and factors. qel_reducev is the
 // vertical reduction alone (libvips' bytes of its vertical reduction), with
 // qel_reducev_exact its answer.
 QEL_VIPS_API int qel_reduce_exact(const VipsImage* in, double hshrink, double vshrink, int kernel,

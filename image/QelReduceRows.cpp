@@ -1,23 +1,25 @@
-// "qel_reduce": reduction of an 8-bit unsigned image by factors of at least
-// 1 in each direction with a resampling kernel, giving the very bytes of
-// libvips' vertical reduction with its run-time vector programs on followed
-// by its horizontal reduction, in one operation: no program compiled, no
-// inner operations, no image between the passes. "qel_reducev" is the same
-// operation reducing rows only.
+// "qel_reduce": reduction of an 8-bit or 16-bit unsigned image by factors of
+// at least 1 in each direction with a resampling kernel, giving the very
+// bytes of libvips' vertical reduction (for 8 bits with its run-time vector
+// programs on) followed by its horizontal reduction, in one operation: no
+// program compiled, no inner operations, no image between the passes.
+// "qel_reducev" is the same operation reducing rows only.
 //
 // Each direction is libvips': a whole part of the factor goes first as a box
 // average (ceil; the last block takes copies of the last sample) when the
 // factor is more than twice the gap; the residual factor is applied by a
 // kernel of n points over the boxed samples extended by copies of the edge
-// ones. Rows first: each output row sums n boxed rows in 16 bits, a start of
-// 32, then each sample times its coefficient (2.6 fixed point, the product
-// kept to its low 16 bits) added with signed saturation, shifted down by 6
-// and clamped to 0..255. Then columns: each output sample sums n boxed
-// columns in 32 bits with coefficients in 20.12 fixed point (the weights
-// times 4096, truncated), rounded and clamped. The coefficients (one row a
-// 1/64 of a pixel of phase) depend only on the kernel and the residual
-// factor: every reduction with the same pair shares one immutable set, freed
-// with the last reduction holding it.
+// ones. The box averages sum in 32 bits and round. Rows first: for 8 bits
+// each output row sums n boxed rows in 16 bits, a start of 32, then each
+// sample times its coefficient (2.6 fixed point, the product kept to its
+// low 16 bits) added with signed saturation, shifted down by 6 and clamped
+// to 0..255; for 16 bits each output sample sums n boxed rows as the columns
+// do. Then columns: each output sample sums n boxed columns in 32 bits with
+// coefficients in 20.12 fixed point (the weights times 4096, truncated),
+// rounded and clamped to the sample's range. The coefficients (one row a
+// 1/64 of a pixel of phase) depend only on their form, the kernel and the
+// residual factor: every reduction with the same three shares one immutable
+// set, freed with the last reduction holding it.
 //
 // The generator works through its output region in strips of a few rows, so
 // what it asks of its input at once, and every buffer above it, is bounded
@@ -34,10 +36,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -47,13 +51,18 @@ namespace {
 constexpr int kPhases = VIPS_TRANSFORM_SCALE + 1;
 // Fixed-point scale of the coefficients (six fraction bits).
 constexpr int kFixedScale = 64;
-// The most points the vector path of the rows takes (ten programs of five
-// lines each); beyond it libvips computes in plain C with other rounding.
+// The most points the vector path of the 8-bit rows takes (ten programs of
+// five lines each); beyond it libvips computes in plain C with other
+// rounding.
 constexpr int kMostVectorPoints = 50;
-// The most points of the columns' kernel.
+// The most points of a kernel computed in plain C.
 constexpr int kMostPoints = 2000;
-// Fixed-point scale of the columns' coefficients (twelve fraction bits).
+// Fixed-point scale of the integer coefficients (twelve fraction bits).
 constexpr int kColumnShift = 12;
+// The largest 16-bit sample: a box of more samples than the sums hold, or a
+// kernel whose sums could leave them, is not reduced here (libvips' sums
+// would wrap).
+constexpr int kMostWide = 65535;
 // Output rows a strip: what one strip asks of the input is this many output
 // rows' worth of input rows (times the factor, plus the kernel's reach).
 constexpr int kStripRows = 16;
@@ -197,21 +206,26 @@ void toFixedPoint(const double* in, int* out, int n, int scale)
         out[i] += extra > 0 ? 1 : -1;
 }
 
-// The coefficients of one kernel at one residual factor in one direction:
-// kPhases rows of `points` coefficients, immutable once made. The rows'
-// are 2.6 fixed point in 16 bits; a phase of them is `bounded` when no sum
-// of 8-bit samples times its coefficients can leave 16 bits, in any order:
-// then the saturating sums are plain sums. The columns' are the weights
-// times 4096, truncated.
-enum class Direction { Rows, Columns };
+// The coefficients of one kernel at one residual factor in one form: kPhases
+// rows of `points` coefficients, immutable once made. The vector form (the
+// 8-bit rows') is 2.6 fixed point in 16 bits; a phase of it is `bounded`
+// when no sum of 8-bit samples times its coefficients can leave 16 bits, in
+// any order: then the saturating sums are plain sums. The integer form (the
+// columns' and the 16-bit rows') is the weights times 4096, truncated;
+// `widest` is the largest sum of one sign's coefficients of a phase.
+enum class Form { Vector, Integer };
 
 struct Coefficients {
     int points;
-    std::vector<int16_t> rows;
+    std::vector<int16_t> vector;
     std::vector<char> bounded;
-    std::vector<int> columns;
-    const int16_t* row(int phase) const { return rows.data() + size_t(phase) * size_t(points); }
-    const int* column(int phase) const { return columns.data() + size_t(phase) * size_t(points); }
+    std::vector<int> integer;
+    int64_t widest = 0;
+    const int16_t* vectorRow(int phase) const { return vector.data() + size_t(phase) * size_t(points); }
+    const int* integerRow(int phase) const { return integer.data() + size_t(phase) * size_t(points); }
+    // Whether no sum of samples up to `most` times a phase, rounded, leaves
+    // 32 bits.
+    bool holds(int64_t most) const { return widest * most + (1 << (kColumnShift - 1)) <= INT32_MAX; }
 };
 
 bool boundedRow(const int16_t* c, int points)
@@ -225,17 +239,16 @@ bool boundedRow(const int16_t* c, int points)
     return 32 + 255 * positive <= 32767 && 32 - 255 * negative >= -32768;
 }
 
-std::unique_ptr<Coefficients> makeCoefficients(Direction direction, VipsKernel kernel, double shrink,
-                                               int points)
+std::unique_ptr<Coefficients> makeCoefficients(Form form, VipsKernel kernel, double shrink, int points)
 {
     auto table = std::make_unique<Coefficients>();
     table->points = points;
     const size_t count = size_t(kPhases) * size_t(points);
-    if (direction == Direction::Rows) {
-        table->rows.resize(count);
+    if (form == Form::Vector) {
+        table->vector.resize(count);
         table->bounded.resize(size_t(kPhases));
     } else {
-        table->columns.resize(count);
+        table->integer.resize(count);
     }
     std::vector<double> weights(static_cast<size_t>(points));
     std::vector<int> fixed(static_cast<size_t>(points));
@@ -243,38 +256,43 @@ std::unique_ptr<Coefficients> makeCoefficients(Direction direction, VipsKernel k
         // The phase is a single-precision fraction, as libvips makes it.
         weightsOf(weights.data(), points, kernel, shrink, double(float(phase) / VIPS_TRANSFORM_SCALE));
         const size_t at = size_t(phase) * size_t(points);
-        if (direction == Direction::Columns) {
-            for (int i = 0; i < points; ++i)
-                table->columns[at + size_t(i)] = int(weights[size_t(i)] * (1 << kColumnShift));
+        if (form == Form::Integer) {
+            int64_t positive = 0, negative = 0;
+            for (int i = 0; i < points; ++i) {
+                const int c = int(weights[size_t(i)] * (1 << kColumnShift));
+                table->integer[at + size_t(i)] = c;
+                (c > 0 ? positive : negative) += std::abs(c);
+            }
+            table->widest = std::max({table->widest, positive, negative});
             continue;
         }
         toFixedPoint(weights.data(), fixed.data(), points, kFixedScale);
         for (int i = 0; i < points; ++i)
-            table->rows[at + size_t(i)] = static_cast<int16_t>(fixed[size_t(i)]);
-        table->bounded[size_t(phase)] = boundedRow(table->row(phase), points);
+            table->vector[at + size_t(i)] = static_cast<int16_t>(fixed[size_t(i)]);
+        table->bounded[size_t(phase)] = boundedRow(table->vectorRow(phase), points);
     }
     return table;
 }
 
-// The coefficients of a direction, kernel and residual factor, shared by the
+// The coefficients of a form, kernel and residual factor, shared by the
 // reductions that hold them. The register only points at live sets: each
 // set is allocated apart from its count (no make_shared), so it is freed the
 // moment its last reduction goes; expired entries are dropped as new sets
 // are registered. The register is only a cache: what a reduction computes
 // never depends on what it holds.
-std::shared_ptr<const Coefficients> sharedCoefficients(Direction direction, VipsKernel kernel, double shrink,
+std::shared_ptr<const Coefficients> sharedCoefficients(Form form, VipsKernel kernel, double shrink,
                                                        int points)
 {
     static std::mutex mutex;
     static std::map<std::tuple<int, int, double>, std::weak_ptr<const Coefficients>> live;
     const std::lock_guard<std::mutex> lock(mutex);
-    const auto key = std::make_tuple(int(direction), int(kernel), shrink);
+    const auto key = std::make_tuple(int(form), int(kernel), shrink);
     if (auto found = live.find(key); found != live.end())
         if (auto table = found->second.lock())
             return table;
     for (auto it = live.begin(); it != live.end();)
         it = it->second.expired() ? live.erase(it) : std::next(it);
-    std::shared_ptr<const Coefficients> table(makeCoefficients(direction, kernel, shrink, points).release());
+    std::shared_ptr<const Coefficients> table(makeCoefficients(form, kernel, shrink, points).release());
     live[key] = table;
     return table;
 }
@@ -359,7 +377,18 @@ struct BoxedWindow {
     int left = 0;
     int width = 0;
     std::vector<uint8_t> rows;
+    std::vector<uint16_t> wideRows;
+    template <class T> std::vector<T>& rowsOf();
 };
+
+template <> std::vector<uint8_t>& BoxedWindow::rowsOf<uint8_t>()
+{
+    return rows;
+}
+template <> std::vector<uint16_t>& BoxedWindow::rowsOf<uint16_t>()
+{
+    return wideRows;
+}
 
 struct QelReduceClass {
     VipsOperationClass parent_class;
@@ -391,18 +420,36 @@ G_DEFINE_TYPE(QelReduce, qel_reduce_op, VIPS_TYPE_OPERATION)
 
 // Per worker thread: the input region and the scratch of a strip, grown to
 // the largest strip met, never per row or pixel.
+// The scratch of one sample type: the rows' sums are 16 bits for 8-bit
+// samples (as the vector programs keep them), 32 for 16-bit ones.
+template <class T> struct Scratch {
+    using RowSum = std::conditional_t<sizeof(T) == 1, int16_t, int>;
+    std::vector<T> boxedRows;
+    std::vector<T> reducedRows;
+    std::vector<const T*> lines;
+    std::vector<RowSum> rowSums;
+    std::vector<T> boxedLine;
+    std::vector<T> extendedLine;
+};
+
 struct Sequence {
     VipsRegion* in;
     std::vector<Tap> columnTaps;
     std::vector<Tap> rowTaps;
     std::vector<int> sums;
-    std::vector<uint8_t> boxedRows;
-    std::vector<uint8_t> reducedRows;
-    std::vector<const uint8_t*> lines;
-    std::vector<int16_t> rowSums;
-    std::vector<uint8_t> boxedLine;
-    std::vector<uint8_t> extendedLine;
+    Scratch<uint8_t> narrow;
+    Scratch<uint16_t> wide;
+    template <class T> Scratch<T>& scratch();
 };
+
+template <> Scratch<uint8_t>& Sequence::scratch<uint8_t>()
+{
+    return narrow;
+}
+template <> Scratch<uint16_t>& Sequence::scratch<uint16_t>()
+{
+    return wide;
+}
 
 template <class T> T* sized(std::vector<T>& scratch, size_t count)
 {
@@ -431,15 +478,18 @@ int stop(void* s, void*, void*)
     return 0;
 }
 
-// One output row of `count` samples from `points` input rows. Where the
-// coefficients are bounded no sum saturates, and the plain 16-bit sums
-// (which the compiler vectorises) are the same sums.
-void reduceRow(uint8_t* __restrict q, const uint8_t* const* lines, const int16_t* c, int points, bool bounded,
+// One output row of `count` 8-bit samples from `points` input rows, as the
+// vector programs compute it. Where the coefficients are bounded no sum
+// saturates, and the plain 16-bit sums (which the compiler vectorises) are
+// the same sums.
+void reduceRow(uint8_t* __restrict q, const uint8_t* const* lines, const Coefficients& table, int phase,
                int16_t* __restrict sums, int count)
 {
+    const int16_t* c = table.vectorRow(phase);
+    const bool bounded = table.bounded[size_t(phase)] != 0;
     for (int z = 0; z < count; ++z)
         sums[z] = 32;
-    for (int i = 0; i < points; ++i) {
+    for (int i = 0; i < table.points; ++i) {
         const uint8_t* __restrict line = lines[i];
         const int16_t weight = c[i];
         if (bounded) {
@@ -456,60 +506,92 @@ void reduceRow(uint8_t* __restrict q, const uint8_t* const* lines, const int16_t
         q[z] = static_cast<uint8_t>(std::clamp(sums[z] >> 6, 0, 255));
 }
 
+// One integer sum of the kernel, rounded and clamped to the sample's range.
+template <class T> T roundedSample(int sum)
+{
+    sum = (sum + (1 << (kColumnShift - 1))) >> kColumnShift;
+    return static_cast<T>(std::clamp(sum, 0, int(std::numeric_limits<T>::max())));
+}
+
+// One output row of `count` 16-bit samples from `points` input rows: the
+// integer coefficients, row by row into 32-bit sums (which no table taken
+// for 16 bits lets leave them, so the order of the sums is free).
+void reduceRow(uint16_t* __restrict q, const uint16_t* const* lines, const Coefficients& table, int phase,
+               int* __restrict sums, int count)
+{
+    const int* c = table.integerRow(phase);
+    for (int z = 0; z < count; ++z)
+        sums[z] = 0;
+    for (int i = 0; i < table.points; ++i) {
+        const uint16_t* __restrict line = lines[i];
+        const int weight = c[i];
+        for (int z = 0; z < count; ++z)
+            sums[z] += weight * line[z];
+    }
+    for (int z = 0; z < count; ++z)
+        q[z] = roundedSample<uint16_t>(sums[z]);
+}
+
 // One output row of `width` pixels of `bands` samples from the extended
 // line, each pixel the kernel from its tap on.
-template <int kBands>
-void reduceColumns(uint8_t* __restrict q, const uint8_t* __restrict line, const Tap* taps, int first,
+template <class T, int kBands>
+void reduceColumns(T* __restrict q, const T* __restrict line, const Tap* taps, int first,
                    const Coefficients& table, int width, int runtimeBands)
 {
     const int bands = kBands > 0 ? kBands : runtimeBands;
     const int points = table.points;
     for (int x = 0; x < width; ++x) {
-        const int* c = table.column(taps[x].phase);
-        const uint8_t* p = line + size_t(taps[x].first - first) * size_t(bands);
+        const int* c = table.integerRow(taps[x].phase);
+        const T* p = line + size_t(taps[x].first - first) * size_t(bands);
         for (int z = 0; z < bands; ++z) {
             int sum = 0;
             for (int i = 0; i < points; ++i)
                 sum += c[i] * p[i * bands + z];
-            sum = (sum + (1 << (kColumnShift - 1))) >> kColumnShift;
-            q[z] = static_cast<uint8_t>(std::clamp(sum, 0, 255));
+            q[z] = roundedSample<T>(sum);
         }
         q += bands;
     }
 }
 
-void reduceColumnsOf(uint8_t* q, const uint8_t* line, const Tap* taps, int first, const Coefficients& table,
-                     int width, int bands)
+template <class T>
+void reduceColumnsOf(T* q, const T* line, const Tap* taps, int first, const Coefficients& table, int width,
+                     int bands)
 {
     switch (bands) {
     case 1:
-        return reduceColumns<1>(q, line, taps, first, table, width, bands);
+        return reduceColumns<T, 1>(q, line, taps, first, table, width, bands);
     case 3:
-        return reduceColumns<3>(q, line, taps, first, table, width, bands);
+        return reduceColumns<T, 3>(q, line, taps, first, table, width, bands);
     case 4:
-        return reduceColumns<4>(q, line, taps, first, table, width, bands);
+        return reduceColumns<T, 4>(q, line, taps, first, table, width, bands);
     default:
-        return reduceColumns<0>(q, line, taps, first, table, width, bands);
+        return reduceColumns<T, 0>(q, line, taps, first, table, width, bands);
     }
 }
 
 // Box averages of `box` samples `step` apart, rounded: the last block's
 // missing samples are copies of the last one.
-void averageInto(uint8_t* q, const int* sums, int count, int box)
+template <class T> void averageInto(T* q, const int* sums, int count, int box)
 {
     for (int z = 0; z < count; ++z)
-        q[z] = static_cast<uint8_t>((sums[z] + box / 2) / box);
+        q[z] = static_cast<T>((sums[z] + box / 2) / box);
+}
+
+template <class T> const T* sampleAt(VipsRegion* region, int x, int y)
+{
+    return reinterpret_cast<const T*>(VIPS_REGION_ADDR(region, x, y));
 }
 
 // The boxed rows [first, last] over input columns [left, left + width): each
 // the average of its box of input rows, asked of the input one box at a time.
-int boxRows(Sequence& s, const QelReduce& op, int first, int last, int left, int width, uint8_t* into)
+template <class T>
+int boxRows(Sequence& s, const QelReduce& op, int first, int last, int left, int width, T* into)
 {
     const Axis& down = op.down;
     const int count = width * op.in->Bands;
     int* sums = sized(s.sums, size_t(count));
     auto add = [&](int y) {
-        const uint8_t* p = VIPS_REGION_ADDR(s.in, left, y);
+        const T* p = sampleAt<T>(s.in, left, y);
         for (int z = 0; z < count; ++z)
             sums[z] += p[z];
     };
@@ -536,10 +618,12 @@ int boxRows(Sequence& s, const QelReduce& op, int first, int last, int left, int
 
 // The input columns [left, left + width) of one strip of output rows after
 // the rows' pass: `rows` gets a pointer to each.
+template <class T>
 int reduceStripRows(Sequence& s, const QelReduce& op, int top, int height, const Tap* taps, int left,
-                    int width, const uint8_t** rows)
+                    int width, const T** rows)
 {
     const Axis& down = op.down;
+    Scratch<T>& scratch = s.scratch<T>();
     const int count = width * op.in->Bands;
     int first = top, last = top + height - 1;
     if (down.kernel()) {
@@ -547,18 +631,18 @@ int reduceStripRows(Sequence& s, const QelReduce& op, int top, int height, const
         last = down.unextend(taps[height - 1].first + down.points - 1);
     }
     // The boxed rows [first, last], from a scratch or the input region.
-    const uint8_t* boxed = nullptr;
+    const T* boxed = nullptr;
     size_t stride = size_t(count);
     if (down.box > 1 && op.window) {
         // The rows the strip before left are kept, the others made.
         BoxedWindow& window = *op.window;
-        uint8_t* into = sized(window.rows, size_t(last - first + 1) * size_t(count));
+        T* into = sized(window.rowsOf<T>(), size_t(last - first + 1) * size_t(count));
         int kept = 0;
         if (window.count > 0 && window.left == left && window.width == width && first >= window.first &&
             first <= window.first + window.count) {
             kept = std::min(window.first + window.count - first, last - first + 1);
             std::memmove(into, into + size_t(first - window.first) * size_t(count),
-                         size_t(kept) * size_t(count));
+                         size_t(kept) * size_t(count) * sizeof(T));
         }
         window.count = 0;
         if (boxRows(s, op, first + kept, last, left, width, into + size_t(kept) * size_t(count)))
@@ -569,7 +653,7 @@ int reduceStripRows(Sequence& s, const QelReduce& op, int top, int height, const
         window.width = width;
         boxed = into;
     } else if (down.box > 1) {
-        uint8_t* into = sized(s.boxedRows, size_t(last - first + 1) * size_t(count));
+        T* into = sized(scratch.boxedRows, size_t(last - first + 1) * size_t(count));
         if (boxRows(s, op, first, last, left, width, into))
             return -1;
         boxed = into;
@@ -577,8 +661,8 @@ int reduceStripRows(Sequence& s, const QelReduce& op, int top, int height, const
         const VipsRect area{left, first, width, last - first + 1};
         if (vips_region_prepare(s.in, &area))
             return -1;
-        boxed = VIPS_REGION_ADDR(s.in, left, first);
-        stride = size_t(VIPS_REGION_LSKIP(s.in));
+        boxed = sampleAt<T>(s.in, left, first);
+        stride = size_t(VIPS_REGION_LSKIP(s.in)) / sizeof(T);
     }
     auto boxedRow = [&](int b) { return boxed + size_t(b - first) * stride; };
     if (!down.kernel()) {
@@ -587,26 +671,24 @@ int reduceStripRows(Sequence& s, const QelReduce& op, int top, int height, const
         return 0;
     }
     const Coefficients& table = **op.rows;
-    const uint8_t** lines = sized(s.lines, size_t(down.points));
-    int16_t* sums = sized(s.rowSums, size_t(count));
-    uint8_t* reduced = sized(s.reducedRows, size_t(height) * size_t(count));
+    const T** lines = sized(scratch.lines, size_t(down.points));
+    auto* sums = sized(scratch.rowSums, size_t(count));
+    T* reduced = sized(scratch.reducedRows, size_t(height) * size_t(count));
     for (int y = 0; y < height; ++y) {
         for (int i = 0; i < down.points; ++i)
             lines[i] = boxedRow(down.unextend(taps[y].first + i));
-        uint8_t* q = reduced + size_t(y) * size_t(count);
-        reduceRow(q, lines, table.row(taps[y].phase), down.points, table.bounded[size_t(taps[y].phase)] != 0,
-                  sums, count);
+        T* q = reduced + size_t(y) * size_t(count);
+        reduceRow(q, lines, table, taps[y].phase, sums, count);
         rows[y] = q;
     }
     return 0;
 }
 
-int generate(VipsRegion* out, void* vs, void*, void* b, gboolean*)
+template <class T> int generateOf(VipsRegion* out, Sequence& s, const QelReduce& op)
 {
-    auto& s = *static_cast<Sequence*>(vs);
-    const auto& op = *static_cast<const QelReduce*>(b);
     const Axis& across = op.across;
     const Axis& down = op.down;
+    Scratch<T>& scratch = s.scratch<T>();
     const VipsRect& r = out->valid;
     const int bands = op.in->Bands;
     std::unique_lock<std::mutex> windowLock;
@@ -632,7 +714,7 @@ int generate(VipsRegion* out, void* vs, void*, void* b, gboolean*)
     const int boxedWidth = lastBoxed - firstBoxed + 1;
 
     Tap* rowTaps = sized(s.rowTaps, size_t(kStripRows));
-    const uint8_t* rows[kStripRows];
+    const T* rows[kStripRows];
     double y = firstPosition(down, r.top);
     for (int top = r.top; top < VIPS_RECT_BOTTOM(&r); top += kStripRows) {
         const int height = std::min(kStripRows, VIPS_RECT_BOTTOM(&r) - top);
@@ -642,19 +724,19 @@ int generate(VipsRegion* out, void* vs, void*, void* b, gboolean*)
         if (reduceStripRows(s, op, top, height, rowTaps, left, width, rows))
             return -1;
         for (int i = 0; i < height; ++i) {
-            uint8_t* q = VIPS_REGION_ADDR(out, r.left, top + i);
+            T* q = reinterpret_cast<T*>(VIPS_REGION_ADDR(out, r.left, top + i));
             // The boxed columns of the row: the row itself without a box.
-            const uint8_t* boxed = rows[i];
+            const T* boxed = rows[i];
             if (across.box > 1) {
                 const int count = boxedWidth * bands;
                 int* sums = sized(s.sums, size_t(count));
-                uint8_t* line = sized(s.boxedLine, size_t(count));
+                T* line = sized(scratch.boxedLine, size_t(count));
                 for (int c = firstBoxed; c <= lastBoxed; ++c) {
                     int* sum = sums + size_t(c - firstBoxed) * size_t(bands);
                     std::fill(sum, sum + bands, 0);
                     const int end = across.boxEnd(c);
                     for (int x = across.boxFirst(c); x < across.boxFirst(c) + across.box; ++x) {
-                        const uint8_t* p = rows[i] + size_t(std::min(x, end - 1) - left) * size_t(bands);
+                        const T* p = rows[i] + size_t(std::min(x, end - 1) - left) * size_t(bands);
                         for (int z = 0; z < bands; ++z)
                             sum[z] += p[z];
                     }
@@ -663,19 +745,71 @@ int generate(VipsRegion* out, void* vs, void*, void* b, gboolean*)
                 boxed = line;
             }
             if (!across.kernel()) {
-                std::memcpy(q, boxed, size_t(r.width) * size_t(bands));
+                std::memcpy(q, boxed, size_t(r.width) * size_t(bands) * sizeof(T));
                 continue;
             }
             // The extended line: edge pixels copied beyond both ends.
-            uint8_t* extended =
-                sized(s.extendedLine, size_t(lastExtended - firstExtended + 1) * size_t(bands));
+            T* extended =
+                sized(scratch.extendedLine, size_t(lastExtended - firstExtended + 1) * size_t(bands));
             for (int e = firstExtended; e <= lastExtended; ++e)
                 std::memcpy(extended + size_t(e - firstExtended) * size_t(bands),
-                            boxed + size_t(across.unextend(e) - firstBoxed) * size_t(bands), size_t(bands));
+                            boxed + size_t(across.unextend(e) - firstBoxed) * size_t(bands),
+                            size_t(bands) * sizeof(T));
             reduceColumnsOf(q, extended, columnTaps, firstExtended, **op.columns, r.width, bands);
         }
     }
     return 0;
+}
+
+int generate(VipsRegion* out, void* vs, void*, void* b, gboolean*)
+{
+    auto& s = *static_cast<Sequence*>(vs);
+    const auto& op = *static_cast<const QelReduce*>(b);
+    if (op.in->BandFmt == VIPS_FORMAT_USHORT)
+        return generateOf<uint16_t>(out, s, op);
+    return generateOf<uint8_t>(out, s, op);
+}
+
+bool reducible(const VipsImage* in)
+{
+    return in->Coding == VIPS_CODING_NONE &&
+           (in->BandFmt == VIPS_FORMAT_UCHAR || in->BandFmt == VIPS_FORMAT_USHORT);
+}
+
+bool wide(const VipsImage* in)
+{
+    return in->BandFmt == VIPS_FORMAT_USHORT;
+}
+
+// Whether the kernels' points are within what libvips computes as this
+// operation does: the 8-bit rows' vector programs take fewer points than
+// plain C.
+bool pointsFit(const VipsImage* in, const Axis& across, const Axis& down)
+{
+    const int mostRows = wide(in) ? kMostPoints : kMostVectorPoints;
+    return (!down.kernel() || (down.points >= 1 && down.points <= mostRows)) &&
+           (!across.kernel() || (across.points >= 1 && across.points <= kMostPoints));
+}
+
+// Whether no box sum or kernel sum of the samples leaves 32 bits. 8-bit
+// boxes never come near; the 16-bit ones do for boxes of 32769 rows.
+bool sumsFit(const VipsImage* in, const Axis& across, const Axis& down, const Coefficients* rows,
+             const Coefficients* columns)
+{
+    const int64_t most = wide(in) ? kMostWide : 255;
+    auto boxFits = [most](const Axis& axis) { return most * axis.box + axis.box / 2 <= INT32_MAX; };
+    return boxFits(across) && boxFits(down) && (!columns || columns->holds(most)) &&
+           (!rows || !wide(in) || rows->holds(most));
+}
+
+std::shared_ptr<const Coefficients> rowsCoefficients(const VipsImage* in, VipsKernel kernel, const Axis& down)
+{
+    return sharedCoefficients(wide(in) ? Form::Integer : Form::Vector, kernel, down.residual, down.points);
+}
+
+std::shared_ptr<const Coefficients> columnsCoefficients(VipsKernel kernel, const Axis& across)
+{
+    return sharedCoefficients(Form::Integer, kernel, across.residual, across.points);
 }
 
 int qel_reduce_op_build(VipsObject* object)
@@ -691,8 +825,8 @@ int qel_reduce_op_build(VipsObject* object)
         return -1;
     auto** t = reinterpret_cast<VipsImage**>(vips_object_local_array(object, 2));
     VipsImage* in = op->in;
-    if (in->Coding != VIPS_CODING_NONE || in->BandFmt != VIPS_FORMAT_UCHAR)
-        return fail("uncoded 8-bit unsigned input only");
+    if (!reducible(in))
+        return fail("uncoded 8-bit or 16-bit unsigned input only");
     if (!(op->vshrink >= 1.0) || !(op->hshrink >= 1.0))
         return fail("reduce factor should be >= 1.0");
     if (op->gap > 0.0 && op->gap < 1.0 && op->kernel != VIPS_KERNEL_NEAREST)
@@ -703,18 +837,17 @@ int qel_reduce_op_build(VipsObject* object)
     op->down = axisOf(in->Ysize, op->vshrink, op->kernel, op->gap);
     if (op->across.size <= 0 || op->down.size <= 0)
         return fail("image has shrunk to nothing");
-    if (op->down.kernel() && (op->down.points < 1 || op->down.points > kMostVectorPoints))
-        return fail("reduce factor too large");
-    if (op->across.kernel() && (op->across.points < 1 || op->across.points > kMostPoints))
+    if (!pointsFit(in, op->across, op->down))
         return fail("reduce factor too large");
     if (op->across.box == 1 && !op->across.kernel() && op->down.box == 1 && !op->down.kernel())
         return vips_image_write(in, op->out);
     if (op->down.kernel())
-        op->rows = new std::shared_ptr<const Coefficients>(
-            sharedCoefficients(Direction::Rows, op->kernel, op->down.residual, op->down.points));
+        op->rows = new std::shared_ptr<const Coefficients>(rowsCoefficients(in, op->kernel, op->down));
     if (op->across.kernel())
-        op->columns = new std::shared_ptr<const Coefficients>(
-            sharedCoefficients(Direction::Columns, op->kernel, op->across.residual, op->across.points));
+        op->columns = new std::shared_ptr<const Coefficients>(columnsCoefficients(op->kernel, op->across));
+    if (!sumsFit(in, op->across, op->down, op->rows ? op->rows->get() : nullptr,
+                 op->columns ? op->columns->get() : nullptr))
+        return fail("reduce factor too large");
     // A sequential input is read in order through a small line cache on the
     // output: every request reaches the generator one at a time and in
     // order, and a worker late with an early strip still finds its rows.
@@ -758,7 +891,7 @@ void qel_reduce_op_class_init(QelReduceClass* klass)
     gobject_class->set_property = vips_object_set_property;
     gobject_class->get_property = vips_object_get_property;
     object_class->nickname = "qel_reduce";
-    object_class->description = "reduce an 8-bit image in both directions with a kernel";
+    object_class->description = "reduce an 8-bit or 16-bit image in both directions with a kernel";
     object_class->build = qel_reduce_op_build;
     operation_class->flags = VIPS_OPERATION_SEQUENTIAL;
     VIPS_ARG_IMAGE(klass, "in", 1, "Input", "Input image", VIPS_ARGUMENT_REQUIRED_INPUT,
@@ -788,7 +921,7 @@ void qel_reducev_op_class_init(QelReduceRowsClass* klass)
 {
     VipsObjectClass* object_class = VIPS_OBJECT_CLASS(klass);
     object_class->nickname = "qel_reducev";
-    object_class->description = "reduce an 8-bit image vertically with a kernel";
+    object_class->description = "reduce an 8-bit or 16-bit image vertically with a kernel";
 }
 
 void qel_reducev_op_init(QelReduceRows*) {}
@@ -815,7 +948,8 @@ int reduceThrough(const char* name, VipsImage* in, VipsImage* out, double hshrin
 
 extern "C" int qel_reduce_exact(const VipsImage* in, double hshrink, double vshrink, int kernel, double gap)
 {
-    if (!in || in->Coding != VIPS_CODING_NONE || in->BandFmt != VIPS_FORMAT_UCHAR || !vips_vector_isenabled())
+    // 8-bit rows are libvips' vector programs' only while those run.
+    if (!in || !reducible(in) || (!wide(in) && !vips_vector_isenabled()))
         return 0;
     const auto k = VipsKernel(kernel);
     if (k == VIPS_KERNEL_NEAREST || pointsOf(k, 1.0) == 0 || !(vshrink >= 1.0) || !(hshrink >= 1.0) ||
@@ -823,10 +957,11 @@ extern "C" int qel_reduce_exact(const VipsImage* in, double hshrink, double vshr
         return 0;
     const Axis down = axisOf(in->Ysize, vshrink, k, gap);
     const Axis across = axisOf(in->Xsize, hshrink, k, gap);
-    if (down.size <= 0 || across.size <= 0)
+    if (down.size <= 0 || across.size <= 0 || !pointsFit(in, across, down))
         return 0;
-    return (!down.kernel() || down.points <= kMostVectorPoints) &&
-           (!across.kernel() || across.points <= kMostPoints);
+    const auto rows = down.kernel() ? rowsCoefficients(in, k, down) : nullptr;
+    const auto columns = across.kernel() ? columnsCoefficients(k, across) : nullptr;
+    return sumsFit(in, across, down, rows.get(), columns.get());
 }
 
 extern "C" int qel_reduce(VipsImage* in, VipsImage* out, double hshrink, double vshrink, int kernel,

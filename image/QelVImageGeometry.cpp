@@ -75,7 +75,8 @@ VipsImage* reduceAsResize(VipsImage* in, double h, double v, VipsKernel kernel)
     constexpr const char* kStep = "processQelAffineResizeInnerSteps";
     constexpr double kGap = 2.0;
     // Only uncoded images: decoding would be a copy of the input.
-    if (kernel == VIPS_KERNEL_NEAREST || in->Coding != VIPS_CODING_NONE || in->BandFmt != VIPS_FORMAT_UCHAR)
+    if (kernel == VIPS_KERNEL_NEAREST || in->Coding != VIPS_CODING_NONE ||
+        (in->BandFmt != VIPS_FORMAT_UCHAR && in->BandFmt != VIPS_FORMAT_USHORT))
         return nullptr;
     // The scales libvips' resize keeps at least one pixel with.
     const double hscale = std::max(h, 1.0 / in->Xsize);

@@ -1,9 +1,9 @@
-// The engine's reduction against libvips' resize with its vector programs
-// on, as the placements resize, and against libvips' vertical then
-// horizontal reductions: byte for byte, over sizes, factors in each
-// direction, kernels, band counts, contents that drive the sums to both
-// ends, random-access and sequential inputs (TIFF of libvips', PNG of
-// ImageMagick's) and requests of any shape.
+// The engine's reduction of 8-bit and 16-bit images against libvips' resize
+// (with its vector programs on), as the placements resize, and against
+// libvips' vertical then horizontal reductions: byte for byte, over sizes,
+// factors in each direction, kernels, band counts, contents that drive the
+// sums to both ends, random-access and sequential inputs (TIFF of libvips',
+// PNG of ImageMagick's) and requests of any shape.
 #include "ImageTestSupport.h"
 #include "NException.h"
 #include "PeerProgram.h"
@@ -29,37 +29,56 @@ using namespace imagetest;
 
 enum class Content { Random, RowStripes, Checkerboard, Ramp, ColumnStripes };
 
-std::vector<uint8_t> samplesOf(int width, int height, int bands, Content content, unsigned seed)
+// The samples' bytes in the machine's order: 8-bit or 16-bit unsigned.
+std::vector<uint8_t> samplesOf(int width, int height, int bands, Content content, unsigned seed,
+                               VipsBandFormat format = VIPS_FORMAT_UCHAR)
 {
-    std::vector<uint8_t> samples(size_t(width) * size_t(height) * size_t(bands));
+    const bool wide = format == VIPS_FORMAT_USHORT;
+    const unsigned most = wide ? 65535 : 255;
+    const size_t count = size_t(width) * size_t(height) * size_t(bands);
+    std::vector<uint8_t> samples(count * (wide ? 2 : 1));
     std::mt19937 random(seed);
     size_t i = 0;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             for (int b = 0; b < bands; ++b) {
+                unsigned sample = 0;
                 switch (content) {
                 case Content::Random:
-                    samples[i] = uint8_t(random() & 0xff);
+                    sample = random() & most;
                     break;
                 case Content::RowStripes:
                     // Single rows and pairs alternating between the ends,
                     // the odd bands the other way round.
-                    samples[i] = ((y / (1 + x % 2)) + b) % 2 ? 255 : 0;
+                    sample = ((y / (1 + x % 2)) + b) % 2 ? most : 0;
                     break;
                 case Content::Checkerboard:
-                    samples[i] = (x + y + b) % 2 ? 255 : 0;
+                    sample = (x + y + b) % 2 ? most : 0;
                     break;
                 case Content::Ramp:
-                    samples[i] = uint8_t((y * 37 + x * 11 + b * 53) & 0xff);
+                    sample = wide ? unsigned(y * 9973 + x * 2411 + b * 13001) & most
+                                  : unsigned(y * 37 + x * 11 + b * 53) & most;
                     break;
                 case Content::ColumnStripes:
                     // Single columns and pairs alternating between the ends.
-                    samples[i] = ((x / (1 + y % 2)) + b) % 2 ? 255 : 0;
+                    sample = ((x / (1 + y % 2)) + b) % 2 ? most : 0;
                     break;
+                }
+                if (wide) {
+                    const auto wideSample = uint16_t(sample);
+                    std::memcpy(samples.data() + 2 * i, &wideSample, 2);
+                } else {
+                    samples[i] = uint8_t(sample);
                 }
                 ++i;
             }
     return samples;
+}
+
+VipsBandFormat formatOf(const std::vector<uint8_t>& samples, int width, int height, int bands)
+{
+    return samples.size() == size_t(width) * size_t(height) * size_t(bands) ? VIPS_FORMAT_UCHAR
+                                                                            : VIPS_FORMAT_USHORT;
 }
 
 int freeBuffer(void* buffer, void*)
@@ -73,7 +92,7 @@ int freeBuffer(void* buffer, void*)
 VipsImage* imageOf(const std::vector<uint8_t>& samples, int width, int height, int bands, bool sequential)
 {
     VipsImage* memory = vips_image_new_from_memory_copy(samples.data(), samples.size(), width, height, bands,
-                                                        VIPS_FORMAT_UCHAR);
+                                                        formatOf(samples, width, height, bands));
     if (!memory || !sequential)
         return memory;
     void* buffer = nullptr;
@@ -187,9 +206,8 @@ void expectSameAsResize(const Input& input, double h, double v, VipsKernel kerne
     g_object_unref(reference);
 }
 
-TEST(ReduceRows, PlacementsResizeToLibvipsBytes)
+void expectPlacementsResizeToLibvipsBytes(VipsBandFormat format)
 {
-    ASSERT_TRUE(vips_vector_isenabled()) << "the placements run with libvips' vector programs on";
     unsigned seed = 1;
     size_t engines = 0;
     for (const Sizes& size : kSizes)
@@ -199,7 +217,7 @@ TEST(ReduceRows, PlacementsResizeToLibvipsBytes)
                     for (const bool sequential : {false, true}) {
                         if (sequential && content != Content::Random)
                             continue;
-                        const Input input{samplesOf(size.width, size.height, bands, content, seed++),
+                        const Input input{samplesOf(size.width, size.height, bands, content, seed++, format),
                                           size.width, size.height, bands, sequential};
                         const std::string what =
                             std::to_string(size.width) + " x " + std::to_string(size.height) + " x " +
@@ -212,45 +230,61 @@ TEST(ReduceRows, PlacementsResizeToLibvipsBytes)
                         engines += vscale < 1 && qel_reducev_exact(in, 1 / vscale, kernel, 2.0);
                         g_object_unref(in);
                         expectSameAsResize(input, size.h, size.v, kernel, what);
-                        if (HasFatalFailure())
+                        if (::testing::Test::HasFatalFailure())
                             return;
                     }
     // Every case but the one-row image takes the engine's reduction.
     EXPECT_EQ(engines, (std::size(kSizes) - 1) * std::size(kKernels) * 4 * 4);
 }
 
+TEST(ReduceRows, PlacementsResizeToLibvipsBytes)
+{
+    ASSERT_TRUE(vips_vector_isenabled()) << "the placements run with libvips' vector programs on";
+    expectPlacementsResizeToLibvipsBytes(VIPS_FORMAT_UCHAR);
+}
+
+// 16-bit samples take libvips' plain C sums in both directions, with
+// sums reaching past 65535 and below 0 before the clamp.
+TEST(ReduceRows, SixteenBitPlacementsResizeToLibvipsBytes)
+{
+    expectPlacementsResizeToLibvipsBytes(VIPS_FORMAT_USHORT);
+}
+
 // The reduction alone against libvips' vertical reduction over a smooth
 // ramp, where every phase of the coefficients is used.
 TEST(ReduceRows, VerticalReductionAloneMatchesLibvips)
 {
-    for (const VipsKernel kernel : {VIPS_KERNEL_LINEAR, VIPS_KERNEL_CUBIC, VIPS_KERNEL_MITCHELL,
-                                    VIPS_KERNEL_LANCZOS2, VIPS_KERNEL_LANCZOS3})
-        for (const double factor : {1.0, 1.01, 1.5, 2.0, 2.7, 3.999, 4.0, 7.3, 30.0, 131.0})
-            for (const double gap : {0.0, 2.0}) {
-                const std::string what =
-                    nameOf(kernel) + " by " + std::to_string(factor) + " gap " + std::to_string(gap);
-                const auto samples = samplesOf(17, 263, 3, Content::Ramp, 7);
-                VipsImage* in = imageOf(samples, 17, 263, 3, false);
-                ASSERT_NE(in, nullptr);
-                // Without a gap the large factors need more points than
-                // libvips' vector programs take.
-                const int exact = qel_reducev_exact(in, factor, kernel, gap);
-                EXPECT_EQ(exact, gap > 0 || factor < 8) << what;
-                if (!exact) {
+    for (const VipsBandFormat format : {VIPS_FORMAT_UCHAR, VIPS_FORMAT_USHORT})
+        for (const VipsKernel kernel : {VIPS_KERNEL_LINEAR, VIPS_KERNEL_CUBIC, VIPS_KERNEL_MITCHELL,
+                                        VIPS_KERNEL_LANCZOS2, VIPS_KERNEL_LANCZOS3})
+            for (const double factor : {1.0, 1.01, 1.5, 2.0, 2.7, 3.999, 4.0, 7.3, 30.0, 131.0})
+                for (const double gap : {0.0, 2.0}) {
+                    const bool wide = format == VIPS_FORMAT_USHORT;
+                    const std::string what = nameOf(kernel) + " by " + std::to_string(factor) + " gap " +
+                                             std::to_string(gap) + (wide ? " 16-bit" : " 8-bit");
+                    const auto samples = samplesOf(17, 263, 3, Content::Ramp, 7, format);
+                    VipsImage* in = imageOf(samples, 17, 263, 3, false);
+                    ASSERT_NE(in, nullptr);
+                    // Without a gap the large factors need more points than
+                    // libvips' vector programs for 8 bits take; its plain C
+                    // sums for 16 bits take them all.
+                    const int exact = qel_reducev_exact(in, factor, kernel, gap);
+                    EXPECT_EQ(exact, wide || gap > 0 || factor < 8) << what;
+                    if (!exact) {
+                        g_object_unref(in);
+                        continue;
+                    }
+                    VipsImage* reference = nullptr;
+                    ASSERT_EQ(vips_reducev(in, &reference, factor, "kernel", kernel, "gap", gap, nullptr), 0)
+                        << what << TakeVipsError();
+                    VipsImage* ours = vips_image_new();
+                    ASSERT_EQ(qel_reducev(in, ours, factor, kernel, gap), 0) << what << TakeVipsError();
+                    EXPECT_EQ(ours->Ysize, reference->Ysize) << what;
+                    EXPECT_EQ(bytesOf(ours), bytesOf(reference)) << what;
+                    g_object_unref(ours);
+                    g_object_unref(reference);
                     g_object_unref(in);
-                    continue;
                 }
-                VipsImage* reference = nullptr;
-                ASSERT_EQ(vips_reducev(in, &reference, factor, "kernel", kernel, "gap", gap, nullptr), 0)
-                    << what << TakeVipsError();
-                VipsImage* ours = vips_image_new();
-                ASSERT_EQ(qel_reducev(in, ours, factor, kernel, gap), 0) << what << TakeVipsError();
-                EXPECT_EQ(ours->Ysize, reference->Ysize) << what;
-                EXPECT_EQ(bytesOf(ours), bytesOf(reference)) << what;
-                g_object_unref(ours);
-                g_object_unref(reference);
-                g_object_unref(in);
-            }
 }
 
 // Where the engine would not give libvips' bytes it says so, and its
@@ -270,15 +304,22 @@ TEST(ReduceRows, OtherImagesAndFactorsAreLeftToLibvips)
     EXPECT_EQ(qel_reducev_exact(in, 8.1, VIPS_KERNEL_LANCZOS3, 0.0), 1);
     VipsImage* wide = nullptr;
     ASSERT_EQ(vips_cast(in, &wide, VIPS_FORMAT_USHORT, nullptr), 0);
-    EXPECT_EQ(qel_reducev_exact(wide, 2.0, VIPS_KERNEL_LANCZOS3, 2.0), 0);
+    EXPECT_EQ(qel_reducev_exact(wide, 2.0, VIPS_KERNEL_LANCZOS3, 2.0), 1);
+    // 16 bits take libvips' plain C sums, with no such limit.
+    EXPECT_EQ(qel_reducev_exact(wide, 8.2, VIPS_KERNEL_LANCZOS3, 0.0), 1);
+    VipsImage* signedWide = nullptr;
+    ASSERT_EQ(vips_cast(in, &signedWide, VIPS_FORMAT_SHORT, nullptr), 0);
+    EXPECT_EQ(qel_reducev_exact(signedWide, 2.0, VIPS_KERNEL_LANCZOS3, 2.0), 0);
     VipsImage* out = vips_image_new();
-    EXPECT_EQ(qel_reducev(wide, out, 2.0, VIPS_KERNEL_LANCZOS3, 2.0), -1);
-    EXPECT_NE(TakeVipsError().find("qel_reducev: uncoded 8-bit unsigned input only"), std::string::npos);
+    EXPECT_EQ(qel_reducev(signedWide, out, 2.0, VIPS_KERNEL_LANCZOS3, 2.0), -1);
+    EXPECT_NE(TakeVipsError().find("qel_reducev: uncoded 8-bit or 16-bit unsigned input only"),
+              std::string::npos);
     g_object_unref(out);
     out = vips_image_new();
     EXPECT_EQ(qel_reducev(in, out, 8.2, VIPS_KERNEL_LANCZOS3, 0.0), -1);
     EXPECT_NE(TakeVipsError().find("qel_reducev: reduce factor too large"), std::string::npos);
     g_object_unref(out);
+    g_object_unref(signedWide);
     g_object_unref(wide);
 
     g_object_unref(in);
@@ -376,11 +417,17 @@ size_t firstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>
 
 enum class Source { Memory, LibvipsTiff, ImageMagickPng };
 
-// The samples as a PNG of ImageMagick's (grey, RGB or RGBA, 8 bits), read
-// from the top by libvips' sequential reader.
+// The samples as a PNG of ImageMagick's (grey, RGB or RGBA, 8 or 16 bits),
+// read from the top by libvips' sequential reader.
 VipsImage* pngOf(const qeltest::TempDir& dir, const std::vector<uint8_t>& samples, int width, int height,
                  int bands)
 {
+    const VipsBandFormat format = formatOf(samples, width, height, bands);
+    const std::string depth = format == VIPS_FORMAT_USHORT ? "16" : "8";
+    const uint16_t one = 1;
+    uint8_t first = 0;
+    std::memcpy(&first, &one, 1);
+    const char* endian = first ? "LSB" : "MSB";
     static int made = 0;
     const std::string name = "source" + std::to_string(made++);
     const std::string raw = dir.write(name + ".raw", std::string(samples.begin(), samples.end()));
@@ -389,14 +436,14 @@ VipsImage* pngOf(const qeltest::TempDir& dir, const std::vector<uint8_t>& sample
     const std::string png = dir / (name + ".png");
     const qeltest::ProgramRun run = qeltest::RunProgram(
         {qeltest::FindProgram("convert"), "-size", std::to_string(width) + "x" + std::to_string(height),
-         "-depth", "8", std::string(layout) + ":" + raw, "-define", "png:bit-depth=8", "-define",
-         std::string("png:color-type=") + type, png});
+         "-depth", depth, "-endian", endian, std::string(layout) + ":" + raw, "-define",
+         "png:bit-depth=" + depth, "-define", std::string("png:color-type=") + type, png});
     if (!run.ok()) {
         ADD_FAILURE() << "convert: " << run.err;
         return nullptr;
     }
     VipsImage* read = vips_image_new_from_file(png.c_str(), "access", VIPS_ACCESS_SEQUENTIAL, nullptr);
-    if (read && (read->Bands != bands || read->BandFmt != VIPS_FORMAT_UCHAR || read->Xsize != width)) {
+    if (read && (read->Bands != bands || read->BandFmt != format || read->Xsize != width)) {
         ADD_FAILURE() << "ImageMagick's PNG has " << read->Bands << " bands of format " << read->BandFmt;
         g_object_unref(read);
         return nullptr;
@@ -431,9 +478,8 @@ const Scales kScales[] = {
     {1001, 3, 0.021, 0.34},
 };
 
-TEST(ReduceRows, BothDirectionsGiveLibvipsVerticalThenHorizontalBytes)
+void expectBothDirectionsGiveLibvipsBytes(VipsBandFormat format)
 {
-    ASSERT_TRUE(vips_vector_isenabled());
     QEL_REQUIRE_PEER(!qeltest::FindProgram("convert").empty(), "ImageMagick's convert");
     qeltest::TempDir dir;
     unsigned seed = 500;
@@ -452,7 +498,8 @@ TEST(ReduceRows, BothDirectionsGiveLibvipsVerticalThenHorizontalBytes)
                             (!lanczos3 && (content != Content::Random || source != Source::Memory)) ||
                             (source == Source::ImageMagickPng && bands == 5))
                             continue;
-                        const auto samples = samplesOf(size.width, size.height, bands, content, seed++);
+                        const auto samples =
+                            samplesOf(size.width, size.height, bands, content, seed++, format);
                         VipsImage* in = source == Source::ImageMagickPng
                                             ? pngOf(dir, samples, size.width, size.height, bands)
                                             : imageOf(samples, size.width, size.height, bands,
@@ -464,7 +511,9 @@ TEST(ReduceRows, BothDirectionsGiveLibvipsVerticalThenHorizontalBytes)
                             std::to_string(size.width) + " x " + std::to_string(size.height) + " x " +
                             std::to_string(bands) + " by " + std::to_string(hshrink) + ", " +
                             std::to_string(vshrink) + " " + nameOf(kernel) + " content " +
-                            std::to_string(int(content)) + " source " + std::to_string(int(source));
+                            std::to_string(int(content)) + " source " + std::to_string(int(source)) +
+                            " format " + std::to_string(int(format));
+                        ASSERT_EQ(in->BandFmt, format) << what;
                         EXPECT_EQ(qel_reduce_exact(in, hshrink, vshrink, kernel, 2.0), 1) << what;
                         VipsImage* reference = twoPasses(in, hshrink, vshrink, kernel);
                         ASSERT_NE(reference, nullptr) << what << TakeVipsError();
@@ -491,9 +540,59 @@ TEST(ReduceRows, BothDirectionsGiveLibvipsVerticalThenHorizontalBytes)
                             << (first < got.size() ? int(expected[first]) : -1) << ")";
                         g_object_unref(ours);
                         g_object_unref(reference);
-                        if (HasFatalFailure() || first != got.size())
+                        if (::testing::Test::HasFatalFailure() || first != got.size())
                             return;
                     }
+}
+
+TEST(ReduceRows, BothDirectionsGiveLibvipsVerticalThenHorizontalBytes)
+{
+    ASSERT_TRUE(vips_vector_isenabled());
+    expectBothDirectionsGiveLibvipsBytes(VIPS_FORMAT_UCHAR);
+}
+
+TEST(ReduceRows, SixteenBitBothDirectionsGiveLibvipsVerticalThenHorizontalBytes)
+{
+    expectBothDirectionsGiveLibvipsBytes(VIPS_FORMAT_USHORT);
+}
+
+// 16-bit boxes sum in 32 bits as libvips' do: the largest box whose sums of
+// 65535 still fit is reduced here with libvips' bytes, one more row a box
+// is left to libvips (whose sums would wrap). 8-bit boxes of that size fit.
+TEST(ReduceRows, SixteenBitBoxesStopWhereTheirSumsWouldWrap)
+{
+    for (const int height : {65536, 65538}) {
+        const std::vector<uint8_t> full(size_t(height) * 2 * 2, 0xff);
+        VipsImage* in = imageOf(full, 2, height, 1, false);
+        ASSERT_NE(in, nullptr);
+        // Both columns reduced to one pixel: a box of height / 2 rows and a
+        // residual kernel of 2.
+        const int exact = qel_reduce_exact(in, 1.0, double(height), VIPS_KERNEL_LANCZOS3, 2.0);
+        const auto narrow = samplesOf(2, height, 1, Content::Checkerboard, 1);
+        VipsImage* narrowIn = imageOf(narrow, 2, height, 1, false);
+        EXPECT_EQ(qel_reduce_exact(narrowIn, 1.0, double(height), VIPS_KERNEL_LANCZOS3, 2.0), 1);
+        g_object_unref(narrowIn);
+        if (height == 65538) {
+            EXPECT_EQ(exact, 0);
+            VipsImage* out = vips_image_new();
+            EXPECT_EQ(qel_reduce(in, out, 1.0, double(height), VIPS_KERNEL_LANCZOS3, 2.0), -1);
+            EXPECT_NE(TakeVipsError().find("qel_reduce: reduce factor too large"), std::string::npos);
+            g_object_unref(out);
+            g_object_unref(in);
+            continue;
+        }
+        EXPECT_EQ(exact, 1);
+        VipsImage* reference = twoPasses(in, 1.0, double(height), VIPS_KERNEL_LANCZOS3);
+        ASSERT_NE(reference, nullptr) << TakeVipsError();
+        VipsImage* ours = ourReduction(in, 1.0, double(height), VIPS_KERNEL_LANCZOS3);
+        ASSERT_NE(ours, nullptr) << TakeVipsError();
+        const std::vector<uint8_t> expected = bytesOf(reference);
+        EXPECT_EQ(expected, std::vector<uint8_t>(4, 0xff));
+        EXPECT_EQ(bytesOf(ours), expected);
+        g_object_unref(ours);
+        g_object_unref(reference);
+        g_object_unref(in);
+    }
 }
 
 // The samples as a random-access image computed into buffers of exactly the
@@ -501,8 +600,9 @@ TEST(ReduceRows, BothDirectionsGiveLibvipsVerticalThenHorizontalBytes)
 // reduction reading outside what it asked for reads no sample of it.
 VipsImage* computedOf(std::vector<uint8_t> samples, int width, int height, int bands)
 {
+    // Each byte inverted: 8-bit samples and 16-bit ones alike inverted.
     for (uint8_t& sample : samples)
-        sample = uint8_t(255 - sample);
+        sample = uint8_t(~sample);
     VipsImage* inverse = imageOf(samples, width, height, bands, false);
     if (!inverse)
         return nullptr;
@@ -523,53 +623,58 @@ TEST(ReduceRows, AreasOfAnyShapeGiveTheWholeReductionsBytes)
                             {53, 700, 0.75, 0.1}};
     for (const Scales& size : cases)
         for (const int bands : {1, 4})
-            for (const bool computed : {false, true}) {
-                const auto samples = samplesOf(size.width, size.height, bands, Content::Random, 77);
-                VipsImage* in = computed ? computedOf(samples, size.width, size.height, bands)
-                                         : imageOf(samples, size.width, size.height, bands, false);
-                ASSERT_NE(in, nullptr);
-                const double hshrink = 1 / size.h, vshrink = 1 / size.v;
-                VipsImage* reference = twoPasses(in, hshrink, vshrink, VIPS_KERNEL_LANCZOS3);
-                ASSERT_NE(reference, nullptr) << TakeVipsError();
-                const std::vector<uint8_t> whole = bytesOf(reference);
-                const int width = reference->Xsize, height = reference->Ysize;
-                g_object_unref(reference);
-                VipsImage* ours = ourReduction(in, hshrink, vshrink, VIPS_KERNEL_LANCZOS3);
-                g_object_unref(in);
-                ASSERT_NE(ours, nullptr) << TakeVipsError();
-                ASSERT_EQ(ours->Xsize, width);
-                ASSERT_EQ(ours->Ysize, height);
-                const VipsRect areas[] = {{0, 0, 1, 1},
-                                          {width - 1, height - 1, 1, 1},
-                                          {width / 3, height / 2, 1, 1},
-                                          {1, 3, width - 1, 17},
-                                          {width / 2, height - 5, width, 40},
-                                          {0, height - 16, width, 16},
-                                          {width / 4, 1, width / 2 + 1, height},
-                                          {std::min(3, width - 1), std::min(15, height - 1), 5, 33},
-                                          {0, 0, width, height}};
-                for (const VipsRect& area : areas) {
-                    const std::string what =
-                        std::to_string(size.width) + " x " + std::to_string(size.height) + " x " +
-                        std::to_string(bands) + (computed ? " computed" : " memory") + " area " +
-                        std::to_string(area.left) + ", " + std::to_string(area.top) + " " +
-                        std::to_string(area.width) + " x " + std::to_string(area.height);
-                    VipsRegion* region = vips_region_new(ours);
-                    ASSERT_EQ(vips_region_prepare(region, &area), 0) << what << TakeVipsError();
-                    const VipsRect& valid = region->valid;
-                    EXPECT_GT(valid.width, 0) << what;
-                    for (int y = valid.top; y < VIPS_RECT_BOTTOM(&valid); ++y) {
-                        const auto* row =
-                            reinterpret_cast<const uint8_t*>(VIPS_REGION_ADDR(region, valid.left, y));
-                        const auto from = whole.begin() + (ptrdiff_t(y) * width + valid.left) * bands;
-                        const std::vector<uint8_t> expected(from, from + ptrdiff_t(valid.width) * bands);
-                        const std::vector<uint8_t> got(row, row + ptrdiff_t(valid.width) * bands);
-                        ASSERT_EQ(got, expected) << what << " row " << y;
+            for (const bool computed : {false, true})
+                for (const VipsBandFormat format : {VIPS_FORMAT_UCHAR, VIPS_FORMAT_USHORT}) {
+                    const auto samples =
+                        samplesOf(size.width, size.height, bands, Content::Random, 77, format);
+                    const int sampleBytes = format == VIPS_FORMAT_USHORT ? 2 : 1;
+                    VipsImage* in = computed ? computedOf(samples, size.width, size.height, bands)
+                                             : imageOf(samples, size.width, size.height, bands, false);
+                    ASSERT_NE(in, nullptr);
+                    const double hshrink = 1 / size.h, vshrink = 1 / size.v;
+                    VipsImage* reference = twoPasses(in, hshrink, vshrink, VIPS_KERNEL_LANCZOS3);
+                    ASSERT_NE(reference, nullptr) << TakeVipsError();
+                    const std::vector<uint8_t> whole = bytesOf(reference);
+                    const int width = reference->Xsize, height = reference->Ysize;
+                    g_object_unref(reference);
+                    VipsImage* ours = ourReduction(in, hshrink, vshrink, VIPS_KERNEL_LANCZOS3);
+                    g_object_unref(in);
+                    ASSERT_NE(ours, nullptr) << TakeVipsError();
+                    ASSERT_EQ(ours->Xsize, width);
+                    ASSERT_EQ(ours->Ysize, height);
+                    const VipsRect areas[] = {{0, 0, 1, 1},
+                                              {width - 1, height - 1, 1, 1},
+                                              {width / 3, height / 2, 1, 1},
+                                              {1, 3, width - 1, 17},
+                                              {width / 2, height - 5, width, 40},
+                                              {0, height - 16, width, 16},
+                                              {width / 4, 1, width / 2 + 1, height},
+                                              {std::min(3, width - 1), std::min(15, height - 1), 5, 33},
+                                              {0, 0, width, height}};
+                    for (const VipsRect& area : areas) {
+                        const std::string what =
+                            std::to_string(size.width) + " x " + std::to_string(size.height) + " x " +
+                            std::to_string(bands) + (computed ? " computed" : " memory") + " format " +
+                            std::to_string(int(format)) + " area " + std::to_string(area.left) + ", " +
+                            std::to_string(area.top) + " " + std::to_string(area.width) + " x " +
+                            std::to_string(area.height);
+                        VipsRegion* region = vips_region_new(ours);
+                        ASSERT_EQ(vips_region_prepare(region, &area), 0) << what << TakeVipsError();
+                        const VipsRect& valid = region->valid;
+                        EXPECT_GT(valid.width, 0) << what;
+                        for (int y = valid.top; y < VIPS_RECT_BOTTOM(&valid); ++y) {
+                            const auto* row =
+                                reinterpret_cast<const uint8_t*>(VIPS_REGION_ADDR(region, valid.left, y));
+                            const ptrdiff_t pixel = ptrdiff_t(bands) * sampleBytes;
+                            const auto from = whole.begin() + (ptrdiff_t(y) * width + valid.left) * pixel;
+                            const std::vector<uint8_t> expected(from, from + ptrdiff_t(valid.width) * pixel);
+                            const std::vector<uint8_t> got(row, row + ptrdiff_t(valid.width) * pixel);
+                            ASSERT_EQ(got, expected) << what << " row " << y;
+                        }
+                        g_object_unref(region);
                     }
-                    g_object_unref(region);
+                    g_object_unref(ours);
                 }
-                g_object_unref(ours);
-            }
 }
 
 // A random-access input is reduced by the one operation: nothing else is
@@ -614,14 +719,18 @@ TEST(ReduceRows, TheReductionRefusesWhatItDoesNotReduce)
     EXPECT_EQ(qel_reduce_exact(in, 2.0, 2.0, VIPS_KERNEL_NEAREST, 2.0), 0);
     EXPECT_EQ(qel_reduce_exact(in, 2.0, 2.0, VIPS_KERNEL_CUBIC, 0.5), 0);
     EXPECT_EQ(qel_reduce_exact(in, 40.0, 30.0, VIPS_KERNEL_CUBIC, 2.0), 1);
-    VipsImage* wide = nullptr;
-    ASSERT_EQ(vips_cast(in, &wide, VIPS_FORMAT_USHORT, nullptr), 0);
-    EXPECT_EQ(qel_reduce_exact(wide, 2.0, 2.0, VIPS_KERNEL_LANCZOS3, 2.0), 0);
-    VipsImage* out = vips_image_new();
-    EXPECT_EQ(qel_reduce(wide, out, 2.0, 2.0, VIPS_KERNEL_LANCZOS3, 2.0), -1);
-    EXPECT_NE(TakeVipsError().find("qel_reduce: uncoded 8-bit unsigned input only"), std::string::npos);
-    g_object_unref(out);
-    g_object_unref(wide);
+    for (const VipsBandFormat format : {VIPS_FORMAT_SHORT, VIPS_FORMAT_UINT, VIPS_FORMAT_FLOAT}) {
+        VipsImage* other = nullptr;
+        ASSERT_EQ(vips_cast(in, &other, format, nullptr), 0);
+        EXPECT_EQ(qel_reduce_exact(other, 2.0, 2.0, VIPS_KERNEL_LANCZOS3, 2.0), 0) << format;
+        VipsImage* out = vips_image_new();
+        EXPECT_EQ(qel_reduce(other, out, 2.0, 2.0, VIPS_KERNEL_LANCZOS3, 2.0), -1) << format;
+        EXPECT_NE(TakeVipsError().find("qel_reduce: uncoded 8-bit or 16-bit unsigned input only"),
+                  std::string::npos)
+            << format;
+        g_object_unref(out);
+        g_object_unref(other);
+    }
     // A horizontal enlargement goes to libvips' resize, with its bytes.
     const Input input{samples, 40, 30, 3, false};
     expectSameAsResize(input, 1.5, 0.5, VIPS_KERNEL_LANCZOS3, "enlarged across");
@@ -634,7 +743,8 @@ struct RecordedReads {
     std::vector<VipsRect> areas;
     const std::vector<uint8_t>* samples;
     int width;
-    int bands;
+    // Bytes of a pixel.
+    int pixel;
 };
 
 int recordedGenerate(VipsRegion* out, void*, void* a, void*, gboolean*)
@@ -648,8 +758,8 @@ int recordedGenerate(VipsRegion* out, void*, void* a, void*, gboolean*)
     for (int y = r.top; y < VIPS_RECT_BOTTOM(&r); ++y)
         std::memcpy(VIPS_REGION_ADDR(out, r.left, y),
                     reads.samples->data() +
-                        (size_t(y) * size_t(reads.width) + size_t(r.left)) * size_t(reads.bands),
-                    size_t(r.width) * size_t(reads.bands));
+                        (size_t(y) * size_t(reads.width) + size_t(r.left)) * size_t(reads.pixel),
+                    size_t(r.width) * size_t(reads.pixel));
     return 0;
 }
 
@@ -660,33 +770,34 @@ int recordedGenerate(VipsRegion* out, void*, void* a, void*, gboolean*)
 TEST(ReduceRows, ASequentialSourceIsReadOnceFromTheTop)
 {
     constexpr int kWidth = 37, kHeight = 6000, kBands = 3;
-    const auto samples = samplesOf(kWidth, kHeight, kBands, Content::Random, 21);
-    for (const double v : {1 / 100.0, 1 / 7.0}) {
-        RecordedReads reads{{}, {}, &samples, kWidth, kBands};
-        VipsImage* source = vips_image_new();
-        vips_image_init_fields(source, kWidth, kHeight, kBands, VIPS_FORMAT_UCHAR, VIPS_CODING_NONE,
-                               VIPS_INTERPRETATION_sRGB, 1.0, 1.0);
-        ASSERT_EQ(vips_image_pipelinev(source, VIPS_DEMAND_STYLE_THINSTRIP, nullptr), 0);
-        ASSERT_EQ(vips_image_generate(source, nullptr, recordedGenerate, nullptr, &reads, nullptr), 0);
-        vips_image_set_int(source, VIPS_META_SEQUENTIAL, 1);
-        VipsImage* ours = ourReduction(source, 1 / 0.3, 1 / v, VIPS_KERNEL_LANCZOS3);
-        ASSERT_NE(ours, nullptr) << TakeVipsError();
-        const std::vector<uint8_t> got = bytesOf(ours);
-        g_object_unref(ours);
-        g_object_unref(source);
-        int next = 0;
-        for (const VipsRect& area : reads.areas) {
-            EXPECT_EQ(area.top, next) << "by " << v;
-            next = VIPS_RECT_BOTTOM(&area);
+    for (const VipsBandFormat format : {VIPS_FORMAT_UCHAR, VIPS_FORMAT_USHORT})
+        for (const double v : {1 / 100.0, 1 / 7.0}) {
+            const auto samples = samplesOf(kWidth, kHeight, kBands, Content::Random, 21, format);
+            RecordedReads reads{{}, {}, &samples, kWidth, kBands * (format == VIPS_FORMAT_USHORT ? 2 : 1)};
+            VipsImage* source = vips_image_new();
+            vips_image_init_fields(source, kWidth, kHeight, kBands, format, VIPS_CODING_NONE,
+                                   VIPS_INTERPRETATION_sRGB, 1.0, 1.0);
+            ASSERT_EQ(vips_image_pipelinev(source, VIPS_DEMAND_STYLE_THINSTRIP, nullptr), 0);
+            ASSERT_EQ(vips_image_generate(source, nullptr, recordedGenerate, nullptr, &reads, nullptr), 0);
+            vips_image_set_int(source, VIPS_META_SEQUENTIAL, 1);
+            VipsImage* ours = ourReduction(source, 1 / 0.3, 1 / v, VIPS_KERNEL_LANCZOS3);
+            ASSERT_NE(ours, nullptr) << TakeVipsError();
+            const std::vector<uint8_t> got = bytesOf(ours);
+            g_object_unref(ours);
+            g_object_unref(source);
+            int next = 0;
+            for (const VipsRect& area : reads.areas) {
+                EXPECT_EQ(area.top, next) << "by " << v << " format " << format;
+                next = VIPS_RECT_BOTTOM(&area);
+            }
+            EXPECT_EQ(next, kHeight) << "by " << v << " format " << format;
+            VipsImage* memory = imageOf(samples, kWidth, kHeight, kBands, false);
+            VipsImage* reference = twoPasses(memory, 1 / 0.3, 1 / v, VIPS_KERNEL_LANCZOS3);
+            g_object_unref(memory);
+            ASSERT_NE(reference, nullptr) << TakeVipsError();
+            EXPECT_EQ(got, bytesOf(reference)) << "by " << v << " format " << format;
+            g_object_unref(reference);
         }
-        EXPECT_EQ(next, kHeight) << "by " << v;
-        VipsImage* memory = imageOf(samples, kWidth, kHeight, kBands, false);
-        VipsImage* reference = twoPasses(memory, 1 / 0.3, 1 / v, VIPS_KERNEL_LANCZOS3);
-        g_object_unref(memory);
-        ASSERT_NE(reference, nullptr) << TakeVipsError();
-        EXPECT_EQ(got, bytesOf(reference)) << "by " << v;
-        g_object_unref(reference);
-    }
 }
 
 } // namespace
