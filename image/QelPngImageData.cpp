@@ -1,5 +1,7 @@
 #include "QelPngImageData.h"
 
+#include "QelDescriptorName.h"
+
 #include <isa-l/crc.h>
 #include <isa-l/igzip_lib.h>
 
@@ -195,7 +197,7 @@ bool UnfilterPngLine(int filter, uint8_t* line, const uint8_t* previous, size_t 
 
 PngImageData::PngImageData(std::FILE* file, std::string name, uint32_t width, uint32_t height, int channels,
                            int depth)
-    : _file(file), _name(std::move(name)), _height(height),
+    : _file(file), _name(qelfolders::NameOfDescriptorPath(name)), _height(height),
       _lineBytes(size_t(width) * size_t(channels) * size_t(depth / 8)),
       _pixelBytes(size_t(channels) * size_t(depth / 8)), _wide(depth == 16),
       _inflater(std::make_unique<inflate_state>()), _input(kInputBytes), _current(_lineBytes + 1),

@@ -28,7 +28,8 @@ namespace qelvips {
 class PngImageData {
 public:
     // The decode of `file` (not owned), which stands at the length field of
-    // its first IDAT chunk; `name` names it in messages. `depth` is 8 or 16,
+    // its first IDAT chunk; `name` names it in messages (a descriptor's path,
+    // "/proc/self/fd/<n>", by the name of the file open there). `depth` is 8 or 16,
     // `channels` 1 to 4.
     PngImageData(std::FILE* file, std::string name, uint32_t width, uint32_t height, int channels, int depth);
     ~PngImageData();

@@ -459,8 +459,9 @@ std::vector<Chunk> SoundChunks(const qeltest::TempDir& dir)
     return WithImageData(chunks, ImageDataOf(chunks), kChunkSizes);
 }
 
-// Each damage fails the read in words naming the file (the descriptor's
-// path the engine's road reads, or the name given to the reader itself),
+// Each damage fails the read in words naming the file (by its own name on
+// the engine's road, which reads it through its descriptor's path, or by
+// the name given to the reader itself),
 // read from the top, with random access and by the reader itself; none
 // crashes.
 TEST(PngImageData, DamagedImageDataFailsInWordsNamingTheFile)
@@ -492,7 +493,8 @@ TEST(PngImageData, DamagedImageDataFailsInWordsNamingTheFile)
                 error = failure.what();
             }
             EXPECT_NE(error.find(damage.words), std::string::npos) << access << ": " << error;
-            EXPECT_NE(error.find("\"" + file->DescriptorPath() + "\""), std::string::npos) << error;
+            // The file by its own name, never by the descriptor's path.
+            EXPECT_NE(error.find("\"" + file->path() + "\""), std::string::npos) << error;
         }
         VipsImage* out = vips_image_new();
         size_t size = 0;
