@@ -172,14 +172,15 @@ public:
     // What the open job `handle` of `jobFile` says of its output (the
     // ticket's name, folder and format, else the ticket's own base name with
     // ".tif"), asked of the job that runs so that its ticket is read once.
-    // 0; -1 with the reason as the last error (a value of the ticket longer
-    // than its buffer, an engine that cannot tell; none of its own when
+    // 0; -1 with the reason (a value of the ticket longer than its buffer,
+    // an engine that cannot tell; none of its own, `reason` empty, when
     // `reported` answers that the engine already said why through the job's
     // error callback); -2 refused (a name that climbs with "..", a source
-    // refused in `sources`), with the reason.
+    // refused in `sources`), with the reason. The reason is this job's own,
+    // never read back from the last error, which other threads write.
     static int OutputPartsOf(void* handle, const QString& jobFile, TOutputParts& parts,
                              qelripmonitor::TSourceConfinement* sources,
-                             const std::function<bool()>& reported);
+                             const std::function<bool()>& reported, QString& reason);
     // The output file of `parts` for a ticket opened by the user: its
     // folder read from the ticket's folder.
     static QString OutputFileIn(const QString& jobFile, const TOutputParts& parts);
@@ -191,23 +192,25 @@ public:
     // job that runs or makes the preview so that its ticket is read once:
     // OutputFileIn of its parts, or for a job from the hot folder (its
     // output folder given, with its sources' confinement) HotFolderOutputOf.
-    // 0; -1 as OutputPartsOf; -2 refused, with the reason.
+    // 0; -1 as OutputPartsOf; -2 refused; with the reason as OutputPartsOf.
     static int OutputFileOf(void* job, const QString& jobFile, const QString& hotFolderOutput,
                             qelripmonitor::TSourceConfinement* sources, const std::function<bool()>& reported,
-                            QString& outputFile, QString& refusal);
+                            QString& outputFile, QString& reason);
     // The output of a row queued without one, asked by the worker's thread
     // of the job it opened to run (opening a job refactors it, which never
     // happens on the window thread): OutputFileOf, for a job from the hot
     // folder with a file that is not there yet and its folders made. 0; -1
-    // as OutputPartsOf; -2 refused, with the reason.
+    // as OutputPartsOf; -2 refused; with the reason as OutputPartsOf.
     static int ChooseOutputFileName(void* job, const QString& jobFile, const QString& hotFolderOutput,
                                     qelripmonitor::TSourceConfinement* sources,
                                     const std::function<bool()>& reported, QString& outputFile,
-                                    QString& refusal);
+                                    QString& reason);
     // A hot-folder job's output: not a file there before the job when the
     // job names it now (`made`), and its folders made. False with the reason.
     static bool PrepareHotFolderOutput(const QString& outputFile, bool made, QString& refusal);
-    // The last engine error seen, written by several threads under a lock.
+    // The last engine error seen, written by several threads under a lock:
+    // what one job reads of it may be another's, so no job takes its own
+    // reasons from it.
     static void SetLastError(int code, const QString& text);
     static int LastError(QString* text = nullptr);
 

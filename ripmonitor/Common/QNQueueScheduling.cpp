@@ -128,9 +128,11 @@ void QNQueue::WaitForWorker()
 }
 
 int QNQueue::OutputPartsOf(void* handle, const QString& jobFile, TOutputParts& parts,
-                           qelripmonitor::TSourceConfinement* sources, const std::function<bool()>& reported)
+                           qelripmonitor::TSourceConfinement* sources, const std::function<bool()>& reported,
+                           QString& reason)
 {
     parts = TOutputParts();
+    reason.clear();
     const QFileInfo ticket(jobFile);
     parts.base = ticket.completeBaseName();
     parts.extension = "tif";
@@ -139,26 +141,28 @@ int QNQueue::OutputPartsOf(void* handle, const QString& jobFile, TOutputParts& p
     char format[32] = {};
     const int result = qelripmonitor::Engine().GetJobOutputFileName(handle, name, sizeof name, place,
                                                                     sizeof place, format, sizeof format);
-    if (sources && !sources->Refusal().isEmpty()) {
-        SetLastError(-1, sources->Refusal());
+    // The reason goes back to this job alone: the last error is written by
+    // every thread that hears of a job's error, so what it holds may be
+    // another job's by the time it is read.
+    const auto fail = [&](int code, int answer, const QString& text) {
+        reason = text;
+        if (!text.isEmpty())
+            SetLastError(code, text);
         parts = TOutputParts();
-        return -2;
-    }
+        return answer;
+    };
+    if (sources && !sources->Refusal().isEmpty())
+        return fail(-1, -2, sources->Refusal());
     if (result == kQelREValueTooLong) {
         // A name that does not fit is never cut to one that would write
         // elsewhere: the job cannot run as its ticket says.
-        SetLastError(result, QObject::tr("The ticket's output name, folder or format is too long"));
-        parts = TOutputParts();
-        return -1;
+        return fail(result, -1, QObject::tr("The ticket's output name, folder or format is too long"));
     }
     if (result != 0) {
         // An engine that cannot prepare the job cannot tell its output
         // either: the row names no file the ticket never named, and
         // says why, with what the engine reported.
-        if (!reported())
-            SetLastError(result, QObject::tr("The ticket's output cannot be read"));
-        parts = TOutputParts();
-        return -1;
+        return fail(result, -1, reported() ? QString() : QObject::tr("The ticket's output cannot be read"));
     }
 
     const QString outName = Decoded(name, sizeof name);
@@ -167,12 +171,10 @@ int QNQueue::OutputPartsOf(void* handle, const QString& jobFile, TOutputParts& p
     // A name that climbs with ".." is refused as it stands: reduced to
     // its last part it would write a file the ticket does not name.
     const QStringList nameParts = QDir::fromNativeSeparators(outName).split(QLatin1Char('/'));
-    if (nameParts.contains(QLatin1String(".."))) {
-        SetLastError(
-            -1, QObject::tr("Refused: the ticket's output name %1 climbs out of its folder").arg(outName));
-        parts = TOutputParts();
-        return -2;
-    }
+    if (nameParts.contains(QLatin1String("..")))
+        return fail(
+            -1, -2,
+            QObject::tr("Refused: the ticket's output name %1 climbs out of its folder").arg(outName));
     if (!outName.isEmpty()) {
         const QFileInfo named(outName);
         parts.base = named.completeBaseName();
@@ -204,34 +206,28 @@ bool QNQueue::HotFolderOutputOf(const QString& outputFolder, const TOutputParts&
 
 int QNQueue::OutputFileOf(void* job, const QString& jobFile, const QString& hotFolderOutput,
                           qelripmonitor::TSourceConfinement* sources, const std::function<bool()>& reported,
-                          QString& outputFile, QString& refusal)
+                          QString& outputFile, QString& reason)
 {
     outputFile.clear();
-    refusal.clear();
-    // What is reported from here on is about this job's output alone.
-    SetLastError(0, QString());
     TOutputParts parts;
-    const int derived = OutputPartsOf(job, jobFile, parts, sources, reported);
-    if (derived == -2)
-        LastError(&refusal);
+    const int derived = OutputPartsOf(job, jobFile, parts, sources, reported, reason);
     if (derived != 0)
         return derived;
     if (hotFolderOutput.isEmpty()) {
         outputFile = OutputFileIn(jobFile, parts);
         return 0;
     }
-    return HotFolderOutputOf(hotFolderOutput, parts, outputFile, refusal) ? 0 : -2;
+    return HotFolderOutputOf(hotFolderOutput, parts, outputFile, reason) ? 0 : -2;
 }
 
 int QNQueue::ChooseOutputFileName(void* job, const QString& jobFile, const QString& hotFolderOutput,
                                   qelripmonitor::TSourceConfinement* sources,
-                                  const std::function<bool()>& reported, QString& outputFile,
-                                  QString& refusal)
+                                  const std::function<bool()>& reported, QString& outputFile, QString& reason)
 {
-    const int named = OutputFileOf(job, jobFile, hotFolderOutput, sources, reported, outputFile, refusal);
+    const int named = OutputFileOf(job, jobFile, hotFolderOutput, sources, reported, outputFile, reason);
     if (named != 0 || hotFolderOutput.isEmpty())
         return named;
-    return PrepareHotFolderOutput(outputFile, true, refusal) ? 0 : -2;
+    return PrepareHotFolderOutput(outputFile, true, reason) ? 0 : -2;
 }
 
 bool QNQueue::PrepareHotFolderOutput(const QString& outputFile, bool made, QString& refusal)
@@ -295,7 +291,8 @@ void QNQueue::OnTimeOut()
     if (fromHotFolder && !output.isEmpty()) {
         // Its own output from an earlier run: still under the output folder.
         QString refusal;
-        if (!qelripmonitor::LiesUnder(m_OutputFolder, output, refusal) || !PrepareHotFolderOutput(output, false, refusal)) {
+        if (!qelripmonitor::LiesUnder(m_OutputFolder, output, refusal) ||
+            !PrepareHotFolderOutput(output, false, refusal)) {
             Refuse(row, refusal);
             return;
         }

@@ -218,8 +218,6 @@ void QPreviewThread::run()
                         job, jobPath, m_OutputFolder, m_Sources,
                         [this, reportsBefore] { return m_Reports != reportsBefore; }, output, refusal);
                     // What the engine reported came to the log already.
-                    if (named == -1)
-                        QNQueue::LastError(&refusal);
                     if (named != 0 && !refusal.isEmpty())
                         qWarning("%s: no preview of %s: %s", qPrintable(Speaker()), qPrintable(jobPath),
                                  qPrintable(refusal));

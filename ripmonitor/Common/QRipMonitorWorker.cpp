@@ -246,24 +246,22 @@ int QRipMonitorWorker::RunJob()
     if (outputFile.isEmpty()) {
         // Named by the job that runs: the ticket is read once, and what the
         // row names is what this job writes.
-        QString refusal;
+        QString reason;
         const int errorsBefore = _errorsReported;
         const int chosen = QNQueue::ChooseOutputFileName(
             job, _jobFileName, _hotFolderOutput, _sources.get(),
-            [this, errorsBefore] { return _errorsReported != errorsBefore; }, outputFile, refusal);
+            [this, errorsBefore] { return _errorsReported != errorsBefore; }, outputFile, reason);
         // Stopped while its output was named: no error of its own.
         if (AbortRequested())
             return -1;
         if (chosen == -2) {
-            emit outputRefused(_jobID, refusal);
+            emit outputRefused(_jobID, reason);
             return -1;
         }
         if (chosen != 0) {
             // The engine's own reports came as the job's errors already.
-            QString text;
-            const int code = QNQueue::LastError(&text);
-            if (!text.isEmpty())
-                emit ticketError(_jobID, code, text, _jobFileName);
+            if (!reason.isEmpty())
+                emit ticketError(_jobID, chosen, reason, _jobFileName);
             return -1;
         }
         emit outputChosen(_jobID, outputFile);

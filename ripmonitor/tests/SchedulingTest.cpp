@@ -1,5 +1,6 @@
 #include "MonitorTestSupport.h"
 #include "OutputConfinement.h"
+#include "SourceConfinement.h"
 
 #include <QFile>
 #include <QItemSelectionModel>
@@ -40,8 +41,10 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return ended.count() > 0; }));
     }
     static QString State(const QNQueue& queue, int row) { return queue.Text(row, QNQueue::kColState); }
-    // The output a job opened of `ticket` names, as a run asks it.
-    static int OutputOf(const QString& ticket, QString& output)
+    // The output a job opened of `ticket` names, as a run asks it, with the
+    // reason when it names none.
+    static int OutputOf(const QString& ticket, QString& output, QString* reason = nullptr,
+                        qelripmonitor::TSourceConfinement* sources = nullptr)
     {
         const auto& engine = qelripmonitor::Engine();
         const QByteArray job = EngineText(ticket);
@@ -49,10 +52,12 @@ protected:
         void* handle = engine.CreateJobStoppable(job.constData(), settings.constData(), nullptr, 0, nullptr,
                                                  nullptr, nullptr, nullptr, nullptr);
         EXPECT_NE(handle, nullptr) << ticket.toStdString();
-        QString refusal;
+        QString said;
         const int named = QNQueue::OutputFileOf(
-            handle, ticket, QString(), nullptr, [] { return false; }, output, refusal);
+            handle, ticket, QString(), sources, [] { return false; }, output, said);
         engine.CloseJob(&handle);
+        if (reason)
+            *reason = said;
         return named;
     }
     // Gone before the queue, which waits for the worker: a lost abort ends
@@ -110,18 +115,50 @@ TEST_F(Scheduling, OutputNamesComeFromTheTicketAndItsFormat)
 
     // A value longer than its buffer fails; it is never cut.
     QString output = "old";
-    EXPECT_EQ(OutputOf(Ticket("long.xml", "output=\"" + std::string(600, 'n') + ".tif\""), output), -1);
+    QString reason;
+    EXPECT_EQ(OutputOf(Ticket("long.xml", "output=\"" + std::string(600, 'n') + ".tif\""), output, &reason),
+              -1);
     EXPECT_TRUE(output.isEmpty());
+    EXPECT_EQ(reason.toStdString(), "The ticket's output name, folder or format is too long");
     QString text;
     EXPECT_EQ(QNQueue::LastError(&text), kQelREValueTooLong);
     EXPECT_EQ(OutputOf(Ticket("longformat.xml", "format=\"" + std::string(40, 'f') + "\""), output), -1);
     // A name that climbs with ".." is refused as it stands, never reduced to
     // its last part.
-    EXPECT_EQ(OutputOf(Ticket("climb.xml", "output=\"sub/../../x\""), output), -2);
+    EXPECT_EQ(OutputOf(Ticket("climb.xml", "output=\"sub/../../x\""), output, &reason), -2);
     EXPECT_TRUE(output.isEmpty()) << output.toStdString();
-    QNQueue::LastError(&text);
-    EXPECT_TRUE(text.contains("output name sub/../../x climbs out")) << text.toStdString();
+    EXPECT_TRUE(reason.contains("output name sub/../../x climbs out")) << reason.toStdString();
     EXPECT_EQ(FakeState().openJobs, 0);
+}
+
+// The window thread records every job error it hears of as the last error
+// while a worker names its job's output: the reason a job is refused for is
+// its own, never another report that landed in the last error meanwhile.
+// (The reason was read back from the last error: a hot-folder row then said
+// another report, "File not found" of the file refused, instead of the
+// refusal.)
+TEST_F(Scheduling, AJobsOutputRefusalIsItsOwnWhateverOtherThreadsReportMeanwhile)
+{
+    qelripmonitor::TSourceConfinement sources({QString::fromStdString(dir.path().string())});
+    ASSERT_EQ(sources.Handle("\xEF\xBB\xBF../x.tif", "\xEF\xBB\xBF/elsewhere/x.tif"), -1);
+    const QString refusal = sources.Refusal();
+    ASSERT_TRUE(refusal.startsWith("Refused: the source /elsewhere/x.tif")) << refusal.toStdString();
+    const QString ticket = Ticket("refused.xml", "");
+    std::atomic<bool> done{false};
+    std::thread window([&] {
+        while (!done.load())
+            QNQueue::SetLastError(-1, "File not found: /elsewhere/x.tif");
+    });
+    int wrong = 0;
+    for (int i = 0; i < 300; ++i) {
+        QString output;
+        QString reason;
+        EXPECT_EQ(OutputOf(ticket, output, &reason, &sources), -2);
+        wrong += reason != refusal;
+    }
+    done.store(true);
+    window.join();
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(Scheduling, ATickRunsTheFirstWaitingJobAndRecordsItsProgressAndEnd)
@@ -309,7 +346,8 @@ TEST_F(Scheduling, ACancelledRowSaysCancelledOnlyOnceTheWorkerIsFreeAndTheNextTi
     queue.Start();
     // Running, and the engine exports it (the row is Running from the
     // moment its job is handed to the worker).
-    ASSERT_TRUE(WaitFor([&] { return State(queue, held) == "Running" && monitortest::FakeExports() > exports; }));
+    ASSERT_TRUE(
+        WaitFor([&] { return State(queue, held) == "Running" && monitortest::FakeExports() > exports; }));
     QItemSelectionModel selection(queue.GetModel());
     Select(selection, held);
     queue.OnKill(&selection);
@@ -343,7 +381,8 @@ TEST_F(Scheduling, ACancelAskedWhileTheJobIsOpenedStopsIt)
     QNQueue queue;
     const TAbortAtEnd abortAtEnd{queue};
     const monitortest::TFakeRelease release;
-    const int row = Queue(queue, Ticket("opening.xml", "slow=\"600\" holdcreate=\"1\""), {}, Path("opening.tif"));
+    const int row =
+        Queue(queue, Ticket("opening.xml", "slow=\"600\" holdcreate=\"1\""), {}, Path("opening.tif"));
     QSignalSpy ended(&queue, &QNQueue::endJob);
     ASSERT_NO_FATAL_FAILURE(CancelWhileHeld(queue, row));
     monitortest::ReleaseFake();
@@ -549,7 +588,8 @@ TEST_F(Scheduling, EveryJobGetsItsPreviewBesideItsOutputAsItEnds)
     for (int i = 0; i < 5; ++i)
         RunTick(queue);
     EXPECT_EQ(queue.Text(given, QNQueue::kColPreview), Path("elsewhere/mine_128x128.jpg"));
-    EXPECT_EQ(qeltest::TempDir::read(Path("elsewhere/mine_128x128.jpg").toStdString()), "FAKE JPEG 128x128\n");
+    EXPECT_EQ(qeltest::TempDir::read(Path("elsewhere/mine_128x128.jpg").toStdString()),
+              "FAKE JPEG 128x128\n");
     EXPECT_FALSE(QFile::exists(Path("card_128x128.jpg")));
     EXPECT_EQ(queue.Text(own, QNQueue::kColPreview), Path("print_128x128.jpg"));
     EXPECT_TRUE(QFile::exists(Path("print_128x128.jpg")));
