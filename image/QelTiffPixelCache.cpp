@@ -23,6 +23,7 @@ struct PixelCache::Entry {
     uint32_t lines = 0;
     uint32_t servedLines = 0;
     std::vector<bool> served;
+    bool bottom = false; // holds the source's last lines
 
     ~Entry() { std::free(data); }
 };
@@ -196,6 +197,30 @@ void PixelCache::servedLocked(Entry& entry, uint32_t first, uint32_t count)
         }
     if (entry.servedLines < entry.lines)
         return;
+    // The tile the source passed before is spent now; this one stays with
+    // the tiles being read while the source may read its last rows again.
+    const auto source = _sources.find(entry.source);
+    if (source != _sources.end()) {
+        Source& passing = source->second;
+        if (passing.passed && passing.lastPassed != entry.index) {
+            const auto before = _entries.find(Key{entry.source, passing.lastPassed});
+            if (before != _entries.end())
+                spendLocked(*before->second);
+        }
+        passing.passed = !entry.bottom;
+        passing.lastPassed = entry.index;
+        if (passing.passed)
+            return;
+    }
+    spendLocked(entry);
+}
+
+// A tile of the first tier whose lines have all been served moves to the
+// spent tier.
+void PixelCache::spendLocked(Entry& entry)
+{
+    if (entry.tier != kFirst || !entry.listed || entry.servedLines < entry.lines)
+        return;
     _order[kFirst].erase(entry.place);
     _bytes[kFirst] -= entry.bytes;
     entry.tier = kSpent;
@@ -229,7 +254,7 @@ void PixelCache::evictLocked()
 }
 
 PixelCache::Pin PixelCache::Get(uint64_t source, uint64_t index, size_t bytes, Fill fill, void* context,
-                                bool* outOfMemory, uint32_t lines)
+                                bool* outOfMemory, uint32_t lines, bool bottom)
 {
     *outOfMemory = false;
     const Key key{source, index};
@@ -258,6 +283,7 @@ PixelCache::Pin PixelCache::Get(uint64_t source, uint64_t index, size_t bytes, F
             entry->bytes = bytes;
             entry->tier = again ? kAgain : kFirst;
             entry->lines = again ? 0 : lines;
+            entry->bottom = bottom;
             entry->pins = 1;
             std::list<Entry*>& order = _order[entry->tier];
             entry->place = order.insert(order.end(), entry.get());

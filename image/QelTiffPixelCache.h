@@ -17,6 +17,11 @@
 //   passed it, so it goes before the tiles still being read, and a page of
 //   many sources holds the tiles it reads rather than its first budget's
 //   worth of tiles it has passed. Evicted, it counts as decoded again.
+//   Only the tile a source has passed last stays with the tiles being read
+//   until the source passes another (unless it holds the source's last
+//   lines): a reduction's kernel, or a page's next band starting a little
+//   above where the band before stopped, reads its last rows again, and
+//   the spent tiles of the other sources on the page must not evict it.
 // A tile a reader holds (a `Pin`) is never evicted: while requests run the
 // cache may hold more than its budgets, and gives the excess back as they
 // end. Concurrent requests for one tile decode it once; the others wait for
@@ -121,14 +126,17 @@ public:
     // cache holds it or another thread is decoding it (then this one waits).
     // An empty pin when the decoding failed or the memory could not be had
     // (`*outOfMemory` says which). A tile of `lines` lines (0: not told) is
-    // spent once each has been served through a pin.
+    // spent once each has been served through a pin; `bottom` says that it
+    // holds the source's last lines, which nothing below reads again.
     Pin Get(uint64_t source, uint64_t index, size_t bytes, Fill fill, void* context, bool* outOfMemory,
-            uint32_t lines = 0);
+            uint32_t lines = 0, bool bottom = false);
 
 private:
     enum Tier { kFirst = 0, kAgain = 1, kSpent = 2, kTiers = 3 };
     struct Source {
         std::unordered_set<uint64_t> evicted; // tiles decoded and evicted
+        bool passed = false;                  // a tile of it is kept as just passed:
+        uint64_t lastPassed = 0;              // this one
     };
     struct Key {
         uint64_t source = 0;
@@ -147,6 +155,7 @@ private:
     void evictLocked();
     void releaseLocked(Entry& entry);
     void servedLocked(Entry& entry, uint32_t first, uint32_t count);
+    void spendLocked(Entry& entry);
     uint64_t heldLocked() const;
 
     mutable std::mutex _lock;

@@ -78,8 +78,11 @@ constexpr int kMaxStripCacheTiles = 500;
 // strip is larger): a page reads a row of sources at once, each in its tile
 // and the next, and together they must fit the small budget; a card of
 // eight 2000-pixel CMYK sources across in 8 MB tiles did not, and decoded
-// them again and again.
-constexpr uint64_t kMaxSharedTileBytes = 2u * 1024 * 1024;
+// them again and again. Each source a page is reading holds its tile and
+// the one it has just passed: a card of 48 16-bit CMYK sources of 2000
+// pixels peaked at some 245 MB in 1 MB tiles (one strip of 64 lines), at
+// 260 to 285 MB in 2 MB tiles.
+constexpr uint64_t kMaxSharedTileBytes = 1u * 1024 * 1024;
 // The largest strip buffer; larger strips are decoded a line at a time.
 constexpr uint64_t kMaxStripBuffer = 64u * 1024 * 1024;
 // Strips a cache tile spans at least, so that its strips can be decoded on
@@ -1546,8 +1549,9 @@ int cacheGenerate(VipsRegion* region, void*, void* a, void*, gboolean*)
             fill.area.skip = size_t(fill.area.rect.width) * s.pixelBytes;
             const size_t bytes = fill.area.skip * size_t(fill.area.rect.height);
             bool outOfMemory = false;
+            const bool bottom = VIPS_RECT_BOTTOM(&fill.area.rect) >= s.height;
             PixelCache::Pin pin = cache.Get(s.cacheSource, down * s.cacheAcross + across, bytes, fillTile,
-                                            &fill, &outOfMemory, uint32_t(fill.area.rect.height));
+                                            &fill, &outOfMemory, uint32_t(fill.area.rect.height), bottom);
             if (!pin) {
                 failRead(s, outOfMemory ? "out of memory" : "read error");
                 return fail();

@@ -1,7 +1,8 @@
 // The TIFF reader's decoded pixels in the process's one cache: a page of
 // many sources read top to bottom stays within the small budget and decodes
 // each strip once, the tiles it has read whole are kept only within the
-// spent budget, a turned source is decoded at most twice however many
+// spent budget, the tile a source has just passed is kept while bands read
+// its last rows again, a turned source is decoded at most twice however many
 // bands read it, many threads reading many sources while tiles are evicted
 // get the pixels libvips' own reader gives, and sources waiting to render
 // read through the caller's descriptor, holding no other.
@@ -221,6 +222,54 @@ TEST(TiffPixelCache, TilesWhoseLinesHaveAllBeenReadAreKeptOnlyWithinTheSpentBudg
     EXPECT_TRUE(bytesOf(read) == expected);
     EXPECT_GE(PixelCache::Shared().figures().bytes, uint64_t(kSources) * kWidth * kHeight * 3 / 2);
     g_object_unref(read);
+    imagetest::DropCachedOperations();
+    EXPECT_EQ(PixelCache::Shared().figures().bytes, 0u);
+}
+
+// A page of large sources placed small is read in bands whose kernels reach
+// back a few rows into the tile each source has just passed (so does a
+// page's next band where it starts a little above where the band before
+// stopped). The tile a source has just passed is kept while the source is
+// read on, whatever the other sources spend: each tile is decoded once, and
+// what the cache holds stays a few tiles a source. Before, the other
+// sources' spent tiles evicted it, it was decoded again and then kept with
+// the large budget to the end of the page (74 MB on a card of 48 sources).
+TEST(TiffPixelCache, ATilePassedJustNowIsKeptForTheRowsItsSourceReadsAgain)
+{
+    QEL_REQUIRE_PEER(!qeltest::FindProgram("convert").empty(), "ImageMagick's convert");
+    qeltest::TempDir dir;
+    constexpr int kSources = 10, kAcross = 5;
+    constexpr int kWidth = 300, kHeight = 600;
+    std::vector<std::string> paths;
+    for (int i = 0; i < kSources; ++i) {
+        paths.push_back(dir / ("source" + std::to_string(i) + ".tif"));
+        makeTiff(paths.back(), kWidth, kHeight, i, kStrips16);
+    }
+    const uint64_t tileBytes = uint64_t(kWidth) * 3 * 128;
+    // The spent budget holds one tile, the others hold everything.
+    const SmallBudgets budgets(64u << 20, 64u << 20, 1, tileBytes);
+    const uint64_t decodesBefore = PixelCache::Shared().figures().decodes;
+    std::vector<VipsImage*> sources;
+    for (const std::string& path : paths)
+        sources.push_back(ours(path));
+    VipsImage* joined = page(sources, kAcross);
+    ASSERT_NE(joined, nullptr);
+    // Bands of a tile's height, each from 8 rows above where the last ended.
+    constexpr int kBand = 128, kBack = 8;
+    VipsRegion* region = vips_region_new(joined);
+    for (int top = 0; top < joined->Ysize; top += kBand) {
+        const int from = std::max(0, top - kBack);
+        VipsRect band = {0, from, joined->Xsize, std::min(joined->Ysize, top + kBand) - from};
+        ASSERT_EQ(vips_region_prepare(region, &band), 0) << imagetest::TakeVipsError();
+    }
+    g_object_unref(region);
+    const PixelCache::Figures figures = PixelCache::Shared().figures();
+    EXPECT_EQ(figures.decodes - decodesBefore, kSources * stripTiles(kHeight));
+    // The row of sources being read holds its tile and the one it passed.
+    EXPECT_LE(figures.highWater, (2 * kAcross + 1) * tileBytes);
+    // The page is read: the spent budget is what is left.
+    EXPECT_LE(figures.bytes, tileBytes);
+    g_object_unref(joined);
     imagetest::DropCachedOperations();
     EXPECT_EQ(PixelCache::Shared().figures().bytes, 0u);
 }

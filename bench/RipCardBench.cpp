@@ -1,0 +1,347 @@
+// The cost and the memory of a colour card: N large sources placed small.
+// Each source is a 2000 x 2000 16-bit CMYK TIFF (LZW with the horizontal
+// predictor, a colourway of its own), placed as a 340.16-point square (12 cm),
+// eight to a row 350 points apart and rows 327 points apart, on a CMYK page
+// 2834.6 points wide at 150 dpi, written as an 8-bit LZW TIFF by the program
+// qelRipTicket; beside Ghostscript's tiffsep device on a PDF page that draws
+// the same N images (16-bit DeviceCMYK image XObjects, deflated) at the same
+// places, in the same run. Each run is a process of its own: its time is the
+// wall time of the process, its peak the process's resident high-water mark
+// (wait4's ru_maxrss); ours and the peer's run in turns, so a busy machine
+// slows both alike, and each figure is the median of three runs.
+//
+// Argument: the number of sources. Besides the times and peaks, each row
+// gives our time over the peer's (time_ratio) and our peak over the peer's
+// (peak_ratio). What the page holds is bounded by its bands, not by the
+// number of its sources: the 48-source card's peak stays near the
+// 12-source column's. Under CI=true a missing Ghostscript fails the run.
+//
+// Smallest case: --benchmark_filter=/3/
+
+#include "ChildRun.h"
+#include "PdfFixtures.h"
+#include "PeerProgram.h"
+
+#include <benchmark/benchmark.h>
+#include <vips/vips.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kRuns = 3;
+constexpr int kSide = 2000, kDpi = 150, kPerRow = 8;
+constexpr double kPageWidth = 2834.6, kPlaced = 340.16, kStepW = 350, kStepH = 327;
+// Rows of the source decoded and deflated at once for the peer's page.
+constexpr int kBandRows = 64;
+
+std::string Number(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+// Where source i goes, in points from the page's top left corner.
+std::pair<double, double> PlaceOf(int i)
+{
+    return {(i % kPerRow) * kStepW, (i / kPerRow) * kStepH};
+}
+
+double PageHeight(int count)
+{
+    return ((count + kPerRow - 1) / kPerRow - 1) * kStepH + kPlaced;
+}
+
+std::string SourceName(int i)
+{
+    return "source-" + std::to_string(i) + ".tif";
+}
+
+// Source i: a colourway, squares of flat colour 250 pixels a side, each
+// band with its own steps and offset, so that no two sources share their
+// samples; computed by libvips as the file is written, a few lines at a
+// time.
+bool WriteSource(const fs::path& path, int i)
+{
+    VipsImage *xy = nullptr, *scaled = nullptr, *squares = nullptr;
+    if (vips_xyz(&xy, kSide, kSide, nullptr) || vips_linear1(xy, &scaled, 1.0 / 250, 0.0, nullptr) ||
+        vips_floor(scaled, &squares, nullptr)) {
+        for (VipsImage* image : {xy, scaled})
+            if (image)
+                g_object_unref(image);
+        return false;
+    }
+    const double matrix[8] = {7919.0 * (7 + i), 3001.0, 2003.0, 4001.0 * (11 + i),
+                              5003.0 * (5 + 2 * i), 6007.0, 1301.0, 907.0 * (1 + i)};
+    VipsImage* m = vips_image_new_matrix_from_array(2, 4, matrix, 8);
+    VipsImage *mixed = nullptr, *shifted = nullptr, *wrapped = nullptr, *wide = nullptr, *cmyk = nullptr;
+    const double scale[4] = {1, 1, 1, 1};
+    const double offset[4] = {997.0 * i, 4099.0 * i, 12007.0 * i, 31.0 * i};
+    bool ok = m && vips_recomb(squares, &mixed, m, nullptr) == 0 &&
+              vips_linear(mixed, &shifted, scale, offset, 4, nullptr) == 0 &&
+              vips_remainder_const1(shifted, &wrapped, 65536.0, nullptr) == 0 &&
+              vips_cast_ushort(wrapped, &wide, nullptr) == 0 &&
+              vips_copy(wide, &cmyk, "interpretation", VIPS_INTERPRETATION_CMYK, nullptr) == 0 &&
+              vips_tiffsave(cmyk, path.c_str(), "compression", VIPS_FOREIGN_TIFF_COMPRESSION_LZW, "predictor",
+                            VIPS_FOREIGN_TIFF_PREDICTOR_HORIZONTAL, "xres", 300 / 25.4, "yres", 300 / 25.4,
+                            nullptr) == 0;
+    for (VipsImage* image : {xy, scaled, squares, m, mixed, shifted, wrapped, wide, cmyk})
+        if (image)
+            g_object_unref(image);
+    return ok;
+}
+
+// The samples of a source as written, big-endian 16-bit CMYK rows as a PDF
+// image holds them, deflated; read back from the file a band at a time.
+bool DeflatedSamples(const fs::path& path, std::string& out)
+{
+    VipsImage* image = vips_image_new_from_file(path.c_str(), "access", VIPS_ACCESS_SEQUENTIAL, nullptr);
+    if (!image)
+        return false;
+    z_stream z{};
+    if (deflateInit(&z, 6) != Z_OK) {
+        g_object_unref(image);
+        return false;
+    }
+    VipsRegion* region = vips_region_new(image);
+    std::vector<unsigned char> rows(size_t(kSide) * 8 * kBandRows), chunk(1 << 16);
+    bool ok = image->Xsize == kSide && image->Ysize == kSide && image->Bands == 4 &&
+              image->BandFmt == VIPS_FORMAT_USHORT;
+    out.clear();
+    for (int top = 0; ok && top < kSide; top += kBandRows) {
+        const int height = std::min(kBandRows, kSide - top);
+        VipsRect band = {0, top, kSide, height};
+        if (vips_region_prepare(region, &band)) {
+            ok = false;
+            break;
+        }
+        size_t at = 0;
+        for (int y = top; y < top + height; ++y) {
+            const auto* line = reinterpret_cast<const uint16_t*>(VIPS_REGION_ADDR(region, 0, y));
+            for (int s = 0; s < kSide * 4; ++s) {
+                rows[at++] = static_cast<unsigned char>(line[s] >> 8);
+                rows[at++] = static_cast<unsigned char>(line[s] & 255);
+            }
+        }
+        z.next_in = rows.data();
+        z.avail_in = uInt(at);
+        const int flush = top + height >= kSide ? Z_FINISH : Z_NO_FLUSH;
+        int status = Z_OK;
+        do {
+            z.next_out = chunk.data();
+            z.avail_out = uInt(chunk.size());
+            status = deflate(&z, flush);
+            out.append(reinterpret_cast<const char*>(chunk.data()), chunk.size() - z.avail_out);
+        } while (z.avail_out == 0 || (flush == Z_FINISH && status == Z_OK));
+        if (status == Z_STREAM_ERROR)
+            ok = false;
+    }
+    deflateEnd(&z);
+    g_object_unref(region);
+    g_object_unref(image);
+    return ok;
+}
+
+std::string Ticket(int count)
+{
+    std::string sources, objects;
+    for (int i = 0; i < count; ++i) {
+        const auto [left, top] = PlaceOf(i);
+        const std::string id = std::to_string(i + 1);
+        sources += "<Source Id=\"" + id + "\" URL=\"" + SourceName(i) + "\"/>";
+        objects += "<Object Id=\"" + id + "\" SourceID=\"" + id + "\" left=\"" + Number(left) + "\" top=\"" +
+                   Number(top) + "\" width=\"" + Number(kPlaced) + "\" height=\"" + Number(kPlaced) + "\"/>";
+    }
+    const std::string dpi = std::to_string(kDpi);
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Job><Sources>" + sources +
+           "</Sources><Output><ResolutionX>" + dpi + "</ResolutionX><ResolutionY>" + dpi +
+           "</ResolutionY><ResolutionUnits>dpi</ResolutionUnits><Space>CMYK</Space>"
+           "<BitsPerComponent>8</BitsPerComponent><OutputFileName>card</OutputFileName>"
+           "<OutputFormat>tif</OutputFormat><OutputEncodingOptions><CompressionType>lzw</CompressionType>"
+           "</OutputEncodingOptions></Output><Layout ResolutionX=\"" +
+           dpi + "\" ResolutionY=\"" + dpi + "\"><Page Id=\"1\" width=\"" + Number(kPageWidth) +
+           "\" height=\"" + Number(PageHeight(count)) + "\"><Objects>" + objects +
+           "</Objects></Page></Layout></Job>\n";
+}
+
+// The folder of the run: the sources, as many as the largest case asked for
+// so far, each case's ticket and the peer's PDF of it.
+class TFolder {
+public:
+    TFolder()
+    {
+        char name[] = "/tmp/qel-card-bench-XXXXXX";
+        if (!::mkdtemp(name))
+            return;
+        _path = name;
+        std::error_code error;
+        fs::create_directories(_path / "root", error);
+        _ok = !error;
+    }
+    ~TFolder()
+    {
+        std::error_code error;
+        if (!_path.empty())
+            fs::remove_all(_path, error);
+    }
+    bool ok() const { return _ok; }
+    const fs::path& path() const { return _path; }
+
+    // The ticket and the PDF of `count` sources; empty paths when a file
+    // cannot be written. The PDF is written an object at a time: a child's
+    // peak starts from this process's high-water mark, so this process
+    // never holds more than one source's deflated samples.
+    std::pair<fs::path, fs::path> Case(int count)
+    {
+        const fs::path ticket = _path / ("ticket-" + std::to_string(count) + ".xml"),
+                       pdf = _path / ("page-" + std::to_string(count) + ".pdf");
+        if (fs::exists(ticket) && fs::exists(pdf))
+            return {ticket, pdf};
+        const double height = PageHeight(count);
+        std::ofstream out(pdf, std::ios::binary);
+        out << "%PDF-1.6\n%\xE2\xE3\xCF\xD3\n";
+        std::vector<std::streamoff> offsets;
+        auto object = [&](const std::string& text) {
+            offsets.push_back(out.tellp());
+            out << offsets.size() << " 0 obj\n" << text << "\nendobj\n";
+        };
+        object("<< /Type /Catalog /Pages 2 0 R >>");
+        object("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+        std::string resources, content;
+        for (int i = 0; i < count; ++i) {
+            const auto [left, top] = PlaceOf(i);
+            resources += "/Im" + std::to_string(i) + " " + std::to_string(5 + i) + " 0 R ";
+            content += "q " + Number(kPlaced) + " 0 0 " + Number(kPlaced) + " " + Number(left) + " " +
+                       Number(height - top - kPlaced) + " cm /Im" + std::to_string(i) + " Do Q\n";
+        }
+        object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + Number(kPageWidth) + " " + Number(height) +
+               "] /Resources << /XObject << " + resources + ">> >> /Contents 4 0 R >>");
+        object(pdffixture::Stream("", content));
+        std::string samples;
+        for (int i = 0; i < count; ++i) {
+            const fs::path source = _path / SourceName(i);
+            if ((!fs::exists(source) && !WriteSource(source, i)) || !DeflatedSamples(source, samples))
+                return {};
+            object(pdffixture::Stream("/Type /XObject /Subtype /Image /Width " + std::to_string(kSide) +
+                                          " /Height " + std::to_string(kSide) +
+                                          " /ColorSpace /DeviceCMYK /BitsPerComponent 16 /Filter /FlateDecode",
+                                      samples));
+        }
+        const std::streamoff xref = out.tellp();
+        out << "xref\n0 " << offsets.size() + 1 << "\n0000000000 65535 f \n";
+        for (const std::streamoff at : offsets) {
+            char line[32];
+            std::snprintf(line, sizeof line, "%010lld 00000 n \n", static_cast<long long>(at));
+            out << line;
+        }
+        out << "trailer\n<< /Size " << offsets.size() + 1 << " /Root 1 0 R >>\nstartxref\n"
+            << xref << "\n%%EOF\n";
+        out.close();
+        std::ofstream text(ticket, std::ios::binary);
+        text << Ticket(count);
+        text.close();
+        if (!out || !text)
+            return {};
+        return {ticket, pdf};
+    }
+
+private:
+    fs::path _path;
+    bool _ok = false;
+};
+
+TFolder& Folder()
+{
+    static TFolder folder;
+    return folder;
+}
+
+qelbench::TInTurns Measure(int count, const std::string& gs)
+{
+    qelbench::TInTurns f;
+    TFolder& folder = Folder();
+    const auto [ticket, pdf] = folder.Case(count);
+    if (ticket.empty() || pdf.empty()) {
+        f.failed = "the sources, the ticket or the peer's page cannot be written";
+        return f;
+    }
+    const std::vector<std::string> ours = {QEL_RIPTICKET_PROGRAM, ticket.string(), "-o",
+                                           (folder.path() / "ours.tif").string()};
+    const std::vector<std::string> peer = {gs,
+                                           "-q",
+                                           "-dSAFER",
+                                           "-dBATCH",
+                                           "-dNOPAUSE",
+                                           "-sDEVICE=tiffsep",
+                                           "-r" + std::to_string(kDpi),
+                                           "-sOutputFile=" + (folder.path() / "peer.tif").string(),
+                                           pdf.string()};
+    // The program's preferences and logs go below the run's folder.
+    const std::vector<std::string> environment = {"QEL_PLATFORM_ROOT=" + (folder.path() / "root").string()};
+    return qelbench::MediansInTurns(ours, peer, kRuns, environment, "qelRipTicket");
+}
+
+void BM_CardAgainstGhostscript(benchmark::State& state)
+{
+    const std::string gs = qelbench::PeerGhostscript(state);
+    if (gs.empty())
+        return;
+    if (!Folder().ok()) {
+        state.SkipWithError("the run's folder cannot be made");
+        return;
+    }
+    const int count = int(state.range(0));
+    qelbench::TInTurns f;
+    for (auto _ : state) {
+        f = Measure(count, gs);
+        if (!f.ok) {
+            state.SkipWithError(f.failed.c_str());
+            return;
+        }
+        state.SetIterationTime(f.seconds);
+    }
+    state.counters["peak_MB"] = f.peakMB;
+    state.counters["peer_ms"] = f.peerSeconds * 1000;
+    state.counters["peer_peak_MB"] = f.peerPeakMB;
+    state.counters["time_ratio"] = f.seconds / std::max(1e-6, f.peerSeconds);
+    state.counters["peak_ratio"] = f.peakMB / std::max(1e-6, f.peerPeakMB);
+}
+
+} // namespace
+
+BENCHMARK(BM_CardAgainstGhostscript)
+    ->Arg(3)
+    ->Arg(12)
+    ->Arg(48)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+
+int main(int argc, char** argv)
+{
+    if (VIPS_INIT(argv[0]))
+        return 1;
+    // The sources are made here a few lines at a time on one thread, and
+    // nothing of them is kept: a child's peak starts from this process's.
+    vips_concurrency_set(1);
+    vips_cache_set_max(0);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    vips_shutdown();
+    return 0;
+}
