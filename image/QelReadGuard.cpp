@@ -187,12 +187,13 @@ struct TopDownLines {
                     d._next = 0;
                 d._asked = 0;
                 d._restartWanted = false;
-                ++d._restarts;
                 d._changed.notify_all();
                 continue;
             }
             if (d._failure->failed() || d._next >= d._height || d._next >= d._asked + d._ahead) {
+                d._decoderWaits = true;
                 d._changed.wait(state);
+                d._decoderWaits = false;
                 continue;
             }
             const int y = d._next;
@@ -201,13 +202,17 @@ struct TopDownLines {
             state.lock();
             if (decoded)
                 d._next = y + 1;
-            d._changed.notify_all();
+            // The reader is woken once the lines it waits for are there, or
+            // by a failure.
+            if ((d._readerWaits && d._next >= d._awaited) || !decoded)
+                d._changed.notify_all();
         }
     }
 
-    // Waits until line y is decoded ahead (a line above those kept asks
-    // for a start from the top first); false with the failure recorded.
-    static bool awaitLine(TopDownDecoder& d, int y)
+    // Waits until the lines [top, end) (no more than _keep) are decoded
+    // ahead (lines above those kept ask for a start from the top first);
+    // false with the failure recorded. The reader is woken once for them.
+    static bool awaitLines(TopDownDecoder& d, int top, int end)
     {
         std::unique_lock<std::mutex> state(d._state);
         for (;;) {
@@ -218,19 +223,23 @@ struct TopDownLines {
                 return false;
             }
             if (!d._restartWanted) {
-                if (y < d._asked - d._keep) {
+                if (top < d._asked - d._keep) {
                     d._restartWanted = true;
                     d._changed.notify_all();
                     continue;
                 }
-                if (y >= d._asked) {
-                    d._asked = y + 1;
-                    d._changed.notify_all();
+                if (end > d._asked) {
+                    d._asked = end;
+                    if (d._decoderWaits)
+                        d._changed.notify_all();
                 }
-                if (y < d._next)
+                if (end <= d._next)
                     return true;
             }
+            d._awaited = end;
+            d._readerWaits = true;
             d._changed.wait_for(state, kStopPoll);
+            d._readerWaits = false;
         }
     }
 
@@ -263,10 +272,16 @@ struct TopDownLines {
             if (d._ahead > 0)
                 startDecodingAhead(d);
         }
+        // Decoded ahead, the lines are awaited a run of at most _keep at a
+        // time.
+        int awaited = r.top;
         for (int y = r.top; y < VIPS_RECT_BOTTOM(&r); ++y) {
             if (d._ahead > 0) {
-                if (!awaitLine(d, y))
-                    return -1;
+                if (y == awaited) {
+                    awaited = std::min(VIPS_RECT_BOTTOM(&r), y + d._keep);
+                    if (!awaitLines(d, y, awaited))
+                        return -1;
+                }
             } else {
                 if (y < d._next - d._keep) {
                     if (stopped(d) || !d.Restart())

@@ -107,15 +107,18 @@ private:
     size_t _stride = 0;
     std::vector<VipsPel> _behind;
     // Decoding ahead: the thread decoding, the lines asked for so far (one
-    // past the lowest), a start from the top asked for and those made, the
-    // end asked for; under _state, whose changes _changed tells.
+    // past the lowest), a start from the top asked for, the end asked for,
+    // and who waits for _changed (the reader for the lines up to _awaited);
+    // under _state, whose changes _changed tells.
     std::thread _decoding;
     std::mutex _state;
     std::condition_variable _changed;
     int _asked = 0;
     bool _restartWanted = false;
-    int _restarts = 0;
     bool _ending = false;
+    bool _readerWaits = false;
+    int _awaited = 0;
+    bool _decoderWaits = false;
 };
 
 // The decoder's image: raw (whose header the decoder has set; the call
