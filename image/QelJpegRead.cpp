@@ -40,7 +40,7 @@ struct MemorySource {
 
 struct ReadState final : qelvips::TopDownDecoder {
     bool Restart() override;
-    bool NextLine(VipsPel* line) override;
+    bool NextLine(VipsPel* line, const VipsPel* previous) override;
 
     VipsImage* out = nullptr;
     int shrink = 1;
@@ -468,7 +468,7 @@ void recordJpegError(ReadState& s)
     s.failure.record("VipsJpeg", message);
 }
 
-bool ReadState::NextLine(VipsPel* line)
+bool ReadState::NextLine(VipsPel* line, const VipsPel*)
 {
     const size_t lineBytes = size_t(width) * size_t(bands);
     if (cutShort(*this))

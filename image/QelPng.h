@@ -44,7 +44,10 @@ QEL_VIPS_API int qel_vips2bufpng(VipsImage* in, VipsImage* out, int compression,
 namespace qelvips {
 
 // qelvips__png_read; a progressive file's read, where `stop` is given, fails
-// ("the read was stopped") at the next line once *stop is true.
-int PngRead(const char* filename, VipsImage* out, const std::atomic<bool>* stop);
+// ("the read was stopped") at the next line once *stop is true. A
+// sequential `access` (the lines taken once from the top by one reader)
+// gives the lines without a tile cache in front.
+int PngRead(const char* filename, VipsImage* out, const std::atomic<bool>* stop,
+            VipsAccess access = VIPS_ACCESS_RANDOM);
 
 } // namespace qelvips

@@ -52,7 +52,8 @@ int header(VipsForeignLoad* load)
 int loadPixels(VipsForeignLoad* load)
 {
     auto* png = reinterpret_cast<VipsForeignLoadQelPng*>(load);
-    return qelvips::PngRead(png->filename, load->real, static_cast<const std::atomic<bool>*>(png->stop));
+    return qelvips::PngRead(png->filename, load->real, static_cast<const std::atomic<bool>*>(png->stop),
+                            load->access);
 }
 
 const char* kSuffixes[] = {".png", nullptr};

@@ -141,6 +141,16 @@ template <size_t pixelBytes> void PaethByPixel(uint8_t* line, const uint8_t* pre
 }
 #endif
 
+// Swaps the bytes of each 16-bit sample of the line.
+void SwapSamplePairs(uint8_t* line, size_t length)
+{
+    for (size_t i = 0; i + 1 < length; i += 2) {
+        const uint8_t high = line[i];
+        line[i] = line[i + 1];
+        line[i + 1] = high;
+    }
+}
+
 } // namespace
 
 bool UnfilterPngLine(int filter, uint8_t* line, const uint8_t* previous, size_t length, size_t pixelBytes)
@@ -200,8 +210,7 @@ PngImageData::PngImageData(std::FILE* file, std::string name, uint32_t width, ui
     : _file(file), _name(qelfolders::NameOfDescriptorPath(name)), _height(height),
       _lineBytes(size_t(width) * size_t(channels) * size_t(depth / 8)),
       _pixelBytes(size_t(channels) * size_t(depth / 8)), _wide(depth == 16),
-      _inflater(std::make_unique<inflate_state>()), _input(kInputBytes), _current(_lineBytes + 1),
-      _previous(_lineBytes + 1)
+      _inflater(std::make_unique<inflate_state>()), _input(kInputBytes), _zeros(_lineBytes)
 {
     isal_inflate_init(_inflater.get());
     _inflater->crc_flag = ISAL_ZLIB;
@@ -387,7 +396,7 @@ std::string PngImageData::TakeWarning()
     return std::exchange(_warning, std::string());
 }
 
-bool PngImageData::NextLine(uint8_t* line, std::string& error)
+bool PngImageData::NextLine(uint8_t* line, const uint8_t* previous, std::string& error)
 {
     if (!_failure.empty()) {
         error = _failure;
@@ -395,23 +404,22 @@ bool PngImageData::NextLine(uint8_t* line, std::string& error)
     }
     if (_row >= _height)
         return fail("the lines of " + Quoted(_name) + " were all read", error);
-    if (!inflateInto(_current.data(), _current.size(), error))
+    // The line inflated straight where it is asked for, its filter byte in
+    // the byte before, and unfiltered there: no copy of it is made, and the
+    // inflater writes the whole of it in one call.
+    if (!inflateInto(line - 1, _lineBytes + 1, error))
         return false;
-    const int filter = _current[0];
-    if (!UnfilterPngLine(filter, _current.data() + 1, _previous.data() + 1, _lineBytes, _pixelBytes))
+    const int filter = line[-1];
+    // 16-bit samples are swapped to the host's order before the unfiltering:
+    // a filter adds bytes a whole number of pixels (an even number of bytes)
+    // apart, so it gives the same bytes swapped, and the line before may be
+    // read as it was given.
+    if (_wide && G_BYTE_ORDER != G_BIG_ENDIAN)
+        SwapSamplePairs(line, _lineBytes);
+    if (!UnfilterPngLine(filter, line, _row == 0 ? _zeros.data() : previous, _lineBytes, _pixelBytes))
         return fail("line " + std::to_string(_row + 1) + " of " + Quoted(_name) +
                         " has the unknown filter type " + std::to_string(filter),
                     error);
-    const uint8_t* from = _current.data() + 1;
-    if (_wide && G_BYTE_ORDER != G_BIG_ENDIAN) {
-        for (size_t i = 0; i + 1 < _lineBytes; i += 2) {
-            line[i] = from[i + 1];
-            line[i + 1] = from[i];
-        }
-    } else {
-        std::memcpy(line, from, _lineBytes);
-    }
-    std::swap(_current, _previous);
     if (++_row == _height && !finishImage(error))
         return false;
     return true;

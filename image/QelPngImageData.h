@@ -6,8 +6,10 @@
 // checked against the file, each CRC checked), the zlib stream is inflated
 // by Intel's ISA-L (its header and Adler-32 checked) and each line is
 // unfiltered, giving the bytes libpng gives, 16-bit samples in the host's
-// byte order. It holds a fixed input buffer and two lines whatever the image
-// claims, and allocates nothing per line. After the last line the stream
+// byte order. Each line is inflated and unfiltered where its caller wants
+// it, reading the line before where the caller keeps it: the reader holds a
+// fixed input buffer and one line of zeros whatever the image claims, and
+// allocates nothing per line. After the last line the stream
 // must end, its Adler-32 checked; as with libpng, image data past the lines
 // or bytes after the stream only warn, and nothing after is read.
 //
@@ -39,9 +41,12 @@ public:
     // The bytes of one line: width x channels x depth / 8.
     size_t lineBytes() const { return _lineBytes; }
 
-    // Decodes the next line into `line` (lineBytes() bytes). false with
-    // `error` set.
-    bool NextLine(uint8_t* line, std::string& error);
+    // Decodes the next line into `line` (lineBytes() bytes); the byte
+    // before `line` is the reader's to overwrite. `previous` is the line the
+    // call before gave, as it gave it, where it still lies (not overlapping
+    // `line` nor the byte before it); for the first line it is not read and
+    // may be null. false with `error` set.
+    bool NextLine(uint8_t* line, const uint8_t* previous, std::string& error);
     // What the last line found amiss without failing the image (data past
     // its lines), once; empty when nothing was.
     std::string TakeWarning();
@@ -87,9 +92,8 @@ private:
     std::string _warning;
     std::unique_ptr<inflate_state> _inflater;
     std::vector<uint8_t> _input;
-    // The filter byte and the line, unfiltered in place; the line before.
-    std::vector<uint8_t> _current;
-    std::vector<uint8_t> _previous;
+    // The line before the first.
+    std::vector<uint8_t> _zeros;
 };
 
 // The unfiltering of one line in place (`line` without its filter byte,

@@ -2,8 +2,9 @@
 // map, and the pixels. A progressive (non-interlaced) image is decoded as it
 // is asked for, in order from the top, so reading one holds a few lines
 // whatever its size; lines asked for again start the decode again from the
-// top of the file. A stop of the pipeline (its image killed) is seen at the
-// next strip, a raised stop flag at the next line. An
+// top of the file. A sequential read is decoded a few lines ahead of its
+// reader in a thread of its own. A stop of the pipeline (its image killed)
+// is seen at the next strip, a raised stop flag at the next line. An
 // interlaced image needs all its lines at once: it is decoded whole into
 // memory. A decoding error fails the pixels from there on, with libpng's
 // message.
@@ -36,6 +37,10 @@ namespace {
 
 constexpr double kDefaultResolution = 2.834645669291339; // 72 pixels per inch
 constexpr size_t kChannelMapSize = 176;
+// Lines a sequential read decodes ahead of its reader, in a thread of its
+// own, while the reader works on those it has: the decode, ISA-L's inflate
+// first, is most of a huge file's read.
+constexpr int kDecodeAhead = 64;
 
 void user_error_function(png_structp, png_const_charp message)
 {
@@ -55,7 +60,7 @@ void user_warning_function(png_structp, png_const_charp message)
 
 struct ReadState final : qelvips::TopDownDecoder {
     bool Restart() override;
-    bool NextLine(VipsPel* line) override;
+    bool NextLine(VipsPel* line, const VipsPel* previous) override;
 
     std::string filename;
     VipsImage* out = nullptr;
@@ -91,6 +96,7 @@ void read_destroy(ReadState& s)
 void readClose(VipsImage* image, ReadState* s)
 {
     qelvips::TakeOverClosing(image);
+    s->EndDecodingAhead();
     read_destroy(*s);
     delete s;
 }
@@ -290,11 +296,11 @@ bool startImageData(ReadState& s, std::string& error)
     return true;
 }
 
-bool ReadState::NextLine(VipsPel* line)
+bool ReadState::NextLine(VipsPel* line, const VipsPel* previous)
 {
     if (data) {
         std::string error;
-        if (data->NextLine(line, error)) {
+        if (data->NextLine(line, previous, error)) {
             // Posted as libpng's warnings are.
             if (const std::string warning = data->TakeWarning(); !warning.empty())
                 vips_error("png2vips", "%s", warning.c_str());
@@ -342,7 +348,7 @@ bool ReadState::Restart()
     return same;
 }
 
-int readProgressive(ReadState& s, VipsImage* out, const std::atomic<bool>* stop)
+int readProgressive(ReadState& s, VipsImage* out, const std::atomic<bool>* stop, VipsAccess access)
 {
     VipsImage* raw = vips_image_new();
     if (readHeaderOnly(s, raw) != 0) {
@@ -359,7 +365,7 @@ int readProgressive(ReadState& s, VipsImage* out, const std::atomic<bool>* stop)
         vips_error("png2vips", "%s", error.c_str());
         return -1;
     }
-    return qelvips::WriteTopDownLines(raw, s, s.failure, stop, "png2vips", out);
+    return qelvips::WriteTopDownLines(raw, s, s.failure, stop, "png2vips", out, access, kDecodeAhead);
 }
 
 } // namespace
@@ -405,14 +411,14 @@ int qelvips__png_read(const char* filename, VipsImage* out)
 
 } // extern "C"
 
-int qelvips::PngRead(const char* filename, VipsImage* out, const std::atomic<bool>* stop)
+int qelvips::PngRead(const char* filename, VipsImage* out, const std::atomic<bool>* stop, VipsAccess access)
 {
     // The state lives as long as the image it gives.
     ReadState* s = read_new(filename, out);
     if (!s)
         return -1;
     if (png_get_interlace_type(s->png, s->info) == PNG_INTERLACE_NONE)
-        return readProgressive(*s, out, stop);
+        return readProgressive(*s, out, stop, access);
     VipsImage* raw = vips_image_new_memory();
     if (readWhole(*s, raw)) {
         g_object_unref(raw);

@@ -4,7 +4,9 @@
 #include "QelThreadHandOff.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <system_error>
 
 namespace qelvips {
 
@@ -123,6 +125,29 @@ int WriteGuarded(VipsImage* in, VipsImage* out, const ReadFailure* failure)
     return writePassThrough(in, out, guardGenerate, const_cast<ReadFailure*>(failure), nullptr);
 }
 
+TopDownDecoder::~TopDownDecoder()
+{
+    EndDecodingAhead();
+}
+
+void TopDownDecoder::EndDecodingAhead()
+{
+    {
+        const std::lock_guard<std::mutex> state(_state);
+        _ending = true;
+    }
+    _changed.notify_all();
+    if (_decoding.joinable())
+        _decoding.join();
+}
+
+namespace {
+
+// How often a reader waiting for lines decoded ahead looks at the stop flag.
+constexpr auto kStopPoll = std::chrono::milliseconds(20);
+
+} // namespace
+
 struct TopDownLines {
     static bool stopped(TopDownDecoder& d)
     {
@@ -132,10 +157,108 @@ struct TopDownLines {
         return true;
     }
 
+    static VipsPel* kept(TopDownDecoder& d, int y)
+    {
+        return d._behind.data() + size_t(y % d._slots) * d._stride + TopDownDecoder::kLeadBytes;
+    }
+
+    // Line y decoded where it is kept, against the line before it, which is
+    // kept beside it.
+    static bool decode(TopDownDecoder& d, int y)
+    {
+        return d.NextLine(kept(d, y), y > 0 ? kept(d, y - 1) : nullptr);
+    }
+
+    // The thread decoding ahead: the lines down to _ahead below the lowest
+    // asked for, a start from the top when one is asked for, until the end.
+    // It writes only lines no reader may take: a reader takes the _keep
+    // lines above the lowest it asked for, and below; the lines decoded
+    // overwrite those _slots above them.
+    static void decodeAhead(TopDownDecoder& d)
+    {
+        std::unique_lock<std::mutex> state(d._state);
+        while (!d._ending) {
+            if (d._restartWanted) {
+                state.unlock();
+                // A failure is recorded, for the reader to see.
+                const bool restarted = !stopped(d) && d.Restart();
+                state.lock();
+                if (restarted)
+                    d._next = 0;
+                d._asked = 0;
+                d._restartWanted = false;
+                d._changed.notify_all();
+                continue;
+            }
+            if (d._failure->failed() || d._next >= d._height || d._next >= d._asked + d._ahead) {
+                d._decoderWaits = true;
+                d._changed.wait(state);
+                d._decoderWaits = false;
+                continue;
+            }
+            const int y = d._next;
+            state.unlock();
+            const bool decoded = !stopped(d) && decode(d, y);
+            state.lock();
+            if (decoded)
+                d._next = y + 1;
+            // The reader is woken once the lines it waits for are there, or
+            // by a failure.
+            if ((d._readerWaits && d._next >= d._awaited) || !decoded)
+                d._changed.notify_all();
+        }
+    }
+
+    // Waits until the lines [top, end) (no more than _keep) are decoded
+    // ahead (lines above those kept ask for a start from the top first);
+    // false with the failure recorded. The reader is woken once for them.
+    static bool awaitLines(TopDownDecoder& d, int top, int end)
+    {
+        std::unique_lock<std::mutex> state(d._state);
+        for (;;) {
+            if (d._failure->failed())
+                return false;
+            if (stopped(d)) {
+                d._changed.notify_all();
+                return false;
+            }
+            if (!d._restartWanted) {
+                if (top < d._asked - d._keep) {
+                    d._restartWanted = true;
+                    d._changed.notify_all();
+                    continue;
+                }
+                if (end > d._asked) {
+                    d._asked = end;
+                    if (d._decoderWaits)
+                        d._changed.notify_all();
+                }
+                if (end <= d._next)
+                    return true;
+            }
+            d._awaited = end;
+            d._readerWaits = true;
+            d._changed.wait_for(state, kStopPoll);
+            d._readerWaits = false;
+        }
+    }
+
+    // Starts the thread decoding ahead; where no thread can start, the
+    // reader decodes the lines itself.
+    static void startDecodingAhead(TopDownDecoder& d)
+    {
+        try {
+            d._decoding = std::thread([&d] { decodeAhead(d); });
+        } catch (const std::system_error& error) {
+            g_log("qelvips", G_LOG_LEVEL_DEBUG, "lines are decoded as asked for: no thread: %s",
+                  error.what());
+            d._ahead = 0;
+        }
+    }
+
     // The lines of the region: those among the last lines decoded from the
     // lines kept, those below decoded on down to them, those above from a
-    // decode started again at the top; under the decoder's lock, one decode
-    // at a time.
+    // decode started again at the top; one request at a time.
     static int generate(VipsRegion* region, void*, void* a, void*, gboolean*)
     {
         auto& d = *static_cast<TopDownDecoder*>(a);
@@ -143,21 +266,33 @@ struct TopDownLines {
         const std::lock_guard<std::mutex> hold(d._lock);
         if (d._failure->failed())
             return -1;
-        const size_t lineBytes = size_t(VIPS_IMAGE_SIZEOF_LINE(region->im));
         const size_t pixelBytes = size_t(VIPS_IMAGE_SIZEOF_PEL(region->im));
-        const auto kept = [&](int y) { return d._behind.data() + size_t(y % d._keep) * lineBytes; };
-        if (d._behind.empty())
-            d._behind.assign(size_t(d._keep) * lineBytes, 0);
+        if (d._behind.empty()) {
+            d._behind.assign(size_t(d._slots) * d._stride, 0);
+            if (d._ahead > 0)
+                startDecodingAhead(d);
+        }
+        // Decoded ahead, the lines are awaited a run of at most _keep at a
+        // time.
+        int awaited = r.top;
         for (int y = r.top; y < VIPS_RECT_BOTTOM(&r); ++y) {
-            if (y < d._next - d._keep) {
-                if (stopped(d) || !d.Restart())
-                    return -1;
-                d._next = 0;
+            if (d._ahead > 0) {
+                if (y == awaited) {
+                    awaited = std::min(VIPS_RECT_BOTTOM(&r), y + d._keep);
+                    if (!awaitLines(d, y, awaited))
+                        return -1;
+                }
+            } else {
+                if (y < d._next - d._keep) {
+                    if (stopped(d) || !d.Restart())
+                        return -1;
+                    d._next = 0;
+                }
+                for (; d._next <= y; ++d._next)
+                    if (stopped(d) || !decode(d, d._next))
+                        return -1;
             }
-            for (; d._next <= y; ++d._next)
-                if (stopped(d) || !d.NextLine(kept(d._next)))
-                    return -1;
-            std::memcpy(VIPS_REGION_ADDR(region, r.left, y), kept(y) + size_t(r.left) * pixelBytes,
+            std::memcpy(VIPS_REGION_ADDR(region, r.left, y), kept(d, y) + size_t(r.left) * pixelBytes,
                         size_t(r.width) * pixelBytes);
         }
         return 0;
@@ -165,32 +300,47 @@ struct TopDownLines {
 };
 
 int WriteTopDownLines(VipsImage* raw, TopDownDecoder& decoder, ReadFailure& failure,
-                      const std::atomic<bool>* stop, const char* domain, VipsImage* out)
+                      const std::atomic<bool>* stop, const char* domain, VipsImage* out, VipsAccess access,
+                      int ahead)
 {
     decoder._failure = &failure;
     decoder._stop = stop;
     decoder._domain = domain;
     decoder._next = 0;
+    decoder._height = raw->Ysize;
     // Asked for in thin strips, as a reader of lines in order is.
     if (qelvips_demand_hint(raw, VIPS_DEMAND_STYLE_THINSTRIP, nullptr) != 0) {
         g_object_unref(raw);
         return -1;
     }
-    // As many lines as a tile of the cache above: the lines its strips ask
-    // for around the same time, as the threads of a sink run, are kept.
+    // As many lines as a tile of the cache (where there is one): the lines
+    // the strips of a sink's threads ask for around the same time are kept.
+    // At least two: a line is decoded beside the one before it.
+    const bool cached = access != VIPS_ACCESS_SEQUENTIAL;
     int tileWidth = 0, tileHeight = 0, lines = 0;
     vips_get_tile_size(raw, &tileWidth, &tileHeight, &lines);
-    decoder._keep = std::max(1, std::min(qelvips_tilecache_height(lines, 8), raw->Ysize));
+    decoder._keep = std::max(2, std::min(qelvips_tilecache_height(lines, 8), raw->Ysize));
+    decoder._ahead = cached ? 0 : std::max(0, ahead);
+    decoder._slots = decoder._keep + decoder._ahead;
+    // Each kept line after its lead, the lines a whole number of cache lines
+    // apart.
+    const size_t lead = TopDownDecoder::kLeadBytes;
+    decoder._stride = (size_t(VIPS_IMAGE_SIZEOF_LINE(raw)) + lead - 1) / lead * lead + lead;
     if (vips_image_generate(raw, nullptr, TopDownLines::generate, nullptr, &decoder, nullptr) != 0) {
         g_object_unref(raw);
         return -1;
     }
-    VipsImage* cached = vips_image_new();
-    int result = qelvips_tilecache(raw, cached, 8);
+    if (!cached) {
+        const int result = WriteGuarded(raw, out, &failure);
+        g_object_unref(raw);
+        return result;
+    }
+    VipsImage* held = vips_image_new();
+    int result = qelvips_tilecache(raw, held, 8);
     g_object_unref(raw);
     if (result == 0)
-        result = WriteGuarded(cached, out, &failure);
-    g_object_unref(cached);
+        result = WriteGuarded(held, out, &failure);
+    g_object_unref(held);
     return result;
 }
 

@@ -17,9 +17,12 @@
 #include <vips/vips.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace qelvips {
@@ -62,43 +65,81 @@ int WriteStopGuarded(VipsImage* in, VipsImage* out, const std::shared_ptr<const 
 // owner keeps it as long as the image it feeds.
 class TopDownDecoder {
 public:
-    virtual ~TopDownDecoder() = default;
+    virtual ~TopDownDecoder();
+    // The bytes before each line a decoder may use (a PNG line's filter
+    // byte): a whole cache line, so the lines stay aligned.
+    static constexpr size_t kLeadBytes = 64;
+    // Ends the decoding ahead of the reader, if it runs, and waits for its
+    // thread: the decoder's owner calls it before it takes apart what
+    // NextLine and Restart use. Safe to call more than once.
+    void EndDecodingAhead();
 
 protected:
     // Starts the decode again at the first line: a new decoder state over
     // the same open file (no name opened again), giving the same image. false
     // with the failure recorded where it cannot.
     virtual bool Restart() = 0;
-    // Decodes the next line, the image's whole width, into `line`. false
-    // with the failure recorded.
-    virtual bool NextLine(VipsPel* line) = 0;
+    // Decodes the next line, the image's whole width, into `line`, where its
+    // reader takes it from; the kLeadBytes before `line` are the decoder's
+    // to overwrite. `previous` is the line the call before gave, still where
+    // it was given (apart from `line` and its lead), for a decoder whose
+    // lines are coded against the line before; null for the first line of a
+    // decode. false with the failure recorded.
+    virtual bool NextLine(VipsPel* line, const VipsPel* previous) = 0;
 
 private:
     friend int WriteTopDownLines(VipsImage*, TopDownDecoder&, ReadFailure&, const std::atomic<bool>*,
-                                 const char*, VipsImage*);
+                                 const char*, VipsImage*, VipsAccess, int);
     friend struct TopDownLines;
+    // Held by a request for its whole time: one request at a time.
     std::mutex _lock;
     ReadFailure* _failure = nullptr;
     const std::atomic<bool>* _stop = nullptr;
     const char* _domain = "";
-    // The line NextLine gives next, and the last _keep lines it gave (line
-    // y at y % _keep).
+    int _height = 0;
+    // The line NextLine gives next; the lines kept (line y at y % _slots,
+    // each after its lead bytes, _stride bytes apart): the last _keep lines
+    // asked for and, decoded ahead, up to _ahead lines below them.
     int _next = 0;
     int _keep = 1;
+    int _ahead = 0;
+    int _slots = 1;
+    size_t _stride = 0;
     std::vector<VipsPel> _behind;
+    // Decoding ahead: the thread decoding, the lines asked for so far (one
+    // past the lowest), a start from the top asked for, the end asked for,
+    // and who waits for _changed (the reader for the lines up to _awaited);
+    // under _state, whose changes _changed tells.
+    std::thread _decoding;
+    std::mutex _state;
+    std::condition_variable _changed;
+    int _asked = 0;
+    bool _restartWanted = false;
+    bool _ending = false;
+    bool _readerWaits = false;
+    int _awaited = 0;
+    bool _decoderWaits = false;
 };
 
 // The decoder's image: raw (whose header the decoder has set; the call
-// takes the caller's reference) is generated line by line by `decoder`,
-// cached a strip of lines at a time and written into out through
-// WriteGuarded. Lines are given in any order and any number of times: the
-// last lines decoded (a tile of the cache) are kept, lines below them are
-// decoded on down to them, lines above them start the decode again from the
-// top, so each pass over the image is one linear decode and only a few lines
-// are held. Once `stop` (may be null) is raised
-// the read fails ("the read was stopped", under `domain`) at its next line.
-// `decoder`, `failure` and `stop` must live as long as out. 0 or -1.
+// takes the caller's reference) is generated line by line by `decoder` and
+// written into out through WriteGuarded. Lines are given in any order and
+// any number of times: the last lines decoded are kept, each decoded once
+// into the lines kept and copied from there into the region asking for it;
+// lines below them are decoded on down to them, lines above them start the
+// decode again from the top, so each pass over the image is one linear
+// decode and only a few lines are held. With random `access` a tile cache of
+// two strips of lines stands in front, for readers that come back to lines;
+// a sequential read (its one reader takes the lines from the top, once, as
+// the threads of a sink ask for them) is given them without it, and there
+// `ahead` lines (0: none) below the lowest asked for are decoded in a thread
+// of the read while the reader works on the lines it has: the decoder's
+// calls then come from that thread, one at a time. Once `stop` (may be
+// null) is raised the read fails ("the read was stopped", under `domain`) at
+// its next line. `decoder`, `failure` and `stop` must live as long as out.
+// 0 or -1.
 int WriteTopDownLines(VipsImage* raw, TopDownDecoder& decoder, ReadFailure& failure,
-                      const std::atomic<bool>* stop, const char* domain, VipsImage* out);
+                      const std::atomic<bool>* stop, const char* domain, VipsImage* out,
+                      VipsAccess access = VIPS_ACCESS_RANDOM, int ahead = 0);
 
 } // namespace qelvips

@@ -437,6 +437,8 @@ struct Sequence {
     std::vector<Tap> columnTaps;
     std::vector<Tap> rowTaps;
     std::vector<int> sums;
+    // The 16-bit sums of a run of 8-bit rows of a box.
+    std::vector<uint16_t> partialSums;
     Scratch<uint8_t> narrow;
     Scratch<uint16_t> wide;
     template <class T> Scratch<T>& scratch();
@@ -582,36 +584,121 @@ template <class T> const T* sampleAt(VipsRegion* region, int x, int y)
     return reinterpret_cast<const T*>(VIPS_REGION_ADDR(region, x, y));
 }
 
+// Adds one row, or two, to the sums: plain loops over restricted pointers,
+// which the compiler vectorises.
+template <class S, class T> void addRow(S* __restrict sums, const T* __restrict p, int count)
+{
+    for (int z = 0; z < count; ++z)
+        sums[z] = static_cast<S>(sums[z] + p[z]);
+}
+
+template <class S, class T>
+void addRows(S* __restrict sums, const T* __restrict p, const T* __restrict r, int count)
+{
+    for (int z = 0; z < count; ++z)
+        sums[z] = static_cast<S>(sums[z] + (p[z] + r[z]));
+}
+
+// The rows of a box summed in the narrowest sums that cannot wrap: 8-bit
+// rows in 16 bits for up to 257 rows at a time (257 x 255 is 65535), carried
+// into the 32-bit sums between runs; 16-bit rows straight into them. The
+// sums are the same whatever the order, so the average is too.
+template <class T> struct BoxSums;
+
+template <> struct BoxSums<uint8_t> {
+    static constexpr int kRun = 257;
+    int* sums;
+    uint16_t* partial;
+    int count;
+    int inRun = 0;
+    bool carried = false;
+    BoxSums(Sequence& s, int n)
+        : sums(sized(s.sums, size_t(n))), partial(sized(s.partialSums, size_t(n))), count(n)
+    {
+    }
+    void start()
+    {
+        std::fill(partial, partial + count, uint16_t(0));
+        inRun = 0;
+        carried = false;
+    }
+    // Adds the row p and, where given, the row r.
+    void add(const uint8_t* p, const uint8_t* r)
+    {
+        if (inRun + (r ? 2 : 1) > kRun)
+            carry();
+        if (r)
+            addRows(partial, p, r, count);
+        else
+            addRow(partial, p, count);
+        inRun += r ? 2 : 1;
+    }
+    void carry()
+    {
+        if (carried)
+            addRow(sums, partial, count);
+        else
+            std::copy(partial, partial + count, sums);
+        carried = true;
+        std::fill(partial, partial + count, uint16_t(0));
+        inRun = 0;
+    }
+    void averageInto(uint8_t* q, int box)
+    {
+        if (!carried) {
+            for (int z = 0; z < count; ++z)
+                q[z] = static_cast<uint8_t>((partial[z] + box / 2) / box);
+            return;
+        }
+        carry();
+        ::averageInto(q, sums, count, box);
+    }
+};
+
+template <> struct BoxSums<uint16_t> {
+    int* sums;
+    int count;
+    BoxSums(Sequence& s, int n) : sums(sized(s.sums, size_t(n))), count(n) {}
+    void start() { std::fill(sums, sums + count, 0); }
+    void add(const uint16_t* p, const uint16_t* r)
+    {
+        if (r)
+            addRows(sums, p, r, count);
+        else
+            addRow(sums, p, count);
+    }
+    void averageInto(uint16_t* q, int box) { ::averageInto(q, sums, count, box); }
+};
+
 // The boxed rows [first, last] over input columns [left, left + width): each
-// the average of its box of input rows, asked of the input one box at a time.
+// the average of its box of input rows, asked of the input a strip of rows
+// at a time.
 template <class T>
 int boxRows(Sequence& s, const QelReduce& op, int first, int last, int left, int width, T* into)
 {
     const Axis& down = op.down;
     const int count = width * op.in->Bands;
-    int* sums = sized(s.sums, size_t(count));
-    auto add = [&](int y) {
-        const T* p = sampleAt<T>(s.in, left, y);
-        for (int z = 0; z < count; ++z)
-            sums[z] += p[z];
-    };
+    BoxSums<T> box(s, count);
     for (int b = first; b <= last; ++b) {
         const int top = down.boxFirst(b);
         const int end = down.boxEnd(b);
-        std::fill(sums, sums + count, 0);
-        // A strip's worth of input rows at a time.
+        box.start();
+        // A strip's worth of input rows at a time, two rows a pass.
         for (int from = top; from < end; from += kStripRows) {
             const VipsRect area{left, from, width, std::min(kStripRows, end - from)};
             if (vips_region_prepare(s.in, &area))
                 return -1;
-            for (int y = from; y < VIPS_RECT_BOTTOM(&area); ++y)
-                add(y);
+            int y = from;
+            for (; y + 1 < VIPS_RECT_BOTTOM(&area); y += 2)
+                box.add(sampleAt<T>(s.in, left, y), sampleAt<T>(s.in, left, y + 1));
+            if (y < VIPS_RECT_BOTTOM(&area))
+                box.add(sampleAt<T>(s.in, left, y), nullptr);
         }
         // The last block's missing rows: copies of the last row, still in
         // the region.
         for (int y = end; y < top + down.box; ++y)
-            add(end - 1);
-        averageInto(into + size_t(b - first) * size_t(count), sums, count, down.box);
+            box.add(sampleAt<T>(s.in, left, end - 1), nullptr);
+        box.averageInto(into + size_t(b - first) * size_t(count), down.box);
     }
     return 0;
 }

@@ -78,9 +78,10 @@ declare -A suites=(
     # TIFF reader's state read by libvips' workers from eight threads, its
     # process-wide pixel cache read and evicted from many threads at once,
     # the writers' callbacks handed slabs' regions by libvips' sinks, a PNG
-    # or JPEG decoder read once from the top by libvips' workers,
+    # or JPEG decoder read once from the top by libvips' workers (a PNG's
+    # lines decoded ahead on a thread of its own, read again, stopped),
     # reductions sharing their coefficients across threads.
-    [qel_image_tests]="ClusterScreen Vlrs FileLock HalftoneOperation TiffReadThreads TiffPixelCache SinkSlabs LoadFileReadThreads ReduceRows"
+    [qel_image_tests]="ClusterScreen Vlrs FileLock HalftoneOperation TiffReadThreads TiffPixelCache SinkSlabs LoadFileReadThreads QelLoadFile ReduceRows"
     # Transforms, grids and spectral conversion shared by threads.
     [qelcmm_tests]="Threads GridThreads Spectral"
     # Safe saves of one file from several threads.

@@ -131,7 +131,7 @@ struct Sizes {
 };
 
 // Sizes odd, prime and exact multiples; factors from just under 1 to
-// several hundred, the horizontal one the same, none or another.
+// a thousand, the horizontal one the same, none or another.
 const Sizes kSizes[] = {
     {1, 1, 1.0, 0.5},
     {1, 2, 1.0, 0.5},
@@ -153,6 +153,7 @@ const Sizes kSizes[] = {
     {31, 480, 0.0225, 0.0222},
     {3000, 5, 1 / 300.0, 0.3},
     {7, 2400, 0.999, 1 / 300.0},
+    {3, 2001, 1.0, 1 / 1000.0},
     {480, 360, 1 / 480.0, 1 / 360.0},
     {1201, 97, 0.0101, 0.37},
     {333, 5, 0.61, 0.2},
@@ -459,7 +460,8 @@ struct Scales {
 };
 
 // Each direction on its own and both: 1 x 1, one column and one row out,
-// factors from just under 1 to 300, with and without a box average.
+// factors from just under 1 to 800, with and without a box average (one
+// of 400 rows, more than 8-bit sums of 16 bits hold, beside columns of 255).
 const Scales kScales[] = {
     {1, 2, 1.0, 0.5},
     {2, 1, 0.5, 1.0},
@@ -468,6 +470,7 @@ const Scales kScales[] = {
     {333, 5, 0.61, 1 / 5.0},
     {2400, 7, 1 / 300.0, 0.999},
     {9, 1800, 0.999, 1 / 300.0},
+    {5, 1601, 1 / 5.0, 1 / 800.0},
     {211, 13, 0.13, 1.0},
     {13, 211, 1.0, 0.13},
     {97, 301, 0.37, 0.0101},
