@@ -90,25 +90,19 @@ void releaseStop(VipsImage* image, void* held)
     delete static_cast<TStop*>(held);
 }
 
-// Writes in into out through a pass-through of `generate` with `client`;
-// `keep`, when given, lives as long as the pass-through.
+// Generates out from in through `generate` with `client`; `keep`, when
+// given, lives as long as out. Generated into out itself: a pass-through
+// image written into out would be one more copy of every line read, each
+// with buffers of its own for every thread, at the source's full width.
 int writePassThrough(VipsImage* in, VipsImage* out, VipsGenerateFn generate, void* client, const TStop* keep)
 {
-    if (vips_image_pio_input(in))
+    if (vips_image_pio_input(in) || vips_image_pipelinev(out, VIPS_DEMAND_STYLE_THINSTRIP, in, nullptr))
         return -1;
-    VipsImage* guard = vips_image_new();
-    if (vips_image_pipelinev(guard, VIPS_DEMAND_STYLE_ANY, in, nullptr) ||
-        vips_image_generate(guard, vips_start_one, generate, vips_stop_one, in, client)) {
-        g_object_unref(guard);
-        return -1;
-    }
     if (keep)
-        g_signal_connect(guard, "postclose", G_CALLBACK(releaseStop), new TStop(*keep));
+        g_signal_connect(out, "postclose", G_CALLBACK(releaseStop), new TStop(*keep));
     g_object_ref(in);
-    vips_object_local(guard, in);
-    const int result = vips_image_write(guard, out);
-    g_object_unref(guard);
-    return result;
+    vips_object_local(out, in);
+    return vips_image_generate(out, vips_start_one, generate, vips_stop_one, in, client);
 }
 
 } // namespace
