@@ -65,7 +65,7 @@ constexpr int kColumnShift = 12;
 constexpr int kMostWide = 65535;
 // Output rows a strip: what one strip asks of the input is this many output
 // rows' worth of input rows (times the factor, plus the kernel's reach).
-constexpr int kStripRows = 16;
+constexpr int kStripRows = 8;
 
 // Points of the kernel at a residual factor, as libvips counts them.
 int pointsOf(VipsKernel kernel, double shrink)
