@@ -13,8 +13,8 @@
 // Argument: the number of sources. Besides the times and peaks, each row
 // gives our time over the peer's (time_ratio) and our peak over the peer's
 // (peak_ratio). What the page holds is bounded by its bands, not by the
-// number of its sources: the 48-source card's peak stays near the
-// 12-source column's. Under CI=true a missing Ghostscript fails the run.
+// number or size of its sources. Under CI=true a missing Ghostscript fails
+// the run.
 //
 // Smallest case: --benchmark_filter=/3/
 
