@@ -69,6 +69,21 @@ QEL_VIPS_API void SplitFilePath(const char* path, char* drive, char* folder, cha
 
 namespace qelvips {
 
+// A TIFF file opened at its first directory, for a loader that asks
+// whether that directory is tiled before it reads the header: the header is
+// then read from the same handle, so a load opens and parses the file once.
+struct TiffOpenFile;
+// Opens the file (by the name, or through the caller's descriptor that the
+// name is the path of) and answers in `tiled` whether its first directory
+// is tiled, as qelvips__istifftiled does; null (the error cleared, `tiled`
+// false) when it cannot be read as a TIFF.
+QEL_VIPS_API TiffOpenFile* TiffOpenFirstDirectory(const char* filename, bool* tiled);
+// qelvips__tiff_read_header on the opened file, which it takes over (it
+// lives as long as `out`); 0 or -1.
+QEL_VIPS_API int TiffReadHeader(TiffOpenFile* file, VipsImage* out, int page);
+// Closes a file that no header was read from.
+QEL_VIPS_API void TiffCloseFile(TiffOpenFile* file);
+
 // The directory's pixels as qelvips__tiff_read gives them, for a consumer
 // that reads them once from top to bottom (a file conversion): a strip
 // directory's cache keeps only the tiles the threads in flight need,
