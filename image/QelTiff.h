@@ -24,7 +24,8 @@ extern "C" {
 // --- Reader ---------------------------------------------------------------------
 // Header (size, bands, format, coding, interpretation, resolution and the
 // metadata "resolution-unit", "qel-icc-checksum", "photoshop-resources-data",
-// "photoshop-channel-map") of directory `page` (0 first); 0 or -1.
+// "photoshop-channel-map", and "qel-tiff-last-directory": 1 when no directory
+// follows this one in the file, else 0) of directory `page` (0 first); 0 or -1.
 QEL_VIPS_API int qelvips__tiff_read_header(const char* filename, VipsImage* out, int page);
 // The directory's pixels, computed on demand through the process's pixel
 // cache; 0 or -1.

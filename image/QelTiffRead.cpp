@@ -746,6 +746,9 @@ bool readHeader(TiffReadState& s)
                            s.yres);
     s.out->Bbits = int(sampleBytes * 8);
     readProfile(s);
+    // Whether more directories follow (a pyramid's levels, say), read off
+    // the directory's own link: asking it later opens nothing.
+    vips_image_set_int(s.out, "qel-tiff-last-directory", TIFFLastDirectory(t) ? 1 : 0);
     s.tiled = TIFFIsTiled(t);
     if (!s.tiled) {
         int compression = COMPRESSION_NONE;

@@ -3,6 +3,8 @@
 #include "NRipErrorBoundary.h"
 #include "QelTiff.h"
 
+#include <vips/vips.h>
+
 NIMPLEMENT_DYNAMIC(NRImageTIFF, NRImage)
 
 NRImageTIFF::NRImageTIFF() = default;
@@ -18,6 +20,15 @@ NString NRImageTIFF::GetExtraData()
 
 bool NRImageTIFF::IsPyramid()
 {
+    // The header of an open first directory says whether any directory
+    // follows; one that is the file's only directory is no pyramid, and
+    // nothing is opened to say so.
+    if (_page == 0 && _image) {
+        int last = 0;
+        if (vips_image_get_typeof(_image->image(), "qel-tiff-last-directory") &&
+            vips_image_get_int(_image->image(), "qel-tiff-last-directory", &last) == 0 && last == 1)
+            return false;
+    }
     try {
         // A file's directories are counted once, through its descriptor.
         const NRipTicketFile::TFile file = OpenedFile();
