@@ -450,7 +450,8 @@ void NRipCache::_prepare(NRipSource& source, NRipBasePtrArray* providers, int32_
         nested->SetParentURL(NPath(folder.Parent()).MakeDirectory());
     } else if (auto* tiff = dynamic_cast<NRImageTIFF*>(object.get())) {
         tiff->SetPage(0);
-        openOrRaise(_opened(*tiff, id, reuse), path);
+        if (!_heldEqual(*tiff, id, reuse))
+            openOrRaise(*tiff, path);
     } else if (auto* pdf = dynamic_cast<NRImagePDF*>(object.get())) {
         if (!job)
             throw std::runtime_error("a PDF source needs its job");
@@ -460,10 +461,12 @@ void NRipCache::_prepare(NRipSource& source, NRipBasePtrArray* providers, int32_
         NString sourceId = id;
         pdf->SetData(document.get(), sourceId);
     } else if (auto* v = dynamic_cast<NRImageV*>(object.get())) {
-        openOrRaise(_opened(*v, id, reuse), path);
+        if (!_heldEqual(*v, id, reuse))
+            openOrRaise(*v, path);
     } else if (!recognised) {
-        if (auto* image = dynamic_cast<NRImage*>(object.get()); image && !dynamic_cast<NRImagePSD*>(image))
-            openOrRaise(_opened(*image, id, reuse), path);
+        if (auto* image = dynamic_cast<NRImage*>(object.get());
+            image && !dynamic_cast<NRImagePSD*>(image) && !_heldEqual(*image, id, reuse))
+            openOrRaise(*image, path);
         if (auto* profile = dynamic_cast<NRProfile*>(object.get())) {
             profile->SetEngine(engine);
             if (profile->LoadFromFile(profile->GetFileName()) != 0)
@@ -538,22 +541,21 @@ const NSharedPtr<NRObject>* NRipCache::_sharedWith(NRObject* object)
     return nullptr;
 }
 
-NRImage& NRipCache::_opened(NRImage& image, const NString& id, bool reuse)
+bool NRipCache::_heldEqual(NRImage& image, const NString& id, bool reuse)
 {
     // An unchanged item that a second Start keeps is closed there and the
     // new resource goes: that case opens the new one, as it always did.
     if (reuse)
         for (const NRipCacheItem& item : _items)
             if (sameId(item.id, id))
-                return image;
+                return false;
     // An equal resource already held (in this cache or the centre, where a
-    // restarted job's sources stay) stands for this one in PushBack: it is
-    // the one opened, so the file is not opened for a copy only to be
-    // dropped and then again for the one kept.
-    if (const NSharedPtr<NRObject>* held = _sharedWith(&image))
-        if (auto* kept = dynamic_cast<NRImage*>(held->get()))
-            return *kept;
-    return image;
+    // restarted job's sources stay) stands for this one in PushBack. It
+    // opened when it was first prepared, from the same descriptor, and
+    // opens again on its next use (after the images made of it before are
+    // let go): this copy is not opened only to be dropped.
+    const NSharedPtr<NRObject>* held = _sharedWith(&image);
+    return held && dynamic_cast<NRImage*>(held->get());
 }
 
 bool NRipCache::_itemByHash(NRipCacheItem& item)

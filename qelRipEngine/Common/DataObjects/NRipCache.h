@@ -36,7 +36,7 @@
 // that a nested job made again finds its sources' files there.
 // Each file is opened once a job, however often the cache starts (the pages
 // made again at a preview's scale, say). An image that an equal resource
-// already held stands for is not loaded: the held one is, in its place.
+// already held stands for is not loaded: the held one loads on its next use.
 //
 // Failure: the first entry that fails stops Start (-1), is handed to the
 // error handler and logged "Cache error: %s"; items already made stay.
@@ -156,9 +156,9 @@ private:
     // The first resource held here, else in the cache centre, equal to
     // `object`; null when none.
     const NSharedPtr<NRObject>* _sharedWith(NRObject* object);
-    // The image that PushBack(`image`, `id`, ..., `reuse`) will keep, to be
-    // opened in its place: an equal one already held, else `image`.
-    NRImage& _opened(NRImage& image, const NString& id, bool reuse);
+    // Whether PushBack(`image`, `id`, ..., `reuse`) will keep an equal image
+    // already held in its place, so that `image` need not be opened.
+    bool _heldEqual(NRImage& image, const NString& id, bool reuse);
     void _adopt(NRObject* object);
     void _addObservers();
     void _removeObservers();

@@ -223,8 +223,8 @@ public:
 
 // A job under another restarts its cache (as it does for the preview after
 // the export): its unchanged images are the ones the centre keeps, each
-// loaded once a start and used from then on, never a new copy loaded only
-// to be dropped for the kept one, which then loads again on its first use.
+// loaded once a start when it is used, never a new copy loaded only to be
+// dropped for the kept one, which then loads again on its first use.
 TEST(NRipCache, ARestartedJobLoadsEachImageOnceAStart)
 {
     qeltest::TempDir dir;
