@@ -20,21 +20,20 @@ NString NRImageTIFF::GetExtraData()
 
 bool NRImageTIFF::IsPyramid()
 {
-    // The header of an open first directory says whether any directory
-    // follows; one that is the file's only directory is no pyramid, and
-    // nothing is opened to say so.
-    if (_page == 0 && _image) {
-        int last = 0;
-        if (vips_image_get_typeof(_image->image(), "qel-tiff-last-directory") &&
-            vips_image_get_int(_image->image(), "qel-tiff-last-directory", &last) == 0 && last == 1)
-            return false;
-    }
     try {
         // A file's directories are counted once, through its descriptor.
         const NRipTicketFile::TFile file = OpenedFile();
         if (!_pyramidOf.expired() && !_pyramidOf.owner_before(file) && !file.owner_before(_pyramidOf))
             return _pyramid;
-        _pyramid = qelvips__istiffpyramid(file->DescriptorPath().c_str()) == 1;
+        // The header of an open first directory says whether any directory
+        // follows: one that is the file's only directory is no pyramid, and
+        // nothing is opened to say so.
+        int last = 0;
+        if (_page == 0 && _image && vips_image_get_typeof(_image->image(), "qel-tiff-last-directory") &&
+            vips_image_get_int(_image->image(), "qel-tiff-last-directory", &last) == 0 && last == 1)
+            _pyramid = false;
+        else
+            _pyramid = qelvips__istiffpyramid(file->DescriptorPath().c_str()) == 1;
         _pyramidOf = file;
         return _pyramid;
     } catch (const std::exception& exc) {

@@ -294,8 +294,9 @@ TEST(NRImageTIFF, WhetherItIsAPyramidIsReadFromTheFileOnce)
 
 // An open source whose only directory is its first is no pyramid, and its
 // header says so: asking opens the file no more (a page of hundreds of
-// sources asks for every one). A pyramid's first level still answers that
-// it is one.
+// sources asks for every one), nor does asking again once the image is
+// closed (as a restarted job's sources are). A pyramid's first level still
+// answers that it is one.
 TEST(NRImageTIFF, AnOpenSingleDirectoryIsNoPyramidWithoutOpeningTheFile)
 {
     qeltest::TempDir dir;
@@ -311,6 +312,8 @@ TEST(NRImageTIFF, AnOpenSingleDirectoryIsNoPyramidWithoutOpeningTheFile)
         ASSERT_GE(watch, 0) << std::strerror(errno);
         ASSERT_GE(::inotify_add_watch(watch, path.c_str(), IN_OPEN), 0) << std::strerror(errno);
         EXPECT_EQ(tiff.IsPyramid(), expected) << path;
+        tiff.Close();
+        EXPECT_EQ(tiff.IsPyramid(), expected) << path << ", closed";
         inotify_event events[4];
         if (!expected) {
             EXPECT_EQ(::read(watch, events, sizeof events), -1) << path << ": opened again";
