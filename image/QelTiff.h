@@ -24,7 +24,8 @@ extern "C" {
 // --- Reader ---------------------------------------------------------------------
 // Header (size, bands, format, coding, interpretation, resolution and the
 // metadata "resolution-unit", "qel-icc-checksum", "photoshop-resources-data",
-// "photoshop-channel-map") of directory `page` (0 first); 0 or -1.
+// "photoshop-channel-map", and "qel-tiff-last-directory": 1 when no directory
+// follows this one in the file, else 0) of directory `page` (0 first); 0 or -1.
 QEL_VIPS_API int qelvips__tiff_read_header(const char* filename, VipsImage* out, int page);
 // The directory's pixels, computed on demand through the process's pixel
 // cache; 0 or -1.
@@ -68,6 +69,21 @@ QEL_VIPS_API void SplitFilePath(const char* path, char* drive, char* folder, cha
 } // extern "C"
 
 namespace qelvips {
+
+// A TIFF file opened at its first directory, for a loader that asks
+// whether that directory is tiled before it reads the header: the header is
+// then read from the same handle, so a load opens and parses the file once.
+struct TiffOpenFile;
+// Opens the file (by the name, or through the caller's descriptor that the
+// name is the path of) and answers in `tiled` whether its first directory
+// is tiled, as qelvips__istifftiled does; null (the error cleared, `tiled`
+// false) when it cannot be read as a TIFF.
+QEL_VIPS_API TiffOpenFile* TiffOpenFirstDirectory(const char* filename, bool* tiled);
+// qelvips__tiff_read_header on the opened file, which it takes over (it
+// lives as long as `out`); 0 or -1.
+QEL_VIPS_API int TiffReadHeader(TiffOpenFile* file, VipsImage* out, int page);
+// Closes a file that no header was read from.
+QEL_VIPS_API void TiffCloseFile(TiffOpenFile* file);
 
 // The directory's pixels as qelvips__tiff_read gives them, for a consumer
 // that reads them once from top to bottom (a file conversion): a strip

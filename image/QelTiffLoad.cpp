@@ -1,4 +1,7 @@
-// "qeltiffload": the system's TIFF reader as a libvips file loader.
+// "qeltiffload": the system's TIFF reader as a libvips file loader. The file
+// opened to tell libvips whether its first directory is tiled (asked before
+// the header) is the one the header is then read from: a load opens and
+// parses the file once for both.
 
 #include "QelTiff.h"
 #include "QelTiffFormat.h"
@@ -9,29 +12,43 @@ struct VipsForeignLoadQelTiff {
     VipsForeignLoad parent_object;
     char* filename;
     int page;
+    // The file as getFlags opened it, until header reads from it.
+    qelvips::TiffOpenFile* opened;
 };
 
 using VipsForeignLoadQelTiffClass = VipsForeignLoadClass;
 
 G_DEFINE_TYPE(VipsForeignLoadQelTiff, qel_tiffload, VIPS_TYPE_FOREIGN_LOAD)
 
-VipsForeignFlags flagsOfFile(const char* filename)
+VipsForeignFlags flagsOf(bool tiled)
 {
-    return qelvips__istifftiled(filename) ? VIPS_FOREIGN_PARTIAL : VIPS_FOREIGN_SEQUENTIAL;
+    return tiled ? VIPS_FOREIGN_PARTIAL : VIPS_FOREIGN_SEQUENTIAL;
 }
 
 VipsForeignFlags getFlagsFilename(const char* filename)
 {
-    return flagsOfFile(filename);
+    return flagsOf(qelvips__istifftiled(filename) != 0);
 }
 
+// Asked before the header: the file opened to answer stays open for it.
 VipsForeignFlags getFlags(VipsForeignLoad* load)
 {
     auto* tiff = reinterpret_cast<VipsForeignLoadQelTiff*>(load);
-    const VipsForeignFlags flags = flagsOfFile(tiff->filename);
+    qelvips::TiffCloseFile(tiff->opened);
+    bool tiled = false;
+    tiff->opened = qelvips::TiffOpenFirstDirectory(tiff->filename, &tiled);
+    const VipsForeignFlags flags = flagsOf(tiled);
     if (flags == VIPS_FOREIGN_SEQUENTIAL)
         load->access = VIPS_ACCESS_SEQUENTIAL;
     return flags;
+}
+
+void dispose(GObject* object)
+{
+    auto* tiff = reinterpret_cast<VipsForeignLoadQelTiff*>(object);
+    qelvips::TiffCloseFile(tiff->opened);
+    tiff->opened = nullptr;
+    G_OBJECT_CLASS(qel_tiffload_parent_class)->dispose(object);
 }
 
 gboolean isA(const char* filename)
@@ -42,6 +59,10 @@ gboolean isA(const char* filename)
 int header(VipsForeignLoad* load)
 {
     auto* tiff = reinterpret_cast<VipsForeignLoadQelTiff*>(load);
+    if (qelvips::TiffOpenFile* opened = tiff->opened) {
+        tiff->opened = nullptr;
+        return qelvips::TiffReadHeader(opened, load->out, tiff->page);
+    }
     return qelvips__tiff_read_header(tiff->filename, load->out, tiff->page);
 }
 
@@ -61,6 +82,7 @@ void qel_tiffload_class_init(VipsForeignLoadQelTiffClass* klass)
     VipsForeignLoadClass* load_class = VIPS_FOREIGN_LOAD_CLASS(klass);
     gobject_class->set_property = vips_object_set_property;
     gobject_class->get_property = vips_object_get_property;
+    gobject_class->dispose = dispose;
     object_class->nickname = "qeltiffload";
     object_class->description = "load tiff from file";
     foreign_class->priority = 1000;
@@ -77,7 +99,10 @@ void qel_tiffload_class_init(VipsForeignLoadQelTiffClass* klass)
                  G_STRUCT_OFFSET(VipsForeignLoadQelTiff, page), 0, 100000, 0);
 }
 
-void qel_tiffload_init(VipsForeignLoadQelTiff*) {}
+void qel_tiffload_init(VipsForeignLoadQelTiff* tiff)
+{
+    tiff->opened = nullptr;
+}
 
 } // namespace
 

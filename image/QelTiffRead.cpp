@@ -240,9 +240,9 @@ bool callerFileKept(const TiffReadState& s)
     return !s.callerFile || (fstat(s.fd, &st) == 0 && st.st_dev == s.device && st.st_ino == s.inode);
 }
 
-// A handle on the file at the page, or null with the message posted. A
-// handle on a descriptor of the caller's reads through `file`.
-TIFF* openHandle(const std::string& filename, int page, SharedFile* file)
+// A handle on the file at its first directory, or null with the message
+// posted. A handle on a descriptor of the caller's reads through `file`.
+TIFF* openHandle(const std::string& filename, SharedFile* file)
 {
     InstallHandlers();
     TIFF* tiff = file ? TIFFClientOpen(filename.c_str(), "rm", file, sharedRead, sharedWrite, sharedSeek,
@@ -253,25 +253,33 @@ TIFF* openHandle(const std::string& filename, int page, SharedFile* file)
                    qelfolders::NameOfDescriptorPath(filename).c_str());
         return nullptr;
     }
-    // libtiff refuses a directory chain that loops back on itself.
-    for (int i = 0; i < page; ++i)
-        if (!TIFFReadDirectory(tiff)) {
-            TIFFClose(tiff);
-            vips_error(kDomain, "TIFF file does not contain page %d", page);
-            return nullptr;
-        }
     return tiff;
 }
 
-// Opens the file and moves to the page; the state owns the handle, and
-// knows the descriptor every further handle reads through.
-bool openPage(TiffReadState& s)
+// Moves the state's handle from the first directory to its page; false
+// with the message posted (the handle closed).
+bool toPage(TiffReadState& s)
 {
-    InstallHandlers();
     if (s.page < 0 || s.page > kMaxPage) {
         vips_error(kDomain, "bad page number %d", s.page);
         return false;
     }
+    // libtiff refuses a directory chain that loops back on itself.
+    for (int i = 0; i < s.page; ++i)
+        if (!TIFFReadDirectory(s.tiff)) {
+            TIFFClose(s.tiff);
+            s.tiff = nullptr;
+            vips_error(kDomain, "TIFF file does not contain page %d", s.page);
+            return false;
+        }
+    return true;
+}
+
+// Opens the file at its first directory; the state owns the handle, and
+// knows the descriptor every further handle reads through.
+bool openFirst(TiffReadState& s)
+{
+    InstallHandlers();
     struct stat st {};
     const int caller = callerDescriptor(s.filename, &st);
     if (caller >= 0) {
@@ -284,11 +292,21 @@ bool openPage(TiffReadState& s)
         }
         s.callerFile->fd = caller;
     }
-    s.tiff = openHandle(s.filename, s.page, s.callerFile.get());
+    s.tiff = openHandle(s.filename, s.callerFile.get());
     if (!s.tiff)
         return false;
     s.fd = caller >= 0 ? caller : TIFFFileno(s.tiff);
     return true;
+}
+
+// Opens the file and moves to the page.
+bool openPage(TiffReadState& s)
+{
+    if (s.page < 0 || s.page > kMaxPage) {
+        vips_error(kDomain, "bad page number %d", s.page);
+        return false;
+    }
+    return openFirst(s) && toPage(s);
 }
 
 bool readPalette(TiffReadState& s, int bits)
@@ -591,8 +609,12 @@ uint8_t* buildRepeatRecord(TiffReadState& s)
         SetHost32(record, 48, s.height);
         SetHost32(record, 52, s.width);
     }
+    // A file read through the caller's descriptor has no folder of its own
+    // to look in: beside its descriptor's path ("/proc/self/fd/7.xml")
+    // there is never a file, so nothing is looked for.
     void* side = record;
-    ext_fill_XML_rapport(s.filename.c_str(), &side, s.xres, s.yres);
+    if (!s.callerFile)
+        ext_fill_XML_rapport(s.filename.c_str(), &side, s.xres, s.yres);
     record = static_cast<uint8_t*>(side);
     if (record) {
         SetHost32(record, 24, s.height);
@@ -727,6 +749,9 @@ bool readHeader(TiffReadState& s)
                            s.yres);
     s.out->Bbits = int(sampleBytes * 8);
     readProfile(s);
+    // Whether more directories follow (a pyramid's levels, say), read off
+    // the directory's own link: asking it later opens nothing.
+    vips_image_set_int(s.out, "qel-tiff-last-directory", TIFFLastDirectory(t) ? 1 : 0);
     s.tiled = TIFFIsTiled(t);
     if (!s.tiled) {
         int compression = COMPRESSION_NONE;
@@ -1446,6 +1471,19 @@ TiffReadState* openState(const char* filename, VipsImage* out, int page)
     return s;
 }
 
+// The state made of a file opened at its first directory, on the image:
+// freed when the image closes; moved to its page with its header read.
+TiffReadState* headerOnImage(std::unique_ptr<TiffReadState> opened, VipsImage* out, int page)
+{
+    TiffReadState* s = opened.release();
+    s->out = out;
+    s->page = page;
+    g_signal_connect(out, "close", G_CALLBACK(freeState), s);
+    if (!toPage(*s) || !readHeader(*s))
+        return nullptr;
+    return s;
+}
+
 // Whether the first directory of the file answers the test; errors cleared.
 template <class Test> int firstDirectory(const char* filename, Test test)
 {
@@ -1470,6 +1508,34 @@ int qelvips__tiff_read_header(const char* filename, VipsImage* out, int page)
 }
 
 } // extern "C"
+
+struct qelvips::TiffOpenFile {
+    std::unique_ptr<TiffReadState> state;
+};
+
+qelvips::TiffOpenFile* qelvips::TiffOpenFirstDirectory(const char* filename, bool* tiled)
+{
+    *tiled = false;
+    auto opened = std::make_unique<TiffReadState>();
+    opened->filename = filename ? filename : "";
+    if (!openFirst(*opened)) {
+        vips_error_clear();
+        return nullptr;
+    }
+    *tiled = TIFFIsTiled(opened->tiff) != 0;
+    return new TiffOpenFile{std::move(opened)};
+}
+
+int qelvips::TiffReadHeader(TiffOpenFile* file, VipsImage* out, int page)
+{
+    std::unique_ptr<TiffOpenFile> owned(file);
+    return headerOnImage(std::move(owned->state), out, page) ? 0 : -1;
+}
+
+void qelvips::TiffCloseFile(TiffOpenFile* file)
+{
+    delete file;
+}
 
 namespace {
 

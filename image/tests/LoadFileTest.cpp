@@ -136,6 +136,57 @@ std::shared_ptr<qelfolders::TReadFile> Opened(const std::string& path)
     return file;
 }
 
+// A TIFF source, tiled or in strips, is loaded (its header and its pixels)
+// through its descriptor alone: the loader's question whether it is tiled
+// is answered by the handle its header is read from, and the file is not
+// opened again for it. Its pixels are those libvips' own reader gives.
+TEST(QelLoadFile, ATiffIsLoadedWithoutOpeningItsFileAgain)
+{
+    for (const bool tiled : {false, true}) {
+        qeltest::TempDir dir;
+        const std::string path = dir / "source.tif";
+        VipsImage* ramp = nullptr;
+        ASSERT_EQ(vips_xyz(&ramp, 37, 21, nullptr), 0);
+        VipsImage* bytes = nullptr;
+        ASSERT_EQ(vips_cast_uchar(ramp, &bytes, nullptr), 0);
+        g_object_unref(ramp);
+        VipsImage* rgb = nullptr;
+        ASSERT_EQ(vips_bandjoin_const1(bytes, &rgb, 200, nullptr), 0);
+        g_object_unref(bytes);
+        ASSERT_EQ(
+            vips_tiffsave(rgb, path.c_str(), "tile", tiled, "tile_width", 16, "tile_height", 16, nullptr), 0)
+            << imagetest::TakeVipsError();
+        g_object_unref(rgb);
+        VipsImage* peer = nullptr;
+        ASSERT_EQ(vips_tiffload(path.c_str(), &peer, nullptr), 0) << imagetest::TakeVipsError();
+        size_t peerSize = 0;
+        void* peerPixels = vips_image_write_to_memory(peer, &peerSize);
+        g_object_unref(peer);
+        ASSERT_NE(peerPixels, nullptr);
+
+        auto file = Opened(path);
+        ASSERT_STREQ(qelvips::LoaderOf(*file), "qeltiffload");
+        const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        ASSERT_GE(watch, 0) << std::strerror(errno);
+        ASSERT_GE(::inotify_add_watch(watch, path.c_str(), IN_OPEN), 0) << std::strerror(errno);
+        {
+            const QelVImage image = qelvips::LoadFile(file);
+            ASSERT_EQ(image.Xsize(), 37);
+            size_t size = 0;
+            void* pixels = vips_image_write_to_memory(image.image(), &size);
+            ASSERT_NE(pixels, nullptr) << imagetest::TakeVipsError();
+            ASSERT_EQ(size, peerSize);
+            EXPECT_EQ(std::memcmp(pixels, peerPixels, size), 0) << "tiled " << tiled;
+            g_free(pixels);
+        }
+        g_free(peerPixels);
+        inotify_event events[4];
+        EXPECT_EQ(::read(watch, events, sizeof events), -1) << "tiled " << tiled << ": opened again";
+        EXPECT_EQ(errno, EAGAIN);
+        ::close(watch);
+    }
+}
+
 // The lines `top` to `top + height` of `image`, asked for in one region;
 // empty (the error taken) when the image fails them.
 std::vector<uint8_t> Lines(const QelVImage& image, int top, int height)

@@ -21,6 +21,8 @@
 
 NIMPLEMENT_DYNAMIC(NRImage, NRColorations)
 
+void (*gImageLoadedForTests)(const std::string& path) = nullptr;
+
 namespace {
 
 constexpr int32_t kUTF8 = NString::kEncodingUTF8;
@@ -286,6 +288,8 @@ int32_t NRImage::_open(const std::string& name)
 int32_t NRImage::_open(const NRipTicketFile::TFile& file)
 {
     const int32_t opened = _openWith([&] {
+        if (gImageLoadedForTests && file)
+            gImageLoadedForTests(file->path());
         QelVImage image = qelvips::LoadFile(file, _loader(), _loadOptions(), VIPS_ACCESS_RANDOM, _readsStop);
         // Refused before a pixel is read: a source larger than any page
         // would be read for hours. The resource belongs to no job of its

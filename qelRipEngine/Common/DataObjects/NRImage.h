@@ -31,6 +31,10 @@ class NRipBasePtrArray;
 
 class NBaseObject;
 
+// Test seam, null in use: called with the file's path each time a resource
+// loads its image from the descriptor its source was opened with.
+extern void (*gImageLoadedForTests)(const std::string& path);
+
 class NRImage : public NRColorations {
     NDECLARE_DYNAMIC(NRImage)
 public:

@@ -3,6 +3,8 @@
 #include "NRipErrorBoundary.h"
 #include "QelTiff.h"
 
+#include <vips/vips.h>
+
 NIMPLEMENT_DYNAMIC(NRImageTIFF, NRImage)
 
 NRImageTIFF::NRImageTIFF() = default;
@@ -23,7 +25,15 @@ bool NRImageTIFF::IsPyramid()
         const NRipTicketFile::TFile file = OpenedFile();
         if (!_pyramidOf.expired() && !_pyramidOf.owner_before(file) && !file.owner_before(_pyramidOf))
             return _pyramid;
-        _pyramid = qelvips__istiffpyramid(file->DescriptorPath().c_str()) == 1;
+        // The header of an open first directory says whether any directory
+        // follows: one that is the file's only directory is no pyramid, and
+        // nothing is opened to say so.
+        int last = 0;
+        if (_page == 0 && _image && vips_image_get_typeof(_image->image(), "qel-tiff-last-directory") &&
+            vips_image_get_int(_image->image(), "qel-tiff-last-directory", &last) == 0 && last == 1)
+            _pyramid = false;
+        else
+            _pyramid = qelvips__istiffpyramid(file->DescriptorPath().c_str()) == 1;
         _pyramidOf = file;
         return _pyramid;
     } catch (const std::exception& exc) {

@@ -450,7 +450,8 @@ void NRipCache::_prepare(NRipSource& source, NRipBasePtrArray* providers, int32_
         nested->SetParentURL(NPath(folder.Parent()).MakeDirectory());
     } else if (auto* tiff = dynamic_cast<NRImageTIFF*>(object.get())) {
         tiff->SetPage(0);
-        openOrRaise(*tiff, path);
+        if (!_heldEqual(*tiff, id, reuse))
+            openOrRaise(*tiff, path);
     } else if (auto* pdf = dynamic_cast<NRImagePDF*>(object.get())) {
         if (!job)
             throw std::runtime_error("a PDF source needs its job");
@@ -460,9 +461,11 @@ void NRipCache::_prepare(NRipSource& source, NRipBasePtrArray* providers, int32_
         NString sourceId = id;
         pdf->SetData(document.get(), sourceId);
     } else if (auto* v = dynamic_cast<NRImageV*>(object.get())) {
-        openOrRaise(*v, path);
+        if (!_heldEqual(*v, id, reuse))
+            openOrRaise(*v, path);
     } else if (!recognised) {
-        if (auto* image = dynamic_cast<NRImage*>(object.get()); image && !dynamic_cast<NRImagePSD*>(image))
+        if (auto* image = dynamic_cast<NRImage*>(object.get());
+            image && !dynamic_cast<NRImagePSD*>(image) && !_heldEqual(*image, id, reuse))
             openOrRaise(*image, path);
         if (auto* profile = dynamic_cast<NRProfile*>(object.get())) {
             profile->SetEngine(engine);
@@ -524,21 +527,46 @@ bool NRipCache::_itemReuse(NRObject* object, const NString& id)
     return false;
 }
 
-bool NRipCache::_itemByHash(NRipCacheItem& item)
+const NSharedPtr<NRObject>* NRipCache::_sharedWith(NRObject* object)
 {
     for (const NRipCacheItem& held : _items)
-        if (sameResource(held.object.get(), item.object.get())) {
-            item.object = held.object;
-            return true;
-        }
+        if (sameResource(held.object.get(), object))
+            return &held.object;
+    auto* centre = dynamic_cast<NRipCache*>(CacheCenter());
+    if (!centre || centre == this)
+        return nullptr;
+    for (const NRipCacheItem& held : centre->_items)
+        if (sameResource(held.object.get(), object))
+            return &held.object;
+    return nullptr;
+}
+
+bool NRipCache::_heldEqual(NRImage& image, const NString& id, bool reuse)
+{
+    // An unchanged item that a second Start keeps is closed there and the
+    // new resource goes: that case opens the new one, as it always did.
+    if (reuse)
+        for (const NRipCacheItem& item : _items)
+            if (sameId(item.id, id))
+                return false;
+    // An equal resource already held (in this cache or the centre, where a
+    // restarted job's sources stay) stands for this one in PushBack. It
+    // opened when it was first prepared, from the same descriptor, and
+    // opens again on its next use (after the images made of it before are
+    // let go): this copy is not opened only to be dropped.
+    const NSharedPtr<NRObject>* held = _sharedWith(&image);
+    return held && dynamic_cast<NRImage*>(held->get());
+}
+
+bool NRipCache::_itemByHash(NRipCacheItem& item)
+{
+    if (const NSharedPtr<NRObject>* held = _sharedWith(item.object.get())) {
+        item.object = *held;
+        return true;
+    }
     auto* centre = dynamic_cast<NRipCache*>(CacheCenter());
     if (!centre || centre == this)
         return false;
-    for (const NRipCacheItem& held : centre->_items)
-        if (sameResource(held.object.get(), item.object.get())) {
-            item.object = held.object;
-            return true;
-        }
     // A nested job is never shared (its checksum is its own) and must not
     // outlive the cache that is its parent.
     if (!dynamic_cast<NRJob*>(item.object.get()))

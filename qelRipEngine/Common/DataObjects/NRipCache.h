@@ -35,7 +35,8 @@
 // restart hands them on, and the cache centre keeps them while it lives, so
 // that a nested job made again finds its sources' files there.
 // Each file is opened once a job, however often the cache starts (the pages
-// made again at a preview's scale, say).
+// made again at a preview's scale, say). An image that an equal resource
+// already held stands for is not loaded: the held one loads on its next use.
 //
 // Failure: the first entry that fails stops Start (-1), is handed to the
 // error handler and logged "Cache error: %s"; items already made stay.
@@ -63,6 +64,7 @@
 #include <string>
 #include <vector>
 
+class NRImage;
 class NRipBasePtrArray;
 class NRipSource;
 class NRipSources;
@@ -151,6 +153,12 @@ private:
                   const std::vector<NRipCacheFile>& held);
     bool _itemReuse(NRObject* object, const NString& id);
     bool _itemByHash(NRipCacheItem& item);
+    // The first resource held here, else in the cache centre, equal to
+    // `object`; null when none.
+    const NSharedPtr<NRObject>* _sharedWith(NRObject* object);
+    // Whether PushBack(`image`, `id`, ..., `reuse`) will keep an equal image
+    // already held in its place, so that `image` need not be opened.
+    bool _heldEqual(NRImage& image, const NString& id, bool reuse);
     void _adopt(NRObject* object);
     void _addObservers();
     void _removeObservers();

@@ -15,6 +15,8 @@
 
 NIMPLEMENT_DYNAMIC(NRipSources, NRipPlainElement)
 
+void (*gSourceIdReadForTests)() = nullptr;
+
 namespace {
 
 constexpr int32_t kUTF8 = NString::kEncodingUTF8;
@@ -23,6 +25,27 @@ constexpr const char* kSourceElement = "Source";
 bool IsWord(const NString& text, std::initializer_list<const char*> words)
 {
     return std::any_of(words.begin(), words.end(), [&](const char* w) { return text.CompareNoCase(w) == 0; });
+}
+
+// The refactored "Id" of a source that has its refactored copy.
+bool refactoredId(NRipSource& source, NString& id)
+{
+    if (gSourceIdReadForTests)
+        gSourceIdReadForTests();
+    return !source.Empty(NRipBaseObject::kRefactored) &&
+           source.AttributeForKey("Id", id, NRipBaseObject::kRefactored);
+}
+
+// What ids equal without regard to case share: the UTF-8 text up to its
+// first NUL, ASCII letters in lower case (as CompareNoCase compares).
+std::string idKey(const NString& id)
+{
+    std::string text = id.Data(kUTF8);
+    text.resize(strnlen(text.c_str(), text.size()));
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return text;
 }
 
 } // namespace
@@ -55,6 +78,7 @@ NRipSources::~NRipSources()
 
 void NRipSources::_deleteSources()
 {
+    _forgetIds();
     for (NRipSource* source : _sources)
         delete source;
     _sources.clear();
@@ -187,6 +211,7 @@ void NRipSources::PushBack(NRipSource* source)
     if (!source)
         return;
     source->SetParent(this);
+    _forgetIds();
     _sources.push_back(source);
 }
 
@@ -214,10 +239,33 @@ NString NRipSources::NewSourceId()
 
 NRipSource* NRipSources::SourceById(const NString& id)
 {
+    if (!_byId) {
+        auto index = std::make_unique<std::unordered_map<std::string, size_t>>();
+        index->reserve(_sources.size());
+        for (size_t i = 0; i < _sources.size(); ++i) {
+            NString value;
+            if (refactoredId(*_sources[i], value))
+                index->emplace(idKey(value), i); // the first of an id stays
+        }
+        _byId = std::move(index);
+    }
+    const auto found = _byId->find(idKey(id));
+    if (found != _byId->end()) {
+        NRipSource* source = _sources[found->second];
+        NString value;
+        if (refactoredId(*source, value) && value.CompareNoCase(id) == 0)
+            return source;
+    }
+    // A source refactored or unrefactored on its own since the index was
+    // made: the list answers.
+    return _scanById(id);
+}
+
+NRipSource* NRipSources::_scanById(const NString& id) const
+{
     for (NRipSource* source : _sources) {
         NString value;
-        if (!source->Empty(kRefactored) && source->AttributeForKey("Id", value, kRefactored) &&
-            value.CompareNoCase(id) == 0)
+        if (refactoredId(*source, value) && value.CompareNoCase(id) == 0)
             return source;
     }
     return nullptr;
@@ -227,6 +275,7 @@ int32_t NRipSources::Refactor(uint64_t flags, NRipBasePtrArray* providers)
 {
     if (_getById(kRefactored))
         return 0;
+    _forgetIds();
     if (const int32_t result = NRipBaseObject::Refactor(flags, providers))
         return result;
     try {
@@ -252,6 +301,7 @@ int32_t NRipSources::Refactor(uint64_t flags, NRipBasePtrArray* providers)
 
 void NRipSources::Unrefactor(uint64_t flags)
 {
+    _forgetIds();
     if (!_getById(kRefactored))
         return;
     _deleteById(kRefactored);

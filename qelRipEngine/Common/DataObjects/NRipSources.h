@@ -19,7 +19,14 @@
 #include "NRipPlainElement.h"
 #include "NRipSource.h"
 
+#include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
+
+// Test seam, null in use: called each time a look-up by id reads a
+// source's id.
+extern void (*gSourceIdReadForTests)();
 
 class NRipSources : public NRipPlainElement {
     NDECLARE_DYNAMIC(NRipSources)
@@ -59,14 +66,23 @@ public:
     // Takes ownership.
     void PushBack(NRipSource* source);
     NString NewSourceId();
+    // The first source whose refactored "Id" equals `id` without regard to
+    // ASCII case; null when none. Answered from an index of the ids made on
+    // the first look-up after the sources change, so a page's objects find
+    // theirs without reading every source each.
     NRipSource* SourceById(const NString& id);
 
 private:
     void _deleteSources();
     void _copySources(const NRipSources& other);
     int32_t _provider(const std::string& name, NString& value, uint64_t flags);
+    NRipSource* _scanById(const NString& id) const;
+    void _forgetIds() { _byId.reset(); }
 
     std::vector<NRipSource*> _sources;
+    // The index of the first source of each id (its folded text); none
+    // until a look-up asks, dropped whenever the sources change.
+    std::unique_ptr<std::unordered_map<std::string, size_t>> _byId;
     NRipSourceHandler _callback = nullptr;
     void* _callbackData = nullptr;
 };

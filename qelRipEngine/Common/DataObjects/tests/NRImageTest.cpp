@@ -292,6 +292,37 @@ TEST(NRImageTIFF, WhetherItIsAPyramidIsReadFromTheFileOnce)
     }
 }
 
+// An open source whose only directory is its first is no pyramid, and its
+// header says so: asking opens the file no more (a page of hundreds of
+// sources asks for every one), nor does asking again once the image is
+// closed (as a restarted job's sources are). A pyramid's first level still
+// answers that it is one.
+TEST(NRImageTIFF, AnOpenSingleDirectoryIsNoPyramidWithoutOpeningTheFile)
+{
+    qeltest::TempDir dir;
+    const std::string pyramid = dir / "pyramid.tif";
+    QelVImage big = Grey(64, 64);
+    ASSERT_EQ(qel_vips2tiff(big.image(), (pyramid + ":none,tile:16x16,pyramid").c_str()), 0);
+    const std::string flat = Save(Grey(8, 8), dir / "flat.tif");
+    for (const auto& [path, expected] : {std::pair{flat, false}, std::pair{pyramid, true}}) {
+        NRImageTIFF tiff;
+        Open(tiff, path);
+        ASSERT_NE(tiff.GetImage(nullptr), nullptr) << path;
+        const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        ASSERT_GE(watch, 0) << std::strerror(errno);
+        ASSERT_GE(::inotify_add_watch(watch, path.c_str(), IN_OPEN), 0) << std::strerror(errno);
+        EXPECT_EQ(tiff.IsPyramid(), expected) << path;
+        tiff.Close();
+        EXPECT_EQ(tiff.IsPyramid(), expected) << path << ", closed";
+        inotify_event events[4];
+        if (!expected) {
+            EXPECT_EQ(::read(watch, events, sizeof events), -1) << path << ": opened again";
+            EXPECT_EQ(errno, EAGAIN) << path;
+        }
+        ::close(watch);
+    }
+}
+
 TEST(NRImage, PsdAndTheEnginesOwnFormatOneByteShortAndWhole)
 {
     qeltest::TempDir dir;

@@ -18,6 +18,7 @@
 #include <vips/vips.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 
 namespace {
@@ -75,6 +76,13 @@ public:
     std::vector<std::string> heard;
     std::vector<NBaseObject*> senders;
 };
+
+// The image of the cache's item `i`, opened when it is not.
+QelVImage* imageOfItem(const NRipCache& cache, size_t i)
+{
+    auto* image = dynamic_cast<NRImage*>(cache[i]);
+    return image ? image->GetImage(nullptr) : nullptr;
+}
 
 } // namespace
 
@@ -195,6 +203,49 @@ TEST(NRipCache, NestedJobsShareThroughTheRootJobsCache)
     ASSERT_EQ(nested->CacheAddr()->Start(nested->SourcesAddr(), 0, 0, nullptr), 0);
     EXPECT_EQ((*nested->CacheAddr())[0], (*root->CacheAddr())[0]);
     EXPECT_EQ(root->CacheAddr()->Size(), 1u); // found there: not appended again
+}
+
+// Each file the image resources load, counted while it lives.
+class TLoads {
+public:
+    TLoads()
+    {
+        counts().clear();
+        gImageLoadedForTests = [](const std::string& path) { ++counts()[path]; };
+    }
+    ~TLoads() { gImageLoadedForTests = nullptr; }
+    static std::map<std::string, int>& counts()
+    {
+        static std::map<std::string, int> loaded;
+        return loaded;
+    }
+};
+
+// A job under another restarts its cache (as it does for the preview after
+// the export): its unchanged images are the ones the centre keeps, each
+// loaded once a start when it is used, never a new copy loaded only to be
+// dropped for the kept one, which then loads again on its first use.
+TEST(NRipCache, ARestartedJobLoadsEachImageOnceAStart)
+{
+    qeltest::TempDir dir;
+    WriteImage(dir / "a.tif", 3, VIPS_INTERPRETATION_sRGB, 300);
+    WriteImage(dir / "b.png", 3, VIPS_INTERPRETATION_sRGB, 72);
+    auto root = JobIn(dir, "<Sources/>");
+    auto job = JobIn(dir, R"(<Sources><Source Id="A" URL="a.tif"/><Source Id="B" URL="b.png"/></Sources>)",
+                     root.get());
+    NRipCache& cache = *job->CacheAddr();
+    const TLoads loads;
+    for (int start = 1; start <= 3; ++start) {
+        ASSERT_EQ(job->StartCache(), 0);
+        ASSERT_EQ(cache.Size(), 2u);
+        for (size_t i = 0; i < cache.Size(); ++i) {
+            // Kept in the centre, open, and what the page's objects use.
+            EXPECT_EQ(cache[i], (*root->CacheAddr())[i]);
+            ASSERT_NE(imageOfItem(cache, i), nullptr);
+        }
+        for (const std::string name : {"a.tif", "b.png"})
+            EXPECT_EQ(TLoads::counts()[dir / name], start) << name << ", start " << start;
+    }
 }
 
 TEST(NRipCache, TheFirstFailingEntryStopsStart)

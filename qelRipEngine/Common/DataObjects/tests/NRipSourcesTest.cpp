@@ -9,6 +9,7 @@
 #include "NRipJob.h"
 #include "NRipVariables.h"
 #include "NRipWorkingPaths.h"
+#include "NXML.h"
 #include "RipTestElements.h"
 #include "TempDir.h"
 
@@ -200,6 +201,47 @@ TEST(NRipSources, TheCallbacksThreeAnswers)
             EXPECT_EQ(Attr(*(*sources)[0], "URL"), row.url);
         }
     }
+}
+
+// A page's objects each look their source up by id: a job of many sources
+// reads each source's id a bounded number of times, not once for every
+// object before it (the work grows with the sources, not their square).
+// Ids match without case, the first of an id wins, a source added later is
+// found and one unrefactored is not.
+TEST(NRipSources, LookUpsByIdReadEachSourceABoundedNumberOfTimes)
+{
+    qeltest::TempDir dir;
+    dir.write("a.tif", "pixels");
+    constexpr int kCount = 300;
+    std::string text = "<Sources>";
+    for (int i = 0; i < kCount; ++i)
+        text += "<Source Id=\"S" + std::to_string(i) + "\" URL=\"a.tif\"/>";
+    text += R"(<Source Id="s7" URL="a.tif"/></Sources>)";
+    auto sources = Sources(text, dir.path().string());
+    ASSERT_EQ(sources->Refactor(0, nullptr), 0);
+
+    static int reads = 0;
+    reads = 0;
+    gSourceIdReadForTests = [] { ++reads; };
+    for (int i = kCount - 1; i >= 0; --i)
+        EXPECT_EQ(sources->SourceById(NString("s" + std::to_string(i))), (*sources)[size_t(i)]) << i;
+    EXPECT_LE(reads, 3 * (kCount + 1));
+    EXPECT_EQ(sources->SourceById(NString("S7")), (*sources)[7]); // not the later "s7"
+
+    NXML entry;
+    ASSERT_GE(entry.Create("Source"), 0);
+    ASSERT_TRUE(entry.SetAttributeForKey("Source", "Id", "added"));
+    ASSERT_TRUE(entry.SetAttributeForKey("Source", "URL", "a.tif"));
+    auto added = std::make_unique<NRipSource>(&entry, sources->ParentURL(), sources.get(), nullptr, nullptr);
+    ASSERT_EQ(added->Refactor(0, nullptr), 0);
+    NRipSource* addedSource = added.get();
+    sources->PushBack(added.release());
+    EXPECT_EQ(sources->SourceById(NString("ADDED")), addedSource);
+
+    (*sources)[3]->Unrefactor(0);
+    EXPECT_EQ(sources->SourceById(NString("S3")), nullptr);
+    EXPECT_EQ(sources->SourceById(NString("S4")), (*sources)[4]);
+    gSourceIdReadForTests = nullptr;
 }
 
 TEST(NRipSources, IdsTemporarySourcesSaveAndExport)
