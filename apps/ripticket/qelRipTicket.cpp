@@ -41,7 +41,6 @@
 #include "QPreviewThread.h"
 #include "QRipMonitorWorker.h"
 #include "RipBinding.h"
-#include "RipLargeBlocks.h"
 #include "RipOpenFileLimit.h"
 #include "RipProcessTemp.h"
 
@@ -158,8 +157,6 @@ int main(int argc, char* argv[])
     // A job holds its sources open: as many files as the system lets this
     // process open.
     std::string limitError;
-    // Its image buffers go back to the system as they are freed.
-    qelre::MapLargeBlocksApart();
     if (!qelre::RaiseOpenFileLimit(limitError))
         std::fprintf(stderr, "qelRipTicket: the limit of open files stays at %llu: %s\n",
                      static_cast<unsigned long long>(qelre::OpenFileLimit()), limitError.c_str());

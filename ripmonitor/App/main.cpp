@@ -22,7 +22,6 @@
 #include "QtSingleApplication.h"
 #include "QuitSignals.h"
 #include "RipBinding.h"
-#include "RipLargeBlocks.h"
 #include "RipOpenFileLimit.h"
 #include "RipProcessTemp.h"
 #include "qelRipMonitorMainWindow.h"
@@ -138,8 +137,6 @@ int main(int argc, char* argv[])
     // A job holds its sources open: as many files as the system lets this
     // process open.
     std::string limitError;
-    // Its image buffers go back to the system as they are freed.
-    qelre::MapLargeBlocksApart();
     if (!qelre::RaiseOpenFileLimit(limitError))
         std::fprintf(stderr, "qelRipMonitor: the limit of open files stays at %llu: %s\n",
                      static_cast<unsigned long long>(qelre::OpenFileLimit()), limitError.c_str());
