@@ -18,9 +18,8 @@
 //
 // Smallest case: --benchmark_filter=/3/
 
-#include "ChildRun.h"
-#include "PdfFixtures.h"
 #include "PeerProgram.h"
+#include "RipPageAgainstTiffsep.h"
 
 #include <benchmark/benchmark.h>
 #include <vips/vips.h>
@@ -32,7 +31,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -45,13 +43,6 @@ constexpr int kSide = 2000, kDpi = 150, kPerRow = 8;
 constexpr double kPageWidth = 2834.6, kPlaced = 340.16, kStepW = 350, kStepH = 327;
 // Rows of the source decoded and deflated at once for the peer's page.
 constexpr int kBandRows = 64;
-
-std::string Number(double value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", value);
-    return text;
-}
 
 // Where source i goes, in points from the page's top left corner.
 std::pair<double, double> PlaceOf(int i)
@@ -83,7 +74,7 @@ bool WriteSource(const fs::path& path, int i)
                 g_object_unref(image);
         return false;
     }
-    const double matrix[8] = {7919.0 * (7 + i), 3001.0, 2003.0, 4001.0 * (11 + i),
+    const double matrix[8] = {7919.0 * (7 + i),     3001.0, 2003.0, 4001.0 * (11 + i),
                               5003.0 * (5 + 2 * i), 6007.0, 1301.0, 907.0 * (1 + i)};
     VipsImage* m = vips_image_new_matrix_from_array(2, 4, matrix, 8);
     VipsImage *mixed = nullptr, *shifted = nullptr, *wrapped = nullptr, *wide = nullptr, *cmyk = nullptr;
@@ -154,112 +145,45 @@ bool DeflatedSamples(const fs::path& path, std::string& out)
     return ok;
 }
 
-std::string Ticket(int count)
+// The page of `count` sources.
+qelbench::TPageOfSources Page(int count)
 {
-    std::string sources, objects;
+    qelbench::TPageOfSources page{kPageWidth, PageHeight(count), {}};
     for (int i = 0; i < count; ++i) {
         const auto [left, top] = PlaceOf(i);
-        const std::string id = std::to_string(i + 1);
-        sources += "<Source Id=\"" + id + "\" URL=\"" + SourceName(i) + "\"/>";
-        objects += "<Object Id=\"" + id + "\" SourceID=\"" + id + "\" left=\"" + Number(left) + "\" top=\"" +
-                   Number(top) + "\" width=\"" + Number(kPlaced) + "\" height=\"" + Number(kPlaced) + "\"/>";
+        page.placed.push_back({left, top, kPlaced, kPlaced});
     }
-    const std::string dpi = std::to_string(kDpi);
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Job><Sources>" + sources +
-           "</Sources><Output><ResolutionX>" + dpi + "</ResolutionX><ResolutionY>" + dpi +
-           "</ResolutionY><ResolutionUnits>dpi</ResolutionUnits><Space>CMYK</Space>"
-           "<BitsPerComponent>8</BitsPerComponent><OutputFileName>card</OutputFileName>"
-           "<OutputFormat>tif</OutputFormat><OutputEncodingOptions><CompressionType>lzw</CompressionType>"
-           "</OutputEncodingOptions></Output><Layout ResolutionX=\"" +
-           dpi + "\" ResolutionY=\"" + dpi + "\"><Page Id=\"1\" width=\"" + Number(kPageWidth) +
-           "\" height=\"" + Number(PageHeight(count)) + "\"><Objects>" + objects +
-           "</Objects></Page></Layout></Job>\n";
+    return page;
 }
 
 // The folder of the run: the sources, as many as the largest case asked for
 // so far, each case's ticket and the peer's PDF of it.
 class TFolder {
 public:
-    TFolder()
-    {
-        char name[] = "/tmp/qel-card-bench-XXXXXX";
-        if (!::mkdtemp(name))
-            return;
-        _path = name;
-        std::error_code error;
-        fs::create_directories(_path / "root", error);
-        _ok = !error;
-    }
-    ~TFolder()
-    {
-        std::error_code error;
-        if (!_path.empty())
-            fs::remove_all(_path, error);
-    }
-    bool ok() const { return _ok; }
-    const fs::path& path() const { return _path; }
+    bool ok() const { return _run.ok(); }
+    const fs::path& path() const { return _run.path(); }
 
     // The ticket and the PDF of `count` sources; empty paths when a file
-    // cannot be written. The PDF is written an object at a time: a child's
-    // peak starts from this process's high-water mark, so this process
-    // never holds more than one source's deflated samples.
+    // cannot be written. This process holds one source's deflated samples
+    // at a time.
     std::pair<fs::path, fs::path> Case(int count)
     {
-        const fs::path ticket = _path / ("ticket-" + std::to_string(count) + ".xml"),
-                       pdf = _path / ("page-" + std::to_string(count) + ".pdf");
-        if (fs::exists(ticket) && fs::exists(pdf))
-            return {ticket, pdf};
-        const double height = PageHeight(count);
-        std::ofstream out(pdf, std::ios::binary);
-        out << "%PDF-1.6\n%\xE2\xE3\xCF\xD3\n";
-        std::vector<std::streamoff> offsets;
-        auto object = [&](const std::string& text) {
-            offsets.push_back(out.tellp());
-            out << offsets.size() << " 0 obj\n" << text << "\nendobj\n";
-        };
-        object("<< /Type /Catalog /Pages 2 0 R >>");
-        object("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-        std::string resources, content;
-        for (int i = 0; i < count; ++i) {
-            const auto [left, top] = PlaceOf(i);
-            resources += "/Im" + std::to_string(i) + " " + std::to_string(5 + i) + " 0 R ";
-            content += "q " + Number(kPlaced) + " 0 0 " + Number(kPlaced) + " " + Number(left) + " " +
-                       Number(height - top - kPlaced) + " cm /Im" + std::to_string(i) + " Do Q\n";
-        }
-        object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + Number(kPageWidth) + " " + Number(height) +
-               "] /Resources << /XObject << " + resources + ">> >> /Contents 4 0 R >>");
-        object(pdffixture::Stream("", content));
-        std::string samples;
-        for (int i = 0; i < count; ++i) {
-            const fs::path source = _path / SourceName(i);
-            if ((!fs::exists(source) && !WriteSource(source, i)) || !DeflatedSamples(source, samples))
-                return {};
-            object(pdffixture::Stream("/Type /XObject /Subtype /Image /Width " + std::to_string(kSide) +
-                                          " /Height " + std::to_string(kSide) +
-                                          " /ColorSpace /DeviceCMYK /BitsPerComponent 16 /Filter /FlateDecode",
-                                      samples));
-        }
-        const std::streamoff xref = out.tellp();
-        out << "xref\n0 " << offsets.size() + 1 << "\n0000000000 65535 f \n";
-        for (const std::streamoff at : offsets) {
-            char line[32];
-            std::snprintf(line, sizeof line, "%010lld 00000 n \n", static_cast<long long>(at));
-            out << line;
-        }
-        out << "trailer\n<< /Size " << offsets.size() + 1 << " /Root 1 0 R >>\nstartxref\n"
-            << xref << "\n%%EOF\n";
-        out.close();
-        std::ofstream text(ticket, std::ios::binary);
-        text << Ticket(count);
-        text.close();
-        if (!out || !text)
-            return {};
-        return {ticket, pdf};
+        const qelbench::TPageOfSources page = Page(count);
+        return qelbench::CaseFiles(
+            path(), std::to_string(count), page,
+            [&](int i, std::string& entries, std::string& samples) {
+                const fs::path source = path() / SourceName(i);
+                if ((!fs::exists(source) && !WriteSource(source, i)) || !DeflatedSamples(source, samples))
+                    return false;
+                entries = "/Width " + std::to_string(kSide) + " /Height " + std::to_string(kSide) +
+                          " /ColorSpace /DeviceCMYK /BitsPerComponent 16 /Filter /FlateDecode";
+                return true;
+            },
+            [&] { return qelbench::PlacedSourcesTicket(page, kDpi, "CMYK", "card", SourceName); });
     }
 
 private:
-    fs::path _path;
-    bool _ok = false;
+    qelbench::TRunFolder _run{"/tmp/qel-card-bench-XXXXXX"};
 };
 
 TFolder& Folder()
@@ -277,20 +201,8 @@ qelbench::TInTurns Measure(int count, const std::string& gs)
         f.failed = "the sources, the ticket or the peer's page cannot be written";
         return f;
     }
-    const std::vector<std::string> ours = {QEL_RIPTICKET_PROGRAM, ticket.string(), "-o",
-                                           (folder.path() / "ours.tif").string()};
-    const std::vector<std::string> peer = {gs,
-                                           "-q",
-                                           "-dSAFER",
-                                           "-dBATCH",
-                                           "-dNOPAUSE",
-                                           "-sDEVICE=tiffsep",
-                                           "-r" + std::to_string(kDpi),
-                                           "-sOutputFile=" + (folder.path() / "peer.tif").string(),
-                                           pdf.string()};
-    // The program's preferences and logs go below the run's folder.
-    const std::vector<std::string> environment = {"QEL_PLATFORM_ROOT=" + (folder.path() / "root").string()};
-    return qelbench::MediansInTurns(ours, peer, kRuns, environment, "qelRipTicket");
+    return qelbench::RipTicketAgainstTiffsep(QEL_RIPTICKET_PROGRAM, folder.path(), ticket, pdf, kDpi, gs,
+                                             kRuns);
 }
 
 void BM_CardAgainstGhostscript(benchmark::State& state)

@@ -17,9 +17,8 @@
 //
 // Smallest case: --benchmark_filter=/10/
 
-#include "ChildRun.h"
-#include "PdfFixtures.h"
 #include "PeerProgram.h"
+#include "RipPageAgainstTiffsep.h"
 
 #include <benchmark/benchmark.h>
 #include <vips/vips.h>
@@ -42,24 +41,10 @@ constexpr int kRuns = 3;
 constexpr int kWidth = 480, kHeight = 360, kDpi = 10, kPerRow = 40;
 constexpr double kPage = 400, kPlacedW = 8, kPlacedH = 6, kStepW = 10, kStepH = 8;
 
-std::string Number(double value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", value);
-    return text;
-}
-
 // Where image i goes, in points from the page's top left corner.
 std::pair<double, double> PlaceOf(int i)
 {
     return {(i % kPerRow) * kStepW, (i / kPerRow) * kStepH};
-}
-
-bool WriteFile(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out.write(bytes.data(), std::streamsize(bytes.size()));
-    return bool(out);
 }
 
 // The samples of image i: gradients shifted by i, so no two images share a
@@ -95,110 +80,45 @@ std::string SourceName(int i)
     return "source-" + std::to_string(i) + ".tif";
 }
 
-std::string Ticket(int count)
+// The page of `count` sources.
+qelbench::TPageOfSources Page(int count)
 {
-    std::string sources, objects;
+    qelbench::TPageOfSources page{kPage, kPage, {}};
     for (int i = 0; i < count; ++i) {
         const auto [left, top] = PlaceOf(i);
-        const std::string id = std::to_string(i + 1);
-        sources += "<Source Id=\"" + id + "\" URL=\"" + SourceName(i) + "\"/>";
-        objects += "<Object Id=\"" + id + "\" SourceID=\"" + id + "\" left=\"" + Number(left) + "\" top=\"" +
-                   Number(top) + "\" width=\"" + Number(kPlacedW) + "\" height=\"" + Number(kPlacedH) +
-                   "\"/>";
+        page.placed.push_back({left, top, kPlacedW, kPlacedH});
     }
-    const std::string dpi = std::to_string(kDpi);
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Job><Sources>" + sources +
-           "</Sources><Output><ResolutionX>" + dpi + "</ResolutionX><ResolutionY>" + dpi +
-           "</ResolutionY><ResolutionUnits>dpi</ResolutionUnits><Space>RGB</Space>"
-           "<BitsPerComponent>8</BitsPerComponent><OutputFileName>distinct</OutputFileName>"
-           "<OutputFormat>tif</OutputFormat><OutputEncodingOptions><CompressionType>lzw</CompressionType>"
-           "</OutputEncodingOptions></Output><Layout ResolutionX=\"" +
-           dpi + "\" ResolutionY=\"" + dpi + "\"><Page Id=\"1\" width=\"" + Number(kPage) + "\" height=\"" +
-           Number(kPage) + "\"><Objects>" + objects + "</Objects></Page></Layout></Job>\n";
+    return page;
 }
 
 // The folder of the run: the sources, as many as the largest case asked for
 // so far, each case's ticket and the peer's PDF of it.
 class TFolder {
 public:
-    TFolder()
-    {
-        char name[] = "/tmp/qel-distinct-sources-bench-XXXXXX";
-        if (!::mkdtemp(name))
-            return;
-        _path = name;
-        std::error_code error;
-        fs::create_directories(_path / "root", error);
-        _ok = !error;
-    }
-    ~TFolder()
-    {
-        std::error_code error;
-        if (!_path.empty())
-            fs::remove_all(_path, error);
-    }
-    bool ok() const { return _ok; }
-    const fs::path& path() const { return _path; }
+    bool ok() const { return _run.ok(); }
+    const fs::path& path() const { return _run.path(); }
 
     // The ticket and the PDF of `count` sources; empty paths when a file
-    // cannot be written. The PDF is written an object at a time, as
-    // pdffixture::Build lays it out: a child's peak starts from this
-    // process's high-water mark (the kernel carries it across the spawn),
-    // so this process never holds a page's images at once.
+    // cannot be written.
     std::pair<fs::path, fs::path> Case(int count)
     {
-        const fs::path ticket = _path / ("ticket-" + std::to_string(count) + ".xml"),
-                       pdf = _path / ("page-" + std::to_string(count) + ".pdf");
-        if (fs::exists(ticket) && fs::exists(pdf))
-            return {ticket, pdf};
-        std::ofstream out(pdf, std::ios::binary);
-        out << "%PDF-1.6\n%\xE2\xE3\xCF\xD3\n";
-        std::vector<std::streamoff> offsets;
-        auto object = [&](const std::string& text) {
-            offsets.push_back(out.tellp());
-            out << offsets.size() << " 0 obj\n" << text << "\nendobj\n";
-        };
-        // Catalog, pages, page, contents, then one XObject an image.
-        object("<< /Type /Catalog /Pages 2 0 R >>");
-        object("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-        std::string resources, content;
-        for (int i = 0; i < count; ++i) {
-            const auto [left, top] = PlaceOf(i);
-            resources += "/Im" + std::to_string(i) + " " + std::to_string(5 + i) + " 0 R ";
-            content += "q " + Number(kPlacedW) + " 0 0 " + Number(kPlacedH) + " " + Number(left) + " " +
-                       Number(kPage - top - kPlacedH) + " cm /Im" + std::to_string(i) + " Do Q\n";
-        }
-        object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + Number(kPage) + " " + Number(kPage) +
-               "] /Resources << /XObject << " + resources + ">> >> /Contents 4 0 R >>");
-        object(pdffixture::Stream("", content));
-        for (int i = 0; i < count; ++i) {
-            const std::string rgb = Samples(i);
-            const fs::path source = _path / SourceName(i);
-            if (!fs::exists(source) && !WriteSource(source, rgb))
-                return {};
-            object(pdffixture::Stream("/Type /XObject /Subtype /Image /Width " + std::to_string(kWidth) +
-                                          " /Height " + std::to_string(kHeight) +
-                                          " /ColorSpace /DeviceRGB /BitsPerComponent 8",
-                                      rgb));
-        }
-        const std::streamoff xref = out.tellp();
-        out << "xref\n0 " << offsets.size() + 1 << "\n0000000000 65535 f \n";
-        for (const std::streamoff at : offsets) {
-            char line[32];
-            std::snprintf(line, sizeof line, "%010lld 00000 n \n", static_cast<long long>(at));
-            out << line;
-        }
-        out << "trailer\n<< /Size " << offsets.size() + 1 << " /Root 1 0 R >>\nstartxref\n"
-            << xref << "\n%%EOF\n";
-        out.close();
-        if (!out || !WriteFile(ticket, Ticket(count)))
-            return {};
-        return {ticket, pdf};
+        const qelbench::TPageOfSources page = Page(count);
+        return qelbench::CaseFiles(
+            path(), std::to_string(count), page,
+            [&](int i, std::string& entries, std::string& samples) {
+                samples = Samples(i);
+                const fs::path source = path() / SourceName(i);
+                if (!fs::exists(source) && !WriteSource(source, samples))
+                    return false;
+                entries = "/Width " + std::to_string(kWidth) + " /Height " + std::to_string(kHeight) +
+                          " /ColorSpace /DeviceRGB /BitsPerComponent 8";
+                return true;
+            },
+            [&] { return qelbench::PlacedSourcesTicket(page, kDpi, "RGB", "distinct", SourceName); });
     }
 
 private:
-    fs::path _path;
-    bool _ok = false;
+    qelbench::TRunFolder _run{"/tmp/qel-distinct-sources-bench-XXXXXX"};
 };
 
 TFolder& Folder()
@@ -218,20 +138,8 @@ TFigures Measure(int count, const std::string& gs)
         f.failed = "the sources, the ticket or the peer's page cannot be written";
         return f;
     }
-    const std::vector<std::string> ours = {QEL_RIPTICKET_PROGRAM, ticket.string(), "-o",
-                                           (folder.path() / "ours.tif").string()};
-    const std::vector<std::string> peer = {gs,
-                                           "-q",
-                                           "-dSAFER",
-                                           "-dBATCH",
-                                           "-dNOPAUSE",
-                                           "-sDEVICE=tiffsep",
-                                           "-r" + std::to_string(kDpi),
-                                           "-sOutputFile=" + (folder.path() / "peer.tif").string(),
-                                           pdf.string()};
-    // The program's preferences and logs go below the run's folder.
-    const std::vector<std::string> environment = {"QEL_PLATFORM_ROOT=" + (folder.path() / "root").string()};
-    return qelbench::MediansInTurns(ours, peer, kRuns, environment, "qelRipTicket");
+    return qelbench::RipTicketAgainstTiffsep(QEL_RIPTICKET_PROGRAM, folder.path(), ticket, pdf, kDpi, gs,
+                                             kRuns);
 }
 
 // Each case measured once a run; the 300 row reads the 50 row's peak.

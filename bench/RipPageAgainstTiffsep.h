@@ -1,0 +1,198 @@
+#pragma once
+
+// What the benchmarks of a RIP page of many sources share: the run's folder,
+// the ticket that places the sources on one page, the peer's PDF page that
+// draws the same images at the same places (written an image at a time: a
+// child's peak starts from this process's high-water mark, which the kernel
+// carries across the spawn, so this process never holds a page's images at
+// once), and the two programs run in turns, qelRipTicket on the ticket and
+// Ghostscript's tiffsep device on the PDF at the same resolution.
+// Places and sizes are points from the page's top left corner.
+
+#include "ChildRun.h"
+#include "PdfFixtures.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include <stdlib.h>
+
+namespace qelbench {
+
+// A number as the ticket and the PDF's content write it.
+inline std::string PageNumber(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+// Where a source goes on the page.
+struct TPlaced {
+    double left = 0, top = 0, width = 0, height = 0;
+};
+
+// The page: its size and its sources' places, in order.
+struct TPageOfSources {
+    double width = 0, height = 0;
+    std::vector<TPlaced> placed;
+};
+
+// The ticket placing source i (file `sourceName(i)` beside the ticket) at
+// page.placed[i], written as an 8-bit LZW TIFF `outputName` in `space`
+// ("RGB", "CMYK") at `dpi`.
+inline std::string PlacedSourcesTicket(const TPageOfSources& page, int dpi, const char* space,
+                                       const char* outputName,
+                                       const std::function<std::string(int)>& sourceName)
+{
+    std::string sources, objects;
+    for (size_t i = 0; i < page.placed.size(); ++i) {
+        const TPlaced& p = page.placed[i];
+        const std::string id = std::to_string(i + 1);
+        sources += "<Source Id=\"" + id + "\" URL=\"" + sourceName(int(i)) + "\"/>";
+        objects += "<Object Id=\"" + id + "\" SourceID=\"" + id + "\" left=\"" + PageNumber(p.left) +
+                   "\" top=\"" + PageNumber(p.top) + "\" width=\"" + PageNumber(p.width) + "\" height=\"" +
+                   PageNumber(p.height) + "\"/>";
+    }
+    const std::string d = std::to_string(dpi);
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Job><Sources>" + sources +
+           "</Sources><Output><ResolutionX>" + d + "</ResolutionX><ResolutionY>" + d +
+           "</ResolutionY><ResolutionUnits>dpi</ResolutionUnits><Space>" + space +
+           "</Space><BitsPerComponent>8</BitsPerComponent><OutputFileName>" + outputName +
+           "</OutputFileName><OutputFormat>tif</OutputFormat><OutputEncodingOptions><CompressionType>lzw"
+           "</CompressionType></OutputEncodingOptions></Output><Layout ResolutionX=\"" +
+           d + "\" ResolutionY=\"" + d + "\"><Page Id=\"1\" width=\"" + PageNumber(page.width) +
+           "\" height=\"" + PageNumber(page.height) + "\"><Objects>" + objects +
+           "</Objects></Page></Layout></Job>\n";
+}
+
+// Image i of the peer's page: the entries of its image dictionary beyond
+// /Type and /Subtype (size, colour space, depth, filter) and its samples as
+// the dictionary says; false when they cannot be had.
+using TPageImage = std::function<bool(int i, std::string& entries, std::string& samples)>;
+
+// Writes the peer's one-page PDF: catalog, pages, page, contents, then an
+// image XObject a source, each drawn at its place. False when an image or
+// the file cannot be written.
+inline bool WritePdfPageOfImages(const std::filesystem::path& pdf, const TPageOfSources& page,
+                                 const TPageImage& image)
+{
+    std::ofstream out(pdf, std::ios::binary);
+    out << "%PDF-1.6\n%\xE2\xE3\xCF\xD3\n";
+    std::vector<std::streamoff> offsets;
+    const auto object = [&](const std::string& text) {
+        offsets.push_back(out.tellp());
+        out << offsets.size() << " 0 obj\n" << text << "\nendobj\n";
+    };
+    object("<< /Type /Catalog /Pages 2 0 R >>");
+    object("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    std::string resources, content;
+    for (size_t i = 0; i < page.placed.size(); ++i) {
+        const TPlaced& p = page.placed[i];
+        resources += "/Im" + std::to_string(i) + " " + std::to_string(5 + i) + " 0 R ";
+        content += "q " + PageNumber(p.width) + " 0 0 " + PageNumber(p.height) + " " + PageNumber(p.left) +
+                   " " + PageNumber(page.height - p.top - p.height) + " cm /Im" + std::to_string(i) +
+                   " Do Q\n";
+    }
+    object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + PageNumber(page.width) + " " +
+           PageNumber(page.height) + "] /Resources << /XObject << " + resources + ">> >> /Contents 4 0 R >>");
+    object(pdffixture::Stream("", content));
+    std::string entries, samples;
+    for (size_t i = 0; i < page.placed.size(); ++i) {
+        if (!image(int(i), entries, samples))
+            return false;
+        object(pdffixture::Stream("/Type /XObject /Subtype /Image " + entries, samples));
+    }
+    const std::streamoff xref = out.tellp();
+    out << "xref\n0 " << offsets.size() + 1 << "\n0000000000 65535 f \n";
+    for (const std::streamoff at : offsets) {
+        char line[32];
+        std::snprintf(line, sizeof line, "%010lld 00000 n \n", static_cast<long long>(at));
+        out << line;
+    }
+    out << "trailer\n<< /Size " << offsets.size() + 1 << " /Root 1 0 R >>\nstartxref\n"
+        << xref << "\n%%EOF\n";
+    out.close();
+    return bool(out);
+}
+
+// The folder of a benchmark's run below /tmp (named from `prefix`, as
+// mkdtemp takes it, "...-XXXXXX"), with "root" for the program's
+// preferences and logs; removed with everything in it when it goes.
+class TRunFolder {
+public:
+    explicit TRunFolder(std::string prefix)
+    {
+        if (!::mkdtemp(prefix.data()))
+            return;
+        _path = prefix;
+        std::error_code error;
+        std::filesystem::create_directories(_path / "root", error);
+        _ok = !error;
+    }
+    ~TRunFolder()
+    {
+        std::error_code error;
+        if (!_path.empty())
+            std::filesystem::remove_all(_path, error);
+    }
+    TRunFolder(const TRunFolder&) = delete;
+    TRunFolder& operator=(const TRunFolder&) = delete;
+    bool ok() const { return _ok; }
+    const std::filesystem::path& path() const { return _path; }
+
+private:
+    std::filesystem::path _path;
+    bool _ok = false;
+};
+
+// The ticket and the peer's PDF of the case `name` in `folder`: written
+// the first time a case is asked for (the ticket's text from `ticket`, the
+// PDF's images from `image`), kept for the cases after; empty paths when a
+// file cannot be written.
+inline std::pair<std::filesystem::path, std::filesystem::path>
+CaseFiles(const std::filesystem::path& folder, const std::string& name, const TPageOfSources& page,
+          const TPageImage& image, const std::function<std::string()>& ticket)
+{
+    const std::filesystem::path ticketFile = folder / ("ticket-" + name + ".xml"),
+                                pdf = folder / ("page-" + name + ".pdf");
+    if (std::filesystem::exists(ticketFile) && std::filesystem::exists(pdf))
+        return {ticketFile, pdf};
+    if (!WritePdfPageOfImages(pdf, page, image))
+        return {};
+    std::ofstream text(ticketFile, std::ios::binary);
+    text << ticket();
+    text.close();
+    if (!text)
+        return {};
+    return {ticketFile, pdf};
+}
+
+// `program` (qelRipTicket) on `ticket` beside Ghostscript `gs` with its
+// tiffsep device on `pdf` at `dpi`, in turns, `runs` times each: medians.
+// Both write into the run's `folder` (a TRunFolder's path).
+inline TInTurns RipTicketAgainstTiffsep(const std::string& program, const std::filesystem::path& folder,
+                                        const std::filesystem::path& ticket, const std::filesystem::path& pdf,
+                                        int dpi, const std::string& gs, int runs)
+{
+    const std::vector<std::string> ours = {program, ticket.string(), "-o", (folder / "ours.tif").string()};
+    const std::vector<std::string> peer = {gs,
+                                           "-q",
+                                           "-dSAFER",
+                                           "-dBATCH",
+                                           "-dNOPAUSE",
+                                           "-sDEVICE=tiffsep",
+                                           "-r" + std::to_string(dpi),
+                                           "-sOutputFile=" + (folder / "peer.tif").string(),
+                                           pdf.string()};
+    // The program's preferences and logs go below the run's folder.
+    const std::vector<std::string> environment = {"QEL_PLATFORM_ROOT=" + (folder / "root").string()};
+    return MediansInTurns(ours, peer, runs, environment, "qelRipTicket");
+}
+
+} // namespace qelbench
