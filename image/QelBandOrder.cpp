@@ -4,6 +4,7 @@
 // used entry must name a band of the image.
 
 #include "QelOperation.h"
+#include "QelOperationClasses.h"
 #include "QelOperations.h"
 #include "QelSampleOps.h"
 
@@ -26,6 +27,7 @@ struct QelBandOrderClass {
 };
 
 G_DEFINE_TYPE(QelBandOrder, qel_bandorder_op, VIPS_TYPE_OPERATION)
+QEL_LIST_OPERATION_CLASS(qel_bandorder_op_get_type)
 
 template <class T> void reorder(const QelBandOrder& op, const VipsPel* in8, VipsPel* out8, int width)
 {

@@ -7,6 +7,7 @@
 // when the operation is built.
 
 #include "QelOperation.h"
+#include "QelOperationClasses.h"
 #include "QelOperations.h"
 #include "QelSampleOps.h"
 
@@ -35,6 +36,7 @@ struct QelCalculateClass {
 };
 
 G_DEFINE_TYPE(QelCalculate, qel_calculate_op, VIPS_TYPE_OPERATION)
+QEL_LIST_OPERATION_CLASS(qel_calculate_op_get_type)
 
 template <class T, long M> struct Blend {
     static T multiply(long a, long b) { return T(a * b / M); }

@@ -20,6 +20,7 @@
 // from area to area.
 
 #include "QelChokeTemplate.h"
+#include "QelOperationClasses.h"
 #include "QelInkOperations.h"
 #include "QelOperation.h"
 #include "QelThreadHandOff.h"
@@ -377,6 +378,7 @@ struct QelChokeClass {
 };
 
 G_DEFINE_TYPE(QelChoke, qel_choke_op, VIPS_TYPE_OPERATION)
+QEL_LIST_OPERATION_CLASS(qel_choke_op_get_type)
 
 int qel_choke_op_build(VipsObject* object)
 {

@@ -5,6 +5,7 @@
 // its own, so regions run in parallel.
 
 #include "ChromundEngines.h"
+#include "QelOperationClasses.h"
 #include "QelOperation.h"
 #include "QelOperations.h"
 #include "QelSeparationMap.h"
@@ -37,6 +38,7 @@ struct QelChromundClass {
 };
 
 G_DEFINE_TYPE(QelChromund, qel_chromund_op, VIPS_TYPE_OPERATION)
+QEL_LIST_OPERATION_CLASS(qel_chromund_op_get_type)
 
 int fail(const char* message)
 {

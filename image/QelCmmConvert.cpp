@@ -5,6 +5,7 @@
 // inverted output rows are turned back in place.
 
 #include "QelCmmConversion.h"
+#include "QelOperationClasses.h"
 #include "QelCmmFormats.h"
 #include "QelCmmTransformScope.h"
 #include "QelOperation.h"
@@ -55,6 +56,7 @@ struct QelCmmConvertClass {
 };
 
 G_DEFINE_TYPE(QelCmmConvert, qel_cmmconvert, VIPS_TYPE_OPERATION)
+QEL_LIST_OPERATION_CLASS(qel_cmmconvert_get_type)
 
 // One region's reading: the input region and, for inverted input, a row.
 struct Sequence {

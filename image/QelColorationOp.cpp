@@ -4,6 +4,7 @@
 // engine's conventions: CMYK stored inverted, 16-bit Lab as LABS.
 
 #include "QelColoration.h"
+#include "QelOperationClasses.h"
 #include "QelCmmConversion.h"
 #include "QelOperation.h"
 #include "QelPipeline.h"
@@ -73,6 +74,7 @@ struct QelColorationOpClass {
 };
 
 G_DEFINE_TYPE(QelColorationOp, qel_colorationop, VIPS_TYPE_OPERATION)
+QEL_LIST_OPERATION_CLASS(qel_colorationop_get_type)
 
 struct Sequence {
     VipsRegion* in;

@@ -3,6 +3,7 @@
 // place recorded.
 
 #include "QelDifferences.h"
+#include "QelOperationClasses.h"
 
 #include "QelOperation.h"
 #include "QelSampleOps.h"
@@ -29,6 +30,7 @@ struct QelDifferencesClass {
 };
 
 G_DEFINE_TYPE(QelDifferences, qel_differences_op, VIPS_TYPE_OPERATION)
+QEL_LIST_OPERATION_CLASS(qel_differences_op_get_type)
 
 // The records' locks, one picked by the record's address.
 std::mutex& lockOf(const DifferencesInfo* info)

@@ -6,6 +6,7 @@
 // that level 0 is no ink (255).
 
 #include "QelOperation.h"
+#include "QelOperationClasses.h"
 #include "QelOperations.h"
 #include "QelSampleOps.h"
 #include "libHTEncoder.h"
@@ -32,6 +33,7 @@ struct QelEncoderClass {
 };
 
 G_DEFINE_TYPE(QelEncoder, qel_encoder_op, VIPS_TYPE_OPERATION)
+QEL_LIST_OPERATION_CLASS(qel_encoder_op_get_type)
 
 // A worker's input region, encoder and zeroed line buffer.
 struct Worker {

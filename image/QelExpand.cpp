@@ -4,6 +4,7 @@
 // stepping, so no sample is interpolated.
 
 #include "QelOperation.h"
+#include "QelOperationClasses.h"
 #include "QelOperations.h"
 
 #include <cmath>
@@ -28,6 +29,7 @@ struct QelExpandClass {
 };
 
 G_DEFINE_TYPE(QelExpand, qel_expand_op, VIPS_TYPE_OPERATION)
+QEL_LIST_OPERATION_CLASS(qel_expand_op_get_type)
 
 double roundUp(double v)
 {

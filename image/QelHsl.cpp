@@ -5,6 +5,7 @@
 // HSL and RGB conversions.
 
 #include "QelColourAdjustment.h"
+#include "QelOperationClasses.h"
 #include "QelInkOperations.h"
 #include "QelOperation.h"
 
@@ -158,6 +159,7 @@ struct QelHslClass {
 };
 
 G_DEFINE_TYPE(QelHsl, qel_hsl_op, VIPS_TYPE_OPERATION)
+QEL_LIST_OPERATION_CLASS(qel_hsl_op_get_type)
 
 int qel_hsl_op_build(VipsObject* object)
 {

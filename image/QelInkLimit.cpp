@@ -5,6 +5,7 @@
 // depends on its input pixel only.
 
 #include "QelInkLimitKernel.h"
+#include "QelOperationClasses.h"
 #include "QelInkOperations.h"
 #include "QelOperation.h"
 #include "QelPipeline.h"
@@ -54,6 +55,7 @@ struct QelInkLimitClass {
 };
 
 G_DEFINE_TYPE(QelInkLimit, qel_inklimit_op, VIPS_TYPE_OPERATION)
+QEL_LIST_OPERATION_CLASS(qel_inklimit_op_get_type)
 
 int qel_inklimit_op_build(VipsObject* object)
 {

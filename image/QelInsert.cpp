@@ -4,6 +4,7 @@
 // drops what falls outside it. The pasted image lies on top.
 
 #include "QelInsertPaint.h"
+#include "QelOperationClasses.h"
 #include "QelOperation.h"
 #include "QelOperations.h"
 
@@ -31,6 +32,7 @@ struct QelInsertClass {
 };
 
 G_DEFINE_TYPE(QelInsert, qel_insert_op, VIPS_TYPE_OPERATION)
+QEL_LIST_OPERATION_CLASS(qel_insert_op_get_type)
 
 // Serves the region straight from one input's pixels, without copying.
 int serveFrom(VipsRegion* out, VipsRegion* in, const VipsRect& area)

@@ -19,6 +19,7 @@
 // of a computation.
 
 #include "QelInsertPaint.h"
+#include "QelOperationClasses.h"
 #include "QelOperation.h"
 #include "QelOperations.h"
 #include "QelThreadHandOff.h"
@@ -94,6 +95,7 @@ struct QelInsertManyClass {
 };
 
 G_DEFINE_TYPE(QelInsertMany, qel_insert_many_op, VIPS_TYPE_OPERATION)
+QEL_LIST_OPERATION_CLASS(qel_insert_many_op_get_type)
 
 // Lets go of the thread's region on input `index`: nothing of it is asked
 // for again by a page written from top to bottom, and what is asked for

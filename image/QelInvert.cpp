@@ -4,6 +4,7 @@
 // at 16 bits a sample and 255 otherwise.
 
 #include "QelOperation.h"
+#include "QelOperationClasses.h"
 #include "QelOperations.h"
 #include "QelSampleOps.h"
 
@@ -30,6 +31,7 @@ struct QelInvertClass {
 };
 
 G_DEFINE_TYPE(QelInvert, qel_invert_op, VIPS_TYPE_OPERATION)
+QEL_LIST_OPERATION_CLASS(qel_invert_op_get_type)
 
 void invert8(const QelInvert& op, const VipsPel* in, VipsPel* out, int samples)
 {

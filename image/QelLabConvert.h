@@ -14,6 +14,7 @@
 // extra v becomes v x 257 in LabS and a 16-bit extra gives its high byte
 // back.
 
+#include "QelOperationClasses.h"
 #include "QelOperations.h"
 
 #include <vips/vips.h>
@@ -69,6 +70,7 @@ GType qel_lab_convert_get_type();
     typedef QelLabConvert TypeName;                                                                     \
     typedef QelLabConvertClass TypeName##Class;                                                         \
     G_DEFINE_TYPE(TypeName, type_name, qel_lab_convert_get_type())                                      \
+    QEL_LIST_OPERATION_CLASS(type_name##_get_type)                                                      \
     void type_name##_class_init(TypeName##Class* klass)                                                 \
     {                                                                                                   \
         VipsObjectClass* object_class = VIPS_OBJECT_CLASS(klass);                                       \

@@ -8,6 +8,7 @@
 // own, so regions run in parallel.
 
 #include "ChromundEngines.h"
+#include "QelOperationClasses.h"
 #include "QelOperation.h"
 #include "QelOperations.h"
 #include "QelSeparationMap.h"
@@ -32,6 +33,7 @@ struct QelLibChromundCmmClass {
 };
 
 G_DEFINE_TYPE(QelLibChromundCmm, qel_libchromundcmm_op, VIPS_TYPE_OPERATION)
+QEL_LIST_OPERATION_CLASS(qel_libchromundcmm_op_get_type)
 
 int fail(const char* message)
 {

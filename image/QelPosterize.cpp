@@ -4,6 +4,7 @@
 // format); float and double samples on 0..1. Rounding is half away from 0.
 
 #include "QelInkOperations.h"
+#include "QelOperationClasses.h"
 #include "QelOperation.h"
 #include "QelPipeline.h"
 
@@ -112,6 +113,7 @@ struct QelPosterizeClass {
 };
 
 G_DEFINE_TYPE(QelPosterize, qel_posterize_op, VIPS_TYPE_OPERATION)
+QEL_LIST_OPERATION_CLASS(qel_posterize_op_get_type)
 
 int qel_posterize_op_build(VipsObject* object)
 {

@@ -6,6 +6,7 @@
 // of an image to the library.
 
 #include "QelOperation.h"
+#include "QelOperationClasses.h"
 #include "QelOperations.h"
 
 #include "qelRapport.h"
@@ -38,6 +39,7 @@ struct QelRapportClass {
 };
 
 G_DEFINE_TYPE(QelRapport, qel_rapport_op, VIPS_TYPE_OPERATION)
+QEL_LIST_OPERATION_CLASS(qel_rapport_op_get_type)
 
 // A worker's input region and repeat walk.
 struct Walker {

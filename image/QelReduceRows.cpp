@@ -28,6 +28,7 @@
 // on the output, and the boxed rows one strip made are kept for the next.
 
 #include "QelOperation.h"
+#include "QelOperationClasses.h"
 #include "QelOperations.h"
 
 #include <vips/vector.h>
@@ -417,6 +418,7 @@ struct QelReduce {
 };
 
 G_DEFINE_TYPE(QelReduce, qel_reduce_op, VIPS_TYPE_OPERATION)
+QEL_LIST_OPERATION_CLASS(qel_reduce_op_get_type)
 
 // Per worker thread: the input region and the scratch of a strip, grown to
 // the largest strip met, never per row or pixel.
@@ -1003,6 +1005,7 @@ using QelReduceRows = QelReduce;
 using QelReduceRowsClass = QelReduceClass;
 
 G_DEFINE_TYPE(QelReduceRows, qel_reducev_op, qel_reduce_op_get_type())
+QEL_LIST_OPERATION_CLASS(qel_reducev_op_get_type)
 
 void qel_reducev_op_class_init(QelReduceRowsClass* klass)
 {

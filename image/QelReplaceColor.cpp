@@ -6,6 +6,7 @@
 // toward 100 or 0.
 
 #include "QelColourAdjustment.h"
+#include "QelOperationClasses.h"
 #include "QelInkOperations.h"
 #include "QelOperation.h"
 
@@ -149,6 +150,7 @@ struct QelReplaceColorClass {
 };
 
 G_DEFINE_TYPE(QelReplaceColor, qel_replacecolor_op, VIPS_TYPE_OPERATION)
+QEL_LIST_OPERATION_CLASS(qel_replacecolor_op_get_type)
 
 int qel_replacecolor_op_build(VipsObject* object)
 {

@@ -6,6 +6,7 @@
 // reduced and packed again.
 
 #include "QelOperation.h"
+#include "QelOperationClasses.h"
 #include "QelOperations.h"
 
 #include <algorithm>
@@ -37,6 +38,7 @@ struct QelShrinkClass {
 };
 
 G_DEFINE_TYPE(QelShrink, qel_shrink_op, VIPS_TYPE_OPERATION)
+QEL_LIST_OPERATION_CLASS(qel_shrink_op_get_type)
 
 // Per worker thread: the input region and the box offsets in samples.
 struct Sequence {

@@ -8,6 +8,7 @@
 // operation is built.
 
 #include "QelOperation.h"
+#include "QelOperationClasses.h"
 #include "QelOperations.h"
 #include "QelSampleOps.h"
 
@@ -62,6 +63,7 @@ struct QelSpColorationClass {
 };
 
 G_DEFINE_TYPE(QelSpColoration, qel_spcoloration_op, VIPS_TYPE_OPERATION)
+QEL_LIST_OPERATION_CLASS(qel_spcoloration_op_get_type)
 
 // Reads one ink's file. A set count other than 11 or 33, or missing fields,
 // leave the ink without spectra; false when the file cannot be read at all.

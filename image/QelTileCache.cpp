@@ -9,6 +9,7 @@
 // record's field and the file is removed when the output closes.
 
 #include "QelInkOperations.h"
+#include "QelOperationClasses.h"
 #include "QelOperation.h"
 #include "QelPipeline.h"
 #include "QelThreadHandOff.h"
@@ -294,6 +295,7 @@ struct QelTileCacheClass {
 };
 
 G_DEFINE_TYPE(QelTileCache, qel_tile_cache_op, VIPS_TYPE_OPERATION)
+QEL_LIST_OPERATION_CLASS(qel_tile_cache_op_get_type)
 
 int qel_tile_cache_op_build(VipsObject* object)
 {

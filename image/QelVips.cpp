@@ -4,6 +4,7 @@
 #include "QelEngineWarnings.h"
 #include "QelFontConfig.h"
 #include "QelJpegFormat.h"
+#include "QelOperationClasses.h"
 #include "QelPdf.h"
 #include "QelPksp.h"
 #include "QelPng.h"
@@ -76,8 +77,9 @@ void QelVips::InitWorld(int, unsigned long budget, int)
     qel_global_lock = g_new(GMutex, 1);
     g_mutex_init(qel_global_lock);
 
-    // The own format classes go in before libvips starts, so its loaders
-    // see them in their priority order.
+    // The own format and operation classes go in before libvips starts, so
+    // its loaders see them in their priority order and its table of
+    // operations by name holds them.
     qel_format_init();
     qelvips::TakeEngineWarnings();
     if (vips_init("quorvex"))
@@ -190,7 +192,7 @@ void qel_format_init()
     // two copies of the engine (a plug-in bundle's beside its host's): the
     // first copy's classes, found by name, serve both, and a second
     // registration of the same names would fail and leave GLib's type
-    // initialisation waiting for ever.
+    // initialisation waiting for ever. The operation classes follow.
     if (g_type_from_name("VipsFormatQelTiff"))
         return;
     vips_format_qeltiff_get_type();
@@ -211,6 +213,7 @@ void qel_format_init()
     vips_format_pksp_get_type();
     vips_format_pdf_get_type();
     vips_foreign_load_qelpdf_get_type();
+    qelvips::RegisterOperationClasses();
 }
 
 } // extern "C"

@@ -5,6 +5,7 @@
 // interpretation of the header.
 
 #include "QelOperation.h"
+#include "QelOperationClasses.h"
 #include "QelOperations.h"
 
 #include <climits>
@@ -25,6 +26,7 @@ struct QelWhiteClass {
 };
 
 G_DEFINE_TYPE(QelWhite, qel_white_op, VIPS_TYPE_OPERATION)
+QEL_LIST_OPERATION_CLASS(qel_white_op_get_type)
 
 // Every byte of the region 255: one fill a line.
 int fillWhite(VipsRegion* out, void*, void*, void*, gboolean*)

@@ -6,6 +6,7 @@
 // undefined.
 
 #include "QelOperation.h"
+#include "QelOperationClasses.h"
 #include "QelOperations.h"
 
 #include <algorithm>
@@ -26,6 +27,7 @@ struct QelWhiteLabClass {
 };
 
 G_DEFINE_TYPE(QelWhiteLab, qel_white_lab_op, VIPS_TYPE_OPERATION)
+QEL_LIST_OPERATION_CLASS(qel_white_lab_op_get_type)
 
 constexpr VipsPel kLabQWhite[4] = {255, 0, 0, 192};
 
