@@ -181,19 +181,49 @@ bool isNamespaceDeclaration(const Node* attribute)
     return attribute->namespaceURI() == Poco::XML::NamespaceSupport::XMLNS_NAMESPACE;
 }
 
+// The element's first attribute node, namespace declarations included, or
+// null; the others follow it in their order through nextSibling(). The
+// library's attribute list finds item i by walking that chain from the first
+// one every time, so that reading a list of n attributes by index costs n^2/2
+// steps: every walk here follows the chain once.
+Attr* firstAttributeNode(const Element* element)
+{
+    if (!element->hasAttributes())
+        return nullptr;
+    AutoPtr<NamedNodeMap> map = element->attributes();
+    return static_cast<Attr*>(map->item(0));
+}
+
+Attr* nextAttributeNode(const Attr* attribute)
+{
+    return static_cast<Attr*>(attribute->nextSibling());
+}
+
+// The first of the element's attributes, in their order and without its
+// namespace declarations, that `wanted` answers true for; null when none is.
+template <typename Wanted> Attr* findAttribute(const Element* element, const Wanted& wanted)
+{
+    for (Attr* attribute = firstAttributeNode(element); attribute; attribute = nextAttributeNode(attribute)) {
+        if (!isNamespaceDeclaration(attribute) && wanted(attribute))
+            return attribute;
+    }
+    return nullptr;
+}
+
 // The element's attributes in their order, without its namespace declarations.
 std::vector<Attr*> attributesOf(const Element* element)
 {
     std::vector<Attr*> attributes;
-    if (!element->hasAttributes())
-        return attributes;
-    AutoPtr<NamedNodeMap> map = element->attributes();
-    for (unsigned long i = 0; i < map->length(); ++i) {
-        auto* attribute = static_cast<Attr*>(map->item(i));
-        if (!isNamespaceDeclaration(attribute))
-            attributes.push_back(attribute);
-    }
+    findAttribute(element, [&attributes](Attr* attribute) {
+        attributes.push_back(attribute);
+        return false;
+    });
     return attributes;
+}
+
+bool hasAttributes(const Element* element)
+{
+    return findAttribute(element, [](const Attr*) { return true; }) != nullptr;
 }
 
 bool isASCIINameStart(unsigned char c)
@@ -274,13 +304,9 @@ bool isPrefixBound(Element* element, const std::string& prefix)
     return false;
 }
 
-Attr* findAttributeNoCase(Element* element, const std::string& name)
+Attr* findAttributeNoCase(const Element* element, const std::string& name)
 {
-    for (Attr* attribute : attributesOf(element)) {
-        if (equalsNoCase(attribute->nodeName(), name))
-            return attribute;
-    }
-    return nullptr;
+    return findAttribute(element, [&name](const Attr* attribute) { return equalsNoCase(attribute->nodeName(), name); });
 }
 
 // A document made by this class never dispatches mutation events: nothing
@@ -350,11 +376,9 @@ bool namesReadAsUTF8(Document* document)
         case Node::ELEMENT_NODE:
             add(node->nodeName());
             // Namespace declarations included: they are written as attributes.
-            if (node->hasAttributes()) {
-                AutoPtr<NamedNodeMap> attributes = node->attributes();
-                for (unsigned long i = 0; i < attributes->length(); ++i)
-                    add(attributes->item(i)->nodeName());
-            }
+            for (const Attr* attribute = firstAttributeNode(static_cast<Element*>(node)); attribute;
+                 attribute = nextAttributeNode(attribute))
+                add(attribute->nodeName());
             break;
         case Node::PROCESSING_INSTRUCTION_NODE:
             add(static_cast<Poco::XML::ProcessingInstruction*>(node)->target());
@@ -643,10 +667,9 @@ unsigned long namesIn(Node* node)
     Poco::XML::NodeIterator it(node, Poco::XML::NodeFilter::SHOW_ELEMENT);
     for (Node* at = it.nextNode(); at; at = it.nextNode()) {
         ++names;
-        if (at->hasAttributes()) {
-            AutoPtr<NamedNodeMap> attributes = at->attributes();
-            names += attributes->length();
-        }
+        for (const Attr* attribute = firstAttributeNode(static_cast<Element*>(at)); attribute;
+             attribute = nextAttributeNode(attribute))
+            ++names;
     }
     return names;
 }
@@ -737,7 +760,7 @@ void NXML::Clone(const NDataContainer& other)
 bool NXML::Empty()
 {
     const Element* root = _root();
-    return !root || (!root->hasChildNodes() && attributesOf(root).empty());
+    return !root || (!root->hasChildNodes() && !hasAttributes(root));
 }
 
 int64_t NXML::Count()
@@ -889,10 +912,13 @@ bool NXML::_getNodeAttributes(Element* element, NDataContainerAttributesList& at
 {
     if (!element)
         return false;
-    const std::vector<Attr*> found = attributesOf(element);
-    for (const Attr* attribute : found)
+    bool any = false;
+    findAttribute(element, [&](const Attr* attribute) {
         attributes.push_back({attribute->nodeName(), attribute->nodeValue()});
-    return !found.empty();
+        any = true;
+        return false;
+    });
+    return any;
 }
 
 // --- Reading ----------------------------------------------------------------
@@ -944,16 +970,13 @@ bool NXML::GetObjectsForKeyWithBindings(const std::string& key, NDataContainerAr
         return false;
     for (Element* child = nextElement(element, nullptr); child; child = nextElement(element, child)) {
         if (!bindings.empty()) {
-            NDataContainerAttributesList attributes;
-            if (!_getNodeAttributes(child, attributes))
-                continue;
-            bool matched = false;
-            for (const NDataContainerAttributes& binding : bindings) {
-                for (const NDataContainerAttributes& attribute : attributes)
-                    matched = matched || (equalsNoCase(attribute.name, binding.name) &&
-                                          attribute.value == binding.value);
-            }
-            if (!matched)
+            const auto bound = [&bindings](const Attr* attribute) {
+                return std::any_of(bindings.begin(), bindings.end(), [attribute](const auto& binding) {
+                    return equalsNoCase(attribute->nodeName(), binding.name) &&
+                           attribute->nodeValue() == binding.value;
+                });
+            };
+            if (!findAttribute(child, bound))
                 continue;
         }
         auto copy = std::make_unique<NXML>();
@@ -1027,9 +1050,11 @@ NDataContainerAttributesList* NXML::GetMainAttributesPtr()
 bool NXML::GetMainAttributeByName(const std::string& name, std::string& value)
 {
     value.clear();
-    Element* root = _getNodeFromKey(GetMainKey());
-    if (!root)
+    // The root as its name names it (raising without one): a name that
+    // holds a "." names no element.
+    if (GetMainKey().find('.') != std::string::npos)
         return false;
+    const Element* root = _root();
     const Attr* attribute = findAttributeNoCase(root, name);
     if (!attribute)
         return false;
@@ -1100,12 +1125,10 @@ bool NXML::_setValue(const std::string& key, const std::string& value, bool cdat
         AutoPtr<Element> rebuilt = element->namespaceURI().empty()
                                        ? _pDocument->createElement(steps.back())
                                        : _pDocument->createElementNS(element->namespaceURI(), steps.back());
-        if (element->hasAttributes()) {
-            AutoPtr<NamedNodeMap> attributes = element->attributes();
-            for (unsigned long i = 0; i < attributes->length(); ++i) {
-                AutoPtr<Attr> copy = static_cast<Attr*>(attributes->item(i)->cloneNode(false));
-                rebuilt->setAttributeNode(copy);
-            }
+        for (const Attr* attribute = firstAttributeNode(element); attribute;
+             attribute = nextAttributeNode(attribute)) {
+            AutoPtr<Attr> copy = static_cast<Attr*>(attribute->cloneNode(false));
+            rebuilt->setAttributeNode(copy);
         }
         _addItemText(value, rebuilt, cdata);
         parent->replaceChild(rebuilt, element);

@@ -13,6 +13,7 @@
 #include "NRipImageInfoChannels.h"
 #include "NRipJob.h"
 #include "NRipLayout.h"
+#include "NRipNoImage.h"
 #include "NRipObject.h"
 #include "NRipPage.h"
 #include "NRipTransform.h"
@@ -342,11 +343,11 @@ std::vector<std::string> NRipEngine::_sourcePlateNames(int page, int bands)
     if (!_job || !pageAddr || pageAddr->ObjectsAddr(&objects, kRefactored) != 0)
         return {};
     // The source with the most channels is the one the page's plates count.
-    QelVImage widest;
+    QelVImage widest = NRipNoImage();
     for (NRipObject* object : objects) {
         NRipJob::StopIfAborted(_job, "plates");
         NPath url;
-        QelVImage source;
+        QelVImage source = NRipNoImage();
         if (object && object->IsEnabled() && _job->GetSourceURLbyID(object->GetSourceId(), url) &&
             _job->GetSourceImagebyURL(url, source) != 0 && source.isValid() &&
             (!widest.isValid() || source.Bands() > widest.Bands()))

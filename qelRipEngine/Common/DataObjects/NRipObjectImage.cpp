@@ -15,6 +15,7 @@
 #include "NRipJob.h"
 #include "NRipLayout.h"
 #include "NRipLayoutspecialTransform.h"
+#include "NRipNoImage.h"
 #include "NRipPage.h"
 #include "NRipPlacedImages.h"
 #include "NRipQelRapportTransform.h"
@@ -131,7 +132,8 @@ QelVImage NRipObject::CreateImage(QelVTransform* transform)
             if (riprules::ScalesAtFourDecimals(sx, sy))
                 matrix.qelScale(sx, sy);
         }
-        QelVImage image;
+        // Filled by the steps below, or left empty on a failure.
+        QelVImage image = NRipNoImage();
         // The one placement of a source, read in order, reads it once from
         // the top with an image of its own, which no other object shares:
         // a few of its lines are held, not the whole image.

@@ -111,8 +111,9 @@ int NRipPage::_checkBlend(const NBaseObject* element, void* data)
     if (image.isValid() && image.Bands() == state->canvasBands + 1 &&
         NRipUtils::_getTransparencyIndex(image) != -1)
         state->sequential = true;
+    // Not through operator[], whose empty handle would open an image first.
     if (image.isValid())
-        state->images[object] = image;
+        state->images.insert_or_assign(object, image);
     return 0;
 }
 

@@ -6,6 +6,7 @@
 #include "NRipTransformManager.h"
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -55,22 +56,25 @@ std::string PlacedBlankName(int32_t space, int32_t channels, double resX, double
 
 bool NRipPlacedImages::Find(const std::string& key, QelVImage& image, NRipTransformManager& manager) const
 {
-    TEntry found;
+    // Copied under the lock, as a Clear may run on another thread; made only
+    // on a hit, since an empty entry opens an image of libvips' (NRipNoImage.h).
+    std::optional<TEntry> kept;
     {
         std::lock_guard<std::mutex> hold(_lock);
         const auto at = _entries.find(key);
         if (at == _entries.end())
             return false;
-        found = at->second;
+        kept.emplace(at->second);
     }
+    const TEntry& found = *kept;
     // A disabled transformation is not linked, so it keeps what it held; the
     // key names the same switches, so the lists match one to one.
     size_t i = 0;
     eachTransform(manager, [&](NRipTransform& transform) {
         if (i < found.linked.size() && transform.IsEnabled()) {
             const TLinked& linked = found.linked[i];
-            transform.TakeLinkedImages(linked.hasPre ? &linked.pre : nullptr,
-                                       linked.hasPost ? &linked.post : nullptr);
+            transform.TakeLinkedImages(linked.pre ? &*linked.pre : nullptr,
+                                       linked.post ? &*linked.post : nullptr);
         }
         ++i;
     });
@@ -80,19 +84,13 @@ bool NRipPlacedImages::Find(const std::string& key, QelVImage& image, NRipTransf
 
 void NRipPlacedImages::Keep(const std::string& key, const QelVImage& image, NRipTransformManager& manager)
 {
-    TEntry entry;
-    entry.image = image;
+    TEntry entry{image, {}};
     eachTransform(manager, [&](NRipTransform& transform) {
-        TLinked linked;
-        if (const QelVImage* pre = transform.GetPreImage()) {
-            linked.pre = *pre;
-            linked.hasPre = true;
-        }
-        if (const QelVImage* post = transform.GetPostImage()) {
-            linked.post = *post;
-            linked.hasPost = true;
-        }
-        entry.linked.push_back(linked);
+        TLinked& linked = entry.linked.emplace_back();
+        if (const QelVImage* pre = transform.GetPreImage())
+            linked.pre.emplace(*pre);
+        if (const QelVImage* post = transform.GetPostImage())
+            linked.post.emplace(*post);
     });
     std::lock_guard<std::mutex> hold(_lock);
     _entries.insert_or_assign(key, std::move(entry));

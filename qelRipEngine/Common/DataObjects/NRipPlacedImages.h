@@ -31,6 +31,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -72,9 +73,10 @@ public:
     size_t Size() const;
 
 private:
+    // An image a transformation did not hold is kept as none: an empty
+    // QelVImage would open an image of libvips' for every object.
     struct TLinked {
-        QelVImage pre, post;
-        bool hasPre = false, hasPost = false;
+        std::optional<QelVImage> pre, post;
     };
     struct TEntry {
         QelVImage image;

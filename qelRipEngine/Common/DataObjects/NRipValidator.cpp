@@ -4,11 +4,13 @@
 #include "NRipTicketFile.h"
 #include "NString.h"
 #include "NUnitConvert.h"
+#include "NXML.h"
 #include "QelRipEngineExceptions.h"
 
 #include <Poco/NumberParser.h>
 #include <Poco/String.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <charconv>
 #include <cstdio>
@@ -150,6 +152,17 @@ int32_t NRipValidator::Validate(NDataContainer& container, const NBaseObject*) c
     return Validate(container);
 }
 
+bool NRipValidator::_sameName(const std::string& name) const
+{
+    if (name.size() != _attribute.size())
+        return false;
+    const auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : char(c); };
+    for (size_t i = 0; i < name.size(); ++i)
+        if (lower(static_cast<unsigned char>(name[i])) != lower(static_cast<unsigned char>(_attribute[i])))
+            return false;
+    return true;
+}
+
 bool NRipValidator::isNumeric(const std::string& text)
 {
     for (const char c : text)
@@ -176,6 +189,29 @@ int32_t NRipValidator::evaluate(NDataContainer& container, std::string& value, b
 
 int32_t NRipValidator::_evaluate(NDataContainer& container, std::string& value, bool& present) const
 {
+    // An attribute of an element that has attributes is read in place: a
+    // copy of the element, as below, costs a document of its own for every
+    // value of every object checked. The name is matched as the copy's
+    // look-up matches it (the first attribute equal to it but for the case
+    // of ASCII letters); an element without attributes, or none at the key,
+    // takes the way below, which tells the two apart.
+    NDataContainerAttributesList attributes;
+    if (!_attribute.empty() && dynamic_cast<NXML*>(&container) &&
+        container.GetAttributesForKey(_key, attributes)) {
+        const auto named = std::find_if(attributes.begin(), attributes.end(),
+                                        [&](const NDataContainerAttributes& a) { return _sameName(a.name); });
+        if (named == attributes.end()) {
+            value.clear();
+            if (_flags & kFlagRequired)
+                throw QelArgumentRequiredException(_attribute, QelArgumentRequiredException::eCode);
+            present = false;
+        } else {
+            value = named->value;
+        }
+        if (value.find("${") != std::string::npos)
+            present = false;
+        return 0;
+    }
     const NRuntimeClass* kind = container.GetRuntimeClass();
     std::unique_ptr<NBaseObject> made(kind ? kind->CreateObject() : nullptr);
     auto* element = dynamic_cast<NDataContainer*>(made.get());

@@ -101,6 +101,8 @@ protected:
 
 private:
     int32_t _evaluate(NDataContainer& container, std::string& value, bool& present) const;
+    // Whether `name` is the attribute's, but for the case of ASCII letters.
+    bool _sameName(const std::string& name) const;
 
     std::string _key;
     std::string _attribute;

@@ -145,6 +145,91 @@ TEST(NXMLReading, MainKeyValueAndAttributesOfTheRoot)
     EXPECT_EQ(name, "R");
 }
 
+// Every look-up of an attribute by name takes the first one in the
+// element's order whose name matches without regard to case, past the
+// namespace declarations, however many the element holds.
+TEST(NXMLReading, AttributeLookUpsTakeTheFirstMatchInTheElementsOrder)
+{
+    std::string many = "<R";
+    Names manyNames;
+    for (int i = 0; i < 60; ++i) {
+        manyNames.push_back("a" + std::to_string(i));
+        many += " a" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+    }
+    many += "/>";
+    struct Case {
+        std::string text;
+        std::string name;
+        const char* value; // null: no attribute of that name
+        Names names;       // all the element's attributes, in their order
+    };
+    const Case cases[] = {
+        {"<R/>", "a", nullptr, {}},
+        {"<R><C a=\"1\"/></R>", "a", nullptr, {}},
+        {"<R a=\"1\"/>", "A", "1", {"a"}},
+        {"<R Name=\"1\" NAME=\"2\" name=\"3\"/>", "name", "1", {"Name", "NAME", "name"}},
+        {"<R b=\"0\" NAME=\"2\" Name=\"1\"/>", "Name", "2", {"b", "NAME", "Name"}},
+        {"<R xmlns=\"urn:r\" xmlns:p=\"urn:p\" p:a=\"1\" b=\"2\"/>", "B", "2", {"p:a", "b"}},
+        {"<R xmlns:p=\"urn:p\" b=\"2\"/>", "xmlns:p", nullptr, {"b"}},
+        {many, "A59", "59", manyNames},
+        {many, "a0", "0", manyNames},
+        {many, "a60", nullptr, manyNames},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name + " in " + c.text.substr(0, 60));
+        NXML xml = parsed(c.text);
+        std::string value;
+        EXPECT_EQ(xml.GetMainAttributeByName(c.name, value), c.value != nullptr);
+        EXPECT_EQ(value, c.value ? c.value : "");
+        NDataContainerAttributesList attributes;
+        EXPECT_EQ(xml.GetAttributesForKey("R", attributes), !c.names.empty());
+        Names names;
+        for (const NDataContainerAttributes& attribute : attributes)
+            names.push_back(attribute.name);
+        EXPECT_EQ(names, c.names);
+        EXPECT_EQ(xml.GetMainAttributesPtr()->size(), c.names.size());
+        EXPECT_EQ(xml.Empty(), c.text == "<R/>");
+
+        // A parent takes the element by a binding of that name and value.
+        NXML parent = parsed("<P>" + c.text + "</P>");
+        NDataContainerArray taken;
+        ASSERT_TRUE(parent.GetObjectsForKeyWithBindings("P", taken, {{"other", "x"}, {c.name, value}}));
+        EXPECT_EQ(taken.size(), c.value ? 1u : 0u);
+
+        // Rebuilt with a value, the element keeps them all in their order.
+        NXML rebuilt = parsed(c.text);
+        ASSERT_TRUE(rebuilt.SetValueForKey("R", std::string("v")));
+        attributes.clear();
+        rebuilt.GetAttributesForKey("R", attributes);
+        EXPECT_EQ(attributes.size(), c.names.size());
+        for (size_t i = 0; i < attributes.size() && i < c.names.size(); ++i)
+            EXPECT_EQ(attributes[i].name, c.names[i]);
+
+        // Setting it changes the first match and no other, or adds it last.
+        if (c.name.compare(0, 5, "xmlns") == 0)
+            continue;
+        ASSERT_TRUE(xml.SetAttributeForKey("R", c.name, "new"));
+        EXPECT_TRUE(xml.GetMainAttributeByName(c.name, value));
+        EXPECT_EQ(value, "new");
+        attributes.clear();
+        ASSERT_TRUE(xml.GetAttributesForKey("R", attributes));
+        ASSERT_EQ(attributes.size(), c.names.size() + (c.value ? 0 : 1));
+        size_t changed = 0;
+        for (const NDataContainerAttributes& attribute : attributes)
+            changed += attribute.value == "new";
+        EXPECT_EQ(changed, 1u);
+        if (!c.value) {
+            EXPECT_EQ(attributes.back().name, c.name);
+        }
+    }
+
+    // A root whose name holds a "." cannot be named, nor its attributes read by name.
+    NXML dotted = parsed("<a.b x=\"1\"/>");
+    std::string value;
+    EXPECT_FALSE(dotted.GetMainAttributeByName("x", value));
+    EXPECT_EQ(dotted.GetMainAttributesPtr()->size(), 1u);
+}
+
 TEST(NXMLReading, WithoutADocument)
 {
     NXML xml;
