@@ -17,6 +17,7 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <atomic>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -356,6 +357,36 @@ TEST(PngImageData, ImageDataOfManyMiBGivesThePeersPixelsWhateverItsLinesLength)
     const std::string wide = WriteWideByLibvips(dir, 400000, 5);
     ASSERT_FALSE(wide.empty());
     ExpectPeersPixels(wide, "400000 x 5 RGB of 16 bits");
+}
+
+// A stop raised while image data of many MiB is inflated ahead of the lines
+// taken (the inflater waiting for room, or at work) fails the lines after
+// it, saying so, read from the top and with random access; the image then
+// closes, its inflater ended.
+TEST(PngImageData, AStopRaisedWhileImageDataOfManyMiBIsInflatedEndsTheRead)
+{
+    QEL_REQUIRE_PEER(!qeltest::FindProgram("convert").empty(), "ImageMagick's convert");
+    qeltest::TempDir dir;
+    const Kind kind{2, 16, 5, 1500, 1000, 1};
+    const std::string path = WriteByImageMagick(dir, kind, "large.png");
+    ASSERT_FALSE(path.empty()) << Describe(kind);
+    for (const VipsAccess access : {VIPS_ACCESS_SEQUENTIAL, VIPS_ACCESS_RANDOM}) {
+        for (const int before : {0, 20}) {
+            SCOPED_TRACE(std::to_string(access) + ", stopped after " + std::to_string(before) + " lines");
+            auto stop = std::make_shared<std::atomic<bool>>(false);
+            const QelVImage image = qelvips::LoadFile(Opened(path), "qelpngload", {}, access, stop);
+            VipsRegion* region = vips_region_new(image.image());
+            if (before > 0) {
+                const VipsRect first{0, 0, image.Xsize(), before};
+                EXPECT_EQ(vips_region_prepare(region, &first), 0) << imagetest::TakeVipsError();
+            }
+            stop->store(true);
+            const VipsRect rest{0, before, image.Xsize(), image.Ysize() - before};
+            EXPECT_NE(vips_region_prepare(region, &rest), 0);
+            EXPECT_NE(imagetest::TakeVipsError().find("the read was stopped"), std::string::npos);
+            g_object_unref(region);
+        }
+    }
 }
 
 // --- damaged files -----------------------------------------------------------------
