@@ -253,6 +253,8 @@ PngImageData::~PngImageData()
     _changed.notify_all();
     if (_thread.joinable())
         _thread.join();
+    if (_summer.joinable())
+        _summer.join();
 }
 
 // --- the stream's stage ----------------------------------------------------------
@@ -541,11 +543,16 @@ bool PngImageData::nextRoom(uint8_t*& at, size_t& room) const
 {
     const uint64_t left = _streamBytes - _produced;
     const size_t offset = size_t(_produced % _ringBytes);
-    const size_t free = _ringBytes - size_t(_produced - _consumed);
+    const size_t free = _ringBytes - size_t(_produced - released());
     const size_t wanted = size_t(std::min<uint64_t>({left, kCallBytes, _ringBytes - offset}));
     at = _ring.get() + offset;
     room = wanted;
     return free >= wanted;
+}
+
+uint64_t PngImageData::released() const
+{
+    return _summing ? _summed : _consumed;
 }
 
 void PngImageData::publish(size_t made, bool more, const std::string& error)
@@ -564,12 +571,50 @@ void PngImageData::start()
     _started = true;
     _ringBytes = size_t(std::min<uint64_t>(_streamBytes, kRingBytes));
     _ring.reset(new uint8_t[_ringBytes]);
+    // The checksum's thread first: the inflater's learns from _summing whose
+    // reading frees the ring.
+    try {
+        _summer = std::thread([this] { sum(); });
+        _summing = true;
+    } catch (const std::system_error& failure) {
+        g_log("qelvips", G_LOG_LEVEL_DEBUG, "a PNG's Adler-32 is summed as its lines are taken: %s",
+              failure.what());
+    }
     try {
         _thread = std::thread([this] { run(); });
         _threaded = true;
     } catch (const std::system_error& failure) {
         g_log("qelvips", G_LOG_LEVEL_DEBUG, "a PNG's image data is inflated as its lines are asked for: %s",
               failure.what());
+    }
+}
+
+void PngImageData::sum()
+{
+    std::unique_lock<std::mutex> state(_state);
+    uint32_t adler = 1;
+    while (!_ending && !stopped() && _summed < _streamBytes) {
+        const uint64_t ready = _consumed - _summed;
+        if (ready == 0) {
+            // A failed stream gives no more bytes.
+            if (_streamDone && !_streamFailure.empty())
+                return;
+            _summerWaits = true;
+            _changed.wait_for(state, kStopPoll);
+            _summerWaits = false;
+            continue;
+        }
+        const size_t offset = size_t(_summed % _ringBytes);
+        const size_t part = size_t(std::min<uint64_t>(ready, _ringBytes - offset));
+        state.unlock();
+        adler = isal_adler32(adler, _ring.get() + offset, part);
+        // The inflater writes there again.
+        EvictFromCaches(_ring.get() + offset, part);
+        state.lock();
+        _summed += part;
+        _sum = adler;
+        if ((_stageWaits && _ringBytes - size_t(_produced - _summed) >= _stageWants) || _linesWait)
+            _changed.notify_all();
     }
 }
 
@@ -592,11 +637,19 @@ bool PngImageData::take(uint8_t* to, size_t length, std::string& error)
                 return fail(_streamFailure, error);
             if (stopped())
                 return fail("the read was stopped", error);
+            if (_summerWaits && _consumed > _summed)
+                _changed.notify_all();
             if (!_threaded) {
-                // No thread: the stream's next step is taken here.
+                // No thread: the stream's next step is taken here, once the
+                // checksum's thread has freed the room for it.
                 uint8_t* at = nullptr;
                 size_t room = 0;
-                nextRoom(at, room);
+                if (!nextRoom(at, room)) {
+                    _linesWait = true;
+                    _changed.wait_for(state, kStopPoll);
+                    _linesWait = false;
+                    continue;
+                }
                 state.unlock();
                 size_t made = 0;
                 std::string failure;
@@ -614,16 +667,23 @@ bool PngImageData::take(uint8_t* to, size_t length, std::string& error)
         const size_t part = std::min(ready, _ringBytes - offset);
         state.unlock();
         std::memcpy(to, _ring.get() + offset, part);
-        _adler = isal_adler32(_adler, to, part);
-        // The inflater writes there again.
-        EvictFromCaches(_ring.get() + offset, part);
+        if (!_summing) {
+            _adler = isal_adler32(_adler, to, part);
+            // The inflater writes there again.
+            EvictFromCaches(_ring.get() + offset, part);
+        }
         to += part;
         length -= part;
         state.lock();
         _consumed += part;
-        // The stage is woken once it has room for its step.
-        if (_stageWaits && _ringBytes - size_t(_produced - _consumed) >= _stageWants)
+        // The stage that frees the ring is woken once it has room for its
+        // step, the checksum's once it has a part worth a wake-up.
+        if (_summing) {
+            if (_summerWaits && (_consumed - _summed >= kCallBytes / 2 || _consumed == _streamBytes))
+                _changed.notify_all();
+        } else if (_stageWaits && _ringBytes - size_t(_produced - _consumed) >= _stageWants) {
             _changed.notify_all();
+        }
     }
     return true;
 }
@@ -631,7 +691,7 @@ bool PngImageData::take(uint8_t* to, size_t length, std::string& error)
 bool PngImageData::finishImage(std::string& error)
 {
     std::unique_lock<std::mutex> state(_state);
-    while (!_streamDone) {
+    while (!_streamDone || (_streamFailure.empty() && _summing && _summed < _streamBytes)) {
         if (stopped())
             return fail("the read was stopped", error);
         if (!_threaded) {
@@ -649,13 +709,15 @@ bool PngImageData::finishImage(std::string& error)
     }
     if (!_streamFailure.empty())
         return fail(_streamFailure, error);
-    if (_checkAdler && _storedAdler != _adler)
+    if (_checkAdler && _storedAdler != (_summing ? _sum : _adler))
         return fail("the image data of " + Quoted(_name) + " fails its Adler-32 check", error);
     _warning = _streamWarning;
     state.unlock();
-    // The stage has ended: its ring goes with it.
+    // The stages have ended: the ring goes with them.
     if (_thread.joinable())
         _thread.join();
+    if (_summer.joinable())
+        _summer.join();
     _ring.reset();
     return true;
 }

@@ -8,17 +8,18 @@
 // checked, and each line is unfiltered, giving the bytes libpng gives,
 // 16-bit samples in the host's byte order.
 //
-// The reading runs in two stages. A thread of the reader's own reads the
-// chunks and inflates the stream, and nothing else, into a ring of a few
-// MiB whatever the image claims, a MiB or so a call: ISA-L keeps the window
-// it matches against in a buffer of its own and copies it there at each
-// call, so calls of one line each would copy a third of what they inflate.
-// The caller of NextLine takes each line from the ring where it wants it,
-// summing the stream's Adler-32 as it copies, and unfilters it there,
-// reading the line before where the caller keeps it. Nothing is allocated
-// per line; the thread ends with the stream, sees a raised stop within
-// 20 ms and is joined before the reader goes. Where no thread can start,
-// the caller inflates the stream itself as it takes the lines.
+// The reading runs in three stages. A thread of the reader's own reads the
+// chunks and inflates the stream, and nothing else, into a ring of 2 MiB
+// whatever the image claims, half a MiB a call: ISA-L keeps the window it
+// matches against in a buffer of its own and copies it there at each call,
+// so calls of one line each would copy a third of what they inflate. The
+// caller of NextLine takes each line from the ring where it wants it and
+// unfilters it there, reading the line before where the caller keeps it.
+// A second thread sums the stream's Adler-32 over the bytes taken, and only
+// then is their room in the ring the inflater's again. Nothing is allocated
+// per line; the threads end with the stream, see a raised stop within
+// 20 ms and are joined before the reader goes. Where no thread can start,
+// the caller inflates the stream, or sums it, itself as it takes the lines.
 //
 // After the last line the stream must end, its Adler-32 checked; as with
 // libpng, image data past the lines or bytes after the stream only warn,
@@ -107,8 +108,15 @@ private:
     bool nextRoom(uint8_t*& at, size_t& room) const;
     // Records a step's outcome.
     void publish(size_t made, bool more, const std::string& error);
-    // Starts the stage's thread with the ring, at the first line.
+    // The count up to which the ring is free again: what the checksum's
+    // thread has summed, or without it what the lines' stage has taken.
+    uint64_t released() const;
+    // Starts the stages' threads with the ring, at the first line.
     void start();
+    // The checksum's thread: sums the Adler-32 of the bytes the lines' stage
+    // has taken, until the stream's last byte, the reader goes or the stop
+    // is raised.
+    void sum();
 
     // --- the lines' stage (NextLine's callers, one at a time) ---------------
     bool fail(std::string message, std::string& error);
@@ -153,8 +161,15 @@ private:
     std::mutex _state;
     std::condition_variable _changed;
     std::thread _thread;
+    std::thread _summer;
     bool _started = false;
     bool _threaded = false;
+    // The Adler-32 is summed on a thread of its own (else by the lines'
+    // stage as it takes them): up to _summed, _sum.
+    bool _summing = false;
+    uint64_t _summed = 0;
+    uint32_t _sum = 1;
+    bool _summerWaits = false;
     // The ring of inflated bytes: those from _consumed to _produced (counts
     // since the stream's start) are the lines' stage's to take.
     std::unique_ptr<uint8_t[]> _ring;
