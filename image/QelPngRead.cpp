@@ -38,8 +38,9 @@ namespace {
 constexpr double kDefaultResolution = 2.834645669291339; // 72 pixels per inch
 constexpr size_t kChannelMapSize = 176;
 // Lines a sequential read decodes ahead of its reader, in a thread of its
-// own, while the reader works on those it has: the decode, ISA-L's inflate
-// first, is most of a huge file's read.
+// own, while the reader works on those it has: the decode is most of a huge
+// file's read. The image data's reader inflates further ahead in a thread of
+// its own, into a ring of its own, so a few lines are enough here.
 constexpr int kDecodeAhead = 16;
 
 void user_error_function(png_structp, png_const_charp message)
