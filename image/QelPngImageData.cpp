@@ -1,6 +1,7 @@
 #include "QelPngImageData.h"
 
 #include "QelDescriptorName.h"
+#include "QelReadGuard.h"
 
 #include <isa-l/crc.h>
 #include <isa-l/igzip_lib.h>
@@ -12,9 +13,12 @@
 #include <emmintrin.h>
 #endif
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
 #include <type_traits>
 #include <utility>
 
@@ -25,6 +29,14 @@ namespace {
 // What the inflater is given at a time: large enough that the stream's
 // reading is not cut into small calls, fixed whatever the image claims.
 constexpr size_t kInputBytes = size_t(256) << 10;
+// The bytes of the stream kept in front of those given to the inflater.
+constexpr size_t kKeptInput = 8;
+// The ring of inflated bytes, and what the inflater writes a call: a call
+// of far more than the 32 KiB window the inflater copies at each call.
+constexpr size_t kRingBytes = size_t(2) << 20;
+constexpr size_t kCallBytes = size_t(512) << 10;
+// How often a stage waiting for the other looks at the stop flag.
+constexpr auto kStopPoll = std::chrono::milliseconds(20);
 // A chunk's length is a PNG unsigned integer: at most 2^31 - 1.
 constexpr uint32_t kMaxChunkLength = 0x7fffffffu;
 
@@ -63,6 +75,12 @@ std::string ChunkWords(uint32_t type)
 std::string Quoted(const std::string& name)
 {
     return "\"" + name + "\"";
+}
+
+bool StreamFailure(std::string message, std::string& error)
+{
+    error = std::move(message);
+    return false;
 }
 
 // The predictor nearest a + b - c among the left (a), upper (b) and upper
@@ -206,14 +224,17 @@ bool UnfilterPngLine(int filter, uint8_t* line, const uint8_t* previous, size_t 
 }
 
 PngImageData::PngImageData(std::FILE* file, std::string name, uint32_t width, uint32_t height, int channels,
-                           int depth)
+                           int depth, const std::atomic<bool>* stop)
     : _file(file), _name(qelfolders::NameOfDescriptorPath(name)), _height(height),
       _lineBytes(size_t(width) * size_t(channels) * size_t(depth / 8)),
-      _pixelBytes(size_t(channels) * size_t(depth / 8)), _wide(depth == 16),
-      _inflater(std::make_unique<inflate_state>()), _input(kInputBytes), _zeros(_lineBytes)
+      _pixelBytes(size_t(channels) * size_t(depth / 8)), _wide(depth == 16), _stop(stop),
+      _streamBytes(uint64_t(height) * (uint64_t(_lineBytes) + 1)),
+      _inflater(std::make_unique<inflate_state>()), _input(kKeptInput + kInputBytes), _zeros(_lineBytes)
 {
+    // The zlib header and the Adler-32 are read and checked here: the
+    // inflater only inflates.
     isal_inflate_init(_inflater.get());
-    _inflater->crc_flag = ISAL_ZLIB;
+    _inflater->crc_flag = ISAL_DEFLATE;
     _inflater->avail_in = 0;
     struct stat st {};
     const off_t offset = ftello(_file);
@@ -223,14 +244,20 @@ PngImageData::PngImageData(std::FILE* file, std::string name, uint32_t width, ui
     _fileSize = st.st_size;
 }
 
-PngImageData::~PngImageData() = default;
-
-bool PngImageData::fail(std::string message, std::string& error)
+PngImageData::~PngImageData()
 {
-    _failure = std::move(message);
-    error = _failure;
-    return false;
+    {
+        const std::lock_guard<std::mutex> state(_state);
+        _ending = true;
+    }
+    _changed.notify_all();
+    if (_thread.joinable())
+        _thread.join();
+    if (_summer.joinable())
+        _summer.join();
 }
+
+// --- the stream's stage ----------------------------------------------------------
 
 bool PngImageData::readExactly(uint8_t* to, size_t length, std::string& error)
 {
@@ -240,23 +267,24 @@ bool PngImageData::readExactly(uint8_t* to, size_t length, std::string& error)
         return true;
     }
     if (std::ferror(_file))
-        return fail(Quoted(_name) + " cannot be read: " + std::strerror(errno), error);
-    return fail(Quoted(_name) + " ends inside its image data", error);
+        return StreamFailure(Quoted(_name) + " cannot be read: " + std::strerror(errno), error);
+    return StreamFailure(Quoted(_name) + " ends inside its image data", error);
 }
 
 bool PngImageData::readChunkHeader(uint32_t& length, uint32_t& type, std::string& error)
 {
     if (_fileSize - _offset < 8)
-        return fail(Quoted(_name) +
-                        (_row < _height ? " ends inside its image data" : " ends without an IEND chunk"),
-                    error);
+        return StreamFailure(Quoted(_name) + (_made < _streamBytes ? " ends inside its image data"
+                                                                   : " ends without an IEND chunk"),
+                             error);
     uint8_t header[8];
     if (!readExactly(header, sizeof header, error))
         return false;
     length = BigEndian(header);
     type = BigEndian(header + 4);
     if (length > kMaxChunkLength || int64_t(length) + 4 > _fileSize - _offset)
-        return fail(ChunkWords(type) + " of " + Quoted(_name) + " runs past the end of the file", error);
+        return StreamFailure(ChunkWords(type) + " of " + Quoted(_name) + " runs past the end of the file",
+                             error);
     return true;
 }
 
@@ -267,7 +295,7 @@ bool PngImageData::finishChunk(std::string& error)
         return false;
     _inChunk = false;
     if (BigEndian(stored) != _crc)
-        return fail("an IDAT chunk of " + Quoted(_name) + " fails its CRC check", error);
+        return StreamFailure("an IDAT chunk of " + Quoted(_name) + " fails its CRC check", error);
     return true;
 }
 
@@ -301,13 +329,71 @@ bool PngImageData::refill(bool& ended, std::string& error)
         _chunkLeft = length;
         _inChunk = true;
     }
-    const size_t take = _chunkLeft < _input.size() ? _chunkLeft : _input.size();
-    if (!readExactly(_input.data(), take, error))
+    // The last bytes given stay in front of the new ones: an inflater that
+    // gives back the whole bytes of its bit buffer at the stream's end may
+    // point into them.
+    uint8_t* data = _input.data() + kKeptInput;
+    if (_given >= kKeptInput) {
+        std::memcpy(_input.data(), data + _given - kKeptInput, kKeptInput);
+    } else {
+        std::memmove(_input.data(), _input.data() + _given, kKeptInput - _given);
+        std::memcpy(_input.data() + kKeptInput - _given, data, _given);
+    }
+    const size_t take = _chunkLeft < kInputBytes ? _chunkLeft : kInputBytes;
+    _given = 0;
+    if (!readExactly(data, take, error))
         return false;
-    _crc = crc32_gzip_refl(_crc, _input.data(), take);
+    _given = take;
+    _crc = crc32_gzip_refl(_crc, data, take);
     _chunkLeft -= uint32_t(take);
-    _inflater->next_in = _input.data();
+    _inflater->next_in = data;
     _inflater->avail_in = uint32_t(take);
+    return true;
+}
+
+bool PngImageData::takeStreamBytes(uint8_t* to, size_t length, bool& ended, std::string& error)
+{
+    inflate_state& z = *_inflater;
+    ended = false;
+    // The bit buffer's bits from the next byte boundary on.
+    if (z.read_in_length >= 8) {
+        const int spare = z.read_in_length % 8;
+        z.read_in >>= spare;
+        z.read_in_length -= spare;
+    }
+    for (size_t i = 0; i < length; i++) {
+        if (z.read_in_length >= 8) {
+            to[i] = uint8_t(z.read_in);
+            z.read_in >>= 8;
+            z.read_in_length -= 8;
+            continue;
+        }
+        if (z.avail_in == 0 && !refill(ended, error))
+            return false;
+        if (ended)
+            return false;
+        to[i] = *z.next_in++;
+        z.avail_in--;
+    }
+    return true;
+}
+
+bool PngImageData::readZlibHeader(std::string& error)
+{
+    uint8_t header[2];
+    bool ended = false;
+    if (!takeStreamBytes(header, sizeof header, ended, error)) {
+        if (!ended)
+            return false;
+        return StreamFailure("the image data of " + Quoted(_name) + " ends before its last line, at " +
+                                 (_atFileEnd ? std::string("the end of the file") : ChunkWords(_nextType)),
+                             error);
+    }
+    // Deflate, its check bits right, no preset dictionary.
+    const unsigned method = header[0] & 0x0fu;
+    const bool checked = (unsigned(header[0]) << 8 | header[1]) % 31 == 0;
+    if (method != 8 || !checked || (header[1] & 0x20u) != 0)
+        return StreamFailure("the image data of " + Quoted(_name) + " has no valid zlib header", error);
     return true;
 }
 
@@ -319,15 +405,9 @@ bool PngImageData::inflateStep(bool& stalled, bool& ended, std::string& error)
         return false;
     // Called even without input: the inflater may hold the bits it needs.
     const uint32_t in = z.avail_in, out = z.avail_out;
-    const int result = isal_inflate(&z);
-    if (result == ISAL_INCORRECT_CHECKSUM && z.total_out > 0)
-        return fail("the image data of " + Quoted(_name) + " fails its Adler-32 check", error);
-    if (result == ISAL_INCORRECT_CHECKSUM || result == ISAL_INVALID_WRAPPER ||
-        result == ISAL_UNSUPPORTED_METHOD || result == ISAL_NEED_DICT)
-        return fail("the image data of " + Quoted(_name) + " has no valid zlib header", error);
-    if (result < 0)
-        return fail("the image data of " + Quoted(_name) + " is damaged: its compressed stream is invalid",
-                    error);
+    if (isal_inflate(&z) < 0)
+        return StreamFailure(
+            "the image data of " + Quoted(_name) + " is damaged: its compressed stream is invalid", error);
     stalled = z.avail_in == in && z.avail_out == out;
     return true;
 }
@@ -345,21 +425,22 @@ bool PngImageData::inflateInto(uint8_t* to, size_t length, std::string& error)
         if (!stalled)
             continue;
         if (z.block_state == ISAL_BLOCK_FINISH)
-            return fail("the image data of " + Quoted(_name) + " ends before its last line", error);
+            return StreamFailure("the image data of " + Quoted(_name) + " ends before its last line", error);
         if (ended)
-            return fail("the image data of " + Quoted(_name) + " ends before its last line, at " +
-                            (_atFileEnd ? std::string("the end of the file") : ChunkWords(_nextType)),
-                        error);
-        return fail("the image data of " + Quoted(_name) + " is damaged: its compressed stream is invalid",
-                    error);
+            return StreamFailure(
+                "the image data of " + Quoted(_name) + " ends before its last line, at " +
+                    (_atFileEnd ? std::string("the end of the file") : ChunkWords(_nextType)),
+                error);
+        return StreamFailure(
+            "the image data of " + Quoted(_name) + " is damaged: its compressed stream is invalid", error);
     }
     return true;
 }
 
-bool PngImageData::finishImage(std::string& error)
+bool PngImageData::finishStream(std::string& error)
 {
     inflate_state& z = *_inflater;
-    // The stream's end, its Adler-32 checked, may lie after the last line's
+    // The stream's end, then its Adler-32, may lie after the last line's
     // bytes. As with libpng, image data that goes on past the lines, or
     // bytes after the stream's end, only warn: the image is whole, and what
     // follows is not inflated. Nothing after the image data is read.
@@ -371,7 +452,7 @@ bool PngImageData::finishImage(std::string& error)
         if (!inflateStep(stalled, ended, error))
             return false;
         if (z.avail_out != sizeof spare) {
-            _warning = Quoted(_name) + " has more image data than its lines hold";
+            _streamWarning = Quoted(_name) + " has more image data than its lines hold";
             return true;
         }
         if (!stalled)
@@ -379,15 +460,265 @@ bool PngImageData::finishImage(std::string& error)
         if (z.block_state == ISAL_BLOCK_FINISH)
             break;
         if (ended)
-            return fail("the image data of " + Quoted(_name) + " ends before its compressed stream does",
-                        error);
-        return fail("the image data of " + Quoted(_name) + " is damaged: its compressed stream is invalid",
-                    error);
+            return StreamFailure(
+                "the image data of " + Quoted(_name) + " ends before its compressed stream does", error);
+        return StreamFailure(
+            "the image data of " + Quoted(_name) + " is damaged: its compressed stream is invalid", error);
     }
-    // The inflater may have taken whole bytes past the stream's end into its
-    // bit buffer.
+    uint8_t stored[4];
+    bool ended = false;
+    if (!takeStreamBytes(stored, sizeof stored, ended, error)) {
+        if (!ended)
+            return false;
+        return StreamFailure("the image data of " + Quoted(_name) + " ends before its compressed stream does",
+                             error);
+    }
+    _checkAdler = true;
+    _storedAdler = BigEndian(stored);
+    // The inflater may have taken whole bytes past the trailer into its bit
+    // buffer.
     if (z.avail_in > 0 || z.read_in_length >= 8 || _chunkLeft > 0)
-        _warning = Quoted(_name) + " has data after the end of its compressed image data";
+        _streamWarning = Quoted(_name) + " has data after the end of its compressed image data";
+    return true;
+}
+
+bool PngImageData::produce(uint8_t* at, size_t room, size_t& made, std::string& error)
+{
+    made = 0;
+    if (!_headerRead) {
+        if (!readZlibHeader(error))
+            return false;
+        _headerRead = true;
+    }
+    if (room == 0) {
+        finishStream(error);
+        return false;
+    }
+    const bool inflated = inflateInto(at, room, error);
+    // What was inflated before a failure is given: the lines before it are
+    // whole.
+    made = size_t(_inflater->next_out - at);
+    _made += made;
+    return inflated;
+}
+
+void PngImageData::run()
+{
+    std::unique_lock<std::mutex> state(_state);
+    for (;;) {
+        if (_ending)
+            return;
+        if (stopped()) {
+            publish(0, false, "the read was stopped");
+            return;
+        }
+        uint8_t* at = nullptr;
+        size_t room = 0;
+        if (!nextRoom(at, room)) {
+            _stageWants = room;
+            _stageWaits = true;
+            _changed.wait_for(state, kStopPoll);
+            _stageWaits = false;
+            continue;
+        }
+        state.unlock();
+        size_t made = 0;
+        std::string error;
+        const bool more = produce(at, room, made, error);
+        state.lock();
+        publish(made, more, error);
+        if (!more)
+            return;
+    }
+}
+
+// --- shared ---------------------------------------------------------------------
+
+bool PngImageData::stopped() const
+{
+    return _stop && _stop->load(std::memory_order_relaxed);
+}
+
+bool PngImageData::nextRoom(uint8_t*& at, size_t& room) const
+{
+    const uint64_t left = _streamBytes - _produced;
+    const size_t offset = size_t(_produced % _ringBytes);
+    const size_t free = _ringBytes - size_t(_produced - released());
+    const size_t wanted = size_t(std::min<uint64_t>({left, kCallBytes, _ringBytes - offset}));
+    at = _ring.get() + offset;
+    room = wanted;
+    return free >= wanted;
+}
+
+uint64_t PngImageData::released() const
+{
+    return _summing ? _summed : _consumed;
+}
+
+void PngImageData::publish(size_t made, bool more, const std::string& error)
+{
+    _produced += made;
+    if (!more) {
+        _streamDone = true;
+        _streamFailure = error;
+    }
+    if (_linesWait)
+        _changed.notify_all();
+}
+
+void PngImageData::start()
+{
+    _started = true;
+    _ringBytes = size_t(std::min<uint64_t>(_streamBytes, kRingBytes));
+    _ring.reset(new uint8_t[_ringBytes]);
+    // The checksum's thread first: the inflater's learns from _summing whose
+    // reading frees the ring.
+    try {
+        _summer = std::thread([this] { sum(); });
+        _summing = true;
+    } catch (const std::system_error& failure) {
+        g_log("qelvips", G_LOG_LEVEL_DEBUG, "a PNG's Adler-32 is summed as its lines are taken: %s",
+              failure.what());
+    }
+    try {
+        _thread = std::thread([this] { run(); });
+        _threaded = true;
+    } catch (const std::system_error& failure) {
+        g_log("qelvips", G_LOG_LEVEL_DEBUG, "a PNG's image data is inflated as its lines are asked for: %s",
+              failure.what());
+    }
+}
+
+void PngImageData::sum()
+{
+    std::unique_lock<std::mutex> state(_state);
+    uint32_t adler = 1;
+    while (!_ending && !stopped() && _summed < _streamBytes) {
+        const uint64_t ready = _consumed - _summed;
+        if (ready == 0) {
+            // A failed stream gives no more bytes.
+            if (_streamDone && !_streamFailure.empty())
+                return;
+            _summerWaits = true;
+            _changed.wait_for(state, kStopPoll);
+            _summerWaits = false;
+            continue;
+        }
+        const size_t offset = size_t(_summed % _ringBytes);
+        const size_t part = size_t(std::min<uint64_t>(ready, _ringBytes - offset));
+        state.unlock();
+        adler = isal_adler32(adler, _ring.get() + offset, part);
+        // The inflater writes there again.
+        EvictFromCaches(_ring.get() + offset, part);
+        state.lock();
+        _summed += part;
+        _sum = adler;
+        if ((_stageWaits && _ringBytes - size_t(_produced - _summed) >= _stageWants) || _linesWait)
+            _changed.notify_all();
+    }
+}
+
+// --- the lines' stage -------------------------------------------------------------
+
+bool PngImageData::fail(std::string message, std::string& error)
+{
+    _failure = std::move(message);
+    error = _failure;
+    return false;
+}
+
+bool PngImageData::take(uint8_t* to, size_t length, std::string& error)
+{
+    std::unique_lock<std::mutex> state(_state);
+    while (length > 0) {
+        const size_t ready = size_t(std::min<uint64_t>(_produced - _consumed, length));
+        if (ready == 0) {
+            if (_streamDone)
+                return fail(_streamFailure, error);
+            if (stopped())
+                return fail("the read was stopped", error);
+            if (_summerWaits && _consumed > _summed)
+                _changed.notify_all();
+            if (!_threaded) {
+                // No thread: the stream's next step is taken here, once the
+                // checksum's thread has freed the room for it.
+                uint8_t* at = nullptr;
+                size_t room = 0;
+                if (!nextRoom(at, room)) {
+                    _linesWait = true;
+                    _changed.wait_for(state, kStopPoll);
+                    _linesWait = false;
+                    continue;
+                }
+                state.unlock();
+                size_t made = 0;
+                std::string failure;
+                const bool more = produce(at, room, made, failure);
+                state.lock();
+                publish(made, more, failure);
+                continue;
+            }
+            _linesWait = true;
+            _changed.wait_for(state, kStopPoll);
+            _linesWait = false;
+            continue;
+        }
+        const size_t offset = size_t(_consumed % _ringBytes);
+        const size_t part = std::min(ready, _ringBytes - offset);
+        state.unlock();
+        std::memcpy(to, _ring.get() + offset, part);
+        if (!_summing) {
+            _adler = isal_adler32(_adler, to, part);
+            // The inflater writes there again.
+            EvictFromCaches(_ring.get() + offset, part);
+        }
+        to += part;
+        length -= part;
+        state.lock();
+        _consumed += part;
+        // The stage that frees the ring is woken once it has room for its
+        // step, the checksum's once it has a part worth a wake-up.
+        if (_summing) {
+            if (_summerWaits && (_consumed - _summed >= kCallBytes / 2 || _consumed == _streamBytes))
+                _changed.notify_all();
+        } else if (_stageWaits && _ringBytes - size_t(_produced - _consumed) >= _stageWants) {
+            _changed.notify_all();
+        }
+    }
+    return true;
+}
+
+bool PngImageData::finishImage(std::string& error)
+{
+    std::unique_lock<std::mutex> state(_state);
+    while (!_streamDone || (_streamFailure.empty() && _summing && _summed < _streamBytes)) {
+        if (stopped())
+            return fail("the read was stopped", error);
+        if (!_threaded) {
+            state.unlock();
+            size_t made = 0;
+            std::string failure;
+            const bool more = produce(nullptr, 0, made, failure);
+            state.lock();
+            publish(made, more, failure);
+            continue;
+        }
+        _linesWait = true;
+        _changed.wait_for(state, kStopPoll);
+        _linesWait = false;
+    }
+    if (!_streamFailure.empty())
+        return fail(_streamFailure, error);
+    if (_checkAdler && _storedAdler != (_summing ? _sum : _adler))
+        return fail("the image data of " + Quoted(_name) + " fails its Adler-32 check", error);
+    _warning = _streamWarning;
+    state.unlock();
+    // The stages have ended: the ring goes with them.
+    if (_thread.joinable())
+        _thread.join();
+    if (_summer.joinable())
+        _summer.join();
+    _ring.reset();
     return true;
 }
 
@@ -404,10 +735,11 @@ bool PngImageData::NextLine(uint8_t* line, const uint8_t* previous, std::string&
     }
     if (_row >= _height)
         return fail("the lines of " + Quoted(_name) + " were all read", error);
-    // The line inflated straight where it is asked for, its filter byte in
-    // the byte before, and unfiltered there: no copy of it is made, and the
-    // inflater writes the whole of it in one call.
-    if (!inflateInto(line - 1, _lineBytes + 1, error))
+    if (!_started)
+        start();
+    // The line taken straight where it is asked for, its filter byte in
+    // the byte before, and unfiltered there.
+    if (!take(line - 1, _lineBytes + 1, error))
         return false;
     const int filter = line[-1];
     // 16-bit samples are swapped to the host's order before the unfiltering:

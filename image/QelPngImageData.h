@@ -3,24 +3,39 @@
 // The image data of a progressive PNG whose lines are its samples as stored
 // (grey, grey with alpha, RGB or RGBA of 8 or 16 bits, no tRNS chunk), read
 // without libpng: its IDAT chunks are read from the open file (each length
-// checked against the file, each CRC checked), the zlib stream is inflated
-// by Intel's ISA-L (its header and Adler-32 checked) and each line is
-// unfiltered, giving the bytes libpng gives, 16-bit samples in the host's
-// byte order. Each line is inflated and unfiltered where its caller wants
-// it, reading the line before where the caller keeps it: the reader holds a
-// fixed input buffer and one line of zeros whatever the image claims, and
-// allocates nothing per line. After the last line the stream
-// must end, its Adler-32 checked; as with libpng, image data past the lines
-// or bytes after the stream only warn, and nothing after is read.
+// checked against the file, each CRC checked), the zlib stream's header is
+// checked, its deflate data inflated by Intel's ISA-L and its Adler-32
+// checked, and each line is unfiltered, giving the bytes libpng gives,
+// 16-bit samples in the host's byte order.
 //
-// Every failure is an error in words naming the file; a failed reader fails
-// every line after.
+// The reading runs in three stages. A thread of the reader's own reads the
+// chunks and inflates the stream, and nothing else, into a ring of 2 MiB
+// whatever the image claims, half a MiB a call: ISA-L keeps the window it
+// matches against in a buffer of its own and copies it there at each call,
+// so calls of one line each would copy a third of what they inflate. The
+// caller of NextLine takes each line from the ring where it wants it and
+// unfilters it there, reading the line before where the caller keeps it.
+// A second thread sums the stream's Adler-32 over the bytes taken, and only
+// then is their room in the ring the inflater's again. Nothing is allocated
+// per line; the threads end with the stream, see a raised stop within
+// 20 ms and are joined before the reader goes. Where no thread can start,
+// the caller inflates the stream, or sums it, itself as it takes the lines.
+//
+// After the last line the stream must end, its Adler-32 checked; as with
+// libpng, image data past the lines or bytes after the stream only warn,
+// and nothing after is read. Every failure is an error in words naming the
+// file, met at the line it stops: the lines before it are given; a failed
+// reader fails every line after.
 
+#include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 struct inflate_state;
@@ -32,8 +47,12 @@ public:
     // The decode of `file` (not owned), which stands at the length field of
     // its first IDAT chunk; `name` names it in messages (a descriptor's path,
     // "/proc/self/fd/<n>", by the name of the file open there). `depth` is 8 or 16,
-    // `channels` 1 to 4.
-    PngImageData(std::FILE* file, std::string name, uint32_t width, uint32_t height, int channels, int depth);
+    // `channels` 1 to 4. Once `stop` (may be null) is raised the lines fail
+    // ("the read was stopped"). The file is read by the reader's thread
+    // once the first line is asked for, until the reader goes.
+    PngImageData(std::FILE* file, std::string name, uint32_t width, uint32_t height, int channels, int depth,
+                 const std::atomic<bool>* stop = nullptr);
+    // Ends the stream's stage and waits for its thread.
     ~PngImageData();
     PngImageData(const PngImageData&) = delete;
     PngImageData& operator=(const PngImageData&) = delete;
@@ -52,21 +71,58 @@ public:
     std::string TakeWarning();
 
 private:
-    bool fail(std::string message, std::string& error);
+    // --- the stream's stage: the file and the inflater are its own ---------
+    // Each sets `error` and returns false on failure.
     bool readExactly(uint8_t* to, size_t length, std::string& error);
-    // Reads the next chunk's length and type; false on failure.
+    // Reads the next chunk's length and type.
     bool readChunkHeader(uint32_t& length, uint32_t& type, std::string& error);
     // Reads and checks the CRC of the IDAT chunk whose data has been read.
     bool finishChunk(std::string& error);
     // Gives the inflater the next bytes of image data; `ended` when no IDAT
     // chunk follows.
     bool refill(bool& ended, std::string& error);
+    // The next `length` bytes of the stream that the inflater does not
+    // decode (the zlib header, the Adler-32): the whole bytes of its bit
+    // buffer first. `ended` when the image data ends before them.
+    bool takeStreamBytes(uint8_t* to, size_t length, bool& ended, std::string& error);
+    bool readZlibHeader(std::string& error);
     // One call of the inflater, given the next bytes first when it has
     // none: `stalled` when it took and gave nothing, `ended` when no bytes
     // were left to give.
     bool inflateStep(bool& stalled, bool& ended, std::string& error);
     bool inflateInto(uint8_t* to, size_t length, std::string& error);
-    // After the last line: the stream's end and its checksum.
+    // After the last line's bytes: the stream's end and its stored Adler-32.
+    bool finishStream(std::string& error);
+    // The stage's next step: at most `room` bytes inflated at `at`, or, once
+    // every line's bytes are out, the stream's end. `made` bytes were
+    // written; false once the stream is done (ended or failed).
+    bool produce(uint8_t* at, size_t room, size_t& made, std::string& error);
+    // The stage's thread: steps while the ring has room, until the stream is
+    // done, the reader goes or the stop is raised.
+    void run();
+
+    // --- shared, under _state -----------------------------------------------
+    bool stopped() const;
+    // Where the stage's next step writes and how much (0: the stream's end);
+    // false while the ring has too little room for a step.
+    bool nextRoom(uint8_t*& at, size_t& room) const;
+    // Records a step's outcome.
+    void publish(size_t made, bool more, const std::string& error);
+    // The count up to which the ring is free again: what the checksum's
+    // thread has summed, or without it what the lines' stage has taken.
+    uint64_t released() const;
+    // Starts the stages' threads with the ring, at the first line.
+    void start();
+    // The checksum's thread: sums the Adler-32 of the bytes the lines' stage
+    // has taken, until the stream's last byte, the reader goes or the stop
+    // is raised.
+    void sum();
+
+    // --- the lines' stage (NextLine's callers, one at a time) ---------------
+    bool fail(std::string message, std::string& error);
+    // The stream's next `length` bytes into `to`, summed into the Adler-32.
+    bool take(uint8_t* to, size_t length, std::string& error);
+    // After the last line: the stage's verdict on the stream's end.
     bool finishImage(std::string& error);
 
     std::FILE* _file;
@@ -75,10 +131,14 @@ private:
     size_t _lineBytes;
     size_t _pixelBytes;
     bool _wide;
+    const std::atomic<bool>* _stop;
+    // The bytes the lines take from the stream, filter bytes with them.
+    uint64_t _streamBytes;
+
+    // The stream's stage.
     int64_t _fileSize = -1;
     // Offset in the file of the next byte read.
     int64_t _offset = 0;
-    uint32_t _row = 0;
     // Data left in the current IDAT chunk, and its CRC so far.
     uint32_t _chunkLeft = 0;
     uint32_t _crc = 0;
@@ -88,10 +148,52 @@ private:
     // ... which is the end of the file.
     bool _atFileEnd = false;
     uint32_t _nextType = 0;
-    std::string _failure;
-    std::string _warning;
+    bool _headerRead = false;
+    // The bytes inflated so far.
+    uint64_t _made = 0;
+    // The bytes last given to the inflater; before them, in _input, the
+    // kKeptInput bytes of the stream given before them.
+    size_t _given = 0;
     std::unique_ptr<inflate_state> _inflater;
     std::vector<uint8_t> _input;
+
+    // Shared between the stages.
+    std::mutex _state;
+    std::condition_variable _changed;
+    std::thread _thread;
+    std::thread _summer;
+    bool _started = false;
+    bool _threaded = false;
+    // The Adler-32 is summed on a thread of its own (else by the lines'
+    // stage as it takes them): up to _summed, _sum.
+    bool _summing = false;
+    uint64_t _summed = 0;
+    uint32_t _sum = 1;
+    bool _summerWaits = false;
+    // The ring of inflated bytes: those from _consumed to _produced (counts
+    // since the stream's start) are the lines' stage's to take.
+    std::unique_ptr<uint8_t[]> _ring;
+    size_t _ringBytes = 0;
+    uint64_t _produced = 0;
+    uint64_t _consumed = 0;
+    // The stream is done: its failure (empty when it ended well), the
+    // Adler-32 it stores (when it is to be checked) and what it warns of.
+    bool _streamDone = false;
+    std::string _streamFailure;
+    bool _checkAdler = false;
+    uint32_t _storedAdler = 0;
+    std::string _streamWarning;
+    bool _ending = false;
+    // The stream's stage waits for room for a step of _stageWants bytes.
+    bool _stageWaits = false;
+    size_t _stageWants = 0;
+    bool _linesWait = false;
+
+    // The lines' stage.
+    uint32_t _row = 0;
+    uint32_t _adler = 1;
+    std::string _failure;
+    std::string _warning;
     // The line before the first.
     std::vector<uint8_t> _zeros;
 };

@@ -38,9 +38,10 @@ namespace {
 constexpr double kDefaultResolution = 2.834645669291339; // 72 pixels per inch
 constexpr size_t kChannelMapSize = 176;
 // Lines a sequential read decodes ahead of its reader, in a thread of its
-// own, while the reader works on those it has: the decode, ISA-L's inflate
-// first, is most of a huge file's read.
-constexpr int kDecodeAhead = 64;
+// own, while the reader works on those it has: the decode is most of a huge
+// file's read. The image data's reader inflates further ahead in a thread of
+// its own, into a ring of its own, so a few lines are enough here.
+constexpr int kDecodeAhead = 16;
 
 void user_error_function(png_structp, png_const_charp message)
 {
@@ -70,8 +71,9 @@ struct ReadState final : qelvips::TopDownDecoder {
     std::vector<png_bytep> rows;
     // The reader of the image data where libpng is not needed for it.
     std::unique_ptr<qelvips::PngImageData> data;
-    // What failed the lines.
+    // What failed the lines, and the stop that ends them (may be null).
     qelvips::ReadFailure failure;
+    const std::atomic<bool>* stop = nullptr;
     // The image the lines are decoded for (a restart must give its kind).
     int width = 0, height = 0, bands = 0;
     VipsBandFormat format = VIPS_FORMAT_NOTSET;
@@ -290,9 +292,9 @@ bool startImageData(ReadState& s, std::string& error)
         error = "\"" + s.filename + "\" cannot be read: " + std::strerror(errno);
         return false;
     }
-    s.data = std::make_unique<qelvips::PngImageData>(s.fp, s.filename, png_get_image_width(s.png, s.info),
-                                                     png_get_image_height(s.png, s.info),
-                                                     int(png_get_channels(s.png, s.info)), s.fileDepth);
+    s.data = std::make_unique<qelvips::PngImageData>(
+        s.fp, s.filename, png_get_image_width(s.png, s.info), png_get_image_height(s.png, s.info),
+        int(png_get_channels(s.png, s.info)), s.fileDepth, s.stop);
     return true;
 }
 
@@ -359,6 +361,7 @@ int readProgressive(ReadState& s, VipsImage* out, const std::atomic<bool>* stop,
     s.height = raw->Ysize;
     s.bands = raw->Bands;
     s.format = raw->BandFmt;
+    s.stop = stop;
     std::string error;
     if (!startImageData(s, error)) {
         g_object_unref(raw);

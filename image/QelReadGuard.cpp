@@ -8,7 +8,24 @@
 #include <cstring>
 #include <system_error>
 
+#if defined(__SSE2__) && defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 namespace qelvips {
+
+void EvictFromCaches(const void* bytes, size_t length)
+{
+#if defined(__SSE2__) && defined(__x86_64__)
+    constexpr uintptr_t kLine = 64;
+    const uintptr_t start = reinterpret_cast<uintptr_t>(bytes);
+    for (uintptr_t at = start & ~(kLine - 1); at < start + length; at += kLine)
+        _mm_clflush(reinterpret_cast<const void*>(at));
+#else
+    (void)bytes;
+    (void)length;
+#endif
+}
 
 void ReadFailure::record(const char* domain, const char* message)
 {
@@ -288,6 +305,9 @@ struct TopDownLines {
             }
             std::memcpy(VIPS_REGION_ADDR(region, r.left, y), kept(d, y) + size_t(r.left) * pixelBytes,
                         size_t(r.width) * pixelBytes);
+            // The thread decoding ahead writes the line kept there again.
+            if (d._ahead > 0)
+                EvictFromCaches(kept(d, y) + size_t(r.left) * pixelBytes, size_t(r.width) * pixelBytes);
         }
         return 0;
     }

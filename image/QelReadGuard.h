@@ -27,6 +27,15 @@
 
 namespace qelvips {
 
+// Takes the cache lines of `length` bytes at `bytes` out of every cache, for
+// a buffer one thread writes again and again and another reads: a line the
+// reader leaves shared in the caches has to be taken back from them at the
+// writer's next write there, one line at a time, which made an inflater
+// writing a ring of a few MiB that fits in the last level of cache three
+// times slower than with the lines gone to memory. Where the processor has
+// no such instruction, nothing.
+void EvictFromCaches(const void* bytes, size_t length);
+
 class ReadFailure {
 public:
     // Records the failure (domain and message as vips_error takes them);

@@ -79,9 +79,10 @@ declare -A suites=(
     # process-wide pixel cache read and evicted from many threads at once,
     # the writers' callbacks handed slabs' regions by libvips' sinks, a PNG
     # or JPEG decoder read once from the top by libvips' workers (a PNG's
-    # lines decoded ahead on a thread of its own, read again, stopped),
-    # reductions sharing their coefficients across threads.
-    [qel_image_tests]="ClusterScreen Vlrs FileLock HalftoneOperation TiffReadThreads TiffPixelCache SinkSlabs LoadFileReadThreads QelLoadFile ReduceRows"
+    # lines decoded ahead on a thread of its own, read again, stopped), a
+    # PNG's image data inflated on a thread of its own while its lines are
+    # taken, reductions sharing their coefficients across threads.
+    [qel_image_tests]="ClusterScreen Vlrs FileLock HalftoneOperation TiffReadThreads TiffPixelCache SinkSlabs LoadFileReadThreads QelLoadFile ReduceRows PngImageData"
     # Transforms, grids and spectral conversion shared by threads.
     [qelcmm_tests]="Threads GridThreads Spectral"
     # Safe saves of one file from several threads.

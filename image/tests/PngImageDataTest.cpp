@@ -17,6 +17,7 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <atomic>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -313,6 +314,81 @@ TEST(PngImageData, TheImageDataGivesTheSamePixelsHoweverItsChunksCutIt)
     }
 }
 
+// A PNG of `width` x `height` RGB pixels of 16 bits written by libvips'
+// saver (ramps across and down, Paeth's filter on every line); empty on
+// failure.
+std::string WriteWideByLibvips(const qeltest::TempDir& dir, int width, int height)
+{
+    const std::string path = dir / ("wide-" + std::to_string(width) + ".png");
+    VipsImage* xy = nullptr;
+    VipsImage* wide = nullptr;
+    VipsImage* rgb = nullptr;
+    bool made = vips_xyz(&xy, width, height, nullptr) == 0 && vips_cast_ushort(xy, &wide, nullptr) == 0;
+    if (made) {
+        VipsImage* both[] = {wide, wide};
+        VipsImage* three = nullptr;
+        made = vips_bandjoin(both, &three, 2, nullptr) == 0 &&
+               vips_extract_band(three, &rgb, 0, "n", 3, nullptr) == 0;
+        if (three)
+            g_object_unref(three);
+    }
+    if (made)
+        made = vips_pngsave(rgb, path.c_str(), "compression", 1, "filter", VIPS_FOREIGN_PNG_FILTER_PAETH,
+                            nullptr) == 0;
+    for (VipsImage* image : {xy, wide, rgb})
+        if (image)
+            g_object_unref(image);
+    EXPECT_TRUE(made) << imagetest::TakeVipsError();
+    return made ? path : std::string();
+}
+
+// Image data of several MiB, inflated a part at a time while its lines are
+// taken (lines of 9 KiB, and lines of more than 2 MiB, each taken in
+// parts): the same pixels as the peers, read from the top and with random
+// access.
+TEST(PngImageData, ImageDataOfManyMiBGivesThePeersPixelsWhateverItsLinesLength)
+{
+    QEL_REQUIRE_PEER(!qeltest::FindProgram("convert").empty(), "ImageMagick's convert");
+    qeltest::TempDir dir;
+    const Kind kind{2, 16, 5, 1500, 1000, 1};
+    const std::string path = WriteByImageMagick(dir, kind, "large.png");
+    ASSERT_FALSE(path.empty()) << Describe(kind);
+    ExpectPeersPixels(path, Describe(kind));
+    const std::string wide = WriteWideByLibvips(dir, 400000, 5);
+    ASSERT_FALSE(wide.empty());
+    ExpectPeersPixels(wide, "400000 x 5 RGB of 16 bits");
+}
+
+// A stop raised while image data of many MiB is inflated ahead of the lines
+// taken (the inflater waiting for room, or at work) fails the lines after
+// it, saying so, read from the top and with random access; the image then
+// closes, its inflater ended.
+TEST(PngImageData, AStopRaisedWhileImageDataOfManyMiBIsInflatedEndsTheRead)
+{
+    QEL_REQUIRE_PEER(!qeltest::FindProgram("convert").empty(), "ImageMagick's convert");
+    qeltest::TempDir dir;
+    const Kind kind{2, 16, 5, 1500, 1000, 1};
+    const std::string path = WriteByImageMagick(dir, kind, "large.png");
+    ASSERT_FALSE(path.empty()) << Describe(kind);
+    for (const VipsAccess access : {VIPS_ACCESS_SEQUENTIAL, VIPS_ACCESS_RANDOM}) {
+        for (const int before : {0, 20}) {
+            SCOPED_TRACE(std::to_string(access) + ", stopped after " + std::to_string(before) + " lines");
+            auto stop = std::make_shared<std::atomic<bool>>(false);
+            const QelVImage image = qelvips::LoadFile(Opened(path), "qelpngload", {}, access, stop);
+            VipsRegion* region = vips_region_new(image.image());
+            if (before > 0) {
+                const VipsRect first{0, 0, image.Xsize(), before};
+                EXPECT_EQ(vips_region_prepare(region, &first), 0) << imagetest::TakeVipsError();
+            }
+            stop->store(true);
+            const VipsRect rest{0, before, image.Xsize(), image.Ysize() - before};
+            EXPECT_NE(vips_region_prepare(region, &rest), 0);
+            EXPECT_NE(imagetest::TakeVipsError().find("the read was stopped"), std::string::npos);
+            g_object_unref(region);
+        }
+    }
+}
+
 // --- damaged files -----------------------------------------------------------------
 
 struct Damage {
@@ -345,6 +421,24 @@ std::string Deflated(const std::string& raw)
     stream.resize(length);
     return stream;
 }
+
+// The bits of a deflate stream, packed from the low bit of each byte up.
+struct DeflateBits {
+    std::string bytes;
+    int used = 8;
+    // `count` bits of `value`, its low bit first (a header field).
+    void field(unsigned value, int count)
+    {
+        for (int i = 0; i < count; i++) {
+            if (used == 8) {
+                bytes += '\0';
+                used = 0;
+            }
+            bytes.back() = char(uint8_t(bytes.back()) | ((value >> i) & 1u) << used);
+            used++;
+        }
+    }
+};
 
 constexpr int kDamagedHeight = 50;
 const std::vector<size_t> kChunkSizes = {4000};
@@ -415,6 +509,50 @@ const Damage kDamages[] = {
          return FileOf(changed);
      },
      "ends before its last line, at a tEXt chunk"},
+    {"a Huffman code whose lengths claim more codes than its bits hold",
+     [](const std::vector<Chunk>& chunks, const std::string& stream, size_t) {
+         // The final block, of dynamic codes: 257 literal and length codes,
+         // one distance code, and the 19 code length codes all of one bit.
+         DeflateBits bits;
+         bits.field(1, 1);
+         bits.field(2, 2);
+         bits.field(0, 5);
+         bits.field(0, 5);
+         bits.field(15, 4);
+         for (int i = 0; i < 19; i++)
+             bits.field(1, 3);
+         const std::string changed = stream.substr(0, 2) + bits.bytes + std::string(64, '\0');
+         return FileOf(WithImageData(chunks, changed, kChunkSizes));
+     },
+     "is damaged: its compressed stream is invalid"},
+    {"a match reaching back past the stream's first byte, some lines in",
+     [](const std::vector<Chunk>& chunks, const std::string& stream, size_t lineBytes) {
+         // The sound lines up to line 31 in a stored block, then a block of
+         // fixed codes whose first match reaches back 32768 bytes.
+         const std::string raw = Inflated(stream, (lineBytes + 1) * kDamagedHeight);
+         const std::string kept = raw.substr(0, (lineBytes + 1) * 30 + 7);
+         // Not final, stored: its three bits, then to the byte's end.
+         std::string out = stream.substr(0, 2) + std::string(1, '\0');
+         const uint16_t length = uint16_t(kept.size());
+         out += char(length & 0xff);
+         out += char(length >> 8);
+         out += char(~length & 0xff);
+         out += char((~length >> 8) & 0xff);
+         out += kept;
+         DeflateBits fixed;
+         fixed.field(1, 1);
+         fixed.field(1, 2);
+         // Length 3 (code 257: 0000001), distance code 29 (11101) with 13
+         // extra bits all set: 32768.
+         for (const int bit : {0, 0, 0, 0, 0, 0, 1})
+             fixed.field(unsigned(bit), 1);
+         for (const int bit : {1, 1, 1, 0, 1})
+             fixed.field(unsigned(bit), 1);
+         fixed.field(0x1fff, 13);
+         out += fixed.bytes + std::string(64, '\0');
+         return FileOf(WithImageData(chunks, out, kChunkSizes));
+     },
+     "is damaged: its compressed stream is invalid"},
     {"a damaged zlib header",
      [](const std::vector<Chunk>& chunks, const std::string& stream, size_t) {
          std::string changed = stream;
@@ -537,8 +675,9 @@ TEST(PngImageData, WhatIsAmissAfterTheLastLineOnlyWarnsAsWithLibpng)
             vips_error_clear();
             EXPECT_EQ(pixels(path, access), expected) << access;
             const std::string warning = imagetest::TakeVipsError();
-            if (*damage.words)
+            if (*damage.words) {
                 EXPECT_NE(warning.find(damage.words), std::string::npos) << access << ": " << warning;
+            }
         }
     }
 }
