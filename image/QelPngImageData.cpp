@@ -512,24 +512,33 @@ void PngImageData::run()
             publish(0, false, "the read was stopped");
             return;
         }
-        uint8_t* at = nullptr;
-        size_t room = 0;
-        if (!nextRoom(at, room)) {
-            _stageWants = room;
+        bool more = true;
+        if (!stepLocked(state, more)) {
             _stageWaits = true;
             _changed.wait_for(state, kStopPoll);
             _stageWaits = false;
             continue;
         }
-        state.unlock();
-        size_t made = 0;
-        std::string error;
-        const bool more = produce(at, room, made, error);
-        state.lock();
-        publish(made, more, error);
         if (!more)
             return;
     }
+}
+
+bool PngImageData::stepLocked(std::unique_lock<std::mutex>& state, bool& more)
+{
+    uint8_t* at = nullptr;
+    size_t room = 0;
+    if (!nextRoom(at, room)) {
+        _stageWants = room;
+        return false;
+    }
+    state.unlock();
+    size_t made = 0;
+    std::string error;
+    more = produce(at, room, made, error);
+    state.lock();
+    publish(made, more, error);
+    return true;
 }
 
 // --- shared ---------------------------------------------------------------------
@@ -642,20 +651,12 @@ bool PngImageData::take(uint8_t* to, size_t length, std::string& error)
             if (!_threaded) {
                 // No thread: the stream's next step is taken here, once the
                 // checksum's thread has freed the room for it.
-                uint8_t* at = nullptr;
-                size_t room = 0;
-                if (!nextRoom(at, room)) {
+                bool more = true;
+                if (!stepLocked(state, more)) {
                     _linesWait = true;
                     _changed.wait_for(state, kStopPoll);
                     _linesWait = false;
-                    continue;
                 }
-                state.unlock();
-                size_t made = 0;
-                std::string failure;
-                const bool more = produce(at, room, made, failure);
-                state.lock();
-                publish(made, more, failure);
                 continue;
             }
             _linesWait = true;

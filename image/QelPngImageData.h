@@ -100,6 +100,11 @@ private:
     // The stage's thread: steps while the ring has room, until the stream is
     // done, the reader goes or the stop is raised.
     void run();
+    // One step of the stream's stage by the calling thread, `state` held
+    // and let go while it inflates: false, taking none, while the ring has
+    // too little room for it (`_stageWants` says how much it needs); `more`
+    // false once the stream is done.
+    bool stepLocked(std::unique_lock<std::mutex>& state, bool& more);
 
     // --- shared, under _state -----------------------------------------------
     bool stopped() const;
