@@ -64,9 +64,9 @@ declare -A suites=(
     # The thread pool, the hot folder, timers, locks and events, threads and
     # named objects between processes, the log, the error handler's
     # per-thread handlers, the exported events, file locks waited for on
-    # another thread, thread ids.
+    # another thread, thread ids, XML copies taken from another thread.
     [qel_foundation_tests]="ThreadPool Hotfolder Timer Mutex Event AutoMutexLock Thread NamedEvent NamedMutex
-        LogTest ErrorHandler QelUT FileLock NFile NProcess"
+        LogTest ErrorHandler QelUT FileLock NFile NProcess NXMLThreads"
     # The engine's reads of one image from two threads, its shared pointers
     # and the XMP reads.
     [qel_ripengine_dataobjects_tests]="NRipEngineAsyncReads NRipBasePtr NRipUtilsXMP"

@@ -39,6 +39,7 @@
 #include <Poco/XML/XMLException.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <fstream>
 #include <memory>
@@ -65,6 +66,15 @@ constexpr unsigned long kNamePoolSize = 1021;
 constexpr unsigned long kFirstPoolSize = 31;
 // No document grows its pool beyond this many names.
 constexpr unsigned long kLargestPoolSize = 1UL << 24;
+
+// The calling thread, by a number no later thread takes again (a thread's
+// std::thread::id may be given to the next one made).
+uint64_t currentThread()
+{
+    static std::atomic<uint64_t> next{1};
+    thread_local const uint64_t id = next.fetch_add(1, std::memory_order_relaxed);
+    return id;
+}
 
 bool equalsNoCase(const std::string& a, const std::string& b)
 {
@@ -593,6 +603,7 @@ void NXML::Init()
 {
     _pDocument = nullptr;
     _poolSize = 0;
+    _poolThread = 0;
 }
 
 Element* NXML::_root() const
@@ -618,6 +629,7 @@ void NXML::_createOver(const std::string& rootName, NamePool* pool, unsigned lon
     document->appendChild(root);
     _pDocument = document;
     _poolSize = poolSize;
+    _poolThread = currentThread();
 }
 
 int64_t NXML::Create(const std::string& rootName)
@@ -639,7 +651,8 @@ int64_t NXML::Create(const std::string& rootName)
 
 int64_t NXML::CreateBeside(const std::string& rootName, const NXML& beside)
 {
-    if (!beside._pDocument || &beside == this)
+    // A pool is shared only by documents of one thread.
+    if (!beside._pDocument || &beside == this || beside._poolThread != currentThread())
         return Create(rootName);
     _pDocument = nullptr;
     _poolSize = 0;
@@ -687,6 +700,7 @@ bool NXML::_movePool(unsigned long size)
     document->appendChild(copy);
     _pDocument = document;
     _poolSize = size;
+    _poolThread = currentThread();
     return true;
 }
 
@@ -736,13 +750,22 @@ AutoPtr<Node> importDeep(Document& document, Node* node)
 
 } // namespace
 
-void NXML::_adoptCopyOf(Element* element, unsigned long poolSize)
+void NXML::_adoptCopyOf(Element* element, unsigned long poolSize, uint64_t poolThread)
 {
-    AutoPtr<Document> document = newDocument(&element->ownerDocument()->namePool());
+    // A copy made on another thread than the source's pool takes a pool of
+    // its own: the library's pools are not safe for two threads (their
+    // counts and tables are plain), and the source may be used, or go, on
+    // its own thread meanwhile.
+    const bool shared = poolThread == currentThread();
+    const unsigned long size =
+        shared ? poolSize : std::min(kLargestPoolSize, std::max(kFirstPoolSize, namesIn(element) * 2 + 1));
+    AutoPtr<NamePool> own = shared ? nullptr : new NamePool(size);
+    AutoPtr<Document> document = newDocument(shared ? &element->ownerDocument()->namePool() : own.get());
     AutoPtr<Node> copy = importDeep(*document, element);
     document->appendChild(copy);
     _pDocument = document;
-    _poolSize = poolSize;
+    _poolSize = size;
+    _poolThread = currentThread();
 }
 
 void NXML::Clone(const NDataContainer& other)
@@ -754,7 +777,7 @@ void NXML::Clone(const NDataContainer& other)
     // container's copy does, and leaves this document as it was: a
     // container silently left without its content would be taken for a copy.
     if (Element* root = source->_root())
-        _adoptCopyOf(root, source->_poolSize);
+        _adoptCopyOf(root, source->_poolSize, source->_poolThread);
 }
 
 bool NXML::Empty()
@@ -836,6 +859,7 @@ bool NXML::LoadFromStream(std::istream& input, const std::vector<uint64_t>& leav
         throw QelSAXParseException("A name is not an XML name in UTF-8, the encoding the document is saved in");
     _pDocument = document;
     _poolSize = kNamePoolSize;
+    _poolThread = currentThread();
     return true;
 }
 
@@ -933,7 +957,7 @@ bool NXML::GetObjectForKey(const std::string& key, NDataContainer& target, int32
         Element* chosen = element ? selectByIndex(element, index) : nullptr;
         if (!chosen)
             return false;
-        copy->_adoptCopyOf(chosen, _poolSize);
+        copy->_adoptCopyOf(chosen, _poolSize, _poolThread);
         return true;
     } catch (...) {
         return false;
@@ -956,7 +980,7 @@ bool NXML::ForEachObjectForKey(const std::string& key, const std::function<void(
         return false;
     for (Element* child = nextElement(element, nullptr); child; child = nextElement(element, child)) {
         NXML copy;
-        copy._adoptCopyOf(child, _poolSize);
+        copy._adoptCopyOf(child, _poolSize, _poolThread);
         visit(copy);
     }
     return true;
@@ -980,7 +1004,7 @@ bool NXML::GetObjectsForKeyWithBindings(const std::string& key, NDataContainerAr
                 continue;
         }
         auto copy = std::make_unique<NXML>();
-        copy->_adoptCopyOf(child, _poolSize);
+        copy->_adoptCopyOf(child, _poolSize, _poolThread);
         target.push_back(copy.release());
     }
     return true;

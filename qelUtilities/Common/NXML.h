@@ -40,9 +40,12 @@ class Node;
 // prefixes are written back as they were read (see UXMLWriter). Loading never
 // fetches or reads an external DTD or entity.
 //
-// Copies of elements (Clone, GetObjectForKey, GetObjectsForKey) share the
-// source document's name pool, so a container and its copies are used by one
-// thread at a time as a group.
+// Copies of elements (Clone, GetObjectForKey, GetObjectsForKey) made on the
+// thread that made the source document's name pool share that pool, so a
+// container and its copies are used by one thread at a time as a group; a
+// copy made on another thread takes a pool of its own, so a copy taken from
+// a container another thread keeps (under that container's lock) may be used
+// while that thread goes on with the source.
 //
 // A pool holds a fixed number of names. A document made by Create starts
 // with a small one (one beside another such document may share that one's),
@@ -187,8 +190,10 @@ private:
     // The document as XML text; QelRuntimeException when it cannot be written.
     std::string _text(uint64_t options) const;
     // Replaces the document by one whose root is a deep copy of the element,
-    // made over the element's name pool, of `poolSize` names.
-    void _adoptCopyOf(Poco::XML::Element* element, unsigned long poolSize);
+    // made over the element's name pool, of `poolSize` names, when the
+    // calling thread is `poolThread`, the one whose documents share it; else
+    // over a pool of the copy's own.
+    void _adoptCopyOf(Poco::XML::Element* element, unsigned long poolSize, uint64_t poolThread);
     // A new document of the root `rootName` over `pool`, of `poolSize` names.
     void _createOver(const std::string& rootName, Poco::XML::NamePool* pool, unsigned long poolSize);
     // Moves the document to a pool of its own of `size` names; false (the
@@ -206,6 +211,8 @@ private:
 
     NDataContainerAttributesList _mainAttributes;
     Poco::AutoPtr<Poco::XML::Document> _pDocument;
-    // The names the document's pool holds.
+    // The names the document's pool holds, and the thread whose documents
+    // share it (0: none).
     unsigned long _poolSize = 0;
+    uint64_t _poolThread = 0;
 };
