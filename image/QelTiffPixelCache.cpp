@@ -19,16 +19,40 @@ struct PixelCache::Entry {
     bool failed = false;
     bool listed = false; // in the map, the order and the byte count
     std::list<Entry*>::iterator place;
-    // The lines of a tile decoded once, and which of them were served.
+    // The lines of a tile decoded once, and which of them were served; a
+    // line served in parts so far keeps the runs of its columns served
+    // (disjoint, in order) until they cover the tile's `columns`.
     uint32_t lines = 0;
+    uint32_t columns = 0;
     uint32_t servedLines = 0;
     std::vector<bool> served;
+    std::vector<std::vector<std::pair<uint32_t, uint32_t>>> parts;
     bool bottom = false; // holds the source's last lines
 
     ~Entry() { std::free(data); }
 };
 
 namespace {
+
+// Adds the columns [left, end) to a line's served runs; true when the runs
+// then cover [0, columns).
+bool addColumns(std::vector<std::pair<uint32_t, uint32_t>>& runs, uint32_t left, uint32_t end,
+                uint32_t columns)
+{
+    auto at = std::lower_bound(runs.begin(), runs.end(), std::make_pair(left, left));
+    // A run before that reaches the new one joins it.
+    if (at != runs.begin() && std::prev(at)->second >= left)
+        --at;
+    auto last = at;
+    while (last != runs.end() && last->first <= end) {
+        left = std::min(left, last->first);
+        end = std::max(end, last->second);
+        ++last;
+    }
+    at = runs.erase(at, last);
+    runs.insert(at, {left, end});
+    return runs.size() == 1 && runs.front().first == 0 && runs.front().second >= columns;
+}
 
 } // namespace
 
@@ -63,12 +87,12 @@ const uint8_t* PixelCache::Pin::data() const
     return _entry ? _entry->data : nullptr;
 }
 
-void PixelCache::Pin::Served(uint32_t first, uint32_t count)
+void PixelCache::Pin::Served(uint32_t first, uint32_t count, uint32_t left, uint32_t width)
 {
     if (!_entry || _entry->lines == 0)
         return;
     std::lock_guard<std::mutex> guard(_cache->_lock);
-    _cache->servedLocked(*_entry, first, count);
+    _cache->servedLocked(*_entry, first, count, left, width);
 }
 
 void PixelCache::Pin::release()
@@ -178,23 +202,35 @@ void PixelCache::releaseLocked(Entry& entry)
 }
 
 // A tile decoded once whose lines have all been served moves to the spent
-// tier; the lines are counted once each, whatever thread served them.
-void PixelCache::servedLocked(Entry& entry, uint32_t first, uint32_t count)
+// tier; the lines are counted once each, whatever thread served them, and
+// a line served in parts once its parts cover the tile's columns.
+void PixelCache::servedLocked(Entry& entry, uint32_t first, uint32_t count, uint32_t left, uint32_t width)
 {
     if (entry.tier != kFirst || !entry.listed || first >= entry.lines)
         return;
     const uint32_t end = count > entry.lines - first ? entry.lines : first + count;
+    const bool whole = width == 0 || (left == 0 && width >= entry.columns);
+    if (!whole && (entry.columns == 0 || left >= entry.columns))
+        return;
+    const uint32_t right = whole ? 0 : (width > entry.columns - left ? entry.columns : left + width);
     try {
         if (entry.served.empty())
             entry.served.resize(entry.lines, false);
-    } catch (const std::bad_alloc&) {
-        return; // not followed: the tile stays with the tiles being read
-    }
-    for (uint32_t line = first; line < end; ++line)
-        if (!entry.served[line]) {
+        if (!whole && entry.parts.empty())
+            entry.parts.resize(entry.lines);
+        for (uint32_t line = first; line < end; ++line) {
+            if (entry.served[line])
+                continue;
+            if (!whole && !addColumns(entry.parts[line], left, right, entry.columns))
+                continue;
+            if (!entry.parts.empty())
+                std::vector<std::pair<uint32_t, uint32_t>>().swap(entry.parts[line]);
             entry.served[line] = true;
             ++entry.servedLines;
         }
+    } catch (const std::bad_alloc&) {
+        return; // not followed: the tile stays with the tiles being read
+    }
     if (entry.servedLines < entry.lines)
         return;
     // The tile the source passed before is spent now; this one stays with
@@ -225,6 +261,7 @@ void PixelCache::spendLocked(Entry& entry)
     _bytes[kFirst] -= entry.bytes;
     entry.tier = kSpent;
     std::vector<bool>().swap(entry.served);
+    decltype(entry.parts)().swap(entry.parts);
     entry.place = _order[kSpent].insert(_order[kSpent].end(), &entry);
     _bytes[kSpent] += entry.bytes;
 }
@@ -254,7 +291,7 @@ void PixelCache::evictLocked()
 }
 
 PixelCache::Pin PixelCache::Get(uint64_t source, uint64_t index, size_t bytes, Fill fill, void* context,
-                                bool* outOfMemory, uint32_t lines, bool bottom)
+                                bool* outOfMemory, uint32_t lines, bool bottom, uint32_t columns)
 {
     *outOfMemory = false;
     const Key key{source, index};
@@ -283,6 +320,7 @@ PixelCache::Pin PixelCache::Get(uint64_t source, uint64_t index, size_t bytes, F
             entry->bytes = bytes;
             entry->tier = again ? kAgain : kFirst;
             entry->lines = again ? 0 : lines;
+            entry->columns = columns;
             entry->bottom = bottom;
             entry->pins = 1;
             std::list<Entry*>& order = _order[entry->tier];

@@ -13,8 +13,10 @@
 //   otherwise random read) counts against the large budget and stays, so
 //   such a read does not decode its source band after band;
 // - a tile decoded once whose every line has been read (`Served`) counts
-//   against the spent budget, a few tiles: a page read top to bottom has
-//   passed it, so it goes before the tiles still being read, and a page of
+//   against the spent budget, a few tiles (a line counts as read once the
+//   parts read of it cover the tile's width: a page written in small tiles
+//   reads its sources' lines in parts side by side): a page read top to
+//   bottom has passed it, so it goes before the tiles still being read, and a page of
 //   many sources holds the tiles it reads rather than its first budget's
 //   worth of tiles it has passed. Evicted, it counts as decoded again.
 //   Only the tile a source has passed last stays with the tiles being read
@@ -39,6 +41,7 @@
 #include <mutex>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 namespace qeltiff {
 
@@ -88,9 +91,10 @@ public:
 
         explicit operator bool() const { return _entry != nullptr; }
         const uint8_t* data() const;
-        // Lines `first` to `first + count - 1` of the tile have been read
-        // whole (see Get's `lines`).
-        void Served(uint32_t first, uint32_t count);
+        // Lines `first` to `first + count - 1` of the tile have been read:
+        // whole, or (`width` not 0) columns `left` to `left + width - 1` of
+        // them (see Get's `lines` and `columns`).
+        void Served(uint32_t first, uint32_t count, uint32_t left = 0, uint32_t width = 0);
 
     private:
         friend class PixelCache;
@@ -126,10 +130,12 @@ public:
     // cache holds it or another thread is decoding it (then this one waits).
     // An empty pin when the decoding failed or the memory could not be had
     // (`*outOfMemory` says which). A tile of `lines` lines (0: not told) is
-    // spent once each has been served through a pin; `bottom` says that it
-    // holds the source's last lines, which nothing below reads again.
+    // spent once each has been served through a pin, whole or in parts
+    // that together cover its `columns` (0: only whole lines count);
+    // `bottom` says that it holds the source's last lines, which nothing
+    // below reads again.
     Pin Get(uint64_t source, uint64_t index, size_t bytes, Fill fill, void* context, bool* outOfMemory,
-            uint32_t lines = 0, bool bottom = false);
+            uint32_t lines = 0, bool bottom = false, uint32_t columns = 0);
 
 private:
     enum Tier { kFirst = 0, kAgain = 1, kSpent = 2, kTiers = 3 };
@@ -154,7 +160,7 @@ private:
     void unlink(Entry& entry);
     void evictLocked();
     void releaseLocked(Entry& entry);
-    void servedLocked(Entry& entry, uint32_t first, uint32_t count);
+    void servedLocked(Entry& entry, uint32_t first, uint32_t count, uint32_t left, uint32_t width);
     void spendLocked(Entry& entry);
     uint64_t heldLocked() const;
 

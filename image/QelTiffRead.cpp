@@ -1616,8 +1616,9 @@ int cacheGenerate(VipsRegion* region, void*, void* a, void*, gboolean*)
             const size_t bytes = fill.area.skip * size_t(fill.area.rect.height);
             bool outOfMemory = false;
             const bool bottom = VIPS_RECT_BOTTOM(&fill.area.rect) >= s.height;
-            PixelCache::Pin pin = cache.Get(s.cacheSource, down * s.cacheAcross + across, bytes, fillTile,
-                                            &fill, &outOfMemory, uint32_t(fill.area.rect.height), bottom);
+            PixelCache::Pin pin =
+                cache.Get(s.cacheSource, down * s.cacheAcross + across, bytes, fillTile, &fill, &outOfMemory,
+                          uint32_t(fill.area.rect.height), bottom, uint32_t(fill.area.rect.width));
             if (!pin) {
                 failRead(s, outOfMemory ? "out of memory" : "read error");
                 return fail();
@@ -1630,10 +1631,11 @@ int cacheGenerate(VipsRegion* region, void*, void* a, void*, gboolean*)
                                       size_t(hit.left - fill.area.rect.left) * s.pixelBytes;
                 std::memcpy(VIPS_REGION_ADDR(region, hit.left, y), from, length);
             }
-            // Lines read across the tile's whole width count toward its
+            // Lines read across the tile's whole width, at once or in parts
+            // (a page asking for its tiles side by side), count toward its
             // being spent.
-            if (hit.width == fill.area.rect.width)
-                pin.Served(uint32_t(hit.top - fill.area.rect.top), uint32_t(hit.height));
+            pin.Served(uint32_t(hit.top - fill.area.rect.top), uint32_t(hit.height),
+                       uint32_t(hit.left - fill.area.rect.left), uint32_t(hit.width));
         }
     return s.failure.failed() ? fail() : 0;
 }

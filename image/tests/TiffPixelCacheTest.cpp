@@ -1,11 +1,12 @@
 // The TIFF reader's decoded pixels in the process's one cache: a page of
 // many sources read top to bottom stays within the small budget and decodes
-// each strip once, the tiles it has read whole are kept only within the
-// spent budget, the tile a source has just passed is kept while bands read
-// its last rows again, a turned source is decoded at most twice however many
-// bands read it, many threads reading many sources while tiles are evicted
-// get the pixels libvips' own reader gives, and sources waiting to render
-// read through the caller's descriptor, holding no other.
+// each strip once, the tiles it has read whole (at once or in parts side by
+// side) are kept only within the spent budget, the tile a source has just
+// passed is kept while bands read its last rows again, a turned source is
+// decoded at most twice however many bands read it, many threads reading
+// many sources while tiles are evicted get the pixels libvips' own reader
+// gives, and sources waiting to render read through the caller's
+// descriptor, holding no other.
 
 #include "PeerProgram.h"
 #include "QelLoadFile.h"
@@ -224,6 +225,63 @@ TEST(TiffPixelCache, TilesWhoseLinesHaveAllBeenReadAreKeptOnlyWithinTheSpentBudg
     g_object_unref(read);
     imagetest::DropCachedOperations();
     EXPECT_EQ(PixelCache::Shared().figures().bytes, 0u);
+}
+
+// A page written in small tiles reads each of its sources in parts side by
+// side: no request reads a line whole, yet once the parts of a tile's lines
+// have covered its width the page has passed it, and it is spent as a tile
+// read whole at once would be. Before, such a tile was never spent: the
+// page's sources filled the first budget with tiles no request would read
+// again (and, past it, were decoded again and kept with the large budget).
+TEST(TiffPixelCache, TilesWhoseLinesHaveBeenReadInPartsAreSpentAsWhole)
+{
+    QEL_REQUIRE_PEER(!qeltest::FindProgram("convert").empty(), "ImageMagick's convert");
+    qeltest::TempDir dir;
+    constexpr int kSources = 20, kAcross = 5;
+    constexpr int kWidth = 300, kHeight = 200;
+    std::vector<std::string> paths;
+    for (int i = 0; i < kSources; ++i) {
+        paths.push_back(dir / ("source" + std::to_string(i) + ".tif"));
+        makeTiff(paths.back(), kWidth, kHeight, i, kStrips16);
+    }
+    const uint64_t tileBytes = uint64_t(kWidth) * 3 * 128;
+    const SmallBudgets budgets(64u << 20, 64u << 20, 1, 2 * tileBytes);
+    const uint64_t decodesBefore = PixelCache::Shared().figures().decodes;
+    std::vector<VipsImage*> sources;
+    std::vector<VipsRegion*> regions;
+    for (const std::string& path : paths) {
+        sources.push_back(ours(path));
+        regions.push_back(vips_region_new(sources.back()));
+    }
+    // The page's rows of sources, each read in bands of 32 lines and each
+    // band in tiles of 64 columns left to right across the row, as a page
+    // written in small tiles asks for them.
+    constexpr int kTileWidth = 64, kTileHeight = 32;
+    const size_t line = size_t(kWidth) * 3;
+    std::vector<Bytes> read(kSources, Bytes(line * kHeight));
+    for (int row = 0; row < kSources / kAcross; ++row)
+        for (int top = 0; top < kHeight; top += kTileHeight)
+            for (int i = row * kAcross; i < (row + 1) * kAcross; ++i)
+                for (int left = 0; left < kWidth; left += kTileWidth) {
+                    VipsRect tile = {left, top, std::min(kTileWidth, kWidth - left),
+                                     std::min(kTileHeight, kHeight - top)};
+                    ASSERT_EQ(vips_region_prepare(regions[size_t(i)], &tile), 0) << imagetest::TakeVipsError();
+                    for (int y = tile.top; y < VIPS_RECT_BOTTOM(&tile); ++y)
+                        std::memcpy(read[size_t(i)].data() + size_t(y) * line + size_t(tile.left) * 3,
+                                    VIPS_REGION_ADDR(regions[size_t(i)], tile.left, y), size_t(tile.width) * 3);
+                }
+    for (VipsRegion* region : regions)
+        g_object_unref(region);
+    const PixelCache::Figures figures = PixelCache::Shared().figures();
+    EXPECT_EQ(figures.decodes - decodesBefore, kSources * stripTiles(kHeight));
+    // The page is read: the spent budget is what is left.
+    EXPECT_LE(figures.bytes, 2 * tileBytes);
+    for (VipsImage* source : sources)
+        g_object_unref(source);
+    imagetest::DropCachedOperations();
+    EXPECT_EQ(PixelCache::Shared().figures().bytes, 0u);
+    for (int i = 0; i < kSources; ++i)
+        EXPECT_TRUE(read[size_t(i)] == bytesOf(theirs(paths[size_t(i)]))) << "source " << i;
 }
 
 // A page of large sources placed small is read in bands whose kernels reach
