@@ -25,7 +25,10 @@
 // what it asks of its input at once, and every buffer above it, is bounded
 // by the strip, not by the request. A sequential input is read in order:
 // its requests reach the generator one at a time through a small line cache
-// on the output, and the boxed rows one strip made are kept for the next.
+// on the output. Rows boxed vertically are kept (up to kWindowBytes beyond
+// the strip's) for the strips after, and for requests finished out of order
+// on a random-access input, until every output row has been made: no input
+// row is asked for twice where a tall box's kernel reaches back.
 
 #include "QelOperation.h"
 #include "QelOperations.h"
@@ -66,6 +69,9 @@ constexpr int kMostWide = 65535;
 // Output rows a strip: what one strip asks of the input is this many output
 // rows' worth of input rows (times the factor, plus the kernel's reach).
 constexpr int kStripRows = 8;
+// The most bytes of boxed rows a reduction keeps beyond those of the strip
+// it works on.
+constexpr size_t kWindowBytes = 1024 * 1024;
 
 // Points of the kernel at a residual factor, as libvips counts them.
 int pointsOf(VipsKernel kernel, double shrink)
@@ -365,30 +371,135 @@ double firstPosition(const Axis& axis, int at)
     return (at + 0.5) * axis.residual - 0.5 - axis.offset;
 }
 
-// The boxed rows a sequential input's reduction made last, shared by its
-// workers (whose requests the output's line cache hands on one at a time
-// and in order): a strip's kernel reaches back into boxed rows the strip
-// before made, which a sequential reader could not give again, so each
-// input row is read once, from the top.
+// The boxed rows a reduction made last, shared by its workers: a strip's
+// kernel reaches back into boxed rows the strip before made, in the same
+// request or the one before. A sequential reader could not give those
+// input rows again (its workers' requests reach the generator through the
+// output's line cache, one at a time and in order), so each input row is
+// read once, from the top; a random-access reader need not read them again
+// either: where a box is many rows tall, a kernel of a few boxed rows
+// reaches back hundreds of input rows, which the source's reader may have
+// let go as read.
 struct BoxedWindow {
     std::mutex mutex;
-    int first = 0;
-    int count = 0;
+    // Runs of boxed rows of input columns [left, left + width), disjoint and
+    // in order, each its rows' bytes.
+    struct Run {
+        int first = 0;
+        int count = 0;
+        std::vector<uint8_t> bytes;
+    };
     int left = 0;
     int width = 0;
-    std::vector<uint8_t> rows;
-    std::vector<uint16_t> wideRows;
-    template <class T> std::vector<T>& rowsOf();
-};
+    std::vector<Run> runs;
+    // The runs of output rows made across the output's whole width, in
+    // order and disjoint; once they are every row, the boxed rows go.
+    std::vector<std::pair<int, int>> made;
 
-template <> std::vector<uint8_t>& BoxedWindow::rowsOf<uint8_t>()
-{
-    return rows;
-}
-template <> std::vector<uint16_t>& BoxedWindow::rowsOf<uint16_t>()
-{
-    return wideRows;
-}
+    // The boxed rows [from, to] of the columns, each of `samples` samples,
+    // at `*rows`: those held are kept, the others made by `make(a, b, into)`.
+    // The rows held on either side that join them are kept with them, and
+    // other runs while they fit kWindowBytes beyond the strip's rows (the
+    // nearest first): workers finishing their requests out of order still
+    // find the rows the strips above or below made.
+    template <class T, class Make>
+    int Cover(int from, int to, int columnsLeft, int columns, int samples, Make make, const T** rows)
+    {
+        const size_t rowBytes = size_t(samples) * sizeof(T);
+        if (columnsLeft != left || columns != width)
+            runs.clear();
+        left = columnsLeft;
+        width = columns;
+        // The runs that touch the strip's rows: [i, j).
+        size_t i = 0;
+        while (i < runs.size() && runs[i].first + runs[i].count < from)
+            ++i;
+        size_t j = i;
+        while (j < runs.size() && runs[j].first <= to + 1)
+            ++j;
+        const int start = i < j ? std::min(from, runs[i].first) : from;
+        const int stop = i < j ? std::max(to + 1, runs[j - 1].first + runs[j - 1].count) : to + 1;
+        Run joined;
+        joined.first = start;
+        joined.count = stop - start;
+        joined.bytes.resize(size_t(joined.count) * rowBytes);
+        uint8_t* base = joined.bytes.data();
+        for (size_t k = i; k < j; ++k)
+            std::memcpy(base + size_t(runs[k].first - start) * rowBytes, runs[k].bytes.data(),
+                        runs[k].bytes.size());
+        // The strip's rows no run held, a gap at a time.
+        int next = from;
+        for (size_t k = i; k <= j; ++k) {
+            const int gapEnd = k < j ? std::min(runs[k].first, to + 1) : to + 1;
+            if (gapEnd > next &&
+                make(next, gapEnd - 1, reinterpret_cast<T*>(base + size_t(next - start) * rowBytes)))
+                return -1;
+            if (k < j)
+                next = std::max(next, runs[k].first + runs[k].count);
+        }
+        runs.erase(runs.begin() + std::ptrdiff_t(i), runs.begin() + std::ptrdiff_t(j));
+        // What is kept beyond the strip's rows: the joined rows below it,
+        // then above it, then the other runs, nearest first.
+        const int belowRows = stop - (to + 1), aboveRows = from - start;
+        int roomRows = int(kWindowBytes / rowBytes);
+        const int keptBelow = std::min(belowRows, roomRows);
+        roomRows -= keptBelow;
+        const int keptAbove = std::min(aboveRows, roomRows);
+        roomRows -= keptAbove;
+        const auto bytesOf = [rowBytes](int count) { return std::ptrdiff_t(size_t(count) * rowBytes); };
+        joined.bytes.erase(joined.bytes.end() - bytesOf(belowRows - keptBelow), joined.bytes.end());
+        joined.bytes.erase(joined.bytes.begin(), joined.bytes.begin() + bytesOf(aboveRows - keptAbove));
+        joined.first = from - keptAbove;
+        joined.count = int(joined.bytes.size() / rowBytes);
+        size_t room = size_t(roomRows) * rowBytes;
+        std::vector<size_t> order(runs.size());
+        for (size_t k = 0; k < order.size(); ++k)
+            order[k] = k;
+        const auto distance = [&](const Run& run) {
+            return run.first > to ? run.first - to : from - (run.first + run.count);
+        };
+        std::sort(order.begin(), order.end(),
+                  [&](size_t a, size_t b) { return distance(runs[a]) < distance(runs[b]); });
+        std::vector<bool> keep(runs.size(), false);
+        for (const size_t k : order)
+            if (runs[k].bytes.size() <= room) {
+                room -= runs[k].bytes.size();
+                keep[k] = true;
+            }
+        std::vector<Run> kept;
+        for (size_t k = 0; k < runs.size(); ++k)
+            if (keep[k])
+                kept.push_back(std::move(runs[k]));
+        const auto place = std::lower_bound(kept.begin(), kept.end(), joined.first,
+                                            [](const Run& run, int first) { return run.first < first; });
+        const auto at = kept.insert(place, std::move(joined));
+        runs.swap(kept);
+        *rows = reinterpret_cast<const T*>(at->bytes.data() + size_t(from - at->first) * rowBytes);
+        return 0;
+    }
+
+    // Output rows [top, top + height) of `total` made: when every row has
+    // been, the rows held go (a source is most often made once).
+    void Made(int top, int height, int total)
+    {
+        int from = top, to = top + height;
+        auto at = std::lower_bound(made.begin(), made.end(), std::make_pair(from, from));
+        if (at != made.begin() && std::prev(at)->second >= from)
+            --at;
+        auto last = at;
+        while (last != made.end() && last->first <= to) {
+            from = std::min(from, last->first);
+            to = std::max(to, last->second);
+            ++last;
+        }
+        at = made.erase(at, last);
+        made.insert(at, {from, to});
+        if (made.size() == 1 && made.front().first <= 0 && made.front().second >= total) {
+            std::vector<Run>().swap(runs);
+            made.clear();
+        }
+    }
+};
 
 struct QelReduceClass {
     VipsOperationClass parent_class;
@@ -412,7 +523,7 @@ struct QelReduce {
     bool rowByRow;
     std::shared_ptr<const Coefficients>* rows;
     std::shared_ptr<const Coefficients>* columns;
-    // Only for a sequential input boxed vertically.
+    // Only for an input boxed vertically.
     BoxedWindow* window;
 };
 
@@ -424,7 +535,6 @@ G_DEFINE_TYPE(QelReduce, qel_reduce_op, VIPS_TYPE_OPERATION)
 // samples (as the vector programs keep them), 32 for 16-bit ones.
 template <class T> struct Scratch {
     using RowSum = std::conditional_t<sizeof(T) == 1, int16_t, int>;
-    std::vector<T> boxedRows;
     std::vector<T> reducedRows;
     std::vector<const T*> lines;
     std::vector<RowSum> rowSums;
@@ -720,30 +830,10 @@ int reduceStripRows(Sequence& s, const QelReduce& op, int top, int height, const
     // The boxed rows [first, last], from a scratch or the input region.
     const T* boxed = nullptr;
     size_t stride = size_t(count);
-    if (down.box > 1 && op.window) {
-        // The rows the strip before left are kept, the others made.
-        BoxedWindow& window = *op.window;
-        T* into = sized(window.rowsOf<T>(), size_t(last - first + 1) * size_t(count));
-        int kept = 0;
-        if (window.count > 0 && window.left == left && window.width == width && first >= window.first &&
-            first <= window.first + window.count) {
-            kept = std::min(window.first + window.count - first, last - first + 1);
-            std::memmove(into, into + size_t(first - window.first) * size_t(count),
-                         size_t(kept) * size_t(count) * sizeof(T));
-        }
-        window.count = 0;
-        if (boxRows(s, op, first + kept, last, left, width, into + size_t(kept) * size_t(count)))
+    if (down.box > 1) {
+        const auto make = [&](int from, int to, T* into) { return boxRows(s, op, from, to, left, width, into); };
+        if (op.window->Cover<T>(first, last, left, width, count, make, &boxed))
             return -1;
-        window.first = first;
-        window.count = last - first + 1;
-        window.left = left;
-        window.width = width;
-        boxed = into;
-    } else if (down.box > 1) {
-        T* into = sized(scratch.boxedRows, size_t(last - first + 1) * size_t(count));
-        if (boxRows(s, op, first, last, left, width, into))
-            return -1;
-        boxed = into;
     } else {
         const VipsRect area{left, first, width, last - first + 1};
         if (vips_region_prepare(s.in, &area))
@@ -845,6 +935,8 @@ template <class T> int generateOf(VipsRegion* out, Sequence& s, const QelReduce&
             reduceColumnsOf(q, extended, columnTaps, firstExtended, **op.columns, r.width, bands);
         }
     }
+    if (op.window && r.left == 0 && r.width == out->im->Xsize)
+        op.window->Made(r.top, r.height, out->im->Ysize);
     return 0;
 }
 
@@ -940,7 +1032,7 @@ int qel_reduce_op_build(VipsObject* object)
     // order, and a worker late with an early strip still finds its rows.
     const bool sequential = vips_image_is_sequential(in);
     op->rowByRow = op->across.box > 1 && !sequential;
-    if (sequential && op->down.box > 1)
+    if (op->down.box > 1)
         op->window = new BoxedWindow;
     VipsImage* reduced = sequential ? (t[0] = vips_image_new()) : op->out;
     if (vips_image_pipelinev(reduced, VIPS_DEMAND_STYLE_THINSTRIP, in, nullptr))

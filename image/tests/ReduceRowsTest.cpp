@@ -803,4 +803,57 @@ TEST(ReduceRows, ASequentialSourceIsReadOnceFromTheTop)
         }
 }
 
+// A random-access source reduced with a tall box is asked for its bands out
+// of order, the one below first, as workers finish them: the kernel of the
+// band above reaches back into boxed rows the band below made, hundreds of
+// input rows, which the reduction keeps rather than asking them again (a
+// source's reader may have let them go as read). Each input row is asked
+// once; the bytes are libvips' two passes'. Before, every strip and band
+// asked again the rows its kernel reached back into.
+TEST(ReduceRows, ARandomAccessSourceBoxedTallIsAskedEachRowOnceWhateverTheOrderOfItsBands)
+{
+    constexpr int kWidth = 37, kHeight = 6000, kBands = 3;
+    for (const VipsBandFormat format : {VIPS_FORMAT_UCHAR, VIPS_FORMAT_USHORT}) {
+        const auto samples = samplesOf(kWidth, kHeight, kBands, Content::Random, 23, format);
+        const int pixel = kBands * (format == VIPS_FORMAT_USHORT ? 2 : 1);
+        RecordedReads reads{{}, {}, &samples, kWidth, pixel};
+        VipsImage* source = vips_image_new();
+        vips_image_init_fields(source, kWidth, kHeight, kBands, format, VIPS_CODING_NONE,
+                               VIPS_INTERPRETATION_sRGB, 1.0, 1.0);
+        ASSERT_EQ(vips_image_pipelinev(source, VIPS_DEMAND_STYLE_THINSTRIP, nullptr), 0);
+        ASSERT_EQ(vips_image_generate(source, nullptr, recordedGenerate, nullptr, &reads, nullptr), 0);
+        VipsImage* ours = ourReduction(source, 1 / 0.3, 100, VIPS_KERNEL_LANCZOS3);
+        ASSERT_NE(ours, nullptr) << TakeVipsError();
+        VipsImage* memory = imageOf(samples, kWidth, kHeight, kBands, false);
+        VipsImage* reference = twoPasses(memory, 1 / 0.3, 100, VIPS_KERNEL_LANCZOS3);
+        g_object_unref(memory);
+        ASSERT_NE(reference, nullptr) << TakeVipsError();
+        const std::vector<uint8_t> whole = bytesOf(reference);
+        const int width = reference->Xsize, height = reference->Ysize;
+        g_object_unref(reference);
+        // The lower half first, then the upper one.
+        const int half = height / 2;
+        for (const VipsRect band : {VipsRect{0, half, width, height - half}, VipsRect{0, 0, width, half}}) {
+            VipsRegion* region = vips_region_new(ours);
+            ASSERT_EQ(vips_region_prepare(region, &band), 0) << TakeVipsError();
+            for (int y = band.top; y < VIPS_RECT_BOTTOM(&band); ++y) {
+                const auto* row = reinterpret_cast<const uint8_t*>(VIPS_REGION_ADDR(region, 0, y));
+                const auto from = whole.begin() + ptrdiff_t(y) * width * pixel;
+                EXPECT_EQ(std::vector<uint8_t>(row, row + ptrdiff_t(width) * pixel),
+                          std::vector<uint8_t>(from, from + ptrdiff_t(width) * pixel))
+                    << "format " << format << " row " << y;
+            }
+            g_object_unref(region);
+        }
+        g_object_unref(ours);
+        g_object_unref(source);
+        std::vector<int> asked(kHeight, 0);
+        for (const VipsRect& area : reads.areas)
+            for (int y = area.top; y < VIPS_RECT_BOTTOM(&area); ++y)
+                ++asked[size_t(y)];
+        EXPECT_EQ(*std::min_element(asked.begin(), asked.end()), 1) << "format " << format;
+        EXPECT_EQ(*std::max_element(asked.begin(), asked.end()), 1) << "format " << format;
+    }
+}
+
 } // namespace
