@@ -831,7 +831,9 @@ int reduceStripRows(Sequence& s, const QelReduce& op, int top, int height, const
     const T* boxed = nullptr;
     size_t stride = size_t(count);
     if (down.box > 1) {
-        const auto make = [&](int from, int to, T* into) { return boxRows(s, op, from, to, left, width, into); };
+        const auto make = [&](int from, int to, T* into) {
+            return boxRows(s, op, from, to, left, width, into);
+        };
         if (op.window->Cover<T>(first, last, left, width, count, make, &boxed))
             return -1;
     } else {

@@ -265,10 +265,12 @@ TEST(TiffPixelCache, TilesWhoseLinesHaveBeenReadInPartsAreSpentAsWhole)
                 for (int left = 0; left < kWidth; left += kTileWidth) {
                     VipsRect tile = {left, top, std::min(kTileWidth, kWidth - left),
                                      std::min(kTileHeight, kHeight - top)};
-                    ASSERT_EQ(vips_region_prepare(regions[size_t(i)], &tile), 0) << imagetest::TakeVipsError();
+                    ASSERT_EQ(vips_region_prepare(regions[size_t(i)], &tile), 0)
+                        << imagetest::TakeVipsError();
                     for (int y = tile.top; y < VIPS_RECT_BOTTOM(&tile); ++y)
                         std::memcpy(read[size_t(i)].data() + size_t(y) * line + size_t(tile.left) * 3,
-                                    VIPS_REGION_ADDR(regions[size_t(i)], tile.left, y), size_t(tile.width) * 3);
+                                    VIPS_REGION_ADDR(regions[size_t(i)], tile.left, y),
+                                    size_t(tile.width) * 3);
                 }
     for (VipsRegion* region : regions)
         g_object_unref(region);
