@@ -27,8 +27,9 @@
 // its requests reach the generator one at a time through a small line cache
 // on the output. Rows boxed vertically are kept (up to kWindowBytes beyond
 // the strip's) for the strips after, and for requests finished out of order
-// on a random-access input, until every output row has been made: no input
-// row is asked for twice where a tall box's kernel reaches back.
+// on a random-access input, until as many output pixels as the output holds
+// have been made: no input row is asked for twice where a tall box's kernel
+// reaches back.
 
 #include "QelOperation.h"
 #include "QelOperations.h"
@@ -71,7 +72,7 @@ constexpr int kMostWide = 65535;
 constexpr int kStripRows = 8;
 // The most bytes of boxed rows a reduction keeps beyond those of the strip
 // it works on.
-constexpr size_t kWindowBytes = 1024 * 1024;
+constexpr size_t kWindowBytes = 512 * 1024;
 
 // Points of the kernel at a residual factor, as libvips counts them.
 int pointsOf(VipsKernel kernel, double shrink)
@@ -392,9 +393,8 @@ struct BoxedWindow {
     int left = 0;
     int width = 0;
     std::vector<Run> runs;
-    // The runs of output rows made across the output's whole width, in
-    // order and disjoint; once they are every row, the boxed rows go.
-    std::vector<std::pair<int, int>> made;
+    // Output pixels made since the rows held last went.
+    uint64_t made = 0;
 
     // The boxed rows [from, to] of the columns, each of `samples` samples,
     // at `*rows`: those held are kept, the others made by `make(a, b, into)`.
@@ -478,25 +478,15 @@ struct BoxedWindow {
         return 0;
     }
 
-    // Output rows [top, top + height) of `total` made: when every row has
-    // been, the rows held go (a source is most often made once).
-    void Made(int top, int height, int total)
+    // `pixels` more output pixels made of `total`: once as many as the
+    // output holds have been made, the rows held go (a source is most often
+    // made once; one made again makes its boxed rows again).
+    void Made(uint64_t pixels, uint64_t total)
     {
-        int from = top, to = top + height;
-        auto at = std::lower_bound(made.begin(), made.end(), std::make_pair(from, from));
-        if (at != made.begin() && std::prev(at)->second >= from)
-            --at;
-        auto last = at;
-        while (last != made.end() && last->first <= to) {
-            from = std::min(from, last->first);
-            to = std::max(to, last->second);
-            ++last;
-        }
-        at = made.erase(at, last);
-        made.insert(at, {from, to});
-        if (made.size() == 1 && made.front().first <= 0 && made.front().second >= total) {
+        made += pixels;
+        if (made >= total) {
             std::vector<Run>().swap(runs);
-            made.clear();
+            made = 0;
         }
     }
 };
@@ -937,8 +927,9 @@ template <class T> int generateOf(VipsRegion* out, Sequence& s, const QelReduce&
             reduceColumnsOf(q, extended, columnTaps, firstExtended, **op.columns, r.width, bands);
         }
     }
-    if (op.window && r.left == 0 && r.width == out->im->Xsize)
-        op.window->Made(r.top, r.height, out->im->Ysize);
+    if (op.window)
+        op.window->Made(uint64_t(r.width) * uint64_t(r.height),
+                        uint64_t(out->im->Xsize) * uint64_t(out->im->Ysize));
     return 0;
 }
 
