@@ -25,11 +25,13 @@
 // what it asks of its input at once, and every buffer above it, is bounded
 // by the strip, not by the request. A sequential input is read in order:
 // its requests reach the generator one at a time through a small line cache
-// on the output. Rows boxed vertically are kept (up to kWindowBytes beyond
-// the strip's) for the strips after, and for requests finished out of order
-// on a random-access input, until as many output pixels as the output holds
+// on the output. Rows boxed vertically are kept (up to kWindowBytes and the
+// rows of the request beyond the strip's) for the strips after, for the
+// other columns of the same rows, and for requests finished out of order on
+// a random-access input, until as many output pixels as the output holds
 // have been made: no input row is asked for twice where a tall box's kernel
-// reaches back.
+// reaches back. A tall box is made across the input's whole width, so each
+// input row is asked for once and whole.
 
 #include "QelOperation.h"
 #include "QelOperations.h"
@@ -73,6 +75,12 @@ constexpr int kStripRows = 8;
 // The most bytes of boxed rows a reduction keeps beyond those of the strip
 // it works on.
 constexpr size_t kWindowBytes = 512 * 1024;
+// A vertical box of at least this many rows is made across the input's
+// whole width: each input row is then read whole, once, and its reader may
+// let it go, while the boxed rows (box times fewer) serve the requests for
+// the other columns of the same rows (a page asking for a placement in
+// pieces side by side).
+constexpr int kTallBox = 4;
 
 // Points of the kernel at a residual factor, as libvips counts them.
 int pointsOf(VipsKernel kernel, double shrink)
@@ -383,98 +391,53 @@ double firstPosition(const Axis& axis, int at)
 // let go as read.
 struct BoxedWindow {
     std::mutex mutex;
-    // Runs of boxed rows of input columns [left, left + width), disjoint and
-    // in order, each its rows' bytes.
-    struct Run {
-        int first = 0;
-        int count = 0;
-        std::vector<uint8_t> bytes;
-    };
+    // Boxed rows of input columns [left, left + width), each its bytes, by
+    // row: a row is made once and kept in its own block, so keeping more of
+    // them never copies those kept.
     int left = 0;
     int width = 0;
-    std::vector<Run> runs;
+    std::map<int, std::vector<uint8_t>> held;
     // Output pixels made since the rows held last went.
     uint64_t made = 0;
 
     // The boxed rows [from, to] of the columns, each of `samples` samples,
-    // at `*rows`: those held are kept, the others made by `make(a, b, into)`.
-    // The rows held on either side that join them are kept with them, and
-    // other runs while they fit kWindowBytes beyond the strip's rows (the
-    // nearest first): workers finishing their requests out of order still
-    // find the rows the strips above or below made.
+    // at `rows[0..to - from]`: those held are kept, the others made by
+    // `make(a, b, into)`. Other rows are kept while they fit kWindowBytes
+    // and `requestRows` rows (those the request spans, which its other
+    // columns ask for again) beyond the strip's rows, the nearest first:
+    // workers finishing their requests out of order still find the rows
+    // the strips above or below made.
     template <class T, class Make>
-    int Cover(int from, int to, int columnsLeft, int columns, int samples, Make make, const T** rows)
+    int Cover(int from, int to, int columnsLeft, int columns, int samples, int requestRows, Make make,
+              const T** rows)
     {
         const size_t rowBytes = size_t(samples) * sizeof(T);
         if (columnsLeft != left || columns != width)
-            runs.clear();
+            held.clear();
         left = columnsLeft;
         width = columns;
-        // The runs that touch the strip's rows: [i, j).
-        size_t i = 0;
-        while (i < runs.size() && runs[i].first + runs[i].count < from)
-            ++i;
-        size_t j = i;
-        while (j < runs.size() && runs[j].first <= to + 1)
-            ++j;
-        const int start = i < j ? std::min(from, runs[i].first) : from;
-        const int stop = i < j ? std::max(to + 1, runs[j - 1].first + runs[j - 1].count) : to + 1;
-        Run joined;
-        joined.first = start;
-        joined.count = stop - start;
-        joined.bytes.resize(size_t(joined.count) * rowBytes);
-        uint8_t* base = joined.bytes.data();
-        for (size_t k = i; k < j; ++k)
-            std::memcpy(base + size_t(runs[k].first - start) * rowBytes, runs[k].bytes.data(),
-                        runs[k].bytes.size());
-        // The strip's rows no run held, a gap at a time.
-        int next = from;
-        for (size_t k = i; k <= j; ++k) {
-            const int gapEnd = k < j ? std::min(runs[k].first, to + 1) : to + 1;
-            if (gapEnd > next &&
-                make(next, gapEnd - 1, reinterpret_cast<T*>(base + size_t(next - start) * rowBytes)))
-                return -1;
-            if (k < j)
-                next = std::max(next, runs[k].first + runs[k].count);
-        }
-        runs.erase(runs.begin() + std::ptrdiff_t(i), runs.begin() + std::ptrdiff_t(j));
-        // What is kept beyond the strip's rows: the joined rows below it,
-        // then above it, then the other runs, nearest first.
-        const int belowRows = stop - (to + 1), aboveRows = from - start;
-        int roomRows = int(kWindowBytes / rowBytes);
-        const int keptBelow = std::min(belowRows, roomRows);
-        roomRows -= keptBelow;
-        const int keptAbove = std::min(aboveRows, roomRows);
-        roomRows -= keptAbove;
-        const auto bytesOf = [rowBytes](int count) { return std::ptrdiff_t(size_t(count) * rowBytes); };
-        joined.bytes.erase(joined.bytes.end() - bytesOf(belowRows - keptBelow), joined.bytes.end());
-        joined.bytes.erase(joined.bytes.begin(), joined.bytes.begin() + bytesOf(aboveRows - keptAbove));
-        joined.first = from - keptAbove;
-        joined.count = int(joined.bytes.size() / rowBytes);
-        size_t room = size_t(roomRows) * rowBytes;
-        std::vector<size_t> order(runs.size());
-        for (size_t k = 0; k < order.size(); ++k)
-            order[k] = k;
-        const auto distance = [&](const Run& run) {
-            return run.first > to ? run.first - to : from - (run.first + run.count);
-        };
-        std::sort(order.begin(), order.end(),
-                  [&](size_t a, size_t b) { return distance(runs[a]) < distance(runs[b]); });
-        std::vector<bool> keep(runs.size(), false);
-        for (const size_t k : order)
-            if (runs[k].bytes.size() <= room) {
-                room -= runs[k].bytes.size();
-                keep[k] = true;
+        for (int b = from; b <= to; ++b) {
+            auto at = held.find(b);
+            if (at == held.end()) {
+                std::vector<uint8_t> bytes(rowBytes);
+                if (make(b, b, reinterpret_cast<T*>(bytes.data())))
+                    return -1;
+                at = held.emplace(b, std::move(bytes)).first;
             }
-        std::vector<Run> kept;
-        for (size_t k = 0; k < runs.size(); ++k)
-            if (keep[k])
-                kept.push_back(std::move(runs[k]));
-        const auto place = std::lower_bound(kept.begin(), kept.end(), joined.first,
-                                            [](const Run& run, int first) { return run.first < first; });
-        const auto at = kept.insert(place, std::move(joined));
-        runs.swap(kept);
-        *rows = reinterpret_cast<const T*>(at->bytes.data() + size_t(from - at->first) * rowBytes);
+            rows[b - from] = reinterpret_cast<const T*>(at->second.data());
+        }
+        // The rows farthest from the strip go first.
+        const size_t room = kWindowBytes / rowBytes + size_t(requestRows) + size_t(to - from + 1);
+        while (held.size() > room) {
+            const int above = from - held.begin()->first;
+            const int below = std::prev(held.end())->first - to;
+            if (above <= 0 && below <= 0)
+                break;
+            if (above >= below)
+                held.erase(held.begin());
+            else
+                held.erase(std::prev(held.end()));
+        }
         return 0;
     }
 
@@ -485,7 +448,7 @@ struct BoxedWindow {
     {
         made += pixels;
         if (made >= total) {
-            std::vector<Run>().swap(runs);
+            held.clear();
             made = 0;
         }
     }
@@ -527,6 +490,7 @@ template <class T> struct Scratch {
     using RowSum = std::conditional_t<sizeof(T) == 1, int16_t, int>;
     std::vector<T> reducedRows;
     std::vector<const T*> lines;
+    std::vector<const T*> boxedRows;
     std::vector<RowSum> rowSums;
     std::vector<T> boxedLine;
     std::vector<T> extendedLine;
@@ -807,7 +771,7 @@ int boxRows(Sequence& s, const QelReduce& op, int first, int last, int left, int
 // the rows' pass: `rows` gets a pointer to each.
 template <class T>
 int reduceStripRows(Sequence& s, const QelReduce& op, int top, int height, const Tap* taps, int left,
-                    int width, const T** rows)
+                    int width, int requestRows, const T** rows)
 {
     const Axis& down = op.down;
     Scratch<T>& scratch = s.scratch<T>();
@@ -817,15 +781,25 @@ int reduceStripRows(Sequence& s, const QelReduce& op, int top, int height, const
         first = down.unextend(taps[0].first);
         last = down.unextend(taps[height - 1].first + down.points - 1);
     }
-    // The boxed rows [first, last], from a scratch or the input region.
+    // The boxed rows [first, last], held by the window or in the input
+    // region.
     const T* boxed = nullptr;
-    size_t stride = size_t(count);
+    size_t stride = 0;
+    const T** held = nullptr;
+    size_t offset = 0;
     if (down.box > 1) {
+        // A tall box boxes the input's whole width (see kTallBox).
+        const bool whole = down.box >= kTallBox;
+        const int boxLeft = whole ? 0 : left;
+        const int boxWidth = whole ? op.in->Xsize : width;
         const auto make = [&](int from, int to, T* into) {
-            return boxRows(s, op, from, to, left, width, into);
+            return boxRows(s, op, from, to, boxLeft, boxWidth, into);
         };
-        if (op.window->Cover<T>(first, last, left, width, count, make, &boxed))
+        held = sized(scratch.boxedRows, size_t(last - first + 1));
+        if (op.window->Cover<T>(first, last, boxLeft, boxWidth, boxWidth * op.in->Bands, requestRows, make,
+                                held))
             return -1;
+        offset = size_t(left - boxLeft) * size_t(op.in->Bands);
     } else {
         const VipsRect area{left, first, width, last - first + 1};
         if (vips_region_prepare(s.in, &area))
@@ -833,7 +807,9 @@ int reduceStripRows(Sequence& s, const QelReduce& op, int top, int height, const
         boxed = sampleAt<T>(s.in, left, first);
         stride = size_t(VIPS_REGION_LSKIP(s.in)) / sizeof(T);
     }
-    auto boxedRow = [&](int b) { return boxed + size_t(b - first) * stride; };
+    auto boxedRow = [&](int b) {
+        return held ? held[b - first] + offset : boxed + size_t(b - first) * stride;
+    };
     if (!down.kernel()) {
         for (int y = 0; y < height; ++y)
             rows[y] = boxedRow(top + y);
@@ -882,6 +858,9 @@ template <class T> int generateOf(VipsRegion* out, Sequence& s, const QelReduce&
     const int width = across.boxEnd(lastBoxed) - left;
     const int boxedWidth = lastBoxed - firstBoxed + 1;
 
+    // The boxed rows the request spans: a kernel's reach beyond its rows
+    // times the residual factor.
+    const int requestRows = down.box > 1 ? int(std::ceil(r.height * down.residual)) + down.points + 1 : 0;
     Tap* rowTaps = sized(s.rowTaps, size_t(kStripRows));
     const T* rows[kStripRows];
     double y = firstPosition(down, r.top);
@@ -890,7 +869,7 @@ template <class T> int generateOf(VipsRegion* out, Sequence& s, const QelReduce&
         if (down.kernel())
             for (int i = 0; i < height; ++i, y += down.residual)
                 rowTaps[i] = tapAt(op.rowByRow ? firstPosition(down, top + i) : y);
-        if (reduceStripRows(s, op, top, height, rowTaps, left, width, rows))
+        if (reduceStripRows(s, op, top, height, rowTaps, left, width, requestRows, rows))
             return -1;
         for (int i = 0; i < height; ++i) {
             T* q = reinterpret_cast<T*>(VIPS_REGION_ADDR(out, r.left, top + i));
