@@ -25,7 +25,13 @@
 // what it asks of its input at once, and every buffer above it, is bounded
 // by the strip, not by the request. A sequential input is read in order:
 // its requests reach the generator one at a time through a small line cache
-// on the output, and the boxed rows one strip made are kept for the next.
+// on the output. Rows boxed vertically are kept (up to kWindowBytes and the
+// rows of the request beyond the strip's) for the strips after, for the
+// other columns of the same rows, and for requests finished out of order on
+// a random-access input, until as many output pixels as the output holds
+// have been made: no input row is asked for twice where a tall box's kernel
+// reaches back. A tall box is made across the input's whole width, so each
+// input row is asked for once and whole.
 
 #include "QelOperation.h"
 #include "QelOperationClasses.h"
@@ -67,6 +73,15 @@ constexpr int kMostWide = 65535;
 // Output rows a strip: what one strip asks of the input is this many output
 // rows' worth of input rows (times the factor, plus the kernel's reach).
 constexpr int kStripRows = 8;
+// The most bytes of boxed rows a reduction keeps beyond those of the strip
+// it works on.
+constexpr size_t kWindowBytes = 512 * 1024;
+// A vertical box of at least this many rows is made across the input's
+// whole width: each input row is then read whole, once, and its reader may
+// let it go, while the boxed rows (box times fewer) serve the requests for
+// the other columns of the same rows (a page asking for a placement in
+// pieces side by side).
+constexpr int kTallBox = 4;
 
 // Points of the kernel at a residual factor, as libvips counts them.
 int pointsOf(VipsKernel kernel, double shrink)
@@ -366,30 +381,79 @@ double firstPosition(const Axis& axis, int at)
     return (at + 0.5) * axis.residual - 0.5 - axis.offset;
 }
 
-// The boxed rows a sequential input's reduction made last, shared by its
-// workers (whose requests the output's line cache hands on one at a time
-// and in order): a strip's kernel reaches back into boxed rows the strip
-// before made, which a sequential reader could not give again, so each
-// input row is read once, from the top.
+// The boxed rows a reduction made last, shared by its workers: a strip's
+// kernel reaches back into boxed rows the strip before made, in the same
+// request or the one before. A sequential reader could not give those
+// input rows again (its workers' requests reach the generator through the
+// output's line cache, one at a time and in order), so each input row is
+// read once, from the top; a random-access reader need not read them again
+// either: where a box is many rows tall, a kernel of a few boxed rows
+// reaches back hundreds of input rows, which the source's reader may have
+// let go as read.
 struct BoxedWindow {
     std::mutex mutex;
-    int first = 0;
-    int count = 0;
+    // Boxed rows of input columns [left, left + width), each its bytes, by
+    // row: a row is made once and kept in its own block, so keeping more of
+    // them never copies those kept.
     int left = 0;
     int width = 0;
-    std::vector<uint8_t> rows;
-    std::vector<uint16_t> wideRows;
-    template <class T> std::vector<T>& rowsOf();
-};
+    std::map<int, std::vector<uint8_t>> held;
+    // Output pixels made since the rows held last went.
+    uint64_t made = 0;
 
-template <> std::vector<uint8_t>& BoxedWindow::rowsOf<uint8_t>()
-{
-    return rows;
-}
-template <> std::vector<uint16_t>& BoxedWindow::rowsOf<uint16_t>()
-{
-    return wideRows;
-}
+    // The boxed rows [from, to] of the columns, each of `samples` samples,
+    // at `rows[0..to - from]`: those held are kept, the others made by
+    // `make(a, b, into)`. Other rows are kept while they fit kWindowBytes
+    // and `requestRows` rows (those the request spans, which its other
+    // columns ask for again) beyond the strip's rows, the nearest first:
+    // workers finishing their requests out of order still find the rows
+    // the strips above or below made.
+    template <class T, class Make>
+    int Cover(int from, int to, int columnsLeft, int columns, int samples, int requestRows, Make make,
+              const T** rows)
+    {
+        const size_t rowBytes = size_t(samples) * sizeof(T);
+        if (columnsLeft != left || columns != width)
+            held.clear();
+        left = columnsLeft;
+        width = columns;
+        for (int b = from; b <= to; ++b) {
+            auto at = held.find(b);
+            if (at == held.end()) {
+                std::vector<uint8_t> bytes(rowBytes);
+                if (make(b, b, reinterpret_cast<T*>(bytes.data())))
+                    return -1;
+                at = held.emplace(b, std::move(bytes)).first;
+            }
+            rows[b - from] = reinterpret_cast<const T*>(at->second.data());
+        }
+        // The rows farthest from the strip go first.
+        const size_t room = kWindowBytes / rowBytes + size_t(requestRows) + size_t(to - from + 1);
+        while (held.size() > room) {
+            const int above = from - held.begin()->first;
+            const int below = std::prev(held.end())->first - to;
+            if (above <= 0 && below <= 0)
+                break;
+            if (above >= below)
+                held.erase(held.begin());
+            else
+                held.erase(std::prev(held.end()));
+        }
+        return 0;
+    }
+
+    // `pixels` more output pixels made of `total`: once as many as the
+    // output holds have been made, the rows held go (a source is most often
+    // made once; one made again makes its boxed rows again).
+    void Made(uint64_t pixels, uint64_t total)
+    {
+        made += pixels;
+        if (made >= total) {
+            held.clear();
+            made = 0;
+        }
+    }
+};
 
 struct QelReduceClass {
     VipsOperationClass parent_class;
@@ -413,7 +477,7 @@ struct QelReduce {
     bool rowByRow;
     std::shared_ptr<const Coefficients>* rows;
     std::shared_ptr<const Coefficients>* columns;
-    // Only for a sequential input boxed vertically.
+    // Only for an input boxed vertically.
     BoxedWindow* window;
 };
 
@@ -426,9 +490,9 @@ QEL_LIST_OPERATION_CLASS(qel_reduce_op_get_type)
 // samples (as the vector programs keep them), 32 for 16-bit ones.
 template <class T> struct Scratch {
     using RowSum = std::conditional_t<sizeof(T) == 1, int16_t, int>;
-    std::vector<T> boxedRows;
     std::vector<T> reducedRows;
     std::vector<const T*> lines;
+    std::vector<const T*> boxedRows;
     std::vector<RowSum> rowSums;
     std::vector<T> boxedLine;
     std::vector<T> extendedLine;
@@ -709,7 +773,7 @@ int boxRows(Sequence& s, const QelReduce& op, int first, int last, int left, int
 // the rows' pass: `rows` gets a pointer to each.
 template <class T>
 int reduceStripRows(Sequence& s, const QelReduce& op, int top, int height, const Tap* taps, int left,
-                    int width, const T** rows)
+                    int width, int requestRows, const T** rows)
 {
     const Axis& down = op.down;
     Scratch<T>& scratch = s.scratch<T>();
@@ -719,33 +783,25 @@ int reduceStripRows(Sequence& s, const QelReduce& op, int top, int height, const
         first = down.unextend(taps[0].first);
         last = down.unextend(taps[height - 1].first + down.points - 1);
     }
-    // The boxed rows [first, last], from a scratch or the input region.
+    // The boxed rows [first, last], held by the window or in the input
+    // region.
     const T* boxed = nullptr;
-    size_t stride = size_t(count);
-    if (down.box > 1 && op.window) {
-        // The rows the strip before left are kept, the others made.
-        BoxedWindow& window = *op.window;
-        T* into = sized(window.rowsOf<T>(), size_t(last - first + 1) * size_t(count));
-        int kept = 0;
-        if (window.count > 0 && window.left == left && window.width == width && first >= window.first &&
-            first <= window.first + window.count) {
-            kept = std::min(window.first + window.count - first, last - first + 1);
-            std::memmove(into, into + size_t(first - window.first) * size_t(count),
-                         size_t(kept) * size_t(count) * sizeof(T));
-        }
-        window.count = 0;
-        if (boxRows(s, op, first + kept, last, left, width, into + size_t(kept) * size_t(count)))
+    size_t stride = 0;
+    const T** held = nullptr;
+    size_t offset = 0;
+    if (down.box > 1) {
+        // A tall box boxes the input's whole width (see kTallBox).
+        const bool whole = down.box >= kTallBox;
+        const int boxLeft = whole ? 0 : left;
+        const int boxWidth = whole ? op.in->Xsize : width;
+        const auto make = [&](int from, int to, T* into) {
+            return boxRows(s, op, from, to, boxLeft, boxWidth, into);
+        };
+        held = sized(scratch.boxedRows, size_t(last - first + 1));
+        if (op.window->Cover<T>(first, last, boxLeft, boxWidth, boxWidth * op.in->Bands, requestRows, make,
+                                held))
             return -1;
-        window.first = first;
-        window.count = last - first + 1;
-        window.left = left;
-        window.width = width;
-        boxed = into;
-    } else if (down.box > 1) {
-        T* into = sized(scratch.boxedRows, size_t(last - first + 1) * size_t(count));
-        if (boxRows(s, op, first, last, left, width, into))
-            return -1;
-        boxed = into;
+        offset = size_t(left - boxLeft) * size_t(op.in->Bands);
     } else {
         const VipsRect area{left, first, width, last - first + 1};
         if (vips_region_prepare(s.in, &area))
@@ -753,7 +809,9 @@ int reduceStripRows(Sequence& s, const QelReduce& op, int top, int height, const
         boxed = sampleAt<T>(s.in, left, first);
         stride = size_t(VIPS_REGION_LSKIP(s.in)) / sizeof(T);
     }
-    auto boxedRow = [&](int b) { return boxed + size_t(b - first) * stride; };
+    auto boxedRow = [&](int b) {
+        return held ? held[b - first] + offset : boxed + size_t(b - first) * stride;
+    };
     if (!down.kernel()) {
         for (int y = 0; y < height; ++y)
             rows[y] = boxedRow(top + y);
@@ -802,6 +860,9 @@ template <class T> int generateOf(VipsRegion* out, Sequence& s, const QelReduce&
     const int width = across.boxEnd(lastBoxed) - left;
     const int boxedWidth = lastBoxed - firstBoxed + 1;
 
+    // The boxed rows the request spans: a kernel's reach beyond its rows
+    // times the residual factor.
+    const int requestRows = down.box > 1 ? int(std::ceil(r.height * down.residual)) + down.points + 1 : 0;
     Tap* rowTaps = sized(s.rowTaps, size_t(kStripRows));
     const T* rows[kStripRows];
     double y = firstPosition(down, r.top);
@@ -810,7 +871,7 @@ template <class T> int generateOf(VipsRegion* out, Sequence& s, const QelReduce&
         if (down.kernel())
             for (int i = 0; i < height; ++i, y += down.residual)
                 rowTaps[i] = tapAt(op.rowByRow ? firstPosition(down, top + i) : y);
-        if (reduceStripRows(s, op, top, height, rowTaps, left, width, rows))
+        if (reduceStripRows(s, op, top, height, rowTaps, left, width, requestRows, rows))
             return -1;
         for (int i = 0; i < height; ++i) {
             T* q = reinterpret_cast<T*>(VIPS_REGION_ADDR(out, r.left, top + i));
@@ -847,6 +908,9 @@ template <class T> int generateOf(VipsRegion* out, Sequence& s, const QelReduce&
             reduceColumnsOf(q, extended, columnTaps, firstExtended, **op.columns, r.width, bands);
         }
     }
+    if (op.window)
+        op.window->Made(uint64_t(r.width) * uint64_t(r.height),
+                        uint64_t(out->im->Xsize) * uint64_t(out->im->Ysize));
     return 0;
 }
 
@@ -942,7 +1006,7 @@ int qel_reduce_op_build(VipsObject* object)
     // order, and a worker late with an early strip still finds its rows.
     const bool sequential = vips_image_is_sequential(in);
     op->rowByRow = op->across.box > 1 && !sequential;
-    if (sequential && op->down.box > 1)
+    if (op->down.box > 1)
         op->window = new BoxedWindow;
     VipsImage* reduced = sequential ? (t[0] = vips_image_new()) : op->out;
     if (vips_image_pipelinev(reduced, VIPS_DEMAND_STYLE_THINSTRIP, in, nullptr))

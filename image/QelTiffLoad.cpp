@@ -1,7 +1,11 @@
-// "qeltiffload": the system's TIFF reader as a libvips file loader. The file
-// opened to tell libvips whether its first directory is tiled (asked before
-// the header) is the one the header is then read from: a load opens and
-// parses the file once for both.
+// "qeltiffload": the system's TIFF reader as a libvips file loader. Every
+// TIFF, stripped or tiled, is read with random access through the process's
+// pixel cache (QelTiffPixelCache.h), whatever access the caller asks for: a
+// sequential load would put libvips' line caches in front of it and have
+// the operations below it (a placement's reduction) keep lines of the
+// source's whole width for each of their workers. The file opened before
+// the header (when libvips asks for the loader's flags) is the one the
+// header is then read from: a load opens and parses the file once.
 
 #include "QelTiff.h"
 #include "QelTiffFormat.h"
@@ -20,27 +24,19 @@ using VipsForeignLoadQelTiffClass = VipsForeignLoadClass;
 
 G_DEFINE_TYPE(VipsForeignLoadQelTiff, qel_tiffload, VIPS_TYPE_FOREIGN_LOAD)
 
-VipsForeignFlags flagsOf(bool tiled)
+VipsForeignFlags getFlagsFilename(const char*)
 {
-    return tiled ? VIPS_FOREIGN_PARTIAL : VIPS_FOREIGN_SEQUENTIAL;
+    return VIPS_FOREIGN_PARTIAL;
 }
 
-VipsForeignFlags getFlagsFilename(const char* filename)
-{
-    return flagsOf(qelvips__istifftiled(filename) != 0);
-}
-
-// Asked before the header: the file opened to answer stays open for it.
+// Asked before the header: the file opened here stays open for it.
 VipsForeignFlags getFlags(VipsForeignLoad* load)
 {
     auto* tiff = reinterpret_cast<VipsForeignLoadQelTiff*>(load);
     qelvips::TiffCloseFile(tiff->opened);
     bool tiled = false;
     tiff->opened = qelvips::TiffOpenFirstDirectory(tiff->filename, &tiled);
-    const VipsForeignFlags flags = flagsOf(tiled);
-    if (flags == VIPS_FOREIGN_SEQUENTIAL)
-        load->access = VIPS_ACCESS_SEQUENTIAL;
-    return flags;
+    return VIPS_FOREIGN_PARTIAL;
 }
 
 void dispose(GObject* object)

@@ -803,4 +803,116 @@ TEST(ReduceRows, ASequentialSourceIsReadOnceFromTheTop)
         }
 }
 
+// A random-access source reduced with a tall box is asked for its bands out
+// of order, the one below first, as workers finish them: the kernel of the
+// band above reaches back into boxed rows the band below made, hundreds of
+// input rows, which the reduction keeps rather than asking them again (a
+// source's reader may have let them go as read). Each input row is asked
+// once; the bytes are libvips' two passes'. Before, every strip and band
+// asked again the rows its kernel reached back into.
+TEST(ReduceRows, ARandomAccessSourceBoxedTallIsAskedEachRowOnceWhateverTheOrderOfItsBands)
+{
+    constexpr int kWidth = 37, kHeight = 6000, kBands = 3;
+    for (const VipsBandFormat format : {VIPS_FORMAT_UCHAR, VIPS_FORMAT_USHORT}) {
+        const auto samples = samplesOf(kWidth, kHeight, kBands, Content::Random, 23, format);
+        const int pixel = kBands * (format == VIPS_FORMAT_USHORT ? 2 : 1);
+        RecordedReads reads{{}, {}, &samples, kWidth, pixel};
+        VipsImage* source = vips_image_new();
+        vips_image_init_fields(source, kWidth, kHeight, kBands, format, VIPS_CODING_NONE,
+                               VIPS_INTERPRETATION_sRGB, 1.0, 1.0);
+        ASSERT_EQ(vips_image_pipelinev(source, VIPS_DEMAND_STYLE_THINSTRIP, nullptr), 0);
+        ASSERT_EQ(vips_image_generate(source, nullptr, recordedGenerate, nullptr, &reads, nullptr), 0);
+        VipsImage* ours = ourReduction(source, 1 / 0.3, 100, VIPS_KERNEL_LANCZOS3);
+        ASSERT_NE(ours, nullptr) << TakeVipsError();
+        VipsImage* memory = imageOf(samples, kWidth, kHeight, kBands, false);
+        VipsImage* reference = twoPasses(memory, 1 / 0.3, 100, VIPS_KERNEL_LANCZOS3);
+        g_object_unref(memory);
+        ASSERT_NE(reference, nullptr) << TakeVipsError();
+        const std::vector<uint8_t> whole = bytesOf(reference);
+        const int width = reference->Xsize, height = reference->Ysize;
+        g_object_unref(reference);
+        // The lower half first, then the upper one.
+        const int half = height / 2;
+        for (const VipsRect band : {VipsRect{0, half, width, height - half}, VipsRect{0, 0, width, half}}) {
+            VipsRegion* region = vips_region_new(ours);
+            ASSERT_EQ(vips_region_prepare(region, &band), 0) << TakeVipsError();
+            for (int y = band.top; y < VIPS_RECT_BOTTOM(&band); ++y) {
+                const auto* row = reinterpret_cast<const uint8_t*>(VIPS_REGION_ADDR(region, 0, y));
+                const auto from = whole.begin() + ptrdiff_t(y) * width * pixel;
+                EXPECT_EQ(std::vector<uint8_t>(row, row + ptrdiff_t(width) * pixel),
+                          std::vector<uint8_t>(from, from + ptrdiff_t(width) * pixel))
+                    << "format " << format << " row " << y;
+            }
+            g_object_unref(region);
+        }
+        g_object_unref(ours);
+        g_object_unref(source);
+        std::vector<int> asked(kHeight, 0);
+        for (const VipsRect& area : reads.areas)
+            for (int y = area.top; y < VIPS_RECT_BOTTOM(&area); ++y)
+                ++asked[size_t(y)];
+        EXPECT_EQ(*std::min_element(asked.begin(), asked.end()), 1) << "format " << format;
+        EXPECT_EQ(*std::max_element(asked.begin(), asked.end()), 1) << "format " << format;
+    }
+}
+
+// A random-access source reduced with a tall box is asked for in two column
+// pieces a band, left then right, as a page written in tiles asks for a
+// placement: the reduction boxes the input's whole width, so each input row
+// is asked once and whole (its reader may let it go as read), and the other
+// piece is made from the boxed rows kept; the bytes are libvips' two
+// passes'. Before, each piece asked for its own columns of every row, the
+// rows were read twice in parts, and a reader that keeps a row until it has
+// been read whole kept the whole band waiting for the second piece.
+TEST(ReduceRows, ARandomAccessSourceBoxedTallAndAskedInColumnPiecesIsAskedEachRowOnceAndWhole)
+{
+    constexpr int kWidth = 200, kHeight = 6000, kBands = 3;
+    for (const VipsBandFormat format : {VIPS_FORMAT_UCHAR, VIPS_FORMAT_USHORT}) {
+        const auto samples = samplesOf(kWidth, kHeight, kBands, Content::Random, 29, format);
+        const int pixel = kBands * (format == VIPS_FORMAT_USHORT ? 2 : 1);
+        RecordedReads reads{{}, {}, &samples, kWidth, pixel};
+        VipsImage* source = vips_image_new();
+        vips_image_init_fields(source, kWidth, kHeight, kBands, format, VIPS_CODING_NONE,
+                               VIPS_INTERPRETATION_sRGB, 1.0, 1.0);
+        ASSERT_EQ(vips_image_pipelinev(source, VIPS_DEMAND_STYLE_THINSTRIP, nullptr), 0);
+        ASSERT_EQ(vips_image_generate(source, nullptr, recordedGenerate, nullptr, &reads, nullptr), 0);
+        VipsImage* ours = ourReduction(source, 10, 100, VIPS_KERNEL_LANCZOS3);
+        ASSERT_NE(ours, nullptr) << TakeVipsError();
+        VipsImage* memory = imageOf(samples, kWidth, kHeight, kBands, false);
+        VipsImage* reference = twoPasses(memory, 10, 100, VIPS_KERNEL_LANCZOS3);
+        g_object_unref(memory);
+        ASSERT_NE(reference, nullptr) << TakeVipsError();
+        const std::vector<uint8_t> whole = bytesOf(reference);
+        const int width = reference->Xsize, height = reference->Ysize;
+        g_object_unref(reference);
+        VipsRegion* region = vips_region_new(ours);
+        for (int top = 0; top < height; top += 16)
+            for (const int left : {0, width / 2}) {
+                const VipsRect piece{left, top, left == 0 ? width / 2 : width - width / 2,
+                                     std::min(16, height - top)};
+                ASSERT_EQ(vips_region_prepare(region, &piece), 0) << TakeVipsError();
+                for (int y = piece.top; y < VIPS_RECT_BOTTOM(&piece); ++y) {
+                    const auto* row =
+                        reinterpret_cast<const uint8_t*>(VIPS_REGION_ADDR(region, piece.left, y));
+                    const auto from = whole.begin() + (ptrdiff_t(y) * width + piece.left) * pixel;
+                    EXPECT_EQ(std::vector<uint8_t>(row, row + ptrdiff_t(piece.width) * pixel),
+                              std::vector<uint8_t>(from, from + ptrdiff_t(piece.width) * pixel))
+                        << "format " << format << " row " << y << " from column " << left;
+                }
+            }
+        g_object_unref(region);
+        g_object_unref(ours);
+        g_object_unref(source);
+        std::vector<int> asked(kHeight, 0);
+        for (const VipsRect& area : reads.areas) {
+            EXPECT_EQ(area.left, 0) << "format " << format;
+            EXPECT_EQ(area.width, kWidth) << "format " << format;
+            for (int y = area.top; y < VIPS_RECT_BOTTOM(&area); ++y)
+                ++asked[size_t(y)];
+        }
+        EXPECT_EQ(*std::min_element(asked.begin(), asked.end()), 1) << "format " << format;
+        EXPECT_EQ(*std::max_element(asked.begin(), asked.end()), 1) << "format " << format;
+    }
+}
+
 } // namespace

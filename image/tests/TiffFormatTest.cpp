@@ -46,7 +46,9 @@ TEST(TiffFormat, TheSystemsClassesComeFirstForTiffFiles)
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(pixelsOf(back), Bytes(64, 7));
     g_object_unref(back);
-    EXPECT_EQ(vips_foreign_flags("qeltiffload", path.c_str()), VIPS_FOREIGN_SEQUENTIAL);
+    // Stripped as it is, the file is read with random access through the
+    // pixel cache.
+    EXPECT_EQ(vips_foreign_flags("qeltiffload", path.c_str()), VIPS_FOREIGN_PARTIAL);
 
     // The older open call goes through the older format class.
     QelVImage opened(path.c_str(), "r");

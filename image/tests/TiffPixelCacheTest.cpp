@@ -2,7 +2,9 @@
 // many sources read top to bottom stays within the small budget and decodes
 // each strip once, the tiles it has read whole (at once or in parts side by
 // side) are kept only within the spent budget, the tile a source has just
-// passed is kept while bands read its last rows again, a turned source is
+// passed is kept while bands read its last rows again, a page of sources
+// cut ten times and read in two column pieces a band keeps its bound
+// whatever the number of its sources, a turned source is
 // decoded at most twice however many bands read it, many threads reading
 // many sources while tiles are evicted get the pixels libvips' own reader
 // gives, and sources waiting to render read through the caller's
@@ -10,6 +12,7 @@
 
 #include "PeerProgram.h"
 #include "QelLoadFile.h"
+#include "QelOperations.h"
 #include "QelReadFile.h"
 #include "QelTiff.h"
 #include "QelTiffPixelCache.h"
@@ -265,10 +268,12 @@ TEST(TiffPixelCache, TilesWhoseLinesHaveBeenReadInPartsAreSpentAsWhole)
                 for (int left = 0; left < kWidth; left += kTileWidth) {
                     VipsRect tile = {left, top, std::min(kTileWidth, kWidth - left),
                                      std::min(kTileHeight, kHeight - top)};
-                    ASSERT_EQ(vips_region_prepare(regions[size_t(i)], &tile), 0) << imagetest::TakeVipsError();
+                    ASSERT_EQ(vips_region_prepare(regions[size_t(i)], &tile), 0)
+                        << imagetest::TakeVipsError();
                     for (int y = tile.top; y < VIPS_RECT_BOTTOM(&tile); ++y)
                         std::memcpy(read[size_t(i)].data() + size_t(y) * line + size_t(tile.left) * 3,
-                                    VIPS_REGION_ADDR(regions[size_t(i)], tile.left, y), size_t(tile.width) * 3);
+                                    VIPS_REGION_ADDR(regions[size_t(i)], tile.left, y),
+                                    size_t(tile.width) * 3);
                 }
     for (VipsRegion* region : regions)
         g_object_unref(region);
@@ -282,6 +287,86 @@ TEST(TiffPixelCache, TilesWhoseLinesHaveBeenReadInPartsAreSpentAsWhole)
     EXPECT_EQ(PixelCache::Shared().figures().bytes, 0u);
     for (int i = 0; i < kSources; ++i)
         EXPECT_TRUE(read[size_t(i)] == bytesOf(theirs(paths[size_t(i)]))) << "source " << i;
+}
+
+// The source reduced ten times, as a page places a large source small;
+// takes the reference.
+VipsImage* cutTenTimes(VipsImage* source)
+{
+    VipsImage* out = vips_image_new();
+    EXPECT_EQ(qel_reduce(source, out, 10.0, 10.0, VIPS_KERNEL_LANCZOS3, 2.0), 0)
+        << imagetest::TakeVipsError();
+    g_object_unref(source);
+    return out;
+}
+
+// A page of sources cut ten times, written in bands each of which asks for
+// every source on it in two column pieces, left then right: each tile of
+// each source is decoded once and the cache holds no more than its first
+// and spent budgets and the tile being read, however many sources the page
+// has; the pixels are those of the same reduction of libvips' own reader's
+// image. Before, the left pieces read the sources' lines in parts, the
+// tiles waiting for the right pieces overflowed the first budget, were
+// decoded again and then kept with the large budget to the end of the page
+// (what it held grew with the page's sources).
+TEST(TiffPixelCache, APageOfSourcesCutTenTimesAndReadInTwoColumnPiecesABandKeepsItsBound)
+{
+    QEL_REQUIRE_PEER(!qeltest::FindProgram("convert").empty(), "ImageMagick's convert");
+    constexpr int kWidth = 400, kHeight = 1280, kAcross = 6;
+    const uint64_t tileBytes = uint64_t(kWidth) * 3 * 128;
+    // The tiles in flight on a band: for each source on it the tile it is
+    // reading and the one it has just passed, and the tile being decoded.
+    const uint64_t first = (2 * kAcross + 1) * tileBytes, spent = 2 * tileBytes;
+    for (const int count : {6, 18}) {
+        qeltest::TempDir dir;
+        std::vector<std::string> paths;
+        for (int i = 0; i < count; ++i) {
+            paths.push_back(dir / ("source" + std::to_string(i) + ".tif"));
+            makeTiff(paths.back(), kWidth, kHeight, i, kStrips16);
+        }
+        std::vector<Bytes> expected;
+        for (const std::string& path : paths)
+            expected.push_back(bytesOf(cutTenTimes(theirs(path))));
+        const SmallBudgets budgets(first, 64u << 20, 1, spent);
+        const uint64_t decodesBefore = PixelCache::Shared().figures().decodes;
+        std::vector<VipsImage*> placed;
+        std::vector<VipsRegion*> regions;
+        for (const std::string& path : paths) {
+            placed.push_back(cutTenTimes(ours(path)));
+            regions.push_back(vips_region_new(placed.back()));
+        }
+        const int width = placed.front()->Xsize, height = placed.front()->Ysize;
+        const size_t line = size_t(width) * 3;
+        std::vector<Bytes> read(size_t(count), Bytes(line * size_t(height)));
+        // Bands of 64 rows: 640 source rows, five tiles a source, more than
+        // the first budget holds for the sources of a band.
+        constexpr int kBand = 64;
+        for (int row = 0; row < count / kAcross; ++row)
+            for (int top = 0; top < height; top += kBand)
+                for (int i = row * kAcross; i < (row + 1) * kAcross; ++i)
+                    for (const int left : {0, width / 2}) {
+                        const VipsRect piece{left, top, left == 0 ? width / 2 : width - width / 2,
+                                             std::min(kBand, height - top)};
+                        ASSERT_EQ(vips_region_prepare(regions[size_t(i)], &piece), 0)
+                            << imagetest::TakeVipsError();
+                        for (int y = piece.top; y < VIPS_RECT_BOTTOM(&piece); ++y)
+                            std::memcpy(read[size_t(i)].data() + size_t(y) * line + size_t(piece.left) * 3,
+                                        VIPS_REGION_ADDR(regions[size_t(i)], piece.left, y),
+                                        size_t(piece.width) * 3);
+                    }
+        for (VipsRegion* region : regions)
+            g_object_unref(region);
+        const PixelCache::Figures figures = PixelCache::Shared().figures();
+        EXPECT_EQ(figures.decodes - decodesBefore, uint64_t(count) * stripTiles(kHeight))
+            << count << " sources";
+        EXPECT_LE(figures.highWater, first + spent + tileBytes) << count << " sources";
+        for (VipsImage* image : placed)
+            g_object_unref(image);
+        imagetest::DropCachedOperations();
+        EXPECT_EQ(PixelCache::Shared().figures().bytes, 0u);
+        for (int i = 0; i < count; ++i)
+            EXPECT_TRUE(read[size_t(i)] == expected[size_t(i)]) << "source " << i << " of " << count;
+    }
 }
 
 // A page of large sources placed small is read in bands whose kernels reach
