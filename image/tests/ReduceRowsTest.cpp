@@ -344,18 +344,26 @@ TEST(ReduceRows, ReductionsOnSeveralThreadsShareTheirCoefficients)
             for (int round = 0; round < 5 && got[i] == expected[i]; ++round) {
                 const Input input{samplesOf(48, 360, 3, Content::Random, unsigned(100 + t * 10 + round)), 48,
                                   360, 3, round % 2 == 1};
-                VipsImage* source = input.make();
-                VipsImage* reference = nullptr;
-                if (!source || vips_resize(source, &reference, across, "vscale", kScale, "kernel",
-                                           VIPS_KERNEL_LANCZOS3, "centre", TRUE, nullptr)) {
-                    errors[i] = "libvips' resize failed";
-                    if (source)
-                        g_object_unref(source);
-                    return;
+                {
+                    // libvips' own resize, the reference, one thread at a
+                    // time: freeing its vector programs while another
+                    // thread's resize made or freed its own crashed inside
+                    // liborc now and then. Ours run at once below.
+                    static std::mutex references;
+                    std::lock_guard<std::mutex> oneAtATime(references);
+                    VipsImage* source = input.make();
+                    VipsImage* reference = nullptr;
+                    if (!source || vips_resize(source, &reference, across, "vscale", kScale, "kernel",
+                                               VIPS_KERNEL_LANCZOS3, "centre", TRUE, nullptr)) {
+                        errors[i] = "libvips' resize failed";
+                        if (source)
+                            g_object_unref(source);
+                        return;
+                    }
+                    g_object_unref(source);
+                    expected[i] = bytesOf(reference);
+                    g_object_unref(reference);
                 }
-                g_object_unref(source);
-                expected[i] = bytesOf(reference);
-                g_object_unref(reference);
                 try {
                     QelVImage engine;
                     VipsImage* ours = engine.processQelAffineResizeInnerSteps(input.make(), across, kScale,
