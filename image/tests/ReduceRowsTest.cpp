@@ -774,6 +774,21 @@ int recordedGenerate(VipsRegion* out, void*, void* a, void*, gboolean*)
     return 0;
 }
 
+// An image whose pixels are `reads`' samples, generated on request with each
+// area asked recorded; null when libvips refuses it.
+VipsImage* recordedSource(RecordedReads& reads, int height, int bands, VipsBandFormat format)
+{
+    VipsImage* source = vips_image_new();
+    vips_image_init_fields(source, reads.width, height, bands, format, VIPS_CODING_NONE, VIPS_INTERPRETATION_sRGB,
+                           1.0, 1.0);
+    if (vips_image_pipelinev(source, VIPS_DEMAND_STYLE_THINSTRIP, nullptr) ||
+        vips_image_generate(source, nullptr, recordedGenerate, nullptr, &reads, nullptr)) {
+        g_object_unref(source);
+        return nullptr;
+    }
+    return source;
+}
+
 // A tall sequential source reduced with a box average and a kernel whose
 // strips reach back into the rows before them is read once from the top:
 // each request starts where the one before ended, every row asked once, on
@@ -785,11 +800,8 @@ TEST(ReduceRows, ASequentialSourceIsReadOnceFromTheTop)
         for (const double v : {1 / 100.0, 1 / 7.0}) {
             const auto samples = samplesOf(kWidth, kHeight, kBands, Content::Random, 21, format);
             RecordedReads reads{{}, {}, &samples, kWidth, kBands * (format == VIPS_FORMAT_USHORT ? 2 : 1)};
-            VipsImage* source = vips_image_new();
-            vips_image_init_fields(source, kWidth, kHeight, kBands, format, VIPS_CODING_NONE,
-                                   VIPS_INTERPRETATION_sRGB, 1.0, 1.0);
-            ASSERT_EQ(vips_image_pipelinev(source, VIPS_DEMAND_STYLE_THINSTRIP, nullptr), 0);
-            ASSERT_EQ(vips_image_generate(source, nullptr, recordedGenerate, nullptr, &reads, nullptr), 0);
+            VipsImage* source = recordedSource(reads, kHeight, kBands, format);
+            ASSERT_NE(source, nullptr) << TakeVipsError();
             vips_image_set_int(source, VIPS_META_SEQUENTIAL, 1);
             VipsImage* ours = ourReduction(source, 1 / 0.3, 1 / v, VIPS_KERNEL_LANCZOS3);
             ASSERT_NE(ours, nullptr) << TakeVipsError();
@@ -825,11 +837,8 @@ TEST(ReduceRows, ARandomAccessSourceBoxedTallIsAskedEachRowOnceWhateverTheOrderO
         const auto samples = samplesOf(kWidth, kHeight, kBands, Content::Random, 23, format);
         const int pixel = kBands * (format == VIPS_FORMAT_USHORT ? 2 : 1);
         RecordedReads reads{{}, {}, &samples, kWidth, pixel};
-        VipsImage* source = vips_image_new();
-        vips_image_init_fields(source, kWidth, kHeight, kBands, format, VIPS_CODING_NONE,
-                               VIPS_INTERPRETATION_sRGB, 1.0, 1.0);
-        ASSERT_EQ(vips_image_pipelinev(source, VIPS_DEMAND_STYLE_THINSTRIP, nullptr), 0);
-        ASSERT_EQ(vips_image_generate(source, nullptr, recordedGenerate, nullptr, &reads, nullptr), 0);
+        VipsImage* source = recordedSource(reads, kHeight, kBands, format);
+        ASSERT_NE(source, nullptr) << TakeVipsError();
         VipsImage* ours = ourReduction(source, 1 / 0.3, 100, VIPS_KERNEL_LANCZOS3);
         ASSERT_NE(ours, nullptr) << TakeVipsError();
         VipsImage* memory = imageOf(samples, kWidth, kHeight, kBands, false);
@@ -879,11 +888,8 @@ TEST(ReduceRows, ARandomAccessSourceBoxedTallAndAskedInColumnPiecesIsAskedEachRo
         const auto samples = samplesOf(kWidth, kHeight, kBands, Content::Random, 29, format);
         const int pixel = kBands * (format == VIPS_FORMAT_USHORT ? 2 : 1);
         RecordedReads reads{{}, {}, &samples, kWidth, pixel};
-        VipsImage* source = vips_image_new();
-        vips_image_init_fields(source, kWidth, kHeight, kBands, format, VIPS_CODING_NONE,
-                               VIPS_INTERPRETATION_sRGB, 1.0, 1.0);
-        ASSERT_EQ(vips_image_pipelinev(source, VIPS_DEMAND_STYLE_THINSTRIP, nullptr), 0);
-        ASSERT_EQ(vips_image_generate(source, nullptr, recordedGenerate, nullptr, &reads, nullptr), 0);
+        VipsImage* source = recordedSource(reads, kHeight, kBands, format);
+        ASSERT_NE(source, nullptr) << TakeVipsError();
         VipsImage* ours = ourReduction(source, 10, 100, VIPS_KERNEL_LANCZOS3);
         ASSERT_NE(ours, nullptr) << TakeVipsError();
         VipsImage* memory = imageOf(samples, kWidth, kHeight, kBands, false);
