@@ -9,6 +9,7 @@
 #include "MonitorTestSupport.h"
 #include "QelVips.h"
 #include "Ui_qelRipMonitorMainWindowClass.h"
+#include "WindowOnScreen.h"
 #include "qelRipMonitorMainWindow.h"
 
 #include <QDir>
@@ -83,8 +84,12 @@ TEST_F(LabelFontsGuiTest, TheWindowsTextIsDrawnInAFontFoundAfterTheEngineStarted
     // The whole window on its screen, and as the user sees it.
     ASSERT_NE(window->screen(), nullptr);
     const QRect screen = window->screen()->geometry();
-    EXPECT_TRUE(screen.contains(window->frameGeometry()))
-        << "the window's frame is not inside the screen " << screen.width() << " x " << screen.height();
+    std::optional<monitortest::TWindowOnScreen> on;
+    ASSERT_TRUE(monitortest::WaitFor(
+        [&] { return monitortest::FramedAtItsSize(*window, on = monitortest::WindowOnScreen(*window)); }));
+    EXPECT_TRUE(screen.contains(on->frame))
+        << "the window's frame is not inside the screen " << screen.width() << " x " << screen.height()
+        << ": " << monitortest::Described(*on);
     ASSERT_TRUE(QDir().mkpath("screenshots"));
     const QString file = QDir("screenshots").absoluteFilePath("queue-monitor-main-window.png");
     ASSERT_TRUE(window->grab().save(file, "PNG")) << file.toStdString();

@@ -8,6 +8,7 @@
 #include "QPreferencesDlg.h"
 #include "QRmPreferences.h"
 #include "Ui_QPreferencesDlg.h"
+#include "WindowOnScreen.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -110,8 +111,12 @@ TEST_F(PreferencesDialogGuiTest, TheDialogShowsTheOutputAndSourceFoldersAndDraws
 
     ASSERT_NE(dialog.screen(), nullptr);
     const QRect screen = dialog.screen()->geometry();
-    EXPECT_TRUE(screen.contains(dialog.frameGeometry()))
-        << "the dialog's frame is not inside the screen " << screen.width() << " x " << screen.height();
+    std::optional<monitortest::TWindowOnScreen> on;
+    ASSERT_TRUE(monitortest::WaitFor(
+        [&] { return monitortest::FramedAtItsSize(dialog, on = monitortest::WindowOnScreen(dialog)); }));
+    EXPECT_TRUE(screen.contains(on->frame))
+        << "the dialog's frame is not inside the screen " << screen.width() << " x " << screen.height() << ": "
+        << monitortest::Described(*on);
     ASSERT_TRUE(QDir().mkpath("screenshots"));
     const QString file = QDir("screenshots").absoluteFilePath("queue-monitor-preferences.png");
     ASSERT_TRUE(dialog.grab().save(file, "PNG")) << file.toStdString();
@@ -165,10 +170,13 @@ TEST_F(PreferencesDialogGuiTest, TheFoldersArePathsShownWholeOrByTheirEnd)
         << hotField.width();
     ASSERT_NE(dialog.screen(), nullptr);
     const QRect screen = dialog.screen()->geometry();
-    // The window manager's frame, once it has told it.
-    ASSERT_TRUE(monitortest::WaitFor([&] { return dialog.frameGeometry().width() >= dialog.width(); }));
-    EXPECT_TRUE(screen.contains(dialog.frameGeometry()))
-        << "the dialog's frame is not inside the screen " << screen.width() << " x " << screen.height();
+    // The window manager's frame, once it has framed the dialog at its size.
+    std::optional<monitortest::TWindowOnScreen> on;
+    ASSERT_TRUE(monitortest::WaitFor(
+        [&] { return monitortest::FramedAtItsSize(dialog, on = monitortest::WindowOnScreen(dialog)); }));
+    EXPECT_TRUE(screen.contains(on->frame))
+        << "the dialog's frame is not inside the screen " << screen.width() << " x " << screen.height() << ": "
+        << monitortest::Described(*on);
     for (const QLabel* label : dialog.findChildren<QLabel*>())
         EXPECT_TRUE(drawnWhole(label));
 
