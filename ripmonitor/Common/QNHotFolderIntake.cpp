@@ -1,6 +1,7 @@
 #include "QNHotFolderIntake.h"
 
 #include "OutputConfinement.h"
+#include "ThreadEnd.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,7 +19,10 @@ QNHotFolderIntake::QNHotFolderIntake(QNQueue& queue, AddJob addJob, QObject* par
     m_Timer->setInterval(QNQueue::kTickMilliseconds);
     connect(m_Timer, &QTimer::timeout, this, &QNHotFolderIntake::Tick);
     connect(this, &QNHotFolderIntake::checked, this, &QNHotFolderIntake::OnChecked, Qt::QueuedConnection);
-    m_Thread = QThread::create([this] { RunChecks(); });
+    m_Thread = QThread::create([this] {
+        RunChecks();
+        qelripmonitor::EndOfThread(QThread::currentThread());
+    });
     m_Thread->setObjectName(QStringLiteral("qelRipMonitor ticket check"));
     m_Thread->start();
 }
@@ -32,10 +36,8 @@ QNHotFolderIntake::~QNHotFolderIntake()
         m_ToCheck.clear();
     }
     m_Wake.notify_all();
-    m_Thread->wait();
-    // Taken once more so the thread's last use of the lists is seen to come
-    // before they go; a signal posted meanwhile goes with this object.
-    { const std::lock_guard<std::mutex> lock(m_Mutex); }
+    // A signal posted meanwhile goes with this object.
+    qelripmonitor::WaitEnded(m_Thread);
     delete m_Thread;
 }
 

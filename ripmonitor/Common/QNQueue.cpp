@@ -2,6 +2,7 @@
 
 #include "MonitorFolders.h"
 #include "OutputConfinement.h"
+#include "ThreadEnd.h"
 
 #include <QFile>
 #include <QStandardItemModel>
@@ -83,15 +84,13 @@ QNQueue::~QNQueue()
     // their rows stay as they are.
     if (m_RestoredChecks) {
         m_StopRestoredChecks = true;
-        m_RestoredChecks->wait();
+        qelripmonitor::WaitEnded(m_RestoredChecks);
         delete m_RestoredChecks;
         m_RestoredChecks = nullptr;
     }
     Serialize();
-    while (!m_Worker.wait(1000)) {
-    }
-    while (!m_PreviewThread->wait(1000)) {
-    }
+    qelripmonitor::WaitEnded(&m_Worker);
+    qelripmonitor::WaitEnded(m_PreviewThread);
     delete m_PreviewThread;
     delete m_Timer;
     delete m_Model;

@@ -7,6 +7,7 @@
 #include "QelTrustedFile.h"
 #include "QelXmlDepth.h"
 #include "RipBinding.h"
+#include "ThreadEnd.h"
 
 #include <QDir>
 #include <QDomDocument>
@@ -303,7 +304,7 @@ void QNQueue::ApplyRestoredCheck(const TRestoredCheck& check)
 
 void QNQueue::OnRestoredChecked()
 {
-    m_RestoredChecks->wait();
+    qelripmonitor::WaitEnded(m_RestoredChecks);
     delete m_RestoredChecks;
     m_RestoredChecks = nullptr;
     for (const TRestoredCheck& check : m_ToCheck)
@@ -388,6 +389,7 @@ int QNQueue::Load(TRestoredChecks checks)
                     break;
                 check.reason = NotRunnable(check.ticket);
             }
+            qelripmonitor::EndOfThread(QThread::currentThread());
         });
         connect(m_RestoredChecks, &QThread::finished, this, &QNQueue::OnRestoredChecked,
                 Qt::QueuedConnection);

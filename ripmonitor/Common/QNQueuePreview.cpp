@@ -2,6 +2,8 @@
 
 #include "QNQueue.h"
 
+#include "ThreadEnd.h"
+
 #include <QDir>
 
 int QNQueue::GetJobPreview(const QString& jobFile, const QString& ripSettingsFile, QString&,
@@ -9,7 +11,7 @@ int QNQueue::GetJobPreview(const QString& jobFile, const QString& ripSettingsFil
 {
     const QByteArray job = EngineText(QDir::toNativeSeparators(jobFile));
     const QByteArray settings = EngineText(QDir::toNativeSeparators(ripSettingsFile));
-    if (m_PreviewThread->isRunning())
+    if (!qelripmonitor::Stopped(m_PreviewThread))
         return 0;
     // The job's row: whether it came from the hot folder, and the output it
     // was given or its run chose, beside which its preview lies.

@@ -9,6 +9,7 @@
 #include "QueueContextMenu.h"
 #include "RipBinding.h"
 #include "SourceConfinement.h"
+#include "ThreadEnd.h"
 
 #include <QDir>
 #include <QFile>
@@ -123,8 +124,7 @@ void QNQueue::Resume(bool wasActive)
 
 void QNQueue::WaitForWorker()
 {
-    while (m_Worker.isRunning())
-        m_Worker.wait(1000);
+    qelripmonitor::WaitEnded(&m_Worker);
 }
 
 int QNQueue::OutputPartsOf(void* handle, const QString& jobFile, TOutputParts& parts,
@@ -269,7 +269,7 @@ void QNQueue::Refuse(int row, const QString& refusal)
 void QNQueue::OnTimeOut()
 {
     // A restored row is run only once it has been checked.
-    if (m_Worker.isRunning() || RestoredChecksPending())
+    if (!qelripmonitor::Stopped(&m_Worker) || RestoredChecksPending())
         return;
     int row = 0;
     while (row < Count() && !StatusIs(row, kStrStatusWaiting))

@@ -6,6 +6,7 @@
 #include "QRipMonitorWorker.h"
 #include "RipBinding.h"
 #include "SourceConfinement.h"
+#include "ThreadEnd.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -166,6 +167,8 @@ int QPreviewThread::ErrorHandler(int code, const char* text, void* thread)
 
 void QPreviewThread::run()
 {
+    // After the end's signal and the lock's release.
+    const auto ended = qScopeGuard([this] { qelripmonitor::EndOfThread(this); });
     std::lock_guard<std::recursive_mutex> running(_runLock);
     m_PreviewPath.clear();
     const QString jobPath = JobPath();

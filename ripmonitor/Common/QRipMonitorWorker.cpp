@@ -4,6 +4,7 @@
 #include "QPreviewThread.h"
 #include "RipBinding.h"
 #include "SourceConfinement.h"
+#include "ThreadEnd.h"
 
 #include <QDir>
 #include <QFile>
@@ -319,6 +320,8 @@ int TWorkerSources::Handler(const char* name, const char* path, char** resolved,
 
 void QRipMonitorWorker::run()
 {
+    // After the end's signal, whichever way the job ends.
+    const auto ended = qScopeGuard([this] { qelripmonitor::EndOfThread(this); });
     emit threadProcessStart(this);
     if (!qelripmonitor::EngineLoaded()) {
         emit threadProcessEnd(this, -1);

@@ -11,6 +11,7 @@
 #include "QtSingleApplication.h"
 #include "QueueContextMenu.h"
 #include "RipBinding.h"
+#include "ThreadEnd.h"
 #include "TicketCheck.h"
 #include "Ui_qelRipMonitorMainWindowClass.h"
 
@@ -743,7 +744,7 @@ void qelRipMonitorMainWindow::closeEvent(QCloseEvent* event)
 void qelRipMonitorMainWindow::EndRunningJob()
 {
     m_Queue->Abort();
-    m_Queue->Worker().wait();
+    qelripmonitor::WaitEnded(&m_Queue->Worker());
     // The worker's last reports wait in the queue's event list; the
     // window's closing ends the event loop before it would reach them,
     // and the queue file would keep the job as Running.

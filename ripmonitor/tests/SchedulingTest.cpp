@@ -9,8 +9,10 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <thread>
 
 #include <unistd.h>
@@ -631,6 +633,37 @@ TEST_F(Scheduling, AbortsRacingTheEndOfAJobNeverReachAClosedHandle)
         ASSERT_TRUE(WaitFor([&] { return ended.count() > 0; }));
         const QString state = State(queue, row);
         EXPECT_TRUE(state == "Completed" || state == "Error") << state.toStdString();
+    }
+    EXPECT_EQ(FakeState().openJobs, 0);
+}
+
+// A queue deleted as its worker or its preview thread ends, before the
+// window thread took any of their signals (a monitor closing as a job
+// ends): all the thread did, to its last signal, comes before the queue
+// frees it. Only the first of a thread's signals wakes the window thread,
+// so the thread sanitizer sees nothing else order the last one's steps
+// before the free, and reports a race where they are not.
+TEST_F(Scheduling, AQueueGoesAfterItsThreadsLastStepsThoughItTookNoneOfTheirSignals)
+{
+    for (const bool preview : {false, true}) {
+        SCOPED_TRACE(preview ? "the preview thread" : "the worker");
+        auto queue = std::make_unique<QNQueue>();
+        const int row = Queue(*queue, Ticket("one.xml", "pages=\"2\" progress=\"40\""));
+        QThread* thread = preview ? static_cast<QThread*>(&queue->PreviewThread()) : &queue->Worker();
+        QString unused;
+        if (preview)
+            ASSERT_EQ(queue->GetJobPreview(queue->Text(row, QNQueue::kColFileName), QString(), unused,
+                                           nullptr, nullptr),
+                      0);
+        else
+            queue->OnTimeOut();
+        // The events wait: this thread runs no event loop until the queue
+        // has gone (a bound against a hang, not a measurement).
+        const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!thread->isFinished() && std::chrono::steady_clock::now() < bound)
+            std::this_thread::yield();
+        ASSERT_TRUE(thread->isFinished());
+        queue.reset();
     }
     EXPECT_EQ(FakeState().openJobs, 0);
 }
