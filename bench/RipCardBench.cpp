@@ -44,20 +44,9 @@ constexpr double kPageWidth = 2834.6, kPlaced = 340.16, kStepW = 350, kStepH = 3
 // Rows of the source decoded and deflated at once for the peer's page.
 constexpr int kBandRows = 64;
 
-// Where source i goes, in points from the page's top left corner.
-std::pair<double, double> PlaceOf(int i)
-{
-    return {(i % kPerRow) * kStepW, (i / kPerRow) * kStepH};
-}
-
 double PageHeight(int count)
 {
     return ((count + kPerRow - 1) / kPerRow - 1) * kStepH + kPlaced;
-}
-
-std::string SourceName(int i)
-{
-    return "source-" + std::to_string(i) + ".tif";
 }
 
 // Source i: a colourway, squares of flat colour 250 pixels a side, each
@@ -145,64 +134,30 @@ bool DeflatedSamples(const fs::path& path, std::string& out)
     return ok;
 }
 
-// The page of `count` sources.
-qelbench::TPageOfSources Page(int count)
+// The run's folder and its cases. This process holds one source's deflated
+// samples at a time.
+qelbench::TPageOfSourcesRun& Run()
 {
-    qelbench::TPageOfSources page{kPageWidth, PageHeight(count), {}};
-    for (int i = 0; i < count; ++i) {
-        const auto [left, top] = PlaceOf(i);
-        page.placed.push_back({left, top, kPlaced, kPlaced});
-    }
-    return page;
-}
-
-// The folder of the run: the sources, as many as the largest case asked for
-// so far, each case's ticket and the peer's PDF of it.
-class TFolder {
-public:
-    bool ok() const { return _run.ok(); }
-    const fs::path& path() const { return _run.path(); }
-
-    // The ticket and the PDF of `count` sources; empty paths when a file
-    // cannot be written. This process holds one source's deflated samples
-    // at a time.
-    std::pair<fs::path, fs::path> Case(int count)
-    {
-        const qelbench::TPageOfSources page = Page(count);
-        return qelbench::CaseFiles(
-            path(), std::to_string(count), page,
-            [&](int i, std::string& entries, std::string& samples) {
-                const fs::path source = path() / SourceName(i);
-                if ((!fs::exists(source) && !WriteSource(source, i)) || !DeflatedSamples(source, samples))
-                    return false;
-                entries = "/Width " + std::to_string(kSide) + " /Height " + std::to_string(kSide) +
-                          " /ColorSpace /DeviceCMYK /BitsPerComponent 16 /Filter /FlateDecode";
-                return true;
+    static qelbench::TPageOfSourcesRun run({
+        .folderPrefix = "/tmp/qel-card-bench-XXXXXX",
+        .program = QEL_RIPTICKET_PROGRAM,
+        .runs = kRuns,
+        .page =
+            [](int count) {
+                return qelbench::PageInRows(kPageWidth, PageHeight(count), count,
+                                            {kPerRow, kPlaced, kPlaced, kStepW, kStepH});
             },
-            [&] { return qelbench::PlacedSourcesTicket(page, kDpi, "CMYK", "card", SourceName); });
-    }
-
-private:
-    qelbench::TRunFolder _run{"/tmp/qel-card-bench-XXXXXX"};
-};
-
-TFolder& Folder()
-{
-    static TFolder folder;
-    return folder;
-}
-
-qelbench::TInTurns Measure(int count, const std::string& gs)
-{
-    qelbench::TInTurns f;
-    TFolder& folder = Folder();
-    const auto [ticket, pdf] = folder.Case(count);
-    if (ticket.empty() || pdf.empty()) {
-        f.failed = "the sources, the ticket or the peer's page cannot be written";
-        return f;
-    }
-    return qelbench::RipTicketAgainstTiffsep(QEL_RIPTICKET_PROGRAM, folder.path(), ticket, pdf, kDpi, gs,
-                                             kRuns);
+        .dpi = kDpi,
+        .space = "CMYK",
+        .outputName = "card",
+        .imageEntries = "/Width " + std::to_string(kSide) + " /Height " + std::to_string(kSide) +
+                        " /ColorSpace /DeviceCMYK /BitsPerComponent 16 /Filter /FlateDecode",
+        .source =
+            [](const fs::path& file, int i, std::string& samples) {
+                return (fs::exists(file) || WriteSource(file, i)) && DeflatedSamples(file, samples);
+            },
+    });
+    return run;
 }
 
 void BM_CardAgainstGhostscript(benchmark::State& state)
@@ -210,14 +165,14 @@ void BM_CardAgainstGhostscript(benchmark::State& state)
     const std::string gs = qelbench::PeerGhostscript(state);
     if (gs.empty())
         return;
-    if (!Folder().ok()) {
+    if (!Run().ok()) {
         state.SkipWithError("the run's folder cannot be made");
         return;
     }
     const int count = int(state.range(0));
     qelbench::TInTurns f;
     for (auto _ : state) {
-        f = Measure(count, gs);
+        f = Run().Measure(count, gs);
         if (!f.ok) {
             state.SkipWithError(f.failed.c_str());
             return;
