@@ -20,6 +20,8 @@
 
 #include "PeerProgram.h"
 #include "RipPageAgainstTiffsep.h"
+#include "RowInTurns.h"
+#include "VipsBenchMain.h"
 
 #include <benchmark/benchmark.h>
 #include <vips/vips.h>
@@ -162,26 +164,14 @@ qelbench::TPageOfSourcesRun& Run()
 
 void BM_CardAgainstGhostscript(benchmark::State& state)
 {
-    const std::string gs = qelbench::PeerGhostscript(state);
+    const std::string gs = qelbench::PeerGhostscriptInFolder(
+        state, [] { return Run().ok(); }, "the run's folder cannot be made");
     if (gs.empty())
         return;
-    if (!Run().ok()) {
-        state.SkipWithError("the run's folder cannot be made");
-        return;
-    }
     const int count = int(state.range(0));
     qelbench::TInTurns f;
-    for (auto _ : state) {
-        f = Run().Measure(count, gs);
-        if (!f.ok) {
-            state.SkipWithError(f.failed.c_str());
-            return;
-        }
-        state.SetIterationTime(f.seconds);
-    }
-    state.counters["peak_MB"] = f.peakMB;
-    state.counters["peer_ms"] = f.peerSeconds * 1000;
-    state.counters["peer_peak_MB"] = f.peerPeakMB;
+    if (!qelbench::MeasureRowInTurns(state, f, [&] { return Run().Measure(count, gs); }))
+        return;
     state.counters["time_ratio"] = f.seconds / std::max(1e-6, f.peerSeconds);
     state.counters["peak_ratio"] = f.peakMB / std::max(1e-6, f.peerPeakMB);
 }
@@ -198,17 +188,10 @@ BENCHMARK(BM_CardAgainstGhostscript)
 
 int main(int argc, char** argv)
 {
-    if (VIPS_INIT(argv[0]))
-        return 1;
     // The sources are made here a few lines at a time on one thread, and
     // nothing of them is kept: a child's peak starts from this process's.
-    vips_concurrency_set(1);
-    vips_cache_set_max(0);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    vips_shutdown();
-    return 0;
+    return qelbench::RunVipsBenchmarks(argc, argv, [] {
+        vips_concurrency_set(1);
+        vips_cache_set_max(0);
+    });
 }

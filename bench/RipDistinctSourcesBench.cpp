@@ -19,6 +19,8 @@
 
 #include "PeerProgram.h"
 #include "RipPageAgainstTiffsep.h"
+#include "RowInTurns.h"
+#include "VipsBenchMain.h"
 
 #include <benchmark/benchmark.h>
 #include <vips/vips.h>
@@ -101,34 +103,19 @@ using TFigures = qelbench::TInTurns;
 const TFigures& Measured(int count, const std::string& gs)
 {
     static std::map<int, TFigures> measured;
-    auto found = measured.find(count);
-    if (found == measured.end())
-        found = measured.emplace(count, Run().Measure(count, gs)).first;
-    return found->second;
+    return qelbench::MeasuredOnce(measured, count, [&] { return Run().Measure(count, gs); });
 }
 
 void BM_DistinctSourcesAgainstGhostscript(benchmark::State& state)
 {
-    const std::string gs = qelbench::PeerGhostscript(state);
+    const std::string gs = qelbench::PeerGhostscriptInFolder(
+        state, [] { return Run().ok(); }, "the run's folder cannot be made");
     if (gs.empty())
         return;
-    if (!Run().ok()) {
-        state.SkipWithError("the run's folder cannot be made");
-        return;
-    }
     const int count = int(state.range(0));
     TFigures f;
-    for (auto _ : state) {
-        f = Measured(count, gs);
-        if (!f.ok) {
-            state.SkipWithError(f.failed.c_str());
-            return;
-        }
-        state.SetIterationTime(f.seconds);
-    }
-    state.counters["peak_MB"] = f.peakMB;
-    state.counters["peer_ms"] = f.peerSeconds * 1000;
-    state.counters["peer_peak_MB"] = f.peerPeakMB;
+    if (!qelbench::MeasureRowInTurns(state, f, [&] { return Measured(count, gs); }))
+        return;
     state.counters["time_ratio"] = f.seconds / std::max(1e-6, f.peerSeconds);
     state.counters["peak_budget_MB"] = 2 * f.peerPeakMB + 64;
     if (count > 50) {
@@ -153,13 +140,5 @@ BENCHMARK(BM_DistinctSourcesAgainstGhostscript)
 
 int main(int argc, char** argv)
 {
-    if (VIPS_INIT(argv[0]))
-        return 1;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    vips_shutdown();
-    return 0;
+    return qelbench::RunVipsBenchmarks(argc, argv);
 }

@@ -36,9 +36,10 @@
 //
 // Smallest case: --benchmark_filter=/1/0/
 
-#include "ChildRun.h"
 #include "PdfFixtures.h"
 #include "PeerProgram.h"
+#include "RowInTurns.h"
+#include "VipsBenchMain.h"
 
 #include <benchmark/benchmark.h>
 #include <vips/vips.h>
@@ -349,42 +350,20 @@ TCellFigures MeasureCells(int count, EKind kind, const std::string& gs)
 const TFigures& OnePlacement(EKind kind, const std::string& gs)
 {
     static std::map<EKind, TFigures> measured;
-    auto found = measured.find(kind);
-    if (found == measured.end())
-        found = measured.emplace(kind, Measure(1, kind, gs)).first;
-    return found->second;
+    return qelbench::MeasuredOnce(measured, kind, [&] { return Measure(1, kind, gs); });
 }
 
 void BM_PlacementsAgainstGhostscript(benchmark::State& state)
 {
-    const std::string gs = qelbench::PeerGhostscript(state);
+    const std::string gs = qelbench::PeerGhostscriptInFolder(
+        state, [] { return Folder().ok(); }, "the run's folder or the design's samples cannot be made");
     if (gs.empty())
         return;
-    if (!Folder().ok()) {
-        state.SkipWithError("the run's folder or the design's samples cannot be made");
-        return;
-    }
     const int count = int(state.range(0));
     const auto kind = EKind(state.range(1));
-    // The measurement as the benchmark's iteration, and the figures every
-    // row gives; false when it failed (the benchmark skipped).
-    auto iterate = [&](TFigures& f, const auto& measure) {
-        for (auto _ : state) {
-            measure();
-            if (!f.ok) {
-                state.SkipWithError(f.failed.c_str());
-                return false;
-            }
-            state.SetIterationTime(f.seconds);
-        }
-        state.counters["peak_MB"] = f.peakMB;
-        state.counters["peer_ms"] = f.peerSeconds * 1000;
-        state.counters["peer_peak_MB"] = f.peerPeakMB;
-        return true;
-    };
     if ((kind == kCells || kind == kNestedCells) && count > 1) {
         TCellFigures c;
-        if (!iterate(c, [&] { c = MeasureCells(count, kind, gs); }))
+        if (!qelbench::MeasureRowInTurns(state, c, [&] { return MeasureCells(count, kind, gs); }))
             return;
         state.counters["cell_ms"] = c.cellMs;
         state.counters["cell_cpu_ms"] = c.cellCpuMs;
@@ -398,7 +377,8 @@ void BM_PlacementsAgainstGhostscript(benchmark::State& state)
         return;
     }
     TFigures f;
-    if (!iterate(f, [&] { f = count == 1 ? OnePlacement(kind, gs) : Measure(count, kind, gs); }))
+    if (!qelbench::MeasureRowInTurns(
+            state, f, [&] { return count == 1 ? OnePlacement(kind, gs) : Measure(count, kind, gs); }))
         return;
     if (count > 1) {
         const TFigures& one = OnePlacement(kind, gs);
@@ -446,13 +426,5 @@ BENCHMARK(BM_PlacementsAgainstGhostscript)
 
 int main(int argc, char** argv)
 {
-    if (VIPS_INIT(argv[0]))
-        return 1;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    vips_shutdown();
-    return 0;
+    return qelbench::RunVipsBenchmarks(argc, argv);
 }
