@@ -199,6 +199,29 @@ CaseFiles(const std::filesystem::path& folder, const std::string& name, const TP
     return {ticketFile, pdf};
 }
 
+// qelRipTicket (`program`) on `ticket`, writing `output` into the run's
+// `folder` (a TRunFolder's path): our argument vector.
+inline std::vector<std::string> RipTicketRun(const std::string& program, const std::filesystem::path& folder,
+                                             const std::filesystem::path& ticket, const std::string& output)
+{
+    return {program, ticket.string(), "-o", (folder / output).string()};
+}
+
+// What qelRipTicket's environment adds in the run's `folder`: its
+// preferences and logs go below the folder, into "root".
+inline std::vector<std::string> RipTicketEnvironment(const std::filesystem::path& folder)
+{
+    return {"QEL_PLATFORM_ROOT=" + (folder / "root").string()};
+}
+
+// Ghostscript `gs` with its tiffsep device on `pdf` at `dpi`, writing
+// "peer.tif" into the run's `folder`: the peer's argument vector.
+inline std::vector<std::string> TiffsepRun(const std::string& gs, const std::filesystem::path& folder,
+                                           const std::filesystem::path& pdf, int dpi)
+{
+    return GhostscriptRender(gs, "tiffsep", dpi, {}, (folder / "peer.tif").string(), pdf.string());
+}
+
 // `program` (qelRipTicket) on `ticket` beside Ghostscript `gs` with its
 // tiffsep device on `pdf` at `dpi`, in turns, `runs` times each: medians.
 // Both write into the run's `folder` (a TRunFolder's path).
@@ -206,19 +229,8 @@ inline TInTurns RipTicketAgainstTiffsep(const std::string& program, const std::f
                                         const std::filesystem::path& ticket, const std::filesystem::path& pdf,
                                         int dpi, const std::string& gs, int runs)
 {
-    const std::vector<std::string> ours = {program, ticket.string(), "-o", (folder / "ours.tif").string()};
-    const std::vector<std::string> peer = {gs,
-                                           "-q",
-                                           "-dSAFER",
-                                           "-dBATCH",
-                                           "-dNOPAUSE",
-                                           "-sDEVICE=tiffsep",
-                                           "-r" + std::to_string(dpi),
-                                           "-sOutputFile=" + (folder / "peer.tif").string(),
-                                           pdf.string()};
-    // The program's preferences and logs go below the run's folder.
-    const std::vector<std::string> environment = {"QEL_PLATFORM_ROOT=" + (folder / "root").string()};
-    return MediansInTurns(ours, peer, runs, environment, "qelRipTicket");
+    return MediansInTurns(RipTicketRun(program, folder, ticket, "ours.tif"), TiffsepRun(gs, folder, pdf, dpi),
+                          runs, RipTicketEnvironment(folder), "qelRipTicket");
 }
 
 // What a run of pages of sources is made of: its folder's name below /tmp
