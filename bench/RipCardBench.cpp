@@ -20,6 +20,8 @@
 
 #include "PeerProgram.h"
 #include "RipPageAgainstTiffsep.h"
+#include "RowInTurns.h"
+#include "VipsBenchMain.h"
 
 #include <benchmark/benchmark.h>
 #include <vips/vips.h>
@@ -44,20 +46,9 @@ constexpr double kPageWidth = 2834.6, kPlaced = 340.16, kStepW = 350, kStepH = 3
 // Rows of the source decoded and deflated at once for the peer's page.
 constexpr int kBandRows = 64;
 
-// Where source i goes, in points from the page's top left corner.
-std::pair<double, double> PlaceOf(int i)
-{
-    return {(i % kPerRow) * kStepW, (i / kPerRow) * kStepH};
-}
-
 double PageHeight(int count)
 {
     return ((count + kPerRow - 1) / kPerRow - 1) * kStepH + kPlaced;
-}
-
-std::string SourceName(int i)
-{
-    return "source-" + std::to_string(i) + ".tif";
 }
 
 // Source i: a colourway, squares of flat colour 250 pixels a side, each
@@ -145,88 +136,42 @@ bool DeflatedSamples(const fs::path& path, std::string& out)
     return ok;
 }
 
-// The page of `count` sources.
-qelbench::TPageOfSources Page(int count)
+// The run's folder and its cases. This process holds one source's deflated
+// samples at a time.
+qelbench::TPageOfSourcesRun& Run()
 {
-    qelbench::TPageOfSources page{kPageWidth, PageHeight(count), {}};
-    for (int i = 0; i < count; ++i) {
-        const auto [left, top] = PlaceOf(i);
-        page.placed.push_back({left, top, kPlaced, kPlaced});
-    }
-    return page;
-}
-
-// The folder of the run: the sources, as many as the largest case asked for
-// so far, each case's ticket and the peer's PDF of it.
-class TFolder {
-public:
-    bool ok() const { return _run.ok(); }
-    const fs::path& path() const { return _run.path(); }
-
-    // The ticket and the PDF of `count` sources; empty paths when a file
-    // cannot be written. This process holds one source's deflated samples
-    // at a time.
-    std::pair<fs::path, fs::path> Case(int count)
-    {
-        const qelbench::TPageOfSources page = Page(count);
-        return qelbench::CaseFiles(
-            path(), std::to_string(count), page,
-            [&](int i, std::string& entries, std::string& samples) {
-                const fs::path source = path() / SourceName(i);
-                if ((!fs::exists(source) && !WriteSource(source, i)) || !DeflatedSamples(source, samples))
-                    return false;
-                entries = "/Width " + std::to_string(kSide) + " /Height " + std::to_string(kSide) +
-                          " /ColorSpace /DeviceCMYK /BitsPerComponent 16 /Filter /FlateDecode";
-                return true;
+    static qelbench::TPageOfSourcesRun run({
+        .folderPrefix = "/tmp/qel-card-bench-XXXXXX",
+        .program = QEL_RIPTICKET_PROGRAM,
+        .runs = kRuns,
+        .page =
+            [](int count) {
+                return qelbench::PageInRows(kPageWidth, PageHeight(count), count,
+                                            {kPerRow, kPlaced, kPlaced, kStepW, kStepH});
             },
-            [&] { return qelbench::PlacedSourcesTicket(page, kDpi, "CMYK", "card", SourceName); });
-    }
-
-private:
-    qelbench::TRunFolder _run{"/tmp/qel-card-bench-XXXXXX"};
-};
-
-TFolder& Folder()
-{
-    static TFolder folder;
-    return folder;
-}
-
-qelbench::TInTurns Measure(int count, const std::string& gs)
-{
-    qelbench::TInTurns f;
-    TFolder& folder = Folder();
-    const auto [ticket, pdf] = folder.Case(count);
-    if (ticket.empty() || pdf.empty()) {
-        f.failed = "the sources, the ticket or the peer's page cannot be written";
-        return f;
-    }
-    return qelbench::RipTicketAgainstTiffsep(QEL_RIPTICKET_PROGRAM, folder.path(), ticket, pdf, kDpi, gs,
-                                             kRuns);
+        .dpi = kDpi,
+        .space = "CMYK",
+        .outputName = "card",
+        .imageEntries = "/Width " + std::to_string(kSide) + " /Height " + std::to_string(kSide) +
+                        " /ColorSpace /DeviceCMYK /BitsPerComponent 16 /Filter /FlateDecode",
+        .source =
+            [](const fs::path& file, int i, std::string& samples) {
+                return (fs::exists(file) || WriteSource(file, i)) && DeflatedSamples(file, samples);
+            },
+    });
+    return run;
 }
 
 void BM_CardAgainstGhostscript(benchmark::State& state)
 {
-    const std::string gs = qelbench::PeerGhostscript(state);
+    const std::string gs = qelbench::PeerGhostscriptInFolder(
+        state, [] { return Run().ok(); }, "the run's folder cannot be made");
     if (gs.empty())
         return;
-    if (!Folder().ok()) {
-        state.SkipWithError("the run's folder cannot be made");
-        return;
-    }
     const int count = int(state.range(0));
     qelbench::TInTurns f;
-    for (auto _ : state) {
-        f = Measure(count, gs);
-        if (!f.ok) {
-            state.SkipWithError(f.failed.c_str());
-            return;
-        }
-        state.SetIterationTime(f.seconds);
-    }
-    state.counters["peak_MB"] = f.peakMB;
-    state.counters["peer_ms"] = f.peerSeconds * 1000;
-    state.counters["peer_peak_MB"] = f.peerPeakMB;
+    if (!qelbench::MeasureRowInTurns(state, f, [&] { return Run().Measure(count, gs); }))
+        return;
     state.counters["time_ratio"] = f.seconds / std::max(1e-6, f.peerSeconds);
     state.counters["peak_ratio"] = f.peakMB / std::max(1e-6, f.peerPeakMB);
 }
@@ -243,17 +188,10 @@ BENCHMARK(BM_CardAgainstGhostscript)
 
 int main(int argc, char** argv)
 {
-    if (VIPS_INIT(argv[0]))
-        return 1;
     // The sources are made here a few lines at a time on one thread, and
     // nothing of them is kept: a child's peak starts from this process's.
-    vips_concurrency_set(1);
-    vips_cache_set_max(0);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    vips_shutdown();
-    return 0;
+    return qelbench::RunVipsBenchmarks(argc, argv, [] {
+        vips_concurrency_set(1);
+        vips_cache_set_max(0);
+    });
 }

@@ -19,6 +19,8 @@
 
 #include "PeerProgram.h"
 #include "RipPageAgainstTiffsep.h"
+#include "RowInTurns.h"
+#include "VipsBenchMain.h"
 
 #include <benchmark/benchmark.h>
 #include <vips/vips.h>
@@ -40,12 +42,6 @@ namespace fs = std::filesystem;
 constexpr int kRuns = 3;
 constexpr int kWidth = 480, kHeight = 360, kDpi = 10, kPerRow = 40;
 constexpr double kPage = 400, kPlacedW = 8, kPlacedH = 6, kStepW = 10, kStepH = 8;
-
-// Where image i goes, in points from the page's top left corner.
-std::pair<double, double> PlaceOf(int i)
-{
-    return {(i % kPerRow) * kStepW, (i / kPerRow) * kStepH};
-}
 
 // The samples of image i: gradients shifted by i, so no two images share a
 // pixel pattern (nor a checksum).
@@ -75,105 +71,51 @@ bool WriteSource(const fs::path& path, const std::string& rgb)
     return failed == 0;
 }
 
-std::string SourceName(int i)
+// The run's folder and its cases.
+qelbench::TPageOfSourcesRun& Run()
 {
-    return "source-" + std::to_string(i) + ".tif";
-}
-
-// The page of `count` sources.
-qelbench::TPageOfSources Page(int count)
-{
-    qelbench::TPageOfSources page{kPage, kPage, {}};
-    for (int i = 0; i < count; ++i) {
-        const auto [left, top] = PlaceOf(i);
-        page.placed.push_back({left, top, kPlacedW, kPlacedH});
-    }
-    return page;
-}
-
-// The folder of the run: the sources, as many as the largest case asked for
-// so far, each case's ticket and the peer's PDF of it.
-class TFolder {
-public:
-    bool ok() const { return _run.ok(); }
-    const fs::path& path() const { return _run.path(); }
-
-    // The ticket and the PDF of `count` sources; empty paths when a file
-    // cannot be written.
-    std::pair<fs::path, fs::path> Case(int count)
-    {
-        const qelbench::TPageOfSources page = Page(count);
-        return qelbench::CaseFiles(
-            path(), std::to_string(count), page,
-            [&](int i, std::string& entries, std::string& samples) {
-                samples = Samples(i);
-                const fs::path source = path() / SourceName(i);
-                if (!fs::exists(source) && !WriteSource(source, samples))
-                    return false;
-                entries = "/Width " + std::to_string(kWidth) + " /Height " + std::to_string(kHeight) +
-                          " /ColorSpace /DeviceRGB /BitsPerComponent 8";
-                return true;
+    static qelbench::TPageOfSourcesRun run({
+        .folderPrefix = "/tmp/qel-distinct-sources-bench-XXXXXX",
+        .program = QEL_RIPTICKET_PROGRAM,
+        .runs = kRuns,
+        .page =
+            [](int count) {
+                return qelbench::PageInRows(kPage, kPage, count,
+                                            {kPerRow, kPlacedW, kPlacedH, kStepW, kStepH});
             },
-            [&] { return qelbench::PlacedSourcesTicket(page, kDpi, "RGB", "distinct", SourceName); });
-    }
-
-private:
-    qelbench::TRunFolder _run{"/tmp/qel-distinct-sources-bench-XXXXXX"};
-};
-
-TFolder& Folder()
-{
-    static TFolder folder;
-    return folder;
+        .dpi = kDpi,
+        .space = "RGB",
+        .outputName = "distinct",
+        .imageEntries = "/Width " + std::to_string(kWidth) + " /Height " + std::to_string(kHeight) +
+                        " /ColorSpace /DeviceRGB /BitsPerComponent 8",
+        .source =
+            [](const fs::path& file, int i, std::string& samples) {
+                samples = Samples(i);
+                return fs::exists(file) || WriteSource(file, samples);
+            },
+    });
+    return run;
 }
 
 using TFigures = qelbench::TInTurns;
-
-TFigures Measure(int count, const std::string& gs)
-{
-    TFigures f;
-    TFolder& folder = Folder();
-    const auto [ticket, pdf] = folder.Case(count);
-    if (ticket.empty() || pdf.empty()) {
-        f.failed = "the sources, the ticket or the peer's page cannot be written";
-        return f;
-    }
-    return qelbench::RipTicketAgainstTiffsep(QEL_RIPTICKET_PROGRAM, folder.path(), ticket, pdf, kDpi, gs,
-                                             kRuns);
-}
 
 // Each case measured once a run; the 300 row reads the 50 row's peak.
 const TFigures& Measured(int count, const std::string& gs)
 {
     static std::map<int, TFigures> measured;
-    auto found = measured.find(count);
-    if (found == measured.end())
-        found = measured.emplace(count, Measure(count, gs)).first;
-    return found->second;
+    return qelbench::MeasuredOnce(measured, count, [&] { return Run().Measure(count, gs); });
 }
 
 void BM_DistinctSourcesAgainstGhostscript(benchmark::State& state)
 {
-    const std::string gs = qelbench::PeerGhostscript(state);
+    const std::string gs = qelbench::PeerGhostscriptInFolder(
+        state, [] { return Run().ok(); }, "the run's folder cannot be made");
     if (gs.empty())
         return;
-    if (!Folder().ok()) {
-        state.SkipWithError("the run's folder cannot be made");
-        return;
-    }
     const int count = int(state.range(0));
     TFigures f;
-    for (auto _ : state) {
-        f = Measured(count, gs);
-        if (!f.ok) {
-            state.SkipWithError(f.failed.c_str());
-            return;
-        }
-        state.SetIterationTime(f.seconds);
-    }
-    state.counters["peak_MB"] = f.peakMB;
-    state.counters["peer_ms"] = f.peerSeconds * 1000;
-    state.counters["peer_peak_MB"] = f.peerPeakMB;
+    if (!qelbench::MeasureRowInTurns(state, f, [&] { return Measured(count, gs); }))
+        return;
     state.counters["time_ratio"] = f.seconds / std::max(1e-6, f.peerSeconds);
     state.counters["peak_budget_MB"] = 2 * f.peerPeakMB + 64;
     if (count > 50) {
@@ -198,13 +140,5 @@ BENCHMARK(BM_DistinctSourcesAgainstGhostscript)
 
 int main(int argc, char** argv)
 {
-    if (VIPS_INIT(argv[0]))
-        return 1;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    vips_shutdown();
-    return 0;
+    return qelbench::RunVipsBenchmarks(argc, argv);
 }

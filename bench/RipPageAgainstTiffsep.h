@@ -6,7 +6,8 @@
 // child's peak starts from this process's high-water mark, which the kernel
 // carries across the spawn, so this process never holds a page's images at
 // once), and the two programs run in turns, qelRipTicket on the ticket and
-// Ghostscript's tiffsep device on the PDF at the same resolution.
+// Ghostscript's tiffsep device on the PDF at the same resolution; and a
+// run of such pages whose cases differ in their number of sources.
 // Places and sizes are points from the page's top left corner.
 
 #include "ChildRun.h"
@@ -18,6 +19,7 @@
 #include <functional>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include <stdlib.h>
@@ -42,6 +44,30 @@ struct TPageOfSources {
     double width = 0, height = 0;
     std::vector<TPlaced> placed;
 };
+
+// Sources placed in rows from the page's top left corner: `perRow` to a
+// row, each `placedWidth` x `placedHeight`, `stepWidth` from the one before
+// it in its row and `stepHeight` from the row above.
+struct TPlacedInRows {
+    int perRow = 1;
+    double placedWidth = 0, placedHeight = 0, stepWidth = 0, stepHeight = 0;
+};
+
+// The page `width` x `height` of `count` sources placed as `rows` says.
+inline TPageOfSources PageInRows(double width, double height, int count, const TPlacedInRows& rows)
+{
+    TPageOfSources page{width, height, {}};
+    for (int i = 0; i < count; ++i)
+        page.placed.push_back({(i % rows.perRow) * rows.stepWidth, (i / rows.perRow) * rows.stepHeight,
+                               rows.placedWidth, rows.placedHeight});
+    return page;
+}
+
+// The file of source i beside the ticket.
+inline std::string SourceFileName(int i)
+{
+    return "source-" + std::to_string(i) + ".tif";
+}
 
 // The ticket placing source i (file `sourceName(i)` beside the ticket) at
 // page.placed[i], written as an 8-bit LZW TIFF `outputName` in `space`
@@ -173,6 +199,29 @@ CaseFiles(const std::filesystem::path& folder, const std::string& name, const TP
     return {ticketFile, pdf};
 }
 
+// qelRipTicket (`program`) on `ticket`, writing `output` into the run's
+// `folder` (a TRunFolder's path): our argument vector.
+inline std::vector<std::string> RipTicketRun(const std::string& program, const std::filesystem::path& folder,
+                                             const std::filesystem::path& ticket, const std::string& output)
+{
+    return {program, ticket.string(), "-o", (folder / output).string()};
+}
+
+// What qelRipTicket's environment adds in the run's `folder`: its
+// preferences and logs go below the folder, into "root".
+inline std::vector<std::string> RipTicketEnvironment(const std::filesystem::path& folder)
+{
+    return {"QEL_PLATFORM_ROOT=" + (folder / "root").string()};
+}
+
+// Ghostscript `gs` with its tiffsep device on `pdf` at `dpi`, writing
+// "peer.tif" into the run's `folder`: the peer's argument vector.
+inline std::vector<std::string> TiffsepRun(const std::string& gs, const std::filesystem::path& folder,
+                                           const std::filesystem::path& pdf, int dpi)
+{
+    return GhostscriptRender(gs, "tiffsep", dpi, {}, (folder / "peer.tif").string(), pdf.string());
+}
+
 // `program` (qelRipTicket) on `ticket` beside Ghostscript `gs` with its
 // tiffsep device on `pdf` at `dpi`, in turns, `runs` times each: medians.
 // Both write into the run's `folder` (a TRunFolder's path).
@@ -180,19 +229,71 @@ inline TInTurns RipTicketAgainstTiffsep(const std::string& program, const std::f
                                         const std::filesystem::path& ticket, const std::filesystem::path& pdf,
                                         int dpi, const std::string& gs, int runs)
 {
-    const std::vector<std::string> ours = {program, ticket.string(), "-o", (folder / "ours.tif").string()};
-    const std::vector<std::string> peer = {gs,
-                                           "-q",
-                                           "-dSAFER",
-                                           "-dBATCH",
-                                           "-dNOPAUSE",
-                                           "-sDEVICE=tiffsep",
-                                           "-r" + std::to_string(dpi),
-                                           "-sOutputFile=" + (folder / "peer.tif").string(),
-                                           pdf.string()};
-    // The program's preferences and logs go below the run's folder.
-    const std::vector<std::string> environment = {"QEL_PLATFORM_ROOT=" + (folder / "root").string()};
-    return MediansInTurns(ours, peer, runs, environment, "qelRipTicket");
+    return MediansInTurns(RipTicketRun(program, folder, ticket, "ours.tif"), TiffsepRun(gs, folder, pdf, dpi),
+                          runs, RipTicketEnvironment(folder), "qelRipTicket");
 }
+
+// What a run of pages of sources is made of: its folder's name below /tmp
+// (as TRunFolder takes it), the program (qelRipTicket) and how often each
+// program runs a case, the page of a case's number of sources, the page's
+// resolution and space ("RGB", "CMYK") and the output's name, and the
+// sources: `imageEntries`, the entries of every source's image dictionary
+// beyond /Type and /Subtype (size, colour space, depth, filter), and
+// `source(file, i, samples)`, which writes source i into `file` when the file
+// is not there yet and gives its samples as the entries say (false when
+// either cannot be had).
+struct TPageOfSourcesSetup {
+    std::string folderPrefix;
+    std::string program;
+    int runs = 0;
+    std::function<TPageOfSources(int count)> page;
+    int dpi = 0;
+    const char* space = "";
+    const char* outputName = "";
+    std::string imageEntries;
+    std::function<bool(const std::filesystem::path& file, int i, std::string& samples)> source;
+};
+
+// A run of pages of sources whose cases differ in their number: its folder
+// holds the sources, as many as the largest case asked for so far (named
+// as SourceFileName names them), each case's ticket and the peer's PDF of
+// it, written the first time the case is measured.
+class TPageOfSourcesRun {
+public:
+    explicit TPageOfSourcesRun(TPageOfSourcesSetup setup)
+        : _setup(std::move(setup)), _run(_setup.folderPrefix)
+    {
+    }
+
+    bool ok() const { return _run.ok(); }
+    const std::filesystem::path& path() const { return _run.path(); }
+
+    // The case of `count` sources, ours against Ghostscript `gs` in turns.
+    TInTurns Measure(int count, const std::string& gs) const
+    {
+        const TPageOfSources page = _setup.page(count);
+        const auto [ticket, pdf] = CaseFiles(
+            path(), std::to_string(count), page,
+            [&](int i, std::string& entries, std::string& samples) {
+                if (!_setup.source(path() / SourceFileName(i), i, samples))
+                    return false;
+                entries = _setup.imageEntries;
+                return true;
+            },
+            [&] {
+                return PlacedSourcesTicket(page, _setup.dpi, _setup.space, _setup.outputName, SourceFileName);
+            });
+        if (ticket.empty() || pdf.empty()) {
+            TInTurns f;
+            f.failed = "the sources, the ticket or the peer's page cannot be written";
+            return f;
+        }
+        return RipTicketAgainstTiffsep(_setup.program, path(), ticket, pdf, _setup.dpi, gs, _setup.runs);
+    }
+
+private:
+    TPageOfSourcesSetup _setup;
+    TRunFolder _run;
+};
 
 } // namespace qelbench

@@ -36,9 +36,11 @@
 //
 // Smallest case: --benchmark_filter=/1/0/
 
-#include "ChildRun.h"
 #include "PdfFixtures.h"
 #include "PeerProgram.h"
+#include "RipPageAgainstTiffsep.h"
+#include "RowInTurns.h"
+#include "VipsBenchMain.h"
 
 #include <benchmark/benchmark.h>
 #include <vips/vips.h>
@@ -59,6 +61,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kRuns = 3;
+// The resolution the ticket gives its page, and the peer renders at.
+constexpr int kDpi = 150;
 constexpr double kPageW = 588, kPageH = 460, kCellW = 40, kCellH = 30;
 // The repeat's cells, ten to a row.
 constexpr double kStepW = 50, kStepH = 40;
@@ -77,13 +81,6 @@ std::pair<double, double> PlaceOf(int i, bool cellular)
         return {20 + (i % 10) * kStepW, 20 + (i / 10) * kStepH};
     const int column = i % 10, row = (i / 10) % 10, layer = i / 100;
     return {20 + column * kCellW + layer * 3, 20 + row * kCellH + layer * 2};
-}
-
-std::string Number(double value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", value);
-    return text;
 }
 
 bool WriteFile(const fs::path& path, const std::string& bytes)
@@ -120,8 +117,9 @@ std::string Ticket(int count, EKind kind)
     } else {
         for (int i = 0; i < count; ++i) {
             const auto [left, top] = PlaceOf(i, Cellular(kind));
-            members += "<Object Id=\"" + std::to_string(i + 1) + "\" SourceID=\"1\" left=\"" + Number(left) +
-                       "\" top=\"" + Number(top) + "\" width=\"40\" height=\"30\"/>";
+            members += "<Object Id=\"" + std::to_string(i + 1) + "\" SourceID=\"1\" left=\"" +
+                       qelbench::PageNumber(left) + "\" top=\"" + qelbench::PageNumber(top) +
+                       "\" width=\"40\" height=\"30\"/>";
         }
     }
     const std::string inks =
@@ -149,13 +147,14 @@ std::string Pdf(const std::string& cmyk, int width, int height, int count, bool 
     std::string content;
     for (int i = 0; i < count; ++i) {
         const auto [left, top] = PlaceOf(i, cellular);
-        content += "q " + Number(kCellW) + " 0 0 " + Number(kCellH) + " " + Number(left) + " " +
-                   Number(kPageH - top - kCellH) + " cm /Im1 Do Q\n";
+        content += "q " + qelbench::PageNumber(kCellW) + " 0 0 " + qelbench::PageNumber(kCellH) + " " +
+                   qelbench::PageNumber(left) + " " + qelbench::PageNumber(kPageH - top - kCellH) +
+                   " cm /Im1 Do Q\n";
     }
     return pdffixture::Build(
         {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + Number(kPageW) + " " + Number(kPageH) +
-             "] /Resources << /XObject << /Im1 5 0 R >> >> /Contents 4 0 R >>",
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + qelbench::PageNumber(kPageW) + " " +
+             qelbench::PageNumber(kPageH) + "] /Resources << /XObject << /Im1 5 0 R >> >> /Contents 4 0 R >>",
          pdffixture::Stream("", content),
          pdffixture::Stream("/Type /XObject /Subtype /Image /Width " + std::to_string(width) + " /Height " +
                                 std::to_string(height) + " /ColorSpace /DeviceCMYK /BitsPerComponent 8",
@@ -168,17 +167,14 @@ class TFolder {
 public:
     TFolder()
     {
-        char name[] = "/tmp/qel-placements-bench-XXXXXX";
-        if (!::mkdtemp(name))
+        if (!_run.ok())
             return;
-        _path = name;
         std::error_code error;
-        fs::create_directories(_path / "root", error);
-        fs::copy_file(fs::path(QEL_SAMPLES_DIR) / "design.tif", _path / "design.tif", error);
+        fs::copy_file(fs::path(QEL_SAMPLES_DIR) / "design.tif", path() / "design.tif", error);
         if (error)
             return;
         // The design's CMYK samples, the first four of its bands.
-        VipsImage* design = vips_image_new_from_file((_path / "design.tif").c_str(), nullptr);
+        VipsImage* design = vips_image_new_from_file((path() / "design.tif").c_str(), nullptr);
         VipsImage* cmyk = nullptr;
         if (design && vips_extract_band(design, &cmyk, 0, "n", 4, nullptr) == 0) {
             size_t size = 0;
@@ -195,32 +191,27 @@ public:
             g_object_unref(design);
         _ok = !_cmyk.empty();
     }
-    ~TFolder()
-    {
-        std::error_code error;
-        if (!_path.empty())
-            fs::remove_all(_path, error);
-    }
     bool ok() const { return _ok; }
-    const fs::path& path() const { return _path; }
+    const fs::path& path() const { return _run.path(); }
     fs::path TicketFile(int count, EKind kind)
     {
         const fs::path file =
-            _path / ("ticket-" + std::to_string(count) + "-" + std::to_string(kind) + ".xml");
+            path() / ("ticket-" + std::to_string(count) + "-" + std::to_string(kind) + ".xml");
         if (!fs::exists(file) && !WriteFile(file, Ticket(count, kind)))
             return {};
         return file;
     }
     fs::path PdfFile(int count, bool cellular)
     {
-        const fs::path file = _path / ("page-" + std::to_string(count) + (cellular ? "-cells" : "") + ".pdf");
+        const fs::path file =
+            path() / ("page-" + std::to_string(count) + (cellular ? "-cells" : "") + ".pdf");
         if (!fs::exists(file) && !WriteFile(file, Pdf(_cmyk, _width, _height, count, cellular)))
             return {};
         return file;
     }
 
 private:
-    fs::path _path;
+    qelbench::TRunFolder _run{"/tmp/qel-placements-bench-XXXXXX"};
     std::string _cmyk;
     int _width = 0, _height = 0;
     bool _ok = false;
@@ -235,25 +226,16 @@ TFolder& Folder()
 // The medians of one case, ours and the peer's.
 using TFigures = qelbench::TInTurns;
 
-// Our program on the ticket, and the peer on its page.
+// Our program on the ticket, writing `output` into the run's folder, and
+// the peer on its page.
 std::vector<std::string> Ours(const fs::path& ticket, const char* output)
 {
-    return {QEL_RIPTICKET_PROGRAM, ticket.string(), "-o", (Folder().path() / output).string()};
+    return qelbench::RipTicketRun(QEL_RIPTICKET_PROGRAM, Folder().path(), ticket, output);
 }
 
 std::vector<std::string> Peer(const std::string& gs, const fs::path& pdf)
 {
-    return {gs,          "-q",
-            "-dSAFER",   "-dBATCH",
-            "-dNOPAUSE", "-sDEVICE=tiffsep",
-            "-r150",     "-sOutputFile=" + (Folder().path() / "peer.tif").string(),
-            pdf.string()};
-}
-
-// The program's preferences and logs go below the run's folder.
-std::vector<std::string> OurEnvironment()
-{
-    return {"QEL_PLATFORM_ROOT=" + (Folder().path() / "root").string()};
+    return qelbench::TiffsepRun(gs, Folder().path(), pdf, kDpi);
 }
 
 TFigures Measure(int count, EKind kind, const std::string& gs)
@@ -265,8 +247,8 @@ TFigures Measure(int count, EKind kind, const std::string& gs)
         f.failed = "the ticket or the peer's page cannot be written";
         return f;
     }
-    const std::vector<std::string> ours = Ours(ticket, "ours.tif"), peer = Peer(gs, pdf);
-    return qelbench::MediansInTurns(ours, peer, kRuns, OurEnvironment(), "qelRipTicket");
+    return qelbench::RipTicketAgainstTiffsep(QEL_RIPTICKET_PROGRAM, folder.path(), ticket, pdf, kDpi, gs,
+                                             kRuns);
 }
 
 // A page of `count` cells beside the page of placements at the cells'
@@ -304,8 +286,9 @@ TCellFigures MeasureCells(int count, EKind kind, const std::string& gs)
     for (int i = 0; i < kCellRuns; ++i) {
         std::vector<qelbench::TChildRun> r;
         for (size_t p = 0; p < programs.size(); ++p) {
-            r.push_back(p < 4 ? qelbench::RunChild(programs[p], false, OurEnvironment())
-                              : qelbench::RunChild(programs[p]));
+            r.push_back(
+                p < 4 ? qelbench::RunChild(programs[p], false, qelbench::RipTicketEnvironment(folder.path()))
+                      : qelbench::RunChild(programs[p]));
             if (!r.back().ok) {
                 f.failed = p < 4 ? "qelRipTicket failed" : "Ghostscript failed";
                 return f;
@@ -349,42 +332,20 @@ TCellFigures MeasureCells(int count, EKind kind, const std::string& gs)
 const TFigures& OnePlacement(EKind kind, const std::string& gs)
 {
     static std::map<EKind, TFigures> measured;
-    auto found = measured.find(kind);
-    if (found == measured.end())
-        found = measured.emplace(kind, Measure(1, kind, gs)).first;
-    return found->second;
+    return qelbench::MeasuredOnce(measured, kind, [&] { return Measure(1, kind, gs); });
 }
 
 void BM_PlacementsAgainstGhostscript(benchmark::State& state)
 {
-    const std::string gs = qelbench::PeerGhostscript(state);
+    const std::string gs = qelbench::PeerGhostscriptInFolder(
+        state, [] { return Folder().ok(); }, "the run's folder or the design's samples cannot be made");
     if (gs.empty())
         return;
-    if (!Folder().ok()) {
-        state.SkipWithError("the run's folder or the design's samples cannot be made");
-        return;
-    }
     const int count = int(state.range(0));
     const auto kind = EKind(state.range(1));
-    // The measurement as the benchmark's iteration, and the figures every
-    // row gives; false when it failed (the benchmark skipped).
-    auto iterate = [&](TFigures& f, const auto& measure) {
-        for (auto _ : state) {
-            measure();
-            if (!f.ok) {
-                state.SkipWithError(f.failed.c_str());
-                return false;
-            }
-            state.SetIterationTime(f.seconds);
-        }
-        state.counters["peak_MB"] = f.peakMB;
-        state.counters["peer_ms"] = f.peerSeconds * 1000;
-        state.counters["peer_peak_MB"] = f.peerPeakMB;
-        return true;
-    };
     if ((kind == kCells || kind == kNestedCells) && count > 1) {
         TCellFigures c;
-        if (!iterate(c, [&] { c = MeasureCells(count, kind, gs); }))
+        if (!qelbench::MeasureRowInTurns(state, c, [&] { return MeasureCells(count, kind, gs); }))
             return;
         state.counters["cell_ms"] = c.cellMs;
         state.counters["cell_cpu_ms"] = c.cellCpuMs;
@@ -398,7 +359,8 @@ void BM_PlacementsAgainstGhostscript(benchmark::State& state)
         return;
     }
     TFigures f;
-    if (!iterate(f, [&] { f = count == 1 ? OnePlacement(kind, gs) : Measure(count, kind, gs); }))
+    if (!qelbench::MeasureRowInTurns(
+            state, f, [&] { return count == 1 ? OnePlacement(kind, gs) : Measure(count, kind, gs); }))
         return;
     if (count > 1) {
         const TFigures& one = OnePlacement(kind, gs);
@@ -446,13 +408,5 @@ BENCHMARK(BM_PlacementsAgainstGhostscript)
 
 int main(int argc, char** argv)
 {
-    if (VIPS_INIT(argv[0]))
-        return 1;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    vips_shutdown();
-    return 0;
+    return qelbench::RunVipsBenchmarks(argc, argv);
 }
