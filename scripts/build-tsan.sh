@@ -11,7 +11,8 @@
 # tests need; every program carries GLib's locks told to the sanitizer
 # (testsupport/tsan/GLibHandOffs.cpp). Last, races planted in our code
 # where outside libraries run it (a signal handler, a generate function on
-# a libvips worker, a GLib thread) must be reported (TsanPlantedRace): the
+# a libvips worker, a GLib thread, a slot Qt's event loop runs for a
+# QThread) must be reported (TsanPlantedRace): the
 # suppressions silence libraries outside the project, never our code on
 # their threads.
 #   scripts/build-tsan.sh [build-dir]     (default build/tsan)
@@ -140,6 +141,7 @@ declare -A planted=(
     [qel_tsan_planted_race]=TsanPlantedRace.OurSignalHandlerIsReported
     [qel_tsan_planted_generate_race]=TsanPlantedRace.OurGenerateFunctionOnALibvipsWorkerIsReported
     [qel_tsan_planted_glib_thread_race]=TsanPlantedRace.OurCodeOnAGLibThreadIsReported
+    [qel_tsan_planted_qt_slot_race]=TsanPlantedRace.OurSlotRunByQtsEventLoopIsReported
 )
 targets=("${whole[@]}" "${!suites[@]}" "${!tests[@]}" "${!planted[@]}")
 cmake --build "$root/$build" --parallel "$jobs" --target "${targets[@]}"

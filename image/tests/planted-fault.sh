@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs a fault planted on purpose in our code (image/tests/tsan: races in a
 # signal handler, a generate function on a libvips worker and a GLib
-# thread; image/tests/lsan: a leaked g_strdup) and passes only when the
+# thread; ripmonitor/tests/tsan: a race in a slot Qt's event loop runs;
+# image/tests/lsan: a leaked g_strdup) and passes only when the
 # sanitizer's report says so: a run that ends without the report means the
 # suppressions (scripts/tsan.supp, scripts/lsan.supp) hide the project's
 # own code there.
