@@ -20,7 +20,6 @@
 #include <QImage>
 #include <QMenu>
 #include <QPixmap>
-#include <QScreen>
 
 #include <cstdio>
 
@@ -82,14 +81,7 @@ TEST_F(LabelFontsGuiTest, TheWindowsTextIsDrawnInAFontFoundAfterTheEngineStarted
     EXPECT_GT(ink, 0) << "the status line is blank";
 
     // The whole window on its screen, and as the user sees it.
-    ASSERT_NE(window->screen(), nullptr);
-    const QRect screen = window->screen()->geometry();
-    std::optional<monitortest::TWindowOnScreen> on;
-    ASSERT_TRUE(monitortest::WaitFor(
-        [&] { return monitortest::FramedAtItsSize(*window, on = monitortest::WindowOnScreen(*window)); }));
-    EXPECT_TRUE(screen.contains(on->frame))
-        << "the window's frame is not inside the screen " << screen.width() << " x " << screen.height()
-        << ": " << monitortest::Described(*on);
+    EXPECT_TRUE(monitortest::FramedInsideItsScreen(*window));
     ASSERT_TRUE(QDir().mkpath("screenshots"));
     const QString file = QDir("screenshots").absoluteFilePath("queue-monitor-main-window.png");
     ASSERT_TRUE(window->grab().save(file, "PNG")) << file.toStdString();

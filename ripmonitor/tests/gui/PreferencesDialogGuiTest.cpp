@@ -15,7 +15,6 @@
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionFrame>
 
@@ -109,14 +108,7 @@ TEST_F(PreferencesDialogGuiTest, TheDialogShowsTheOutputAndSourceFoldersAndDraws
         EXPECT_TRUE(insideItsParent(field));
     EXPECT_TRUE(insideItsParent(form.group_Options_ctrl));
 
-    ASSERT_NE(dialog.screen(), nullptr);
-    const QRect screen = dialog.screen()->geometry();
-    std::optional<monitortest::TWindowOnScreen> on;
-    ASSERT_TRUE(monitortest::WaitFor(
-        [&] { return monitortest::FramedAtItsSize(dialog, on = monitortest::WindowOnScreen(dialog)); }));
-    EXPECT_TRUE(screen.contains(on->frame))
-        << "the dialog's frame is not inside the screen " << screen.width() << " x " << screen.height() << ": "
-        << monitortest::Described(*on);
+    EXPECT_TRUE(monitortest::FramedInsideItsScreen(dialog));
     ASSERT_TRUE(QDir().mkpath("screenshots"));
     const QString file = QDir("screenshots").absoluteFilePath("queue-monitor-preferences.png");
     ASSERT_TRUE(dialog.grab().save(file, "PNG")) << file.toStdString();
@@ -168,15 +160,7 @@ TEST_F(PreferencesDialogGuiTest, TheFoldersArePathsShownWholeOrByTheirEnd)
     EXPECT_TRUE(hotField.rect().contains(cursor.center()))
         << "the end of the path, at " << cursor.center().x() << ", is not in the field's "
         << hotField.width();
-    ASSERT_NE(dialog.screen(), nullptr);
-    const QRect screen = dialog.screen()->geometry();
-    // The window manager's frame, once it has framed the dialog at its size.
-    std::optional<monitortest::TWindowOnScreen> on;
-    ASSERT_TRUE(monitortest::WaitFor(
-        [&] { return monitortest::FramedAtItsSize(dialog, on = monitortest::WindowOnScreen(dialog)); }));
-    EXPECT_TRUE(screen.contains(on->frame))
-        << "the dialog's frame is not inside the screen " << screen.width() << " x " << screen.height() << ": "
-        << monitortest::Described(*on);
+    EXPECT_TRUE(monitortest::FramedInsideItsScreen(dialog));
     for (const QLabel* label : dialog.findChildren<QLabel*>())
         EXPECT_TRUE(drawnWhole(label));
 

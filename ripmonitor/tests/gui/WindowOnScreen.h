@@ -7,9 +7,13 @@
 // reparenting or resizing its frame stays wrong, narrower than the window,
 // until the next such event, which may never come.
 
+#include "MonitorEventLoop.h"
+
 #include <QRect>
+#include <QScreen>
 #include <QWidget>
 
+#include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
 #include <cstdlib>
@@ -71,7 +75,8 @@ inline std::optional<TWindowOnScreen> WindowOnScreen(const QWidget& window)
     const std::optional<QRect> inner = onRoot(client, false);
     const std::optional<QRect> frame = onRoot(top, true);
     const std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
-        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, top), nullptr), &std::free);
+        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, top), nullptr),
+        &std::free);
     if (!inner || !frame || !attributes)
         return std::nullopt;
     return TWindowOnScreen{*inner, *frame, attributes->map_state == XCB_MAP_STATE_VIEWABLE};
@@ -93,10 +98,30 @@ inline bool FramedAtItsSize(const QWidget& window, const std::optional<TWindowOn
 inline std::string Described(const TWindowOnScreen& on)
 {
     const auto rect = [](const QRect& r) {
-        return std::to_string(r.width()) + " x " + std::to_string(r.height()) + " at " + std::to_string(r.x()) + ", " +
-               std::to_string(r.y());
+        return std::to_string(r.width()) + " x " + std::to_string(r.height()) + " at " +
+               std::to_string(r.x()) + ", " + std::to_string(r.y());
     };
     return "frame " + rect(on.frame) + ", window " + rect(on.window);
+}
+
+// Whether the window, once the window manager has framed and shown it at
+// its size (waited for as events come), lies with its frame inside its
+// screen; a failure names the frame, the window and the screen.
+inline ::testing::AssertionResult FramedInsideItsScreen(const QWidget& window)
+{
+    if (!window.screen())
+        return ::testing::AssertionFailure() << "the window has no screen";
+    const QRect screen = window.screen()->geometry();
+    std::optional<TWindowOnScreen> on;
+    if (!WaitFor([&] { return FramedAtItsSize(window, on = WindowOnScreen(window)); }))
+        return ::testing::AssertionFailure()
+               << "the window was never framed and shown at its size " << window.width() << " x "
+               << window.height() << ": " << (on ? Described(*on) : "the X server did not answer");
+    if (!screen.contains(on->frame))
+        return ::testing::AssertionFailure()
+               << "the window's frame is not inside the screen " << screen.width() << " x " << screen.height()
+               << ": " << Described(*on);
+    return ::testing::AssertionSuccess();
 }
 
 } // namespace monitortest
