@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 
 // One read: what its notifications and tile deliveries share. Held by the
 // register under its generation while the read runs, and by every update
@@ -29,6 +30,9 @@ struct NVImageArea::TRead {
     int counter = 0;
     bool toDisk = false;
     bool stopped = false;
+    // The source's rectangle, to which delivered tiles are cut: the display
+    // reaches below it (see TSourceGate).
+    VipsRect bounds{};
     ~TRead()
     {
         if (loop)
@@ -84,19 +88,40 @@ int cellsTouched(const VipsRect& rect, int tileWidth, int tileHeight)
 // that ends (stopped by its caller or complete) waits for the renders still
 // reading the source. The caller may free the source's memory as soon as
 // the read returns; a render the screen sink starts later finds the gate
-// closed and reads nothing. Lives as long as the gate's image, which
-// reaches the renders' threads and the thread that drops its last reference
-// through the library's own hand-offs: the gate is filled under its lock
-// and handed over before the image is, and each render and the close
-// handler take it over before they touch it.
+// closed, reads nothing and paints its tile black, which nobody sees. It
+// must not fail: a failed render ends the sink's batch, and a tile another
+// of its workers had taken off the queue by then is never rendered, which
+// could be the tile below the source that releases the display. Lives as
+// long as the gate's image, which reaches the renders' threads and the
+// thread that drops its last reference through the library's own
+// hand-offs: the gate is filled under its lock and handed over before the
+// image is, and each render and the close handler take it over before they
+// touch it.
+//
+// The gated image is taller than the source by one row of cells that no
+// read asks for: the end of a read asks for one of them, and its render
+// releases the display (LeaveDisplay). The screen sink frees its render on
+// the display's last unreference, and its thread may be taking that same
+// render off its queue of renders with tiles to do at that moment, which
+// aborts in the library or reads freed memory: the library orders the
+// render's count but not its place in the queue. The sink's thread never
+// races itself, and while it renders a tile of the read it holds the
+// render, so the display goes there.
 struct TSourceGate {
     // Held, as renders may start their sequences on it until the gate's
     // image closes; only its pixels are gated.
     VipsImage* source = nullptr;
+    // The rows of the source; the gated image's rows from here are its own.
+    int sourceHeight = 0;
     std::atomic<int> running{0};
     std::atomic<bool> closed{false};
     std::mutex mutex;
     std::condition_variable idle;
+    // The display of the ended read, once its reader has let go of
+    // everything else of it; released by the tile below the source.
+    VipsImage* display = nullptr;
+    bool displayLeft = false;
+    std::condition_variable left;
 
     static void* Start(VipsImage*, void* in, void*)
     {
@@ -106,13 +131,23 @@ struct TSourceGate {
     {
         qelvips::TakeOver(gate);
         auto& g = *static_cast<TSourceGate*>(gate);
+        if (out->valid.top >= g.sourceHeight)
+            return g.ReleaseDisplay(out);
         g.running.fetch_add(1);
-        int result = -1;
-        if (!g.closed.load()) {
+        int result = 0;
+        if (g.closed.load())
+            vips_region_black(out);
+        else {
+            // A tile of the last row of cells reaches below the source.
+            VipsRect inside = out->valid;
+            const VipsRect source{0, 0, out->im->Xsize, g.sourceHeight};
+            vips_rect_intersectrect(&inside, &source, &inside);
+            if (!vips_rect_equalsrect(&inside, &out->valid))
+                vips_region_black(out);
             auto* in = static_cast<VipsRegion*>(sequence);
-            result = vips_region_prepare(in, &out->valid) == 0 ? 0 : -1;
+            result = vips_region_prepare(in, &inside) == 0 ? 0 : -1;
             if (result == 0)
-                vips_region_copy(in, out, &out->valid, out->valid.left, out->valid.top);
+                vips_region_copy(in, out, &inside, inside.left, inside.top);
         }
         qelvips::HandOver(gate);
         if (g.running.fetch_sub(1) == 1) {
@@ -133,6 +168,32 @@ struct TSourceGate {
         std::unique_lock<std::mutex> lock(mutex);
         idle.wait(lock, [&] { return running.load() == 0; });
     }
+    // Gives the display's last reference away, to the tile below the
+    // source; the reader touches nothing of the read afterwards.
+    void LeaveDisplay(VipsImage* image)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        display = image;
+        displayLeft = true;
+        left.notify_all();
+    }
+    // The tile below the source, on the sink's thread: waits for the reader
+    // to have let go (it asked for this tile a moment before) and releases
+    // the display. Its pixels are never shown.
+    int ReleaseDisplay(VipsRegion* out)
+    {
+        vips_region_black(out);
+        VipsImage* image = nullptr;
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            left.wait(lock, [&] { return displayLeft; });
+            image = std::exchange(display, nullptr);
+        }
+        if (image)
+            g_object_unref(image);
+        qelvips::HandOver(this);
+        return 0;
+    }
 };
 
 void freeGate(VipsImage*, TSourceGate* gate)
@@ -152,18 +213,31 @@ void freeGate(VipsImage*, TSourceGate* gate)
     delete gate;
 }
 
-// The gated image over the source; null after a library error.
-VipsImage* gatedSource(VipsImage* source, TSourceGate*& gate)
+// The first row of the gated image below every cell of the source.
+int rowBelow(const VipsImage* source, int tileHeight)
 {
+    return (source->Ysize + tileHeight - 1) / tileHeight * tileHeight;
+}
+
+// The gated image over the source, one row taller than its cells; null
+// after a library error.
+VipsImage* gatedSource(VipsImage* source, int tileHeight, TSourceGate*& gate)
+{
+    if (source->Ysize > VIPS_MAX_COORD - 2 * tileHeight) {
+        vips_error("NVImageArea", "the image is too tall to read by tiles: %d rows", source->Ysize);
+        return nullptr;
+    }
     VipsImage* gated = vips_image_new();
     if (vips_image_pipelinev(gated, VIPS_DEMAND_STYLE_SMALLTILE, source, nullptr) != 0) {
         g_object_unref(gated);
         return nullptr;
     }
+    gated->Ysize = rowBelow(source, tileHeight) + 1;
     gate = new TSourceGate;
     {
         std::lock_guard<std::mutex> lock(gate->mutex);
         gate->source = source;
+        gate->sourceHeight = source->Ysize;
     }
     g_object_ref(source);
     qelvips::HandOver(gate);
@@ -174,6 +248,22 @@ VipsImage* gatedSource(VipsImage* source, TSourceGate*& gate)
         return nullptr;
     }
     return gated;
+}
+
+// The end of a read that started its sink: asks for a tile below the source
+// and leaves the display to it (see TSourceGate).
+void leaveDisplay(VipsImage* display, TSourceGate* gate, int rowBelow)
+{
+    VipsRegion* region = vips_region_new(display);
+    const VipsRect below{0, rowBelow, 1, 1};
+    if (!region || vips_region_prepare(region, &below) != 0) {
+        // The display stays then: freed here, it could go under the sink.
+        NLog::Error(std::string("NVImageArea: the display of an ended read is kept: ") + vips_error_buffer());
+        vips_error_clear();
+    }
+    if (region)
+        g_object_unref(region);
+    gate->LeaveDisplay(display);
 }
 
 } // namespace
@@ -192,8 +282,7 @@ void NVImageArea::render_notify(VipsImage* image, VipsRect* rect, void* generati
     if (!read || read->display != image)
         return;
     VipsRect tile = *rect;
-    const VipsRect whole{0, 0, image->Xsize, image->Ysize};
-    vips_rect_intersectrect(&tile, &whole, &tile);
+    vips_rect_intersectrect(&tile, &read->bounds, &tile);
     if (vips_rect_isempty(&tile))
         return;
     auto update = std::make_unique<UpdateArea>();
@@ -305,6 +394,7 @@ void NVImageArea::Expose(VipsRect* rect)
 
     auto read = std::make_shared<TRead>();
     read->area = this;
+    read->bounds = whole;
     read->toDisk = !_folder.Empty() && !_baseName.Empty();
     read->expected = cellsTouched(wanted, _tileWidth, _tileHeight);
     read->context = g_main_context_new();
@@ -315,7 +405,7 @@ void NVImageArea::Expose(VipsRect* rect)
         generation = ++gGeneration;
     }
     TSourceGate* gate = nullptr;
-    VipsImage* gated = gatedSource(source, gate);
+    VipsImage* gated = gatedSource(source, _tileHeight, gate);
     if (!gated) {
         const std::string text = vips_error_buffer();
         vips_error_clear();
@@ -328,30 +418,37 @@ void NVImageArea::Expose(VipsRect* rect)
         gReads[generation] = read;
     }
     // At the end, however the read ends: no tile is handed over any more,
-    // the display goes (its tiles still to render with it), and the renders
-    // still reading the source are waited for.
+    // the renders still reading the source are waited for, and the display
+    // goes (its tiles still to render with it), on the sink's thread once
+    // the sink has started.
     struct TEnd {
         uint64_t generation;
         VipsImage* display;
         VipsImage* gated;
         TSourceGate* gate;
+        int below;
+        bool started = false;
         ~TEnd()
         {
             {
                 std::lock_guard<std::mutex> lock(gReadsMutex);
                 gReads.erase(generation);
             }
-            g_object_unref(display);
             gate->Close();
+            if (started)
+                leaveDisplay(display, gate, below);
+            else
+                g_object_unref(display);
             g_object_unref(gated);
         }
-    } end{generation, display, gated, gate};
+    } end{generation, display, gated, gate, rowBelow(source, _tileHeight)};
     if (vips_sink_screen(gated, display, nullptr, _tileWidth, _tileHeight, -1, 1, &NVImageArea::render_notify,
                          reinterpret_cast<void*>(uintptr_t(generation))) != 0) {
         const std::string text = vips_error_buffer();
         vips_error_clear();
         throw QelVipsException(text, QelVipsException::eCode);
     }
+    end.started = true;
     VipsRegion* region = vips_region_new(display);
     if (!region)
         throw QelVipsException(vips_error_buffer(), QelVipsException::eCode);

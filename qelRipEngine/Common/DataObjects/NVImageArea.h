@@ -15,8 +15,10 @@
 // the calling thread, and a generation number under which the sink's
 // notifications find it. A notification that arrives once the read has
 // returned finds no read of its generation and is dropped; the images stay
-// referenced until then. Reads on several threads at once never see each
-// other's tiles.
+// referenced until then. The sink's display goes on the sink's own thread,
+// a moment after the read returns, as the library frees its render there
+// safely only. Reads on several threads at once never see each other's
+// tiles.
 
 #include "NBaseObject.h"
 #include "NPath.h"

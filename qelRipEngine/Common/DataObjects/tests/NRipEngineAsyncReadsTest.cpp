@@ -1,14 +1,19 @@
 // The engine's asynchronous reads of an image a few tiles wide: memory tiles
 // with a partial last column, the end callback after the last tile, a tile
 // callback that stops the read, an empty rectangle, tile files padded with
-// white, and two reads at once on two threads.
+// white, two reads at once on two threads, and the sink's images let go on
+// the sink's own thread.
 
 #include "NRipEngine.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
+#include <vips/vips.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -151,6 +156,123 @@ TEST(NRipEngineAsyncReads, TwoReadsAtOnceOnTwoThreadsEachGetTheirOwnTiles)
     EXPECT_EQ(b.ends, 1);
     EXPECT_TRUE(a.sameThread && b.sameThread);
     EXPECT_TRUE(a.pixelsRight && b.pixelsRight);
+}
+
+namespace {
+
+// The images that close, counted by thread from the first use on: a hook
+// of the process that stays, as the sink's threads may be closing images
+// of earlier reads at any moment; and the images alive.
+class TImageCloses {
+public:
+    static TImageCloses& Watching(std::thread::id reader)
+    {
+        static TImageCloses* closes = new TImageCloses; // never goes: the hook may run at any time
+        std::lock_guard<std::mutex> lock(closes->_mutex);
+        closes->_reader = reader;
+        closes->_onReader = 0;
+        return *closes;
+    }
+    int OnReader()
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        return _onReader;
+    }
+    static std::set<void*> Alive()
+    {
+        std::set<void*> images;
+        vips_object_map(
+            [](void* object, void* alive, void*) -> void* {
+                if (VIPS_IS_IMAGE(object))
+                    static_cast<std::set<void*>*>(alive)->insert(object);
+                return nullptr;
+            },
+            &images, nullptr);
+        return images;
+    }
+    // True once none of `images` is alive, within a minute. An image
+    // leaves a moment after its close, when it is finalised, which nothing
+    // announces: a close wakes the wait, and so does every hundredth of a
+    // second.
+    bool WaitForGone(const std::set<void*>& images)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        const auto anyAlive = [&] {
+            const std::set<void*> alive = Alive();
+            for (void* image : images)
+                if (alive.count(image))
+                    return true;
+            return false;
+        };
+        std::unique_lock<std::mutex> lock(_mutex);
+        while (anyAlive()) {
+            if (std::chrono::steady_clock::now() >= deadline)
+                return false;
+            _changed.wait_for(lock, std::chrono::milliseconds(10));
+        }
+        return true;
+    }
+
+private:
+    TImageCloses() { g_signal_add_emission_hook(g_signal_lookup("close", VIPS_TYPE_OBJECT), 0, &Closed, this, nullptr); }
+    static gboolean Closed(GSignalInvocationHint*, guint, const GValue* values, gpointer self)
+    {
+        if (VIPS_IS_IMAGE(g_value_get_object(&values[0]))) {
+            auto& closes = *static_cast<TImageCloses*>(self);
+            std::lock_guard<std::mutex> lock(closes._mutex);
+            if (std::this_thread::get_id() == closes._reader)
+                ++closes._onReader;
+            closes._changed.notify_all();
+        }
+        return TRUE;
+    }
+
+    std::mutex _mutex;
+    std::condition_variable _changed;
+    std::thread::id _reader;
+    int _onReader = 0;
+};
+
+} // namespace
+
+// The screen sink frees its render on the display's last unreference, and
+// its thread may be taking that render off its queue at that moment: the
+// library then aborts ("render_ref: assertion failed") or reads freed
+// memory. So a read, however it ends, leaves its images to the sink's
+// thread, and none of them outlives the read for long.
+TEST(NRipEngineAsyncReads, AReadLeavesItsImagesToTheSinksThreadAndNoneOutlivesIt)
+{
+    NRipEngine engine(nullptr, nullptr);
+    TPicture picture;
+    const re_RECT all{-1, -1, -1, -1};
+    const re_RECT bottom{0, 150, 300, 200};
+    const struct {
+        const char* read;
+        const re_RECT* rect;
+        int stopAfter;
+        size_t tiles;
+    } reads[] = {
+        {"stopped at its first tile", &all, 0, 1},
+        {"whole", &all, -1, 6},
+        {"of the bottom row only", &bottom, -1, 3},
+    };
+    for (const auto& read : reads) {
+        SCOPED_TRACE(read.read);
+        const std::set<void*> before = TImageCloses::Alive();
+        TImageCloses& closes = TImageCloses::Watching(std::this_thread::get_id());
+        TSeen seen;
+        seen.thread = std::this_thread::get_id();
+        seen.stopAfter = read.stopAfter;
+        ASSERT_EQ(engine.ReadRectAsync(picture.image, read.rect, &TSeen::Tile, &TSeen::End, &seen), 0);
+        EXPECT_EQ(seen.tiles.size(), read.tiles);
+        EXPECT_TRUE(seen.pixelsRight);
+        EXPECT_EQ(closes.OnReader(), 0);
+        std::set<void*> made;
+        for (void* image : TImageCloses::Alive())
+            if (!before.count(image))
+                made.insert(image);
+        EXPECT_TRUE(closes.WaitForGone(made)) << made.size() << " images of the read still alive";
+    }
 }
 
 namespace {
