@@ -33,6 +33,8 @@ struct NVImageArea::TRead {
     // The source's rectangle, to which delivered tiles are cut: the display
     // reaches below it (see TSourceGate).
     VipsRect bounds{};
+    // Why the source could not be rendered; the read then fails with it.
+    std::string failure;
     ~TRead()
     {
         if (loop)
@@ -48,6 +50,8 @@ struct NVImageArea::TRead {
 struct NVImageArea::UpdateArea {
     std::shared_ptr<TRead> read;
     VipsRect tile{};
+    // Set instead of a tile when a render of the source failed.
+    std::string failure;
 };
 
 namespace {
@@ -122,6 +126,9 @@ struct TSourceGate {
     VipsImage* display = nullptr;
     bool displayLeft = false;
     std::condition_variable left;
+    // The read a failed render is told of, and how.
+    uint64_t generation = 0;
+    void (*failed)(uint64_t generation, const std::string& text) = nullptr;
 
     static void* Start(VipsImage*, void* in, void*)
     {
@@ -148,6 +155,13 @@ struct TSourceGate {
             result = vips_region_prepare(in, &inside) == 0 ? 0 : -1;
             if (result == 0)
                 vips_region_copy(in, out, &inside, inside.left, inside.top);
+            else {
+                // The tile will never be painted, so the read would wait
+                // for it for ever: it ends with the library's words.
+                std::string text = vips_error_buffer();
+                vips_error_clear();
+                g.failed(g.generation, text.empty() ? "the image could not be rendered" : text);
+            }
         }
         qelvips::HandOver(gate);
         if (g.running.fetch_sub(1) == 1) {
@@ -221,7 +235,8 @@ int rowBelow(const VipsImage* source, int tileHeight)
 
 // The gated image over the source, one row taller than its cells; null
 // after a library error.
-VipsImage* gatedSource(VipsImage* source, int tileHeight, TSourceGate*& gate)
+VipsImage* gatedSource(VipsImage* source, int tileHeight, uint64_t generation,
+                       void (*failed)(uint64_t, const std::string&), TSourceGate*& gate)
 {
     if (source->Ysize > VIPS_MAX_COORD - 2 * tileHeight) {
         vips_error("NVImageArea", "the image is too tall to read by tiles: %d rows", source->Ysize);
@@ -238,6 +253,8 @@ VipsImage* gatedSource(VipsImage* source, int tileHeight, TSourceGate*& gate)
         std::lock_guard<std::mutex> lock(gate->mutex);
         gate->source = source;
         gate->sourceHeight = source->Ysize;
+        gate->generation = generation;
+        gate->failed = failed;
     }
     g_object_ref(source);
     qelvips::HandOver(gate);
@@ -288,10 +305,28 @@ void NVImageArea::render_notify(VipsImage* image, VipsRect* rect, void* generati
     auto update = std::make_unique<UpdateArea>();
     update->read = read;
     update->tile = tile;
+    post(std::move(update));
+}
+
+void NVImageArea::render_failed(uint64_t generation, const std::string& text)
+{
+    // On a worker thread of the library.
+    std::shared_ptr<TRead> read = readOf(generation);
+    if (!read)
+        return;
+    auto update = std::make_unique<UpdateArea>();
+    update->read = read;
+    update->failure = text;
+    post(std::move(update));
+}
+
+void NVImageArea::post(std::unique_ptr<UpdateArea> update)
+{
+    GMainContext* context = update->read->context;
     qelvips::HandOver(update.get());
     GSource* source = g_idle_source_new();
     g_source_set_callback(source, &NVImageArea::render_cb, update.release(), &freeUpdate);
-    g_source_attach(source, read->context);
+    g_source_attach(source, context);
     g_source_unref(source);
 }
 
@@ -308,6 +343,12 @@ int NVImageArea::render_cb(void* data)
     TRead& read = *update.read;
     if (read.stopped)
         return G_SOURCE_REMOVE;
+    if (!update.failure.empty()) {
+        read.failure = update.failure;
+        read.stopped = true;
+        g_main_loop_quit(read.loop);
+        return G_SOURCE_REMOVE;
+    }
     if (!read.area->_deliver(update, read)) {
         read.stopped = true;
         g_main_loop_quit(read.loop);
@@ -405,7 +446,7 @@ void NVImageArea::Expose(VipsRect* rect)
         generation = ++gGeneration;
     }
     TSourceGate* gate = nullptr;
-    VipsImage* gated = gatedSource(source, _tileHeight, gate);
+    VipsImage* gated = gatedSource(source, _tileHeight, generation, &NVImageArea::render_failed, gate);
     if (!gated) {
         const std::string text = vips_error_buffer();
         vips_error_clear();
@@ -463,4 +504,6 @@ void NVImageArea::Expose(VipsRect* rect)
     else
         vips_error_clear();
     g_main_context_pop_thread_default(read->context);
+    if (!read->failure.empty())
+        throw QelVipsException(read->failure, QelVipsException::eCode);
 }

@@ -9,7 +9,8 @@
 //
 // Expose runs one read and returns when it has ended: after the end
 // callback (once, after the last tile's callback), when a callback answered
-// non-zero, or at once for a rectangle outside the image (no callback).
+// non-zero, or at once for a rectangle outside the image (no callback); a
+// source that cannot be rendered ends it with the library's error.
 //
 // Each read is its own: a tile counter, a private GLib main context run on
 // the calling thread, and a generation number under which the sink's
@@ -28,6 +29,10 @@
 
 #include <vips/vips.h>
 
+#include <cstdint>
+#include <memory>
+#include <string>
+
 class NVImageArea : public NBaseObject {
 public:
     NVImageArea(QelVImage& image, int tileWidth, int tileHeight);
@@ -44,7 +49,7 @@ public:
     void SetExtension(const NString& extension) { _extension = extension; }
 
     // One read of {left, top, width, height}; raises the library's error
-    // when the sink cannot start.
+    // when the sink cannot start or the source cannot be rendered.
     void Expose(VipsRect* rect);
 
     struct TRead;
@@ -55,6 +60,10 @@ private:
     // Called on the calling thread for each finished tile: false stops.
     bool _deliver(UpdateArea& update, TRead& read);
     static void render_notify(VipsImage* image, VipsRect* rect, void* generation);
+    // A render of the source failed, on a worker thread of the library: the
+    // read ends with the library's words.
+    static void render_failed(uint64_t generation, const std::string& text);
+    static void post(std::unique_ptr<UpdateArea> update);
     static int render_cb(void* update);
 
     NString _extension = NString("tif");

@@ -316,3 +316,43 @@ TEST(NRipEngineAsyncReads, TileFilesAreNamedByColumnAndRowAndPaddedWithWhite)
     EXPECT_EQ(bytes[255], 255);
     EXPECT_EQ(bytes[size_t(127 * 256 + 100)], 255);
 }
+
+namespace {
+
+// A 300 x 200 source whose renders fail right of column 128, as a page
+// whose file breaks or whose job is stopped while it is read.
+int FailingRightOfTheFirstColumn(VipsRegion* out, void*, void*, void*, gboolean*)
+{
+    if (VIPS_RECT_RIGHT(&out->valid) > 128) {
+        vips_error("FailingSource", "the planted failure at %d, %d", out->valid.left, out->valid.top);
+        return -1;
+    }
+    vips_region_black(out);
+    return 0;
+}
+
+} // namespace
+
+// The tiles the sink could not render would never come: the read would wait
+// for them for ever. It ends instead, failed.
+TEST(NRipEngineAsyncReads, ASourceThatCannotBeRenderedEndsTheReadFailed)
+{
+    VipsImage* failing = vips_image_new();
+    vips_image_init_fields(failing, 300, 200, 1, VIPS_FORMAT_UCHAR, VIPS_CODING_NONE, VIPS_INTERPRETATION_B_W, 1,
+                           1);
+    ASSERT_EQ(vips_image_pipelinev(failing, VIPS_DEMAND_STYLE_SMALLTILE, nullptr), 0);
+    ASSERT_EQ(vips_image_generate(failing, nullptr, &FailingRightOfTheFirstColumn, nullptr, nullptr, nullptr), 0);
+    TSeen seen;
+    seen.thread = std::this_thread::get_id();
+    {
+        QelVImage source(failing);
+        NRipEngine engine(nullptr, nullptr);
+        const re_RECT all{-1, -1, -1, -1};
+        EXPECT_EQ(engine.ReadRectAsync(source, &all, &TSeen::Tile, &TSeen::End, &seen), -1);
+    }
+    g_object_unref(failing);
+    EXPECT_EQ(seen.ends, 0);
+    for (const auto& [left, top, width, height] : seen.tiles)
+        EXPECT_EQ(left, 0) << "a tile at " << left << ", " << top << " of a failing column was delivered";
+    EXPECT_TRUE(seen.sameThread);
+}
