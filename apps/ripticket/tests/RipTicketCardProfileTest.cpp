@@ -1,7 +1,7 @@
 // qelRipTicket on a colour card whose item gradient names its profile by a
-// path: the profile is read only where the ticket that names it leads, on
-// every thread that draws the card, never from the folder the program runs
-// in. The profiles are
+// path: the profile is read only where the ticket that names it leads (its
+// own folder, for a nested ticket too), on every thread that draws the
+// card, never from the folder the program runs in. The profiles are
 // colord's, the pictures written with libtiff.
 #include "FileOpens.h"
 #include "PeerProgram.h"
@@ -26,6 +26,7 @@ namespace fs = std::filesystem;
 // Red and green change places under it: a card drawn through it differs
 // from one drawn without a profile.
 const fs::path kSwappedProfile = "/usr/share/color/icc/colord/SwappedRedAndGreen.icc";
+const fs::path kSrgbProfile = "/usr/share/color/icc/colord/sRGB.icc";
 
 // A ticket of one page at 72 dpi: the colour card of "design.tif" drawn from
 // "card.xcm", "card.lyt" and "system.sys" beside it, written as `name`.tif.
@@ -42,6 +43,18 @@ std::string CardTicket(const std::string& name)
            "SourceID=\"5\" width=\"100\" height=\"110\"><Transformations><Colorlayout coloID=\"11\" "
            "lytID=\"12\" sysID=\"14\" index=\"0\" bodyDir=\"V\"/></Transformations></Object></Objects>"
            "</Page></Layout></Job>\n";
+}
+
+// A ticket of one page placing the ticket `inner` as its source, written as
+// "outer.tif".
+std::string OuterTicket(const std::string& inner)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Job><Sources><Source Id=\"1\" URL=\"" + inner +
+           "\"/></Sources><Output><ResolutionX>72</ResolutionX><ResolutionY>72</ResolutionY>"
+           "<ResolutionUnits>dpi</ResolutionUnits><Space>RGB</Space><BitsPerComponent>8</BitsPerComponent>"
+           "<OutputFileName>outer</OutputFileName><OutputFormat>tif</OutputFormat></Output>"
+           "<Layout ResolutionX=\"72\" ResolutionY=\"72\"><Page Id=\"1\" width=\"100\" height=\"110\">"
+           "<Objects><Object Id=\"1\" SourceID=\"1\"/></Objects></Page></Layout></Job>\n";
 }
 
 // Colorations of two items whose gradients are drawn through the profile
@@ -139,4 +152,27 @@ TEST_F(RipTicketCardProfile, AGradientsProfileIsNeverReadFromTheWorkingFolder)
     Install(kSwappedProfile, "job/profiles/worker.icc");
     const auto besideTheTicket = RunFrom("empty", "job/card.xml", "job/card.tif");
     EXPECT_FALSE(besideTheTicket == fromAnEmptyFolder);
+}
+
+// A nested ticket's card names its gradients' profile "profiles/x.icc":
+// the file of that name in the nested ticket's own folder is the one read,
+// as the same file named by its whole path, not the outer ticket's.
+TEST_F(RipTicketCardProfile, ANestedTicketsProfileIsReadFromItsOwnFolder)
+{
+    Install(kSwappedProfile, "jobs/inner/profiles/x.icc");
+    Install(kSrgbProfile, "jobs/profiles/x.icc");
+    dir.write("jobs/outer.xml", OuterTicket("inner/card.xml"));
+    struct Row {
+        std::string alias;
+        bool sameAsRelative;
+    };
+    ASSERT_NO_FATAL_FAILURE(WriteCard("jobs/inner", "profiles/x.icc"));
+    const auto relative = RunFrom("empty", "jobs/outer.xml", "jobs/outer.tif");
+    const Row rows[] = {{(dir.path() / "jobs/inner/profiles/x.icc").string(), true},
+                        {(dir.path() / "jobs/profiles/x.icc").string(), false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.alias);
+        ASSERT_NO_FATAL_FAILURE(WriteCard("jobs/inner", row.alias));
+        EXPECT_EQ(RunFrom("empty", "jobs/outer.xml", "jobs/outer.tif") == relative, row.sameAsRelative);
+    }
 }
