@@ -18,11 +18,19 @@ NPromisedProfile::NPromisedProfile(void* handle, NColorBaseXML* owner) : NPromis
     SetProfile(handle);
 }
 
+namespace {
+
+bool threadJudgesPaths()
+{
+    return qelCMM_GetThreadProfileGate().judge != nullptr;
+}
+
+} // namespace
+
 NPromisedProfile::NPromisedProfile(const NString& name, const NPath& alias, NColorBaseXML* owner)
     : NPromisedProfile(owner)
 {
-    _name = name;
-    _alias = alias;
+    SetProfile(name, alias);
 }
 
 NPromisedProfile::NPromisedProfile(const NPromisedProfile& other, NColorBaseXML* owner)
@@ -44,6 +52,7 @@ void NPromisedProfile::CloseProfile()
     _space = NColor::kSpaceNone;
     _name.Clear();
     _alias.Clear();
+    _judged = false;
 }
 
 int32_t NPromisedProfile::SetProfile(void* handle)
@@ -60,6 +69,7 @@ int32_t NPromisedProfile::SetProfile(const NString& name, const NPath& alias)
     CloseProfile();
     _name = name;
     _alias = alias;
+    _judged = !(name.Empty() && alias.Empty()) && threadJudgesPaths();
     return 0;
 }
 
@@ -73,6 +83,7 @@ int32_t NPromisedProfile::SetProfile(const NString& name, const NPath& alias, TP
     _space = NColor::kSpaceNone;
     _name.Clear();
     _alias.Clear();
+    _judged = false;
     return 0;
 }
 
@@ -84,11 +95,16 @@ void* NPromisedProfile::ProfileAddr(bool retain) const
                 _handle = _owner->WorkingProfileBySpace(_space);
             if (!_handle)
                 _handle = qelCMM_GetWorkingProfile(int(NColor::SpaceNative2CMM(_space)));
+        } else if (_judged && !threadJudgesPaths()) {
+            // The judge of the promise's document is not on this thread:
+            // what its name leads to here is never read.
+            _reportNotFound(_alias, _name);
         } else if (void* found = _resolveColorProfile(_alias, _name, nullptr, nullptr, 0, false)) {
             _handle = found;
             _space = NColor::kSpaceNone;
             _name.Clear();
             _alias.Clear();
+            _judged = false;
         }
     }
     return retain && _handle ? qelCMM_RetainProfile(_handle) : _handle;
@@ -145,6 +161,7 @@ NPromisedProfile& NPromisedProfile::operator=(const NPromisedProfile& other)
     _space = other._space;
     _name = other._name;
     _alias = other._alias;
+    _judged = other._judged;
     return *this;
 }
 
@@ -184,14 +201,19 @@ void* NPromisedProfile::_resolveColorProfile(const NPath& alias, const NString& 
             found = qelCMM_LoadProfileFromName(name.DataBOM().c_str(), kSearchMask);
         if (found)
             return found;
-        if (!quiet) {
-            const NString& shown = alias.Empty() ? name : alias;
-            throw QelRuntimeException("Profile '" + shown.Data(NString::kEncodingUTF8) + "' not found");
-        }
+        if (!quiet)
+            _reportNotFound(alias, name);
     } catch (const NException& e) {
         NErrorHandler::handle(e);
     } catch (const std::exception& e) {
         ULogFailure("promised profile not opened", e);
     }
     return nullptr;
+}
+
+void NPromisedProfile::_reportNotFound(const NPath& alias, const NString& name)
+{
+    const NString& shown = alias.Empty() ? name : alias;
+    NErrorHandler::handle(
+        QelRuntimeException("Profile '" + shown.Data(NString::kEncodingUTF8) + "' not found"));
 }

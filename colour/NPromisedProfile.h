@@ -19,6 +19,13 @@ class NColorBaseXML;
 //
 // Asking for the handle may resolve the promise, so even reading changes the
 // object: one promised profile is used by one thread at a time.
+//
+// A promise made on a thread whose profile paths are judged (a job's, see
+// qelCMM_SetThreadProfileGate) is the judged document's: it is resolved only
+// on a thread that judges paths too. Asked on a thread without a judge (an
+// image engine's worker drawing the job's pixels) it looks nothing up, opens
+// nothing and answers null, reported as a profile not found; the object is
+// not changed, so such threads may ask at once. Copies keep the mark.
 class NPromisedProfile : public NBaseObject {
     NDECLARE_DYNAMIC(NPromisedProfile)
 
@@ -49,7 +56,8 @@ public:
     int32_t SetProfile(const NString& name, const NPath& alias, TProfileResolverProc resolver, void* user);
 
     // The handle, or null: a promise is resolved (a failure is reported each
-    // time), an open object takes the working profile of its space. With
+    // time; a judged promise on a thread without a judge is refused, see
+    // above), an open object takes the working profile of its space. With
     // retain the caller receives a reference of its own and closes it.
     void* ProfileAddr(bool retain) const;
 
@@ -63,6 +71,8 @@ public:
     void ProfileAlias(NPath& alias) const;
     // No handle is held.
     bool IsPromised() const;
+    // A promise made while its thread judged profile paths.
+    bool IsJudged() const { return _judged; }
     // Releases the handle and forgets space, name and alias.
     void CloseProfile();
 
@@ -85,6 +95,9 @@ public:
                                       void* user, int engine, bool quiet);
 
 private:
+    // Tells the error handler that the profile the alias or else the name
+    // promises was not found.
+    static void _reportNotFound(const NPath& alias, const NString& name);
     // The framework's text under the selector with a handle, else the promise's.
     void _answer(int selector, const NString& promised, NString& out) const;
 
@@ -92,5 +105,7 @@ private:
     mutable unsigned _space;
     mutable NString _name;
     mutable NPath _alias;
+    // Made while its thread judged profile paths (see above).
+    mutable bool _judged = false;
     NColorBaseXML* _owner = nullptr;
 };

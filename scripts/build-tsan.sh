@@ -102,8 +102,9 @@ declare -A suites=(
     # The median on bands; the separation layer's batches on bands.
     [qel_varicomp_common_tests]="MedianKernel MedianFilter"
     [qel_varicomp_layers_tests]="SeparationBatches TileBatches SeparationLayer"
-    # Ink schemes read while another thread reloads them.
-    [qel_colour_tests]="InkSchemeList"
+    # Ink schemes read while another thread reloads them; a job's promised
+    # profiles asked for on threads that do not judge its paths.
+    [qel_colour_tests]="InkSchemeList PromisedProfile"
     # Ghostscript's bands rendered on a thread of their own, two at once;
     # a job's documents shared by its renderers' threads.
     [qel_pdf_gs_tests]="Ghostscript"

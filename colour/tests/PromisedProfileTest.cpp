@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 using colourtest::Info;
@@ -263,4 +264,85 @@ TEST(PromisedProfile, CopiesShareTheHandleAndKeepTheirOwner)
     copy = promise;
     EXPECT_EQ(copy.Owner(), &parent);
     EXPECT_TRUE(copy == promise);
+}
+
+namespace {
+
+// A judge of profile paths on the thread that makes it: it records what it
+// was asked and answers a copy of its profile (none: refused).
+class TJudgingThread {
+public:
+    explicit TJudgingThread(qelCMM_Profile answer = nullptr)
+        : _answer(answer), _previous(qelCMM_SetThreadProfileGate({&Judge, this}))
+    {
+    }
+    ~TJudgingThread() { qelCMM_SetThreadProfileGate(_previous); }
+    TJudgingThread(const TJudgingThread&) = delete;
+    TJudgingThread& operator=(const TJudgingThread&) = delete;
+
+    std::vector<std::string> asked;
+
+private:
+    static qelCMM_Profile Judge(const char* path, void* user)
+    {
+        auto* self = static_cast<TJudgingThread*>(user);
+        self->asked.push_back(path);
+        return self->_answer ? qelCMM_RetainProfile(self->_answer) : nullptr;
+    }
+    qelCMM_Profile _answer;
+    qelCMM_ThreadProfileGate _previous;
+};
+
+// What ProfileAddr answers on a thread of its own, which judges nothing.
+void* AskedOnAnotherThread(const NPromisedProfile& promise)
+{
+    void* handle = nullptr;
+    std::thread other([&] { handle = promise.ProfileAddr(true); });
+    other.join();
+    return handle;
+}
+
+} // namespace
+
+// A promise made while a job judges its thread's profile paths (the job
+// found nothing there) is asked again on a worker of the image engine, whose
+// thread judges nothing: a profile its alias names on disk is not read, by
+// the promise or a copy of it; the miss is reported and the promise stays.
+// The job's own thread still has it judged; a promise made without a judge
+// resolves on any thread as before.
+TEST(PromisedProfile, APromiseMadeUnderAJudgeIsRefusedOnAThreadWithoutOne)
+{
+    qeltest::TempDir dir;
+    const std::string path = dir.write("worker.icc", RgbProfileBytes("Worker RGB"));
+    TReported reported;
+    TProfile studio(OpenBytes(RgbProfileBytes("Studio RGB")));
+    TJudgingThread judge(studio.get());
+    NPromisedProfile promise(NString(), Utf8Path(path), nullptr);
+    NPromisedProfile later;
+    later.SetProfile(NString("Worker RGB"), Utf8Path(path));
+    NPromisedProfile copy(promise);
+    for (const NPromisedProfile* asked : {&promise, &later, &copy}) {
+        EXPECT_TRUE(asked->IsJudged());
+        const TProfile handle(AskedOnAnotherThread(*asked));
+        EXPECT_FALSE(handle);
+        EXPECT_TRUE(asked->IsPromised());
+    }
+    EXPECT_TRUE(judge.asked.empty());
+    EXPECT_EQ(reported.messages, std::vector<std::string>(3, "Profile '" + path + "' not found"));
+
+    void* judged = promise.ProfileAddr(false);
+    EXPECT_EQ(judge.asked, std::vector<std::string>{path});
+    EXPECT_EQ(Info(judged, qelCMM_InfoDescription), "Studio RGB");
+    EXPECT_FALSE(promise.IsJudged());
+}
+
+TEST(PromisedProfile, APromiseMadeWithoutAJudgeResolvesOnAnyThread)
+{
+    qeltest::TempDir dir;
+    const std::string path = dir.write("worker.icc", RgbProfileBytes("Worker RGB"));
+    const NPromisedProfile promise(NString(), Utf8Path(path), nullptr);
+    EXPECT_FALSE(promise.IsJudged());
+    TProfile handle(AskedOnAnotherThread(promise));
+    ASSERT_TRUE(handle);
+    EXPECT_EQ(Info(handle.get(), qelCMM_InfoDescription), "Worker RGB");
 }

@@ -25,3 +25,8 @@ extern "C" qelCMM_ThreadProfileGate qelCMM_SetThreadProfileGate(qelCMM_ThreadPro
     tGate = gate.judge ? gate : qelCMM_ThreadProfileGate{nullptr, nullptr};
     return previous;
 }
+
+extern "C" qelCMM_ThreadProfileGate qelCMM_GetThreadProfileGate(void)
+{
+    return tGate;
+}

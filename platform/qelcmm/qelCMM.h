@@ -243,6 +243,8 @@ typedef struct qelCMM_ThreadProfileGate {
     void* user;
 } qelCMM_ThreadProfileGate;
 QELCMM_API qelCMM_ThreadProfileGate qelCMM_SetThreadProfileGate(qelCMM_ThreadProfileGate gate);
+/* The gate set on the calling thread ({null, null} when none is). */
+QELCMM_API qelCMM_ThreadProfileGate qelCMM_GetThreadProfileGate(void);
 
 /* Working profiles: slots 0 (and 3) RGB, 1 gray, 2 Lab, 4 CMYK, 11 XYZ, each
  * with a built-in default. Get hands out a new reference (null for a space

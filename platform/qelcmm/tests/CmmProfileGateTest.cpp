@@ -1,7 +1,8 @@
 // A thread's judge of profile paths: while it is set, a profile named by
 // path on that thread is what the judge answers, never a file the framework
-// opened itself; built-in keys and other threads' loads are not asked about,
-// and the scope before it comes back when it ends.
+// opened itself; built-in keys are not asked about, and the scope before it
+// comes back when it ends. (What a judged document asks for on a thread
+// without a judge is refused by its promise: PromisedProfileTest.)
 #include "CmmTestSupport.h"
 #include "TempDir.h"
 #include "qelCMM.h"
@@ -9,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <thread>
 #include <vector>
 
 using cmmtest::Profile;
@@ -80,30 +80,16 @@ TEST(ProfileGate, BuiltinKeysAreNotAskedAbout)
     EXPECT_TRUE(judge.asked.empty());
 }
 
-TEST(ProfileGate, AnotherThreadsLoadsAreNotJudged)
-{
-    qeltest::TempDir dir;
-    const std::string file = ProfileFile(dir, "shared.icc");
-    TJudge judge;
-    const ScopedGate gate(&judge);
-    bool loaded = false;
-    std::thread other([&] {
-        Profile profile(qelCMM_LoadProfileFromFile(file.c_str()));
-        loaded = bool(profile);
-    });
-    other.join();
-    EXPECT_TRUE(loaded);
-    EXPECT_TRUE(judge.asked.empty());
-}
-
 TEST(ProfileGate, ScopesNestAndTheOuterJudgeComesBack)
 {
     TJudge outer, inner;
     const ScopedGate first(&outer);
     {
         const ScopedGate second(&inner);
+        EXPECT_EQ(qelCMM_GetThreadProfileGate().user, &inner);
         EXPECT_EQ(qelCMM_LoadProfileFromFile("/a/inner.icc"), nullptr);
     }
+    EXPECT_EQ(qelCMM_GetThreadProfileGate().user, &outer);
     EXPECT_EQ(qelCMM_LoadProfileFromFile("/a/outer.icc"), nullptr);
     EXPECT_EQ(inner.asked, std::vector<std::string>{"/a/inner.icc"});
     EXPECT_EQ(outer.asked, std::vector<std::string>{"/a/outer.icc"});

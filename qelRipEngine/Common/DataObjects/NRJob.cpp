@@ -9,6 +9,7 @@
 #include "NRipJob.h"
 #include "NRipLayout.h"
 #include "NRipPage.h"
+#include "NRipProfileGate.h"
 #include "NRipTicketElements.h"
 #include "NRipVariables.h"
 #include "NXML.h"
@@ -201,6 +202,8 @@ int32_t NRJob::Load(NRipBasePtrArray* providers)
         job->SetParent(GetParent());
 
         const std::string file = _fileName.Data(kUTF8);
+        // The profiles the inner ticket's documents name are its own files.
+        const NRipProfileGate profiles(job.get(), NRipProfileGate::When::kWhileJudged);
         // The ticket as its source opened it, whatever its name leads to now.
         const NRipTicketFile::TFile opened = OpenedFile();
         std::ifstream input(opened->DescriptorPath(), std::ios::binary);
@@ -247,6 +250,7 @@ QelVImage* NRJob::GetImage(NRipBasePtrArray* providers)
         return nullptr;
     if (_image)
         return _image.get();
+    const NRipProfileGate profiles(_job.get(), NRipProfileGate::When::kWhileJudged);
     try {
         if (_job->Refactor(0, nullptr) != 0)
             throw QelRefactorFailedException("Nested job does not refactor",
@@ -281,6 +285,7 @@ void NRJob::Resize(const NString& width, const NString& height, unsigned long fl
     HandledOr<int32_t>(-1, [&]() -> int32_t {
         if (!_job && Load(nullptr) != 0)
             return -1;
+        const NRipProfileGate profiles(_job.get(), NRipProfileGate::When::kWhileJudged);
         if (_job->Refactor(0, nullptr) != 0)
             return -1;
         std::vector<NRipPage*> pages;
@@ -301,6 +306,7 @@ int32_t NRJob::Export(NPath& folder, NString& name, unsigned long flags, NRipBas
     if (!_job && Load(nullptr) != 0)
         return -1;
     return HandledOr<int32_t>(-1, [&]() -> int32_t {
+        const NRipProfileGate profiles(_job.get(), NRipProfileGate::When::kWhileJudged);
         NRipBasePtrArray list;
         std::vector<NRipVariables*> pending;
         if (providers)

@@ -36,10 +36,12 @@ qelCMM_Profile judged(const char* utf8Path, void* user)
 
 } // namespace
 
-NRipProfileGate::NRipProfileGate(NRipJob* job)
-    : _previous(qelCMM_SetThreadProfileGate(job ? qelCMM_ThreadProfileGate{&judged, job}
-                                                : qelCMM_ThreadProfileGate{nullptr, nullptr}))
+NRipProfileGate::NRipProfileGate(NRipJob* job, When when) : _previous(qelCMM_GetThreadProfileGate())
 {
+    if (when == When::kWhileJudged && !_previous.judge)
+        return;
+    qelCMM_SetThreadProfileGate(job ? qelCMM_ThreadProfileGate{&judged, job}
+                                    : qelCMM_ThreadProfileGate{nullptr, nullptr});
 }
 
 NRipProfileGate::~NRipProfileGate()

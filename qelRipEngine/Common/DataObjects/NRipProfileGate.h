@@ -14,6 +14,11 @@
 // cannot be read as one (a FIFO, no profile) is reported to the thread's
 // error handler, and its load finds nothing too. The scope puts back the judge
 // it found, so scopes nest; it changes nothing another thread sees.
+//
+// A nested ticket's job is judged by a scope of its own (kWhileJudged): the
+// names its documents give are read against its own ticket's folder, and
+// held by it, while the outer job's call judges this thread; a thread that
+// judges nothing is left so.
 
 #include "qelCMM.h"
 
@@ -21,7 +26,8 @@ class NRipJob;
 
 class NRipProfileGate {
 public:
-    explicit NRipProfileGate(NRipJob* job);
+    enum class When { kAlways, kWhileJudged };
+    explicit NRipProfileGate(NRipJob* job, When when = When::kAlways);
     ~NRipProfileGate();
     NRipProfileGate(const NRipProfileGate&) = delete;
     NRipProfileGate& operator=(const NRipProfileGate&) = delete;

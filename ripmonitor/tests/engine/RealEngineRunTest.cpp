@@ -4,6 +4,7 @@
 // window's hot folder. The engine's and the utilities' bundles and the PDF
 // framework lie beside this test program, as they lie beside the monitor.
 
+#include "FileOpens.h"
 #include "MonitorEventLoop.h"
 #include "MonitorFolders.h"
 #include "PdfFixtures.h"
@@ -39,9 +40,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -1555,16 +1558,21 @@ const char* const kCardLayout =
     "HEIGHT=\"14\" FONT_SIZE=\"10\">><BODY WIDTH=\"100\" HEIGHT=\"30\" <FILTERCOLOR NAME=\"Color\" "
     "TOP=\"5\" LEFT=\"5\" WIDTH=\"40\" HEIGHT=\"20\">>";
 
-std::string CardColorations(int items, int green, const std::string& alias = "@sRGB")
+// With `gradientAlias` the gradients are drawn through the profile it names.
+std::string CardColorations(int items, int green, const std::string& alias = "@sRGB",
+                            const std::string& gradientAlias = "")
 {
     std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Colorations Name=\"Set\"><Coloration "
                        "Name=\"Card\"><ProfileInfo Alias=\"" +
                        alias + "\" Space=\"RGB\"/>";
+    const std::string gradient =
+        gradientAlias.empty() ? std::string("<Gradient Space=\"RGB\" UseProfile=\"N\">")
+                              : "<Gradient Space=\"RGB\" UseProfile=\"Y\" Alias=\"" + gradientAlias + "\">";
     for (int i = 0; i < items; ++i)
         text += "<ColorationItem ID=\"" + std::to_string(i + 1) + "\" ChannelNo=\"" + std::to_string(i) +
-                "\" ChannelName=\"C" + std::to_string(i) +
-                "\" Method=\"Multiply\" Visible=\"Y\"><Gradient Space=\"RGB\" UseProfile=\"N\">200," +
-                std::to_string(green + 20 * i) + ",40@0;255,255,255@255</Gradient></ColorationItem>";
+                "\" ChannelName=\"C" + std::to_string(i) + "\" Method=\"Multiply\" Visible=\"Y\">" +
+                gradient + "200," + std::to_string(green + 20 * i) +
+                ",40@0;255,255,255@255</Gradient></ColorationItem>";
     return text + "</Coloration></Colorations>";
 }
 
@@ -1763,6 +1771,39 @@ TEST_F(RealEngineRun, AColourCardsFileThatIsALinkOutsideOrAFifoIsRefusedNamingIt
         EXPECT_TRUE(fs::is_empty(dir.path() / "out"));
         ++row;
     }
+}
+
+// A hot-folder colour card's gradients name their profile "profiles/worker.icc":
+// the file of that name beside the ticket holds no profile, and the monitor
+// runs in a folder that holds a profile of that name. The card is drawn
+// without a profile, and the working folder's file is opened by no thread
+// of the monitor, the image engine's workers that draw the card included.
+TEST_F(RealEngineRun, AColourCardsGradientProfileIsNeverReadFromTheMonitorsWorkingFolder)
+{
+    ASSERT_NO_FATAL_FAILURE(WatchTheHotFolder({}));
+    fs::create_directories(dir.path() / "hot/orders");
+    ASSERT_TRUE(riptest::WriteRgbTiff((dir.path() / "hot/orders/design.tif").string(), 6, 4, {30, 60, 90}));
+    fs::create_directories(dir.path() / "run/profiles");
+    fs::copy_file("/usr/share/color/icc/colord/SwappedRedAndGreen.icc",
+                  dir.path() / "run/profiles/worker.icc");
+    WriteCardFiles(dir);
+    fs::remove(dir.path() / "hot/orders/card.xcm");
+    dir.write("hot/orders/card.xcm", CardColorations(3, 0, "@sRGB", "profiles/worker.icc"));
+    dir.write("hot/orders/profiles/worker.icc", "no profile");
+    // The monitor's working folder, for this test alone.
+    const fs::path before = fs::current_path();
+    fs::current_path(dir.path() / "run");
+    const auto back = qScopeGuard([&] { fs::current_path(before); });
+    const qeltest::FileOpens opens(dir.path() / "run/profiles/worker.icc");
+    ASSERT_TRUE(opens.Watching()) << std::strerror(errno);
+    qelRipMonitorMainWindow window(nullptr, Path("rm00.xml"));
+    QNQueue& queue = window.Queue();
+    ASSERT_NO_FATAL_FAILURE(
+        DropAndWait(queue, 0, "orders/card.xml", CardTicket("card.xcm", "card.lyt", "system.sys")));
+    EXPECT_EQ(queue.Text(0, QNQueue::kColState).toStdString(), "Completed")
+        << queue.Text(0, QNQueue::kColMessage).toStdString();
+    EXPECT_TRUE(fs::exists(dir.path() / "out/card-print.tif"));
+    EXPECT_EQ(opens.Count(), 0);
 }
 
 // A hot-folder colour card's colorations name their profile by a path of
