@@ -172,14 +172,20 @@ void TParser::parse(Poco::XML::InputSource* source)
         input = source->getByteStream();
     if (!input)
         throw Poco::XML::XMLException("Input source has no stream");
-    // Read whole in large blocks: the length is not known beforehand.
-    std::string text;
-    char block[1 << 16];
-    while (input->read(block, sizeof block) || input->gcount() > 0)
-        text.append(block, size_t(input->gcount()));
     _publicId = source->getPublicId();
     _systemId = source->getSystemId();
-    _parse(text.data(), text.size());
+    // The stream is read a piece at a time, as expat asks for it: what is
+    // held is the piece and what expat keeps of an open token, never the
+    // whole document.
+    std::string piece;
+    _parse([&](std::size_t want, const char*& text, std::size_t& size) {
+        piece.resize(want);
+        input->read(piece.data(), std::streamsize(want));
+        const std::size_t got = std::size_t(input->gcount());
+        text = piece.data();
+        size = got;
+        return got < want;
+    });
 }
 
 void TParser::parse(const XMLString& systemId)
@@ -191,10 +197,16 @@ void TParser::parseMemoryNP(const char* xml, std::size_t size)
 {
     _publicId.clear();
     _systemId.clear();
-    _parse(xml, size);
+    std::size_t fed = 0;
+    _parse([&](std::size_t want, const char*& text, std::size_t& piece) {
+        text = xml + fed;
+        piece = std::min(want, size - fed);
+        fed += piece;
+        return fed == size;
+    });
 }
 
-void TParser::_parse(const char* text, std::size_t size)
+void TParser::_parse(const TPieces& next)
 {
     _raised = nullptr;
     _encodings.clear();
@@ -237,7 +249,7 @@ void TParser::_parse(const char* text, std::size_t size)
         _content->startDocument();
     }
     size_t fed = 0;
-    do {
+    for (bool last = false; !last;) {
         if (TReadStop::Stopped())
             throw Poco::XML::SAXParseException("The read was stopped", *this);
         // What expat holds of an unfinished token it scans again with the
@@ -245,12 +257,13 @@ void TParser::_parse(const char* text, std::size_t size)
         // scanned a bounded number of times.
         const XML_Index at = XML_GetCurrentByteIndex(parser);
         const size_t open = at >= 0 && size_t(at) <= fed ? fed - size_t(at) : 0;
-        const size_t piece = std::min({size - fed, std::max(kPieceBytes, open), kLargestPiece});
-        const bool last = fed + piece == size;
-        if (XML_Parse(parser, text + fed, int(piece), last ? 1 : 0) != XML_STATUS_OK)
+        const char* text = nullptr;
+        size_t piece = 0;
+        last = next(std::min(std::max(kPieceBytes, open), kLargestPiece), text, piece);
+        if (XML_Parse(parser, text, int(piece), last ? 1 : 0) != XML_STATUS_OK)
             _fail();
         fed += piece;
-    } while (fed < size);
+    }
     if (_content)
         _content->endDocument();
     _expat.reset();

@@ -1,13 +1,17 @@
 // Writing NXML documents byte for byte, and what loading accepts and rejects.
 #include "NException.h"
 #include "NXML.h"
+#include "QelXMLParser.h"
 #include "QelReadStop.h"
 #include "TempDir.h"
 
 #include <Poco/SAX/SAXException.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
+#include <streambuf>
+#include <vector>
 #include <string>
 
 namespace {
@@ -493,6 +497,55 @@ TEST(NXMLLoading, AStopAskedWhileOneLongValueIsReadEndsTheLoad)
               0u);
     EXPECT_EQ(asked, 2);
     EXPECT_TRUE(xml.Empty());
+}
+
+// A stream that hands its text a block at a time and counts what it gave.
+class CountingBuffer : public std::streambuf {
+public:
+    explicit CountingBuffer(const std::string& text) : _text(text) {}
+    size_t given = 0;
+
+protected:
+    int_type underflow() override
+    {
+        if (gptr() < egptr())
+            return traits_type::to_int_type(*gptr());
+        if (given == _text.size())
+            return traits_type::eof();
+        const size_t block = std::min<size_t>(64 * 1024, _text.size() - given);
+        char* at = const_cast<char*>(_text.data()) + given;
+        setg(at, at, at + block);
+        given += block;
+        return traits_type::to_int_type(*gptr());
+    }
+
+private:
+    const std::string& _text;
+};
+
+TEST(NXMLLoading, AStreamIsReadAsTheParseGoesNeverWholeFirst)
+{
+    std::string text = "<R>";
+    while (text.size() < 8 * qelxml::TParser::kPieceBytes)
+        text += "<a b=\"c\"/>";
+    text += "</R>";
+    CountingBuffer buffer(text);
+    std::istream in(&buffer);
+    // Asked before each piece: by then the stream has given at most the
+    // pieces parsed so far and the one being read.
+    std::vector<size_t> given;
+    const qelxml::TReadStop stop([&] {
+        given.push_back(buffer.given);
+        return false;
+    });
+    NXML xml;
+    ASSERT_TRUE(xml.LoadFromStream(in));
+    EXPECT_EQ(xml.Count(), int64_t(1 + (text.size() - 7) / 10));
+    ASSERT_GE(given.size(), 8u);
+    for (size_t i = 0; i < given.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_LE(given[i], i * qelxml::TParser::kPieceBytes);
+    }
 }
 
 TEST(NXMLLoading, ElementsLeftOutOfALoadAreNotHeldNorWhatTheyHold)
