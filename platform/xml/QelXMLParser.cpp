@@ -12,6 +12,12 @@
 #include <Poco/XML/NamespaceStrategy.h>
 #include <Poco/XML/XMLException.h>
 
+// The system's expat is built with DTD support, which its header declares
+// the bounds on entity expansion under; whether the library really has them
+// is asked when they are set.
+#ifndef XML_DTD
+#define XML_DTD 1
+#endif
 #include <expat.h>
 
 #include <algorithm>
@@ -239,6 +245,12 @@ void TParser::_parse(const TPieces& next)
     XML_SetEntityDeclHandler(parser, entityDeclaration);
     XML_SetSkippedEntityHandler(parser, skippedEntity);
     XML_SetParamEntityParsing(parser, XML_PARAM_ENTITY_PARSING_NEVER);
+    // What entities expand to is bounded by the document's own size: past
+    // kAmplificationThreshold bytes of text in all, at most kAmplification
+    // times the bytes the document itself holds.
+    if (!XML_SetBillionLaughsAttackProtectionMaximumAmplification(parser, kAmplification) ||
+        !XML_SetBillionLaughsAttackProtectionActivationThreshold(parser, kAmplificationThreshold))
+        throw Poco::XML::XMLException("Cannot bound the expansion of entities");
     XML_SetUnknownEncodingHandler(
         parser,
         [](void* self, const XML_Char* name, XML_Encoding* info) { return unknownEncoding(self, name, info); },

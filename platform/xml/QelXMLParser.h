@@ -16,6 +16,11 @@
 // what is held beside the document being built is one piece and expat's
 // open token.
 //
+// What entities expand to is bounded: a document makes at most
+// kAmplification times its own bytes plus kAmplificationThreshold bytes of
+// text, expanded or not; past that the parse ends with expat's "Limit on
+// input amplification factor (from DTD and entities) breached".
+//
 // Between pieces the thread's read stop (QelReadStop.h) is asked, as
 // TDepthLimit asks it at every element: a document that is one long token
 // stops too, a piece later. Once it answers true the parse ends with
@@ -85,6 +90,10 @@ public:
     // The least a piece holds, and the largest piece expat takes at once.
     static constexpr std::size_t kPieceBytes = std::size_t(1) << 20;
     static constexpr std::size_t kLargestPiece = std::size_t(1) << 30;
+    // The most text a document makes for each byte it holds, and the text
+    // it may make in all before that is asked.
+    static constexpr float kAmplification = 20.0f;
+    static constexpr unsigned long long kAmplificationThreshold = 64ull << 20;
 
 private:
     struct TExpat;

@@ -548,6 +548,41 @@ TEST(NXMLLoading, AStreamIsReadAsTheParseGoesNeverWholeFirst)
     }
 }
 
+// Entities that expand far beyond the document: refused once they make more
+// than the bound, however the document nests them, while a document whose
+// entities stay within it loads.
+TEST(NXMLLoading, EntitiesThatExpandBeyondTheBoundAreRefused)
+{
+    // An entity of 256 bytes used 300 000 times: some 78 MB of text from a
+    // document of 900 KB, 86 times its size (below the library's own bound
+    // of 100 times).
+    const std::string kilobyte(1024, 'x');
+    std::string uses;
+    for (int i = 0; i < 300000; ++i)
+        uses += "&k;";
+    const std::string wide = "<!DOCTYPE R [<!ENTITY k \"" + kilobyte.substr(0, 256) + "\">]><R>" + uses + "</R>";
+    // Nested entities, each ten of the one below.
+    std::string nested = "<!DOCTYPE R [<!ENTITY e0 \"" + kilobyte + "\">";
+    for (int level = 1; level <= 6; ++level) {
+        nested += "<!ENTITY e" + std::to_string(level) + " \"";
+        for (int i = 0; i < 10; ++i)
+            nested += "&e" + std::to_string(level - 1) + ";";
+        nested += "\">";
+    }
+    nested += "]><R a=\"&e5;\">&e6;</R>";
+    for (const std::string& text : {wide, nested}) {
+        NXML xml;
+        EXPECT_EQ(parseError(xml, text).rfind("Limit on input amplification factor (from DTD and entities) breached", 0),
+                  0u);
+        EXPECT_TRUE(xml.Empty());
+    }
+    // Within the bound: 2 000 uses, some 2 MiB.
+    NXML within;
+    std::istringstream small("<!DOCTYPE R [<!ENTITY k \"" + kilobyte + "\">]><R>" + uses.substr(0, 6000) + "</R>");
+    ASSERT_TRUE(within.LoadFromStream(small));
+    EXPECT_EQ(within.GetMainValue().size(), 2000u * 1024u);
+}
+
 TEST(NXMLLoading, ElementsLeftOutOfALoadAreNotHeldNorWhatTheyHold)
 {
     // Positions among the elements in their order, the root 0: b (2) with
