@@ -183,14 +183,25 @@ void TParser::parse(Poco::XML::InputSource* source)
     // The stream is read a piece at a time, as expat asks for it: what is
     // held is the piece and what expat keeps of an open token, never the
     // whole document.
+    // The piece grows a block at a time, so that a small document costs its
+    // size, not a whole piece.
+    constexpr std::size_t kBlockBytes = std::size_t(1) << 16;
     std::string piece;
     _parse([&](std::size_t want, const char*& text, std::size_t& size) {
-        piece.resize(want);
-        input->read(piece.data(), std::streamsize(want));
-        const std::size_t got = std::size_t(input->gcount());
+        piece.clear();
+        bool ended = false;
+        while (!ended && piece.size() < want) {
+            const std::size_t held = piece.size();
+            const std::size_t block = std::min(kBlockBytes, want - held);
+            piece.resize(held + block);
+            input->read(piece.data() + held, std::streamsize(block));
+            const std::size_t got = std::size_t(input->gcount());
+            piece.resize(held + got);
+            ended = got < block;
+        }
         text = piece.data();
-        size = got;
-        return got < want;
+        size = piece.size();
+        return ended;
     });
 }
 

@@ -1,8 +1,8 @@
 // The engine's asynchronous reads of an image a few tiles wide: memory tiles
 // with a partial last column, the end callback after the last tile, a tile
 // callback that stops the read, an empty rectangle, tile files padded with
-// white, two reads at once on two threads, and the sink's images let go on
-// the sink's own thread.
+// white, two reads at once on two threads, the sink's images let go on the
+// sink's own thread, and nothing left on the context of a read that ended.
 
 #include "NRipEngine.h"
 #include "TempDir.h"
