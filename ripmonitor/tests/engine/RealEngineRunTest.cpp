@@ -678,6 +678,25 @@ TEST_F(RealEngineRun, AnEntityBombsRowSaysItIsRefusedAndTheMonitorsMemoryStaysBo
         << "held " << bomb.peakKiB << " KiB, for a ticket refused at once " << refused.peakKiB << " KiB";
 }
 
+// The same ticket put into the hot folder, as a shop's client may: its row
+// says why it is refused.
+TEST_F(RealEngineRun, AnEntityBombPutIntoTheHotFolderIsRefusedInItsRow)
+{
+    ASSERT_NO_FATAL_FAILURE(WatchTheHotFolder());
+    qelRipMonitorMainWindow window(nullptr, Path("rm00.xml"));
+    QNQueue& queue = window.Queue();
+    ASSERT_TRUE(queue.isActive());
+    ASSERT_NO_FATAL_FAILURE(DropAndWait(queue, 0, "bomb.xml", qeltest::WithEntityBomb(Ticket(pdf, ""), 400000)));
+    EXPECT_EQ(queue.Text(0, QNQueue::kColState).toStdString(), "Error");
+    const std::string message = queue.Text(0, QNQueue::kColMessage).toStdString();
+    EXPECT_EQ(message.rfind("Job has invalid format: " + queue.Text(0, QNQueue::kColFileName).toStdString() +
+                                ": Limit on input amplification factor (from DTD and entities) breached in line ",
+                            0),
+              0u)
+        << message;
+    EXPECT_TRUE(fs::is_empty(dir.path() / "out"));
+}
+
 // A job that fails says why in its row: the source that does not load and
 // the reason, the format the engine does not write, the folder that is not
 // there, the ticket that cannot be read; never with a byte-order mark, and
