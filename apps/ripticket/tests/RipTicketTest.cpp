@@ -242,11 +242,12 @@ TEST_F(RipTicket, AnEntityBombIsRefusedNamingTheTicketAndItsMemoryStaysBounded)
     const std::string ticket = dir.write("bomb.xml", text);
     const qeltest::ProgramRun run = RunTicket({ticket}, Root());
     EXPECT_EQ(run.exitStatus, 1) << run.err;
-    EXPECT_EQ(run.err.rfind("qelRipTicket: " + ticket +
-                                ": the job failed: Job has invalid format: Limit on input amplification factor "
-                                "(from DTD and entities) breached in line ",
-                            0),
-              0u)
+    EXPECT_EQ(
+        run.err.rfind("qelRipTicket: " + ticket +
+                          ": the job failed: Job has invalid format: Limit on input amplification factor "
+                          "(from DTD and entities) breached in line ",
+                      0),
+        0u)
         << run.err;
     EXPECT_EQ(run.out, "");
     ASSERT_GT(refused.peakKiB, 0);

@@ -70,7 +70,8 @@ int AsOneBoundByPermissions(const std::function<int(std::string&)>& make, std::s
         reason.append(buffer, size_t(got));
     ::close(words[0]);
     int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) == 255)
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) == 255)
         return -1;
     return WEXITSTATUS(status);
 }

@@ -57,7 +57,9 @@ TEST(NXMLFiles, LoadFromFileReportsEachFailureUnlessQuiet)
     // Above the cap, yet sparse: nothing of it is on the disk.
     const std::string huge = dir / "huge.xml";
     std::filesystem::resize_file(dir.write("huge.xml", "<Settings>"), NXML::kMaxFileBytes + 1);
-    const auto opening = [](const NException* e) { return dynamic_cast<const QelOpenFileException*>(e) != nullptr; };
+    const auto opening = [](const NException* e) {
+        return dynamic_cast<const QelOpenFileException*>(e) != nullptr;
+    };
 
     struct Case {
         std::string path;
@@ -76,7 +78,9 @@ TEST(NXMLFiles, LoadFromFileReportsEachFailureUnlessQuiet)
         {folder, folder + " is not a regular file (a folder)", opening},
         {fifo, fifo + " is not a regular file (a FIFO)", opening},
         {"/dev/zero", "/dev/zero is not a regular file (a character device)", opening},
-        {huge, huge + " holds more than " + std::to_string(NXML::kMaxFileBytes) + " bytes, the most an XML file may hold",
+        {huge,
+         huge + " holds more than " + std::to_string(NXML::kMaxFileBytes) +
+             " bytes, the most an XML file may hold",
          [](const NException* e) { return dynamic_cast<const QelReadFileException*>(e) != nullptr; }},
     };
     for (const Case& c : cases) {

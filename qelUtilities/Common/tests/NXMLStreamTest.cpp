@@ -1,8 +1,8 @@
 // Writing NXML documents byte for byte, and what loading accepts and rejects.
 #include "NException.h"
 #include "NXML.h"
-#include "QelXMLParser.h"
 #include "QelReadStop.h"
+#include "QelXMLParser.h"
 #include "TempDir.h"
 
 #include <Poco/SAX/SAXException.h>
@@ -11,8 +11,8 @@
 #include <algorithm>
 #include <sstream>
 #include <streambuf>
-#include <vector>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -560,7 +560,8 @@ TEST(NXMLLoading, EntitiesThatExpandBeyondTheBoundAreRefused)
     std::string uses;
     for (int i = 0; i < 300000; ++i)
         uses += "&k;";
-    const std::string wide = "<!DOCTYPE R [<!ENTITY k \"" + kilobyte.substr(0, 256) + "\">]><R>" + uses + "</R>";
+    const std::string wide =
+        "<!DOCTYPE R [<!ENTITY k \"" + kilobyte.substr(0, 256) + "\">]><R>" + uses + "</R>";
     // Nested entities, each ten of the one below.
     std::string nested = "<!DOCTYPE R [<!ENTITY e0 \"" + kilobyte + "\">";
     for (int level = 1; level <= 6; ++level) {
@@ -572,13 +573,15 @@ TEST(NXMLLoading, EntitiesThatExpandBeyondTheBoundAreRefused)
     nested += "]><R a=\"&e5;\">&e6;</R>";
     for (const std::string& text : {wide, nested}) {
         NXML xml;
-        EXPECT_EQ(parseError(xml, text).rfind("Limit on input amplification factor (from DTD and entities) breached", 0),
+        EXPECT_EQ(parseError(xml, text).rfind(
+                      "Limit on input amplification factor (from DTD and entities) breached", 0),
                   0u);
         EXPECT_TRUE(xml.Empty());
     }
     // Within the bound: 2 000 uses, some 2 MiB.
     NXML within;
-    std::istringstream small("<!DOCTYPE R [<!ENTITY k \"" + kilobyte + "\">]><R>" + uses.substr(0, 6000) + "</R>");
+    std::istringstream small("<!DOCTYPE R [<!ENTITY k \"" + kilobyte + "\">]><R>" + uses.substr(0, 6000) +
+                             "</R>");
     ASSERT_TRUE(within.LoadFromStream(small));
     EXPECT_EQ(within.GetMainValue().size(), 2000u * 1024u);
 }

@@ -686,13 +686,15 @@ TEST_F(RealEngineRun, AnEntityBombPutIntoTheHotFolderIsRefusedInItsRow)
     qelRipMonitorMainWindow window(nullptr, Path("rm00.xml"));
     QNQueue& queue = window.Queue();
     ASSERT_TRUE(queue.isActive());
-    ASSERT_NO_FATAL_FAILURE(DropAndWait(queue, 0, "bomb.xml", qeltest::WithEntityBomb(Ticket(pdf, ""), 400000)));
+    ASSERT_NO_FATAL_FAILURE(
+        DropAndWait(queue, 0, "bomb.xml", qeltest::WithEntityBomb(Ticket(pdf, ""), 400000)));
     EXPECT_EQ(queue.Text(0, QNQueue::kColState).toStdString(), "Error");
     const std::string message = queue.Text(0, QNQueue::kColMessage).toStdString();
-    EXPECT_EQ(message.rfind("Job has invalid format: " + queue.Text(0, QNQueue::kColFileName).toStdString() +
-                                ": Limit on input amplification factor (from DTD and entities) breached in line ",
-                            0),
-              0u)
+    EXPECT_EQ(
+        message.rfind("Job has invalid format: " + queue.Text(0, QNQueue::kColFileName).toStdString() +
+                          ": Limit on input amplification factor (from DTD and entities) breached in line ",
+                      0),
+        0u)
         << message;
     EXPECT_TRUE(fs::is_empty(dir.path() / "out"));
 }

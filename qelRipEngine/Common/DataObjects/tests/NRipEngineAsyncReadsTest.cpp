@@ -314,7 +314,8 @@ TEST(NRipEngineAsyncReads, AStoppedReadLeavesNothingOnItsContext)
     TPicture picture;
     const re_RECT all{-1, -1, -1, -1};
     TStopWithUpdatesBehind seen;
-    ASSERT_EQ(engine.ReadRectAsync(picture.image, &all, &TStopWithUpdatesBehind::Tile, &TSeen::End, &seen), 0);
+    ASSERT_EQ(engine.ReadRectAsync(picture.image, &all, &TStopWithUpdatesBehind::Tile, &TSeen::End, &seen),
+              0);
     EXPECT_EQ(seen.tiles, 1);
     EXPECT_EQ(seen.watched, 1);
     EXPECT_EQ(seen.watchedGone, seen.watched) << "sources left on the read's context";
