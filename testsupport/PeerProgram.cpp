@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -190,9 +191,12 @@ ProgramRun RunProgram(const std::vector<std::string>& arguments, const std::stri
     closeAll({toChild, fromOut, fromErr});
     sigaction(SIGPIPE, &previous, nullptr);
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    rusage usage{};
+    pid_t waited = -1;
+    while ((waited = wait4(pid, &status, 0, &usage)) < 0 && errno == EINTR) {
     }
     run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.peakKiB = waited == pid ? usage.ru_maxrss : -1;
     return run;
 }
 
@@ -264,8 +268,12 @@ ProgramRun RunningProgram::Finish()
     ProgramRun run;
     run.started = _pid > 0;
     int status = 0;
-    if (_pid > 0 && waitpid(_pid, &status, 0) == _pid && WIFEXITED(status))
-        run.exitStatus = WEXITSTATUS(status);
+    rusage usage{};
+    if (_pid > 0 && wait4(_pid, &status, 0, &usage) == _pid) {
+        run.peakKiB = usage.ru_maxrss;
+        if (WIFEXITED(status))
+            run.exitStatus = WEXITSTATUS(status);
+    }
     _pid = -1;
     run.out = _outText;
     run.err = _startError + _errText;

@@ -29,6 +29,9 @@ struct ProgramRun {
     int exitStatus = -1;  // its exit status; -1 when it did not exit normally
     std::string out;      // its standard output
     std::string err;      // its standard error, or why it did not start
+    // The most memory it held at once (resident, its children's included),
+    // in KiB, as the system says when it is waited for; -1 when unknown.
+    long peakKiB = -1;
     bool ok() const { return started && exitStatus == 0; }
 };
 

@@ -339,34 +339,42 @@ int MakeFoldersWithoutLinks(const std::string& path, std::string& reason)
                                     : std::string("cannot be made: ") + std::strerror(error);
         return error;
     };
-    TDescriptor at(::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    // Each folder is opened as a path only: making a folder in it and going
+    // on below it needs only the right to pass through it, never to read it,
+    // so a folder below one its user may only pass through (0711) is reached.
+    TDescriptor at(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (at.fd < 0)
         return fail(errno);
     std::string reached;
     for (const std::string& part : parts) {
         reached += "/" + part;
-        int next = -1;
+        TDescriptor next(-1);
         // Made when missing, then opened as what it is now: one made by
         // someone else meanwhile is taken as found, a link is refused.
         for (int attempt = 0; attempt < 2; ++attempt) {
-            next = ::openat(at.fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (next >= 0 || errno != ENOENT || attempt == 1)
+            next.fd = ::openat(at.fd, part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (next.fd >= 0 || errno != ENOENT || attempt == 1)
                 break;
             if (::mkdirat(at.fd, part.c_str(), 0777) != 0 && errno != EEXIST)
                 return fail(errno);
         }
-        if (next < 0) {
+        struct stat st {};
+        if (next.fd < 0) {
             int error = errno;
             // A link's last part, not followed, says ELOOP or ENOTDIR
             // depending on the kernel: told by what it is.
-            struct stat st {};
             if ((error == ENOTDIR || error == ELOOP) &&
                 ::fstatat(at.fd, part.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
                 error = S_ISLNK(st.st_mode) ? ELOOP : ENOTDIR;
             return fail(error);
         }
-        ::close(at.fd);
-        at.fd = next;
+        // What was opened is judged on its descriptor: a path-only open of
+        // a link's last part hands over the link itself.
+        if (::fstat(next.fd, &st) != 0)
+            return fail(errno);
+        if (!S_ISDIR(st.st_mode))
+            return fail(S_ISLNK(st.st_mode) ? ELOOP : ENOTDIR);
+        std::swap(at.fd, next.fd);
         if (gFolderReachedForTests)
             gFolderReachedForTests(reached);
     }

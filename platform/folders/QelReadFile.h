@@ -105,9 +105,12 @@ int OpenFolderWithoutLinks(const std::string& path, std::string& reason);
 
 // Makes the folder `path` (absolute, without "." or ".." parts) and the
 // folders above it that are missing, one at a time, each made (mkdirat)
-// under the descriptor of the one above, which was opened without following
-// a link (O_NOFOLLOW | O_DIRECTORY): no part of it is made through a link,
-// whether the link was there before or put in while the folders are made.
+// under the descriptor of the one above, which was opened as a path only
+// without following a link (O_PATH | O_NOFOLLOW | O_DIRECTORY, judged a
+// folder on its descriptor): no part of it is made through a link, whether
+// the link was there before or put in while the folders are made, and a
+// folder its user may only pass through (0711) is passed, as the system
+// passes it.
 // New folders get 0777 less the process's umask. 0 when the folder is
 // there, else an errno value with `reason` in words that follow the path:
 // "has a link in its path" (ELOOP), "has a part that is not a folder"

@@ -12,6 +12,12 @@
 #include <Poco/XML/NamespaceStrategy.h>
 #include <Poco/XML/XMLException.h>
 
+// The system's expat is built with DTD support, which its header declares
+// the bounds on entity expansion under; whether the library really has them
+// is asked when they are set.
+#ifndef XML_DTD
+#define XML_DTD 1
+#endif
 #include <expat.h>
 
 #include <algorithm>
@@ -172,14 +178,31 @@ void TParser::parse(Poco::XML::InputSource* source)
         input = source->getByteStream();
     if (!input)
         throw Poco::XML::XMLException("Input source has no stream");
-    // Read whole in large blocks: the length is not known beforehand.
-    std::string text;
-    char block[1 << 16];
-    while (input->read(block, sizeof block) || input->gcount() > 0)
-        text.append(block, size_t(input->gcount()));
     _publicId = source->getPublicId();
     _systemId = source->getSystemId();
-    _parse(text.data(), text.size());
+    // The stream is read a piece at a time, as expat asks for it: what is
+    // held is the piece and what expat keeps of an open token, never the
+    // whole document.
+    // The piece grows a block at a time, so that a small document costs its
+    // size, not a whole piece.
+    constexpr std::size_t kBlockBytes = std::size_t(1) << 16;
+    std::string piece;
+    _parse([&](std::size_t want, const char*& text, std::size_t& size) {
+        piece.clear();
+        bool ended = false;
+        while (!ended && piece.size() < want) {
+            const std::size_t held = piece.size();
+            const std::size_t block = std::min(kBlockBytes, want - held);
+            piece.resize(held + block);
+            input->read(piece.data() + held, std::streamsize(block));
+            const std::size_t got = std::size_t(input->gcount());
+            piece.resize(held + got);
+            ended = got < block;
+        }
+        text = piece.data();
+        size = piece.size();
+        return ended;
+    });
 }
 
 void TParser::parse(const XMLString& systemId)
@@ -191,10 +214,16 @@ void TParser::parseMemoryNP(const char* xml, std::size_t size)
 {
     _publicId.clear();
     _systemId.clear();
-    _parse(xml, size);
+    std::size_t fed = 0;
+    _parse([&](std::size_t want, const char*& text, std::size_t& piece) {
+        text = xml + fed;
+        piece = std::min(want, size - fed);
+        fed += piece;
+        return fed == size;
+    });
 }
 
-void TParser::_parse(const char* text, std::size_t size)
+void TParser::_parse(const TPieces& next)
 {
     _raised = nullptr;
     _encodings.clear();
@@ -227,6 +256,12 @@ void TParser::_parse(const char* text, std::size_t size)
     XML_SetEntityDeclHandler(parser, entityDeclaration);
     XML_SetSkippedEntityHandler(parser, skippedEntity);
     XML_SetParamEntityParsing(parser, XML_PARAM_ENTITY_PARSING_NEVER);
+    // What entities expand to is bounded by the document's own size: past
+    // kAmplificationThreshold bytes of text in all, at most kAmplification
+    // times the bytes the document itself holds.
+    if (!XML_SetBillionLaughsAttackProtectionMaximumAmplification(parser, kAmplification) ||
+        !XML_SetBillionLaughsAttackProtectionActivationThreshold(parser, kAmplificationThreshold))
+        throw Poco::XML::XMLException("Cannot bound the expansion of entities");
     XML_SetUnknownEncodingHandler(
         parser,
         [](void* self, const XML_Char* name, XML_Encoding* info) { return unknownEncoding(self, name, info); },
@@ -237,7 +272,7 @@ void TParser::_parse(const char* text, std::size_t size)
         _content->startDocument();
     }
     size_t fed = 0;
-    do {
+    for (bool last = false; !last;) {
         if (TReadStop::Stopped())
             throw Poco::XML::SAXParseException("The read was stopped", *this);
         // What expat holds of an unfinished token it scans again with the
@@ -245,12 +280,13 @@ void TParser::_parse(const char* text, std::size_t size)
         // scanned a bounded number of times.
         const XML_Index at = XML_GetCurrentByteIndex(parser);
         const size_t open = at >= 0 && size_t(at) <= fed ? fed - size_t(at) : 0;
-        const size_t piece = std::min({size - fed, std::max(kPieceBytes, open), kLargestPiece});
-        const bool last = fed + piece == size;
-        if (XML_Parse(parser, text + fed, int(piece), last ? 1 : 0) != XML_STATUS_OK)
+        const char* text = nullptr;
+        size_t piece = 0;
+        last = next(std::min(std::max(kPieceBytes, open), kLargestPiece), text, piece);
+        if (XML_Parse(parser, text, int(piece), last ? 1 : 0) != XML_STATUS_OK)
             _fail();
         fed += piece;
-    } while (fed < size);
+    }
     if (_content)
         _content->endDocument();
     _expat.reset();

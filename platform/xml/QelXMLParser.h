@@ -9,10 +9,17 @@
 // 4 KiB at a time, and expat (2.5) scans a token that spans pieces again
 // from its start each time one more arrives: one long attribute value, text
 // run or start tag costs the square of its length (a 60 MiB attribute some
-// 15 minutes). Here the document is read whole (a stream to its end) and
-// given in pieces of at least 1 MiB, each at least as long as the token it
-// has left open, so every byte is scanned a bounded number of times and the
-// parse grows linearly with the document.
+// 15 minutes). Here the document is given in pieces of at least 1 MiB, each
+// at least as long as the token it has left open, so every byte is scanned
+// a bounded number of times and the parse grows linearly with the document.
+// A stream is read a piece at a time as the parse goes, never whole first:
+// what is held beside the document being built is one piece and expat's
+// open token.
+//
+// What entities expand to is bounded: a document makes at most
+// kAmplification times its own bytes plus kAmplificationThreshold bytes of
+// text, expanded or not; past that the parse ends with expat's "Limit on
+// input amplification factor (from DTD and entities) breached".
 //
 // Between pieces the thread's read stop (QelReadStop.h) is asked, as
 // TDepthLimit asks it at every element: a document that is one long token
@@ -31,6 +38,7 @@
 
 #include <cstddef>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -66,7 +74,7 @@ public:
     void setProperty(const Poco::XML::XMLString& propertyId, void* value) override;
     void* getProperty(const Poco::XML::XMLString& propertyId) const override;
 
-    // The source's byte (or character) stream, read to its end first.
+    // The source's byte (or character) stream, read a piece at a time.
     void parse(Poco::XML::InputSource* source) override;
     // A system identifier names a file to fetch: never done here
     // (Poco::XML::SAXNotSupportedException).
@@ -82,10 +90,17 @@ public:
     // The least a piece holds, and the largest piece expat takes at once.
     static constexpr std::size_t kPieceBytes = std::size_t(1) << 20;
     static constexpr std::size_t kLargestPiece = std::size_t(1) << 30;
+    // The most text a document makes for each byte it holds, and the text
+    // it may make in all before that is asked.
+    static constexpr float kAmplification = 20.0f;
+    static constexpr unsigned long long kAmplificationThreshold = 64ull << 20;
 
 private:
     struct TExpat;
-    void _parse(const char* text, std::size_t size);
+    // Hands the next piece of the document, of `want` bytes unless the
+    // document ends first: true when it is the last.
+    using TPieces = std::function<bool(std::size_t want, const char*& text, std::size_t& size)>;
+    void _parse(const TPieces& next);
     // Stops expat at the current event, keeping what was raised to raise it
     // again once expat has returned.
     void _abort(std::exception_ptr raised);

@@ -5,6 +5,8 @@
 #include "NFile.h"
 #include "NPath.h"
 #include "NWorkSteps.h"
+#include "QelReadFile.h"
+#include "QelReadFileStream.h"
 #include "QelSafeSave.h"
 #include "QelXMLDepthLimit.h"
 #include "QelXMLExternalEntities.h"
@@ -41,7 +43,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <fstream>
+#include <cstring>
+#include <istream>
 #include <memory>
 #include <unordered_set>
 #include <utility>
@@ -816,9 +819,28 @@ bool NXML::LoadFromFile(const std::string& path, bool quiet)
             throw QelInvalidArgumentException(path + " is not a file");
         if (!NFile(file).Exists())
             throw QelFileNotFoundException("File " + file.Data() + " not found");
-        // A file that cannot be read gives an empty stream, which the parser rejects.
-        std::ifstream input(file.Data(), std::ios::binary);
-        return LoadFromStream(input);
+        // Only a regular file is read, through the descriptor it was judged
+        // on: a FIFO or a device named here is refused at once, never waited
+        // on or read without end, and a file larger than any document of
+        // ours is refused before a byte of it is read.
+        qelfolders::TReadFile opened;
+        std::string reason;
+        if (qelfolders::OpenForReading(file.Absolute().Data(NString::kEncodingUTF8), opened, reason) != 0)
+            throw QelOpenFileException(file.Data() + " " + reason);
+        if (opened.size() > kMaxFileBytes)
+            throw QelReadFileException(file.Data() + " holds more than " + std::to_string(kMaxFileBytes) +
+                                       " bytes, the most an XML file may hold");
+        qelfolders::TReadFileBuffer bytes(opened);
+        std::istream input(&bytes);
+        try {
+            return LoadFromStream(input);
+        } catch (const NException&) {
+            // A read that failed ended the text early: that, not what the
+            // parser made of the shortened text, is what was wrong.
+            if (bytes.Error() != 0)
+                throw QelReadFileException(file.Data() + " cannot be read: " + std::strerror(bytes.Error()));
+            throw;
+        }
     } catch (const NException& e) {
         if (!quiet)
             NErrorHandler::handle(e);

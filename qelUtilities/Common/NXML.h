@@ -71,9 +71,17 @@ public:
 
     // Never throws: a failure answers false and, unless quiet, an exception
     // of the family goes to the error handler (QelInvalidArgumentException
-    // for a folder path, QelFileNotFoundException for a missing file, and
-    // those of LoadFromStream).
+    // for a folder path, QelFileNotFoundException for a missing file,
+    // QelOpenFileException "<path> is not a regular file (a FIFO)" and the
+    // like for what is no regular file or cannot be opened,
+    // QelReadFileException for a file above kMaxFileBytes or one whose read
+    // fails, and those of LoadFromStream). The file is opened once, without
+    // following a link put in meanwhile, and read through that descriptor
+    // as the parse goes.
     bool LoadFromFile(const std::string& path, bool quiet) override;
+    // The most bytes a file LoadFromFile reads may hold: far above any
+    // settings, colorations or job document.
+    static constexpr uint64_t kMaxFileBytes = uint64_t(256) << 20;
     // On failure the container holds no document and an exception of the
     // family carries the parser's message: QelSAXParseException for text
     // that is not well-formed (or nests elements beyond any settings file's

@@ -7,6 +7,7 @@
 // container that climbs out of its folder) fails its job naming what is
 // wrong, and a document's own output never mixes into the paths the program
 // prints.
+#include "EntityBombTicket.h"
 #include "PeerProgram.h"
 #include "RipTicketPlates.h"
 #include "RipTicketRun.h"
@@ -225,6 +226,37 @@ std::string TicketWithSource(const std::string& url)
            "<Layout ResolutionX=\"72\" ResolutionY=\"72\"><Page Id=\"1\" width=\"100\" height=\"100\">"
            "<Objects><Object Id=\"1\" SourceID=\"1\" left=\"10\" "
            "top=\"10\"/></Objects></Page></Layout></Job>\n";
+}
+
+// A ticket whose entities make some 86 times its size in text (within the
+// parser library's own bound) is refused once what it makes passes 20 times
+// its size and 64 MiB, in words that name it, without being held: the run
+// holds not much more than that beside what a run refused at its first
+// bytes holds, never the text it would make.
+TEST_F(RipTicket, AnEntityBombIsRefusedNamingTheTicketAndItsMemoryStaysBounded)
+{
+    const qeltest::ProgramRun refused = RunTicket({dir.write("cut.xml", "<Job><Output>")}, Root());
+    ASSERT_EQ(refused.exitStatus, 1) << refused.err;
+    // 1.2 MB that would make 100 MB of text, held as the output's name.
+    const std::string text = qeltest::WithEntityBomb(SampleTicketWith("", 1), 400000);
+    const std::string ticket = dir.write("bomb.xml", text);
+    const qeltest::ProgramRun run = RunTicket({ticket}, Root());
+    EXPECT_EQ(run.exitStatus, 1) << run.err;
+    EXPECT_EQ(
+        run.err.rfind("qelRipTicket: " + ticket +
+                          ": the job failed: Job has invalid format: Limit on input amplification factor "
+                          "(from DTD and entities) breached in line ",
+                      0),
+        0u)
+        << run.err;
+    EXPECT_EQ(run.out, "");
+    ASSERT_GT(refused.peakKiB, 0);
+    ASSERT_GT(run.peakKiB, 0);
+    // What the ticket may make, each byte of it held a few times over at
+    // most (the document's text, a reader's copy, the allocator's growth).
+    const long boundKiB = long((20 * text.size() + (uint64_t(64) << 20)) / 1024);
+    EXPECT_LE(run.peakKiB - refused.peakKiB, 4 * boundKiB)
+        << "held " << run.peakKiB << " KiB, a ticket refused at once " << refused.peakKiB << " KiB";
 }
 
 // The program under a bound: a run that hangs is killed and its status

@@ -10,6 +10,8 @@
 #include <regex>
 #include <string>
 
+#include <sys/stat.h>
+
 namespace {
 
 qeltest::ProgramRun Settings(const qeltest::TempDir& dir, const std::string& file)
@@ -66,19 +68,29 @@ TEST(QelSettings, AFileThatCannotBeReadIsSaidOnceAndLeftAlone)
 {
     struct Case {
         const char* what;
-        std::string content; // empty: no file
+        std::string content; // empty: no file, or what `named` names
         const char* reason;
+        const char* named = nullptr; // "fifo": a FIFO of the folder; else a path
     } cases[] = {
         {"no file", "", "File not found"},
         {"not XML", "not xml", "XML parse error"},
         {"no element", "<?xml version=\"1.0\"?>\n", "XML parse error"},
         {"cut short", "<Settings><Dropper Size=\"3\"/>", "XML parse error"},
+        // Refused at once: no writer is waited for, no endless device read.
+        {"a FIFO", "", "is not a regular file (a FIFO)", "fifo"},
+        {"a device", "", "/dev/zero is not a regular file (a character device)", "/dev/zero"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         qeltest::TempDir dir;
-        const std::string file =
+        std::string file =
             c.content.empty() ? std::string(dir / "none.xml") : dir.write("bad.xml", c.content);
+        if (c.named && std::string(c.named) == "fifo") {
+            file = dir / "settings.xml";
+            ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+        } else if (c.named) {
+            file = c.named;
+        }
         const qeltest::ProgramRun run = Settings(dir, file);
         ASSERT_TRUE(run.started);
         EXPECT_EQ(run.exitStatus, 1);

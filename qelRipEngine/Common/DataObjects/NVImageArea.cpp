@@ -35,6 +35,10 @@ struct NVImageArea::TRead {
     VipsRect bounds{};
     // Why the source could not be rendered; the read then fails with it.
     std::string failure;
+    // Set once the read has ended: an update posted later is dropped
+    // instead of attached to the context, which nobody runs any more.
+    std::mutex posting;
+    bool closed = false;
     ~TRead()
     {
         if (loop)
@@ -322,7 +326,11 @@ void NVImageArea::render_failed(uint64_t generation, const std::string& text)
 
 void NVImageArea::post(std::unique_ptr<UpdateArea> update)
 {
-    GMainContext* context = update->read->context;
+    TRead& read = *update->read;
+    std::lock_guard<std::mutex> lock(read.posting);
+    if (read.closed)
+        return;
+    GMainContext* context = read.context;
     qelvips::HandOver(update.get());
     GSource* source = g_idle_source_new();
     g_source_set_callback(source, &NVImageArea::render_cb, update.release(), &freeUpdate);
@@ -440,6 +448,23 @@ void NVImageArea::Expose(VipsRect* rect)
     read->expected = cellsTouched(wanted, _tileWidth, _tileHeight);
     read->context = g_main_context_new();
     read->loop = g_main_loop_new(read->context, FALSE);
+    // Last, once the sink can no longer reach the read: the updates still
+    // on the context (those posted after its loop quit, at a stop or a
+    // failure) are run, which only frees them. Left there, each would hold
+    // the read, the read its context and the context the updates, for ever.
+    struct TDrain {
+        TRead& read;
+        ~TDrain()
+        {
+            {
+                std::lock_guard<std::mutex> lock(read.posting);
+                read.closed = true;
+            }
+            read.stopped = true;
+            while (g_main_context_pending(read.context))
+                g_main_context_iteration(read.context, FALSE);
+        }
+    } drain{*read};
     uint64_t generation = 0;
     {
         std::lock_guard<std::mutex> lock(gReadsMutex);

@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+#include <sys/stat.h>
+
 namespace {
 
 // Keeps a copy of the last exception of the family reported to it.
@@ -50,6 +52,14 @@ TEST(NXMLFiles, LoadFromFileReportsEachFailureUnlessQuiet)
     const std::string folder = dir / "folder";
     std::filesystem::create_directory(folder);
     const std::string missing = dir / "missing.xml";
+    const std::string fifo = dir / "fifo.xml";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // Above the cap, yet sparse: nothing of it is on the disk.
+    const std::string huge = dir / "huge.xml";
+    std::filesystem::resize_file(dir.write("huge.xml", "<Settings>"), NXML::kMaxFileBytes + 1);
+    const auto opening = [](const NException* e) {
+        return dynamic_cast<const QelOpenFileException*>(e) != nullptr;
+    };
 
     struct Case {
         std::string path;
@@ -63,9 +73,15 @@ TEST(NXMLFiles, LoadFromFileReportsEachFailureUnlessQuiet)
          [](const NException* e) { return dynamic_cast<const QelFileNotFoundException*>(e) != nullptr; }},
         {malformed, "",
          [](const NException* e) { return dynamic_cast<const QelSAXParseException*>(e) != nullptr; }},
-        // A folder named as a file exists but reads as nothing.
-        {folder, "",
-         [](const NException* e) { return dynamic_cast<const QelSAXParseException*>(e) != nullptr; }},
+        // What is not a regular file is refused at once, never waited on
+        // (a FIFO without a writer) or read without end (a device).
+        {folder, folder + " is not a regular file (a folder)", opening},
+        {fifo, fifo + " is not a regular file (a FIFO)", opening},
+        {"/dev/zero", "/dev/zero is not a regular file (a character device)", opening},
+        {huge,
+         huge + " holds more than " + std::to_string(NXML::kMaxFileBytes) +
+             " bytes, the most an XML file may hold",
+         [](const NException* e) { return dynamic_cast<const QelReadFileException*>(e) != nullptr; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);

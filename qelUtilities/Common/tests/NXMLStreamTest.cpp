@@ -2,13 +2,17 @@
 #include "NException.h"
 #include "NXML.h"
 #include "QelReadStop.h"
+#include "QelXMLParser.h"
 #include "TempDir.h"
 
 #include <Poco/SAX/SAXException.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
+#include <streambuf>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -493,6 +497,93 @@ TEST(NXMLLoading, AStopAskedWhileOneLongValueIsReadEndsTheLoad)
               0u);
     EXPECT_EQ(asked, 2);
     EXPECT_TRUE(xml.Empty());
+}
+
+// A stream that hands its text a block at a time and counts what it gave.
+class CountingBuffer : public std::streambuf {
+public:
+    explicit CountingBuffer(const std::string& text) : _text(text) {}
+    size_t given = 0;
+
+protected:
+    int_type underflow() override
+    {
+        if (gptr() < egptr())
+            return traits_type::to_int_type(*gptr());
+        if (given == _text.size())
+            return traits_type::eof();
+        const size_t block = std::min<size_t>(64 * 1024, _text.size() - given);
+        char* at = const_cast<char*>(_text.data()) + given;
+        setg(at, at, at + block);
+        given += block;
+        return traits_type::to_int_type(*gptr());
+    }
+
+private:
+    const std::string& _text;
+};
+
+TEST(NXMLLoading, AStreamIsReadAsTheParseGoesNeverWholeFirst)
+{
+    std::string text = "<R>";
+    while (text.size() < 8 * qelxml::TParser::kPieceBytes)
+        text += "<a b=\"c\"/>";
+    text += "</R>";
+    CountingBuffer buffer(text);
+    std::istream in(&buffer);
+    // Asked before each piece: by then the stream has given at most the
+    // pieces parsed so far and the one being read.
+    std::vector<size_t> given;
+    const qelxml::TReadStop stop([&] {
+        given.push_back(buffer.given);
+        return false;
+    });
+    NXML xml;
+    ASSERT_TRUE(xml.LoadFromStream(in));
+    EXPECT_EQ(xml.Count(), int64_t(1 + (text.size() - 7) / 10));
+    ASSERT_GE(given.size(), 8u);
+    for (size_t i = 0; i < given.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_LE(given[i], i * qelxml::TParser::kPieceBytes);
+    }
+}
+
+// Entities that expand far beyond the document: refused once they make more
+// than the bound, however the document nests them, while a document whose
+// entities stay within it loads.
+TEST(NXMLLoading, EntitiesThatExpandBeyondTheBoundAreRefused)
+{
+    // An entity of 256 bytes used 300 000 times: some 78 MB of text from a
+    // document of 900 KB, 86 times its size (below the library's own bound
+    // of 100 times).
+    const std::string kilobyte(1024, 'x');
+    std::string uses;
+    for (int i = 0; i < 300000; ++i)
+        uses += "&k;";
+    const std::string wide =
+        "<!DOCTYPE R [<!ENTITY k \"" + kilobyte.substr(0, 256) + "\">]><R>" + uses + "</R>";
+    // Nested entities, each ten of the one below.
+    std::string nested = "<!DOCTYPE R [<!ENTITY e0 \"" + kilobyte + "\">";
+    for (int level = 1; level <= 6; ++level) {
+        nested += "<!ENTITY e" + std::to_string(level) + " \"";
+        for (int i = 0; i < 10; ++i)
+            nested += "&e" + std::to_string(level - 1) + ";";
+        nested += "\">";
+    }
+    nested += "]><R a=\"&e5;\">&e6;</R>";
+    for (const std::string& text : {wide, nested}) {
+        NXML xml;
+        EXPECT_EQ(parseError(xml, text).rfind(
+                      "Limit on input amplification factor (from DTD and entities) breached", 0),
+                  0u);
+        EXPECT_TRUE(xml.Empty());
+    }
+    // Within the bound: 2 000 uses, some 2 MiB.
+    NXML within;
+    std::istringstream small("<!DOCTYPE R [<!ENTITY k \"" + kilobyte + "\">]><R>" + uses.substr(0, 6000) +
+                             "</R>");
+    ASSERT_TRUE(within.LoadFromStream(small));
+    EXPECT_EQ(within.GetMainValue().size(), 2000u * 1024u);
 }
 
 TEST(NXMLLoading, ElementsLeftOutOfALoadAreNotHeldNorWhatTheyHold)

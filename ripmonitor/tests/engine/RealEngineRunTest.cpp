@@ -4,10 +4,12 @@
 // window's hot folder. The engine's and the utilities' bundles and the PDF
 // framework lie beside this test program, as they lie beside the monitor.
 
+#include "EntityBombTicket.h"
 #include "FileOpens.h"
 #include "MonitorEventLoop.h"
 #include "MonitorFolders.h"
 #include "PdfFixtures.h"
+#include "PeerProgram.h"
 #include "QNQueue.h"
 #include "QRipMonitorWorker.h"
 #include "QRmPreferences.h"
@@ -34,6 +36,7 @@
 #include <tiffio.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -624,6 +627,79 @@ TEST_F(RealEngineRun, TheProgramRunsTheTicketItIsStartedWith)
     EXPECT_TRUE(text.contains("<Status>Completed</Status>")) << text.toStdString();
     EXPECT_TRUE(text.contains(ticket.toUtf8()));
     ExpectThePage();
+}
+
+// A ticket whose entities make some 86 times its size in text is refused in
+// its row, in the parser's words, once what it makes passes 20 times its
+// size and 64 MiB: the monitor holds not much more than that beside what it
+// holds for a ticket refused at its first bytes, never the text it would
+// make.
+TEST_F(RealEngineRun, AnEntityBombsRowSaysItIsRefusedAndTheMonitorsMemoryStaysBounded)
+{
+    const auto runMonitor = [&](const std::string& name, const std::string& text, QByteArray& queued) {
+        const QString runtime = Path("run-" + name);
+        EXPECT_EQ(mkdir(runtime.toLocal8Bit().constData(), 0700), 0);
+        QFile::remove(qelripmonitor::QueueFile(false));
+        const std::string ticket = dir.write("jobs/" + name + ".xml", text);
+        qeltest::RunningProgram monitor(
+            {QEL_RIPMONITOR_ENGINE_PROGRAM, ticket},
+            {{{"QT_QPA_PLATFORM", "offscreen"}, {"XDG_RUNTIME_DIR", runtime.toStdString()}}, {}});
+        EXPECT_GT(monitor.Pid(), 0);
+        const bool ended = WaitFor(
+            [&] {
+                QFile file(qelripmonitor::QueueFile(false));
+                queued = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+                return ::kill(monitor.Pid(), 0) != 0 || queued.contains("<Status>Completed</Status>") ||
+                       queued.contains("<Status>Error</Status>");
+            },
+            kJobMilliseconds);
+        EXPECT_TRUE(ended);
+        EXPECT_TRUE(queued.contains(QByteArray::fromStdString(ticket))) << queued.toStdString();
+        // Ended as a user ends it, so that the next start is a clean one
+        // and runs its ticket.
+        ::kill(monitor.Pid(), SIGTERM);
+        return monitor.Finish();
+    };
+    QByteArray queued;
+    const qeltest::ProgramRun refused = runMonitor("cut", "<Job><Sources>", queued);
+    EXPECT_TRUE(queued.contains("<Status>Error</Status>")) << queued.toStdString();
+    // 1.2 MB that would make 100 MB of text, held as the output's name.
+    const std::string text = qeltest::WithEntityBomb(Ticket(pdf, dir / "out"), 400000);
+    const qeltest::ProgramRun bomb = runMonitor("bomb", text, queued);
+    EXPECT_TRUE(queued.contains("<Status>Error</Status>")) << queued.toStdString();
+    EXPECT_TRUE(queued.contains(QByteArray::fromStdString(
+        "<Message>Job has invalid format: " + (dir / "jobs/bomb.xml") +
+        ": Limit on input amplification factor (from DTD and entities) breached in line ")))
+        << queued.toStdString();
+    EXPECT_TRUE(fs::is_empty(dir.path() / "out"));
+    ASSERT_GT(refused.peakKiB, 0);
+    ASSERT_GT(bomb.peakKiB, 0);
+    // What the ticket may make, each byte of it held a few times over at
+    // most (the document's text, a reader's copy, the allocator's growth).
+    const long boundKiB = long((20 * text.size() + (uint64_t(64) << 20)) / 1024);
+    EXPECT_LE(bomb.peakKiB - refused.peakKiB, 4 * boundKiB)
+        << "held " << bomb.peakKiB << " KiB, for a ticket refused at once " << refused.peakKiB << " KiB";
+}
+
+// The same ticket put into the hot folder, as a shop's client may: its row
+// says why it is refused.
+TEST_F(RealEngineRun, AnEntityBombPutIntoTheHotFolderIsRefusedInItsRow)
+{
+    ASSERT_NO_FATAL_FAILURE(WatchTheHotFolder());
+    qelRipMonitorMainWindow window(nullptr, Path("rm00.xml"));
+    QNQueue& queue = window.Queue();
+    ASSERT_TRUE(queue.isActive());
+    ASSERT_NO_FATAL_FAILURE(
+        DropAndWait(queue, 0, "bomb.xml", qeltest::WithEntityBomb(Ticket(pdf, ""), 400000)));
+    EXPECT_EQ(queue.Text(0, QNQueue::kColState).toStdString(), "Error");
+    const std::string message = queue.Text(0, QNQueue::kColMessage).toStdString();
+    EXPECT_EQ(
+        message.rfind("Job has invalid format: " + queue.Text(0, QNQueue::kColFileName).toStdString() +
+                          ": Limit on input amplification factor (from DTD and entities) breached in line ",
+                      0),
+        0u)
+        << message;
+    EXPECT_TRUE(fs::is_empty(dir.path() / "out"));
 }
 
 // A job that fails says why in its row: the source that does not load and

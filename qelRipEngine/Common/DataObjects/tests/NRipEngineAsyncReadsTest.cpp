@@ -1,8 +1,8 @@
 // The engine's asynchronous reads of an image a few tiles wide: memory tiles
 // with a partial last column, the end callback after the last tile, a tile
 // callback that stops the read, an empty rectangle, tile files padded with
-// white, two reads at once on two threads, and the sink's images let go on
-// the sink's own thread.
+// white, two reads at once on two threads, the sink's images let go on the
+// sink's own thread, and nothing left on the context of a read that ended.
 
 #include "NRipEngine.h"
 #include "TempDir.h"
@@ -273,6 +273,52 @@ TEST(NRipEngineAsyncReads, AReadLeavesItsImagesToTheSinksThreadAndNoneOutlivesIt
                 made.insert(image);
         EXPECT_TRUE(closes.WaitForGone(made)) << made.size() << " images of the read still alive";
     }
+}
+
+namespace {
+
+// A read stopped by its first tile with a source of the test's own waiting
+// on the read's context behind it, as the sink's next update may be: what
+// the read leaves on its context is never run, and the source's end is then
+// never seen.
+struct TStopWithUpdatesBehind {
+    int tiles = 0;
+    int watched = 0;
+    int watchedGone = 0;
+
+    static int Tile(int, int, int, int, void*, int, int, int, void* user)
+    {
+        auto& self = *static_cast<TStopWithUpdatesBehind*>(user);
+        ++self.tiles;
+        // The tiles of a read run on the context this thread reads from.
+        GMainContext* context = g_main_context_get_thread_default();
+        GSource* watch = g_idle_source_new();
+        g_source_set_callback(
+            watch, [](gpointer) -> gboolean { return G_SOURCE_REMOVE; }, &self,
+            [](gpointer user) { ++static_cast<TStopWithUpdatesBehind*>(user)->watchedGone; });
+        g_source_attach(watch, context);
+        g_source_unref(watch);
+        ++self.watched;
+        return 1;
+    }
+};
+
+} // namespace
+
+// A read that ends while updates wait on its context (a stop, a failure)
+// runs them out before it returns: nothing is left there holding the read,
+// its context and each other.
+TEST(NRipEngineAsyncReads, AStoppedReadLeavesNothingOnItsContext)
+{
+    NRipEngine engine(nullptr, nullptr);
+    TPicture picture;
+    const re_RECT all{-1, -1, -1, -1};
+    TStopWithUpdatesBehind seen;
+    ASSERT_EQ(engine.ReadRectAsync(picture.image, &all, &TStopWithUpdatesBehind::Tile, &TSeen::End, &seen),
+              0);
+    EXPECT_EQ(seen.tiles, 1);
+    EXPECT_EQ(seen.watched, 1);
+    EXPECT_EQ(seen.watchedGone, seen.watched) << "sources left on the read's context";
 }
 
 namespace {
