@@ -8,32 +8,30 @@
 // checked, and each line is unfiltered, giving the bytes libpng gives,
 // 16-bit samples in the host's byte order.
 //
-// The reading runs in three stages. A thread of the reader's own reads the
-// chunks and inflates the stream, and nothing else, into a ring of 2 MiB
-// whatever the image claims, half a MiB a call: ISA-L keeps the window it
-// matches against in a buffer of its own and copies it there at each call,
-// so calls of one line each would copy a third of what they inflate. The
-// caller of NextLine takes each line from the ring where it wants it and
-// unfilters it there, reading the line before where the caller keeps it.
-// A second thread sums the stream's Adler-32 over the bytes taken, and only
-// then is their room in the ring the inflater's again. Nothing is allocated
-// per line.
+// The reading runs in three stages. One reads the chunks and inflates the
+// stream, and nothing else, into a ring of 2 MiB whatever the image claims,
+// half a MiB a call: ISA-L keeps the window it matches against in a buffer
+// of its own and copies it there at each call, so calls of one line each
+// would copy a third of what they inflate. The caller of NextLine takes
+// each line from the ring where it wants it and unfilters it there, reading
+// the line before where the caller keeps it. The third sums the stream's
+// Adler-32 over the bytes taken, and only then is their room in the ring
+// the inflater's again. Nothing is allocated per line.
 //
-// The stages run on threads only while they have work: the inflater's ends
-// its call once the ring is full, the checksum's once it has summed what was
-// taken, and the caller of NextLine calls them again as it takes lines, so a
-// page of many sources read a band at a time holds no thread for the sources
-// it is not reading. The process's readers share a pool of a few threads
-// (kStageThreads), one stage a thread; where none is free, or the pool's
-// threads cannot be made, or the stream is
-// only a call or two long (inflated before its first line whatever thread
-// does it), the caller inflates the stream, or sums it, itself as it takes
-// the lines. No stage
-// polls: a waiting caller is woken by the thread it waits for, and the
-// inflater's thread sees a raised stop before each call. The ring, the
-// inflater's state and its input are made at the first line and go once
-// the stream is done or has failed, so a source read whole, or not begun,
-// keeps none of them.
+// The inflater and the checksum run on threads only while they have work:
+// the inflater's call ends once the ring is full, the checksum's once it
+// has summed what was taken, and the caller of NextLine calls them again as
+// it takes lines, so a page of many sources read a band at a time holds no
+// thread for the sources it is not reading. The process's readers share a
+// pool of a few threads (kStageThreads), one stage a thread. Where none is
+// free, where the pool's threads cannot be made, or where the stream is a
+// call or two long (inflated before its first line whatever thread does
+// it), the caller inflates the stream, or sums it, itself as it takes the
+// lines. Nothing polls: a waiting caller is woken by the call it waits for,
+// and the inflater sees a raised stop before each call. The ring, the
+// inflater's state and its input are made at the first line and go once the
+// stream is done or has failed, so a source read whole, or not begun, keeps
+// none of them.
 //
 // After the last line the stream must end, its Adler-32 checked; as with
 // libpng, image data past the lines or bytes after the stream only warn,
