@@ -15,6 +15,15 @@
 // sources, the peak above that of 50 sources (peak_over_50_MB).
 // Under CI=true a missing Ghostscript fails the run.
 //
+// Beside it, the same images as PNG sources (libvips' PNG writer, its
+// default compression) on their own page: N of them, each at 20 x 15
+// points, twenty to a row, on a 400 x 225 point RGB page at 72 dpi, against
+// the same page of the same pixels as uncompressed TIFFs, its twin, in the
+// same run and in turns. Each row gives the time over the twin's
+// (time_ratio), the peak above the twin's (peak_over_twin_MB), the most
+// threads each had at once (threads, peer_threads) and whether the two
+// pages are the same bytes (same_page, 1 or 0).
+//
 // Smallest case: --benchmark_filter=/10/
 
 #include "PeerProgram.h"
@@ -31,8 +40,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -128,7 +139,101 @@ void BM_DistinctSourcesAgainstGhostscript(benchmark::State& state)
     }
 }
 
+// --- PNG sources against their TIFF twins --------------------------------------------
+
+constexpr double kPngPageW = 400, kPngPageH = 225, kPngPlacedW = 20, kPngPlacedH = 15;
+constexpr int kPngDpi = 72, kPngPerRow = 20;
+
+std::string PngSourceName(int i)
+{
+    return "source-" + std::to_string(i) + ".png";
+}
+
+bool WritePngSource(const fs::path& path, const std::string& rgb)
+{
+    VipsImage* image =
+        vips_image_new_from_memory(rgb.data(), rgb.size(), kWidth, kHeight, 3, VIPS_FORMAT_UCHAR);
+    if (!image)
+        return false;
+    const int failed = vips_pngsave(image, path.c_str(), nullptr);
+    g_object_unref(image);
+    return failed == 0;
+}
+
+bool SameBytes(const fs::path& a, const fs::path& b)
+{
+    std::ifstream x(a, std::ios::binary), y(b, std::ios::binary);
+    const std::string one((std::istreambuf_iterator<char>(x)), {}),
+        two((std::istreambuf_iterator<char>(y)), {});
+    return !one.empty() && one == two;
+}
+
+struct TTwinFigures : TFigures {
+    bool samePage = false;
+};
+
+// The page of `count` PNG sources and its twin of TIFFs, in turns.
+TTwinFigures MeasurePngAgainstTiffs(int count)
+{
+    static qelbench::TRunFolder folder("/tmp/qel-png-sources-bench-XXXXXX");
+    TTwinFigures f;
+    if (!folder.ok()) {
+        f.failed = "the run's folder cannot be made";
+        return f;
+    }
+    const fs::path& at = folder.path();
+    for (int i = 0; i < count; ++i) {
+        const fs::path png = at / PngSourceName(i), tif = at / qelbench::SourceFileName(i);
+        if (fs::exists(png) && fs::exists(tif))
+            continue;
+        const std::string rgb = Samples(i);
+        if (!WritePngSource(png, rgb) || !WriteSource(tif, rgb)) {
+            f.failed = "the sources cannot be written";
+            return f;
+        }
+    }
+    const qelbench::TPageOfSources page = qelbench::PageInRows(
+        kPngPageW, kPngPageH, count, {kPngPerRow, kPngPlacedW, kPngPlacedH, kPngPlacedW, kPngPlacedH});
+    const fs::path pngTicket = at / ("ticket-png-" + std::to_string(count) + ".xml"),
+                   tifTicket = at / ("ticket-tif-" + std::to_string(count) + ".xml");
+    for (const auto& [ticket, name] :
+         {std::pair{pngTicket, &PngSourceName}, std::pair{tifTicket, &qelbench::SourceFileName}}) {
+        std::ofstream text(ticket, std::ios::binary);
+        text << qelbench::PlacedSourcesTicket(page, kPngDpi, "RGB", "png-page", name);
+        text.close();
+        if (!text) {
+            f.failed = "the tickets cannot be written";
+            return f;
+        }
+    }
+    const std::vector<std::string> environment = qelbench::RipTicketEnvironment(at);
+    static_cast<TFigures&>(f) = qelbench::MediansInTurns(
+        qelbench::RipTicketRun(QEL_RIPTICKET_PROGRAM, at, pngTicket, "ours.tif"),
+        qelbench::RipTicketRun(QEL_RIPTICKET_PROGRAM, at, tifTicket, "twin.tif"), kRuns, environment,
+        "qelRipTicket on the PNG sources", environment, "qelRipTicket on the TIFF sources");
+    f.samePage = f.ok && SameBytes(at / "ours.tif", at / "twin.tif");
+    return f;
+}
+
+void BM_PngSourcesAgainstTiffTwins(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    TTwinFigures f;
+    if (!qelbench::MeasureRowInTurns(state, f, [&] { return MeasurePngAgainstTiffs(count); }))
+        return;
+    state.counters["time_ratio"] = f.seconds / std::max(1e-6, f.peerSeconds);
+    state.counters["peak_over_twin_MB"] = f.peakMB - f.peerPeakMB;
+    state.counters["same_page"] = f.samePage ? 1 : 0;
+}
+
 } // namespace
+
+BENCHMARK(BM_PngSourcesAgainstTiffTwins)
+    ->Arg(10)
+    ->Arg(300)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 
 BENCHMARK(BM_DistinctSourcesAgainstGhostscript)
     ->Arg(10)

@@ -88,7 +88,7 @@ std::string Quoted(const std::string& name)
 // The stages' pool; null where its threads cannot be made.
 NThreadPool* StagePool()
 {
-    static NThreadPool* pool = [] () -> NThreadPool* {
+    static NThreadPool* pool = []() -> NThreadPool* {
         try {
             // Never destroyed: readers may still go while the process exits.
             return new NThreadPool(kStageThreads);
