@@ -24,6 +24,13 @@
 // threads each had at once (threads, peer_threads) and whether the two
 // pages are the same bytes (same_page, 1 or 0).
 //
+// And N copies of samples/design.tif (six channels, LZW, 16 rows a strip),
+// each a source of its own, 16 x 12 points each, twenty-five to a row, on a
+// 400 x 300 point MULTICHANNEL page of the design's six inks at 72 dpi,
+// beside Ghostscript's tiffsep device on the same N images (the design's
+// CMYK samples) at the same places; past 50 sources each row gives the
+// peak above that of 50 (peak_over_50_MB).
+//
 // Smallest case: --benchmark_filter=/10/
 
 #include "PeerProgram.h"
@@ -226,7 +233,103 @@ void BM_PngSourcesAgainstTiffTwins(benchmark::State& state)
     state.counters["same_page"] = f.samePage ? 1 : 0;
 }
 
+// --- copies of the six-channel design ------------------------------------------------
+
+constexpr double kDesignPageW = 400, kDesignPageH = 300, kDesignPlacedW = 16, kDesignPlacedH = 12;
+constexpr int kDesignDpi = 72, kDesignPerRow = 25;
+
+// The design's CMYK samples (its first four channels), for the peer's
+// images; empty when they cannot be read.
+const std::string& DesignCmyk()
+{
+    static const std::string cmyk = [] {
+        std::string bytes;
+        VipsImage* design =
+            vips_image_new_from_file((fs::path(QEL_SAMPLES_DIR) / "design.tif").c_str(), nullptr);
+        VipsImage* four = nullptr;
+        if (design && vips_extract_band(design, &four, 0, "n", 4, nullptr) == 0) {
+            size_t size = 0;
+            if (void* memory = vips_image_write_to_memory(four, &size)) {
+                bytes.assign(static_cast<const char*>(memory), size);
+                g_free(memory);
+            }
+        }
+        for (VipsImage* image : {design, four})
+            if (image)
+                g_object_unref(image);
+        return bytes;
+    }();
+    return cmyk;
+}
+
+qelbench::TPageOfSourcesRun& DesignRun()
+{
+    static qelbench::TPageOfSourcesRun run({
+        .folderPrefix = "/tmp/qel-design-sources-bench-XXXXXX",
+        .program = QEL_RIPTICKET_PROGRAM,
+        .runs = kRuns,
+        .page =
+            [](int count) {
+                return qelbench::PageInRows(
+                    kDesignPageW, kDesignPageH, count,
+                    {kDesignPerRow, kDesignPlacedW, kDesignPlacedH, kDesignPlacedW, kDesignPlacedH});
+            },
+        .dpi = kDesignDpi,
+        .space = "MULTICHANNEL",
+        .outputName = "design",
+        .inks = "<InkSet NumChannels=\"6\"><Ink ShortName=\"Cyan\" RGB=\"0,160,230\"/>"
+                "<Ink ShortName=\"Magenta\" RGB=\"230,0,126\"/><Ink ShortName=\"Yellow\" RGB=\"255,230,0\"/>"
+                "<Ink ShortName=\"Black\" RGB=\"30,30,30\"/><Ink ShortName=\"Gold\" RGB=\"212,175,55\"/>"
+                "<Ink ShortName=\"Scarlet\" RGB=\"255,36,0\"/></InkSet>",
+        .imageEntries = "/Width 480 /Height 360 /ColorSpace /DeviceCMYK /BitsPerComponent 8",
+        .source =
+            [](const fs::path& file, int, std::string& samples) {
+                samples = DesignCmyk();
+                std::error_code error;
+                if (!fs::exists(file))
+                    fs::copy_file(fs::path(QEL_SAMPLES_DIR) / "design.tif", file, error);
+                return !error && !samples.empty();
+            },
+    });
+    return run;
+}
+
+const TFigures& DesignMeasured(int count, const std::string& gs)
+{
+    static std::map<int, TFigures> measured;
+    return qelbench::MeasuredOnce(measured, count, [&] { return DesignRun().Measure(count, gs); });
+}
+
+void BM_DesignCopiesAgainstGhostscript(benchmark::State& state)
+{
+    const std::string gs = qelbench::PeerGhostscriptInFolder(
+        state, [] { return DesignRun().ok(); }, "the run's folder cannot be made");
+    if (gs.empty())
+        return;
+    const int count = int(state.range(0));
+    TFigures f;
+    if (!qelbench::MeasureRowInTurns(state, f, [&] { return DesignMeasured(count, gs); }))
+        return;
+    state.counters["time_ratio"] = f.seconds / std::max(1e-6, f.peerSeconds);
+    if (count > 50) {
+        const TFigures& fifty = DesignMeasured(50, gs);
+        if (!fifty.ok) {
+            state.SkipWithError(fifty.failed.c_str());
+            return;
+        }
+        state.counters["peak_over_50_MB"] = f.peakMB - fifty.peakMB;
+    }
+}
+
 } // namespace
+
+BENCHMARK(BM_DesignCopiesAgainstGhostscript)
+    ->Arg(10)
+    ->Arg(50)
+    ->Arg(600)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 
 BENCHMARK(BM_PngSourcesAgainstTiffTwins)
     ->Arg(10)

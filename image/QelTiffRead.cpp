@@ -89,6 +89,9 @@ constexpr uint64_t kMaxStripBuffer = 64u * 1024 * 1024;
 // the worker pool at once, unless they would exceed this many bytes.
 constexpr uint64_t kParallelStrips = 8;
 constexpr uint64_t kMaxParallelBytes = 64u * 1024 * 1024;
+// The fewest decoded bytes a run of strips decoded beside others on the pool
+// holds.
+constexpr uint64_t kMinRunBytes = 256u * 1024;
 // The largest strip buffer an idle reader keeps.
 constexpr size_t kKeptStripBuffer = 4u * 1024 * 1024;
 constexpr int kMaxPage = 1000;
@@ -1261,11 +1264,17 @@ bool readStripsAtOnce(TiffReadState& s, const Area& area, uint32_t first, uint32
 }
 
 // How many runs the strips of an area are decoded in: one where libvips may
-// use one thread, and no more strip buffers at once than their bytes allow.
+// use one thread, no more strip buffers at once than their bytes allow, and
+// none of fewer than kMinRunBytes decoded: each run takes a reader of its
+// own, which the source keeps idle after, a libtiff handle with its codec's
+// state (some 80 KiB for LZW), so a page of hundreds of small sources kept
+// eight readers each for tiles a thread decodes in a fraction of a
+// millisecond.
 unsigned stripRuns(const TiffReadState& s, uint32_t strips, bool direct)
 {
     uint64_t runs = std::min<uint64_t>(strips, uint64_t(std::max(1, vips_concurrency_get())));
     runs = std::min<uint64_t>(runs, kParallelStrips);
+    runs = std::min<uint64_t>(runs, std::max<uint64_t>(1, uint64_t(strips) * s.stripSize / kMinRunBytes));
     if (!direct)
         runs = std::min<uint64_t>(
             runs, std::max<uint64_t>(1, kMaxParallelBytes /
