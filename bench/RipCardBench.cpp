@@ -270,32 +270,29 @@ qelbench::TPageOfSourcesRun& OneStripRun()
     return run;
 }
 
-void BM_CardAgainstGhostscript(benchmark::State& state)
+// A row of `run`: its case against Ghostscript, with the ratios.
+void CardRow(benchmark::State& state, qelbench::TPageOfSourcesRun& run)
 {
     const std::string gs = qelbench::PeerGhostscriptInFolder(
-        state, [] { return Run().ok(); }, "the run's folder cannot be made");
+        state, [&] { return run.ok(); }, "the run's folder cannot be made");
     if (gs.empty())
         return;
     const int count = int(state.range(0));
     qelbench::TInTurns f;
-    if (!qelbench::MeasureRowInTurns(state, f, [&] { return Run().Measure(count, gs); }))
+    if (!qelbench::MeasureRowInTurns(state, f, [&] { return run.Measure(count, gs); }))
         return;
     state.counters["time_ratio"] = f.seconds / std::max(1e-6, f.peerSeconds);
     state.counters["peak_ratio"] = f.peakMB / std::max(1e-6, f.peerPeakMB);
 }
 
+void BM_CardAgainstGhostscript(benchmark::State& state)
+{
+    CardRow(state, Run());
+}
+
 void BM_OneStripCardAgainstGhostscript(benchmark::State& state)
 {
-    const std::string gs = qelbench::PeerGhostscriptInFolder(
-        state, [] { return OneStripRun().ok(); }, "the run's folder cannot be made");
-    if (gs.empty())
-        return;
-    const int count = int(state.range(0));
-    qelbench::TInTurns f;
-    if (!qelbench::MeasureRowInTurns(state, f, [&] { return OneStripRun().Measure(count, gs); }))
-        return;
-    state.counters["time_ratio"] = f.seconds / std::max(1e-6, f.peerSeconds);
-    state.counters["peak_ratio"] = f.peakMB / std::max(1e-6, f.peerPeakMB);
+    CardRow(state, OneStripRun());
 }
 
 } // namespace

@@ -117,33 +117,39 @@ qelbench::TPageOfSourcesRun& Run()
 
 using TFigures = qelbench::TInTurns;
 
-// Each case measured once a run; the 300 row reads the 50 row's peak.
-const TFigures& Measured(int count, const std::string& gs)
-{
-    static std::map<int, TFigures> measured;
-    return qelbench::MeasuredOnce(measured, count, [&] { return Run().Measure(count, gs); });
-}
-
-void BM_DistinctSourcesAgainstGhostscript(benchmark::State& state)
+// A row of `run` against Ghostscript, each case measured once a run in
+// `measured`: past 50 sources the row reads the 50 row's peak.
+void RowOverFifty(benchmark::State& state, qelbench::TPageOfSourcesRun& run,
+                  std::map<int, TFigures>& measured, bool peakBudget)
 {
     const std::string gs = qelbench::PeerGhostscriptInFolder(
-        state, [] { return Run().ok(); }, "the run's folder cannot be made");
+        state, [&] { return run.ok(); }, "the run's folder cannot be made");
     if (gs.empty())
         return;
+    const auto figures = [&](int count) -> const TFigures& {
+        return qelbench::MeasuredOnce(measured, count, [&] { return run.Measure(count, gs); });
+    };
     const int count = int(state.range(0));
     TFigures f;
-    if (!qelbench::MeasureRowInTurns(state, f, [&] { return Measured(count, gs); }))
+    if (!qelbench::MeasureRowInTurns(state, f, [&] { return figures(count); }))
         return;
     state.counters["time_ratio"] = f.seconds / std::max(1e-6, f.peerSeconds);
-    state.counters["peak_budget_MB"] = 2 * f.peerPeakMB + 64;
+    if (peakBudget)
+        state.counters["peak_budget_MB"] = 2 * f.peerPeakMB + 64;
     if (count > 50) {
-        const TFigures& fifty = Measured(50, gs);
+        const TFigures& fifty = figures(50);
         if (!fifty.ok) {
             state.SkipWithError(fifty.failed.c_str());
             return;
         }
         state.counters["peak_over_50_MB"] = f.peakMB - fifty.peakMB;
     }
+}
+
+void BM_DistinctSourcesAgainstGhostscript(benchmark::State& state)
+{
+    static std::map<int, TFigures> measured;
+    RowOverFifty(state, Run(), measured, true);
 }
 
 // --- PNG sources against their TIFF twins --------------------------------------------
@@ -294,31 +300,10 @@ qelbench::TPageOfSourcesRun& DesignRun()
     return run;
 }
 
-const TFigures& DesignMeasured(int count, const std::string& gs)
-{
-    static std::map<int, TFigures> measured;
-    return qelbench::MeasuredOnce(measured, count, [&] { return DesignRun().Measure(count, gs); });
-}
-
 void BM_DesignCopiesAgainstGhostscript(benchmark::State& state)
 {
-    const std::string gs = qelbench::PeerGhostscriptInFolder(
-        state, [] { return DesignRun().ok(); }, "the run's folder cannot be made");
-    if (gs.empty())
-        return;
-    const int count = int(state.range(0));
-    TFigures f;
-    if (!qelbench::MeasureRowInTurns(state, f, [&] { return DesignMeasured(count, gs); }))
-        return;
-    state.counters["time_ratio"] = f.seconds / std::max(1e-6, f.peerSeconds);
-    if (count > 50) {
-        const TFigures& fifty = DesignMeasured(50, gs);
-        if (!fifty.ok) {
-            state.SkipWithError(fifty.failed.c_str());
-            return;
-        }
-        state.counters["peak_over_50_MB"] = f.peakMB - fifty.peakMB;
-    }
+    static std::map<int, TFigures> measured;
+    RowOverFifty(state, DesignRun(), measured, false);
 }
 
 } // namespace
