@@ -1,8 +1,8 @@
 #include "QelPngImageData.h"
 
-#include "NThreadPool.h"
 #include "QelDescriptorName.h"
 #include "QelReadGuard.h"
+#include "QelStagePool.h"
 
 #include <isa-l/crc.h>
 #include <isa-l/igzip_lib.h>
@@ -36,10 +36,6 @@ constexpr size_t kKeptInput = 8;
 // of far more than the 32 KiB window the inflater copies at each call.
 constexpr size_t kRingBytes = size_t(2) << 20;
 constexpr size_t kCallBytes = size_t(512) << 10;
-// The stages' threads of every reader of the process together, a pool of
-// their own made at the first stream that uses it: enough for two readers
-// to inflate and sum at once, bounded however many sources a page reads.
-constexpr int kStageThreads = 4;
 // What the checksum's thread is started for at least (or the stream's
 // last bytes).
 constexpr size_t kSumPart = kCallBytes / 2;
@@ -83,42 +79,6 @@ std::string ChunkWords(uint32_t type)
 std::string Quoted(const std::string& name)
 {
     return "\"" + name + "\"";
-}
-
-// The stages' pool; null where its threads cannot be made.
-NThreadPool* StagePool()
-{
-    static NThreadPool* pool = []() -> NThreadPool* {
-        try {
-            // Never destroyed: readers may still go while the process exits.
-            return new NThreadPool(kStageThreads);
-        } catch (const std::system_error& failure) {
-            g_log("qelvips", G_LOG_LEVEL_DEBUG, "a PNG's image data is inflated by its reader itself: %s",
-                  failure.what());
-        } catch (const std::bad_alloc&) {
-            g_log("qelvips", G_LOG_LEVEL_DEBUG, "%s", "a PNG's image data is inflated by its reader itself");
-        }
-        return nullptr;
-    }();
-    return pool;
-}
-
-// The stages at work on the pool: at most one a thread, so none waits there
-// behind another.
-std::atomic<int> gStageThreads{0};
-
-bool TakeStageThread()
-{
-    int running = gStageThreads.load(std::memory_order_relaxed);
-    while (running < kStageThreads)
-        if (gStageThreads.compare_exchange_weak(running, running + 1, std::memory_order_relaxed))
-            return true;
-    return false;
-}
-
-void GiveBackStageThread()
-{
-    gStageThreads.fetch_sub(1, std::memory_order_relaxed);
 }
 
 bool StreamFailure(std::string message, std::string& error)
@@ -549,8 +509,6 @@ void PngImageData::run()
     _inflating = false;
     if (_linesWait)
         _changed.notify_all();
-    state.unlock();
-    GiveBackStageThread();
 }
 
 bool PngImageData::stepLocked(std::unique_lock<std::mutex>& state, bool& more)
@@ -626,32 +584,18 @@ void PngImageData::endStages()
         const std::lock_guard<std::mutex> state(_state);
         _ending = true;
     }
-    if (_inflation.Running())
-        StagePool()->Wait(_inflation);
-    if (_summation.Running())
-        StagePool()->Wait(_summation);
+    WaitForStage(_inflation);
+    WaitForStage(_summation);
     _ring.reset();
     _inflater.reset();
     std::vector<uint8_t>().swap(_input);
     std::vector<uint8_t>().swap(_zeros);
 }
 
-bool PngImageData::startStage(NThreadPool::Job& job, NThreadPool::Call call)
-{
-    NThreadPool* pool = _threads ? StagePool() : nullptr;
-    if (!pool || !TakeStageThread())
-        return false;
-    // The stage's call before has cleared its flag, its last touch of the
-    // state, and is returning.
-    if (job.Running())
-        pool->Wait(job);
-    pool->Start(job, 1, call, this);
-    return true;
-}
-
 bool PngImageData::startInflater()
 {
-    if (!startStage(_inflation, [](void* data, unsigned) { static_cast<PngImageData*>(data)->run(); }))
+    if (!_threads || !StartStage(
+                         _inflation, [](void* data) { static_cast<PngImageData*>(data)->run(); }, this))
         return false;
     _inflating = true;
     return true;
@@ -659,7 +603,8 @@ bool PngImageData::startInflater()
 
 bool PngImageData::startSummer()
 {
-    if (!startStage(_summation, [](void* data, unsigned) { static_cast<PngImageData*>(data)->sum(); }))
+    if (!_threads || !StartStage(
+                         _summation, [](void* data) { static_cast<PngImageData*>(data)->sum(); }, this))
         return false;
     _summing = true;
     return true;
@@ -672,8 +617,6 @@ void PngImageData::sum()
     _summing = false;
     if (_linesWait)
         _changed.notify_all();
-    state.unlock();
-    GiveBackStageThread();
 }
 
 void PngImageData::sumLocked(std::unique_lock<std::mutex>& state)

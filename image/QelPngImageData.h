@@ -23,7 +23,7 @@
 // has summed what was taken, and the caller of NextLine calls them again as
 // it takes lines, so a page of many sources read a band at a time holds no
 // thread for the sources it is not reading. The process's readers share a
-// pool of a few threads (kStageThreads), one stage a thread. Where none is
+// pool of a few threads (QelStagePool.h), one stage a thread. Where none is
 // free, where the pool's threads cannot be made, or where the stream is a
 // call or two long (inflated before its first line whatever thread does
 // it), the caller inflates the stream, or sums it, itself as it takes the
@@ -39,7 +39,7 @@
 // file, met at the line it stops: the lines before it are given; a failed
 // reader fails every line after.
 
-#include "NThreadPool.h"
+#include "QelStagePool.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -131,10 +131,8 @@ private:
     // Ends the stages' threads and frees what start made: the stream is
     // done, has failed, or the reader goes.
     void endStages();
-    // A thread of the pool for the inflater's stage, or the checksum's,
-    // while the reader holds `state`; false where none is free or the pool
-    // has none.
-    bool startStage(NThreadPool::Job& job, NThreadPool::Call call);
+    // A thread of the readers' pool for the inflater's stage, or the
+    // checksum's, while the reader holds `state`; false where none is free.
     bool startInflater();
     bool startSummer();
     // The checksum's thread: sums the Adler-32 of the bytes the lines' stage
@@ -194,9 +192,9 @@ private:
     // Shared between the stages.
     std::mutex _state;
     std::condition_variable _changed;
-    // The stages' calls on the pool.
-    NThreadPool::Job _inflation;
-    NThreadPool::Job _summation;
+    // The stages' calls on the readers' pool.
+    StageCall _inflation;
+    StageCall _summation;
     bool _started = false;
     // The stages may have threads (a stream of more than a call or two).
     bool _threads = false;

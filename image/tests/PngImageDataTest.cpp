@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -823,6 +824,43 @@ TEST(PngImageData, ThreadsOfManySourcesReadInPartDoNotGrowWithTheirNumber)
         EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), expected.begin() + ptrdiff_t(line * 30)));
         EXPECT_LE(ThreadsOfProcess(), before + kStageThreads);
     }
+}
+
+// Many sources placed once, each read from the top as a page reads them (a
+// few lines decoded ahead of its reader), read in part and left: the
+// threads that decode ahead of them stay a few for the whole process,
+// however many sources there are; each then reads on with the peers'
+// pixels.
+TEST(PngImageData, SourcesReadFromTheTopInPartHoldNoThreadEach)
+{
+    qeltest::TempDir dir;
+    const std::string path = WriteWideByLibvips(dir, 600, 200);
+    ASSERT_FALSE(path.empty());
+    const Bytes expected = PixelsOfLibpng(path);
+    ASSERT_FALSE(expected.empty());
+    const size_t before = ThreadsOfProcess();
+    constexpr int kSources = 24;
+    constexpr size_t kStageThreads = 4;
+    std::vector<QelVImage> images;
+    std::vector<VipsRegion*> regions;
+    for (int i = 0; i < kSources; i++) {
+        images.push_back(qelvips::LoadFile(Opened(path), "qelpngload", {}, VIPS_ACCESS_SEQUENTIAL));
+        regions.push_back(vips_region_new(images.back().image()));
+        const VipsRect top{0, 0, images.back().Xsize(), 20};
+        ASSERT_EQ(vips_region_prepare(regions.back(), &top), 0) << imagetest::TakeVipsError();
+        EXPECT_LE(ThreadsOfProcess(), before + kStageThreads) << "after " << i + 1 << " sources";
+    }
+    const size_t line = expected.size() / 200;
+    for (VipsRegion* region : regions) {
+        const VipsRect rest{0, 20, region->im->Xsize, 180};
+        ASSERT_EQ(vips_region_prepare(region, &rest), 0) << imagetest::TakeVipsError();
+        for (int y = 20; y < 200; y++)
+            ASSERT_EQ(std::memcmp(VIPS_REGION_ADDR(region, 0, y), expected.data() + line * size_t(y), line),
+                      0)
+                << "line " << y;
+        g_object_unref(region);
+    }
+    EXPECT_LE(ThreadsOfProcess(), before + kStageThreads);
 }
 
 } // namespace
