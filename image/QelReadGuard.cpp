@@ -268,8 +268,21 @@ struct TopDownLines {
         if (d._failure->failed())
             return -1;
         const size_t pixelBytes = size_t(VIPS_IMAGE_SIZEOF_PEL(region->im));
-        if (d._behind.empty())
+        if (d._behind.empty()) {
             d._behind.assign(size_t(d._slots) * d._stride, 0);
+            d._served.assign(size_t(d._height), false);
+            d._servedLines = 0;
+            // The lines kept went once every line had been given: lines asked
+            // for again are decoded again from the top.
+            const std::lock_guard<std::mutex> state(d._state);
+            if (d._next > 0)
+                d._restartWanted = d._ahead > 0;
+            if (d._next > 0 && d._ahead == 0) {
+                if (stopped(d) || !d.Restart())
+                    return -1;
+                d._next = 0;
+            }
+        }
         // Decoded ahead, the lines are awaited a run of at most _keep at a
         // time.
         int awaited = r.top;
@@ -295,6 +308,17 @@ struct TopDownLines {
             // The thread decoding ahead writes the line kept there again.
             if (d._ahead > 0)
                 EvictFromCaches(kept(d, y) + size_t(r.left) * pixelBytes, size_t(r.width) * pixelBytes);
+            if (!d._served[size_t(y)]) {
+                d._served[size_t(y)] = true;
+                ++d._servedLines;
+            }
+        }
+        // Every line given: a read from the top is done with them, and a page
+        // of many sources keeps none of its read sources' lines.
+        if (d._servedLines == d._height) {
+            WaitForStage(d._decoding);
+            std::vector<VipsPel>().swap(d._behind);
+            std::vector<bool>().swap(d._served);
         }
         return 0;
     }

@@ -116,6 +116,10 @@ private:
     int _slots = 1;
     size_t _stride = 0;
     std::vector<VipsPel> _behind;
+    // The lines given at least once since the lines kept were made; once
+    // every line has been, the lines kept go.
+    std::vector<bool> _served;
+    int _servedLines = 0;
     // Decoding ahead: the call on the readers' pool that decodes (running
     // while _decodingNow), the lines asked for so far (one past the lowest),
     // a start from the top asked for, the end asked for, and whether the
