@@ -149,6 +149,13 @@ void TopDownDecoder::EndDecodingAhead()
     WaitForStage(_decoding);
 }
 
+namespace {
+
+// The smallest image whose read from the top decodes ahead of its reader.
+constexpr double kMinBytesDecodedAhead = 4.0 * 1024 * 1024;
+
+} // namespace
+
 struct TopDownLines {
     static bool stopped(TopDownDecoder& d)
     {
@@ -345,7 +352,11 @@ int WriteTopDownLines(VipsImage* raw, TopDownDecoder& decoder, ReadFailure& fail
     int tileWidth = 0, tileHeight = 0, lines = 0;
     vips_get_tile_size(raw, &tileWidth, &tileHeight, &lines);
     decoder._keep = std::max(2, std::min(qelvips_tilecache_height(lines, 8), raw->Ysize));
-    decoder._ahead = cached ? 0 : std::max(0, ahead);
+    // An image of a few MiB is decoded by its reader: handing its lines over
+    // from another thread costs more than decoding them beside it saves, and
+    // a page reads many such sources at once on its own threads.
+    const bool small = double(VIPS_IMAGE_SIZEOF_LINE(raw)) * raw->Ysize < kMinBytesDecodedAhead;
+    decoder._ahead = cached || small ? 0 : std::max(0, ahead);
     decoder._slots = decoder._keep + decoder._ahead;
     // Each kept line after its lead, the lines a whole number of cache lines
     // apart.

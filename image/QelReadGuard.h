@@ -146,7 +146,8 @@ private:
 // decode and only a few lines are held. With random `access` a tile cache of
 // two strips of lines stands in front, for readers that come back to lines;
 // a sequential read (its one reader takes the lines from the top, once, as
-// the threads of a sink ask for them) is given them without it, and there
+// the threads of a sink ask for them) is given them without it, and there,
+// for an image of more than a few MiB,
 // `ahead` lines (0: none) below the lowest asked for are decoded on a thread
 // of the readers' pool (QelStagePool.h) while the reader works on the lines
 // it has, a call that ends once it is that far ahead (where no thread is

@@ -826,15 +826,16 @@ TEST(PngImageData, ThreadsOfManySourcesReadInPartDoNotGrowWithTheirNumber)
     }
 }
 
-// Many sources placed once, each read from the top as a page reads them (a
-// few lines decoded ahead of its reader), read in part and left: the
+// Many sources of a few MiB placed once, each read from the top as a page
+// reads them (a few lines decoded ahead of its reader), read in part and
+// left: the
 // threads that decode ahead of them stay a few for the whole process,
 // however many sources there are; each then reads on with the peers'
 // pixels.
 TEST(PngImageData, SourcesReadFromTheTopInPartHoldNoThreadEach)
 {
     qeltest::TempDir dir;
-    const std::string path = WriteWideByLibvips(dir, 600, 200);
+    const std::string path = WriteWideByLibvips(dir, 1500, 500);
     ASSERT_FALSE(path.empty());
     const Bytes expected = PixelsOfLibpng(path);
     ASSERT_FALSE(expected.empty());
@@ -850,11 +851,11 @@ TEST(PngImageData, SourcesReadFromTheTopInPartHoldNoThreadEach)
         ASSERT_EQ(vips_region_prepare(regions.back(), &top), 0) << imagetest::TakeVipsError();
         EXPECT_LE(ThreadsOfProcess(), before + kStageThreads) << "after " << i + 1 << " sources";
     }
-    const size_t line = expected.size() / 200;
+    const size_t line = expected.size() / 500;
     for (VipsRegion* region : regions) {
-        const VipsRect rest{0, 20, region->im->Xsize, 180};
+        const VipsRect rest{0, 20, region->im->Xsize, 480};
         ASSERT_EQ(vips_region_prepare(region, &rest), 0) << imagetest::TakeVipsError();
-        for (int y = 20; y < 200; y++)
+        for (int y = 20; y < 500; y++)
             ASSERT_EQ(std::memcmp(VIPS_REGION_ADDR(region, 0, y), expected.data() + line * size_t(y), line),
                       0)
                 << "line " << y;
