@@ -1617,6 +1617,26 @@ VipsRect cacheTileRect(const TiffReadState& s, uint64_t across, uint64_t down)
     return r;
 }
 
+// Closes the idle readers that can be made again on the descriptor: the
+// further handles, and the header's where it reads through the caller's
+// descriptor (otherwise it holds the file open for the others).
+void dropIdleReaders(TiffReadState& s)
+{
+    std::vector<std::unique_ptr<Reader>> gone;
+    {
+        std::lock_guard<std::mutex> guard(s.readersLock);
+        for (auto it = s.idle.begin(); it != s.idle.end();) {
+            if ((*it)->file || s.callerFile) {
+                gone.push_back(std::move(*it));
+                it = s.idle.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    // Closed outside the lock.
+}
+
 struct TileFill {
     TiffReadState* s;
     Area area;
@@ -1631,7 +1651,14 @@ bool fillTile(void* context, uint8_t* into)
         failRead(s, "the file was closed while it was read");
         return false;
     }
-    return (s.tiled ? decodeTiles(s, fill->area) : decodeStrips(s, fill->area)) == 0;
+    const bool decoded = (s.tiled ? decodeTiles(s, fill->area) : decodeStrips(s, fill->area)) == 0;
+    // The source's last lines decoded: a page read from the top is done with
+    // it, and its idle handles (each with its codec's state) go, to be made
+    // again should it be read again.
+    if (decoded && VIPS_RECT_BOTTOM(&fill->area.rect) >= s.height &&
+        VIPS_RECT_RIGHT(&fill->area.rect) >= s.width)
+        dropIdleReaders(s);
+    return decoded;
 }
 
 // The region's pixels, copied line by line out of the cache tiles it meets
