@@ -788,21 +788,38 @@ size_t ThreadsOfProcess()
     return 0;
 }
 
+// The readers' stages' threads of the whole process, and the sources of
+// the thread tests: one file of libvips', `width` x `height` 16-bit RGB,
+// libpng's pixels of it, and the threads before any is read.
+constexpr int kSources = 24;
+constexpr size_t kStageThreads = 4;
+
+struct ManySources {
+    ManySources(int width, int height) : path(WriteWideByLibvips(dir, width, height))
+    {
+        if (!path.empty())
+            expected = PixelsOfLibpng(path);
+        before = ThreadsOfProcess();
+    }
+    bool ok() const { return !path.empty() && !expected.empty(); }
+
+    qeltest::TempDir dir;
+    std::string path;
+    Bytes expected;
+    size_t before = 0;
+};
+
 // Many sources of many MiB each read in part, as a page reads its sources
 // a band at a time, and left there: the threads their reading starts stay
 // a few for the whole process, however many sources there are, and each
 // source then reads on to its last line with the peers' pixels.
 TEST(PngImageData, ThreadsOfManySourcesReadInPartDoNotGrowWithTheirNumber)
 {
-    qeltest::TempDir dir;
-    const std::string path = WriteWideByLibvips(dir, 1500, 400);
-    ASSERT_FALSE(path.empty());
-    const Bytes expected = PixelsOfLibpng(path);
-    ASSERT_FALSE(expected.empty());
-    const size_t before = ThreadsOfProcess();
-    constexpr int kSources = 24;
-    // The stages' threads of the process's readers together.
-    constexpr size_t kStageThreads = 4;
+    const ManySources made(1500, 400);
+    ASSERT_TRUE(made.ok());
+    const std::string& path = made.path;
+    const Bytes& expected = made.expected;
+    const size_t before = made.before;
     std::vector<std::unique_ptr<DirectRead>> reads;
     std::string error;
     for (int i = 0; i < kSources; i++) {
@@ -828,20 +845,16 @@ TEST(PngImageData, ThreadsOfManySourcesReadInPartDoNotGrowWithTheirNumber)
 
 // Many sources of a few MiB placed once, each read from the top as a page
 // reads them (a few lines decoded ahead of its reader), read in part and
-// left: the
-// threads that decode ahead of them stay a few for the whole process,
-// however many sources there are; each then reads on with the peers'
-// pixels.
+// left: the threads that decode ahead of them stay a few for the whole
+// process, however many sources there are; each then reads on with the
+// peers' pixels.
 TEST(PngImageData, SourcesReadFromTheTopInPartHoldNoThreadEach)
 {
-    qeltest::TempDir dir;
-    const std::string path = WriteWideByLibvips(dir, 1500, 500);
-    ASSERT_FALSE(path.empty());
-    const Bytes expected = PixelsOfLibpng(path);
-    ASSERT_FALSE(expected.empty());
-    const size_t before = ThreadsOfProcess();
-    constexpr int kSources = 24;
-    constexpr size_t kStageThreads = 4;
+    const ManySources made(1500, 500);
+    ASSERT_TRUE(made.ok());
+    const std::string& path = made.path;
+    const Bytes& expected = made.expected;
+    const size_t before = made.before;
     std::vector<QelVImage> images;
     std::vector<VipsRegion*> regions;
     for (int i = 0; i < kSources; i++) {
