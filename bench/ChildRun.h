@@ -1,8 +1,10 @@
 #pragma once
 
-// A benchmark's run of a program as a process of its own: its wall time and
-// its peak (wait4's ru_maxrss: the largest resident high-water mark among
-// the process and the children it waited for), its standard output (and,
+// A benchmark's run of a program as a process of its own: its wall time, its
+// peak (wait4's ru_maxrss: the largest resident high-water mark among the
+// process and the children it waited for) and the most threads it had at
+// once (its thread count in /proc, looked at every millisecond while it
+// runs, so a thread that lives less than that may be missed), its standard output (and,
 // when asked, its standard error) thrown away; run from an argument vector,
 // never a shell line, with this process's environment and the "NAME=value"
 // entries of `extra` added. And Ghostscript's program as
@@ -19,10 +21,13 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -35,7 +40,20 @@ struct TChildRun {
     // The processor time of the process and its threads (user and system).
     double cpuSeconds = 0;
     double peakMB = 0;
+    // The most threads the process had at once (0: never seen).
+    int peakThreads = 0;
 };
+
+// The threads process `pid` has now, as /proc says; 0 once it is gone.
+inline int ThreadsOf(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("Threads:", 0) == 0)
+            return std::atoi(line.c_str() + 8);
+    return 0;
+}
 
 inline TChildRun RunChild(const std::vector<std::string>& arguments, bool quietErrors = false,
                           const std::vector<std::string>& extra = {})
@@ -62,9 +80,24 @@ inline TChildRun RunChild(const std::vector<std::string>& arguments, bool quietE
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)
         return run;
+    // The child's threads counted beside it until it has ended (the count
+    // of a zombie is 0 or 1, never more than it had running).
+    std::atomic<bool> ended{false};
+    std::thread counter([&] {
+        while (!ended.load()) {
+            run.peakThreads = std::max(run.peakThreads, ThreadsOf(pid));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
     int status = 0;
     struct rusage usage {};
-    if (wait4(pid, &status, 0, &usage) != pid)
+    siginfo_t info{};
+    // Waited for without reaping first, so the counter never reads another
+    // process that took the id.
+    const bool exited = waitid(P_PID, id_t(pid), &info, WEXITED | WNOWAIT) == 0;
+    ended.store(true);
+    counter.join();
+    if (!exited || wait4(pid, &status, 0, &usage) != pid)
         return run;
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     run.cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
@@ -84,27 +117,35 @@ inline double Median(std::vector<double> v)
 // runs in turns (a busy machine slows both alike), ours with the
 // "NAME=value" entries of `ourEnvironment`; `failed` names the first that
 // failed ("<ourName> failed", "Ghostscript failed").
+// The most threads each had at once, the largest of the runs.
 struct TInTurns {
     bool ok = false;
     std::string failed;
     double seconds = 0, peakMB = 0, peerSeconds = 0, peerPeakMB = 0;
+    int threads = 0, peerThreads = 0;
 };
 
+// As above; the peer with the "NAME=value" entries of `peerEnvironment`,
+// named `peerName` when it fails.
 inline TInTurns MediansInTurns(const std::vector<std::string>& ours, const std::vector<std::string>& peer,
-                               int runs, const std::vector<std::string>& ourEnvironment, const char* ourName)
+                               int runs, const std::vector<std::string>& ourEnvironment, const char* ourName,
+                               const std::vector<std::string>& peerEnvironment = {},
+                               const char* peerName = "Ghostscript")
 {
     TInTurns f;
     std::vector<double> times, peaks, peerTimes, peerPeaks;
     for (int i = 0; i < runs; ++i) {
-        const TChildRun a = RunChild(ours, false, ourEnvironment), b = RunChild(peer);
+        const TChildRun a = RunChild(ours, false, ourEnvironment), b = RunChild(peer, false, peerEnvironment);
         if (!a.ok || !b.ok) {
-            f.failed = !a.ok ? std::string(ourName) + " failed" : "Ghostscript failed";
+            f.failed = std::string(!a.ok ? ourName : peerName) + " failed";
             return f;
         }
         times.push_back(a.seconds);
         peaks.push_back(a.peakMB);
         peerTimes.push_back(b.seconds);
         peerPeaks.push_back(b.peakMB);
+        f.threads = std::max(f.threads, a.peakThreads);
+        f.peerThreads = std::max(f.peerThreads, b.peakThreads);
     }
     f.ok = true;
     f.seconds = Median(times);

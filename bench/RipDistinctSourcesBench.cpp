@@ -15,6 +15,22 @@
 // sources, the peak above that of 50 sources (peak_over_50_MB).
 // Under CI=true a missing Ghostscript fails the run.
 //
+// Beside it, the same images as PNG sources (libvips' PNG writer, its
+// default compression) on their own page: N of them, each at 20 x 15
+// points, twenty to a row, on a 400 x 225 point RGB page at 72 dpi, against
+// the same page of the same pixels as uncompressed TIFFs, its twin, in the
+// same run and in turns. Each row gives the time over the twin's
+// (time_ratio), the peak above the twin's (peak_over_twin_MB), the most
+// threads each had at once (threads, peer_threads) and whether the two
+// pages are the same bytes (same_page, 1 or 0).
+//
+// And N copies of samples/design.tif (six channels, LZW, 16 rows a strip),
+// each a source of its own, 16 x 12 points each, twenty-five to a row, on a
+// 400 x 300 point MULTICHANNEL page of the design's six inks at 72 dpi,
+// beside Ghostscript's tiffsep device on the same N images (the design's
+// CMYK samples) at the same places; past 50 sources each row gives the
+// peak above that of 50 (peak_over_50_MB).
+//
 // Smallest case: --benchmark_filter=/10/
 
 #include "PeerProgram.h"
@@ -31,8 +47,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -99,27 +117,27 @@ qelbench::TPageOfSourcesRun& Run()
 
 using TFigures = qelbench::TInTurns;
 
-// Each case measured once a run; the 300 row reads the 50 row's peak.
-const TFigures& Measured(int count, const std::string& gs)
-{
-    static std::map<int, TFigures> measured;
-    return qelbench::MeasuredOnce(measured, count, [&] { return Run().Measure(count, gs); });
-}
-
-void BM_DistinctSourcesAgainstGhostscript(benchmark::State& state)
+// A row of `run` against Ghostscript, each case measured once a run in
+// `measured`: past 50 sources the row reads the 50 row's peak.
+void RowOverFifty(benchmark::State& state, qelbench::TPageOfSourcesRun& run,
+                  std::map<int, TFigures>& measured, bool peakBudget)
 {
     const std::string gs = qelbench::PeerGhostscriptInFolder(
-        state, [] { return Run().ok(); }, "the run's folder cannot be made");
+        state, [&] { return run.ok(); }, "the run's folder cannot be made");
     if (gs.empty())
         return;
+    const auto figures = [&](int count) -> const TFigures& {
+        return qelbench::MeasuredOnce(measured, count, [&] { return run.Measure(count, gs); });
+    };
     const int count = int(state.range(0));
     TFigures f;
-    if (!qelbench::MeasureRowInTurns(state, f, [&] { return Measured(count, gs); }))
+    if (!qelbench::MeasureRowInTurns(state, f, [&] { return figures(count); }))
         return;
     state.counters["time_ratio"] = f.seconds / std::max(1e-6, f.peerSeconds);
-    state.counters["peak_budget_MB"] = 2 * f.peerPeakMB + 64;
+    if (peakBudget)
+        state.counters["peak_budget_MB"] = 2 * f.peerPeakMB + 64;
     if (count > 50) {
-        const TFigures& fifty = Measured(50, gs);
+        const TFigures& fifty = figures(50);
         if (!fifty.ok) {
             state.SkipWithError(fifty.failed.c_str());
             return;
@@ -128,7 +146,182 @@ void BM_DistinctSourcesAgainstGhostscript(benchmark::State& state)
     }
 }
 
+void BM_DistinctSourcesAgainstGhostscript(benchmark::State& state)
+{
+    static std::map<int, TFigures> measured;
+    RowOverFifty(state, Run(), measured, true);
+}
+
+// --- PNG sources against their TIFF twins --------------------------------------------
+
+constexpr double kPngPageW = 400, kPngPageH = 225, kPngPlacedW = 20, kPngPlacedH = 15;
+constexpr int kPngDpi = 72, kPngPerRow = 20;
+
+std::string PngSourceName(int i)
+{
+    return "source-" + std::to_string(i) + ".png";
+}
+
+bool WritePngSource(const fs::path& path, const std::string& rgb)
+{
+    VipsImage* image =
+        vips_image_new_from_memory(rgb.data(), rgb.size(), kWidth, kHeight, 3, VIPS_FORMAT_UCHAR);
+    if (!image)
+        return false;
+    const int failed = vips_pngsave(image, path.c_str(), nullptr);
+    g_object_unref(image);
+    return failed == 0;
+}
+
+bool SameBytes(const fs::path& a, const fs::path& b)
+{
+    std::ifstream x(a, std::ios::binary), y(b, std::ios::binary);
+    const std::string one((std::istreambuf_iterator<char>(x)), {}),
+        two((std::istreambuf_iterator<char>(y)), {});
+    return !one.empty() && one == two;
+}
+
+struct TTwinFigures : TFigures {
+    bool samePage = false;
+};
+
+// The page of `count` PNG sources and its twin of TIFFs, in turns.
+TTwinFigures MeasurePngAgainstTiffs(int count)
+{
+    static qelbench::TRunFolder folder("/tmp/qel-png-sources-bench-XXXXXX");
+    TTwinFigures f;
+    if (!folder.ok()) {
+        f.failed = "the run's folder cannot be made";
+        return f;
+    }
+    const fs::path& at = folder.path();
+    for (int i = 0; i < count; ++i) {
+        const fs::path png = at / PngSourceName(i), tif = at / qelbench::SourceFileName(i);
+        if (fs::exists(png) && fs::exists(tif))
+            continue;
+        const std::string rgb = Samples(i);
+        if (!WritePngSource(png, rgb) || !WriteSource(tif, rgb)) {
+            f.failed = "the sources cannot be written";
+            return f;
+        }
+    }
+    const qelbench::TPageOfSources page = qelbench::PageInRows(
+        kPngPageW, kPngPageH, count, {kPngPerRow, kPngPlacedW, kPngPlacedH, kPngPlacedW, kPngPlacedH});
+    const fs::path pngTicket = at / ("ticket-png-" + std::to_string(count) + ".xml"),
+                   tifTicket = at / ("ticket-tif-" + std::to_string(count) + ".xml");
+    for (const auto& [ticket, name] :
+         {std::pair{pngTicket, &PngSourceName}, std::pair{tifTicket, &qelbench::SourceFileName}}) {
+        std::ofstream text(ticket, std::ios::binary);
+        text << qelbench::PlacedSourcesTicket(page, kPngDpi, "RGB", "png-page", name);
+        text.close();
+        if (!text) {
+            f.failed = "the tickets cannot be written";
+            return f;
+        }
+    }
+    const std::vector<std::string> environment = qelbench::RipTicketEnvironment(at);
+    static_cast<TFigures&>(f) = qelbench::MediansInTurns(
+        qelbench::RipTicketRun(QEL_RIPTICKET_PROGRAM, at, pngTicket, "ours.tif"),
+        qelbench::RipTicketRun(QEL_RIPTICKET_PROGRAM, at, tifTicket, "twin.tif"), kRuns, environment,
+        "qelRipTicket on the PNG sources", environment, "qelRipTicket on the TIFF sources");
+    f.samePage = f.ok && SameBytes(at / "ours.tif", at / "twin.tif");
+    return f;
+}
+
+void BM_PngSourcesAgainstTiffTwins(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    TTwinFigures f;
+    if (!qelbench::MeasureRowInTurns(state, f, [&] { return MeasurePngAgainstTiffs(count); }))
+        return;
+    state.counters["time_ratio"] = f.seconds / std::max(1e-6, f.peerSeconds);
+    state.counters["peak_over_twin_MB"] = f.peakMB - f.peerPeakMB;
+    state.counters["same_page"] = f.samePage ? 1 : 0;
+}
+
+// --- copies of the six-channel design ------------------------------------------------
+
+constexpr double kDesignPageW = 400, kDesignPageH = 300, kDesignPlacedW = 16, kDesignPlacedH = 12;
+constexpr int kDesignDpi = 72, kDesignPerRow = 25;
+
+// The design's CMYK samples (its first four channels), for the peer's
+// images; empty when they cannot be read.
+const std::string& DesignCmyk()
+{
+    static const std::string cmyk = [] {
+        std::string bytes;
+        VipsImage* design =
+            vips_image_new_from_file((fs::path(QEL_SAMPLES_DIR) / "design.tif").c_str(), nullptr);
+        VipsImage* four = nullptr;
+        if (design && vips_extract_band(design, &four, 0, "n", 4, nullptr) == 0) {
+            size_t size = 0;
+            if (void* memory = vips_image_write_to_memory(four, &size)) {
+                bytes.assign(static_cast<const char*>(memory), size);
+                g_free(memory);
+            }
+        }
+        for (VipsImage* image : {design, four})
+            if (image)
+                g_object_unref(image);
+        return bytes;
+    }();
+    return cmyk;
+}
+
+qelbench::TPageOfSourcesRun& DesignRun()
+{
+    static qelbench::TPageOfSourcesRun run({
+        .folderPrefix = "/tmp/qel-design-sources-bench-XXXXXX",
+        .program = QEL_RIPTICKET_PROGRAM,
+        .runs = kRuns,
+        .page =
+            [](int count) {
+                return qelbench::PageInRows(
+                    kDesignPageW, kDesignPageH, count,
+                    {kDesignPerRow, kDesignPlacedW, kDesignPlacedH, kDesignPlacedW, kDesignPlacedH});
+            },
+        .dpi = kDesignDpi,
+        .space = "MULTICHANNEL",
+        .outputName = "design",
+        .inks = "<InkSet NumChannels=\"6\"><Ink ShortName=\"Cyan\" RGB=\"0,160,230\"/>"
+                "<Ink ShortName=\"Magenta\" RGB=\"230,0,126\"/><Ink ShortName=\"Yellow\" RGB=\"255,230,0\"/>"
+                "<Ink ShortName=\"Black\" RGB=\"30,30,30\"/><Ink ShortName=\"Gold\" RGB=\"212,175,55\"/>"
+                "<Ink ShortName=\"Scarlet\" RGB=\"255,36,0\"/></InkSet>",
+        .imageEntries = "/Width 480 /Height 360 /ColorSpace /DeviceCMYK /BitsPerComponent 8",
+        .source =
+            [](const fs::path& file, int, std::string& samples) {
+                samples = DesignCmyk();
+                std::error_code error;
+                if (!fs::exists(file))
+                    fs::copy_file(fs::path(QEL_SAMPLES_DIR) / "design.tif", file, error);
+                return !error && !samples.empty();
+            },
+    });
+    return run;
+}
+
+void BM_DesignCopiesAgainstGhostscript(benchmark::State& state)
+{
+    static std::map<int, TFigures> measured;
+    RowOverFifty(state, DesignRun(), measured, false);
+}
+
 } // namespace
+
+BENCHMARK(BM_DesignCopiesAgainstGhostscript)
+    ->Arg(10)
+    ->Arg(50)
+    ->Arg(600)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+
+BENCHMARK(BM_PngSourcesAgainstTiffTwins)
+    ->Arg(10)
+    ->Arg(300)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 
 BENCHMARK(BM_DistinctSourcesAgainstGhostscript)
     ->Arg(10)

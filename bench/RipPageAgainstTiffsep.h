@@ -71,10 +71,12 @@ inline std::string SourceFileName(int i)
 
 // The ticket placing source i (file `sourceName(i)` beside the ticket) at
 // page.placed[i], written as an 8-bit LZW TIFF `outputName` in `space`
-// ("RGB", "CMYK") at `dpi`.
+// ("RGB", "CMYK", "MULTICHANNEL" with its `inks`, an InkSet element) at
+// `dpi`.
 inline std::string PlacedSourcesTicket(const TPageOfSources& page, int dpi, const char* space,
                                        const char* outputName,
-                                       const std::function<std::string(int)>& sourceName)
+                                       const std::function<std::string(int)>& sourceName,
+                                       const std::string& inks = {})
 {
     std::string sources, objects;
     for (size_t i = 0; i < page.placed.size(); ++i) {
@@ -89,7 +91,7 @@ inline std::string PlacedSourcesTicket(const TPageOfSources& page, int dpi, cons
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Job><Sources>" + sources +
            "</Sources><Output><ResolutionX>" + d + "</ResolutionX><ResolutionY>" + d +
            "</ResolutionY><ResolutionUnits>dpi</ResolutionUnits><Space>" + space +
-           "</Space><BitsPerComponent>8</BitsPerComponent><OutputFileName>" + outputName +
+           "</Space><BitsPerComponent>8</BitsPerComponent>" + inks + "<OutputFileName>" + outputName +
            "</OutputFileName><OutputFormat>tif</OutputFormat><OutputEncodingOptions><CompressionType>lzw"
            "</CompressionType></OutputEncodingOptions></Output><Layout ResolutionX=\"" +
            d + "\" ResolutionY=\"" + d + "\"><Page Id=\"1\" width=\"" + PageNumber(page.width) +
@@ -236,7 +238,7 @@ inline TInTurns RipTicketAgainstTiffsep(const std::string& program, const std::f
 // What a run of pages of sources is made of: its folder's name below /tmp
 // (as TRunFolder takes it), the program (qelRipTicket) and how often each
 // program runs a case, the page of a case's number of sources, the page's
-// resolution and space ("RGB", "CMYK") and the output's name, and the
+// resolution, space ("RGB", "CMYK", "MULTICHANNEL") and inks, the output's name, and the
 // sources: `imageEntries`, the entries of every source's image dictionary
 // beyond /Type and /Subtype (size, colour space, depth, filter), and
 // `source(file, i, samples)`, which writes source i into `file` when the file
@@ -250,6 +252,8 @@ struct TPageOfSourcesSetup {
     int dpi = 0;
     const char* space = "";
     const char* outputName = "";
+    // The output's InkSet element, for a MULTICHANNEL space.
+    std::string inks;
     std::string imageEntries;
     std::function<bool(const std::filesystem::path& file, int i, std::string& samples)> source;
 };
@@ -281,7 +285,8 @@ public:
                 return true;
             },
             [&] {
-                return PlacedSourcesTicket(page, _setup.dpi, _setup.space, _setup.outputName, SourceFileName);
+                return PlacedSourcesTicket(page, _setup.dpi, _setup.space, _setup.outputName, SourceFileName,
+                                           _setup.inks);
             });
         if (ticket.empty() || pdf.empty()) {
             TInTurns f;

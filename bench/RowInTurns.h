@@ -4,7 +4,8 @@
 // turns in a run's folder (TInTurns): Ghostscript found and the folder
 // checked before anything is measured, the measurement as the row's one
 // iteration (its time ours, in seconds), the counters every such row gives
-// (peak_MB, peer_ms, peer_peak_MB), and a case's figures kept for the rows
+// (peak_MB, peer_ms, peer_peak_MB, and the most threads each had at once:
+// threads, peer_threads), and a case's figures kept for the rows
 // that read them again. A row that cannot measure skips with the reason.
 
 #include "ChildRun.h"
@@ -50,6 +51,8 @@ bool MeasureRowInTurns(benchmark::State& state, TFigures& f, const TMeasure& mea
     state.counters["peak_MB"] = f.peakMB;
     state.counters["peer_ms"] = f.peerSeconds * 1000;
     state.counters["peer_peak_MB"] = f.peerPeakMB;
+    state.counters["threads"] = f.threads;
+    state.counters["peer_threads"] = f.peerThreads;
     return true;
 }
 

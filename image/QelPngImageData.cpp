@@ -2,6 +2,7 @@
 
 #include "QelDescriptorName.h"
 #include "QelReadGuard.h"
+#include "QelStagePool.h"
 
 #include <isa-l/crc.h>
 #include <isa-l/igzip_lib.h>
@@ -15,9 +16,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <system_error>
 #include <type_traits>
 #include <utility>
@@ -35,8 +36,11 @@ constexpr size_t kKeptInput = 8;
 // of far more than the 32 KiB window the inflater copies at each call.
 constexpr size_t kRingBytes = size_t(2) << 20;
 constexpr size_t kCallBytes = size_t(512) << 10;
-// How often a stage waiting for the other looks at the stop flag.
-constexpr auto kStopPoll = std::chrono::milliseconds(20);
+// What the checksum's thread is started for at least (or the stream's
+// last bytes).
+constexpr size_t kSumPart = kCallBytes / 2;
+// The smallest stream whose stages get threads.
+constexpr uint64_t kThreadedStream = 2 * kCallBytes;
 // A chunk's length is a PNG unsigned integer: at most 2^31 - 1.
 constexpr uint32_t kMaxChunkLength = 0x7fffffffu;
 
@@ -228,14 +232,8 @@ PngImageData::PngImageData(std::FILE* file, std::string name, uint32_t width, ui
     : _file(file), _name(qelfolders::NameOfDescriptorPath(name)), _height(height),
       _lineBytes(size_t(width) * size_t(channels) * size_t(depth / 8)),
       _pixelBytes(size_t(channels) * size_t(depth / 8)), _wide(depth == 16), _stop(stop),
-      _streamBytes(uint64_t(height) * (uint64_t(_lineBytes) + 1)),
-      _inflater(std::make_unique<inflate_state>()), _input(kKeptInput + kInputBytes), _zeros(_lineBytes)
+      _streamBytes(uint64_t(height) * (uint64_t(_lineBytes) + 1))
 {
-    // The zlib header and the Adler-32 are read and checked here: the
-    // inflater only inflates.
-    isal_inflate_init(_inflater.get());
-    _inflater->crc_flag = ISAL_DEFLATE;
-    _inflater->avail_in = 0;
     struct stat st {};
     const off_t offset = ftello(_file);
     if (offset < 0 || fstat(fileno(_file), &st) != 0)
@@ -246,15 +244,7 @@ PngImageData::PngImageData(std::FILE* file, std::string name, uint32_t width, ui
 
 PngImageData::~PngImageData()
 {
-    {
-        const std::lock_guard<std::mutex> state(_state);
-        _ending = true;
-    }
-    _changed.notify_all();
-    if (_thread.joinable())
-        _thread.join();
-    if (_summer.joinable())
-        _summer.join();
+    endStages();
 }
 
 // --- the stream's stage ----------------------------------------------------------
@@ -505,33 +495,28 @@ bool PngImageData::produce(uint8_t* at, size_t room, size_t& made, std::string& 
 void PngImageData::run()
 {
     std::unique_lock<std::mutex> state(_state);
-    for (;;) {
-        if (_ending)
-            return;
+    bool more = true;
+    while (!_ending && !_streamDone && more) {
         if (stopped()) {
             publish(0, false, "the read was stopped");
-            return;
+            break;
         }
-        bool more = true;
-        if (!stepLocked(state, more)) {
-            _stageWaits = true;
-            _changed.wait_for(state, kStopPoll);
-            _stageWaits = false;
-            continue;
-        }
-        if (!more)
-            return;
+        // A full ring ends the thread: the lines' stage starts another once
+        // it has taken enough.
+        if (!stepLocked(state, more))
+            break;
     }
+    _inflating = false;
+    if (_linesWait)
+        _changed.notify_all();
 }
 
 bool PngImageData::stepLocked(std::unique_lock<std::mutex>& state, bool& more)
 {
     uint8_t* at = nullptr;
     size_t room = 0;
-    if (!nextRoom(at, room)) {
-        _stageWants = room;
+    if (!nextRoom(at, room))
         return false;
-    }
     state.unlock();
     size_t made = 0;
     std::string error;
@@ -552,16 +537,11 @@ bool PngImageData::nextRoom(uint8_t*& at, size_t& room) const
 {
     const uint64_t left = _streamBytes - _produced;
     const size_t offset = size_t(_produced % _ringBytes);
-    const size_t free = _ringBytes - size_t(_produced - released());
+    const size_t free = _ringBytes - size_t(_produced - _summed);
     const size_t wanted = size_t(std::min<uint64_t>({left, kCallBytes, _ringBytes - offset}));
     at = _ring.get() + offset;
     room = wanted;
     return free >= wanted;
-}
-
-uint64_t PngImageData::released() const
-{
-    return _summing ? _summed : _consumed;
 }
 
 void PngImageData::publish(size_t made, bool more, const std::string& error)
@@ -575,56 +555,119 @@ void PngImageData::publish(size_t made, bool more, const std::string& error)
         _changed.notify_all();
 }
 
-void PngImageData::start()
+bool PngImageData::start(std::string& error)
 {
     _started = true;
-    _ringBytes = size_t(std::min<uint64_t>(_streamBytes, kRingBytes));
-    _ring.reset(new uint8_t[_ringBytes]);
-    // The checksum's thread first: the inflater's learns from _summing whose
-    // reading frees the ring.
+    // A stream of a call or two is inflated before its first line is had
+    // whatever thread does it: its reader does it all itself.
+    _threads = _streamBytes > kThreadedStream;
     try {
-        _summer = std::thread([this] { sum(); });
-        _summing = true;
-    } catch (const std::system_error& failure) {
-        g_log("qelvips", G_LOG_LEVEL_DEBUG, "a PNG's Adler-32 is summed as its lines are taken: %s",
-              failure.what());
+        _ringBytes = size_t(std::min<uint64_t>(_streamBytes, kRingBytes));
+        _ring.reset(new uint8_t[_ringBytes]);
+        _inflater = std::make_unique<inflate_state>();
+        _input.resize(kKeptInput + kInputBytes);
+        _zeros.resize(_lineBytes);
+    } catch (const std::bad_alloc&) {
+        return fail("there is not enough memory to read " + Quoted(_name), error);
     }
-    try {
-        _thread = std::thread([this] { run(); });
-        _threaded = true;
-    } catch (const std::system_error& failure) {
-        g_log("qelvips", G_LOG_LEVEL_DEBUG, "a PNG's image data is inflated as its lines are asked for: %s",
-              failure.what());
+    // The zlib header and the Adler-32 are read and checked by the stage:
+    // the inflater only inflates.
+    isal_inflate_init(_inflater.get());
+    _inflater->crc_flag = ISAL_DEFLATE;
+    _inflater->avail_in = 0;
+    return true;
+}
+
+void PngImageData::endStages()
+{
+    {
+        const std::lock_guard<std::mutex> state(_state);
+        _ending = true;
     }
+    WaitForStage(_inflation);
+    WaitForStage(_summation);
+    _ring.reset();
+    _inflater.reset();
+    std::vector<uint8_t>().swap(_input);
+    std::vector<uint8_t>().swap(_zeros);
+}
+
+bool PngImageData::startInflater()
+{
+    if (!_threads || !StartStage(
+                         _inflation, [](void* data) { static_cast<PngImageData*>(data)->run(); }, this))
+        return false;
+    _inflating = true;
+    return true;
+}
+
+bool PngImageData::startSummer()
+{
+    if (!_threads || !StartStage(
+                         _summation, [](void* data) { static_cast<PngImageData*>(data)->sum(); }, this))
+        return false;
+    _summing = true;
+    return true;
 }
 
 void PngImageData::sum()
 {
     std::unique_lock<std::mutex> state(_state);
-    uint32_t adler = 1;
-    while (!_ending && !stopped() && _summed < _streamBytes) {
-        const uint64_t ready = _consumed - _summed;
-        if (ready == 0) {
-            // A failed stream gives no more bytes.
-            if (_streamDone && !_streamFailure.empty())
-                return;
-            _summerWaits = true;
-            _changed.wait_for(state, kStopPoll);
-            _summerWaits = false;
-            continue;
-        }
+    sumLocked(state);
+    _summing = false;
+    if (_linesWait)
+        _changed.notify_all();
+}
+
+void PngImageData::sumLocked(std::unique_lock<std::mutex>& state)
+{
+    while (!_ending && _summed < _consumed) {
         const size_t offset = size_t(_summed % _ringBytes);
-        const size_t part = size_t(std::min<uint64_t>(ready, _ringBytes - offset));
+        const size_t part = size_t(std::min<uint64_t>(_consumed - _summed, _ringBytes - offset));
+        const uint32_t before = _sum;
+        // The bytes up to _consumed stay where they are until _summed passes
+        // them: only this stage frees them.
         state.unlock();
-        adler = isal_adler32(adler, _ring.get() + offset, part);
+        const uint32_t adler = isal_adler32(before, _ring.get() + offset, part);
         // The inflater writes there again.
         EvictFromCaches(_ring.get() + offset, part);
         state.lock();
         _summed += part;
         _sum = adler;
-        if ((_stageWaits && _ringBytes - size_t(_produced - _summed) >= _stageWants) || _linesWait)
+        if (_linesWait)
             _changed.notify_all();
     }
+}
+
+bool PngImageData::advance(std::unique_lock<std::mutex>& state)
+{
+    if (_inflating)
+        return false;
+    uint8_t* at = nullptr;
+    size_t room = 0;
+    if (nextRoom(at, room)) {
+        if (startInflater())
+            return false;
+        bool more = true;
+        stepLocked(state, more);
+        return true;
+    }
+    // The ring is full of bytes taken but not yet summed.
+    if (_summing || startSummer())
+        return false;
+    sumLocked(state);
+    return true;
+}
+
+void PngImageData::keepStagesGoing(std::unique_lock<std::mutex>& state)
+{
+    const uint64_t pending = _consumed - _summed;
+    if (!_summing && (pending >= kSumPart || (pending > 0 && _consumed == _streamBytes)) && !startSummer())
+        sumLocked(state);
+    uint8_t* at = nullptr;
+    size_t room = 0;
+    if (!_inflating && !_streamDone && nextRoom(at, room))
+        startInflater();
 }
 
 // --- the lines' stage -------------------------------------------------------------
@@ -640,51 +683,29 @@ bool PngImageData::take(uint8_t* to, size_t length, std::string& error)
 {
     std::unique_lock<std::mutex> state(_state);
     while (length > 0) {
+        // A raised stop fails the line even where its bytes are inflated.
+        if (stopped())
+            return fail("the read was stopped", error);
         const size_t ready = size_t(std::min<uint64_t>(_produced - _consumed, length));
         if (ready == 0) {
             if (_streamDone)
                 return fail(_streamFailure, error);
-            if (stopped())
-                return fail("the read was stopped", error);
-            if (_summerWaits && _consumed > _summed)
-                _changed.notify_all();
-            if (!_threaded) {
-                // No thread: the stream's next step is taken here, once the
-                // checksum's thread has freed the room for it.
-                bool more = true;
-                if (!stepLocked(state, more)) {
-                    _linesWait = true;
-                    _changed.wait_for(state, kStopPoll);
-                    _linesWait = false;
-                }
-                continue;
+            if (!advance(state)) {
+                _linesWait = true;
+                _changed.wait(state);
+                _linesWait = false;
             }
-            _linesWait = true;
-            _changed.wait_for(state, kStopPoll);
-            _linesWait = false;
             continue;
         }
         const size_t offset = size_t(_consumed % _ringBytes);
         const size_t part = std::min(ready, _ringBytes - offset);
         state.unlock();
         std::memcpy(to, _ring.get() + offset, part);
-        if (!_summing) {
-            _adler = isal_adler32(_adler, to, part);
-            // The inflater writes there again.
-            EvictFromCaches(_ring.get() + offset, part);
-        }
         to += part;
         length -= part;
         state.lock();
         _consumed += part;
-        // The stage that frees the ring is woken once it has room for its
-        // step, the checksum's once it has a part worth a wake-up.
-        if (_summing) {
-            if (_summerWaits && (_consumed - _summed >= kCallBytes / 2 || _consumed == _streamBytes))
-                _changed.notify_all();
-        } else if (_stageWaits && _ringBytes - size_t(_produced - _consumed) >= _stageWants) {
-            _changed.notify_all();
-        }
+        keepStagesGoing(state);
     }
     return true;
 }
@@ -692,34 +713,30 @@ bool PngImageData::take(uint8_t* to, size_t length, std::string& error)
 bool PngImageData::finishImage(std::string& error)
 {
     std::unique_lock<std::mutex> state(_state);
-    while (!_streamDone || (_streamFailure.empty() && _summing && _summed < _streamBytes)) {
+    while (!(_streamDone && !_streamFailure.empty()) && (!_streamDone || _summed < _streamBytes)) {
         if (stopped())
             return fail("the read was stopped", error);
-        if (!_threaded) {
-            state.unlock();
-            size_t made = 0;
-            std::string failure;
-            const bool more = produce(nullptr, 0, made, failure);
-            state.lock();
-            publish(made, more, failure);
+        if (_summed < _consumed && !_summing) {
+            if (!startSummer())
+                sumLocked(state);
+            continue;
+        }
+        if (!_streamDone && !_inflating) {
+            if (!startInflater()) {
+                bool more = true;
+                stepLocked(state, more);
+            }
             continue;
         }
         _linesWait = true;
-        _changed.wait_for(state, kStopPoll);
+        _changed.wait(state);
         _linesWait = false;
     }
     if (!_streamFailure.empty())
         return fail(_streamFailure, error);
-    if (_checkAdler && _storedAdler != (_summing ? _sum : _adler))
+    if (_checkAdler && _storedAdler != _sum)
         return fail("the image data of " + Quoted(_name) + " fails its Adler-32 check", error);
     _warning = _streamWarning;
-    state.unlock();
-    // The stages have ended: the ring goes with them.
-    if (_thread.joinable())
-        _thread.join();
-    if (_summer.joinable())
-        _summer.join();
-    _ring.reset();
     return true;
 }
 
@@ -736,12 +753,17 @@ bool PngImageData::NextLine(uint8_t* line, const uint8_t* previous, std::string&
     }
     if (_row >= _height)
         return fail("the lines of " + Quoted(_name) + " were all read", error);
-    if (!_started)
-        start();
+    if (!_started && !start(error)) {
+        endStages();
+        return false;
+    }
     // The line taken straight where it is asked for, its filter byte in
     // the byte before, and unfiltered there.
-    if (!take(line - 1, _lineBytes + 1, error))
+    if (!take(line - 1, _lineBytes + 1, error)) {
+        // Nothing is read after a failure: the stages go with it.
+        endStages();
         return false;
+    }
     const int filter = line[-1];
     // 16-bit samples are swapped to the host's order before the unfiltering:
     // a filter adds bytes a whole number of pixels (an even number of bytes)
@@ -749,12 +771,18 @@ bool PngImageData::NextLine(uint8_t* line, const uint8_t* previous, std::string&
     // read as it was given.
     if (_wide && G_BYTE_ORDER != G_BIG_ENDIAN)
         SwapSamplePairs(line, _lineBytes);
-    if (!UnfilterPngLine(filter, line, _row == 0 ? _zeros.data() : previous, _lineBytes, _pixelBytes))
+    if (!UnfilterPngLine(filter, line, _row == 0 ? _zeros.data() : previous, _lineBytes, _pixelBytes)) {
+        endStages();
         return fail("line " + std::to_string(_row + 1) + " of " + Quoted(_name) +
                         " has the unknown filter type " + std::to_string(filter),
                     error);
-    if (++_row == _height && !finishImage(error))
-        return false;
+    }
+    if (++_row == _height) {
+        const bool whole = finishImage(error);
+        // The stream is done: the stages and the ring go with it.
+        endStages();
+        return whole;
+    }
     return true;
 }
 

@@ -8,24 +8,38 @@
 // checked, and each line is unfiltered, giving the bytes libpng gives,
 // 16-bit samples in the host's byte order.
 //
-// The reading runs in three stages. A thread of the reader's own reads the
-// chunks and inflates the stream, and nothing else, into a ring of 2 MiB
-// whatever the image claims, half a MiB a call: ISA-L keeps the window it
-// matches against in a buffer of its own and copies it there at each call,
-// so calls of one line each would copy a third of what they inflate. The
-// caller of NextLine takes each line from the ring where it wants it and
-// unfilters it there, reading the line before where the caller keeps it.
-// A second thread sums the stream's Adler-32 over the bytes taken, and only
-// then is their room in the ring the inflater's again. Nothing is allocated
-// per line; the threads end with the stream, see a raised stop within
-// 20 ms and are joined before the reader goes. Where no thread can start,
-// the caller inflates the stream, or sums it, itself as it takes the lines.
+// The reading runs in three stages. One reads the chunks and inflates the
+// stream, and nothing else, into a ring of 2 MiB whatever the image claims,
+// half a MiB a call: ISA-L keeps the window it matches against in a buffer
+// of its own and copies it there at each call, so calls of one line each
+// would copy a third of what they inflate. The caller of NextLine takes
+// each line from the ring where it wants it and unfilters it there, reading
+// the line before where the caller keeps it. The third sums the stream's
+// Adler-32 over the bytes taken, and only then is their room in the ring
+// the inflater's again. Nothing is allocated per line.
+//
+// The inflater and the checksum run on threads only while they have work:
+// the inflater's call ends once the ring is full, the checksum's once it
+// has summed what was taken, and the caller of NextLine calls them again as
+// it takes lines, so a page of many sources read a band at a time holds no
+// thread for the sources it is not reading. The process's readers share a
+// pool of a few threads (QelStagePool.h), one stage a thread. Where none is
+// free, where the pool's threads cannot be made, or where the stream is a
+// call or two long (inflated before its first line whatever thread does
+// it), the caller inflates the stream, or sums it, itself as it takes the
+// lines. Nothing polls: a waiting caller is woken by the call it waits for,
+// and the inflater sees a raised stop before each call. The ring, the
+// inflater's state and its input are made at the first line and go once the
+// stream is done or has failed, so a source read whole, or not begun, keeps
+// none of them.
 //
 // After the last line the stream must end, its Adler-32 checked; as with
 // libpng, image data past the lines or bytes after the stream only warn,
 // and nothing after is read. Every failure is an error in words naming the
 // file, met at the line it stops: the lines before it are given; a failed
 // reader fails every line after.
+
+#include "QelStagePool.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -35,7 +49,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 struct inflate_state;
@@ -48,11 +61,11 @@ public:
     // its first IDAT chunk; `name` names it in messages (a descriptor's path,
     // "/proc/self/fd/<n>", by the name of the file open there). `depth` is 8 or 16,
     // `channels` 1 to 4. Once `stop` (may be null) is raised the lines fail
-    // ("the read was stopped"). The file is read by the reader's thread
-    // once the first line is asked for, until the reader goes.
+    // ("the read was stopped"), even those already inflated. The file is
+    // read once the first line is asked for, until the stream is done.
     PngImageData(std::FILE* file, std::string name, uint32_t width, uint32_t height, int channels, int depth,
                  const std::atomic<bool>* stop = nullptr);
-    // Ends the stream's stage and waits for its thread.
+    // Ends the stages and waits for their threads.
     ~PngImageData();
     PngImageData(const PngImageData&) = delete;
     PngImageData& operator=(const PngImageData&) = delete;
@@ -98,12 +111,11 @@ private:
     // written; false once the stream is done (ended or failed).
     bool produce(uint8_t* at, size_t room, size_t& made, std::string& error);
     // The stage's thread: steps while the ring has room, until the stream is
-    // done, the reader goes or the stop is raised.
+    // done, the stages end or the stop is raised.
     void run();
     // One step of the stream's stage by the calling thread, `state` held
     // and let go while it inflates: false, taking none, while the ring has
-    // too little room for it (`_stageWants` says how much it needs); `more`
-    // false once the stream is done.
+    // too little room for it; `more` false once the stream is done.
     bool stepLocked(std::unique_lock<std::mutex>& state, bool& more);
 
     // --- shared, under _state -----------------------------------------------
@@ -113,15 +125,30 @@ private:
     bool nextRoom(uint8_t*& at, size_t& room) const;
     // Records a step's outcome.
     void publish(size_t made, bool more, const std::string& error);
-    // The count up to which the ring is free again: what the checksum's
-    // thread has summed, or without it what the lines' stage has taken.
-    uint64_t released() const;
-    // Starts the stages' threads with the ring, at the first line.
-    void start();
+    // Makes the ring, the inflater and its input, at the first line; false
+    // with `error` set when the memory cannot be had.
+    bool start(std::string& error);
+    // Ends the stages' threads and frees what start made: the stream is
+    // done, has failed, or the reader goes.
+    void endStages();
+    // A thread of the readers' pool for the inflater's stage, or the
+    // checksum's, while the reader holds `state`; false where none is free.
+    bool startInflater();
+    bool startSummer();
     // The checksum's thread: sums the Adler-32 of the bytes the lines' stage
-    // has taken, until the stream's last byte, the reader goes or the stop
-    // is raised.
+    // has taken, until it has caught up with them or the stages end.
     void sum();
+    // The bytes taken and not yet summed, summed by the lines' stage, while
+    // no checksum's thread runs.
+    void sumLocked(std::unique_lock<std::mutex>& state);
+    // What the lines' stage does where it has no bytes to take: the
+    // inflater's next step, or the checksum's where the ring is full, on a
+    // thread or here; true when it did it here, false when a thread works
+    // that wakes it.
+    bool advance(std::unique_lock<std::mutex>& state);
+    // After bytes were taken: the checksum's thread started once there is a
+    // part worth it, the inflater's once the ring has room for its step.
+    void keepStagesGoing(std::unique_lock<std::mutex>& state);
 
     // --- the lines' stage (NextLine's callers, one at a time) ---------------
     bool fail(std::string message, std::string& error);
@@ -165,16 +192,19 @@ private:
     // Shared between the stages.
     std::mutex _state;
     std::condition_variable _changed;
-    std::thread _thread;
-    std::thread _summer;
+    // The stages' calls on the readers' pool.
+    StageCall _inflation;
+    StageCall _summation;
     bool _started = false;
-    bool _threaded = false;
-    // The Adler-32 is summed on a thread of its own (else by the lines'
-    // stage as it takes them): up to _summed, _sum.
+    // The stages may have threads (a stream of more than a call or two).
+    bool _threads = false;
+    // A stage's thread is at work (it clears its flag as it ends).
+    bool _inflating = false;
     bool _summing = false;
+    // The Adler-32 of the bytes up to _summed (by the checksum's thread or
+    // the lines' stage): the ring is free again up to there.
     uint64_t _summed = 0;
     uint32_t _sum = 1;
-    bool _summerWaits = false;
     // The ring of inflated bytes: those from _consumed to _produced (counts
     // since the stream's start) are the lines' stage's to take.
     std::unique_ptr<uint8_t[]> _ring;
@@ -189,14 +219,11 @@ private:
     uint32_t _storedAdler = 0;
     std::string _streamWarning;
     bool _ending = false;
-    // The stream's stage waits for room for a step of _stageWants bytes.
-    bool _stageWaits = false;
-    size_t _stageWants = 0;
+    // The lines' stage waits for a stage's thread.
     bool _linesWait = false;
 
     // The lines' stage.
     uint32_t _row = 0;
-    uint32_t _adler = 1;
     std::string _failure;
     std::string _warning;
     // The line before the first.

@@ -4,7 +4,6 @@
 #include "QelThreadHandOff.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <system_error>
 
@@ -147,15 +146,13 @@ void TopDownDecoder::EndDecodingAhead()
         const std::lock_guard<std::mutex> state(_state);
         _ending = true;
     }
-    _changed.notify_all();
-    if (_decoding.joinable())
-        _decoding.join();
+    WaitForStage(_decoding);
 }
 
 namespace {
 
-// How often a reader waiting for lines decoded ahead looks at the stop flag.
-constexpr auto kStopPoll = std::chrono::milliseconds(20);
+// The smallest image whose read from the top decodes ahead of its reader.
+constexpr double kMinBytesDecodedAhead = 4.0 * 1024 * 1024;
 
 } // namespace
 
@@ -180,90 +177,90 @@ struct TopDownLines {
         return d.NextLine(kept(d, y), y > 0 ? kept(d, y - 1) : nullptr);
     }
 
-    // The thread decoding ahead: the lines down to _ahead below the lowest
-    // asked for, a start from the top when one is asked for, until the end.
-    // It writes only lines no reader may take: a reader takes the _keep
-    // lines above the lowest it asked for, and below; the lines decoded
-    // overwrite those _slots above them.
-    static void decodeAhead(TopDownDecoder& d)
+    // One step of the decoding, `state` held and let go while it decodes: a
+    // start from the top where one is asked for, else the next line; false
+    // where there is nothing to decode (failed, or every line decoded).
+    static bool step(TopDownDecoder& d, std::unique_lock<std::mutex>& state)
     {
-        std::unique_lock<std::mutex> state(d._state);
-        while (!d._ending) {
-            if (d._restartWanted) {
-                state.unlock();
-                // A failure is recorded, for the reader to see.
-                const bool restarted = !stopped(d) && d.Restart();
-                state.lock();
-                if (restarted)
-                    d._next = 0;
-                d._asked = 0;
-                d._restartWanted = false;
-                d._changed.notify_all();
-                continue;
-            }
-            if (d._failure->failed() || d._next >= d._height || d._next >= d._asked + d._ahead) {
-                d._decoderWaits = true;
-                d._changed.wait(state);
-                d._decoderWaits = false;
-                continue;
-            }
-            const int y = d._next;
+        if (d._restartWanted) {
             state.unlock();
-            const bool decoded = !stopped(d) && decode(d, y);
+            // A failure is recorded, for the reader to see.
+            const bool restarted = !stopped(d) && d.Restart();
             state.lock();
-            if (decoded)
-                d._next = y + 1;
-            // The reader is woken once the lines it waits for are there, or
-            // by a failure.
-            if ((d._readerWaits && d._next >= d._awaited) || !decoded)
-                d._changed.notify_all();
+            if (restarted)
+                d._next = 0;
+            d._asked = 0;
+            d._restartWanted = false;
+            d._changed.notify_all();
+            return restarted;
         }
+        if (d._failure->failed() || d._next >= d._height)
+            return false;
+        const int y = d._next;
+        state.unlock();
+        const bool decoded = !stopped(d) && decode(d, y);
+        state.lock();
+        if (decoded)
+            d._next = y + 1;
+        // The reader is woken once the lines it waits for are there, or by
+        // a failure.
+        if ((d._readerWaits && d._next >= d._awaited) || !decoded)
+            d._changed.notify_all();
+        return decoded;
+    }
+
+    // The call decoding ahead: the lines down to _ahead below the lowest
+    // asked for, a start from the top when one is asked for; it ends there,
+    // at the last line or a failure, and the reader calls it again as it
+    // asks for more. It writes only lines no reader may take: a reader
+    // takes the _keep lines above the lowest it asked for, and below; the
+    // lines decoded overwrite those _slots above them.
+    static void decodeAhead(void* data)
+    {
+        auto& d = *static_cast<TopDownDecoder*>(data);
+        std::unique_lock<std::mutex> state(d._state);
+        while (!d._ending && (d._restartWanted || d._next < d._asked + d._ahead) && step(d, state)) {
+        }
+        d._decodingNow = false;
+        if (d._readerWaits)
+            d._changed.notify_all();
     }
 
     // Waits until the lines [top, end) (no more than _keep) are decoded
     // ahead (lines above those kept ask for a start from the top first);
-    // false with the failure recorded. The reader is woken once for them.
+    // false with the failure recorded. The reader starts the call decoding
+    // ahead where it does not run, or decodes the lines itself where no
+    // thread is free, and is woken once for them.
     static bool awaitLines(TopDownDecoder& d, int top, int end)
     {
         std::unique_lock<std::mutex> state(d._state);
         for (;;) {
-            if (d._failure->failed())
+            if (d._failure->failed() || stopped(d))
                 return false;
-            if (stopped(d)) {
-                d._changed.notify_all();
-                return false;
-            }
             if (!d._restartWanted) {
                 if (top < d._asked - d._keep) {
                     d._restartWanted = true;
-                    d._changed.notify_all();
                     continue;
                 }
-                if (end > d._asked) {
+                if (end > d._asked)
                     d._asked = end;
-                    if (d._decoderWaits)
-                        d._changed.notify_all();
-                }
                 if (end <= d._next)
                     return true;
             }
+            if (!d._decodingNow) {
+                if (!StartStage(d._decoding, decodeAhead, &d)) {
+                    if (!step(d, state) && !d._failure->failed()) {
+                        d._failure->record(d._domain, "the lines asked for are past the image's last line");
+                        return false;
+                    }
+                    continue;
+                }
+                d._decodingNow = true;
+            }
             d._awaited = end;
             d._readerWaits = true;
-            d._changed.wait_for(state, kStopPoll);
+            d._changed.wait(state);
             d._readerWaits = false;
-        }
-    }
-
-    // Starts the thread decoding ahead; where no thread can start, the
-    // reader decodes the lines itself.
-    static void startDecodingAhead(TopDownDecoder& d)
-    {
-        try {
-            d._decoding = std::thread([&d] { decodeAhead(d); });
-        } catch (const std::system_error& error) {
-            g_log("qelvips", G_LOG_LEVEL_DEBUG, "lines are decoded as asked for: no thread: %s",
-                  error.what());
-            d._ahead = 0;
         }
     }
 
@@ -280,8 +277,18 @@ struct TopDownLines {
         const size_t pixelBytes = size_t(VIPS_IMAGE_SIZEOF_PEL(region->im));
         if (d._behind.empty()) {
             d._behind.assign(size_t(d._slots) * d._stride, 0);
-            if (d._ahead > 0)
-                startDecodingAhead(d);
+            d._served.assign(size_t(d._height), false);
+            d._servedLines = 0;
+            // The lines kept went once every line had been given: lines asked
+            // for again are decoded again from the top.
+            const std::lock_guard<std::mutex> state(d._state);
+            if (d._next > 0)
+                d._restartWanted = d._ahead > 0;
+            if (d._next > 0 && d._ahead == 0) {
+                if (stopped(d) || !d.Restart())
+                    return -1;
+                d._next = 0;
+            }
         }
         // Decoded ahead, the lines are awaited a run of at most _keep at a
         // time.
@@ -308,6 +315,17 @@ struct TopDownLines {
             // The thread decoding ahead writes the line kept there again.
             if (d._ahead > 0)
                 EvictFromCaches(kept(d, y) + size_t(r.left) * pixelBytes, size_t(r.width) * pixelBytes);
+            if (!d._served[size_t(y)]) {
+                d._served[size_t(y)] = true;
+                ++d._servedLines;
+            }
+        }
+        // Every line given: a read from the top is done with them, and a page
+        // of many sources keeps none of its read sources' lines.
+        if (d._servedLines == d._height) {
+            WaitForStage(d._decoding);
+            std::vector<VipsPel>().swap(d._behind);
+            std::vector<bool>().swap(d._served);
         }
         return 0;
     }
@@ -334,7 +352,11 @@ int WriteTopDownLines(VipsImage* raw, TopDownDecoder& decoder, ReadFailure& fail
     int tileWidth = 0, tileHeight = 0, lines = 0;
     vips_get_tile_size(raw, &tileWidth, &tileHeight, &lines);
     decoder._keep = std::max(2, std::min(qelvips_tilecache_height(lines, 8), raw->Ysize));
-    decoder._ahead = cached ? 0 : std::max(0, ahead);
+    // An image of a few MiB is decoded by its reader: handing its lines over
+    // from another thread costs more than decoding them beside it saves, and
+    // a page reads many such sources at once on its own threads.
+    const bool small = double(VIPS_IMAGE_SIZEOF_LINE(raw)) * raw->Ysize < kMinBytesDecodedAhead;
+    decoder._ahead = cached || small ? 0 : std::max(0, ahead);
     decoder._slots = decoder._keep + decoder._ahead;
     // Each kept line after its lead, the lines a whole number of cache lines
     // apart.

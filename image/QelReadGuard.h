@@ -14,6 +14,8 @@
 // a cached operation keeps its input, and with it the reader's file handle and
 // buffers, alive after the caller has released the image.
 
+#include "QelStagePool.h"
+
 #include <vips/vips.h>
 
 #include <atomic>
@@ -22,7 +24,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace qelvips {
@@ -79,7 +80,7 @@ public:
     // byte): a whole cache line, so the lines stay aligned.
     static constexpr size_t kLeadBytes = 64;
     // Ends the decoding ahead of the reader, if it runs, and waits for its
-    // thread: the decoder's owner calls it before it takes apart what
+    // call: the decoder's owner calls it before it takes apart what
     // NextLine and Restart use. Safe to call more than once.
     void EndDecodingAhead();
 
@@ -115,11 +116,17 @@ private:
     int _slots = 1;
     size_t _stride = 0;
     std::vector<VipsPel> _behind;
-    // Decoding ahead: the thread decoding, the lines asked for so far (one
-    // past the lowest), a start from the top asked for, the end asked for,
-    // and who waits for _changed (the reader for the lines up to _awaited);
-    // under _state, whose changes _changed tells.
-    std::thread _decoding;
+    // The lines given at least once since the lines kept were made; once
+    // every line has been, the lines kept go.
+    std::vector<bool> _served;
+    int _servedLines = 0;
+    // Decoding ahead: the call on the readers' pool that decodes (running
+    // while _decodingNow), the lines asked for so far (one past the lowest),
+    // a start from the top asked for, the end asked for, and whether the
+    // reader waits for _changed (for the lines up to _awaited); under
+    // _state, whose changes _changed tells.
+    StageCall _decoding;
+    bool _decodingNow = false;
     std::mutex _state;
     std::condition_variable _changed;
     int _asked = 0;
@@ -127,7 +134,6 @@ private:
     bool _ending = false;
     bool _readerWaits = false;
     int _awaited = 0;
-    bool _decoderWaits = false;
 };
 
 // The decoder's image: raw (whose header the decoder has set; the call
@@ -140,10 +146,14 @@ private:
 // decode and only a few lines are held. With random `access` a tile cache of
 // two strips of lines stands in front, for readers that come back to lines;
 // a sequential read (its one reader takes the lines from the top, once, as
-// the threads of a sink ask for them) is given them without it, and there
-// `ahead` lines (0: none) below the lowest asked for are decoded in a thread
-// of the read while the reader works on the lines it has: the decoder's
-// calls then come from that thread, one at a time. Once `stop` (may be
+// the threads of a sink ask for them) is given them without it, and there,
+// for an image of more than a few MiB,
+// `ahead` lines (0: none) below the lowest asked for are decoded on a thread
+// of the readers' pool (QelStagePool.h) while the reader works on the lines
+// it has, a call that ends once it is that far ahead (where no thread is
+// free the reader decodes the lines it asks for itself): the decoder's
+// calls come from one thread at a time. Nothing polls: a waiting reader is
+// woken by the call decoding for it, which sees a raised stop at each line. Once `stop` (may be
 // null) is raised the read fails ("the read was stopped", under `domain`) at
 // its next line. `decoder`, `failure` and `stop` must live as long as out.
 // 0 or -1.

@@ -89,6 +89,9 @@ constexpr uint64_t kMaxStripBuffer = 64u * 1024 * 1024;
 // the worker pool at once, unless they would exceed this many bytes.
 constexpr uint64_t kParallelStrips = 8;
 constexpr uint64_t kMaxParallelBytes = 64u * 1024 * 1024;
+// The fewest decoded bytes a run of strips decoded beside others on the pool
+// holds.
+constexpr uint64_t kMinRunBytes = 256u * 1024;
 // The largest strip buffer an idle reader keeps.
 constexpr size_t kKeptStripBuffer = 4u * 1024 * 1024;
 constexpr int kMaxPage = 1000;
@@ -886,13 +889,38 @@ TIFF* openShared(TiffReadState& s, SharedFile* file)
 
 // An idle reader of the state, or a new one on a handle of its own; null
 // (the failure recorded) when no handle can be made.
-std::unique_ptr<Reader> takeReader(TiffReadState& s)
+// A strip decoded a line at a time is decoded on from the line its handle
+// stands at: the idle reader that reaches line `row` of its strip with the
+// fewest lines decoded on the way (one standing below it would decode the
+// strip again from its top); the last idle one where none does.
+size_t readerFor(const TiffReadState& s, int row)
+{
+    size_t best = s.idle.size() - 1;
+    if (row < 0 || !s.lineWise)
+        return best;
+    const uint32_t strip = uint32_t(row) / s.rowsPerStrip;
+    uint32_t bestRow = 0;
+    bool found = false;
+    for (size_t i = 0; i < s.idle.size(); ++i) {
+        TIFF* tiff = s.idle[i]->tiff;
+        const uint32_t at = TIFFCurrentRow(tiff);
+        if (TIFFCurrentStrip(tiff) != strip || at > uint32_t(row) || (found && at <= bestRow))
+            continue;
+        best = i;
+        bestRow = at;
+        found = true;
+    }
+    return best;
+}
+
+std::unique_ptr<Reader> takeReader(TiffReadState& s, int row = -1)
 {
     {
         std::lock_guard<std::mutex> guard(s.readersLock);
         if (!s.idle.empty()) {
-            std::unique_ptr<Reader> reader = std::move(s.idle.back());
-            s.idle.pop_back();
+            const size_t at = readerFor(s, row);
+            std::unique_ptr<Reader> reader = std::move(s.idle[at]);
+            s.idle.erase(s.idle.begin() + ptrdiff_t(at));
             return reader;
         }
     }
@@ -918,7 +946,8 @@ std::unique_ptr<Reader> takeReader(TiffReadState& s)
 // A reader for the span of one request, handed back to the idle ones after.
 class ReaderLease {
 public:
-    explicit ReaderLease(TiffReadState& s) : _s(s), _reader(takeReader(s)) {}
+    // `row`: the first line the lease decodes, where it is known.
+    explicit ReaderLease(TiffReadState& s, int row = -1) : _s(s), _reader(takeReader(s, row)) {}
     ~ReaderLease()
     {
         if (!_reader)
@@ -1039,11 +1068,21 @@ bool convertInto(TiffReadState& s, Reader& reader, const Area& area, int y, uint
     return true;
 }
 
-// Lines from to to of the area, one libtiff scanline read each.
+// Lines from to to of the area, one libtiff scanline read each. The codecs
+// decode a strip's lines only in order, from its top: lines above `from`
+// are decoded first, from where the reader's handle stands in the strip
+// (or the strip's top, read again), and left.
 bool readLines(TiffReadState& s, Reader& reader, const Area& area, int from, int to)
 {
     if (!grow(s, reader.scan, s.scanlineSize))
         return false;
+    const uint32_t strip = uint32_t(from) / s.rowsPerStrip;
+    const uint32_t top = strip * s.rowsPerStrip;
+    const uint32_t at = TIFFCurrentRow(reader.tiff);
+    const bool inStrip = TIFFCurrentStrip(reader.tiff) == strip && at >= top && at <= uint32_t(from);
+    for (uint32_t y = inStrip ? at : top; y < uint32_t(from); ++y)
+        if (TIFFReadScanline(reader.tiff, reader.scan.data(), y, 0) < 0)
+            return failRead(s, "read error");
     for (int y = from; y < to; ++y) {
         if (TIFFReadScanline(reader.tiff, reader.scan.data(), uint32_t(y), 0) < 0)
             return failRead(s, "read error");
@@ -1225,11 +1264,17 @@ bool readStripsAtOnce(TiffReadState& s, const Area& area, uint32_t first, uint32
 }
 
 // How many runs the strips of an area are decoded in: one where libvips may
-// use one thread, and no more strip buffers at once than their bytes allow.
+// use one thread, no more strip buffers at once than their bytes allow, and
+// none of fewer than kMinRunBytes decoded: each run takes a reader of its
+// own, which the source keeps idle after, a libtiff handle with its codec's
+// state (some 80 KiB for LZW), so a page of hundreds of small sources kept
+// eight readers each for tiles a thread decodes in a fraction of a
+// millisecond.
 unsigned stripRuns(const TiffReadState& s, uint32_t strips, bool direct)
 {
     uint64_t runs = std::min<uint64_t>(strips, uint64_t(std::max(1, vips_concurrency_get())));
     runs = std::min<uint64_t>(runs, kParallelStrips);
+    runs = std::min<uint64_t>(runs, std::max<uint64_t>(1, uint64_t(strips) * s.stripSize / kMinRunBytes));
     if (!direct)
         runs = std::min<uint64_t>(
             runs, std::max<uint64_t>(1, kMaxParallelBytes /
@@ -1257,7 +1302,7 @@ int decodeStrips(TiffReadState& s, const Area& area)
             }
         }
     }
-    ReaderLease lease(s);
+    ReaderLease lease(s, r.top);
     Reader* reader = lease.get();
     if (!reader)
         return -1;
@@ -1572,6 +1617,26 @@ VipsRect cacheTileRect(const TiffReadState& s, uint64_t across, uint64_t down)
     return r;
 }
 
+// Closes the idle readers that can be made again on the descriptor: the
+// further handles, and the header's where it reads through the caller's
+// descriptor (otherwise it holds the file open for the others).
+void dropIdleReaders(TiffReadState& s)
+{
+    std::vector<std::unique_ptr<Reader>> gone;
+    {
+        std::lock_guard<std::mutex> guard(s.readersLock);
+        for (auto it = s.idle.begin(); it != s.idle.end();) {
+            if ((*it)->file || s.callerFile) {
+                gone.push_back(std::move(*it));
+                it = s.idle.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    // Closed outside the lock.
+}
+
 struct TileFill {
     TiffReadState* s;
     Area area;
@@ -1586,7 +1651,14 @@ bool fillTile(void* context, uint8_t* into)
         failRead(s, "the file was closed while it was read");
         return false;
     }
-    return (s.tiled ? decodeTiles(s, fill->area) : decodeStrips(s, fill->area)) == 0;
+    const bool decoded = (s.tiled ? decodeTiles(s, fill->area) : decodeStrips(s, fill->area)) == 0;
+    // The source's last lines decoded: a page read from the top is done with
+    // it, and its idle handles (each with its codec's state) go, to be made
+    // again should it be read again.
+    if (decoded && VIPS_RECT_BOTTOM(&fill->area.rect) >= s.height &&
+        VIPS_RECT_RIGHT(&fill->area.rect) >= s.width)
+        dropIdleReaders(s);
+    return decoded;
 }
 
 // The region's pixels, copied line by line out of the cache tiles it meets
@@ -1642,11 +1714,21 @@ int cacheGenerate(VipsRegion* region, void*, void* a, void*, gboolean*)
 
 // The lines of a strip file's tile in the pixel cache: whole strips, as
 // many as are decoded at once on the pool (or kMinCacheRows of short ones)
-// where they fit kMaxSharedTileBytes, else one strip.
+// where they fit kMaxSharedTileBytes, else one strip; a strip of more than
+// twice kMaxSharedTileBytes (an image stored in one strip or a few)
+// is cut into tiles of the lines that fit kMaxSharedTileBytes, at least
+// kMinCacheRows, where it can be decoded a line at a time (not planar).
 int sharedStripTileHeight(const TiffReadState& s)
 {
     const uint64_t rows = s.rowsPerStrip;
-    const uint64_t stripBytes = uint64_t(s.pixelBytes) * uint64_t(s.width) * rows;
+    const uint64_t lineBytes = uint64_t(s.pixelBytes) * uint64_t(s.width);
+    const uint64_t stripBytes = lineBytes * rows;
+    if (!s.planar && stripBytes > 2 * kMaxSharedTileBytes) {
+        const uint64_t lines =
+            std::max<uint64_t>(kMaxSharedTileBytes / std::max<uint64_t>(1, lineBytes), kMinCacheRows);
+        if (lines < rows)
+            return int(std::min<uint64_t>(lines, uint64_t(s.height)));
+    }
     const uint64_t most = std::max<uint64_t>(kParallelStrips, (kMinCacheRows + rows - 1) / rows);
     const uint64_t strips =
         std::clamp<uint64_t>(kMaxSharedTileBytes / std::max<uint64_t>(1, stripBytes), 1, most);
@@ -1672,6 +1754,11 @@ int readThroughCache(const char* filename, VipsImage* out, int page)
             return -1;
         s->cacheWidth = s->width;
         s->cacheHeight = sharedStripTileHeight(*s);
+        // A strip of more lines than a tile holds (a whole image stored in
+        // one strip) is decoded a line at a time, a tile's lines at a time,
+        // as far down as the page reads it.
+        if (s->cacheHeight < int(s->rowsPerStrip))
+            s->lineWise = true;
     }
     s->cacheAcross = (uint64_t(s->width) + uint64_t(s->cacheWidth) - 1) / uint64_t(s->cacheWidth);
     if (!firstReader(*s))

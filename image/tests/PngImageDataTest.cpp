@@ -10,6 +10,7 @@
 #include "PeerProgram.h"
 #include "QelLoadFile.h"
 #include "QelPng.h"
+#include "QelPngImageData.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,10 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -680,6 +684,197 @@ TEST(PngImageData, WhatIsAmissAfterTheLastLineOnlyWarnsAsWithLibpng)
             }
         }
     }
+}
+
+// --- the reader itself -------------------------------------------------------------
+
+// The reader of a file's image data, as the PNG reader starts it: the file
+// open at its first IDAT chunk, the header's size and samples given, the
+// stop its own. Lines are taken into buffers with the byte before each
+// the reader's.
+struct DirectRead {
+    explicit DirectRead(const std::string& path, const std::atomic<bool>* stop)
+    {
+        const std::string file = ReadAll(path);
+        const size_t ihdr = file.find("IHDR");
+        const size_t idat = file.find("IDAT");
+        EXPECT_NE(ihdr, std::string::npos);
+        EXPECT_NE(idat, std::string::npos);
+        if (ihdr == std::string::npos || idat == std::string::npos)
+            return;
+        const auto* header = reinterpret_cast<const uint8_t*>(file.data() + ihdr + 4);
+        width = uint32_t(header[0]) << 24 | uint32_t(header[1]) << 16 | uint32_t(header[2]) << 8 | header[3];
+        height = uint32_t(header[4]) << 24 | uint32_t(header[5]) << 16 | uint32_t(header[6]) << 8 | header[7];
+        const int depth = header[8];
+        const int channels = header[9] == 0 ? 1 : header[9] == 2 ? 3 : header[9] == 4 ? 2 : 4;
+        stream = std::fopen(path.c_str(), "rb");
+        EXPECT_NE(stream, nullptr) << path;
+        if (!stream || std::fseek(stream, long(idat - 4), SEEK_SET) != 0)
+            return;
+        data = std::make_unique<qelvips::PngImageData>(stream, path, width, height, channels, depth, stop);
+        for (Bytes& line : lines)
+            line.assign(data->lineBytes() + 1, 0);
+    }
+    ~DirectRead()
+    {
+        data.reset();
+        if (stream)
+            std::fclose(stream);
+    }
+    DirectRead(const DirectRead&) = delete;
+    DirectRead& operator=(const DirectRead&) = delete;
+
+    // The next line; false with `error` set.
+    bool next(std::string& error)
+    {
+        Bytes& line = lines[row % 2];
+        const Bytes& previous = lines[(row + 1) % 2];
+        const bool ok = data->NextLine(line.data() + 1, row == 0 ? nullptr : previous.data() + 1, error);
+        row += ok ? 1 : 0;
+        return ok;
+    }
+
+    FILE* stream = nullptr;
+    uint32_t width = 0, height = 0;
+    std::unique_ptr<qelvips::PngImageData> data;
+    Bytes lines[2];
+    uint32_t row = 0;
+};
+
+// A stop raised between lines fails the next line and every line after,
+// saying so, whatever the reader has inflated ahead of the lines taken:
+// the reader's own stop, with no guard of a pipeline around it. A stream
+// of a few hundred KiB inflated by its reader itself, and one of many MiB
+// inflated on the stages' threads (before its first line, while the
+// inflater runs ahead, and once the ring has wrapped).
+TEST(PngImageData, AStopRaisedBetweenLinesFailsTheReadersNextLineWhateverItHasInflated)
+{
+    qeltest::TempDir dir;
+    struct Case {
+        int width, height;
+        std::vector<uint32_t> before;
+    };
+    for (const Case& c : {Case{480, 120, {0, 1, 60}}, Case{1500, 1000, {0, 1, 20, 400}}}) {
+        const std::string path = WriteWideByLibvips(dir, c.width, c.height);
+        ASSERT_FALSE(path.empty());
+        for (const uint32_t before : c.before) {
+            SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + ", stopped after " +
+                         std::to_string(before) + " lines");
+            std::atomic<bool> stop{false};
+            DirectRead read(path, &stop);
+            ASSERT_TRUE(read.data);
+            std::string error;
+            for (uint32_t y = 0; y < before; y++)
+                ASSERT_TRUE(read.next(error)) << error;
+            stop.store(true);
+            EXPECT_FALSE(read.next(error));
+            EXPECT_EQ(error, "the read was stopped");
+            error.clear();
+            EXPECT_FALSE(read.next(error));
+            EXPECT_EQ(error, "the read was stopped");
+        }
+    }
+}
+
+// The threads of this process, as the kernel counts them.
+size_t ThreadsOfProcess()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("Threads:", 0) == 0)
+            return size_t(std::stoul(line.substr(8)));
+    ADD_FAILURE() << "no thread count in /proc/self/status";
+    return 0;
+}
+
+// The readers' stages' threads of the whole process, and the sources of
+// the thread tests: one file of libvips', `width` x `height` 16-bit RGB,
+// libpng's pixels of it, and the threads before any is read.
+constexpr int kSources = 24;
+constexpr size_t kStageThreads = 4;
+
+struct ManySources {
+    ManySources(int width, int height) : path(WriteWideByLibvips(dir, width, height))
+    {
+        if (!path.empty())
+            expected = PixelsOfLibpng(path);
+        before = ThreadsOfProcess();
+    }
+    bool ok() const { return !path.empty() && !expected.empty(); }
+
+    qeltest::TempDir dir;
+    std::string path;
+    Bytes expected;
+    size_t before = 0;
+};
+
+// Many sources of many MiB each read in part, as a page reads its sources
+// a band at a time, and left there: the threads their reading starts stay
+// a few for the whole process, however many sources there are, and each
+// source then reads on to its last line with the peers' pixels.
+TEST(PngImageData, ThreadsOfManySourcesReadInPartDoNotGrowWithTheirNumber)
+{
+    const ManySources made(1500, 400);
+    ASSERT_TRUE(made.ok());
+    const std::string& path = made.path;
+    const Bytes& expected = made.expected;
+    const size_t before = made.before;
+    std::vector<std::unique_ptr<DirectRead>> reads;
+    std::string error;
+    for (int i = 0; i < kSources; i++) {
+        reads.push_back(std::make_unique<DirectRead>(path, nullptr));
+        ASSERT_TRUE(reads.back()->data);
+        for (int y = 0; y < 30; y++)
+            ASSERT_TRUE(reads.back()->next(error)) << error;
+        EXPECT_LE(ThreadsOfProcess(), before + kStageThreads) << "after " << i + 1 << " sources";
+    }
+    for (const auto& read : reads) {
+        Bytes pixels;
+        const size_t line = read->data->lineBytes();
+        while (read->row < read->height) {
+            ASSERT_TRUE(read->next(error)) << error;
+            const Bytes& last = read->lines[(read->row - 1) % 2];
+            pixels.insert(pixels.end(), last.begin() + 1, last.end());
+        }
+        EXPECT_EQ(pixels.size(), line * (read->height - 30));
+        EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), expected.begin() + ptrdiff_t(line * 30)));
+        EXPECT_LE(ThreadsOfProcess(), before + kStageThreads);
+    }
+}
+
+// Many sources of a few MiB placed once, each read from the top as a page
+// reads them (a few lines decoded ahead of its reader), read in part and
+// left: the threads that decode ahead of them stay a few for the whole
+// process, however many sources there are; each then reads on with the
+// peers' pixels.
+TEST(PngImageData, SourcesReadFromTheTopInPartHoldNoThreadEach)
+{
+    const ManySources made(1500, 500);
+    ASSERT_TRUE(made.ok());
+    const std::string& path = made.path;
+    const Bytes& expected = made.expected;
+    const size_t before = made.before;
+    std::vector<QelVImage> images;
+    std::vector<VipsRegion*> regions;
+    for (int i = 0; i < kSources; i++) {
+        images.push_back(qelvips::LoadFile(Opened(path), "qelpngload", {}, VIPS_ACCESS_SEQUENTIAL));
+        regions.push_back(vips_region_new(images.back().image()));
+        const VipsRect top{0, 0, images.back().Xsize(), 20};
+        ASSERT_EQ(vips_region_prepare(regions.back(), &top), 0) << imagetest::TakeVipsError();
+        EXPECT_LE(ThreadsOfProcess(), before + kStageThreads) << "after " << i + 1 << " sources";
+    }
+    const size_t line = expected.size() / 500;
+    for (VipsRegion* region : regions) {
+        const VipsRect rest{0, 20, region->im->Xsize, 480};
+        ASSERT_EQ(vips_region_prepare(region, &rest), 0) << imagetest::TakeVipsError();
+        for (int y = 20; y < 500; y++)
+            ASSERT_EQ(std::memcmp(VIPS_REGION_ADDR(region, 0, y), expected.data() + line * size_t(y), line),
+                      0)
+                << "line " << y;
+        g_object_unref(region);
+    }
+    EXPECT_LE(ThreadsOfProcess(), before + kStageThreads);
 }
 
 } // namespace

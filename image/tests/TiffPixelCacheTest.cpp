@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -439,6 +440,87 @@ TEST(TiffPixelCache, ATurnedSourceIsDecodedAtMostTwiceAndAStraightReadOnce)
     const uint64_t turnedDecodes = PixelCache::Shared().figures().decodes - before;
     EXPECT_GE(turnedDecodes, tiles);
     EXPECT_LE(turnedDecodes, 2 * tiles);
+}
+
+// A source stored in one strip (as tifffile, many scanners and older
+// programs write it) is decoded as far down as it is read, a tile of about
+// a MiB of its lines at a time: a page read top to bottom holds a band's
+// worth of it, never the whole strip decoded, whatever its compression and
+// samples; each line is decoded once read straight, each tile at most twice
+// read turned, and the pixels are those the reader gives of the same image
+// in strips of 16 lines. Before, the cache
+// held the whole strip as one tile while the page was read.
+TEST(TiffPixelCache, ASourceStoredInOneStripIsDecodedAsFarAsItIsReadATileAtATime)
+{
+    QEL_REQUIRE_PEER(!qeltest::FindProgram("convert").empty(), "ImageMagick's convert");
+    struct Kind {
+        const char* what;
+        int width, height;
+        std::vector<std::string> samples;
+        size_t pixelBytes;
+    };
+    const Kind kinds[] = {
+        {"8-bit CMYK, Deflate", 1000, 1000, {"-colorspace", "CMYK", "-depth", "8", "-compress", "zip"}, 4},
+        {"8-bit grey, Deflate", 2400, 1000, {"-colorspace", "Gray", "-depth", "8", "-compress", "zip"}, 1},
+        {"16-bit RGB, LZW with the predictor",
+         800,
+         700,
+         {"-depth", "16", "-compress", "lzw", "-define", "tiff:predictor=2"},
+         6},
+        {"8-bit RGB, JPEG", 1200, 1000, {"-depth", "8", "-compress", "jpeg", "-quality", "90"}, 3},
+    };
+    qeltest::TempDir dir;
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.what);
+        // The image in one strip, and in strips of 16 lines, as ImageMagick
+        // writes them.
+        const auto write = [&](const std::string& path, int rows) {
+            std::vector<std::string> arguments{qeltest::FindProgram("convert"),
+                                               "-size",
+                                               std::to_string(kind.width) + "x" + std::to_string(kind.height),
+                                               "gradient:#102030-#F0A050",
+                                               "-swirl",
+                                               "120"};
+            arguments.insert(arguments.end(), kind.samples.begin(), kind.samples.end());
+            arguments.insert(arguments.end(),
+                             {"-define", "tiff:rows-per-strip=" + std::to_string(rows), path});
+            const qeltest::ProgramRun run = qeltest::RunProgram(arguments);
+            EXPECT_TRUE(run.ok()) << run.err;
+            return run.ok();
+        };
+        const std::string path = dir / "one-strip.tif", strips = dir / "strips.tif";
+        ASSERT_TRUE(write(path, kind.height));
+        ASSERT_TRUE(write(strips, 16));
+        // The pixels as the reader gives them from strips of a few lines.
+        const Bytes expected = bytesOf(ours(strips));
+        const Bytes turnedExpected = bytesOf(turned(ours(strips)));
+        const uint64_t imageBytes = uint64_t(kind.width) * kind.height * kind.pixelBytes;
+        ASSERT_EQ(expected.size(), imageBytes);
+        // A tile: the lines of a MiB, at least 128.
+        const uint64_t lineBytes = uint64_t(kind.width) * kind.pixelBytes;
+        const uint64_t tileLines = std::max<uint64_t>((1u << 20) / lineBytes, 128);
+        const uint64_t tiles = (uint64_t(kind.height) + tileLines - 1) / tileLines;
+        ASSERT_GE(tiles, 3u);
+        // The tiles of the copy in strips go with it.
+        imagetest::DropCachedOperations();
+        ASSERT_EQ(PixelCache::Shared().figures().bytes, 0u);
+
+        // The default budgets but no room for spent tiles, one worker: the
+        // page reads a band at a time.
+        const SmallBudgets budgets(qeltiff::kFirstDecodeBudget, qeltiff::kDecodedAgainBudget, 1, 0);
+        uint64_t before = PixelCache::Shared().figures().decodes;
+        EXPECT_TRUE(bytesOf(ours(path)) == expected);
+        const PixelCache::Figures figures = PixelCache::Shared().figures();
+        EXPECT_EQ(figures.decodes - before, tiles);
+        // The tile being read and the one just passed, none of those spent.
+        EXPECT_LE(figures.highWater, 2 * tileLines * lineBytes);
+
+        before = PixelCache::Shared().figures().decodes;
+        EXPECT_TRUE(bytesOf(turned(ours(path))) == turnedExpected);
+        EXPECT_LE(PixelCache::Shared().figures().decodes - before, 2 * tiles);
+        imagetest::DropCachedOperations();
+        EXPECT_EQ(PixelCache::Shared().figures().bytes, 0u);
+    }
 }
 
 TEST(TiffPixelCache, WorkersAskingForOneTileAtOnceDecodeItOnce)
