@@ -20,7 +20,9 @@
 #include <QStandardItemModel>
 #include <QStatusBar>
 
+#include <fcntl.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -615,6 +617,40 @@ TEST_F(HotFolderIntakeTest, AReportedFileThatLeadsOutOfTheHotFolderIsRefused)
     EXPECT_EQ(refused, QStringList{Path("hot/far.xml") + ": it leads out of the hot folder " + Path("hot") +
                                    " (to " + QString::fromStdString(far) +
                                    "); links that leave the hot folder are not followed"});
+}
+
+// A FIFO flipped into a reported ticket's place (a hard link and a rename
+// make it at the moment of the check) is refused as no regular file, holds
+// up no later ticket, and the intake ends at once. Should a check wait in
+// the FIFO's open, a writer opened at the end releases it, so the test fails
+// instead of hanging.
+TEST_F(HotFolderIntakeTest, AFifoInATicketsPlaceHoldsUpNothing)
+{
+    const std::string fifo = (dir.path() / "hot/flipped.xml").string();
+    std::filesystem::create_directories(dir.path() / "hot");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const QString later = QString::fromStdString(dir.write("hot/later.xml", monitortest::JobXml()));
+    struct TRelease {
+        std::string fifo;
+        ~TRelease()
+        {
+            const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0)
+                ::close(writer);
+        }
+    };
+    QNQueue queue(Path("rm00.xml"));
+    auto intake = IntakeFor(queue);
+    const TRelease release{fifo};
+    intake->SetHotFolder(Path("hot"));
+    QStringList refused;
+    QObject::connect(intake.get(), &QNHotFolderIntake::refused,
+                     [&](const QString& path, const QString& reason) { refused << path + ": " + reason; });
+    intake->Offer(QString::fromStdString(fifo));
+    intake->Offer(later);
+    ASSERT_TRUE(monitortest::WaitFor([&] { return queue.Count() == 1; }));
+    EXPECT_EQ(queue.Text(0, QNQueue::kColFileName), later);
+    EXPECT_EQ(refused, QStringList{QString::fromStdString(fifo) + ": it is not a regular file (a FIFO)"});
 }
 
 class InactiveHotFolderTest : public HotFolderTest {
