@@ -21,12 +21,20 @@ namespace {
 
 std::function<void()> gSaveHook;
 
+// The text as XML character data, so that any path reads back unchanged:
+// what XML cannot hold at all (a control character other than a tab or a
+// line feed, which no name of the queue has, but a message may) is written
+// as U+FFFD, so the file always loads.
 QString Escaped(const QString& text, bool attribute)
 {
     QString out;
     out.reserve(text.size());
     for (const QChar c : text) {
-        if (c == '&')
+        if (c == '\r')
+            out += "&#13;";
+        else if (c < QChar(0x20) && c != '\t' && c != '\n')
+            out += QChar::ReplacementCharacter;
+        else if (c == '&')
             out += "&amp;";
         else if (c == '<')
             out += "&lt;";

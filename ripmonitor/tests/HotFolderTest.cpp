@@ -15,6 +15,7 @@
 #include "qelRipMonitorMainWindow.h"
 
 #include <QDir>
+#include <QDomDocument>
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QStandardItemModel>
@@ -651,6 +652,37 @@ TEST_F(HotFolderIntakeTest, AFifoInATicketsPlaceHoldsUpNothing)
     ASSERT_TRUE(monitortest::WaitFor([&] { return queue.Count() == 1; }));
     EXPECT_EQ(queue.Text(0, QNQueue::kColFileName), later);
     EXPECT_EQ(refused, QStringList{QString::fromStdString(fifo) + ": it is not a regular file (a FIFO)"});
+}
+
+// A ticket whose name holds a control character is refused in words that
+// name it: the queue file and the record of taken tickets, both XML, could
+// not hold the name, and would no longer load.
+TEST_F(HotFolderIntakeTest, ATicketWhoseNameHoldsAControlCharacterIsRefusedInWords)
+{
+    const QString ticket = QString::fromStdString(dir.write("hot/bell\x07.xml", monitortest::JobXml()));
+    const QString later = QString::fromStdString(dir.write("hot/later.xml", monitortest::JobXml()));
+    {
+        QNQueue queue(Path("rm00.xml"));
+        auto intake = IntakeFor(queue);
+        QStringList refused;
+        QObject::connect(intake.get(), &QNHotFolderIntake::refused,
+                         [&](const QString& path, const QString& reason) { refused << path + ": " + reason; });
+        intake->Offer(ticket);
+        intake->Offer(later);
+        ASSERT_TRUE(monitortest::WaitFor([&] { return queue.Count() == 1; }));
+        EXPECT_EQ(queue.Text(0, QNQueue::kColFileName), later);
+        EXPECT_EQ(refused, QStringList{ticket + ": its name holds the control character U+0007, which the queue "
+                                                "cannot keep; renamed without it, it is queued"});
+    }
+    for (const char* file : {"rm00.xml", "rm00.taken.xml"}) {
+        QFile saved(Path(file));
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly)) << file;
+        QDomDocument document;
+        EXPECT_TRUE(document.setContent(saved.readAll())) << file;
+    }
+    QNQueue restored(Path("rm00.xml"));
+    EXPECT_EQ(restored.Load(), 0);
+    EXPECT_EQ(restored.Count(), 1);
 }
 
 class InactiveHotFolderTest : public HotFolderTest {

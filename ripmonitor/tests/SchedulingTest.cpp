@@ -725,6 +725,9 @@ TEST_F(Scheduling, JobsFromTheHotFolderWriteOnlyUnderTheOutputFolder)
         {"a link out of it", "output=\"a.tif\" folder=\"link\"", "", "lies outside the output folder"},
         {"a name that climbs out", "output=\"sub/../../x\"", "", "output name sub/../../x climbs out"},
         {"a file already there", "output=\"there.tif\"", "", "does not replace a file it did not write"},
+        {"a name of dots", "output=\"..tif\"", "", "output name ..tif is not a file name"},
+        {"a name with a control character", "output=\"a\x07" "b.tif\"", "",
+         "output a?b.tif: its name holds the control character U+0007, which the queue cannot keep"},
     };
     QNQueue queue;
     queue.SetHotFolderOutputFolder(out);
