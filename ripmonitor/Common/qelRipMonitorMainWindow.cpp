@@ -696,8 +696,9 @@ void qelRipMonitorMainWindow::OnPreviewFinished(QPreviewThread* thread, const QS
     QMutexLocker lock(&m_PreviewMutex);
     ShowPicture(previewPath);
     if (thread)
-        disconnect(thread, SIGNAL(previewFinished(QPreviewThread*, QString, QString)), this,
-                   SLOT(OnPreviewFinished(QPreviewThread*, QString, QString)));
+        disconnect(thread,
+                   SIGNAL(previewFinished(QPreviewThread*, QString, QString, qelripmonitor::TFileIdentity)),
+                   this, SLOT(OnPreviewFinished(QPreviewThread*, QString, QString)));
 }
 
 void qelRipMonitorMainWindow::dragEnterEvent(QDragEnterEvent* event)

@@ -470,7 +470,7 @@ TEST_F(HotFolderTest, ADroppedTicketsJobHasItsPreviewWithNoRowSelected)
     EXPECT_EQ(Queue().Text(0, QNQueue::kColPreview), preview);
     EXPECT_EQ(qeltest::TempDir::read(preview.toStdString()), "FAKE JPEG 128x128\n");
     EXPECT_NE(qeltest::TempDir::read(Queue().QueueFile().toStdString())
-                  .find("<PreviewFileName>" + preview.toStdString() + "</PreviewFileName>"),
+                  .find(monitortest::PreviewElement(preview)),
               std::string::npos);
     EXPECT_EQ(monitortest::FakeState().previews, 1);
 }
