@@ -187,6 +187,8 @@ bool UseOwnRuntimeFolder(const std::string& processFolder, std::string& why)
         why = std::string("XDG_RUNTIME_DIR: ") + std::strerror(errno);
         return false;
     }
+    // Not a session's: no lock that another start must find goes there.
+    SetOwnRuntimeFolder(folder);
     return true;
 }
 
