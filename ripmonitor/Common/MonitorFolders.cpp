@@ -91,23 +91,6 @@ bool IsPrivateFolder(const QString& folder, QString* why)
     return true;
 }
 
-QString InstanceFolder(QString* why)
-{
-    std::string state;
-    if (qelfolders::FindFolder(qelfolders::kUserDomain, qelfolders::kStateFolderType, true, state) != 0) {
-        if (why)
-            *why = "the user's state folder cannot be made";
-        return {};
-    }
-    const QString folder = QString::fromStdString(state + "/" + kApplicationName);
-    if (mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST) {
-        if (why)
-            *why = QString("%1: %2").arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
-        return {};
-    }
-    return IsPrivateFolder(folder, why) ? folder : QString();
-}
-
 namespace {
 
 // Set once, while the process runs one thread, and only read after.
@@ -125,6 +108,17 @@ QString PrivateFolderMade(const QString& folder, QString* why)
 }
 
 } // namespace
+
+QString InstanceFolder(QString* why)
+{
+    std::string state;
+    if (qelfolders::FindFolder(qelfolders::kUserDomain, qelfolders::kStateFolderType, true, state) != 0) {
+        if (why)
+            *why = "the user's state folder cannot be made";
+        return {};
+    }
+    return PrivateFolderMade(QString::fromStdString(state + "/" + kApplicationName), why);
+}
 
 void SetOwnRuntimeFolder(const std::string& folder)
 {
@@ -166,13 +160,7 @@ QString LockFolder(QString* why)
 
 QString SharedPrivateFolder(const QString& name, QString* why)
 {
-    const QString folder = QStringLiteral("/tmp/") + name;
-    if (mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST) {
-        if (why)
-            *why = QString("%1: %2").arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
-        return {};
-    }
-    return IsPrivateFolder(folder, why) ? folder : QString();
+    return PrivateFolderMade(QStringLiteral("/tmp/") + name, why);
 }
 
 QString QueueFile(bool create)
