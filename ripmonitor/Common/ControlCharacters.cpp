@@ -14,7 +14,8 @@ QString ControlCharacterIn(const QString& text)
 {
     for (const QChar c : text)
         if (IsControlCharacter(c))
-            return QStringLiteral("U+") + QString::number(uint(c.unicode()), 16).rightJustified(4, '0').toUpper();
+            return QStringLiteral("U+") +
+                   QString::number(uint(c.unicode()), 16).rightJustified(4, '0').toUpper();
     return {};
 }
 

@@ -40,7 +40,8 @@ int OpenFolderOf(const QString& path, bool resolveLinks, qelfolders::TDescriptor
     const QFileInfo info(QDir::cleanPath(placed));
     name = QFile::encodeName(info.fileName());
     std::string reason;
-    folder.fd = qelfolders::OpenFolderWithoutLinks(QFile::encodeName(info.absolutePath()).toStdString(), reason);
+    folder.fd =
+        qelfolders::OpenFolderWithoutLinks(QFile::encodeName(info.absolutePath()).toStdString(), reason);
     if (folder.fd >= 0)
         return 0;
     const int error = errno;
@@ -103,7 +104,8 @@ int RemoveDelivered(const QString& path, bool resolveLinks, const TFileIdentity&
         why = QString::fromLocal8Bit(std::strerror(errno));
         return -1;
     }
-    if (!S_ISREG(st.st_mode) || uint64_t(st.st_dev) != identity.device || uint64_t(st.st_ino) != identity.inode) {
+    if (!S_ISREG(st.st_mode) || uint64_t(st.st_dev) != identity.device ||
+        uint64_t(st.st_ino) != identity.inode) {
         why = QObject::tr("it is no longer the file its job wrote");
         return -1;
     }

@@ -94,8 +94,9 @@ QString CommandLineFault(const QStringList& given, const QDir& from, int& status
             output = value;
     }
     status = 1;
-    for (const auto& [name, what] : {std::pair{ticket, "ticket file"}, std::pair{settings, "RIP settings file"},
-                                     std::pair{output, "output file"}})
+    for (const auto& [name, what] :
+         {std::pair{ticket, "ticket file"}, std::pair{settings, "RIP settings file"},
+          std::pair{output, "output file"}})
         if (const QString fault = ControlCharacterFault(name); !fault.isEmpty())
             return QStringLiteral("the %1 %2: %3")
                 .arg(QLatin1String(what), ShownName(QDir::toNativeSeparators(name)), fault);

@@ -111,7 +111,8 @@ void QNHotFolderIntake::Offer(const QString& path)
     // the window would show as something else.
     if (const QString fault = qelripmonitor::ControlCharacterFault(path); !fault.isEmpty()) {
         const QString reason = tr("%1; renamed without it, it is queued").arg(fault);
-        qWarning("qelRipMonitor: %s refused: %s", qPrintable(qelripmonitor::ShownName(path)), qPrintable(reason));
+        qWarning("qelRipMonitor: %s refused: %s", qPrintable(qelripmonitor::ShownName(path)),
+                 qPrintable(reason));
         emit refused(path, reason);
         return;
     }

@@ -196,7 +196,8 @@ QByteArray QNQueue::QueueText() const
             // monitors read past.
             const QString identity = child.column == kColPreview ? PreviewIdentity(r).Text() : QString();
             const QString attribute = identity.isEmpty() ? QString() : " Identity = \"" + identity + "\"";
-            text += QString("<%1%2>%3</%1>\n").arg(child.name, attribute, Escaped(Text(r, child.column), false));
+            text +=
+                QString("<%1%2>%3</%1>\n").arg(child.name, attribute, Escaped(Text(r, child.column), false));
         }
         text += "</Job>\n";
     }

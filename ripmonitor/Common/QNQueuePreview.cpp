@@ -35,14 +35,14 @@ int QNQueue::GetJobPreview(const QString& jobFile, const QString& ripSettingsFil
     }
     if (receiver && slot && *slot)
         connect(m_PreviewThread,
-                SIGNAL(previewFinished(QPreviewThread*, QString, QString, qelripmonitor::TFileIdentity)), receiver,
-                slot);
+                SIGNAL(previewFinished(QPreviewThread*, QString, QString, qelripmonitor::TFileIdentity)),
+                receiver, slot);
     m_PreviewThread->start(QThread::InheritPriority);
     return 0;
 }
 
 void QNQueue::OnPreviewFinished(QPreviewThread*, const QString& jobPath, const QString& previewPath,
-                                 qelripmonitor::TFileIdentity identity)
+                                qelripmonitor::TFileIdentity identity)
 {
     for (int r = 0; r < Count(); ++r) {
         if (Text(r, kColFileName) == jobPath) {

@@ -54,12 +54,14 @@ int WritePreview(void* job, const QString& previewFile, bool replace, bool asNam
     // without links: the row's removal deletes that file and no other.
     const auto write = [&](const QString& path, unsigned flags) {
         const QByteArray marked = EngineText(path);
-        const int written = engine.PreviewToDiskEx(job, QPreviewThread::kPreviewSize, QPreviewThread::kPreviewSize,
-                                                   marked.constData(), QPreviewThread::kPreviewFlags | flags, -1);
+        const int written =
+            engine.PreviewToDiskEx(job, QPreviewThread::kPreviewSize, QPreviewThread::kPreviewSize,
+                                   marked.constData(), QPreviewThread::kPreviewFlags | flags, -1);
         QString why;
         if (written == 0 && !qelripmonitor::IdentityOf(path, !asNamed, identity, why))
-            qWarning("%s: the preview %s cannot be told apart from another file: %s; removing its row leaves it",
-                     qPrintable(Speaker()), qPrintable(path), qPrintable(why));
+            qWarning(
+                "%s: the preview %s cannot be told apart from another file: %s; removing its row leaves it",
+                qPrintable(Speaker()), qPrintable(path), qPrintable(why));
         return written;
     };
     if (replace)

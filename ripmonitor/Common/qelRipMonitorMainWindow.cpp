@@ -419,9 +419,10 @@ void qelRipMonitorMainWindow::AddJob(const QString& jobFile, const QString& ripS
 {
     for (const QString& name : {jobFile, ripSettingsFile, outputFile}) {
         if (const QString fault = qelripmonitor::ControlCharacterFault(name); !fault.isEmpty()) {
-            const QString why = tr("Not queued %1: %2")
-                                    .arg(qelripmonitor::ShownName(QDir::toNativeSeparators(jobFile)),
-                                         name == jobFile ? fault : qelripmonitor::ShownName(name) + ": " + fault);
+            const QString why =
+                tr("Not queued %1: %2")
+                    .arg(qelripmonitor::ShownName(QDir::toNativeSeparators(jobFile)),
+                         name == jobFile ? fault : qelripmonitor::ShownName(name) + ": " + fault);
             qWarning("qelRipMonitor: %s", qPrintable(why));
             ui->statusBar->showMessage(why);
             return;

@@ -469,9 +469,9 @@ TEST_F(HotFolderTest, ADroppedTicketsJobHasItsPreviewWithNoRowSelected)
     const QString preview = QFileInfo(output).absolutePath() + "/drop_128x128.jpg";
     EXPECT_EQ(Queue().Text(0, QNQueue::kColPreview), preview);
     EXPECT_EQ(qeltest::TempDir::read(preview.toStdString()), "FAKE JPEG 128x128\n");
-    EXPECT_NE(qeltest::TempDir::read(Queue().QueueFile().toStdString())
-                  .find(monitortest::PreviewElement(preview)),
-              std::string::npos);
+    EXPECT_NE(
+        qeltest::TempDir::read(Queue().QueueFile().toStdString()).find(monitortest::PreviewElement(preview)),
+        std::string::npos);
     EXPECT_EQ(monitortest::FakeState().previews, 1);
 }
 
@@ -665,14 +665,16 @@ TEST_F(HotFolderIntakeTest, ATicketWhoseNameHoldsAControlCharacterIsRefusedInWor
         QNQueue queue(Path("rm00.xml"));
         auto intake = IntakeFor(queue);
         QStringList refused;
-        QObject::connect(intake.get(), &QNHotFolderIntake::refused,
-                         [&](const QString& path, const QString& reason) { refused << path + ": " + reason; });
+        QObject::connect(
+            intake.get(), &QNHotFolderIntake::refused,
+            [&](const QString& path, const QString& reason) { refused << path + ": " + reason; });
         intake->Offer(ticket);
         intake->Offer(later);
         ASSERT_TRUE(monitortest::WaitFor([&] { return queue.Count() == 1; }));
         EXPECT_EQ(queue.Text(0, QNQueue::kColFileName), later);
-        EXPECT_EQ(refused, QStringList{ticket + ": its name holds the control character U+0007, which the queue "
-                                                "cannot keep; renamed without it, it is queued"});
+        EXPECT_EQ(refused,
+                  QStringList{ticket + ": its name holds the control character U+0007, which the queue "
+                                       "cannot keep; renamed without it, it is queued"});
     }
     for (const char* file : {"rm00.xml", "rm00.taken.xml"}) {
         QFile saved(Path(file));

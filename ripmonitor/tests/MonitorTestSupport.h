@@ -7,12 +7,12 @@
 
 #include "MonitorEventLoop.h"
 #include "MonitorFolders.h"
+#include "PreviewElement.h"
 #include "QNQueue.h"
 #include "RipBinding.h"
 #include "TempDir.h"
 #include "fakeengine/FakeRipEngineState.h"
 
-#include <QFile>
 #include <QLibrary>
 #include <QTimer>
 
@@ -22,9 +22,6 @@
 
 #include <filesystem>
 #include <memory>
-#include <string>
-
-#include <sys/stat.h>
 
 namespace monitortest {
 
@@ -95,17 +92,6 @@ inline void AnswerModal(std::function<void(QWidget*)> answer)
         }
     });
     timer->start(20);
-}
-
-// The queue file's element of a row's preview at `path`: the path with the
-// identity of the file there now.
-inline std::string PreviewElement(const QString& path)
-{
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return "(no file " + path.toStdString() + ")";
-    return "<PreviewFileName Identity = \"" + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) +
-           "\">" + path.toStdString() + "</PreviewFileName>";
 }
 
 class MonitorTest : public ::testing::Test {

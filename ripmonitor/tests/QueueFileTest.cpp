@@ -124,14 +124,15 @@ TEST_F(QueueFile, AMessageWithControlCharactersStillLoads)
         QNQueue queue;
         QNQueueItem item = Item(Ticket("said.xml"));
         item.m_Status = kStatusError;
-        item.m_Message = QString::fromUtf8("source a\x01" "b.tif: bad\r\nnext\tline");
+        item.m_Message = QString::fromUtf8("source a\x01"
+                                           "b.tif: bad\r\nnext\tline");
         ASSERT_EQ(queue.Add(&item), 0);
     }
     QNQueue again;
     ASSERT_EQ(again.Load(), 0);
     ASSERT_EQ(again.Count(), 1);
-    EXPECT_EQ(again.Text(0, QNQueue::kColMessage),
-              QString::fromUtf8("source a\xEF\xBF\xBD" "b.tif: bad\r\nnext\tline"));
+    EXPECT_EQ(again.Text(0, QNQueue::kColMessage), QString::fromUtf8("source a\xEF\xBF\xBD"
+                                                                     "b.tif: bad\r\nnext\tline"));
 }
 
 TEST_F(QueueFile, LoadRestoresJobsByStatusAndNumbersThemInFileOrder)

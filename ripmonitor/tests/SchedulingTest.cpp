@@ -727,8 +727,10 @@ TEST_F(Scheduling, JobsFromTheHotFolderWriteOnlyUnderTheOutputFolder)
         {"a name that climbs out", "output=\"sub/../../x\"", "", "output name sub/../../x climbs out"},
         {"a file already there", "output=\"there.tif\"", "", "does not replace a file it did not write"},
         {"a name of dots", "output=\"..tif\"", "", "output name ..tif is not a file name"},
-        {"a name with a control character", "output=\"a\x07" "b.tif\"", "",
-         "output a?b.tif: its name holds the control character U+0007, which the queue cannot keep"},
+        {"a name with a control character",
+         "output=\"a\x07"
+         "b.tif\"",
+         "", "output a?b.tif: its name holds the control character U+0007, which the queue cannot keep"},
     };
     QNQueue queue;
     queue.SetHotFolderOutputFolder(out);
@@ -910,7 +912,8 @@ TEST_F(Scheduling, DeletingARowRemovesOnlyThePreviewItsJobWrote)
         const fs::path folder = fs::path(out.toStdString()) / sub;
         std::optional<QNQueue> queue(std::in_place, Path("rm" + std::to_string(i) + ".xml"));
         queue->SetHotFolderOutputFolder(out);
-        QNQueueItem item = Item(Ticket("t" + std::to_string(i) + ".xml", "output=\"a.tif\" folder=\"" + sub + "\""));
+        QNQueueItem item =
+            Item(Ticket("t" + std::to_string(i) + ".xml", "output=\"a.tif\" folder=\"" + sub + "\""));
         item.m_FromHotFolder = true;
         ASSERT_EQ(queue->Add(&item), 0);
         RunTick(*queue);
@@ -925,7 +928,8 @@ TEST_F(Scheduling, DeletingARowRemovesOnlyThePreviewItsJobWrote)
             queue.emplace(Path("rm" + std::to_string(i) + ".xml"));
             ASSERT_EQ(queue->Load(), 0);
         }
-        const std::string before = fs::exists(preview.toStdString()) ? qeltest::TempDir::read(preview.toStdString()) : "";
+        const std::string before =
+            fs::exists(preview.toStdString()) ? qeltest::TempDir::read(preview.toStdString()) : "";
         QItemSelectionModel selection(queue->GetModel());
         Select(selection, 0);
         queue->OnRemove(&selection);
@@ -936,7 +940,8 @@ TEST_F(Scheduling, DeletingARowRemovesOnlyThePreviewItsJobWrote)
             EXPECT_FALSE(fs::exists(fs::symlink_status(preview.toStdString())));
         } else {
             EXPECT_TRUE(fs::exists(fs::symlink_status(preview.toStdString())));
-            EXPECT_EQ(fs::exists(preview.toStdString()) ? qeltest::TempDir::read(preview.toStdString()) : "", before);
+            EXPECT_EQ(fs::exists(preview.toStdString()) ? qeltest::TempDir::read(preview.toStdString()) : "",
+                      before);
         }
     }
 }

@@ -163,12 +163,8 @@ TEST(TicketCheck, WhatIsNoRegularFileIsRefusedWithoutWaiting)
         const char* name;
         const char* kind;
     } const cases[] = {
-        {"fifo.xml", "a FIFO"},
-        {"fifo.xjb", "a FIFO"},
-        {"fifo.tjb", "a FIFO"},
-        {"folder.xml", "a folder"},
-        {"folder.xjb", "a folder"},
-        {"linked.xml", "a FIFO"},
+        {"fifo.xml", "a FIFO"},     {"fifo.xjb", "a FIFO"},     {"fifo.tjb", "a FIFO"},
+        {"folder.xml", "a folder"}, {"folder.xjb", "a folder"}, {"linked.xml", "a FIFO"},
     };
     const std::string fifo = (dir.path() / "target.fifo").string();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);

@@ -196,7 +196,8 @@ TEST(QelUserTemp, WhereTheOwnFolderIsTakenTheSessionsRuntimeFolderHoldsIt)
         EXPECT_TRUE(qelfolders::IsPrivateFolder(folder));
         EXPECT_EQ(qelfolders::UserTemporaryFolder(base.string(), why), folder) << "found again";
     }
-    EXPECT_EQ(std::distance(fs::directory_iterator(base), fs::directory_iterator()), 1) << "only the taken one";
+    EXPECT_EQ(std::distance(fs::directory_iterator(base), fs::directory_iterator()), 1)
+        << "only the taken one";
     const qeltest::ScopedEnv session("XDG_RUNTIME_DIR", open.string());
     const std::string folder = qelfolders::UserTemporaryFolder(base.string(), why);
     EXPECT_EQ(folder.rfind(own.string() + ".", 0), 0u) << folder;

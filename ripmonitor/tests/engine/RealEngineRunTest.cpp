@@ -7,10 +7,11 @@
 #include "MonitorEventLoop.h"
 #include "MonitorFolders.h"
 #include "PdfFixtures.h"
+#include "PreviewElement.h"
 #include "QNQueue.h"
-#include "QtLocalPeer.h"
 #include "QRipMonitorWorker.h"
 #include "QRmPreferences.h"
+#include "QtLocalPeer.h"
 #include "RipBinding.h"
 #include "RipFileSwaps.h"
 #include "RipTiffFacts.h"
@@ -34,9 +35,8 @@
 #include <tiffio.h>
 
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -543,7 +543,7 @@ TEST_F(RealEngineRun, TheSameRunThroughTheHotFolder)
     EXPECT_FALSE(window.Form().queue_tree_ctrl->selectionModel()->hasSelection());
     ExpectThePreview(queue.Text(0, QNQueue::kColPreview));
     EXPECT_NE(qeltest::TempDir::read(queue.QueueFile().toStdString())
-                  .find("<PreviewFileName>" + Preview() + "</PreviewFileName>"),
+                  .find(monitortest::PreviewElement(QString::fromStdString(Preview()))),
               std::string::npos);
 
     QItemSelectionModel* selection = window.Form().queue_tree_ctrl->selectionModel();
