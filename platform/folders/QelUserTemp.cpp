@@ -37,8 +37,19 @@ std::string UserTemporaryFolder(std::string base, std::string& why)
     if (IsPrivateFolder(own))
         return own;
     // Taken by somebody else, not private, or not one this process can
-    // write to: a fresh folder an earlier start made in its place is taken
-    // again, so that starts do not leave one empty folder each.
+    // write to: the user's folder in the session's runtime folder, where no
+    // other user can place anything and which goes with the session.
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && runtime[0] == '/') {
+        std::string session = runtime;
+        while (session.size() > 1 && session.back() == '/')
+            session.pop_back();
+        const std::string inSession = session + "/qel-" + std::to_string(::geteuid());
+        if (IsPrivateFolder(session) && (::mkdir(inSession.c_str(), 0700) == 0 || errno == EEXIST) &&
+            IsPrivateFolder(inSession))
+            return inSession;
+    }
+    // Without one (cron), a fresh folder an earlier start made in its place
+    // is taken again, so that starts do not leave one empty folder each.
     const std::string fresh = "qel-" + std::to_string(::geteuid()) + ".";
     if (DIR* folder = ::opendir(base.c_str())) {
         std::string found;

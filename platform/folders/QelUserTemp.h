@@ -6,10 +6,14 @@
 // by the effective user, with no access for anybody else, in which this
 // process can make files (a folder of the same owner number that it cannot
 // write to, as one of another user seen from a user namespace, is not
-// its own); one that somebody else prepared in its place is never used, a
-// fresh folder of a name nobody can predict ("<base>/qel-<uid>.XXXXXX") is
-// taken instead: the first such folder that is private, as above, made by an
-// earlier start, else a new one. The base has no
+// its own); one that somebody else prepared in its place is never used.
+// The user's folder of the session's runtime folder
+// ("$XDG_RUNTIME_DIR/qel-<uid>", made 0700, taken when it and the runtime
+// folder are private), where no other user can place anything and which
+// goes with the session, is taken instead; without one (cron), a fresh
+// folder of a name nobody can predict ("<base>/qel-<uid>.XXXXXX"): the first
+// such folder that is private, as above, made by an earlier start, else a
+// new one. The base has no
 // trailing "/" (one is taken off); the answers have none either.
 
 #include <string>

@@ -56,11 +56,29 @@ pid_t recordedOwner(const std::string& record)
     return static_cast<pid_t>(pid);
 }
 
-// Whether the process has ended: only a definite "no such process" counts,
-// one of another user's is alive.
+// Whether the process has ended: a definite "no such process", or one that
+// has died and waits only for its parent to collect it (a zombie: a program
+// killed under a session or a script that has not waited for it yet); one
+// of another user's is alive.
 bool ended(pid_t pid)
 {
-    return pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH;
+    if (pid <= 0)
+        return false;
+    if (::kill(pid, 0) != 0)
+        return errno == ESRCH;
+    // "<pid> (<name>) <state> ...": the name may hold blanks and brackets,
+    // so the state follows its last ")".
+    const std::string stat = "/proc/" + std::to_string(pid) + "/stat";
+    const int fd = ::open(stat.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    char text[512] = {};
+    const ssize_t got = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (got <= 0)
+        return false;
+    const char* close = std::strrchr(text, ')');
+    return close && close[1] == ' ' && (close[2] == 'Z' || close[2] == 'X');
 }
 
 } // namespace

@@ -73,8 +73,7 @@ THotFolderLock::~THotFolderLock()
 
 QString THotFolderLock::LockFileOf(const QString& folder, QString* why)
 {
-    const QString name = QString("%1-%2").arg(QLatin1String(kApplicationName)).arg(::getuid());
-    const QString shared = SharedPrivateFolder(name, why);
+    const QString shared = LockFolder(why);
     if (shared.isEmpty())
         return {};
     const QFileInfo info(folder);

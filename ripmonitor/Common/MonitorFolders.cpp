@@ -10,6 +10,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -90,15 +91,14 @@ bool IsPrivateFolder(const QString& folder, QString* why)
     return true;
 }
 
-QString InstanceFolder(QString* why)
+namespace {
+
+// Set once, while the process runs one thread, and only read after.
+std::string gOwnRuntimeFolder;
+
+// `folder` made (0700) when missing, taken only when private.
+QString PrivateFolderMade(const QString& folder, QString* why)
 {
-    std::string state;
-    if (qelfolders::FindFolder(qelfolders::kUserDomain, qelfolders::kStateFolderType, true, state) != 0) {
-        if (why)
-            *why = "the user's state folder cannot be made";
-        return {};
-    }
-    const QString folder = QString::fromStdString(state + "/" + kApplicationName);
     if (mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST) {
         if (why)
             *why = QString("%1: %2").arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
@@ -107,15 +107,60 @@ QString InstanceFolder(QString* why)
     return IsPrivateFolder(folder, why) ? folder : QString();
 }
 
-QString SharedPrivateFolder(const QString& name, QString* why)
+} // namespace
+
+QString InstanceFolder(QString* why)
 {
-    const QString folder = QStringLiteral("/tmp/") + name;
-    if (mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST) {
+    std::string state;
+    if (qelfolders::FindFolder(qelfolders::kUserDomain, qelfolders::kStateFolderType, true, state) != 0) {
         if (why)
-            *why = QString("%1: %2").arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
+            *why = "the user's state folder cannot be made";
         return {};
     }
-    return IsPrivateFolder(folder, why) ? folder : QString();
+    return PrivateFolderMade(QString::fromStdString(state + "/" + kApplicationName), why);
+}
+
+void SetOwnRuntimeFolder(const std::string& folder)
+{
+    gOwnRuntimeFolder = folder;
+}
+
+QString SessionRuntimeFolder()
+{
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (!runtime || runtime[0] != '/' || runtime == gOwnRuntimeFolder)
+        return {};
+    return QDir::cleanPath(QString::fromLocal8Bit(runtime));
+}
+
+QString RuntimeLockFolder(QString* why)
+{
+    const QString runtime = SessionRuntimeFolder();
+    if (runtime.isEmpty())
+        return {};
+    // The session's folder itself must be this user's alone.
+    if (!IsPrivateFolder(runtime, why))
+        return {};
+    return PrivateFolderMade(runtime + "/" + kApplicationName, why);
+}
+
+QString LockFolder(QString* why)
+{
+    QString reason;
+    const QString runtime = RuntimeLockFolder(&reason);
+    if (!runtime.isEmpty())
+        return runtime;
+    if (!reason.isEmpty()) {
+        if (why)
+            *why = reason;
+        return {};
+    }
+    return InstanceFolder(why);
+}
+
+QString SharedPrivateFolder(const QString& name, QString* why)
+{
+    return PrivateFolderMade(QStringLiteral("/tmp/") + name, why);
 }
 
 QString QueueFile(bool create)

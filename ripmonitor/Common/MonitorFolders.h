@@ -12,6 +12,8 @@
 
 #include <QString>
 
+#include <string>
+
 namespace qelripmonitor {
 
 // The application name, which names the program's folders and files.
@@ -35,10 +37,28 @@ QString InstanceFolder(QString* why);
 // Whether `folder` is a real folder (not a link) of this user's that nobody
 // else may use (no group or other permission bits); the reason when not.
 bool IsPrivateFolder(const QString& folder, QString* why);
-// The short private folder "/tmp/<name>" every start of this user's finds,
-// whatever its state folder and temporary folder: made (0700) when missing,
-// refused (empty, with the reason in `why`) when it is a link, another
-// user's or open to others.
+// The folder of the user's locks that every start of this user's finds,
+// whatever its state folder: "qelRipMonitor" in the runtime folder the
+// session gives (XDG_RUNTIME_DIR, one a user for all its sessions, made by
+// the system where no other user can place anything), made (0700) when
+// missing; without a session's runtime folder (cron) the private state
+// folder (InstanceFolder). Never the shared temporary folder, where any
+// user could make the folder first and keep the monitor from starting.
+// Empty, with the reason in `why`, when it is a link, another user's or
+// open to others.
+QString LockFolder(QString* why);
+// The same runtime folder alone; empty without one (no reason then) or,
+// with the reason, when it is not private.
+QString RuntimeLockFolder(QString* why);
+// The runtime folder the session gave the process: XDG_RUNTIME_DIR unless
+// the program pointed it at a folder of its own (UseOwnRuntimeFolder).
+QString SessionRuntimeFolder();
+// Tells SessionRuntimeFolder that the program made `folder` its own.
+void SetOwnRuntimeFolder(const std::string& folder);
+// The short private folder "/tmp/<name>", where a socket goes whose path is
+// too long where its lock lies (every start of the user's finds it): made
+// (0700) when missing, refused (empty, with the reason in `why`) when it is
+// a link, another user's or open to others.
 QString SharedPrivateFolder(const QString& name, QString* why);
 // The queue file in it; empty without a folder.
 QString QueueFile(bool create);

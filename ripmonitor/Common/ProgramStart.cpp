@@ -1,5 +1,6 @@
 #include "ProgramStart.h"
 
+#include "ControlCharacters.h"
 #include "MonitorFolders.h"
 #include "MonitorMessage.h"
 
@@ -9,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -59,7 +61,7 @@ QString CommandLineFault(const QStringList& given, const QDir& from, int& status
     // The line is judged as the running monitor will read it.
     const QStringList arguments = MonitorParts(given);
     status = 2;
-    QString ticket, settings;
+    QString ticket, settings, output;
     for (int k = 0; k < arguments.size(); ++k) {
         const QString& part = arguments[k];
         const bool valued = part == QLatin1String("-o") || part == QLatin1String("-p") ||
@@ -88,8 +90,16 @@ QString CommandLineFault(const QStringList& given, const QDir& from, int& status
             return QStringLiteral("-cpu %1: the engine's threads are a whole number above 0").arg(value);
         if (part == QLatin1String("-p"))
             settings = value;
+        if (part == QLatin1String("-o"))
+            output = value;
     }
     status = 1;
+    for (const auto& [name, what] :
+         {std::pair{ticket, "ticket file"}, std::pair{settings, "RIP settings file"},
+          std::pair{output, "output file"}})
+        if (const QString fault = ControlCharacterFault(name); !fault.isEmpty())
+            return QStringLiteral("the %1 %2: %3")
+                .arg(QLatin1String(what), ShownName(QDir::toNativeSeparators(name)), fault);
     const auto unreadable = [&](const QString& path, const char* what) -> QString {
         const QFileInfo file(from.absoluteFilePath(path));
         if (!file.exists())
@@ -178,6 +188,8 @@ bool UseOwnRuntimeFolder(const std::string& processFolder, std::string& why)
         why = std::string("XDG_RUNTIME_DIR: ") + std::strerror(errno);
         return false;
     }
+    // Not a session's: no lock that another start must find goes there.
+    SetOwnRuntimeFolder(folder);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "QNHotFolderIntake.h"
 
+#include "ControlCharacters.h"
 #include "OutputConfinement.h"
 #include "ThreadEnd.h"
 
@@ -103,6 +104,15 @@ void QNHotFolderIntake::Offer(const QString& path)
     if (path.contains(QChar::ReplacementCharacter) && !reported.exists() && !reported.isSymLink()) {
         const QString reason = tr("its file name is not UTF-8 text; renamed to UTF-8 it is queued");
         qWarning("qelRipMonitor: %s refused: %s", qPrintable(path), qPrintable(reason));
+        emit refused(path, reason);
+        return;
+    }
+    // Nor can the queue's files keep a name with a control character, which
+    // the window would show as something else.
+    if (const QString fault = qelripmonitor::ControlCharacterFault(path); !fault.isEmpty()) {
+        const QString reason = tr("%1; renamed without it, it is queued").arg(fault);
+        qWarning("qelRipMonitor: %s refused: %s", qPrintable(qelripmonitor::ShownName(path)),
+                 qPrintable(reason));
         emit refused(path, reason);
         return;
     }

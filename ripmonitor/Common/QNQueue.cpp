@@ -37,6 +37,7 @@ QNQueue::QNQueue(const QString& queueFile, const QString& legacyQueueFile)
 {
     qRegisterMetaType<QRipMonitorWorker*>("QRipMonitorWorker*");
     qRegisterMetaType<QPreviewThread*>("QPreviewThread*");
+    qRegisterMetaType<qelripmonitor::TFileIdentity>("qelripmonitor::TFileIdentity");
     m_NextId = 0;
     m_PreviewThread = new QPreviewThread;
     QString lastText;
@@ -66,11 +67,12 @@ QNQueue::QNQueue(const QString& queueFile, const QString& legacyQueueFile)
             Refuse(row, refusal);
     });
     // Handled before the job's end, which writes the queue file.
-    connect(&m_Worker, &QRipMonitorWorker::previewMade, this, [this](int id, const QString& preview) {
-        const int row = FindRowById(id);
-        if (row >= 0)
-            SetCell(row, kColPreview, preview);
-    });
+    connect(&m_Worker, &QRipMonitorWorker::previewMade, this,
+            [this](int id, const QString& preview, qelripmonitor::TFileIdentity identity) {
+                const int row = FindRowById(id);
+                if (row >= 0)
+                    SetPreview(row, preview, identity);
+            });
     connect(this, &QNQueue::ticketError, this, &QNQueue::OnTicketError);
     connect(m_PreviewThread, &QPreviewThread::previewFinished, this, &QNQueue::OnPreviewFinished);
     m_CurrentPage = 0;
@@ -113,10 +115,13 @@ int QNQueue::Insert(int position, QNQueueItem* item)
         QStandardItem* id = Cell(item->m_Id);
         if (item->m_FromHotFolder)
             id->setData(true, kFromHotFolderRole);
+        QStandardItem* preview = Cell(item->m_PreviewFileName);
+        if (item->m_PreviewIdentity.Known())
+            preview->setData(item->m_PreviewIdentity.Text(), kPreviewIdentityRole);
         row << id << Cell(StatusText(item->m_Status)) << Cell(item->m_JobFileName) << Cell(item->m_Name)
             << Cell(TimeValue(item->m_StartTime)) << Cell(TimeValue(item->m_EndTime))
             << Cell(item->m_OutputFileName) << Cell(item->m_Flags) << Cell(item->m_RipSettingsFileName)
-            << Cell(item->m_Message) << Cell(item->m_PreviewFileName);
+            << Cell(item->m_Message) << preview;
         if (position >= 0 && position < Count())
             m_Model->insertRow(position, row);
         else
@@ -136,9 +141,14 @@ int QNQueue::Remove(int row)
     if (!preview.isValid())
         return 0;
     try {
+        // Only the very file the row's job wrote, in its folder: whoever may
+        // write to the output folder may have put a link or another file in
+        // its place since.
         const QString file = preview.data().toString();
-        if (!file.isEmpty() && QFile::exists(file) && !QFile::remove(file))
-            qWarning("qelRipMonitor: the preview %s could not be deleted", qPrintable(file));
+        QString why;
+        if (!file.isEmpty() &&
+            qelripmonitor::RemoveDelivered(file, !IsFromHotFolder(row), PreviewIdentity(row), why) != 0)
+            qWarning("qelRipMonitor: the preview %s is left: %s", qPrintable(file), qPrintable(why));
         m_Model->removeRow(row);
     } catch (const std::exception& e) {
         qWarning("qelRipMonitor: row %d could not be removed: %s", row, e.what());
@@ -151,12 +161,33 @@ int QNQueue::Remove(int row)
 int QNQueue::Update(int keyColumn, const QString& key, int column, const QString& value)
 {
     for (int r = 0; r < Count(); ++r) {
-        if (Text(r, keyColumn) == key) {
+        if (Text(r, keyColumn) != key)
+            continue;
+        if (column == kColPreview) {
+            qelripmonitor::TFileIdentity identity;
+            QString why;
+            if (!value.isEmpty())
+                qelripmonitor::IdentityOf(value, !IsFromHotFolder(r), identity, why);
+            SetPreview(r, value, identity);
+        } else {
             m_Model->setData(m_Model->index(r, column), value, Qt::EditRole);
-            break;
         }
+        break;
     }
     return 0;
+}
+
+void QNQueue::SetPreview(int row, const QString& path, const qelripmonitor::TFileIdentity& identity)
+{
+    const QModelIndex cell = m_Model->index(row, kColPreview);
+    m_Model->setData(cell, path, Qt::EditRole);
+    m_Model->setData(cell, identity.Known() ? QVariant(identity.Text()) : QVariant(), kPreviewIdentityRole);
+}
+
+qelripmonitor::TFileIdentity QNQueue::PreviewIdentity(int row) const
+{
+    return qelripmonitor::TFileIdentity::FromText(
+        m_Model->index(row, kColPreview).data(kPreviewIdentityRole).toString());
 }
 
 int QNQueue::Count() const

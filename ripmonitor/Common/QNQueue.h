@@ -26,6 +26,7 @@
 // kept aside; at a load both are read, the queue file's entries last. An
 // older queue file's record thus reaches the own file at the first write.
 
+#include "DeliveredFile.h"
 #include "JobReports.h"
 #include "QNQueueItem.h"
 #include "QPreviewThread.h"
@@ -79,6 +80,10 @@ public:
     static constexpr int kRunningProgressMost = 99;
     // The ID cell's role that marks a job taken from the hot folder.
     static constexpr int kFromHotFolderRole = Qt::UserRole + 1;
+    // The Preview cell's role that keeps the identity of the picture the
+    // row's job wrote (DeliveredFile.h), in its text form: removing the row
+    // deletes that file only.
+    static constexpr int kPreviewIdentityRole = Qt::UserRole + 2;
 
     // The queue file and the older one read once while it is missing; empty
     // texts take the monitor's own places.
@@ -89,6 +94,8 @@ public:
     int Add(QNQueueItem* item);
     int Insert(int position, QNQueueItem* item);
     int Remove(int row);
+    // The Preview cell (column kColPreview) takes the identity of the file
+    // at the path as it is now.
     int Update(int keyColumn, const QString& key, int column, const QString& value);
     int Count() const;
     QStandardItemModel* GetModel() const { return m_Model; }
@@ -250,10 +257,14 @@ public slots:
     void OnKill(QItemSelectionModel* selection);
     void OnRemove(QItemSelectionModel* selection);
     void OnRestart(QItemSelectionModel* selection);
-    void OnPreviewFinished(QPreviewThread* pThread, const QString& jobPath, const QString& previewPath);
+    void OnPreviewFinished(QPreviewThread* pThread, const QString& jobPath, const QString& previewPath,
+                           qelripmonitor::TFileIdentity identity);
 
 private:
     int FindRowById(int id) const;
+    // The row's preview: its path and the identity of the file written.
+    void SetPreview(int row, const QString& path, const qelripmonitor::TFileIdentity& identity);
+    qelripmonitor::TFileIdentity PreviewIdentity(int row) const;
     // The row ends as an error with the reason of its refusal.
     void Refuse(int row, const QString& refusal);
     // The row runs from now: Running, its start time now, no end time, and

@@ -21,12 +21,20 @@ namespace {
 
 std::function<void()> gSaveHook;
 
+// The text as XML character data, so that any path reads back unchanged:
+// what XML cannot hold at all (a control character other than a tab or a
+// line feed, which no name of the queue has, but a message may) is written
+// as U+FFFD, so the file always loads.
 QString Escaped(const QString& text, bool attribute)
 {
     QString out;
     out.reserve(text.size());
     for (const QChar c : text) {
-        if (c == '&')
+        if (c == '\r')
+            out += "&#13;";
+        else if (c < QChar(0x20) && c != '\t' && c != '\n')
+            out += QChar::ReplacementCharacter;
+        else if (c == '&')
             out += "&amp;";
         else if (c == '<')
             out += "&lt;";
@@ -183,8 +191,14 @@ QByteArray QNQueue::QueueText() const
     for (int r = 0; r < Count(); ++r) {
         text += "<Job Id = \"" + Escaped(Text(r, kColId), true) + "\"" +
                 (IsFromHotFolder(r) ? " Origin = \"HotFolder\"" : "") + ">\n";
-        for (const TChild& child : kChildren)
-            text += QString("<%1>%2</%1>\n").arg(child.name, Escaped(Text(r, child.column), false));
+        for (const TChild& child : kChildren) {
+            // The preview's identity goes in an attribute, which earlier
+            // monitors read past.
+            const QString identity = child.column == kColPreview ? PreviewIdentity(r).Text() : QString();
+            const QString attribute = identity.isEmpty() ? QString() : " Identity = \"" + identity + "\"";
+            text +=
+                QString("<%1%2>%3</%1>\n").arg(child.name, attribute, Escaped(Text(r, child.column), false));
+        }
         text += "</Job>\n";
     }
     text += TakenElements();
@@ -259,8 +273,10 @@ bool QNQueue::LoadJob(const QDomElement& job, bool& stop)
             item.m_EndTime = QDateTime::fromString(text, kQueueDateFormat);
         if (Named(e, "Flags"))
             item.m_Flags = text;
-        if (Named(e, "PreviewFileName"))
+        if (Named(e, "PreviewFileName")) {
             item.m_PreviewFileName = text;
+            item.m_PreviewIdentity = qelripmonitor::TFileIdentity::FromText(e.attribute("Identity"));
+        }
     }
     if (item.m_JobFileName.isEmpty())
         return false;

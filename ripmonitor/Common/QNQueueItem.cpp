@@ -55,4 +55,5 @@ void QNQueueItem::Clone(const QNQueueItem& other)
     m_EndTime = other.m_EndTime;
     m_Message = other.m_Message;
     m_FromHotFolder = other.m_FromHotFolder;
+    // Nor the identity of the preview, which goes with it.
 }

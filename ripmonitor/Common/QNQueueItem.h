@@ -7,6 +7,8 @@
 // are confined, OutputConfinement.h). Status codes: -1 Invalid, 0 Running, 1 Waiting, 2 Completed, 3 Error,
 // 4 Cancelled; their texts are the kStrStatus constants.
 
+#include "DeliveredFile.h"
+
 #include <QDateTime>
 #include <QObject>
 #include <QString>
@@ -57,6 +59,8 @@ public:
     int m_Id = 0;
     QString m_Message;
     QString m_PreviewFileName;
+    // The identity of the preview file its job wrote (unknown for none).
+    qelripmonitor::TFileIdentity m_PreviewIdentity;
     // Taken from the hot folder: its outputs stay under the output folder.
     bool m_FromHotFolder = false;
 };

@@ -34,13 +34,21 @@ int QNQueue::GetJobPreview(const QString& jobFile, const QString& ripSettingsFil
         return -1;
     }
     if (receiver && slot && *slot)
-        connect(m_PreviewThread, SIGNAL(previewFinished(QPreviewThread*, QString, QString)), receiver, slot);
+        connect(m_PreviewThread,
+                SIGNAL(previewFinished(QPreviewThread*, QString, QString, qelripmonitor::TFileIdentity)),
+                receiver, slot);
     m_PreviewThread->start(QThread::InheritPriority);
     return 0;
 }
 
-void QNQueue::OnPreviewFinished(QPreviewThread*, const QString& jobPath, const QString& previewPath)
+void QNQueue::OnPreviewFinished(QPreviewThread*, const QString& jobPath, const QString& previewPath,
+                                qelripmonitor::TFileIdentity identity)
 {
-    Update(kColFileName, jobPath, kColPreview, previewPath);
+    for (int r = 0; r < Count(); ++r) {
+        if (Text(r, kColFileName) == jobPath) {
+            SetPreview(r, previewPath, identity);
+            break;
+        }
+    }
     Serialize();
 }

@@ -3,6 +3,7 @@
 
 #include "QNQueue.h"
 
+#include "ControlCharacters.h"
 #include "JobReports.h"
 #include "OutputConfinement.h"
 #include "QelReadFile.h"
@@ -175,6 +176,11 @@ int QNQueue::OutputPartsOf(void* handle, const QString& jobFile, TOutputParts& p
         return fail(
             -1, -2,
             QObject::tr("Refused: the ticket's output name %1 climbs out of its folder").arg(outName));
+    for (const QString& text : {outName, outFolder, outFormat})
+        if (const QString fault = qelripmonitor::ControlCharacterFault(text); !fault.isEmpty())
+            return fail(-1, -2,
+                        QObject::tr("Refused: the ticket's output %1: %2")
+                            .arg(qelripmonitor::ShownName(text), fault));
     if (!outName.isEmpty()) {
         const QFileInfo named(outName);
         parts.base = named.completeBaseName();
@@ -183,6 +189,12 @@ int QNQueue::OutputPartsOf(void* handle, const QString& jobFile, TOutputParts& p
     }
     if (!outFormat.isEmpty())
         parts.extension = outFormat;
+    // "." or ".." (with the format's extension "..tif") names no file of
+    // its own, only a hidden one the user never sees.
+    if (parts.base.isEmpty() || parts.base == QLatin1String(".") || parts.base == QLatin1String(".."))
+        return fail(-1, -2,
+                    QObject::tr("Refused: the ticket's output name %1 is not a file name")
+                        .arg(outName.isEmpty() ? ticket.fileName() : outName));
     parts.folder = outFolder;
     return 0;
 }

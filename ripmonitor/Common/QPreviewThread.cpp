@@ -43,15 +43,26 @@ QString PreviewFileFor(const QString& outputFile)
     return QDir::toNativeSeparators(output.absolutePath() + "/" + output.completeBaseName() + "_128x128.jpg");
 }
 
-int WritePreview(void* job, const QString& previewFile, bool replace, bool asNamed)
+int WritePreview(void* job, const QString& previewFile, bool replace, bool asNamed,
+                 qelripmonitor::TFileIdentity& identity)
 {
+    identity = qelripmonitor::TFileIdentity();
     const auto& engine = qelripmonitor::Engine();
     if (!job || !engine.PreviewToDiskEx)
         return -1;
+    // The picture's identity is taken as it is written, in its folder opened
+    // without links: the row's removal deletes that file and no other.
     const auto write = [&](const QString& path, unsigned flags) {
         const QByteArray marked = EngineText(path);
-        return engine.PreviewToDiskEx(job, QPreviewThread::kPreviewSize, QPreviewThread::kPreviewSize,
-                                      marked.constData(), QPreviewThread::kPreviewFlags | flags, -1);
+        const int written =
+            engine.PreviewToDiskEx(job, QPreviewThread::kPreviewSize, QPreviewThread::kPreviewSize,
+                                   marked.constData(), QPreviewThread::kPreviewFlags | flags, -1);
+        QString why;
+        if (written == 0 && !qelripmonitor::IdentityOf(path, !asNamed, identity, why))
+            qWarning(
+                "%s: the preview %s cannot be told apart from another file: %s; removing its row leaves it",
+                qPrintable(Speaker()), qPrintable(path), qPrintable(why));
+        return written;
     };
     if (replace)
         return write(previewFile, 0);
@@ -171,6 +182,7 @@ void QPreviewThread::run()
     const auto ended = qScopeGuard([this] { qelripmonitor::EndOfThread(this); });
     std::lock_guard<std::recursive_mutex> running(_runLock);
     m_PreviewPath.clear();
+    m_PreviewIdentity = qelripmonitor::TFileIdentity();
     const QString jobPath = JobPath();
     try {
         const auto& engine = qelripmonitor::Engine();
@@ -230,7 +242,7 @@ void QPreviewThread::run()
                 // it and no other.
                 if (named == 0 && !m_AbortRequested) {
                     const QString preview = PreviewFileFor(output);
-                    if (WritePreview(job, preview, false, fromHotFolder) == 0)
+                    if (WritePreview(job, preview, false, fromHotFolder, m_PreviewIdentity) == 0)
                         m_PreviewPath = preview;
                 }
             }
@@ -239,5 +251,5 @@ void QPreviewThread::run()
         qWarning("%s: the preview of %s failed: %s", qPrintable(Speaker()), qPrintable(jobPath), e.what());
     }
     FlushContainer(jobPath);
-    emit previewFinished(m_Self, jobPath, m_PreviewPath);
+    emit previewFinished(m_Self, jobPath, m_PreviewPath, m_PreviewIdentity);
 }

@@ -17,6 +17,7 @@
 // replaces a file: where one is there already the run writes nothing and
 // its preview path is empty, as it is whenever no preview was written.
 
+#include "DeliveredFile.h"
 #include "qelRE.h"
 
 #include <QString>
@@ -71,7 +72,10 @@ public:
     int Abort();
 
 signals:
-    void previewFinished(QPreviewThread* pThread, const QString& jobPath, const QString& previewPath);
+    // `identity`: the preview's as it was written (DeliveredFile.h); unknown
+    // when none was.
+    void previewFinished(QPreviewThread* pThread, const QString& jobPath, const QString& previewPath,
+                         qelripmonitor::TFileIdentity identity);
 
 protected:
     void run() override;
@@ -81,6 +85,7 @@ private:
     char m_RipSettingsPath[kPathCapacity] = {};
     QPreviewThread* m_Self;
     QString m_PreviewPath;
+    qelripmonitor::TFileIdentity m_PreviewIdentity;
     QString m_OutputFolder;
     QStringList m_SourceFolders;
     qint64 m_MaxTicketBytes = 0;
@@ -124,5 +129,8 @@ QString PreviewFileFor(const QString& outputFile);
 // from the hot folder, whose output was named once with its links resolved
 // when it was confined) the path is taken as it is: a link found in it now
 // was put there since, and refuses the picture. Otherwise (a job the user
-// gave) the user's own links in it are resolved first.
-int WritePreview(void* job, const QString& previewFile, bool replace, bool asNamed);
+// gave) the user's own links in it are resolved first. `identity` is the
+// written picture's, taken as it is written (unknown when it cannot be: the
+// row's removal then leaves the picture).
+int WritePreview(void* job, const QString& previewFile, bool replace, bool asNamed,
+                 qelripmonitor::TFileIdentity& identity);

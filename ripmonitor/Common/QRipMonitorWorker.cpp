@@ -295,8 +295,9 @@ int QRipMonitorWorker::RunJob()
     // ends, with no second job and no waiting.
     if (result == 0 && _previewWanted && (!_previewCondition || _previewCondition())) {
         const QString preview = PreviewFileFor(outputFile);
-        if (WritePreview(job, preview, !fromHotFolder, fromHotFolder) == 0)
-            emit previewMade(_jobID, preview);
+        qelripmonitor::TFileIdentity identity;
+        if (WritePreview(job, preview, !fromHotFolder, fromHotFolder, identity) == 0)
+            emit previewMade(_jobID, preview, identity);
         else
             qWarning("%s: the preview %s of %s could not be written", qPrintable(Speaker()),
                      qPrintable(preview), qPrintable(_jobFileName));

@@ -19,6 +19,8 @@
 // the job is closed, so an abort never reaches a closed handle; an abort
 // asked before the handle exists is kept and reaches it as it is made.
 
+#include "DeliveredFile.h"
+
 #include <QString>
 #include <QStringList>
 #include <QThread>
@@ -137,8 +139,9 @@ signals:
     // output), in the order written; sent once the export ends, before
     // its preview, also when it failed after some.
     void outputsDelivered(int id, const QStringList& files);
-    // The preview picture written beside the job's output.
-    void previewMade(int id, const QString& previewFile);
+    // The preview picture written beside the job's output, with its
+    // identity as it was written (DeliveredFile.h).
+    void previewMade(int id, const QString& previewFile, qelripmonitor::TFileIdentity identity);
 
 public slots:
     void OnProgressionChanged(double d);

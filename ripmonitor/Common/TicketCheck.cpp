@@ -1,9 +1,12 @@
 #include "TicketCheck.h"
 
+#include "QelReadFile.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QXmlStreamReader>
 
+#include <cerrno>
 #include <cstdint>
 
 namespace qelripmonitor {
@@ -63,6 +66,34 @@ bool SafeEntryName(const QByteArray& name)
     return true;
 }
 
+// A ticket opened once, without links and without waiting, checked on its
+// descriptor to be a regular file, and read only through that descriptor:
+// whatever stands at its name meanwhile (a FIFO flipped in, which would
+// hold a plain open for good) is never opened. `refused` tells a file that
+// is no regular file, refused as it is, from one that cannot be read now.
+class TOpenedTicket {
+public:
+    bool Open(const QString& path, QString* reason, bool& refused)
+    {
+        refused = false;
+        std::string why;
+        const int error = qelfolders::OpenForReading(
+            QFile::encodeName(QFileInfo(path).absoluteFilePath()).toStdString(), _opened, why);
+        if (error == 0 && _file.open(_opened.fd(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle) &&
+            _file.seek(0))
+            return true;
+        refused = error == EINVAL;
+        const QString said = error == 0 ? _file.errorString() : QString::fromLocal8Bit(why.c_str());
+        return Fail(reason, refused ? QStringLiteral("it %1").arg(said)
+                                    : QStringLiteral("the file cannot be read: it %1").arg(said));
+    }
+    QFile& File() { return _file; }
+
+private:
+    qelfolders::TReadFile _opened;
+    QFile _file;
+};
+
 // How many XML tokens are read between two looks at the stop flag.
 constexpr int kTokensBetweenStopLooks = 4096;
 
@@ -77,11 +108,8 @@ TicketState Waits(bool complete)
     return complete ? TicketState::Complete : TicketState::Incomplete;
 }
 
-TicketState XmlTicketState(const QString& path, qint64 cap, QString* reason, const std::atomic<bool>* stop)
+TicketState XmlTicketState(QFile& file, qint64 cap, QString* reason, const std::atomic<bool>* stop)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Waits(Fail(reason, QStringLiteral("the file cannot be read: %1").arg(file.errorString())));
     if (file.size() > cap)
         return Refuse(reason, TicketSizeRefusal(file.size(), cap));
     QXmlStreamReader reader(&file);
@@ -120,11 +148,10 @@ bool IsTicketSuffix(const QString& path)
            suffix == QLatin1String("xjb") || suffix == QLatin1String("XJB");
 }
 
-bool ZipArchiveIsComplete(const QString& path, QString* reason)
+namespace {
+
+bool ZipFileIsComplete(QFile& file, QString* reason)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Fail(reason, QStringLiteral("the file cannot be read: %1").arg(file.errorString()));
     const qint64 size = file.size();
     if (size < kEndRecordSize)
         return Fail(reason, QStringLiteral("it is shorter than a zip archive's end record"));
@@ -203,6 +230,15 @@ bool ZipArchiveIsComplete(const QString& path, QString* reason)
     return true;
 }
 
+} // namespace
+
+bool ZipArchiveIsComplete(const QString& path, QString* reason)
+{
+    TOpenedTicket ticket;
+    bool refused = false;
+    return ticket.Open(path, reason, refused) && ZipFileIsComplete(ticket.File(), reason);
+}
+
 QString TicketSizeRefusal(qint64 size, qint64 cap)
 {
     if (size <= cap)
@@ -215,17 +251,21 @@ QString TicketSizeRefusal(qint64 size, qint64 cap)
 TicketState CheckTicket(const QString& path, qint64 cap, QString* reason, const std::atomic<bool>* stop)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == QLatin1String("xjb")) {
-        // Only its end and central directory are read, both bounded by the
-        // file's size.
-        const QString refusal = TicketSizeRefusal(QFileInfo(path).size(), cap);
-        if (!refusal.isEmpty())
-            return Refuse(reason, refusal);
-        return Waits(ZipArchiveIsComplete(path, reason));
-    }
-    if (suffix == QLatin1String("xml") || suffix == QLatin1String("tjb"))
-        return XmlTicketState(path, cap, reason, stop);
-    return Waits(Fail(reason, QStringLiteral("it is not a job ticket")));
+    const bool container = suffix == QLatin1String("xjb");
+    if (!container && suffix != QLatin1String("xml") && suffix != QLatin1String("tjb"))
+        return Waits(Fail(reason, QStringLiteral("it is not a job ticket")));
+    TOpenedTicket ticket;
+    bool refused = false;
+    if (!ticket.Open(path, reason, refused))
+        return refused ? TicketState::Error : TicketState::Incomplete;
+    if (!container)
+        return XmlTicketState(ticket.File(), cap, reason, stop);
+    // Only its end and central directory are read, both bounded by the
+    // file's size.
+    const QString refusal = TicketSizeRefusal(ticket.File().size(), cap);
+    if (!refusal.isEmpty())
+        return Refuse(reason, refusal);
+    return Waits(ZipFileIsComplete(ticket.File(), reason));
 }
 
 bool TicketIsComplete(const QString& path, QString* reason)

@@ -10,7 +10,11 @@
 // backslash or ".." part). Suffixes are compared without regard to case.
 // A ticket larger than the caller's cap (bytes) is an error, told without
 // reading it: a check that would read a file of any size could be kept busy
-// by one huge or endlessly growing drop.
+// by one huge or endlessly growing drop. A ticket is opened once, without
+// links and without waiting (qelfolders::OpenForReading), and read only
+// through that descriptor; what is no regular file (a FIFO, a folder, a
+// device) is an Error at once, so nothing put in a ticket's place can hold
+// the check.
 
 #include <QString>
 

@@ -1,5 +1,6 @@
 #include "qelRipMonitorMainWindow.h"
 
+#include "ControlCharacters.h"
 #include "HotFolderLock.h"
 #include "MonitorFolders.h"
 #include "MonitorMessage.h"
@@ -416,6 +417,17 @@ void qelRipMonitorMainWindow::OnAddJob(const QString& jobFile, const QString& ri
 void qelRipMonitorMainWindow::AddJob(const QString& jobFile, const QString& ripSettingsFile,
                                      const QString& outputFile, const QString& jobFlags, bool fromHotFolder)
 {
+    for (const QString& name : {jobFile, ripSettingsFile, outputFile}) {
+        if (const QString fault = qelripmonitor::ControlCharacterFault(name); !fault.isEmpty()) {
+            const QString why =
+                tr("Not queued %1: %2")
+                    .arg(qelripmonitor::ShownName(QDir::toNativeSeparators(jobFile)),
+                         name == jobFile ? fault : qelripmonitor::ShownName(name) + ": " + fault);
+            qWarning("qelRipMonitor: %s", qPrintable(why));
+            ui->statusBar->showMessage(why);
+            return;
+        }
+    }
     try {
         QNQueueItem item;
         item.SetJobFileName(QDir::toNativeSeparators(jobFile));
@@ -438,7 +450,8 @@ void qelRipMonitorMainWindow::OnHotFolderFile(const QString& path)
 
 void qelRipMonitorMainWindow::OnHotFolderRefused(const QString& path, const QString& reason)
 {
-    ui->statusBar->showMessage(tr("Refused %1: %2").arg(QDir::toNativeSeparators(path), reason));
+    ui->statusBar->showMessage(
+        tr("Refused %1: %2").arg(qelripmonitor::ShownName(QDir::toNativeSeparators(path)), reason));
 }
 
 void qelRipMonitorMainWindow::OnQueueStatusChanged(int status)
@@ -684,8 +697,9 @@ void qelRipMonitorMainWindow::OnPreviewFinished(QPreviewThread* thread, const QS
     QMutexLocker lock(&m_PreviewMutex);
     ShowPicture(previewPath);
     if (thread)
-        disconnect(thread, SIGNAL(previewFinished(QPreviewThread*, QString, QString)), this,
-                   SLOT(OnPreviewFinished(QPreviewThread*, QString, QString)));
+        disconnect(thread,
+                   SIGNAL(previewFinished(QPreviewThread*, QString, QString, qelripmonitor::TFileIdentity)),
+                   this, SLOT(OnPreviewFinished(QPreviewThread*, QString, QString)));
 }
 
 void qelRipMonitorMainWindow::dragEnterEvent(QDragEnterEvent* event)

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -24,8 +25,7 @@ TEST_F(HotFolderLockTest, TheFirstHolderIsToldToALaterOneUntilItLetsGo)
     ASSERT_TRUE(first.Hold(Path("hot"), "/state/one/qelRipMonitor-1", holder, why)) << why.toStdString();
     const QString file = qelripmonitor::THotFolderLock::LockFileOf(Path("hot"), nullptr);
     EXPECT_TRUE(QFileInfo(file).isFile());
-    EXPECT_TRUE(file.startsWith("/tmp/qelRipMonitor-" + QString::number(getuid()) + "/hotfolder-"))
-        << file.toStdString();
+    EXPECT_TRUE(QFileInfo(file).fileName().startsWith("hotfolder-")) << file.toStdString();
     EXPECT_TRUE(first.Hold(Path("hot"), "/state/one/qelRipMonitor-1", holder, why)) << "held already";
 
     // The same folder, however it is named, has the one lock.
@@ -65,6 +65,53 @@ TEST_F(HotFolderLockTest, ALinkOrAnotherFileInItsPlaceIsNotTaken)
     EXPECT_TRUE(why.contains(file)) << why.toStdString();
     EXPECT_FALSE(QFileInfo::exists(Path("elsewhere.lock"))) << "nothing made where the link leads";
     QFile::remove(file);
+}
+
+// The locks lie where no other user can place anything, and every start of
+// the user's finds them whatever its state folder: in the session's runtime
+// folder, else (cron) in the private state folder; never in the shared
+// temporary folder, where another user who made "/tmp/qelRipMonitor-<uid>"
+// first kept the monitor from starting. A runtime folder others may use is
+// refused, naming it; one the program made for itself is no session's.
+TEST_F(HotFolderLockTest, LocksLieWhereNoOtherUserCanPlaceAnything)
+{
+    QDir().mkpath(Path("hot"));
+    const QString runtime = Path("run"), open = Path("open");
+    ASSERT_EQ(::mkdir(runtime.toLocal8Bit().constData(), 0700), 0);
+    ASSERT_EQ(::mkdir(open.toLocal8Bit().constData(), 0700), 0);
+    ASSERT_EQ(::chmod(open.toLocal8Bit().constData(), 0755), 0);
+    const QString state = QFileInfo(qelripmonitor::QueueFile(true)).absolutePath();
+    struct {
+        const char* label;
+        QString runtime; // XDG_RUNTIME_DIR, empty for none
+        QString folder;  // where the lock lies, empty when refused
+        QString why;
+    } const cases[] = {
+        {"the session's runtime folder", runtime, runtime + "/qelRipMonitor", ""},
+        {"no runtime folder", "", state, ""},
+        {"a runtime folder others may use", open, "", open + " may be used by others (mode 755)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const qeltest::ScopedEnv env("XDG_RUNTIME_DIR", c.runtime.toStdString());
+        QString why;
+        const QString file = qelripmonitor::THotFolderLock::LockFileOf(Path("hot"), &why);
+        EXPECT_EQ(QFileInfo(file).absolutePath(), c.folder) << file.toStdString();
+        EXPECT_EQ(why, c.why);
+        EXPECT_FALSE(file.startsWith("/tmp/qelRipMonitor-")) << file.toStdString();
+        if (c.folder.isEmpty())
+            continue;
+        qelripmonitor::THotFolderLock lock;
+        QString holder;
+        EXPECT_TRUE(lock.Hold(Path("hot"), "", holder, why)) << why.toStdString();
+    }
+    // The runtime folder a start without one made for itself is no place for
+    // a lock another start must find.
+    const qeltest::ScopedEnv env("XDG_RUNTIME_DIR", runtime.toStdString());
+    qelripmonitor::SetOwnRuntimeFolder(runtime.toStdString());
+    const QString file = qelripmonitor::THotFolderLock::LockFileOf(Path("hot"), nullptr);
+    qelripmonitor::SetOwnRuntimeFolder({});
+    EXPECT_EQ(QFileInfo(file).absolutePath(), state);
 }
 
 } // namespace

@@ -15,12 +15,15 @@
 #include "qelRipMonitorMainWindow.h"
 
 #include <QDir>
+#include <QDomDocument>
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QStandardItemModel>
 #include <QStatusBar>
 
+#include <fcntl.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -466,9 +469,9 @@ TEST_F(HotFolderTest, ADroppedTicketsJobHasItsPreviewWithNoRowSelected)
     const QString preview = QFileInfo(output).absolutePath() + "/drop_128x128.jpg";
     EXPECT_EQ(Queue().Text(0, QNQueue::kColPreview), preview);
     EXPECT_EQ(qeltest::TempDir::read(preview.toStdString()), "FAKE JPEG 128x128\n");
-    EXPECT_NE(qeltest::TempDir::read(Queue().QueueFile().toStdString())
-                  .find("<PreviewFileName>" + preview.toStdString() + "</PreviewFileName>"),
-              std::string::npos);
+    EXPECT_NE(
+        qeltest::TempDir::read(Queue().QueueFile().toStdString()).find(monitortest::PreviewElement(preview)),
+        std::string::npos);
     EXPECT_EQ(monitortest::FakeState().previews, 1);
 }
 
@@ -615,6 +618,73 @@ TEST_F(HotFolderIntakeTest, AReportedFileThatLeadsOutOfTheHotFolderIsRefused)
     EXPECT_EQ(refused, QStringList{Path("hot/far.xml") + ": it leads out of the hot folder " + Path("hot") +
                                    " (to " + QString::fromStdString(far) +
                                    "); links that leave the hot folder are not followed"});
+}
+
+// A FIFO flipped into a reported ticket's place (a hard link and a rename
+// make it at the moment of the check) is refused as no regular file, holds
+// up no later ticket, and the intake ends at once. Should a check wait in
+// the FIFO's open, a writer opened at the end releases it, so the test fails
+// instead of hanging.
+TEST_F(HotFolderIntakeTest, AFifoInATicketsPlaceHoldsUpNothing)
+{
+    const std::string fifo = (dir.path() / "hot/flipped.xml").string();
+    std::filesystem::create_directories(dir.path() / "hot");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const QString later = QString::fromStdString(dir.write("hot/later.xml", monitortest::JobXml()));
+    struct TRelease {
+        std::string fifo;
+        ~TRelease()
+        {
+            const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0)
+                ::close(writer);
+        }
+    };
+    QNQueue queue(Path("rm00.xml"));
+    auto intake = IntakeFor(queue);
+    const TRelease release{fifo};
+    intake->SetHotFolder(Path("hot"));
+    QStringList refused;
+    QObject::connect(intake.get(), &QNHotFolderIntake::refused,
+                     [&](const QString& path, const QString& reason) { refused << path + ": " + reason; });
+    intake->Offer(QString::fromStdString(fifo));
+    intake->Offer(later);
+    ASSERT_TRUE(monitortest::WaitFor([&] { return queue.Count() == 1; }));
+    EXPECT_EQ(queue.Text(0, QNQueue::kColFileName), later);
+    EXPECT_EQ(refused, QStringList{QString::fromStdString(fifo) + ": it is not a regular file (a FIFO)"});
+}
+
+// A ticket whose name holds a control character is refused in words that
+// name it: the queue file and the record of taken tickets, both XML, could
+// not hold the name, and would no longer load.
+TEST_F(HotFolderIntakeTest, ATicketWhoseNameHoldsAControlCharacterIsRefusedInWords)
+{
+    const QString ticket = QString::fromStdString(dir.write("hot/bell\x07.xml", monitortest::JobXml()));
+    const QString later = QString::fromStdString(dir.write("hot/later.xml", monitortest::JobXml()));
+    {
+        QNQueue queue(Path("rm00.xml"));
+        auto intake = IntakeFor(queue);
+        QStringList refused;
+        QObject::connect(
+            intake.get(), &QNHotFolderIntake::refused,
+            [&](const QString& path, const QString& reason) { refused << path + ": " + reason; });
+        intake->Offer(ticket);
+        intake->Offer(later);
+        ASSERT_TRUE(monitortest::WaitFor([&] { return queue.Count() == 1; }));
+        EXPECT_EQ(queue.Text(0, QNQueue::kColFileName), later);
+        EXPECT_EQ(refused,
+                  QStringList{ticket + ": its name holds the control character U+0007, which the queue "
+                                       "cannot keep; renamed without it, it is queued"});
+    }
+    for (const char* file : {"rm00.xml", "rm00.taken.xml"}) {
+        QFile saved(Path(file));
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly)) << file;
+        QDomDocument document;
+        EXPECT_TRUE(document.setContent(saved.readAll())) << file;
+    }
+    QNQueue restored(Path("rm00.xml"));
+    EXPECT_EQ(restored.Load(), 0);
+    EXPECT_EQ(restored.Count(), 1);
 }
 
 class InactiveHotFolderTest : public HotFolderTest {

@@ -7,6 +7,7 @@
 
 #include "MonitorEventLoop.h"
 #include "MonitorFolders.h"
+#include "PreviewElement.h"
 #include "QNQueue.h"
 #include "RipBinding.h"
 #include "TempDir.h"

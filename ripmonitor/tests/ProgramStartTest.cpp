@@ -94,6 +94,14 @@ TEST(ProgramStart, TheCommandLineIsCheckedWithItsFiles)
         {{"nothere.xml"}, 1, "no ticket file nothere.xml"},
         {{"job.xml", "-p", "none.xml"}, 1, "no RIP settings file none.xml"},
         {{folder}, 1, "the ticket file " + folder + " is not a file"},
+        {{"bell\x07.xml"},
+         1,
+         "the ticket file bell?.xml: its name holds the control character U+0007, which the queue cannot "
+         "keep"},
+        {{"job.xml", "-o", "out\x1b.tif"},
+         1,
+         "the output file out?.tif: its name holds the control character U+001B, which the queue cannot "
+         "keep"},
         // The colorations plug-in's start: the whole message in one
         // argument, read as the running monitor reads it.
         {{"job.xml|-o|out.tif|-f|d"}, 0, ""},

@@ -115,6 +115,26 @@ TEST_F(QueueFile, WritesEveryCellEscapedAndReadsItBackRenumbered)
     EXPECT_EQ(Saved(again), expected);
 }
 
+// What XML cannot hold, in a message the engine said (a source's name with
+// a control character), never makes a file that does not load: it is kept
+// as U+FFFD, and a carriage return reads back as it was.
+TEST_F(QueueFile, AMessageWithControlCharactersStillLoads)
+{
+    {
+        QNQueue queue;
+        QNQueueItem item = Item(Ticket("said.xml"));
+        item.m_Status = kStatusError;
+        item.m_Message = QString::fromUtf8("source a\x01"
+                                           "b.tif: bad\r\nnext\tline");
+        ASSERT_EQ(queue.Add(&item), 0);
+    }
+    QNQueue again;
+    ASSERT_EQ(again.Load(), 0);
+    ASSERT_EQ(again.Count(), 1);
+    EXPECT_EQ(again.Text(0, QNQueue::kColMessage), QString::fromUtf8("source a\xEF\xBF\xBD"
+                                                                     "b.tif: bad\r\nnext\tline"));
+}
+
 TEST_F(QueueFile, LoadRestoresJobsByStatusAndNumbersThemInFileOrder)
 {
     const QString live = Ticket("live.xml");

@@ -12,7 +12,10 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include <unistd.h>
@@ -611,9 +614,7 @@ TEST_F(Scheduling, EveryJobGetsItsPreviewBesideItsOutputAsItEnds)
     EXPECT_EQ(FakeState().previews, 3);
     EXPECT_FALSE(queue.PreviewThread().isRunning());
     const std::string saved = qeltest::TempDir::read(queue.QueueFile().toStdString());
-    EXPECT_NE(
-        saved.find("<PreviewFileName>" + Path("plain_128x128.jpg").toStdString() + "</PreviewFileName>"),
-        std::string::npos);
+    EXPECT_NE(saved.find(monitortest::PreviewElement(Path("plain_128x128.jpg"))), std::string::npos) << saved;
     EXPECT_NE(saved.find("mine_128x128.jpg"), std::string::npos);
     EXPECT_EQ(FakeState().openJobs, 0);
 }
@@ -725,6 +726,11 @@ TEST_F(Scheduling, JobsFromTheHotFolderWriteOnlyUnderTheOutputFolder)
         {"a link out of it", "output=\"a.tif\" folder=\"link\"", "", "lies outside the output folder"},
         {"a name that climbs out", "output=\"sub/../../x\"", "", "output name sub/../../x climbs out"},
         {"a file already there", "output=\"there.tif\"", "", "does not replace a file it did not write"},
+        {"a name of dots", "output=\"..tif\"", "", "output name ..tif is not a file name"},
+        {"a name with a control character",
+         "output=\"a\x07"
+         "b.tif\"",
+         "", "output a?b.tif: its name holds the control character U+0007, which the queue cannot keep"},
     };
     QNQueue queue;
     queue.SetHotFolderOutputFolder(out);
@@ -851,4 +857,91 @@ TEST_F(Scheduling, ARestartedRowShowsNoEndTimeWhileItRuns)
     queue.Worker().Abort();
     ASSERT_TRUE(WaitFor([&] { return ended.count() > 0; }));
     EXPECT_FALSE(queue.Text(row, QNQueue::kColEnd).isEmpty());
+}
+
+// Deleting a row removes the preview its job wrote, and only that file
+// where the job wrote it: a dropper who may write to the output folder and
+// replaces the preview's folder with a link (to the monitor user's own
+// files), or puts another file under the preview's name, has nothing of the
+// user's removed. The file's identity is kept over a restart.
+TEST_F(Scheduling, DeletingARowRemovesOnlyThePreviewItsJobWrote)
+{
+    namespace fs = std::filesystem;
+    const QString out = Path("out");
+    fs::create_directories(out.toStdString());
+    const std::string mine = dir.write("private/a_128x128.jpg", "THE USER'S OWN");
+    struct Case {
+        const char* label;
+        std::function<void(const fs::path& folder)> change; // done to the preview's folder after the job
+        bool restart;
+        bool removed;
+    };
+    const fs::path privateFolder = dir.path() / "private";
+    const Case cases[] = {
+        {"as it was written", {}, false, true},
+        {"as it was written, after a restart", {}, true, true},
+        {"its folder swapped for a link",
+         [&](const fs::path& folder) {
+             fs::rename(folder, folder.string() + ".gone");
+             fs::create_directory_symlink(privateFolder, folder);
+         },
+         false, false},
+        {"its folder swapped for a link, after a restart",
+         [&](const fs::path& folder) {
+             fs::rename(folder, folder.string() + ".gone");
+             fs::create_directory_symlink(privateFolder, folder);
+         },
+         true, false},
+        {"another file under its name",
+         [&](const fs::path& folder) {
+             std::ofstream((folder / "other").string()) << "ANOTHER";
+             fs::rename(folder / "other", folder / "a_128x128.jpg");
+         },
+         false, false},
+        {"a link under its name",
+         [&](const fs::path& folder) {
+             fs::remove(folder / "a_128x128.jpg");
+             fs::create_symlink(mine, folder / "a_128x128.jpg");
+         },
+         false, false},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.label);
+        const std::string sub = "s" + std::to_string(i);
+        const fs::path folder = fs::path(out.toStdString()) / sub;
+        std::optional<QNQueue> queue(std::in_place, Path("rm" + std::to_string(i) + ".xml"));
+        queue->SetHotFolderOutputFolder(out);
+        QNQueueItem item =
+            Item(Ticket("t" + std::to_string(i) + ".xml", "output=\"a.tif\" folder=\"" + sub + "\""));
+        item.m_FromHotFolder = true;
+        ASSERT_EQ(queue->Add(&item), 0);
+        RunTick(*queue);
+        ASSERT_EQ(State(*queue, 0), "Completed") << queue->Text(0, QNQueue::kColMessage).toStdString();
+        const QString preview = queue->Text(0, QNQueue::kColPreview);
+        ASSERT_EQ(preview.toStdString(), (folder / "a_128x128.jpg").string());
+        const std::string atName = qeltest::TempDir::read(preview.toStdString());
+        if (c.change)
+            c.change(folder);
+        if (c.restart) {
+            queue.reset();
+            queue.emplace(Path("rm" + std::to_string(i) + ".xml"));
+            ASSERT_EQ(queue->Load(), 0);
+        }
+        const std::string before =
+            fs::exists(preview.toStdString()) ? qeltest::TempDir::read(preview.toStdString()) : "";
+        QItemSelectionModel selection(queue->GetModel());
+        Select(selection, 0);
+        queue->OnRemove(&selection);
+        EXPECT_EQ(queue->Count(), 0);
+        EXPECT_EQ(qeltest::TempDir::read(mine), "THE USER'S OWN");
+        if (c.removed) {
+            EXPECT_EQ(atName, "FAKE JPEG 128x128\n");
+            EXPECT_FALSE(fs::exists(fs::symlink_status(preview.toStdString())));
+        } else {
+            EXPECT_TRUE(fs::exists(fs::symlink_status(preview.toStdString())));
+            EXPECT_EQ(fs::exists(preview.toStdString()) ? qeltest::TempDir::read(preview.toStdString()) : "",
+                      before);
+        }
+    }
 }

@@ -7,6 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 using monitortest::JobContainer;
@@ -139,4 +147,53 @@ TEST(TicketCheck, SizeCap)
                           &reason, &stop),
               TicketState::Incomplete);
     EXPECT_EQ(reason, "its check was stopped");
+}
+
+// What stands in a ticket's place and is no regular file (a FIFO flipped in,
+// a folder, a link to a FIFO) is refused at once, never waited on: a FIFO
+// without a writer would hold its open for good. A writer opened after the
+// check releases a reader that waits in its open, so a failure here is a
+// failure, never a hang.
+TEST(TicketCheck, WhatIsNoRegularFileIsRefusedWithoutWaiting)
+{
+    using qelripmonitor::CheckTicket;
+    using qelripmonitor::TicketState;
+    qeltest::TempDir dir;
+    struct {
+        const char* name;
+        const char* kind;
+    } const cases[] = {
+        {"fifo.xml", "a FIFO"},     {"fifo.xjb", "a FIFO"},     {"fifo.tjb", "a FIFO"},
+        {"folder.xml", "a folder"}, {"folder.xjb", "a folder"}, {"linked.xml", "a FIFO"},
+    };
+    const std::string fifo = (dir.path() / "target.fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const auto& c : cases) {
+        const std::string path = (dir.path() / c.name).string();
+        if (std::string(c.kind) == "a folder")
+            ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
+        else if (std::string(c.name) == "linked.xml")
+            ASSERT_EQ(::symlink(fifo.c_str(), path.c_str()), 0);
+        else
+            ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        // Releases a check that waits in the FIFO's open: nothing waits once
+        // the check has returned, and the writer's open then fails.
+        std::atomic<bool> checked{false};
+        std::thread release([&] {
+            while (!checked.load()) {
+                const int writer = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+                if (writer >= 0)
+                    ::close(writer);
+                std::this_thread::yield();
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        });
+        QString reason;
+        const TicketState state =
+            CheckTicket(QString::fromStdString(path), qelripmonitor::kNoTicketCap, &reason);
+        checked = true;
+        release.join();
+        EXPECT_EQ(state, TicketState::Error) << c.name << ": " << reason.toStdString();
+        EXPECT_EQ(reason.toStdString(), std::string("it is not a regular file (") + c.kind + ")") << c.name;
+    }
 }

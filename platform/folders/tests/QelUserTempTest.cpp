@@ -29,6 +29,8 @@ namespace fs = std::filesystem;
 
 TEST(QelUserTemp, ThePrivateFolderIsTheUsersOwnOrAFreshOne)
 {
+    // Without a session's runtime folder (as from cron).
+    const qeltest::ScopedEnv noSession("XDG_RUNTIME_DIR", "");
     struct TCase {
         const char* what;
         std::function<void(const fs::path&)> prepare; // given the expected folder
@@ -114,6 +116,8 @@ std::string AnswerInAProcess(const fs::path& base, bool inNamespace)
 // read-only (anybody else's). A fresh folder of its own is made instead.
 TEST(QelUserTemp, AFolderOfTheUsersNumberThatItCannotWriteToIsPassedOver)
 {
+    // Without a session's runtime folder (as from cron).
+    const qeltest::ScopedEnv noSession("XDG_RUNTIME_DIR", "");
     qeltest::TempDir dir;
     const bool administrator = ::geteuid() == 0;
     // The overflow user's number, which the namespace shows for the real
@@ -142,6 +146,8 @@ TEST(QelUserTemp, AFolderOfTheUsersNumberThatItCannotWriteToIsPassedOver)
 // others) is passed over.
 TEST(QelUserTemp, StartsThatCannotUseTheUsersOwnFolderShareOneFreshFolder)
 {
+    // Without a session's runtime folder (as from cron).
+    const qeltest::ScopedEnv noSession("XDG_RUNTIME_DIR", "");
     qeltest::TempDir dir;
     const std::string prefix = "qel-" + std::to_string(::geteuid()) + ".";
     const fs::path own = dir.path() / ("qel-" + std::to_string(::geteuid()));
@@ -164,6 +170,38 @@ TEST(QelUserTemp, StartsThatCannotUseTheUsersOwnFolderShareOneFreshFolder)
     std::vector<std::string> expected = {open.filename().string(), fs::path(first).filename().string()};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(fresh, expected);
+}
+
+// Where another user made the user's folder of the shared temporary folder
+// first, the folder lies in the session's runtime folder, which no other
+// user can write to and which goes with the session: nothing is left in
+// the shared folder. A runtime folder others may use is passed over.
+TEST(QelUserTemp, WhereTheOwnFolderIsTakenTheSessionsRuntimeFolderHoldsIt)
+{
+    qeltest::TempDir dir;
+    const fs::path base = dir.path() / "shared";
+    const fs::path own = base / ("qel-" + std::to_string(::geteuid()));
+    fs::create_directories(own);
+    ASSERT_EQ(::chmod(own.c_str(), 0755), 0);
+    const fs::path runtime = dir.path() / "run", open = dir.path() / "open";
+    fs::create_directory(runtime);
+    ASSERT_EQ(::chmod(runtime.c_str(), 0700), 0);
+    fs::create_directory(open);
+    ASSERT_EQ(::chmod(open.c_str(), 0755), 0);
+    std::string why;
+    {
+        const qeltest::ScopedEnv session("XDG_RUNTIME_DIR", runtime.string() + "/");
+        const std::string folder = qelfolders::UserTemporaryFolder(base.string(), why);
+        EXPECT_EQ(folder, (runtime / ("qel-" + std::to_string(::geteuid()))).string()) << why;
+        EXPECT_TRUE(qelfolders::IsPrivateFolder(folder));
+        EXPECT_EQ(qelfolders::UserTemporaryFolder(base.string(), why), folder) << "found again";
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(base), fs::directory_iterator()), 1)
+        << "only the taken one";
+    const qeltest::ScopedEnv session("XDG_RUNTIME_DIR", open.string());
+    const std::string folder = qelfolders::UserTemporaryFolder(base.string(), why);
+    EXPECT_EQ(folder.rfind(own.string() + ".", 0), 0u) << folder;
+    EXPECT_TRUE(fs::is_empty(open));
 }
 
 TEST(QelUserTemp, NoFolderBelowAMissingBaseSaysWhere)

@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include <csignal>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -225,6 +227,32 @@ TEST(TXJBCache, TheSweepRemovesOnlyTheFoldersOfEndedProcesses)
         EXPECT_TRUE(folders.Exists(kept)) << kept;
     ASSERT_EQ(errors.texts.size(), 1u);
     EXPECT_NE(errors.texts[0].find("xjb66"), std::string::npos);
+}
+
+// A process killed and not yet waited for by its parent (a zombie, as a
+// monitor killed under a session or a virtual display's script stays for a
+// while) has ended all the same: the start after it removes its folder.
+TEST(TXJBCache, TheSweepRemovesTheFolderOfAKilledProcessNotYetWaitedFor)
+{
+    TFolders folders;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::pause();
+        ::_exit(0);
+    }
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(::kill(child, SIGKILL), 0);
+    // Ended, not waited for: its entry stays in the process table.
+    siginfo_t info{};
+    ASSERT_EQ(::waitid(P_PID, id_t(child), &info, WEXITED | WNOWAIT), 0);
+    folders.Folder("qelRipEngine-AbCdEf");
+    folders.dir.write("qelRipEngine-AbCdEf.owner", std::to_string(child) + "\n");
+    const int removed = TXJBCache::SweepLeftovers(NPath(folders.dir.path().string() + "/", kUTF8));
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_EQ(removed, 1);
+    EXPECT_FALSE(folders.Exists("qelRipEngine-AbCdEf"));
+    EXPECT_FALSE(folders.Exists("qelRipEngine-AbCdEf.owner"));
 }
 
 TEST(TXJBCache, PushesAndPopsFromSeveralThreadsKeepTheCount)

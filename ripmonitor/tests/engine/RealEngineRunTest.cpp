@@ -10,9 +10,11 @@
 #include "MonitorFolders.h"
 #include "PdfFixtures.h"
 #include "PeerProgram.h"
+#include "PreviewElement.h"
 #include "QNQueue.h"
 #include "QRipMonitorWorker.h"
 #include "QRmPreferences.h"
+#include "QtLocalPeer.h"
 #include "RipBinding.h"
 #include "RipFileSwaps.h"
 #include "RipTiffFacts.h"
@@ -37,6 +39,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -546,7 +549,7 @@ TEST_F(RealEngineRun, TheSameRunThroughTheHotFolder)
     EXPECT_FALSE(window.Form().queue_tree_ctrl->selectionModel()->hasSelection());
     ExpectThePreview(queue.Text(0, QNQueue::kColPreview));
     EXPECT_NE(qeltest::TempDir::read(queue.QueueFile().toStdString())
-                  .find("<PreviewFileName>" + Preview() + "</PreviewFileName>"),
+                  .find(monitortest::PreviewElement(QString::fromStdString(Preview()))),
               std::string::npos);
 
     QItemSelectionModel* selection = window.Form().queue_tree_ctrl->selectionModel();
@@ -935,6 +938,61 @@ TEST_F(RealEngineRun, TheStartRemovesTheExtractionsOfKilledProcessesOnly)
               0)
         << error.toStdString();
     EXPECT_EQ(Extractions(), (std::vector<std::string>{"xjb202", "xjb202.owner"}));
+}
+
+// A monitor killed (SIGKILL) leaves its own temporary folder; the next
+// monitor's start removes it, also while the killed one's parent has not
+// collected it yet (under a session or a script it stays a zombie for a
+// while). Both monitors are started without Qt's process handling, which
+// would collect the killed one at once.
+TEST_F(RealEngineRun, TheNextStartRemovesTheTemporaryFolderOfAKilledMonitor)
+{
+    const QString runtime = Path("run");
+    ASSERT_EQ(mkdir(runtime.toLocal8Bit().constData(), 0700), 0);
+    const qeltest::ScopedEnv runtimeEnv("XDG_RUNTIME_DIR", runtime.toStdString());
+    const qeltest::ScopedEnv platform("QT_QPA_PLATFORM", "offscreen");
+    const auto start = [] {
+        char program[] = QEL_RIPMONITOR_ENGINE_PROGRAM;
+        char* arguments[] = {program, nullptr};
+        pid_t pid = -1;
+        return ::posix_spawn(&pid, program, nullptr, nullptr, arguments, environ) == 0 ? pid : pid_t(-1);
+    };
+    // The folder a process recorded as its own, once it has.
+    const auto folderOf = [&](pid_t pid) {
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(EngineTemp(), error)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("qelRipEngine-", 0) == 0 && entry.path().extension() == ".owner" &&
+                qeltest::TempDir::read(entry.path().string()) == std::to_string(pid) + "\n")
+                return entry.path().parent_path() / entry.path().stem();
+        }
+        return fs::path();
+    };
+    const QtLocalPeer names;
+    const pid_t killed = start();
+    ASSERT_GT(killed, 0);
+    fs::path left;
+    const bool started = WaitFor([&] {
+        left = folderOf(killed);
+        return !left.empty() && QFile::exists(names.socketName());
+    });
+    ::kill(killed, SIGKILL);
+    siginfo_t info{};
+    ASSERT_EQ(::waitid(P_PID, id_t(killed), &info, WEXITED | WNOWAIT), 0) << "ended, not collected";
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(fs::exists(left));
+
+    const pid_t next = start();
+    ASSERT_GT(next, 0);
+    const bool removed = WaitFor([&] { return !fs::exists(left); }, kJobMilliseconds);
+    const bool nextStarted = WaitFor([&] { return !folderOf(next).empty(); });
+    ::kill(next, SIGTERM);
+    int status = 0;
+    ::waitpid(next, &status, 0);
+    ::waitpid(killed, &status, 0);
+    EXPECT_TRUE(nextStarted);
+    EXPECT_TRUE(removed) << left.string();
+    EXPECT_FALSE(fs::exists(left.string() + ".owner"));
 }
 
 // A ticket dropped into the hot folder reads no source outside the hot
