@@ -43,6 +43,8 @@ namespace {
 namespace fs = std::filesystem;
 using ripticket::ReadPlates;
 using ripticket::RunTicket;
+using ripticket::RunTicketBounded;
+using ripticket::TicketWithSource;
 using ripticket::TPlates;
 
 // The warning of the sample design (CMYK, Gold and Scarlet) on an RGB page.
@@ -213,27 +215,6 @@ TEST_F(RipTicket, TheProgramUsersRunReadsNoTestSeam)
         EXPECT_EQ(run.out, (dir.path() / "sample-job.tif").string() + "\n" +
                                (dir.path() / "sample-job_128x128.jpg").string() + "\n");
     }
-}
-
-// A one-page ticket at 72 dpi whose object draws the source at `url`.
-std::string TicketWithSource(const std::string& url)
-{
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Job><Sources><Source Id=\"1\" URL=\"" + url +
-           "\"/></Sources><Output><ResolutionX>72</ResolutionX><ResolutionY>72</ResolutionY>"
-           "<ResolutionUnits>dpi</ResolutionUnits><Space>RGB</Space><BitsPerComponent>8</BitsPerComponent>"
-           "<OutputFileName>hostile</OutputFileName><OutputFormat>tif</OutputFormat></Output>"
-           "<Layout ResolutionX=\"72\" ResolutionY=\"72\"><Page Id=\"1\" width=\"100\" height=\"100\">"
-           "<Objects><Object Id=\"1\" SourceID=\"1\" left=\"10\" "
-           "top=\"10\"/></Objects></Page></Layout></Job>\n";
-}
-
-// The program under a bound: a run that hangs is killed and its status
-// (124) fails the test instead of stopping the suite.
-qeltest::ProgramRun RunTicketBounded(const std::vector<std::string>& arguments, const fs::path& root)
-{
-    std::vector<std::string> all = {"timeout", "120", QEL_RIPTICKET_PROGRAM};
-    all.insert(all.end(), arguments.begin(), arguments.end());
-    return qeltest::RunProgram(all, {}, {{{"QEL_PLATFORM_ROOT", root.string()}}, {}});
 }
 
 TEST_F(RipTicket, ASourceThatIsNoRegularFileFailsTheJobNamingIt)
