@@ -3,8 +3,10 @@
 // as "no reader takes <path>", however many other libraries installed beside
 // the image engine would read it (ImageMagick's, which starts a delegate
 // program for an SVG and reads the pictures it names; the SVG renderer; the
-// matrix reader): nothing of it, and nothing it names, is read.
+// matrix reader): nothing of it, and nothing it names, is read. A URL written
+// as a file URL ("file:///work/a.tif") is read as the path it names.
 #include "PeerProgram.h"
+#include "RipTicketPlates.h"
 #include "RipTicketRun.h"
 #include "TempDir.h"
 
@@ -107,6 +109,60 @@ TEST_F(RipTicketSources, AFileOnlyAnotherLibrarysReaderTakesFailsItsJobAndNothin
         EXPECT_EQ(::read(watch, events, sizeof events), -1) << privatePicture << " was opened";
         EXPECT_EQ(errno, EAGAIN);
         ::close(watch);
+    }
+}
+
+// The first pixel's samples of the object of a run's output.
+std::vector<uint8_t> DrawnPixel(const fs::path& output)
+{
+    const ripticket::TPlates plates = ripticket::ReadPlates(output, {{12, 12}});
+    return plates.pixels.empty() ? std::vector<uint8_t>() : plates.pixels.front();
+}
+
+TEST_F(RipTicketSources, AFileUrlIsReadAsThePathItNames)
+{
+    QEL_REQUIRE_PEER(Convert(dir, "xc:rgb(200,30,40)", "rgb8.tif"), "ImageMagick's convert");
+    fs::create_directories(dir.path() / "a b");
+    fs::copy_file(dir.path() / "rgb8.tif", dir.path() / "a b/rgb8.tif");
+    const std::string folder = dir.path().string();
+    const fs::path plain = dir.path() / "plain.tif";
+    const qeltest::ProgramRun byPath =
+        Run({dir.write("plain.xml", ripticket::TicketWithSource(folder + "/rgb8.tif")), "-o", plain.string()});
+    ASSERT_TRUE(byPath.ok()) << byPath.out << byPath.err;
+    const std::vector<uint8_t> expected = DrawnPixel(plain);
+    ASSERT_EQ(expected.size(), 3u);
+    for (const std::string& url : {"file://" + folder + "/rgb8.tif", "file://localhost" + folder + "/rgb8.tif",
+                                   "FILE:" + folder + "/rgb8.tif", "file://" + folder + "/a%20b/rgb8.tif"}) {
+        SCOPED_TRACE(url);
+        const fs::path output = dir.path() / "url.tif";
+        const qeltest::ProgramRun run =
+            Run({dir.write("url.xml", ripticket::TicketWithSource(url)), "-o", output.string()});
+        ASSERT_TRUE(run.ok()) << run.out << run.err;
+        EXPECT_EQ(DrawnPixel(output), expected);
+        fs::remove(output);
+        fs::remove(dir.path() / "url_128x128.jpg");
+    }
+}
+
+TEST_F(RipTicketSources, AFileUrlThatNamesNoFileOfThisMachineIsRefusedInWords)
+{
+    const std::string folder = dir.path().string();
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"file://server" + folder + "/rgb8.tif", "names the host server, not this machine"},
+        {"file://server", "names the host server, not this machine"},
+        {"file:///work/a%2", "holds the escape %2, which is no character of a file's name"},
+        {"file:///work/a%00b.tif", "holds the escape %00, which is no character of a file's name"},
+    };
+    for (const auto& [url, why] : cases) {
+        SCOPED_TRACE(url);
+        const std::string ticket = dir.write("url.xml", ripticket::TicketWithSource(url));
+        const qeltest::ProgramRun run = Run({ticket, "-o", (dir.path() / "url.tif").string()});
+        EXPECT_EQ(run.exitStatus, 1) << run.out << run.err;
+        EXPECT_NE(run.err.find("line 2: the Source 1 names no file: its URL " + url + " " + why),
+                  std::string::npos)
+            << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_FALSE(fs::exists(dir.path() / "url.tif"));
     }
 }
 
