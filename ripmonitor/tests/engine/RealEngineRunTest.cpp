@@ -33,6 +33,7 @@
 #include <tiffio.h>
 
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -1324,8 +1325,8 @@ TEST_F(RealEngineRun, AHotFolderJobsPreviewGoesNowhereWhenItsFolderIsSwappedAsTh
 // A dropper replaces a queued hot-folder ticket by a link before its row
 // runs: to a container of the monitor's user, or to a ticket of its. The
 // row's job opens its ticket once, judges the file it opened and reads
-// only that: it fails, naming the file outside the source folders, and
-// nothing of the private job is rendered or quoted.
+// only that: it fails, naming the ticket as it was queued (never where the
+// link leads), and nothing of the private job is rendered or quoted.
 TEST_F(RealEngineRun, AQueuedHotFolderTicketReplacedByALinkIsNeverRunThroughIt)
 {
     ASSERT_NO_FATAL_FAILURE(WatchTheHotFolder());
@@ -1363,9 +1364,10 @@ TEST_F(RealEngineRun, AQueuedHotFolderTicketReplacedByALinkIsNeverRunThroughIt)
         ASSERT_TRUE(WaitFor([&] { return Ended(queue, row); }, kJobMilliseconds));
         EXPECT_EQ(queue.Text(row, QNQueue::kColState).toStdString(), "Error");
         const std::string message = queue.Text(row, QNQueue::kColMessage).toStdString();
-        EXPECT_NE(message.find("Refused: the source " + secret + " lies outside the source folders"),
+        EXPECT_NE(message.find("Refused: the source " + queued + " lies outside the source folders"),
                   std::string::npos)
             << message;
+        EXPECT_EQ(message.find(secret), std::string::npos) << message;
         EXPECT_EQ(message.find(secretSource), std::string::npos) << message;
         EXPECT_TRUE(fs::is_empty(dir.path() / "out"));
         ++row;
@@ -1766,10 +1768,12 @@ TEST_F(RealEngineRun, AColourCardsFileThatIsALinkOutsideOrAFifoIsRefusedNamingIt
 }
 
 // A hot-folder colour card's colorations name their profile by a path of
-// their choosing: a private profile of the monitor's user, by its path or
-// by climbing out of the ticket's folder, is refused in the words of every
-// refusal, the same as a path that leads nowhere, and nothing is written;
-// a profile beside the ticket is read and the card drawn.
+// their choosing: a private profile of the monitor's user, by its path, by
+// climbing out of the ticket's folder or through a private link, is refused
+// in the words of every refusal, the same as a path that leads nowhere,
+// named as the colorations wrote it (never where a link leads), and nothing
+// is written nor any private file opened; a profile beside the ticket is
+// read and the card drawn.
 TEST_F(RealEngineRun, AHotFolderColourCardsProfilePathIsConfinedLikeEveryFileItsTicketNames)
 {
     ASSERT_NO_FATAL_FAILURE(WatchTheHotFolder({}));
@@ -1782,6 +1786,12 @@ TEST_F(RealEngineRun, AHotFolderColourCardsProfilePathIsConfinedLikeEveryFileIts
     ::chmod(secret.c_str(), 0600);
     fs::copy_file("/usr/share/color/icc/colord/sRGB.icc", dir.path() / "hot/orders/profiles/mine.icc");
     const std::string none = (dir.path() / "private/none.icc").string();
+    // A folder of the user's own reached through a link of theirs: neither
+    // its name nor its profile is any business of the ticket's.
+    fs::create_directories(dir.path() / "private/secret-project/inks");
+    fs::copy_file("/usr/share/color/icc/colord/sRGB.icc", dir.path() / "private/secret-project/inks/x.icc");
+    fs::create_directory_symlink(dir.path() / "private/secret-project/inks", dir.path() / "private/link");
+    const std::string linked = (dir.path() / "private/link/x.icc").string();
     const std::string refusal = " lies outside the source folders of hot-folder jobs (" + hot +
                                 "); the preference SourceFolder adds a folder";
     struct Row {
@@ -1792,9 +1802,16 @@ TEST_F(RealEngineRun, AHotFolderColourCardsProfilePathIsConfinedLikeEveryFileIts
     const Row rows[] = {
         {"a private profile by its path", secret, "Refused: the source " + secret + refusal},
         {"a private profile climbed to", "../../private/secret.icc", "Refused: the source " + secret + refusal},
+        {"a private profile through a private link", linked, "Refused: the source " + linked + refusal},
         {"a path that leads nowhere", none, "Refused: the source " + none + refusal},
         {"a profile beside the ticket", "profiles/mine.icc", ""},
     };
+    // Any open of the private files, for reading or not, as the rows run.
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, (dir.path() / "private").c_str(), IN_OPEN), 0);
+    ASSERT_GE(::inotify_add_watch(watch, (dir.path() / "private/secret-project/inks").c_str(), IN_OPEN), 0);
+    const auto guard = qScopeGuard([&] { ::close(watch); });
     qelRipMonitorMainWindow window(nullptr, Path("rm00.xml"));
     QNQueue& queue = window.Queue();
     int row = 0;
@@ -1814,8 +1831,13 @@ TEST_F(RealEngineRun, AHotFolderColourCardsProfilePathIsConfinedLikeEveryFileIts
         } else {
             EXPECT_EQ(queue.Text(row, QNQueue::kColState).toStdString(), "Error");
             EXPECT_NE(message.find(r.says), std::string::npos) << message;
+            EXPECT_EQ(message.find("secret-project"), std::string::npos) << message;
             EXPECT_TRUE(fs::is_empty(dir.path() / "out"));
         }
+        alignas(inotify_event) char events[4096];
+        const ssize_t opened = ::read(watch, events, sizeof events);
+        EXPECT_EQ(opened, -1) << "a private file was opened: "
+                              << (opened > 0 ? reinterpret_cast<inotify_event*>(events)->name : "");
         ++row;
     }
 }
