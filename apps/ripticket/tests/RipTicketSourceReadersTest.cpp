@@ -4,7 +4,8 @@
 // the image engine would read it (ImageMagick's, which starts a delegate
 // program for an SVG and reads the pictures it names; the SVG renderer; the
 // matrix reader): nothing of it, and nothing it names, is read. A URL written
-// as a file URL ("file:///work/a.tif") is read as the path it names.
+// as a file URL ("file:///work/a.tif") is read as the path it names. A RIP
+// settings folder is walked without following the links in it.
 #include "PeerProgram.h"
 #include "RipTicketPlates.h"
 #include "RipTicketRun.h"
@@ -164,6 +165,35 @@ TEST_F(RipTicketSources, AFileUrlThatNamesNoFileOfThisMachineIsRefusedInWords)
         EXPECT_EQ(run.out, "");
         EXPECT_FALSE(fs::exists(dir.path() / "url.tif"));
     }
+}
+
+// A RIP settings folder the ticket names holds links that its writer put
+// there towards private folders and files: the job walks the folder
+// without following any of them, and nothing below a link is opened.
+TEST_F(RipTicketSources, ARipSettingsFolderIsWalkedWithoutFollowingItsLinks)
+{
+    fs::create_directories(dir.path() / "private/sub");
+    fs::create_directories(dir.path() / "rsdir/own");
+    dir.write("private/scheme.xml", "<InkScheme Name=\"private\"/>");
+    dir.write("private/sub/rm00.xml", "<Queue/>");
+    dir.write("rsdir/own/scheme.xml", "<InkScheme Name=\"own\"/>");
+    fs::create_directory_symlink(dir.path() / "private", dir.path() / "rsdir/homelink");
+    fs::create_symlink(dir.path() / "private/scheme.xml", dir.path() / "rsdir/filelink.xml");
+    std::string ticket = ripticket::TicketWithSource("rgb8.tif");
+    ticket.replace(ticket.find("</Output>"), 0, "<RipSettings Foldername=\"rsdir\"/>");
+    QEL_REQUIRE_PEER(Convert(dir, "xc:rgb(200,30,40)", "rgb8.tif"), "ImageMagick's convert");
+    const std::string path = dir.write("settings.xml", ticket);
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0) << std::strerror(errno);
+    for (const char* folder : {"private", "private/sub"})
+        ASSERT_GE(::inotify_add_watch(watch, (dir.path() / folder).c_str(), IN_OPEN), 0) << std::strerror(errno);
+    const qeltest::ProgramRun run = Run({path, "-o", (dir.path() / "settings.tif").string()});
+    EXPECT_TRUE(run.ok()) << run.out << run.err;
+    alignas(inotify_event) char events[4096];
+    const ssize_t opened = ::read(watch, events, sizeof events);
+    EXPECT_EQ(opened, -1) << "a file below a link was opened: "
+                          << (opened > 0 ? reinterpret_cast<inotify_event*>(events)->name : "");
+    ::close(watch);
 }
 
 } // namespace
