@@ -1674,13 +1674,14 @@ TEST_F(RealEngineRun, AColourCardsFileSwappedAfterTheJobOpenedItIsDrawnAsItWasOp
         for (const auto& entry : fs::directory_iterator(dir.path() / "out"))
             fs::remove(entry.path());
         const std::string swappedFile = (dir.path() / "hot/orders" / r.file).string();
-        // The engine asks of the file when it resolves its name and again
-        // once it opened it: the second question is the point between the
-        // job's open and its read.
+        // The engine asks of the file when it resolves its name, again
+        // before it opens it and once more on the path handle it opened:
+        // the third question is the point between the job's open and its
+        // read.
         int asked = 0;
         bool swapped = false;
         queue.Worker().SetSourceSeamForTests([&](const QString& path) {
-            if (path.toStdString() != swappedFile || ++asked != 2)
+            if (path.toStdString() != swappedFile || ++asked != 3)
                 return;
             swapped = true;
             if (r.target.empty())
