@@ -1713,6 +1713,54 @@ TEST_F(RealEngineRun, AColourCardsFileSwappedAfterTheJobOpenedItIsDrawnAsItWasOp
     queue.Worker().SetSourceSeamForTests(nullptr);
 }
 
+// A dropper replaces a hot-folder text's font source once the job opened
+// it, by a link to a private font of the monitor's user: the text is drawn
+// in the font as it was opened, the same as when nobody touches it, and
+// never in the private font, which no later render reads either.
+TEST_F(RealEngineRun, AFontSwappedAfterTheJobOpenedItIsNeverRead)
+{
+    const char* const regular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    const char* const bold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    ASSERT_TRUE(fs::exists(regular) && fs::exists(bold)) << "fonts-dejavu-core is a test dependency";
+    ASSERT_NO_FATAL_FAILURE(WatchTheHotFolder({}));
+    fs::create_directories(dir.path() / "hot/orders");
+    fs::create_directories(dir.path() / "private");
+    const std::string secret = (dir.path() / "private/Secret.ttf").string();
+    fs::copy_file(bold, secret);
+    const std::string font = (dir.path() / "hot/orders/face.ttf").string();
+    std::string ticket = TextTicket("<Text value=\"HHHH\" fontsize=\"40\" fontID=\"2\"/>", "");
+    ticket.replace(ticket.find("<Job>") + 5, 0, "<Sources><Source Id=\"2\" URL=\"face.ttf\"/></Sources>");
+    qelRipMonitorMainWindow window(nullptr, Path("rm00.xml"));
+    QNQueue& queue = window.Queue();
+    int dark[2] = {};
+    for (int row = 0; row < 2; ++row) {
+        SCOPED_TRACE(row == 0 ? "untouched" : "swapped");
+        fs::remove(font);
+        fs::copy_file(regular, font);
+        for (const auto& entry : fs::directory_iterator(dir.path() / "out"))
+            fs::remove(entry.path());
+        // Asked of when its name resolves, before it is opened and on the
+        // path handle opened: the third question lies between the job's
+        // open and its read.
+        int asked = 0;
+        bool swapped = false;
+        queue.Worker().SetSourceSeamForTests([&](const QString& path) {
+            if (row == 0 || path.toStdString() != font || ++asked != 3)
+                return;
+            swapped = true;
+            riptest::SwapForLink(font, secret);
+        });
+        ASSERT_NO_FATAL_FAILURE(DropAndWait(queue, row, "orders/text" + std::to_string(row) + ".xml", ticket));
+        EXPECT_EQ(swapped, row == 1);
+        ASSERT_EQ(queue.Text(row, QNQueue::kColState).toStdString(), "Completed")
+            << queue.Text(row, QNQueue::kColMessage).toStdString();
+        dark[row] = DarkPixels(Output());
+        EXPECT_GT(dark[row], 200);
+    }
+    queue.Worker().SetSourceSeamForTests(nullptr);
+    EXPECT_EQ(dark[1], dark[0]) << "the text is not drawn in the font as it was opened";
+}
+
 // A colour card's colorations, layout or system file that is, as the
 // ticket is dropped, a link leading outside the source folders is refused
 // in the same words whether anything lies where it leads; one that is a
