@@ -1,5 +1,8 @@
 #include "NRipFileUrl.h"
 
+#include <charconv>
+#include <system_error>
+
 #include <strings.h>
 
 namespace NRipFileUrl {
@@ -8,17 +11,6 @@ namespace {
 
 constexpr const char kScheme[] = "file:";
 constexpr size_t kSchemeLength = sizeof kScheme - 1;
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 } // namespace
 
@@ -51,14 +43,17 @@ bool LocalPath(const std::string& url, std::string& path, std::string& reason)
             path += rest[at];
             continue;
         }
-        const int high = at + 2 < rest.size() ? hexValue(rest[at + 1]) : -1;
-        const int low = high >= 0 ? hexValue(rest[at + 2]) : -1;
-        if (low < 0 || (high == 0 && low == 0)) {
+        unsigned value = 0;
+        const char* digits = rest.data() + at + 1;
+        const bool two = at + 2 < rest.size();
+        const auto [end, error] = two ? std::from_chars(digits, digits + 2, value, 16)
+                                      : std::from_chars_result{digits, std::errc::invalid_argument};
+        if (error != std::errc() || end != digits + 2 || value == 0) {
             path.clear();
             reason = "holds the escape " + rest.substr(at, 3) + ", which is no character of a file's name";
             return false;
         }
-        path += char(high * 16 + low);
+        path += char(value);
         at += 2;
     }
     return true;
