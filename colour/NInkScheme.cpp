@@ -89,6 +89,17 @@ NInkScheme::NInkScheme(const NPath& file, int) : _path(file)
     }
 }
 
+NInkScheme::NInkScheme(const NPath& file, std::istream& input, int) : _path(file)
+{
+    try {
+        NXML parsed;
+        if (parsed.LoadFromStream(input))
+            _load(parsed, &_path);
+    } catch (const std::exception& e) {
+        ULogFailure(std::string("ink scheme file not loaded ") + file.Data(NString::kEncodingUTF8), e);
+    }
+}
+
 NInkScheme::NInkScheme(const qelTypes::TRipInkColors* table, void* profile, int)
 {
     try {

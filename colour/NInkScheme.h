@@ -12,6 +12,7 @@
 #include "qelTypes.h"
 
 #include <cstdint>
+#include <istream>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,9 @@ public:
     // be read is reported to the error handler and leaves a scheme that is
     // not Valid.
     explicit NInkScheme(const NPath& file, int unused = 0);
+    // The same from `input`, the bytes of `file`, for a file its caller
+    // opened itself and reads only through what it opened.
+    NInkScheme(const NPath& file, std::istream& input, int unused = 0);
     // The inks of the table; the scheme takes a reference of its own to the
     // profile, which may be null.
     NInkScheme(const qelTypes::TRipInkColors* table, void* profile, int unused = 0);

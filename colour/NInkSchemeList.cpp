@@ -1,13 +1,17 @@
 #include "NInkSchemeList.h"
 
-#include "NFile.h"
 #include "NMutex.h"
 #include "NPath.h"
+#include "QelFolderWalk.h"
 #include "USubstitutionRecord.h"
 #include "ULogFailure.h"
 
+#include <cerrno>
 #include <cstring>
 #include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace {
@@ -25,27 +29,25 @@ TSchemes& shared()
     return schemes;
 }
 
-struct TWalk {
-    int engine;
-};
+// The most bytes an ink scheme file is read to: far more than any scheme.
+constexpr uint64_t kMaxSchemeBytes = uint64_t(16) << 20;
 
-int32_t readScheme(const NFile& entry, void* data)
+void leaveOut(const std::string& path, const std::string& why)
 {
-    const int engine = static_cast<TWalk*>(data)->engine;
-    TSchemes& list = shared();
-    NAutoMutexLock lock(&list.mutex);
-    try {
-        const NPath& path = entry.Path();
-        if (path.GetExtension().CompareNoCase("xml") != 0)
-            return 0;
-        auto scheme = std::make_unique<NInkScheme>(path, engine);
-        if (scheme->Valid())
-            list.schemes.push_back(std::move(scheme));
-    } catch (const std::exception& e) {
-        // A file that cannot be read leaves no entry and the walk goes on.
-        ULogFailure(std::string("ink scheme file left out ") + entry.Path().Data(NString::kEncodingUTF8), e);
+    ULogFailure("ink scheme file left out " + path, std::runtime_error(why));
+}
+
+// The scheme in `file`, or null (logged) when its bytes cannot be read.
+std::unique_ptr<NInkScheme> readScheme(const std::string& path, const qelfolders::TReadFile& file, int engine)
+{
+    std::string bytes;
+    if (const int error = file.ReadAll(bytes, kMaxSchemeBytes)) {
+        leaveOut(path, error == EFBIG ? "it holds more than " + std::to_string(kMaxSchemeBytes) + " bytes"
+                                      : std::string(std::strerror(error)));
+        return nullptr;
     }
-    return 0;
+    std::istringstream input(bytes);
+    return std::make_unique<NInkScheme>(NPath(path, NString::kEncodingUTF8), input, engine);
 }
 
 NString inkText(const NInkColor& ink, const char* key)
@@ -73,12 +75,43 @@ int32_t NInkSchemeList::LoadFolder(const char* folder, int engine)
         return kErrFolder;
     try {
         Clear();
-        TWalk walk{engine};
-        NDirectoryIterator iterator(readScheme, false);
-        return iterator.Iterate(NFile(folder), true, &walk, -1);
-    } catch (...) {
+        return WalkFolder(folder, engine, [](std::unique_ptr<NInkScheme> scheme) {
+            if (!scheme->Valid())
+                return;
+            TSchemes& list = shared();
+            NAutoMutexLock lock(&list.mutex);
+            list.schemes.push_back(std::move(scheme));
+        });
+    } catch (const std::exception& e) {
+        ULogFailure("ink scheme folder not walked", e);
         return kErrFolder;
     }
+}
+
+int32_t NInkSchemeList::WalkFolder(const char* folder, int engine,
+                                   const std::function<void(std::unique_ptr<NInkScheme> scheme)>& found)
+{
+    // Walked from descriptors, every file read through the one opened: a
+    // link in the folder (one a ticket's writer put there towards someone's
+    // home) is never followed, nor anything below it read. The links of the
+    // folder's own path are resolved once, as a file's are.
+    const std::string root =
+        qelfolders::CanonicalPath(NPath(NString(folder)).Absolute().Data(NString::kEncodingUTF8));
+    qelfolders::TFolderWalk walk;
+    walk.wanted = [](const std::string& name) {
+        return NPath(name, NString::kEncodingUTF8).GetExtension().CompareNoCase("xml") == 0;
+    };
+    walk.read = [&](const std::string& path, const qelfolders::TReadFile& file) {
+        if (auto scheme = readScheme(path, file, engine))
+            found(std::move(scheme));
+    };
+    walk.skipped = leaveOut;
+    std::string reason;
+    if (qelfolders::WalkFolderWithoutLinks(root, walk, reason) != 0) {
+        ULogFailure("ink scheme folder not walked " + root, std::runtime_error(reason));
+        return -1;
+    }
+    return 0;
 }
 
 NInkScheme* NInkSchemeList::CopyByName(const NString& name)

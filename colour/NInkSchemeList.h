@@ -5,6 +5,8 @@
 #include "qelTypes.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 
 // The ink schemes of one folder, kept for the whole process so that a
 // coloration whose ink setting names a scheme can be printed through it.
@@ -19,10 +21,20 @@ public:
 
     // Empties the list, then walks the folder and every folder below it and
     // appends every valid scheme read from a file whose extension is "xml"
-    // in any case, in walk order; other files and unreadable schemes are
-    // skipped. 0; -1 when the folder cannot be walked (the list then stays
-    // empty); -109 for a null folder or an exception.
+    // in any case, in walk order (names in byte order within a folder);
+    // other files and unreadable schemes are skipped. The walk goes from
+    // descriptors (qelfolders::WalkFolderWithoutLinks): the links of the
+    // folder's own path resolved once, a link below it is not followed (it and
+    // what lies below it are left out, logged), and each file is read, at
+    // most 16 MiB, through the descriptor it was opened and checked on. 0;
+    // -1 when the folder cannot be walked (the list then stays empty); -109
+    // for a null folder or an exception.
     static int32_t LoadFolder(const char* folder, int engine);
+    // The walk LoadFolder makes, handing each scheme read (valid or not) to
+    // `found` instead of keeping it: for a folder of schemes of its own. 0;
+    // -1 when the folder cannot be walked.
+    static int32_t WalkFolder(const char* folder, int engine,
+                              const std::function<void(std::unique_ptr<NInkScheme> scheme)>& found);
     // A copy of the first scheme whose "Name" equals the name without regard
     // to case, owned by the caller; null when none.
     static NInkScheme* CopyByName(const NString& name);

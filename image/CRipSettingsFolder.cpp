@@ -4,10 +4,23 @@
 #include "CNewDataController.h"
 #include "CStRipSettingsList.h"
 #include "NFile.h"
+#include "QelFolderWalk.h"
 #include "UXmlRipSettings.h"
 #include "ULogFailure.h"
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+// The most bytes a settings file is read to: far more than any.
+constexpr uint64_t kMaxSettingsBytes = uint64_t(16) << 20;
+
+} // namespace
 
 CRipSettingsFolder::CRipSettingsFolder(const char* folder)
 {
@@ -50,32 +63,48 @@ void CRipSettingsFolder::SetFolder(const char* folder, const CRipSettings* templ
     if (_folder.Empty())
         return;
     _template = templ;
-    NDirectoryIterator walk(&CRipSettingsFolder::_fileStep, false);
-    walk.Iterate(NFile(_folder), true, this, -1);
+    qelfolders::TFolderWalk walk;
+    walk.wanted = [](const std::string& name) {
+        return NPath(name, NString::kEncodingUTF8).GetExtension().CompareNoCase("xml") == 0;
+    };
+    walk.read = [this](const std::string& path, const qelfolders::TReadFile& file) {
+        std::string bytes;
+        if (const int error = file.ReadAll(bytes, kMaxSettingsBytes))
+            ULogFailure("RIP settings file left out " + path,
+                        std::runtime_error(error == EFBIG ? "it holds more than " +
+                                                                std::to_string(kMaxSettingsBytes) + " bytes"
+                                                          : std::string(std::strerror(error))));
+        else
+            _readFile(path, bytes);
+    };
+    walk.skipped = [](const std::string& path, const std::string& why) {
+        ULogFailure("RIP settings file left out " + path, std::runtime_error(why));
+    };
+    // The links of the folder's own path are resolved once, as a file's
+    // are; none below it is followed.
+    const std::string root = qelfolders::CanonicalPath(_folder.Absolute().Data(NString::kEncodingUTF8));
+    std::string reason;
+    if (qelfolders::WalkFolderWithoutLinks(root, walk, reason) != 0)
+        ULogFailure("RIP settings folder not walked " + root, std::runtime_error(reason));
     _template = nullptr;
 }
 
-int32_t CRipSettingsFolder::_fileStep(const NFile& entry, void* data)
+void CRipSettingsFolder::_readFile(const std::string& path, const std::string& bytes)
 {
-    auto* self = static_cast<CRipSettingsFolder*>(data);
     try {
-        NString extension = entry.Path().GetExtension();
-        extension.Lowercase();
-        if (!(extension == "xml"))
-            return 0;
-        auto settings = self->_template ? std::make_unique<CRipSettings>("", *self->_template, self)
-                                        : std::make_unique<CRipSettings>("", self);
-        NFile file(entry);
-        if (self->LoadSettingsFile(file, *settings) != 0 || settings->RetainProfile() != 0)
-            return 0;
+        auto settings = _template ? std::make_unique<CRipSettings>("", *_template, this)
+                                  : std::make_unique<CRipSettings>("", this);
+        std::istringstream input(bytes);
+        if (UXmlRipSettings::LoadSetting(*settings, input, NPath(path, NString::kEncodingUTF8)) != 0 ||
+            settings->RetainProfile() != 0)
+            return;
         CRipSettings* item = settings.get();
-        if (self->_list->AddItems(&item, 1) >= 0)
+        if (_list->AddItems(&item, 1) >= 0)
             settings.release();
     } catch (const std::exception& e) {
         // A file that cannot be read is left out; the walk goes on.
-        ULogFailure("RIP settings file left out", e);
+        ULogFailure("RIP settings file left out " + path, e);
     }
-    return 0;
 }
 
 bool CRipSettingsFolder::GetFolder(std::string& out) const

@@ -1,6 +1,9 @@
 // The print schemes of one folder and its sub-folders: every file whose
 // extension is "xml" in any case that reads as a scheme and whose output
-// profile opens, in the order of the walk. The folder owns its schemes;
+// profile opens, in the order of the walk: from descriptors
+// (qelfolders::WalkFolderWithoutLinks), no link below the folder followed
+// and each file read, at most 16 MiB, through the descriptor it was opened
+// and checked on. The folder owns its schemes;
 // each starts as a copy of the template, when one is given, before its file
 // is read. The list holds the schemes' addresses.
 #pragma once
@@ -43,7 +46,9 @@ public:
     CRipSettings* GetSettings(int index);
 
 private:
-    static int32_t _fileStep(const NFile& file, void* data);
+    // Appends the scheme read from `bytes`, the file at `path`, when it reads
+    // and its output profile opens.
+    void _readFile(const std::string& path, const std::string& bytes);
 
     NPath _folder;
     CNewDataController* _memory = nullptr;

@@ -1,6 +1,6 @@
 #include "NInkSchemeFolder.h"
 
-#include "NFile.h"
+#include "NInkSchemeList.h"
 #include "ULogFailure.h"
 
 #include <memory>
@@ -39,19 +39,11 @@ void NInkSchemeFolder::SetFolder(const std::string& folder)
         return;
     NPath utf8 = _folder;
     utf8.Convert(NString::kEncodingUTF8);
-    NDirectoryIterator walk(&NInkSchemeFolder::_fileStep, false);
-    walk.Iterate(NFile(utf8), true, this, -1);
-}
-
-int32_t NInkSchemeFolder::_fileStep(const NFile& entry, void* data)
-{
-    auto* self = static_cast<NInkSchemeFolder*>(data);
-    if (entry.Path().GetExtension().CompareNoCase("xml") != 0)
-        return 0;
-    auto scheme = std::make_unique<NInkScheme>(entry.Path(), self->_number);
-    if (scheme->Valid() && scheme->Size() > 0)
-        self->_schemes.push_back(scheme.release());
-    return 0;
+    NInkSchemeList::WalkFolder(utf8.Data(NString::kEncodingUTF8).c_str(), _number,
+                               [this](std::unique_ptr<NInkScheme> scheme) {
+                                   if (scheme->Valid() && scheme->Size() > 0)
+                                       _schemes.push_back(scheme.release());
+                               });
 }
 
 void NInkSchemeFolder::Folder(std::string& out) const

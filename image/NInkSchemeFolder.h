@@ -1,6 +1,8 @@
 // The ink schemes of one folder and all its sub-folders, read from every
 // file whose extension is "xml" in any case and kept when they hold inks, in
-// the order of the walk, then of appending. The folder owns its schemes;
+// the order of the walk (NInkSchemeList::WalkFolder: no link below the
+// folder followed, each file read through the descriptor it was opened on),
+// then of appending. The folder owns its schemes;
 // addresses it hands out stay valid while the scheme stays in it.
 #pragma once
 
@@ -12,7 +14,6 @@
 #include <string>
 #include <vector>
 
-class NFile;
 
 class NInkSchemeFolder : public NBaseObject {
     NDECLARE_DYNAMIC(NInkSchemeFolder)
@@ -47,8 +48,6 @@ public:
     TSchemes::const_iterator End() const { return _schemes.end(); }
 
 private:
-    static int32_t _fileStep(const NFile& file, void* data);
-
     int32_t _number = 0;
     NPath _folder;
     TSchemes _schemes;

@@ -128,12 +128,24 @@ bool probeTakes(VipsForeignLoadClass* load, TProbe& probe)
     return takes(nickname, "_buffer", probe);
 }
 
+// Whether `load` is one of the readers a source may reach unnamed: the
+// engine's own, and libvips' built-in readers of its own VIPS format and of
+// PPM, which the engine takes as sources. Any other loader of the library or
+// its modules (ImageMagick's, the SVG renderer's, the whole-slide reader's)
+// would read what the engine never meant to: an SVG's pictures by name, a
+// delegate program started on a dropper's bytes.
+bool readsSources(VipsForeignLoadClass* load)
+{
+    const char* nickname = VIPS_OBJECT_CLASS(load)->nickname;
+    return isOwn(load) || std::strcmp(nickname, "vipsload") == 0 || std::strcmp(nickname, "ppmload") == 0;
+}
+
 void* probeLoader(void* item, void* a, void*)
 {
     auto* load = static_cast<VipsForeignLoadClass*>(item);
     const char* nickname = VIPS_OBJECT_CLASS(load)->nickname;
     if (vips_ispostfix(nickname, "_source") || vips_ispostfix(nickname, "_buffer") ||
-        (VIPS_OPERATION_CLASS(load)->flags & VIPS_OPERATION_BLOCKED))
+        (VIPS_OPERATION_CLASS(load)->flags & VIPS_OPERATION_BLOCKED) || !readsSources(load))
         return nullptr;
     return probeTakes(load, *static_cast<TProbe*>(a)) ? load : nullptr;
 }

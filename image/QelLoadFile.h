@@ -8,9 +8,11 @@
 // their own types. The file stays open as long as the image (and any image
 // made from it) lives.
 //
-// The loader is the one whose probe takes the file's bytes (libvips'
-// foreign loaders, the system's own first, as they rank), chosen from the
-// descriptor alone: the engine's own probes read its path; libvips' and its
+// The loader is the one whose probe takes the file's bytes, chosen from
+// the descriptor alone among the readers of sources: the engine's own
+// loaders and libvips' built-in readers of VIPS and PPM files, never another
+// loader of libvips or its modules (ImageMagick's reads an SVG's pictures by
+// name and starts delegate programs): the engine's own probes read its path; libvips' and its
 // modules' read a stream of it or its first bytes, never a name (a probe
 // by name may resolve the descriptor's path and open what the name leads to
 // by then), and a loader of theirs with neither form is used only when
@@ -53,7 +55,7 @@ using TReadStop = std::shared_ptr<const std::atomic<bool>>;
 QEL_VIPS_API void HoldOpen(VipsImage* image, const std::shared_ptr<const qelfolders::TReadFile>& file);
 
 // The nickname of the loader LoadFile takes for `file` when given none;
-// null when none takes it or its bytes cannot be read. A descriptor is
+// null when no reader of sources takes it or its bytes cannot be read. A descriptor is
 // probed once: later calls answer what its first probe found.
 QEL_VIPS_API const char* LoaderOf(const qelfolders::TReadFile& file);
 

@@ -109,6 +109,34 @@ void* qel_text_newfmap()
     return map;
 }
 
+void* qel_text_newfmapover(void* config)
+{
+    if (!config)
+        return nullptr;
+    PangoFontMap* map = pango_ft2_font_map_new();
+    pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map), static_cast<FcConfig*>(config));
+    return map;
+}
+
+void* qel_text_newconfig()
+{
+    FcConfig* config = FcConfigCreate();
+    if (config && !FcConfigBuildFonts(config)) {
+        FcConfigDestroy(config);
+        config = nullptr;
+    }
+    return config;
+}
+
+void qel_text_deleteconfig(void** config)
+{
+    if (!config)
+        return;
+    if (*config)
+        FcConfigDestroy(static_cast<FcConfig*>(*config));
+    *config = nullptr;
+}
+
 void qel_text_deletefmap(void** fontMap)
 {
     if (!fontMap)

@@ -26,8 +26,18 @@ QEL_VIPS_API int qel_text(VipsImage* out, const char* markup, const char* font, 
 // configuration (over the process's current one, read only, while the
 // engine is stopped).
 QEL_VIPS_API void* qel_text_newfmap();
+// A new FreeType font map, owned by the caller, over `config` (one of
+// qel_text_newconfig's), which must outlive it.
+QEL_VIPS_API void* qel_text_newfmapover(void* config);
 // Drops the caller's reference (when not null) and clears the pointer.
 QEL_VIPS_API void qel_text_deletefmap(void** fontMap);
+// A font configuration of the caller's own, built, with no font in it but
+// the application fonts the caller adds: what one job's text draws from,
+// apart from every other's. Null when Fontconfig cannot make one.
+QEL_VIPS_API void* qel_text_newconfig();
+// Destroys the caller's configuration (when not null) and clears the
+// pointer; its font maps go first.
+QEL_VIPS_API void qel_text_deleteconfig(void** config);
 // The engine's font configuration (not the caller's); null while the
 // engine is stopped.
 QEL_VIPS_API void* qel_text_fcConfigGetCurrent();

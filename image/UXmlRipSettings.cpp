@@ -223,6 +223,15 @@ std::string utf8PathBOM(const NFile& file)
     return file.Path().DataBOM(NString::kEncodingUTF8);
 }
 
+// The scheme of the parsed file at `file`, which becomes its file path.
+int16_t loadedSetting(CRipSettings& settings, NXML& document, const NPath& file)
+{
+    const int16_t result = UXmlRipSettings::LoadSetting(settings, document, &file);
+    if (result == 0 && !settings.SetFilePath(file.DataBOM(NString::kEncodingUTF8)))
+        return UXmlRipSettings::kFailure;
+    return result;
+}
+
 // Makes the open file not writable by others, whatever mode it was given.
 bool withoutOthersWrite(int fd)
 {
@@ -294,11 +303,19 @@ int16_t UXmlRipSettings::LoadSetting(CRipSettings& settings, NFile& file)
         NXML document;
         if (!document.LoadFromFile(utf8Path(file), true))
             return kFileError;
-        const NPath filePath = static_cast<const NFile&>(file).Path();
-        const int16_t result = LoadSetting(settings, document, &filePath);
-        if (result == 0 && !settings.SetFilePath(utf8PathBOM(file)))
-            return kFailure;
-        return result;
+        return loadedSetting(settings, document, static_cast<const NFile&>(file).Path());
+    } catch (...) {
+        return kFailure;
+    }
+}
+
+int16_t UXmlRipSettings::LoadSetting(CRipSettings& settings, std::istream& input, const NPath& file)
+{
+    try {
+        NXML document;
+        if (!document.LoadFromStream(input))
+            return kFileError;
+        return loadedSetting(settings, document, file);
     } catch (...) {
         return kFailure;
     }

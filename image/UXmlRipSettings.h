@@ -29,6 +29,7 @@
 #include "NPath.h"
 
 #include <cstdint>
+#include <istream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,6 +51,9 @@ public:
     static int16_t LoadSetting(CRipSettings& settings, NXML& document, const NPath* file);
     // A single-scheme file, whose path the scheme then records.
     static int16_t LoadSetting(CRipSettings& settings, NFile& file);
+    // The same from `input`, the bytes of the file at `file`, for a file its
+    // caller opened itself and reads only through what it opened.
+    static int16_t LoadSetting(CRipSettings& settings, std::istream& input, const NPath& file);
 
     // A multi-scheme file, saved so that it is never writable by others.
     static int16_t SaveSettings(const TRipSettingsList& list, NFile& file);

@@ -22,9 +22,7 @@ bool gWithoutOpenat2ForTests = false;
 void (*gAfterResolveForTests)(const std::string& resolved) = nullptr;
 void (*gFolderReachedForTests)(const std::string& folder) = nullptr;
 
-namespace {
-
-const char* kindOf(mode_t mode)
+const char* FileKind(mode_t mode)
 {
     if (S_ISFIFO(mode))
         return "a FIFO";
@@ -40,6 +38,8 @@ const char* kindOf(mode_t mode)
         return "a link";
     return "not a file";
 }
+
+namespace {
 
 // The parts of a path between its separators, empty ones left out.
 std::vector<std::string> partsOf(const std::string& path)
@@ -238,6 +238,12 @@ std::string CanonicalPath(const std::string& path)
 
 int OpenForReading(const std::string& path, TReadFile& file, std::string& reason)
 {
+    return OpenForReading(path, file, reason, {});
+}
+
+int OpenForReading(const std::string& path, TReadFile& file, std::string& reason,
+                   const std::function<bool(const std::string& resolved)>& allowed)
+{
     file = TReadFile();
     reason.clear();
     if (path.empty() || path[0] != '/') {
@@ -253,8 +259,15 @@ int OpenForReading(const std::string& path, TReadFile& file, std::string& reason
         gAfterResolveForTests(canonical);
 
     TDescriptor pathOnly(openPathOnly(canonical));
+    const int opening = errno;
+    // Judged on the path handle, which reads nothing, whatever is there or
+    // not: a file refused is never opened for reading.
+    if (allowed && !allowed(canonical)) {
+        reason = "is refused";
+        return EPERM;
+    }
     if (pathOnly.fd < 0) {
-        const int error = errno;
+        const int error = opening;
         reason = error == ELOOP    ? "was replaced by a link while it was opened"
                  : error == ENOENT ? "does not exist"
                                    : std::strerror(error);
@@ -272,7 +285,7 @@ int OpenForReading(const std::string& path, TReadFile& file, std::string& reason
         return ELOOP;
     }
     if (!S_ISREG(st.st_mode)) {
-        reason = std::string("is not a regular file (") + kindOf(st.st_mode) + ")";
+        reason = std::string("is not a regular file (") + FileKind(st.st_mode) + ")";
         return EINVAL;
     }
     TDescriptor reading(::open(DescriptorPath(pathOnly.fd).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));

@@ -22,7 +22,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
+
+#include <sys/types.h>
 
 namespace qelfolders {
 
@@ -63,7 +66,9 @@ public:
     void SetKind(const char* kind) const { _kind.store(kind, std::memory_order_release); }
 
 private:
-    friend int OpenForReading(const std::string& path, TReadFile& file, std::string& reason);
+    friend class TReadFileAdoption;
+    friend int OpenForReading(const std::string& path, TReadFile& file, std::string& reason,
+                              const std::function<bool(const std::string& resolved)>& allowed);
 
     int _fd = -1;
     std::string _path;
@@ -79,6 +84,17 @@ private:
 // socket, a folder) or a path that is not absolute, ESTALE a file replaced
 // between the two opens, EACCES, and what else the system said.
 int OpenForReading(const std::string& path, TReadFile& file, std::string& reason);
+// The same, with `allowed` asked about the path resolved (what is opened as
+// a path only, on that handle) before anything is opened for reading and
+// before anything is said of what lies there: when it answers false nothing
+// is read, whether the file exists, is a FIFO or a file, and EPERM comes
+// back with `reason` "is refused".
+int OpenForReading(const std::string& path, TReadFile& file, std::string& reason,
+                   const std::function<bool(const std::string& resolved)>& allowed);
+
+// What a file of `mode` (st_mode) is, in words that follow "is not a regular
+// file (": "a FIFO", "a character device", "a folder", "a link"...
+const char* FileKind(mode_t mode);
 
 // Test seams, unset in use: whether OpenForReading takes openat2 as missing
 // (a kernel before it, or a sandbox that refuses it) and walks the path part

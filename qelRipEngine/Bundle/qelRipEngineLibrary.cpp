@@ -200,23 +200,23 @@ void openTicket(const std::string& given, NRipSourceHandler handler, void* userD
     if (absolute.empty() || error)
         return;
     std::string reason;
-    const int failed = qelfolders::OpenForReading(absolute, file, reason);
+    bool refused = false;
+    const int failed = NRipTicketFile::OpenJudged(
+        absolute,
+        [&](const std::string& judged) {
+            return NRipTicketFile::AskHandler(nullptr, handler, userData, given, judged, nullptr) >= 0;
+        },
+        file, reason, refused);
     // A name that leads nowhere is judged by where it points before it is
     // taken for text: a link to a missing file outside is refused in the
     // words of a link to one that exists.
-    if (failed == ENOENT && NRipTicketFile::AskHandler(nullptr, handler, userData, given,
-                                                       qelfolders::CanonicalPath(absolute), nullptr) < 0)
-        throw QelNotFoundFileException(qelfolders::CanonicalPath(absolute), QelNotFoundFileException::eCode);
+    if (refused)
+        throw QelNotFoundFileException(absolute, QelNotFoundFileException::eCode);
     if (failed == ENOENT || failed == ENOTDIR || failed == ENAMETOOLONG ||
         (failed == EINVAL && std::filesystem::is_directory(absolute, error)))
         return;
     if (failed != 0)
         throw QelFileCannotOpenException(given + " " + reason, QelFileCannotOpenException::eCode);
-    if (NRipTicketFile::AskHandler(nullptr, handler, userData, given, file.path(), nullptr) < 0) {
-        const std::string refused = file.path();
-        file = qelfolders::TReadFile();
-        throw QelNotFoundFileException(refused, QelNotFoundFileException::eCode);
-    }
 }
 
 // The ticket file's bytes, read through its descriptor: at most `cap`, as

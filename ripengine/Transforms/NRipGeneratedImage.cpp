@@ -9,6 +9,7 @@
 #include "NRipObject.h"
 #include "NRipOutput.h"
 #include "NRipTransform.h"
+#include "NRipTicketFile.h"
 #include "NRipTransformManager.h"
 #include "NRipUtils.h"
 #include "QelRipEngineExceptions.h"
@@ -100,16 +101,27 @@ void RegisterFont(NRipTransformManager& manager, NRipFonts& fonts, const NString
                   NString& style)
 {
     NPath file;
+    // The font is read through the descriptor its file was judged on: the
+    // source's own, or the engine's default font in the user's private
+    // folder.
+    NRipTicketFile::TFile opened;
     if (fontId.Empty()) {
         file = NRipUtils::_getDefaultFontPath();
         if (file.Empty())
             throw std::string("Default font not found");
+        auto own = std::make_shared<qelfolders::TReadFile>();
+        std::string reason;
+        if (qelfolders::OpenForReading(file.Data(NString::kEncodingUTF8), *own, reason) != 0)
+            throw QelFontException(file.Data(NString::kEncodingUTF8) + " " + reason, QelFontException::eCode);
+        opened = own;
     } else if (!manager.GetSourceURLbyID(fontId, file)) {
         throw NString::StringWithFormat("Can't load font sourceID %s", fontId.Data(NString::kEncodingUTF8).c_str());
+    } else {
+        opened = NRipTicketFile::Open(&manager, file, NString(file.Data(NString::kEncodingUTF8), NString::kEncodingUTF8));
     }
     family = NString();
     style = NString();
-    if (fonts.AddFile(file, family, style) != 0)
+    if (fonts.AddFile(*opened, family, style) != 0)
         throw NString::StringWithFormat("Can't read font family %s and style %s",
                                         family.Data(NString::kEncodingUTF8).c_str(),
                                         style.Data(NString::kEncodingUTF8).c_str());

@@ -44,6 +44,8 @@ namespace {
 namespace fs = std::filesystem;
 using ripticket::ReadPlates;
 using ripticket::RunTicket;
+using ripticket::RunTicketBounded;
+using ripticket::TicketWithSource;
 using ripticket::TPlates;
 
 // The warning of the sample design (CMYK, Gold and Scarlet) on an RGB page.
@@ -216,18 +218,6 @@ TEST_F(RipTicket, TheProgramUsersRunReadsNoTestSeam)
     }
 }
 
-// A one-page ticket at 72 dpi whose object draws the source at `url`.
-std::string TicketWithSource(const std::string& url)
-{
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Job><Sources><Source Id=\"1\" URL=\"" + url +
-           "\"/></Sources><Output><ResolutionX>72</ResolutionX><ResolutionY>72</ResolutionY>"
-           "<ResolutionUnits>dpi</ResolutionUnits><Space>RGB</Space><BitsPerComponent>8</BitsPerComponent>"
-           "<OutputFileName>hostile</OutputFileName><OutputFormat>tif</OutputFormat></Output>"
-           "<Layout ResolutionX=\"72\" ResolutionY=\"72\"><Page Id=\"1\" width=\"100\" height=\"100\">"
-           "<Objects><Object Id=\"1\" SourceID=\"1\" left=\"10\" "
-           "top=\"10\"/></Objects></Page></Layout></Job>\n";
-}
-
 // A ticket whose entities make some 86 times its size in text (within the
 // parser library's own bound) is refused once what it makes passes 20 times
 // its size and 64 MiB, in words that name it, without being held: the run
@@ -257,15 +247,6 @@ TEST_F(RipTicket, AnEntityBombIsRefusedNamingTheTicketAndItsMemoryStaysBounded)
     const long boundKiB = long((20 * text.size() + (uint64_t(64) << 20)) / 1024);
     EXPECT_LE(run.peakKiB - refused.peakKiB, 4 * boundKiB)
         << "held " << run.peakKiB << " KiB, a ticket refused at once " << refused.peakKiB << " KiB";
-}
-
-// The program under a bound: a run that hangs is killed and its status
-// (124) fails the test instead of stopping the suite.
-qeltest::ProgramRun RunTicketBounded(const std::vector<std::string>& arguments, const fs::path& root)
-{
-    std::vector<std::string> all = {"timeout", "120", QEL_RIPTICKET_PROGRAM};
-    all.insert(all.end(), arguments.begin(), arguments.end());
-    return qeltest::RunProgram(all, {}, {{{"QEL_PLATFORM_ROOT", root.string()}}, {}});
 }
 
 TEST_F(RipTicket, ASourceThatIsNoRegularFileFailsTheJobNamingIt)

@@ -264,7 +264,9 @@ struct TTicketJudge {
             *resolved = nullptr;
         const std::string text = std::string(path).substr(3);
         self->asked.push_back(text);
-        if (text == self->ticket) {
+        // Swapped once it is judged by name, on the question asked on the
+        // path handle opened, before the ticket is opened for reading.
+        if (text == self->ticket && self->asked.size() == 2) {
             fs::remove(self->ticket);
             fs::create_symlink(self->other, self->ticket);
         }
@@ -289,7 +291,8 @@ TEST_F(TBundle, TheTicketIsJudgedOnThePathOpenedAndReadOnlyThroughIt)
                                  &TTicketJudge::Handle, nullptr, &judge);
         ASSERT_FALSE(judge.asked.empty());
         EXPECT_EQ(judge.asked.front(), judge.ticket);
-        EXPECT_TRUE(fs::is_symlink(judge.ticket));
+        // A ticket refused by name is never opened, not even as a path.
+        EXPECT_EQ(fs::is_symlink(judge.ticket), answer == 0);
         EXPECT_FALSE(reports.Holds("Swapped"));
         if (answer == 0) {
             ASSERT_NE(handle, nullptr);

@@ -3,6 +3,7 @@
 #include "NChecksum.h"
 #include "NErrorHandler.h"
 #include "NRipErrorBoundary.h"
+#include "QelDescriptor.h"
 #include "QelRipEngineExceptions.h"
 // The image engine's own text header (another QelText.h, the platform
 // text codecs, comes first on the include path).
@@ -12,57 +13,19 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include <map>
-#include <mutex>
+#include <cerrno>
+#include <cstdlib>
 #include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 NIMPLEMENT_DYNAMIC(NRipFonts, NBaseObject)
 
 namespace {
 
 constexpr int32_t kUTF8 = NString::kEncodingUTF8;
-
-// The files that registries of this process hold in the font configuration,
-// with the number of registries holding each.
-struct TRegisteredFonts {
-    std::mutex lock;
-    std::map<std::string, int> counts;
-};
-
-TRegisteredFonts& registered()
-{
-    static TRegisteredFonts table;
-    return table;
-}
-
-// Registers `file` in the configuration unless another registry holds it.
-bool acquire(const std::string& file)
-{
-    TRegisteredFonts& table = registered();
-    std::lock_guard<std::mutex> hold(table.lock);
-    int& count = table.counts[file];
-    if (count == 0 && qel_text_addfontfile(qel_text_fcConfigGetCurrent(), file.c_str()) != 0) {
-        table.counts.erase(file);
-        return false;
-    }
-    ++count;
-    return true;
-}
-
-// Gives back one registration of `file`; the application fonts are cleared
-// once no registry holds any.
-void release(const std::string& file)
-{
-    TRegisteredFonts& table = registered();
-    std::lock_guard<std::mutex> hold(table.lock);
-    auto found = table.counts.find(file);
-    if (found == table.counts.end())
-        return;
-    if (--found->second <= 0)
-        table.counts.erase(found);
-    if (table.counts.empty())
-        qel_text_fcConfigFontClear(qel_text_fcConfigGetCurrent());
-}
 
 uint32_t checksumOf(const std::string& text)
 {
@@ -71,14 +34,15 @@ uint32_t checksumOf(const std::string& text)
     return sum.Checksum();
 }
 
-// The family and style of the file's first face.
-bool faceNames(const std::string& file, NString& family, NString& style)
+// The family and style of the first face of the font in `bytes`.
+bool faceNames(const std::string& bytes, NString& family, NString& style)
 {
     FT_Library library = nullptr;
     if (FT_Init_FreeType(&library) != 0)
         return false;
     FT_Face face = nullptr;
-    const bool opened = FT_New_Face(library, file.c_str(), 0, &face) == 0;
+    const bool opened = FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(bytes.data()),
+                                           FT_Long(bytes.size()), 0, &face) == 0;
     if (opened) {
         family.Assign(face->family_name ? face->family_name : "", kUTF8);
         style.Assign(face->style_name ? face->style_name : "", kUTF8);
@@ -88,41 +52,91 @@ bool faceNames(const std::string& file, NString& family, NString& style)
     return opened;
 }
 
+bool writeAll(int fd, const std::string& bytes)
+{
+    for (size_t done = 0; done < bytes.size();) {
+        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        done += size_t(written);
+    }
+    return true;
+}
+
 } // namespace
 
 NRipFonts::~NRipFonts()
 {
-    for (const TRipFontCache& record : _cache)
-        release(record.path.Data(kUTF8));
     qel_text_deletefmap(&_fontMap);
+    qel_text_deleteconfig(&_config);
+    for (const TRipFontCache& record : _cache)
+        if (!record.copy.empty())
+            ::unlink(record.copy.c_str());
+    if (!_folder.empty())
+        ::rmdir(_folder.c_str());
+}
+
+void* NRipFonts::FontConfig()
+{
+    if (!_config)
+        _config = qel_text_newconfig();
+    return _config;
 }
 
 void* NRipFonts::FontMap()
 {
-    if (!_fontMap)
-        _fontMap = qel_text_newfmap();
+    if (!_fontMap && FontConfig())
+        _fontMap = qel_text_newfmapover(_config);
     return _fontMap;
 }
 
-int32_t NRipFonts::AddFile(NPath& path, NString& family, NString& style)
+std::string NRipFonts::_privateCopy(const std::string& bytes)
+{
+    if (_folder.empty()) {
+        const NPath temp = NPath::Temp();
+        if (temp.Empty())
+            return {};
+        std::string pattern = NPath(temp, "qelFonts-XXXXXX").Data(kUTF8);
+        if (!::mkdtemp(pattern.data()))
+            return {};
+        _folder = pattern;
+    }
+    const std::string copy = _folder + "/font-" + std::to_string(_cache.size()) + ".bin";
+    qelfolders::TDescriptor out(::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (out.fd < 0)
+        return {};
+    if (!writeAll(out.fd, bytes)) {
+        ::unlink(copy.c_str());
+        return {};
+    }
+    return copy;
+}
+
+int32_t NRipFonts::AddFile(const qelfolders::TReadFile& file, NString& family, NString& style)
 {
     return HandledOr<int32_t>(-1, [&]() -> int32_t {
-        const std::string file = path.Data(kUTF8);
-        const uint32_t checksum = checksumOf(file);
+        const std::string& name = file.path();
+        const uint32_t checksum = checksumOf(name);
         for (const TRipFontCache& record : _cache)
             if (record.checksum == checksum) {
                 family = record.family;
                 style = record.style;
                 return 0;
             }
-        if (!acquire(file))
-            throw QelFontException(file, QelFontException::eCode);
+        std::string bytes;
         TRipFontCache record;
-        if (!faceNames(file, record.family, record.style)) {
-            release(file);
-            throw QelFontException(file, QelFontException::eCode);
+        if (!FontConfig() || file.ReadAll(bytes, kMaxFontBytes) != 0 ||
+            !faceNames(bytes, record.family, record.style))
+            throw QelFontException(name, QelFontException::eCode);
+        record.copy = _privateCopy(bytes);
+        if (record.copy.empty() || qel_text_addfontfile(_config, record.copy.c_str()) != 0) {
+            if (!record.copy.empty())
+                ::unlink(record.copy.c_str());
+            throw QelFontException(name, QelFontException::eCode);
         }
-        record.path = path;
+        record.path = NPath(name, kUTF8);
         record.checksum = checksum;
         _cache.push_back(record);
         family = record.family;
@@ -131,16 +145,9 @@ int32_t NRipFonts::AddFile(NPath& path, NString& family, NString& style)
     });
 }
 
-bool NRipFonts::LoadFontFile(NPath path)
-{
-    return qel_text_addfontfile(qel_text_fcConfigGetCurrent(), path.Data(kUTF8).c_str()) == 0;
-}
-
 bool NRipFonts::LoadSystemFonts()
 {
-    // Fontconfig would take a null configuration (the engine stopped) for
-    // the process's current one, the toolkits'.
-    auto* config = static_cast<FcConfig*>(qel_text_fcConfigGetCurrent());
+    auto* config = static_cast<FcConfig*>(FontConfig());
     if (!config)
         return false;
     const std::string system = NPath::SystemFonts().Data(kUTF8);

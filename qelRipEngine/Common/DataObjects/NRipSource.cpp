@@ -8,6 +8,7 @@
 #include "NRipBasePtr.h"
 #include "NRipErrorBoundary.h"
 #include "NRipFileResolution.h"
+#include "NRipFileUrl.h"
 #include "NRipJob.h"
 #include "NRipSourceUtils.h"
 #include "NRipTicketFile.h"
@@ -141,6 +142,19 @@ bool NRipSource::_checkSource(NRipBasePtrArray* providers)
         AttributeForKey("URL", text, kLoaded);
         if (text.Empty())
             return true;
+        if (const std::string written = text.Data(kUTF8); NRipFileUrl::IsFileUrl(written)) {
+            std::string local, why;
+            if (!NRipFileUrl::LocalPath(written, local, why)) {
+                NString id;
+                AttributeForKey("Id", id, kLoaded);
+                throw QelRuntimeException((_ticketLine > 0 ? "line " + std::to_string(_ticketLine) + ": "
+                                                           : std::string()) +
+                                              "the Source " + id.Data(kUTF8) + " names no file: its URL " +
+                                              written + " " + why,
+                                          0);
+            }
+            text = NString(local, kUTF8);
+        }
         NPath url(text);
         const NString fileName = url.GetFileName();
         if (fileName.Data(kUTF8).rfind('@', 0) == 0) {

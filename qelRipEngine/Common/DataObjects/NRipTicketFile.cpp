@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 #include <strings.h>
 
@@ -191,15 +192,14 @@ NRipTicketFile::TFile NRipTicketFile::OpenAnew(const NBaseObject* element, const
                                                const NString& given, bool missingIsNull)
 {
     const std::string text = path.Data(kUTF8);
+    const std::string named = given.Data(kUTF8);
     auto file = std::make_shared<qelfolders::TReadFile>();
     std::string reason;
-    const int error = qelfolders::OpenForReading(text, *file, reason);
-    // The handler judges what the name leads to before anything else is
-    // said of it: a file it refuses is refused alike whether it exists,
-    // is a FIFO or is a file.
-    const std::string judged = error == 0 ? file->path() : qelfolders::CanonicalPath(text);
-    if (!Ask(element, given.Data(kUTF8), judged.empty() ? text : judged))
-        throw QelNotFoundFileException(judged.empty() ? text : judged, QelNotFoundFileException::eCode);
+    bool refused = false;
+    const int error = OpenJudged(
+        text, [&](const std::string& judged) { return Ask(element, named, judged); }, *file, reason, refused);
+    if (refused)
+        throw QelNotFoundFileException(text, QelNotFoundFileException::eCode);
     if ((error == ENOENT || error == ENOTDIR) && missingIsNull)
         return nullptr;
     if (error == ENOENT || error == ENOTDIR)
@@ -207,6 +207,24 @@ NRipTicketFile::TFile NRipTicketFile::OpenAnew(const NBaseObject* element, const
     if (error != 0)
         throw QelFileCannotOpenException(text + " " + reason, QelFileCannotOpenException::eCode);
     return file;
+}
+
+int NRipTicketFile::OpenJudged(const std::string& path, const std::function<bool(const std::string&)>& allowed,
+                               qelfolders::TReadFile& file, std::string& reason, bool& refused)
+{
+    // Judged before anything else is said of it, and named as the ticket
+    // wrote it (made absolute), never by where its links lead: a file
+    // refused is refused alike whether it exists, is a FIFO or is a file,
+    // and nothing of it is opened.
+    refused = !allowed(path);
+    if (refused)
+        return EPERM;
+    // Judged again on the path handle of what is opened, before it is opened
+    // for reading: a link put in since the first answer is never read.
+    return qelfolders::OpenForReading(path, file, reason, [&](const std::string& resolved) {
+        refused = !allowed(resolved);
+        return !refused;
+    });
 }
 
 std::string NRipTicketFile::ReadAll(const qelfolders::TReadFile& file, uint64_t limit)

@@ -12,10 +12,13 @@
 //     judges the path; a negative answer refuses the file. A container job's
 //     own files (its extraction, made by the engine for that job alone) are
 //     the job's and are not asked about.
-//   - Open: the file is opened once (qelfolders::OpenForReading: links
-//     resolved into the path opened, no link followed while opening, only a
-//     regular file, never waited on), and the handler is asked about the path
-//     actually opened, so what was judged is what is read. A file of the
+//   - Open: the handler is asked about the path as the ticket names it (a
+//     refusal names it so, never by where its links lead); the file is then
+//     opened once (qelfolders::OpenForReading: links resolved into the path
+//     opened, no link followed while opening, only a regular file, never
+//     waited on), and the handler is asked again about the path actually
+//     opened, on its path handle before the file is opened for reading, so
+//     what was judged is what is read and a refused file is never opened. A file of the
 //     job's sources is opened once a job: a transform that reads a source's
 //     file gets the source's descriptor. What reads the file then reads the
 //     descriptor (its bytes, or its DescriptorPath for a reader that opens
@@ -31,6 +34,7 @@
 #include "QelReadFile.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -95,6 +99,14 @@ public:
     // `missingIsNull`, a missing file the handler does not refuse gives null.
     static TFile OpenAnew(const NBaseObject* element, const NPath& path, const NString& given,
                           bool missingIsNull = false);
+
+    // Opens `path` (absolute) into `file` as qelfolders::OpenForReading does,
+    // judged by `allowed` first on `path` as given (the handler names a
+    // refusal so, resolving its links itself), then on the path handle of
+    // what is opened, before anything is opened for reading. Its result, and
+    // with `refused` set EPERM when either answer was no; nothing is read.
+    static int OpenJudged(const std::string& path, const std::function<bool(const std::string& judged)>& allowed,
+                          qelfolders::TReadFile& file, std::string& reason, bool& refused);
 
     // The whole file, at most `limit` bytes; QelFileCannotOpenException
     // "<path> cannot be read: <reason>" otherwise.

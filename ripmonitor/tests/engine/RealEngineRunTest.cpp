@@ -40,6 +40,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -1461,8 +1462,8 @@ TEST_F(RealEngineRun, AHotFolderJobsPreviewGoesNowhereWhenItsFolderIsSwappedAsTh
 // A dropper replaces a queued hot-folder ticket by a link before its row
 // runs: to a container of the monitor's user, or to a ticket of its. The
 // row's job opens its ticket once, judges the file it opened and reads
-// only that: it fails, naming the file outside the source folders, and
-// nothing of the private job is rendered or quoted.
+// only that: it fails, naming the ticket as it was queued (never where the
+// link leads), and nothing of the private job is rendered or quoted.
 TEST_F(RealEngineRun, AQueuedHotFolderTicketReplacedByALinkIsNeverRunThroughIt)
 {
     ASSERT_NO_FATAL_FAILURE(WatchTheHotFolder());
@@ -1500,9 +1501,10 @@ TEST_F(RealEngineRun, AQueuedHotFolderTicketReplacedByALinkIsNeverRunThroughIt)
         ASSERT_TRUE(WaitFor([&] { return Ended(queue, row); }, kJobMilliseconds));
         EXPECT_EQ(queue.Text(row, QNQueue::kColState).toStdString(), "Error");
         const std::string message = queue.Text(row, QNQueue::kColMessage).toStdString();
-        EXPECT_NE(message.find("Refused: the source " + secret + " lies outside the source folders"),
+        EXPECT_NE(message.find("Refused: the source " + queued + " lies outside the source folders"),
                   std::string::npos)
             << message;
+        EXPECT_EQ(message.find(secret), std::string::npos) << message;
         EXPECT_EQ(message.find(secretSource), std::string::npos) << message;
         EXPECT_TRUE(fs::is_empty(dir.path() / "out"));
         ++row;
@@ -1814,13 +1816,14 @@ TEST_F(RealEngineRun, AColourCardsFileSwappedAfterTheJobOpenedItIsDrawnAsItWasOp
         for (const auto& entry : fs::directory_iterator(dir.path() / "out"))
             fs::remove(entry.path());
         const std::string swappedFile = (dir.path() / "hot/orders" / r.file).string();
-        // The engine asks of the file when it resolves its name and again
-        // once it opened it: the second question is the point between the
-        // job's open and its read.
+        // The engine asks of the file when it resolves its name, again
+        // before it opens it and once more on the path handle it opened:
+        // the third question is the point between the job's open and its
+        // read.
         int asked = 0;
         bool swapped = false;
         queue.Worker().SetSourceSeamForTests([&](const QString& path) {
-            if (path.toStdString() != swappedFile || ++asked != 2)
+            if (path.toStdString() != swappedFile || ++asked != 3)
                 return;
             swapped = true;
             if (r.target.empty())
@@ -1850,6 +1853,54 @@ TEST_F(RealEngineRun, AColourCardsFileSwappedAfterTheJobOpenedItIsDrawnAsItWasOp
         ++row;
     }
     queue.Worker().SetSourceSeamForTests(nullptr);
+}
+
+// A dropper replaces a hot-folder text's font source once the job opened
+// it, by a link to a private font of the monitor's user: the text is drawn
+// in the font as it was opened, the same as when nobody touches it, and
+// never in the private font, which no later render reads either.
+TEST_F(RealEngineRun, AFontSwappedAfterTheJobOpenedItIsNeverRead)
+{
+    const char* const regular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    const char* const bold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    ASSERT_TRUE(fs::exists(regular) && fs::exists(bold)) << "fonts-dejavu-core is a test dependency";
+    ASSERT_NO_FATAL_FAILURE(WatchTheHotFolder({}));
+    fs::create_directories(dir.path() / "hot/orders");
+    fs::create_directories(dir.path() / "private");
+    const std::string secret = (dir.path() / "private/Secret.ttf").string();
+    fs::copy_file(bold, secret);
+    const std::string font = (dir.path() / "hot/orders/face.ttf").string();
+    std::string ticket = TextTicket("<Text value=\"HHHH\" fontsize=\"40\" fontID=\"2\"/>", "");
+    ticket.replace(ticket.find("<Job>") + 5, 0, "<Sources><Source Id=\"2\" URL=\"face.ttf\"/></Sources>");
+    qelRipMonitorMainWindow window(nullptr, Path("rm00.xml"));
+    QNQueue& queue = window.Queue();
+    int dark[2] = {};
+    for (int row = 0; row < 2; ++row) {
+        SCOPED_TRACE(row == 0 ? "untouched" : "swapped");
+        fs::remove(font);
+        fs::copy_file(regular, font);
+        for (const auto& entry : fs::directory_iterator(dir.path() / "out"))
+            fs::remove(entry.path());
+        // Asked of when its name resolves, before it is opened and on the
+        // path handle opened: the third question lies between the job's
+        // open and its read.
+        int asked = 0;
+        bool swapped = false;
+        queue.Worker().SetSourceSeamForTests([&](const QString& path) {
+            if (row == 0 || path.toStdString() != font || ++asked != 3)
+                return;
+            swapped = true;
+            riptest::SwapForLink(font, secret);
+        });
+        ASSERT_NO_FATAL_FAILURE(DropAndWait(queue, row, "orders/text" + std::to_string(row) + ".xml", ticket));
+        EXPECT_EQ(swapped, row == 1);
+        ASSERT_EQ(queue.Text(row, QNQueue::kColState).toStdString(), "Completed")
+            << queue.Text(row, QNQueue::kColMessage).toStdString();
+        dark[row] = DarkPixels(Output());
+        EXPECT_GT(dark[row], 200);
+    }
+    queue.Worker().SetSourceSeamForTests(nullptr);
+    EXPECT_EQ(dark[1], dark[0]) << "the text is not drawn in the font as it was opened";
 }
 
 // A colour card's colorations, layout or system file that is, as the
@@ -1941,10 +1992,12 @@ TEST_F(RealEngineRun, AColourCardsGradientProfileIsNeverReadFromTheMonitorsWorki
 }
 
 // A hot-folder colour card's colorations name their profile by a path of
-// their choosing: a private profile of the monitor's user, by its path or
-// by climbing out of the ticket's folder, is refused in the words of every
-// refusal, the same as a path that leads nowhere, and nothing is written;
-// a profile beside the ticket is read and the card drawn.
+// their choosing: a private profile of the monitor's user, by its path, by
+// climbing out of the ticket's folder or through a private link, is refused
+// in the words of every refusal, the same as a path that leads nowhere,
+// named as the colorations wrote it (never where a link leads), and nothing
+// is written nor any private file opened; a profile beside the ticket is
+// read and the card drawn.
 TEST_F(RealEngineRun, AHotFolderColourCardsProfilePathIsConfinedLikeEveryFileItsTicketNames)
 {
     ASSERT_NO_FATAL_FAILURE(WatchTheHotFolder({}));
@@ -1957,6 +2010,12 @@ TEST_F(RealEngineRun, AHotFolderColourCardsProfilePathIsConfinedLikeEveryFileIts
     ::chmod(secret.c_str(), 0600);
     fs::copy_file("/usr/share/color/icc/colord/sRGB.icc", dir.path() / "hot/orders/profiles/mine.icc");
     const std::string none = (dir.path() / "private/none.icc").string();
+    // A folder of the user's own reached through a link of theirs: neither
+    // its name nor its profile is any business of the ticket's.
+    fs::create_directories(dir.path() / "private/secret-project/inks");
+    fs::copy_file("/usr/share/color/icc/colord/sRGB.icc", dir.path() / "private/secret-project/inks/x.icc");
+    fs::create_directory_symlink(dir.path() / "private/secret-project/inks", dir.path() / "private/link");
+    const std::string linked = (dir.path() / "private/link/x.icc").string();
     const std::string refusal = " lies outside the source folders of hot-folder jobs (" + hot +
                                 "); the preference SourceFolder adds a folder";
     struct Row {
@@ -1967,9 +2026,16 @@ TEST_F(RealEngineRun, AHotFolderColourCardsProfilePathIsConfinedLikeEveryFileIts
     const Row rows[] = {
         {"a private profile by its path", secret, "Refused: the source " + secret + refusal},
         {"a private profile climbed to", "../../private/secret.icc", "Refused: the source " + secret + refusal},
+        {"a private profile through a private link", linked, "Refused: the source " + linked + refusal},
         {"a path that leads nowhere", none, "Refused: the source " + none + refusal},
         {"a profile beside the ticket", "profiles/mine.icc", ""},
     };
+    // Any open of the private files, for reading or not, as the rows run.
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, (dir.path() / "private").c_str(), IN_OPEN), 0);
+    ASSERT_GE(::inotify_add_watch(watch, (dir.path() / "private/secret-project/inks").c_str(), IN_OPEN), 0);
+    const auto guard = qScopeGuard([&] { ::close(watch); });
     qelRipMonitorMainWindow window(nullptr, Path("rm00.xml"));
     QNQueue& queue = window.Queue();
     int row = 0;
@@ -1989,8 +2055,13 @@ TEST_F(RealEngineRun, AHotFolderColourCardsProfilePathIsConfinedLikeEveryFileIts
         } else {
             EXPECT_EQ(queue.Text(row, QNQueue::kColState).toStdString(), "Error");
             EXPECT_NE(message.find(r.says), std::string::npos) << message;
+            EXPECT_EQ(message.find("secret-project"), std::string::npos) << message;
             EXPECT_TRUE(fs::is_empty(dir.path() / "out"));
         }
+        alignas(inotify_event) char events[4096];
+        const ssize_t opened = ::read(watch, events, sizeof events);
+        EXPECT_EQ(opened, -1) << "a private file was opened: "
+                              << (opened > 0 ? reinterpret_cast<inotify_event*>(events)->name : "");
         ++row;
     }
 }

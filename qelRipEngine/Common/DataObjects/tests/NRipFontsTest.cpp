@@ -1,5 +1,6 @@
-// The font registry: face names, the cache, refused files and registries
-// sharing a file in the image engine's font configuration.
+// The font registry: face names, the cache, refused files, a registry's
+// fonts kept from every other text, and a font read once through the
+// descriptor it was opened on.
 
 #include "NRipFonts.h"
 #include "RipTestElements.h"
@@ -14,32 +15,53 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
 
 const char* const kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const char* const kDejaVuBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
-// True when the image engine's font configuration holds `file` among its
-// application fonts.
-bool Registered(const std::string& file)
+// The families of the application fonts `config` holds.
+std::vector<std::string> Families(void* config)
 {
-    FcFontSet* fonts = FcConfigGetFonts(static_cast<FcConfig*>(qel_text_fcConfigGetCurrent()), FcSetApplication);
+    std::vector<std::string> families;
+    FcFontSet* fonts = config ? FcConfigGetFonts(static_cast<FcConfig*>(config), FcSetApplication) : nullptr;
     for (int i = 0; fonts && i < fonts->nfont; ++i) {
-        FcChar8* path = nullptr;
-        if (FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &path) == FcResultMatch &&
-            file == reinterpret_cast<const char*>(path))
-            return true;
+        FcChar8* family = nullptr;
+        if (FcPatternGetString(fonts->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch)
+            families.emplace_back(reinterpret_cast<const char*>(family));
     }
-    return false;
+    return families;
+}
+
+qelfolders::TReadFile Opened(const std::string& path)
+{
+    qelfolders::TReadFile file;
+    std::string reason;
+    EXPECT_EQ(qelfolders::OpenForReading(path, file, reason), 0) << path << " " << reason;
+    return file;
+}
+
+// The width of `text` drawn in `font` through the registry's font map; 0
+// when it cannot be drawn.
+int DrawnWidth(NRipFonts& fonts, const char* text, const char* font)
+{
+    VipsImage* out = vips_image_new();
+    const int width =
+        qel_text(out, text, font, 0, 0, fonts.FontMap(), 72, 72) == 0 ? vips_image_get_width(out) : 0;
+    g_object_unref(out);
+    return width;
 }
 
 class Fonts : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(fs::exists(kDejaVu)) << "fonts-dejavu-core is a test dependency";
+        ASSERT_TRUE(fs::exists(kDejaVu) && fs::exists(kDejaVuBold)) << "fonts-dejavu-core is a test dependency";
         _font = (_dir.path() / "Face.ttf").string();
         fs::copy_file(kDejaVu, _font);
     }
@@ -47,27 +69,19 @@ protected:
     std::string _font;
 };
 
-TEST_F(Fonts, FamilyAndStyleOfTheFirstFaceReadOncePerPath)
+TEST_F(Fonts, FamilyAndStyleOfTheFirstFaceReadOncePerFile)
 {
     NRipFonts fonts;
-    NPath path(_font);
     NString family, style;
-    ASSERT_EQ(fonts.AddFile(path, family, style), 0);
+    ASSERT_EQ(fonts.AddFile(Opened(_font), family, style), 0);
     EXPECT_EQ(family.Data(NString::kEncodingUTF8), "DejaVu Sans");
     EXPECT_EQ(style.Data(NString::kEncodingUTF8), "Book");
-    EXPECT_TRUE(Registered(_font));
+    EXPECT_EQ(Families(fonts.FontConfig()), std::vector<std::string>{"DejaVu Sans"});
 
     NString again, againStyle;
-    ASSERT_EQ(fonts.AddFile(path, again, againStyle), 0);
+    ASSERT_EQ(fonts.AddFile(Opened(_font), again, againStyle), 0);
     EXPECT_EQ(again.Data(NString::kEncodingUTF8), "DejaVu Sans");
     EXPECT_EQ(fonts.Cache().size(), 1u);
-
-    // Another path to the same file is another record.
-    const std::string link = (_dir.path() / "Link.ttf").string();
-    fs::create_symlink(_font, link);
-    NPath other(link);
-    ASSERT_EQ(fonts.AddFile(other, again, againStyle), 0);
-    EXPECT_EQ(fonts.Cache().size(), 2u);
     EXPECT_NE(fonts.FontMap(), nullptr);
     EXPECT_EQ(fonts.FontMap(), fonts.FontMap());
 }
@@ -75,46 +89,74 @@ TEST_F(Fonts, FamilyAndStyleOfTheFirstFaceReadOncePerPath)
 TEST_F(Fonts, ATextFileIsRefusedAndNotKept)
 {
     _dir.write("notes.ttf", "not a font at all");
-    const std::string notes = (_dir.path() / "notes.ttf").string();
+    const std::string notes = fs::canonical(_dir.path() / "notes.ttf").string();
     riptest::TCapturedErrors errors;
     NRipFonts fonts;
-    NPath path(notes);
     NString family, style;
-    EXPECT_EQ(fonts.AddFile(path, family, style), -1);
+    EXPECT_EQ(fonts.AddFile(Opened(notes), family, style), -1);
     ASSERT_EQ(errors.texts.size(), 1u);
     EXPECT_EQ(errors.texts[0], notes);
     EXPECT_TRUE(fonts.Cache().empty());
-    EXPECT_FALSE(Registered(notes));
+    EXPECT_TRUE(Families(fonts.FontConfig()).empty());
 }
 
-TEST_F(Fonts, DisposingOfOneRegistryLeavesTheOthersFontsRendering)
+// A registry's fonts are its own: another registry's text draws none of
+// them, the engine's configuration, which every other text of the process
+// reads, holds none, and a registry gone leaves the others' fonts drawing.
+TEST_F(Fonts, ARegistrysFontsReachNoOtherText)
 {
     auto first = std::make_unique<NRipFonts>();
     NRipFonts second;
-    NPath path(_font);
     NString family, style;
-    ASSERT_EQ(first->AddFile(path, family, style), 0);
-    ASSERT_EQ(second.AddFile(path, family, style), 0);
+    ASSERT_EQ(first->AddFile(Opened(_font), family, style), 0);
+    EXPECT_TRUE(Families(second.FontConfig()).empty());
+    EXPECT_TRUE(Families(qel_text_fcConfigGetCurrent()).empty());
+    ASSERT_EQ(second.AddFile(Opened(_font), family, style), 0);
     first.reset();
-    EXPECT_TRUE(Registered(_font)) << "the other registry still holds the file";
-
-    VipsImage* out = vips_image_new();
-    ASSERT_EQ(qel_text(out, "Still here", "DejaVu Sans 12", 0, 0, second.FontMap(), 72, 72), 0)
-        << vips_error_buffer();
-    EXPECT_GT(vips_image_get_width(out), 0);
-    g_object_unref(out);
+    EXPECT_GT(DrawnWidth(second, "Still here", "DejaVu Sans 12"), 0) << vips_error_buffer();
 }
 
-TEST_F(Fonts, TheLastRegistryGoneClearsTheApplicationFonts)
+// The font is read once, through the descriptor it was opened and judged
+// on: its file swapped afterwards for a link to another font (a private
+// one of someone else's) is never read, neither for its names nor at any
+// later render, which draws the copy of what was opened.
+TEST_F(Fonts, AFontSwappedAfterItWasOpenedIsNeverRead)
 {
+    const std::string other = (_dir.path() / "private/Bold.ttf").string();
+    fs::create_directories(_dir.path() / "private");
+    fs::copy_file(kDejaVuBold, other);
+    NRipFonts reference;
+    NString family, style;
+    ASSERT_EQ(reference.AddFile(Opened(_font), family, style), 0);
+    const int expected = DrawnWidth(reference, "Swapped", "DejaVu Sans 40");
+    ASSERT_GT(expected, 0);
+
+    const qelfolders::TReadFile judged = Opened(_font);
+    fs::remove(_font);
+    fs::create_symlink(other, _font);
+    NRipFonts fonts;
+    ASSERT_EQ(fonts.AddFile(judged, family, style), 0);
+    EXPECT_EQ(style.Data(NString::kEncodingUTF8), "Book");
+    EXPECT_EQ(DrawnWidth(fonts, "Swapped", "DejaVu Sans 40"), expected);
+    // The copy drawn from lies in a folder of the registry's own.
+    ASSERT_EQ(fonts.Cache().size(), 1u);
+    const fs::path copy = fonts.Cache()[0].copy;
+    EXPECT_EQ(fs::status(copy.parent_path()).permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_NE(copy.parent_path(), fs::path(_font).parent_path());
+}
+
+// The registry's private copies and their folder go with it.
+TEST_F(Fonts, TheCopiesGoWithTheRegistry)
+{
+    fs::path folder;
     {
-        NRipFonts only;
-        NPath path(_font);
+        NRipFonts fonts;
         NString family, style;
-        ASSERT_EQ(only.AddFile(path, family, style), 0);
-        EXPECT_TRUE(Registered(_font));
+        ASSERT_EQ(fonts.AddFile(Opened(_font), family, style), 0);
+        folder = fs::path(fonts.Cache()[0].copy).parent_path();
+        EXPECT_TRUE(fs::exists(folder));
     }
-    EXPECT_FALSE(Registered(_font));
+    EXPECT_FALSE(fs::exists(folder));
 }
 
 } // namespace

@@ -49,6 +49,9 @@ TResolved Resolve(NRipJob* job, const std::string& name)
 struct THandler {
     int answer = 0;
     const char* text = nullptr;
+    // When not empty, `answer` is given only for paths below this folder
+    // (as the handler is handed them), 0 for the others.
+    std::string answeredBelow;
     std::vector<std::pair<std::string, std::string>> asked;
 };
 
@@ -59,6 +62,8 @@ int32_t Handler(const char* name, const char* path, char** resolved, void* user)
     EXPECT_EQ(*resolved, nullptr);
     if (handler->text)
         *resolved = strdup(handler->text);
+    if (!handler->answeredBelow.empty() && std::string(path).rfind(handler->answeredBelow + "/", 0) != 0)
+        return 0;
     return handler->answer;
 }
 
@@ -232,8 +237,11 @@ TEST(NRipJobSources, AFileFoundIsReadAsItWasJudged)
     std::filesystem::create_symlink(other, found);
     EXPECT_EQ(qeltest::TempDir::read(answer.text.substr(3)), "the file found");
 
+    // A handler that refuses what lies outside, and takes the link by its
+    // name: the file it leads to is judged when it is opened.
     THandler handler;
     handler.answer = -1;
+    handler.answeredBelow = kMark + std::filesystem::canonical(outside.path()).string();
     auto confined = JobIn(dir.path().string(), "<Sources/><Output/>", &Handler, &handler);
     riptest::TCapturedErrors errors;
     EXPECT_EQ(Resolve(confined.get(), "here.icc").result, -1);

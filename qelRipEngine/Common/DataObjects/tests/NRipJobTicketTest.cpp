@@ -199,9 +199,10 @@ TEST(NRipJobTicket, ALoadGivesTheOutputItsResolutionCallback)
     NString space;
     job.OutputAddr()->SetOutputProfile(NString("/nowhere/out.icc"), NString("lcms"), space, NString(), true,
                                        false, false, false, false, NString(), false);
-    // Asked about the name, then about the path the engine would open.
+    // Asked about the name, then about the path the engine would open,
+    // before it opens it and on the path handle it opened.
     EXPECT_EQ(built.calls, 0);
-    EXPECT_EQ(loaded.calls, 2);
+    EXPECT_EQ(loaded.calls, 3);
 }
 
 TEST(NRipJobTicket, ADestructorThatMeetsAnErrorLogsItInsteadOfEndingTheProcess)

@@ -183,13 +183,16 @@ TEST_F(TicketFile, ASourceSwappedWhileTheFirstObjectRendersIsReadAsItWasOpened)
     }
 }
 
-// The handler allows the name, and meanwhile the file becomes a link out of
-// its folder: the path opened is judged again, and the job reads nothing
-// of it.
+// The handler allows the name (when it resolves and again just before the
+// open), and meanwhile the file becomes a link out of its folder: the path
+// opened is judged again on its handle, and the job reads nothing of it;
+// the refusal names the file as the ticket wrote it, not where the link
+// leads.
 TEST_F(TicketFile, ASwapBetweenTheJudgementOfANameAndItsOpenIsRefused)
 {
+    int asked = 0;
     handler.onAsk = [&](const std::string& path) {
-        if (path == pic && !fs::is_symlink(pic)) {
+        if (path == pic && ++asked == 2) {
             fs::remove(pic);
             fs::create_symlink(secret, pic);
         }
@@ -204,7 +207,9 @@ TEST_F(TicketFile, ASwapBetweenTheJudgementOfANameAndItsOpenIsRefused)
     EXPECT_NE(job->Refactor(0, nullptr), 0);
     const std::string opened = fs::canonical(secret).string();
     EXPECT_NE(std::find(handler.asked.begin(), handler.asked.end(), opened), handler.asked.end());
-    EXPECT_NE(std::find(errors.texts.begin(), errors.texts.end(), opened), errors.texts.end());
+    EXPECT_NE(std::find(errors.texts.begin(), errors.texts.end(), pic), errors.texts.end());
+    for (const std::string& text : errors.texts)
+        EXPECT_EQ(text.find(opened), std::string::npos) << text;
 }
 
 // A file a transform names outside the handler's folder is refused the same

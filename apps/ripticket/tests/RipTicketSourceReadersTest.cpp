@@ -1,0 +1,199 @@
+// Which readers qelRipTicket's sources reach, and how a source's URL names
+// its file. A file that none of the engine's own readers takes fails its job
+// as "no reader takes <path>", however many other libraries installed beside
+// the image engine would read it (ImageMagick's, which starts a delegate
+// program for an SVG and reads the pictures it names; the SVG renderer; the
+// matrix reader): nothing of it, and nothing it names, is read. A URL written
+// as a file URL ("file:///work/a.tif") is read as the path it names. A RIP
+// settings folder is walked without following the links in it.
+#include "PeerProgram.h"
+#include "RipTicketPlates.h"
+#include "RipTicketRun.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class RipTicketSources : public ::testing::Test {
+protected:
+    void SetUp() override { fs::create_directories(dir.path() / "root"); }
+    fs::path Root() const { return dir.path() / "root"; }
+    qeltest::ProgramRun Run(const std::vector<std::string>& arguments) const
+    {
+        return ripticket::RunTicketBounded(arguments, Root());
+    }
+    qeltest::TempDir dir;
+};
+
+// 4 KiB of bytes of no format whose first three bytes are those of a
+// true-colour TGA header, which ImageMagick's probe takes as TGA.
+std::string TgaLikeNoise()
+{
+    std::string noise(4096, '\0');
+    uint32_t seed = 2463534242u;
+    for (char& c : noise) {
+        seed ^= seed << 13, seed ^= seed >> 17, seed ^= seed << 5;
+        c = char(seed);
+    }
+    noise[0] = 0;
+    noise[1] = 0;
+    noise[2] = 2;
+    return noise;
+}
+
+// An SVG that embeds the picture at `picture` by its path.
+std::string SvgNaming(const std::string& picture)
+{
+    return "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
+           "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"16\" height=\"16\">"
+           "<image xlink:href=\"" +
+           picture + "\" width=\"16\" height=\"16\"/></svg>\n";
+}
+
+// Writes `name` with ImageMagick's convert from `spec` ("xc:red"); false
+// when convert is missing or fails.
+bool Convert(const qeltest::TempDir& dir, const std::string& spec, const std::string& name)
+{
+    const std::string convert = qeltest::FindProgram("convert");
+    return !convert.empty() &&
+           qeltest::RunProgram({convert, "-size", "8x8", spec, "-depth", "8", (dir / name)}).ok();
+}
+
+TEST_F(RipTicketSources, AFileOnlyAnotherLibrarysReaderTakesFailsItsJobAndNothingItNamesIsRead)
+{
+    // The picture an SVG names, outside anything the ticket names: watched,
+    // it is never opened.
+    const bool made = Convert(dir, "xc:rgb(200,30,40)", "private.png") &&
+                      Convert(dir, "xc:rgb(10,200,40)", "picture.gif") &&
+                      Convert(dir, "xc:rgb(10,20,240)", "picture.bmp");
+    QEL_REQUIRE_PEER(made, "ImageMagick's convert");
+    const std::string privatePicture = (dir.path() / "private.png").string();
+    struct TCase {
+        const char* name;
+        std::string bytes; // empty: written by convert above
+    };
+    const std::vector<TCase> cases = {
+        {"svg.dat", SvgNaming(privatePicture)},
+        {"picture.svg", SvgNaming("file://" + privatePicture)},
+        {"noise.qqq", TgaLikeNoise()},
+        {"matrix.mat", "2 2\n0 1\n1 0\n"},
+        {"picture.gif", {}},
+        {"picture.bmp", {}},
+    };
+    for (const TCase& one : cases) {
+        SCOPED_TRACE(one.name);
+        const std::string path =
+            one.bytes.empty() ? (dir.path() / one.name).string() : dir.write(one.name, one.bytes);
+        const std::string ticket = dir.write("hostile.xml", ripticket::TicketWithSource(one.name));
+        const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        ASSERT_GE(watch, 0) << std::strerror(errno);
+        ASSERT_GE(::inotify_add_watch(watch, privatePicture.c_str(), IN_OPEN), 0) << std::strerror(errno);
+        const qeltest::ProgramRun run = Run({ticket});
+        EXPECT_EQ(run.exitStatus, 1) << run.out << run.err;
+        EXPECT_NE(run.err.find("Not supported image format: no reader takes " + path), std::string::npos)
+            << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_FALSE(fs::exists(dir.path() / "hostile.tif"));
+        inotify_event events[4];
+        EXPECT_EQ(::read(watch, events, sizeof events), -1) << privatePicture << " was opened";
+        EXPECT_EQ(errno, EAGAIN);
+        ::close(watch);
+    }
+}
+
+// The first pixel's samples of the object of a run's output.
+std::vector<uint8_t> DrawnPixel(const fs::path& output)
+{
+    const ripticket::TPlates plates = ripticket::ReadPlates(output, {{12, 12}});
+    return plates.pixels.empty() ? std::vector<uint8_t>() : plates.pixels.front();
+}
+
+TEST_F(RipTicketSources, AFileUrlIsReadAsThePathItNames)
+{
+    QEL_REQUIRE_PEER(Convert(dir, "xc:rgb(200,30,40)", "rgb8.tif"), "ImageMagick's convert");
+    fs::create_directories(dir.path() / "a b");
+    fs::copy_file(dir.path() / "rgb8.tif", dir.path() / "a b/rgb8.tif");
+    const std::string folder = dir.path().string();
+    const fs::path plain = dir.path() / "plain.tif";
+    const qeltest::ProgramRun byPath =
+        Run({dir.write("plain.xml", ripticket::TicketWithSource(folder + "/rgb8.tif")), "-o", plain.string()});
+    ASSERT_TRUE(byPath.ok()) << byPath.out << byPath.err;
+    const std::vector<uint8_t> expected = DrawnPixel(plain);
+    ASSERT_EQ(expected.size(), 3u);
+    for (const std::string& url : {"file://" + folder + "/rgb8.tif", "file://localhost" + folder + "/rgb8.tif",
+                                   "FILE:" + folder + "/rgb8.tif", "file://" + folder + "/a%20b/rgb8.tif"}) {
+        SCOPED_TRACE(url);
+        const fs::path output = dir.path() / "url.tif";
+        const qeltest::ProgramRun run =
+            Run({dir.write("url.xml", ripticket::TicketWithSource(url)), "-o", output.string()});
+        ASSERT_TRUE(run.ok()) << run.out << run.err;
+        EXPECT_EQ(DrawnPixel(output), expected);
+        fs::remove(output);
+        fs::remove(dir.path() / "url_128x128.jpg");
+    }
+}
+
+TEST_F(RipTicketSources, AFileUrlThatNamesNoFileOfThisMachineIsRefusedInWords)
+{
+    const std::string folder = dir.path().string();
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"file://server" + folder + "/rgb8.tif", "names the host server, not this machine"},
+        {"file://server", "names the host server, not this machine"},
+        {"file:///work/a%2", "holds the escape %2, which is no character of a file's name"},
+        {"file:///work/a%00b.tif", "holds the escape %00, which is no character of a file's name"},
+    };
+    for (const auto& [url, why] : cases) {
+        SCOPED_TRACE(url);
+        const std::string ticket = dir.write("url.xml", ripticket::TicketWithSource(url));
+        const qeltest::ProgramRun run = Run({ticket, "-o", (dir.path() / "url.tif").string()});
+        EXPECT_EQ(run.exitStatus, 1) << run.out << run.err;
+        EXPECT_NE(run.err.find("line 2: the Source 1 names no file: its URL " + url + " " + why),
+                  std::string::npos)
+            << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_FALSE(fs::exists(dir.path() / "url.tif"));
+    }
+}
+
+// A RIP settings folder the ticket names holds links that its writer put
+// there towards private folders and files: the job walks the folder
+// without following any of them, and nothing below a link is opened.
+TEST_F(RipTicketSources, ARipSettingsFolderIsWalkedWithoutFollowingItsLinks)
+{
+    fs::create_directories(dir.path() / "private/sub");
+    fs::create_directories(dir.path() / "rsdir/own");
+    dir.write("private/scheme.xml", "<InkScheme Name=\"private\"/>");
+    dir.write("private/sub/rm00.xml", "<Queue/>");
+    dir.write("rsdir/own/scheme.xml", "<InkScheme Name=\"own\"/>");
+    fs::create_directory_symlink(dir.path() / "private", dir.path() / "rsdir/homelink");
+    fs::create_symlink(dir.path() / "private/scheme.xml", dir.path() / "rsdir/filelink.xml");
+    std::string ticket = ripticket::TicketWithSource("rgb8.tif");
+    ticket.replace(ticket.find("</Output>"), 0, "<RipSettings Foldername=\"rsdir\"/>");
+    QEL_REQUIRE_PEER(Convert(dir, "xc:rgb(200,30,40)", "rgb8.tif"), "ImageMagick's convert");
+    const std::string path = dir.write("settings.xml", ticket);
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0) << std::strerror(errno);
+    for (const char* folder : {"private", "private/sub"})
+        ASSERT_GE(::inotify_add_watch(watch, (dir.path() / folder).c_str(), IN_OPEN), 0) << std::strerror(errno);
+    const qeltest::ProgramRun run = Run({path, "-o", (dir.path() / "settings.tif").string()});
+    EXPECT_TRUE(run.ok()) << run.out << run.err;
+    alignas(inotify_event) char events[4096];
+    const ssize_t opened = ::read(watch, events, sizeof events);
+    EXPECT_EQ(opened, -1) << "a file below a link was opened: "
+                          << (opened > 0 ? reinterpret_cast<inotify_event*>(events)->name : "");
+    ::close(watch);
+}
+
+} // namespace
