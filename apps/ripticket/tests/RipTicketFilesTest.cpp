@@ -2,7 +2,8 @@
 // written by libjpeg alone and the RIP's CMYK JPEG read back by libjpeg;
 // PSB as the large-document format; channel names true to the file and the
 // plates a page leaves out; pages of 1 and 2 bits; PDF pages turned and
-// cropped as Ghostscript shows them.
+// cropped as Ghostscript shows them; sources with transparency drawn over
+// the page's white on pages of every space.
 #include "LibjpegCmyk.h"
 #include "PdfFixtures.h"
 #include "PeerProgram.h"
@@ -22,6 +23,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <locale>
 #include <sstream>
@@ -66,6 +68,22 @@ std::vector<uint8_t> CyanAndBlack()
     return ink;
 }
 
+const std::string kPngSignature("\x89PNG\r\n\x1A\n", 8);
+
+std::string BigEndian32(uint32_t v)
+{
+    return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+}
+
+// A PNG chunk: its length, type, data and checksum.
+std::string PngChunk(const char* type, const std::string& data)
+{
+    const std::string typed = std::string(type, 4) + data;
+    const uLong crc =
+        crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(typed.data()), uInt(typed.size()));
+    return BigEndian32(uint32_t(data.size())) + typed + BigEndian32(uint32_t(crc));
+}
+
 // A grey PNG of `width` x `height` black pixels, every line unfiltered,
 // written with zlib alone and quickly however large the image: one deflate
 // block of `rowsABlock` lines is made once and repeated (each ends flushed,
@@ -99,19 +117,64 @@ bool WriteBlackPng(const fs::path& path, uint32_t width, uint32_t height, uint32
     stream += std::string("\x03\x00", 2); // the last block, empty
     for (int shift = 24; shift >= 0; shift -= 8)
         stream += char((sum >> shift) & 0xFF);
-    auto be32 = [](uint32_t v) {
-        return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
-    };
-    auto chunk = [&](const char* type, const std::string& data) {
-        const std::string typed = std::string(type, 4) + data;
-        const uLong crc = crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(typed.data()),
-                                uInt(typed.size()));
-        return be32(uint32_t(data.size())) + typed + be32(uint32_t(crc));
-    };
     std::ofstream out(path, std::ios::binary);
-    out << std::string("\x89PNG\r\n\x1A\n", 8)
-        << chunk("IHDR", be32(width) + be32(height) + std::string("\x08\x00\x00\x00\x00", 5))
-        << chunk("IDAT", stream) << chunk("IEND", "");
+    out << kPngSignature
+        << PngChunk("IHDR", BigEndian32(width) + BigEndian32(height) + std::string("\x08\x00\x00\x00\x00", 5))
+        << PngChunk("IDAT", stream) << PngChunk("IEND", "");
+    return bool(out.flush());
+}
+
+// A grey PNG of `width` x `height` at `bits` a sample (1, 2, 4, 8 or 16),
+// written with zlib alone: `levels` the samples of one line, every line the
+// same, each line's samples packed from the high bit; with `alpha` a grey
+// and alpha PNG (colour type 4, 8 or 16 bits) whose line's alphas those are,
+// else with `transparent` a tRNS chunk naming that level.
+bool WriteGreyPng(const fs::path& path, uint32_t height, int bits, const std::vector<uint16_t>& levels,
+                  const std::vector<uint16_t>& alpha, int transparent)
+{
+    const bool withAlpha = !alpha.empty();
+    std::string line(1, '\0'); // unfiltered
+    uint32_t packed = 0;
+    int held = 0;
+    auto put = [&](uint16_t value) {
+        if (bits == 16) {
+            line += char(value >> 8);
+            line += char(value & 0xFF);
+            return;
+        }
+        packed = (packed << bits) | value;
+        held += bits;
+        if (held == 8) {
+            line += char(packed);
+            packed = 0;
+            held = 0;
+        }
+    };
+    for (size_t x = 0; x < levels.size(); ++x) {
+        put(levels[x]);
+        if (withAlpha)
+            put(alpha[x]);
+    }
+    if (held != 0)
+        line += char(packed << (8 - held));
+    std::string lines;
+    for (uint32_t y = 0; y < height; ++y)
+        lines += line;
+    std::string stream(compressBound(uLong(lines.size())), '\0');
+    uLongf size = uLongf(stream.size());
+    if (compress(reinterpret_cast<Bytef*>(stream.data()), &size, reinterpret_cast<const Bytef*>(lines.data()),
+                 uLong(lines.size())) != Z_OK)
+        return false;
+    stream.resize(size);
+    std::string header = BigEndian32(uint32_t(levels.size())) + BigEndian32(height);
+    header += char(bits);
+    header += char(withAlpha ? 4 : 0);
+    header += std::string(3, '\0');
+    std::ofstream out(path, std::ios::binary);
+    out << kPngSignature << PngChunk("IHDR", header);
+    if (!withAlpha && transparent >= 0)
+        out << PngChunk("tRNS", std::string{char(transparent >> 8), char(transparent & 0xFF)});
+    out << PngChunk("IDAT", stream) << PngChunk("IEND", "");
     return bool(out.flush());
 }
 
@@ -994,3 +1057,124 @@ TEST_F(RipTicketFiles, APostScriptSourceRefusedAFileSaysGhostscriptsReason)
         << run.err;
     EXPECT_FALSE(fs::exists(output));
 }
+
+// Sources with transparency, each with a transparent, a half-covering and an
+// opaque part across, are drawn on GRAY, RGB and CMYK pages as their
+// composite over the page's white: each page reads back (ImageMagick) as the
+// page of ImageMagick's own composite of the source over white. Grey with
+// alpha at 8 and 16 bits in PNG (ImageMagick's, and one written by zlib
+// alone) and in TIFF (min-is-black with an extra sample), grey PNGs of
+// every depth whose tRNS level is transparent, and RGB with alpha. Before,
+// a grey source's alpha landed in the second channel of an RGB or CMYK
+// page, and a grey or CMYK page dropped the alpha of every source.
+TEST_F(RipTicketFiles, SourcesWithTransparencyAreDrawnOverThePagesWhite)
+{
+    const std::string convert = qeltest::FindProgram("convert");
+    QEL_REQUIRE_PEER(!convert.empty(), "ImageMagick's convert");
+    const int third = kWidth / 3;
+    const std::string size = std::to_string(kWidth) + "x" + std::to_string(kHeight);
+    const std::string part = "x" + std::to_string(kHeight);
+    // ImageMagick's grey 117 whose alpha is 0, a half and full across, then
+    // what `more` makes of it.
+    auto magick = [&](const std::vector<std::string>& more) {
+        return [&, more](const fs::path& path) {
+            std::vector<std::string> arguments = {convert,
+                                                  "-size",
+                                                  size,
+                                                  "xc:gray(117)",
+                                                  "(",
+                                                  "-size",
+                                                  std::to_string(third) + part,
+                                                  "xc:black",
+                                                  "-size",
+                                                  std::to_string(kWidth - 2 * third) + part,
+                                                  "xc:gray(50%)",
+                                                  "-size",
+                                                  std::to_string(third) + part,
+                                                  "xc:white",
+                                                  "+append",
+                                                  ")",
+                                                  "-alpha",
+                                                  "off",
+                                                  "-compose",
+                                                  "CopyOpacity",
+                                                  "-composite"};
+            arguments.insert(arguments.end(), more.begin(), more.end());
+            arguments.push_back(path.string());
+            const qeltest::ProgramRun made = qeltest::RunProgram(arguments);
+            EXPECT_TRUE(made.ok()) << made.err;
+            return made.ok();
+        };
+    };
+    // A grey PNG of `bits` whose left third is the tRNS level 0 and whose
+    // rest is the level `grey`.
+    auto transparentLevel = [&](int bits, uint16_t grey) {
+        return [=](const fs::path& path) {
+            std::vector<uint16_t> levels(size_t(kWidth), grey);
+            std::fill(levels.begin(), levels.begin() + third, uint16_t(0));
+            return WriteGreyPng(path, kHeight, bits, levels, {}, 0);
+        };
+    };
+    struct TRow {
+        const char* what;
+        const char* file;
+        std::function<bool(const fs::path&)> make;
+    };
+    const TRow rows[] = {
+        {"8-bit grey and alpha PNG", "la8.png", magick({"-define", "png:color-type=4"})},
+        {"8-bit grey and alpha TIFF", "la8.tif", magick({"-define", "tiff:alpha=unassociated"})},
+        {"16-bit grey and alpha TIFF", "la16.tif",
+         magick({"-depth", "16", "-define", "tiff:alpha=unassociated"})},
+        {"8-bit RGB and alpha PNG", "rgba.png",
+         magick({"-type", "TrueColorAlpha", "-define", "png:color-type=6"})},
+        {"16-bit grey and alpha PNG", "la16.png",
+         [&](const fs::path& path) {
+             std::vector<uint16_t> alpha(size_t(kWidth), 65535);
+             std::fill(alpha.begin(), alpha.begin() + third, uint16_t(0));
+             std::fill(alpha.begin() + third, alpha.end() - third, uint16_t(32768));
+             return WriteGreyPng(path, kHeight, 16, std::vector<uint16_t>(size_t(kWidth), 30000), alpha, -1);
+         }},
+        {"1-bit grey PNG with a tRNS level", "trns1.png", transparentLevel(1, 1)},
+        {"2-bit grey PNG with a tRNS level", "trns2.png", transparentLevel(2, 1)},
+        {"4-bit grey PNG with a tRNS level", "trns4.png", transparentLevel(4, 7)},
+        {"8-bit grey PNG with a tRNS level", "trns8.png", transparentLevel(8, 117)},
+        {"16-bit grey PNG with a tRNS level", "trns16.png", transparentLevel(16, 30000)},
+    };
+    const std::pair<const char*, const char*> spaces[] = {{"GRAY", "gray"}, {"RGB", "rgb"}, {"CMYK", "cmyk"}};
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.what);
+        const fs::path source = dir.path() / row.file;
+        ASSERT_TRUE(row.make(source));
+        const fs::path flat = dir.path() / (std::string("flat-") + row.file);
+        const qeltest::ProgramRun flattened = qeltest::RunProgram(
+            {convert, source.string(), "-background", "white", "-flatten", flat.string()});
+        ASSERT_TRUE(flattened.ok()) << flattened.err;
+        for (const auto& [space, raw] : spaces) {
+            SCOPED_TRACE(space);
+            std::string pages[2];
+            for (int i = 0; i < 2; ++i) {
+                const std::string ticket = dir.write(
+                    "job.xml", PageTicket((i == 0 ? source : flat).filename().string(), space, "tif"));
+                const fs::path output = Out() / "page.tif";
+                const qeltest::ProgramRun run = RunTicket({ticket, "-o", output.string()}, Root());
+                ASSERT_TRUE(run.ok()) << run.err;
+                const qeltest::ProgramRun read =
+                    qeltest::RunProgram({convert, output.string(), "-depth", "8", std::string(raw) + ":-"});
+                ASSERT_TRUE(read.ok()) << read.err;
+                pages[i] = read.out;
+                fs::remove_all(Out());
+                fs::create_directories(Out());
+            }
+            ASSERT_EQ(pages[0].size(), pages[1].size());
+            const size_t bands = pages[0].size() / size_t(kWidth * kHeight);
+            int differing = 0;
+            for (size_t i = 0; i < pages[0].size(); ++i)
+                if (std::abs(int(uint8_t(pages[0][i])) - int(uint8_t(pages[1][i]))) > 2 && differing++ < 4)
+                    ADD_FAILURE() << "pixel " << i / bands % size_t(kWidth) << ","
+                                  << i / bands / size_t(kWidth) << ", band " << i % bands << ": "
+                                  << int(uint8_t(pages[0][i])) << " where " << int(uint8_t(pages[1][i]))
+                                  << " over white";
+        }
+    }
+}
+

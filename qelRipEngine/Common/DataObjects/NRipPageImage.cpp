@@ -267,7 +267,10 @@ QelVImage NRipPage::_compose(bool withObjects)
                 const int32_t alpha = NRipUtils::_getTransparencyIndex(image);
                 if (image.Bands() != canvas.Bands() + 1 || alpha == -1)
                     refuseChannels(*object, image, canvas, id);
-                QelVImage mask = image.extract_band(alpha).qelInvert(0, 1);
+                // The paste mixes by an 8-bit mask: a 16-bit coverage is
+                // brought to 8 bits first, not clipped to full where it is
+                // above 255.
+                QelVImage mask = image.extract_band(alpha).qelBpc(8).qelInvert(0, 1);
                 QelVImage colour = image.extract_bands(0, alpha);
                 canvas = canvas.qelInsert(colour, x0, y0, 0, mask);
             }
