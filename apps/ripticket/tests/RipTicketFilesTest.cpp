@@ -3,7 +3,7 @@
 // PSB as the large-document format; channel names true to the file and the
 // plates a page leaves out; pages of 1 and 2 bits; PDF pages turned and
 // cropped as Ghostscript shows them; sources with transparency drawn over
-// the page's white on pages of every space.
+// the page's white on pages of every space; images of one pixel.
 #include "LibjpegCmyk.h"
 #include "PdfFixtures.h"
 #include "PeerProgram.h"
@@ -1178,3 +1178,44 @@ TEST_F(RipTicketFiles, SourcesWithTransparencyAreDrawnOverThePagesWhite)
     }
 }
 
+// An image of one pixel (ImageMagick's grey 107, TIFF and PNG) is drawn at
+// every size it is placed at, and at its own: the square it covers is its
+// grey and the rest of the page white (before, a 1 x 1 source was left out
+// of its page without a word).
+TEST_F(RipTicketFiles, AnImageOfOnePixelIsDrawnAtEverySize)
+{
+    const std::string convert = qeltest::FindProgram("convert");
+    QEL_REQUIRE_PEER(!convert.empty(), "ImageMagick's convert");
+    for (const char* file : {"dot.tif", "dot.png"}) {
+        SCOPED_TRACE(file);
+        const qeltest::ProgramRun made =
+            qeltest::RunProgram({convert, "-size", "1x1", "xc:gray(107)", "-depth", "8", "-density", "72",
+                                 "-units", "PixelsPerInch", (dir.path() / file).string()});
+        ASSERT_TRUE(made.ok()) << made.err;
+        for (const int side : {0, 1, 2, 3, 8}) {
+            SCOPED_TRACE(side);
+            std::string ticket = PageTicket(file, "GRAY", "tif");
+            if (side != 0) {
+                const std::string sized = "width=\"" + std::to_string(side) + "\" height=\"" +
+                                          std::to_string(side) + "\" SourceID=";
+                ticket.replace(ticket.find("SourceID="), 9, sized);
+            }
+            const fs::path output = Out() / "page.tif";
+            const qeltest::ProgramRun run =
+                RunTicket({dir.write("job.xml", ticket), "-o", output.string()}, Root());
+            ASSERT_TRUE(run.ok()) << run.err;
+            const qeltest::ProgramRun read =
+                qeltest::RunProgram({convert, output.string(), "-depth", "8", "gray:-"});
+            ASSERT_TRUE(read.ok()) << read.err;
+            ASSERT_EQ(read.out.size(), size_t(kWidth * kHeight));
+            const int covered = std::max(side, 1);
+            for (int y = 0; y < kHeight; ++y)
+                for (int x = 0; x < kWidth; ++x)
+                    EXPECT_EQ(int(uint8_t(read.out[size_t(y * kWidth + x)])),
+                              x < covered && y < covered ? 107 : 255)
+                        << "pixel " << x << "," << y;
+            fs::remove_all(Out());
+            fs::create_directories(Out());
+        }
+    }
+}
