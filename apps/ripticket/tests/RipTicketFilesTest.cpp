@@ -1219,3 +1219,48 @@ TEST_F(RipTicketFiles, AnImageOfOnePixelIsDrawnAtEverySize)
         }
     }
 }
+
+// A source whose pixels fail while the page is written (ImageMagick's 2 x 2
+// PNG cut short as a broken download is: its image data chunk claims a
+// gigabyte and the file ends after the data it holds) fails the job in
+// every format, naming the file and why, and leaves no output (before, the
+// page was written black where the failure fell and only its preview
+// failed, naming neither the source nor the cause).
+TEST_F(RipTicketFiles, ASourceThatBreaksWhileThePageIsWrittenFailsTheJob)
+{
+    const std::string convert = qeltest::FindProgram("convert");
+    QEL_REQUIRE_PEER(!convert.empty(), "ImageMagick's convert");
+    const fs::path whole = dir.path() / "whole.png";
+    const qeltest::ProgramRun made = qeltest::RunProgram(
+        {convert, "-size", "2x2", "xc:gray(107)", "-define", "png:color-type=0", whole.string()});
+    ASSERT_TRUE(made.ok()) << made.err;
+    std::string bytes;
+    {
+        std::ifstream in(whole, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const size_t idat = bytes.find("IDAT");
+    ASSERT_NE(idat, std::string::npos);
+    ASSERT_GE(idat, 4u);
+    const uint32_t length = uint32_t(uint8_t(bytes[idat - 4])) << 24 | uint32_t(uint8_t(bytes[idat - 3])) << 16 |
+                            uint32_t(uint8_t(bytes[idat - 2])) << 8 | uint32_t(uint8_t(bytes[idat - 1]));
+    ASSERT_LE(idat + 4 + length, bytes.size());
+    bytes.resize(idat + 4 + length);
+    bytes.replace(idat - 4, 4, std::string("\x40\x00\x00\x00", 4));
+    const fs::path source = dir.path() / "broken.png";
+    dir.write("broken.png", bytes);
+    for (const char* format : {"tif", "jpg", "png", "psd"}) {
+        SCOPED_TRACE(format);
+        const std::string ticket = dir.write("job.xml", PageTicket("broken.png", "GRAY", format));
+        const qeltest::ProgramRun run =
+            RunTicket({ticket, "-o", (Out() / (std::string("page.") + format)).string()}, Root());
+        EXPECT_EQ(run.exitStatus, 1);
+        EXPECT_NE(run.err.find("\"" + source.string() + "\" runs past the end of the file"), std::string::npos)
+            << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_TRUE(fs::is_empty(Out()));
+        fs::remove_all(Out());
+        fs::create_directories(Out());
+    }
+}
+
