@@ -1264,3 +1264,70 @@ TEST_F(RipTicketFiles, ASourceThatBreaksWhileThePageIsWrittenFailsTheJob)
     }
 }
 
+// TIFFs of 32-bit floating-point samples (ImageMagick's, grey and RGB) are
+// read: on GRAY, RGB and CMYK pages they give the page of the same picture
+// at 16 bits (before, the job failed in the colour engine's words, naming
+// neither the file nor the cause). A TIFF of 64-bit samples is refused
+// naming the file and its depth, with nothing written.
+TEST_F(RipTicketFiles, FloatTiffsAreReadAndSixtyFourBitsAreRefusedNamingTheFile)
+{
+    const std::string convert = qeltest::FindProgram("convert");
+    const std::string tiffinfo = qeltest::FindProgram("tiffinfo");
+    QEL_REQUIRE_PEER(!convert.empty(), "ImageMagick's convert");
+    QEL_REQUIRE_PEER(!tiffinfo.empty(), "libtiff's tiffinfo");
+    const std::string size = std::to_string(kWidth) + "x" + std::to_string(kHeight);
+    auto make = [&](const char* colour, const char* depth, bool floating, const fs::path& path) {
+        std::vector<std::string> arguments = {convert, "-size", size, colour, "-depth", depth, "-compress", "none"};
+        if (floating)
+            arguments.insert(arguments.end(), {"-define", "quantum:format=floating-point"});
+        arguments.push_back(path.string());
+        const qeltest::ProgramRun made = qeltest::RunProgram(arguments);
+        // ImageMagick 6 on this libtiff exits 1 over the predictor tag of a
+        // floating-point file it has written whole: libtiff's own tool
+        // judges the file.
+        if (floating && !made.ok() && made.err.find("Unknown tag 317") != std::string::npos) {
+            const qeltest::ProgramRun info = qeltest::RunProgram({tiffinfo, path.string()});
+            EXPECT_NE(info.out.find("Sample Format: IEEE floating point"), std::string::npos)
+                << info.out << info.err;
+            return info.ok();
+        }
+        EXPECT_TRUE(made.ok()) << made.err;
+        return made.ok();
+    };
+    const std::pair<const char*, const char*> spaces[] = {{"GRAY", "gray"}, {"RGB", "rgb"}, {"CMYK", "cmyk"}};
+    for (const char* colour : {"xc:gray(40%)", "xc:rgb(40%,20%,60%)"}) {
+        SCOPED_TRACE(colour);
+        ASSERT_TRUE(make(colour, "32", true, dir.path() / "float.tif"));
+        ASSERT_TRUE(make(colour, "16", false, dir.path() / "sixteen.tif"));
+        for (const auto& [space, raw] : spaces) {
+            SCOPED_TRACE(space);
+            std::string pages[2];
+            for (int i = 0; i < 2; ++i) {
+                const std::string ticket =
+                    dir.write("job.xml", PageTicket(i == 0 ? "float.tif" : "sixteen.tif", space, "tif",
+                                                    "<BitsPerComponent>8</BitsPerComponent>"));
+                const fs::path output = Out() / "page.tif";
+                const qeltest::ProgramRun run = RunTicket({ticket, "-o", output.string()}, Root());
+                ASSERT_TRUE(run.ok()) << run.err;
+                const qeltest::ProgramRun read =
+                    qeltest::RunProgram({convert, output.string(), "-depth", "8", std::string(raw) + ":-"});
+                ASSERT_TRUE(read.ok()) << read.err;
+                pages[i] = read.out;
+                fs::remove_all(Out());
+                fs::create_directories(Out());
+            }
+            ASSERT_EQ(pages[0].size(), pages[1].size());
+            for (size_t i = 0; i < pages[0].size(); ++i)
+                ASSERT_LE(std::abs(int(uint8_t(pages[0][i])) - int(uint8_t(pages[1][i]))), 1) << "sample " << i;
+        }
+    }
+    const fs::path wide = dir.path() / "wide.tif";
+    ASSERT_TRUE(make("xc:gray(40%)", "64", true, wide));
+    const qeltest::ProgramRun run =
+        RunTicket({dir.write("job.xml", PageTicket("wide.tif", "GRAY", "tif")), "-o", (Out() / "page.tif").string()},
+                  Root());
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_NE(run.err.find(wide.string()), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("unsupported depth 64"), std::string::npos) << run.err;
+    EXPECT_TRUE(fs::is_empty(Out()));
+}
