@@ -1331,3 +1331,66 @@ TEST_F(RipTicketFiles, FloatTiffsAreReadAndSixtyFourBitsAreRefusedNamingTheFile)
     EXPECT_NE(run.err.find("unsupported depth 64"), std::string::npos) << run.err;
     EXPECT_TRUE(fs::is_empty(Out()));
 }
+
+// A page of one channel written to .ppm is grey (P5) and keeps its values,
+// an RGB page colour (P6), as ImageMagick reads them; a 16-bit page written
+// to .jpg, which holds 8 bits, is written at 8 bits with a warning, and one
+// written to .png keeps its depth without a word (before, a grey page was
+// written P6 and the depth went without a word).
+TEST_F(RipTicketFiles, PpmPagesAreGreyOrColourAndAJpegWarnsOfItsDepth)
+{
+    const std::string convert = qeltest::FindProgram("convert");
+    QEL_REQUIRE_PEER(!convert.empty(), "ImageMagick's convert");
+    std::vector<uint8_t> ramp;
+    for (int x = 0; x < kWidth; x++)
+        ramp.push_back(uint8_t(x * 255 / (kWidth - 1)));
+    ASSERT_TRUE(WriteGreyTiff(dir.path() / "ramp.tif", ramp, kHeight));
+    struct TRow {
+        const char* space;
+        const char* format;
+        int bits;
+        const char* magic;    // the file's first two bytes; null: not looked at
+        const char* identify; // ImageMagick's format and depth
+        std::string warning;  // the standard error's whole text
+    };
+    const TRow rows[] = {
+        {"GRAY", "ppm", 8, "P5", "PGM 8", ""},
+        {"GRAY", "ppm", 16, "P5", "PGM 16", ""},
+        {"RGB", "ppm", 8, "P6", "PPM 8", ""},
+        {"GRAY", "jpg", 16, nullptr, "JPEG 8",
+         "qelRipTicket: The page 1 is of 16 bits a channel, which .jpg files hold at 8 bits: it is written at 8 "
+         "bits (OutputFormat tif, png or psd keeps 16)\n"},
+        {"GRAY", "png", 16, nullptr, "PNG 16", ""},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(std::string(row.space) + " " + row.format + " " + std::to_string(row.bits));
+        const std::string ticket =
+            dir.write("job.xml", PageTicket("ramp.tif", row.space, row.format,
+                                            "<BitsPerComponent>" + std::to_string(row.bits) + "</BitsPerComponent>"));
+        const fs::path output = Out() / (std::string("page.") + row.format);
+        fs::remove_all(Out());
+        fs::create_directories(Out());
+        const qeltest::ProgramRun run = RunTicket({ticket, "-o", output.string()}, Root());
+        ASSERT_TRUE(run.ok()) << run.err;
+        EXPECT_EQ(run.err, row.warning);
+        if (row.magic) {
+            std::ifstream in(output, std::ios::binary);
+            std::string magic(2, '\0');
+            in.read(magic.data(), 2);
+            EXPECT_EQ(magic, row.magic);
+        }
+        const qeltest::ProgramRun format =
+            qeltest::RunProgram({convert, output.string(), "-format", "%m %z", "info:"});
+        ASSERT_TRUE(format.ok()) << format.err;
+        EXPECT_EQ(format.out, row.identify);
+        if (std::string(row.space) != "GRAY")
+            continue; // the ramp is converted into RGB's own values
+        const qeltest::ProgramRun grey = qeltest::RunProgram(
+            {convert, output.string(), "-crop", std::to_string(kWidth) + "x1+0+0", "-depth", "8", "gray:-"});
+        ASSERT_TRUE(grey.ok()) << grey.err;
+        ASSERT_EQ(grey.out.size(), size_t(kWidth));
+        for (int x = 0; x < kWidth; x++)
+            EXPECT_NEAR(int(uint8_t(grey.out[size_t(x)])), int(ramp[size_t(x)]), 2) << "pixel " << x;
+        fs::remove(output);
+    }
+}
