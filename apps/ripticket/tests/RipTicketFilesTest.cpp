@@ -1394,3 +1394,54 @@ TEST_F(RipTicketFiles, PpmPagesAreGreyOrColourAndAJpegWarnsOfItsDepth)
         fs::remove(output);
     }
 }
+
+// An Object's alpha lays it at that opacity over the page's white with the
+// normal blend on RGB and CMYK pages: the page reads back as the page of
+// ImageMagick's own composite of the source at that opacity over white. A
+// grey page draws it opaque and says so once (before, the alpha was taken
+// without a word and did nothing but with blendMode multiply, where a grey
+// page failed the job in the image engine's words).
+TEST_F(RipTicketFiles, AnObjectsAlphaIsLaidOnThePageOrWarnedOf)
+{
+    const std::string convert = qeltest::FindProgram("convert");
+    QEL_REQUIRE_PEER(!convert.empty(), "ImageMagick's convert");
+    const std::string size = std::to_string(kWidth) + "x" + std::to_string(kHeight);
+    const fs::path source = dir.path() / "grey.png", faded = dir.path() / "faded.png";
+    ASSERT_TRUE(qeltest::RunProgram({convert, "-size", size, "xc:gray(117)", source.string()}).ok());
+    const qeltest::ProgramRun made =
+        qeltest::RunProgram({convert, source.string(), "-alpha", "set", "-channel", "A", "-evaluate", "set",
+                             "40%", "+channel", "-background", "white", "-flatten", faded.string()});
+    ASSERT_TRUE(made.ok()) << made.err;
+    auto page = [&](const char* file, const char* space, const char* raw, const std::string& object,
+                    std::string& err) {
+        std::string ticket = PageTicket(file, space, "tif");
+        ticket.replace(ticket.find("SourceID="), 9, object + " SourceID=");
+        const fs::path output = Out() / "page.tif";
+        const qeltest::ProgramRun run = RunTicket({dir.write("job.xml", ticket), "-o", output.string()}, Root());
+        EXPECT_TRUE(run.ok()) << run.err;
+        err = run.err;
+        const qeltest::ProgramRun read =
+            qeltest::RunProgram({convert, output.string(), "-depth", "8", std::string(raw) + ":-"});
+        EXPECT_TRUE(read.ok()) << read.err;
+        fs::remove_all(Out());
+        fs::create_directories(Out());
+        return read.out;
+    };
+    for (const auto& [space, raw] : {std::pair{"RGB", "rgb"}, std::pair{"CMYK", "cmyk"}}) {
+        SCOPED_TRACE(space);
+        std::string err;
+        const std::string ours = page("grey.png", space, raw, "alpha=\"40\"", err);
+        EXPECT_EQ(err, "");
+        const std::string theirs = page("faded.png", space, raw, "", err);
+        ASSERT_EQ(ours.size(), theirs.size());
+        ASSERT_FALSE(ours.empty());
+        for (size_t i = 0; i < ours.size(); ++i)
+            ASSERT_LE(std::abs(int(uint8_t(ours[i])) - int(uint8_t(theirs[i]))), 2) << "sample " << i;
+    }
+    std::string err;
+    const std::string grey = page("grey.png", "GRAY", "gray", "alpha=\"40\"", err);
+    EXPECT_EQ(err, "qelRipTicket: the Object 1's alpha 40 is not applied: a GRAY page draws its objects opaque "
+                   "(an RGB, CMYK or LAB page lays them at their alpha)\n");
+    ASSERT_EQ(grey.size(), size_t(kWidth * kHeight));
+    EXPECT_EQ(int(uint8_t(grey[0])), 117);
+}
