@@ -1445,3 +1445,24 @@ TEST_F(RipTicketFiles, AnObjectsAlphaIsLaidOnThePageOrWarnedOf)
     ASSERT_EQ(grey.size(), size_t(kWidth * kHeight));
     EXPECT_EQ(int(uint8_t(grey[0])), 117);
 }
+
+// An Object that asks for a page past the last of its PDF source fails the
+// job in one line naming the file, the page and the document's pages, and
+// standard output stays empty (before, the interpreter was asked to draw
+// the page, and its text and the kit's source lines went to standard
+// output).
+TEST_F(RipTicketFiles, APagePastTheLastOfAPdfFailsTheJobInOneLine)
+{
+    const std::string pdf = dir.write("two.pdf", pdffixture::TwoPages());
+    std::string ticket = PageTicket("two.pdf", "RGB", "tif");
+    ticket.replace(ticket.find("SourceID="), 9, "index=\"2\" SourceID=");
+    const qeltest::ProgramRun run = RunTicket({dir.write("job.xml", ticket), "-o", (Out() / "page.tif").string()}, Root());
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.out, "");
+    const std::string failure = "the file " + pdf + " cannot be read: qel_pdf2vips: page 3 is asked for, and the "
+                                "document has 2 pages)\n";
+    ASSERT_GE(run.err.size(), failure.size()) << run.err;
+    EXPECT_EQ(run.err.substr(run.err.size() - failure.size()), failure) << run.err;
+    EXPECT_EQ(run.err.find("Ghostscript"), std::string::npos) << run.err;
+    EXPECT_TRUE(fs::is_empty(Out()));
+}
