@@ -187,6 +187,32 @@ protected:
     }
     fs::path Root() const { return dir.path() / "root"; }
     fs::path Out() const { return dir.path() / "out"; }
+    // The samples of the TIFF page of `source` on a page of `space`, read
+    // by ImageMagick's `convert` at 8 bits in its raw form `raw` ("gray",
+    // "rgb", "cmyk"); `more` goes into the Output, `object` among the
+    // Object's attributes, the run's standard error into `err`. The output
+    // folder is left empty. Empty, with the failure added, when the run or
+    // the read fails.
+    std::string PageSamples(const std::string& convert, const std::string& source, const char* space,
+                            const char* raw, const std::string& more = std::string(),
+                            const std::string& object = std::string(), std::string* err = nullptr)
+    {
+        std::string ticket = PageTicket(source, space, "tif", more);
+        if (!object.empty())
+            ticket.replace(ticket.find("SourceID="), 9, object + " SourceID=");
+        const fs::path output = Out() / "page.tif";
+        const qeltest::ProgramRun run = RunTicket({dir.write("job.xml", ticket), "-o", output.string()}, Root());
+        EXPECT_TRUE(run.ok()) << run.err;
+        if (err)
+            *err = run.err;
+        const qeltest::ProgramRun read =
+            run.ok() ? qeltest::RunProgram({convert, output.string(), "-depth", "8", std::string(raw) + ":-"})
+                     : qeltest::ProgramRun{};
+        EXPECT_TRUE(read.ok()) << read.err;
+        fs::remove_all(Out());
+        fs::create_directories(Out());
+        return read.ok() ? read.out : std::string();
+    }
     qeltest::TempDir dir;
 };
 
@@ -1151,20 +1177,9 @@ TEST_F(RipTicketFiles, SourcesWithTransparencyAreDrawnOverThePagesWhite)
         ASSERT_TRUE(flattened.ok()) << flattened.err;
         for (const auto& [space, raw] : spaces) {
             SCOPED_TRACE(space);
-            std::string pages[2];
-            for (int i = 0; i < 2; ++i) {
-                const std::string ticket = dir.write(
-                    "job.xml", PageTicket((i == 0 ? source : flat).filename().string(), space, "tif"));
-                const fs::path output = Out() / "page.tif";
-                const qeltest::ProgramRun run = RunTicket({ticket, "-o", output.string()}, Root());
-                ASSERT_TRUE(run.ok()) << run.err;
-                const qeltest::ProgramRun read =
-                    qeltest::RunProgram({convert, output.string(), "-depth", "8", std::string(raw) + ":-"});
-                ASSERT_TRUE(read.ok()) << read.err;
-                pages[i] = read.out;
-                fs::remove_all(Out());
-                fs::create_directories(Out());
-            }
+            const std::string pages[2] = {PageSamples(convert, source.filename().string(), space, raw),
+                                          PageSamples(convert, flat.filename().string(), space, raw)};
+            ASSERT_FALSE(pages[0].empty());
             ASSERT_EQ(pages[0].size(), pages[1].size());
             const size_t bands = pages[0].size() / size_t(kWidth * kHeight);
             int differing = 0;
@@ -1301,21 +1316,10 @@ TEST_F(RipTicketFiles, FloatTiffsAreReadAndSixtyFourBitsAreRefusedNamingTheFile)
         ASSERT_TRUE(make(colour, "16", false, dir.path() / "sixteen.tif"));
         for (const auto& [space, raw] : spaces) {
             SCOPED_TRACE(space);
-            std::string pages[2];
-            for (int i = 0; i < 2; ++i) {
-                const std::string ticket =
-                    dir.write("job.xml", PageTicket(i == 0 ? "float.tif" : "sixteen.tif", space, "tif",
-                                                    "<BitsPerComponent>8</BitsPerComponent>"));
-                const fs::path output = Out() / "page.tif";
-                const qeltest::ProgramRun run = RunTicket({ticket, "-o", output.string()}, Root());
-                ASSERT_TRUE(run.ok()) << run.err;
-                const qeltest::ProgramRun read =
-                    qeltest::RunProgram({convert, output.string(), "-depth", "8", std::string(raw) + ":-"});
-                ASSERT_TRUE(read.ok()) << read.err;
-                pages[i] = read.out;
-                fs::remove_all(Out());
-                fs::create_directories(Out());
-            }
+            const std::string bits = "<BitsPerComponent>8</BitsPerComponent>";
+            const std::string pages[2] = {PageSamples(convert, "float.tif", space, raw, bits),
+                                          PageSamples(convert, "sixteen.tif", space, raw, bits)};
+            ASSERT_FALSE(pages[0].empty());
             ASSERT_EQ(pages[0].size(), pages[1].size());
             for (size_t i = 0; i < pages[0].size(); ++i)
                 ASSERT_LE(std::abs(int(uint8_t(pages[0][i])) - int(uint8_t(pages[1][i]))), 1) << "sample " << i;
@@ -1412,34 +1416,19 @@ TEST_F(RipTicketFiles, AnObjectsAlphaIsLaidOnThePageOrWarnedOf)
         qeltest::RunProgram({convert, source.string(), "-alpha", "set", "-channel", "A", "-evaluate", "set",
                              "40%", "+channel", "-background", "white", "-flatten", faded.string()});
     ASSERT_TRUE(made.ok()) << made.err;
-    auto page = [&](const char* file, const char* space, const char* raw, const std::string& object,
-                    std::string& err) {
-        std::string ticket = PageTicket(file, space, "tif");
-        ticket.replace(ticket.find("SourceID="), 9, object + " SourceID=");
-        const fs::path output = Out() / "page.tif";
-        const qeltest::ProgramRun run = RunTicket({dir.write("job.xml", ticket), "-o", output.string()}, Root());
-        EXPECT_TRUE(run.ok()) << run.err;
-        err = run.err;
-        const qeltest::ProgramRun read =
-            qeltest::RunProgram({convert, output.string(), "-depth", "8", std::string(raw) + ":-"});
-        EXPECT_TRUE(read.ok()) << read.err;
-        fs::remove_all(Out());
-        fs::create_directories(Out());
-        return read.out;
-    };
     for (const auto& [space, raw] : {std::pair{"RGB", "rgb"}, std::pair{"CMYK", "cmyk"}}) {
         SCOPED_TRACE(space);
         std::string err;
-        const std::string ours = page("grey.png", space, raw, "alpha=\"40\"", err);
+        const std::string ours = PageSamples(convert, "grey.png", space, raw, "", "alpha=\"40\"", &err);
         EXPECT_EQ(err, "");
-        const std::string theirs = page("faded.png", space, raw, "", err);
+        const std::string theirs = PageSamples(convert, "faded.png", space, raw);
         ASSERT_EQ(ours.size(), theirs.size());
         ASSERT_FALSE(ours.empty());
         for (size_t i = 0; i < ours.size(); ++i)
             ASSERT_LE(std::abs(int(uint8_t(ours[i])) - int(uint8_t(theirs[i]))), 2) << "sample " << i;
     }
     std::string err;
-    const std::string grey = page("grey.png", "GRAY", "gray", "alpha=\"40\"", err);
+    const std::string grey = PageSamples(convert, "grey.png", "GRAY", "gray", "", "alpha=\"40\"", &err);
     EXPECT_EQ(err, "qelRipTicket: the Object 1's alpha 40 is not applied: a GRAY page draws its objects opaque "
                    "(an RGB, CMYK or LAB page lays them at their alpha)\n");
     ASSERT_EQ(grey.size(), size_t(kWidth * kHeight));
