@@ -1283,7 +1283,9 @@ TEST_F(RipTicketFiles, ASourceThatBreaksWhileThePageIsWrittenFailsTheJob)
 // read: on GRAY, RGB and CMYK pages they give the page of the same picture
 // at 16 bits (before, the job failed in the colour engine's words, naming
 // neither the file nor the cause). A TIFF of 64-bit samples is refused
-// naming the file and its depth, with nothing written.
+// naming the source, the file once and its depth, as every source that
+// cannot be read is (before, in a form of its own that named the file
+// twice), with nothing written.
 TEST_F(RipTicketFiles, FloatTiffsAreReadAndSixtyFourBitsAreRefusedNamingTheFile)
 {
     const std::string convert = qeltest::FindProgram("convert");
@@ -1327,12 +1329,12 @@ TEST_F(RipTicketFiles, FloatTiffsAreReadAndSixtyFourBitsAreRefusedNamingTheFile)
     }
     const fs::path wide = dir.path() / "wide.tif";
     ASSERT_TRUE(make("xc:gray(40%)", "64", true, wide));
-    const qeltest::ProgramRun run =
-        RunTicket({dir.write("job.xml", PageTicket("wide.tif", "GRAY", "tif")), "-o", (Out() / "page.tif").string()},
-                  Root());
+    const std::string ticket = dir.write("job.xml", PageTicket("wide.tif", "GRAY", "tif"));
+    const qeltest::ProgramRun run = RunTicket({ticket, "-o", (Out() / "page.tif").string()}, Root());
     EXPECT_EQ(run.exitStatus, 1);
-    EXPECT_NE(run.err.find(wide.string()), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("unsupported depth 64"), std::string::npos) << run.err;
+    // In the one form of a source that cannot be read, the file named once.
+    EXPECT_EQ(run.err, "qelRipTicket: " + ticket + ": the job failed: ID not valid: 1 (the file " + wide.string() +
+                           " cannot be read: tiff2vips: unsupported depth 64 for greyscale image)\n");
     EXPECT_TRUE(fs::is_empty(Out()));
 }
 
