@@ -318,8 +318,26 @@ int qelvips__getPagesPdf(const char* filename)
     return pdf.getPages(filename);
 }
 
+namespace {
+
+// False, with the message posted, for a page (from 0) past the document's
+// last: the interpreter is never asked to draw a page the file lacks.
+bool pageInDocument(const char* filename, int page)
+{
+    const int pages = qelvips__getPagesPdf(filename);
+    if (pages <= 0 || (page >= 0 && page < pages))
+        return true;
+    vips_error(kDomain, "page %d is asked for, and the document has %d %s", page + 1, pages,
+               pages == 1 ? "page" : "pages");
+    return false;
+}
+
+} // namespace
+
 int qelvips__pdf_read_header(const char* filename, VipsImage* out, int page, const char* settings)
 {
+    if (!pageInDocument(filename, page))
+        return -1;
     ReadState* s = openRenderer(filename, out, page, settings);
     if (!s)
         return -1;
@@ -331,6 +349,8 @@ int qelvips__pdf_read_header(const char* filename, VipsImage* out, int page, con
 
 int qelvips__pdf_read(const char* filename, VipsImage* out, int page, const char* settings)
 {
+    if (!pageInDocument(filename, page))
+        return -1;
     ReadState* s = openRenderer(filename, out, page, settings);
     if (!s)
         return -1;

@@ -4,6 +4,7 @@
 #include "QelSinkSlabs.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace qelvips {
@@ -126,7 +127,23 @@ struct DiscCall {
     void* a;
     int top;
     bool failed = false;
+    // Set by a request for the pixels of an area that failed.
+    std::atomic<bool> unmade{false};
 };
+
+// The slab's pixels as they are, each failed request of them told to the
+// call: libvips' disc sink hands the callback an area whose pixels could
+// not be made as though they were (black), and drops that failure on the
+// last area of its run.
+int noteFailures(VipsRegion* out, void* sequence, void*, void* b, gboolean*)
+{
+    auto* in = static_cast<VipsRegion*>(sequence);
+    if (vips_region_prepare(in, &out->valid)) {
+        static_cast<DiscCall*>(b)->unmade.store(true, std::memory_order_relaxed);
+        return -1;
+    }
+    return vips_region_region(out, in, &out->valid, out->valid.left, out->valid.top);
+}
 
 int writeInPage(VipsRegion* region, VipsRect* area, void* a)
 {
@@ -193,11 +210,27 @@ int SinkDiscInSlabs(VipsImage* page, int slabRows, VipsRegionWrite write, void* 
     // libvips' disc sink drops the failure of the callback on the last
     // area of its run (its last slab, or the page's last rows), so a failed
     // write would pass for a whole one: the callback's failures are kept
-    // here.
+    // here, and so are those of the pixels it is given. The image sunk is
+    // the slab's own through a step of its pipeline, which keeps the slab's
+    // progress reports and kill.
     return inSlabs(page, slabRows, [&](VipsImage* image, int top) {
         DiscCall call{write, a, image == page ? 0 : top};
-        const int sunk = vips_sink_disc(image, writeInPage, &call);
-        return sunk || call.failed ? -1 : 0;
+        VipsImage* noted = vips_image_new();
+        if (vips_image_pipelinev(noted, image->dhint, image, nullptr) ||
+            vips_image_generate(noted, vips_start_one, noteFailures, vips_stop_one, image, &call)) {
+            g_object_unref(noted);
+            return -1;
+        }
+        const int sunk = vips_sink_disc(noted, writeInPage, &call);
+        g_object_unref(noted);
+        // A kill of the slab after its last pixels were made, which the
+        // sink saw on the image it ran on when that was the slab.
+        if (!sunk && vips_image_iskilled(image))
+            return -1;
+        const bool unmade = call.unmade.load(std::memory_order_relaxed);
+        if (!sunk && unmade && !*vips_error_buffer())
+            vips_error("qelvips", "%s", "the page's pixels could not all be made");
+        return sunk || call.failed || unmade ? -1 : 0;
     });
 }
 

@@ -22,7 +22,10 @@
 // it). A kill of the page, from an "eval" handler or another thread, ends
 // the write within the slab it reaches.
 // Returns 0, or -1 with libvips' error buffer holding the sink's or the
-// callback's message.
+// callback's message. A page whose pixels fail to be made (a source that
+// breaks while it is read) fails the disc sink's write, wherever in the
+// page the failure falls, though libvips' own sink hands the callback such
+// an area as black and drops the failure of its last area.
 
 #include <vips/vips.h>
 

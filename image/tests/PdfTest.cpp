@@ -190,7 +190,7 @@ TEST_F(Pdf, HeaderFailuresAndDefaults)
         int page;
         const char* message;
     } cases[] = {
-        {"page past the end", pdf, Settings(0, 8, 72), 1, "can't create renderer"},
+        {"page past the end", pdf, Settings(0, 8, 72), 1, "page 2 is asked for, and the document has 1 page"},
         {"no width or height", flat, Settings(0, 8, 72), 0, "PDF file header read error -1"},
         {"unparsable settings", pdf, "<Other/>", 0, "can't create renderer"},
         {"depth of 4 bits", pdf, Settings(0, 4, 72), 0, ""},

@@ -2,6 +2,7 @@
 
 #include "NRipImageTags.h"
 #include "NRipTransformExceptions.h"
+#include "NRipUtils.h"
 #include "NString.h"
 #include "qelCMM.h"
 
@@ -12,6 +13,14 @@ constexpr int32_t kGray = 1;
 constexpr int32_t kLab = 3;
 constexpr int32_t kCmyk = 4;
 constexpr int32_t kRgb = 6;
+
+// The band of an image's transparency when it follows its colour bands
+// (grey with alpha, RGBA, CMYK with alpha), else -1.
+int32_t trailingAlpha(const QelVImage& image)
+{
+    const int32_t alpha = NRipUtils::_getTransparencyIndex(image);
+    return alpha > 0 && alpha == image.Bands() - 1 ? alpha : -1;
+}
 
 } // namespace
 
@@ -55,8 +64,10 @@ bool TRipConvertChain::KeepsPixels(int32_t destination, const QelVImage& input, 
     if (destination == kMultichannel || (destination == kGray && outputChannels >= 2))
         return true;
     const int type = input.Type();
+    // A grey image's transparency is no second ink: grey with alpha is colour.
+    const int32_t colourBands = input.Bands() - (trailingAlpha(input) != -1 ? 1 : 0);
     return !NRipImageTags::HasMatchingProfile(input) &&
-           (type == VIPS_INTERPRETATION_MULTIBAND || (type == VIPS_INTERPRETATION_B_W && input.Bands() >= 2));
+           (type == VIPS_INTERPRETATION_MULTIBAND || (type == VIPS_INTERPRETATION_B_W && colourBands >= 2));
 }
 
 QelVImage TRipConvertChain::Apply(const QelVImage& input, int32_t outputChannels) const
@@ -81,6 +92,17 @@ QelVImage TRipConvertChain::Apply(const QelVImage& input, int32_t outputChannels
         default:
             return input;
         }
+    }
+    // The colour is converted and the transparency goes along unchanged: the
+    // framework's conversion gives the destination's colour bands only.
+    if (const int32_t alpha = trailingAlpha(input); alpha != -1) {
+        QelVImage source(input);
+        QelVImage converted = Apply(source.extract_bands(0, alpha), outputChannels);
+        const int bits = int(vips_format_sizeof(VipsBandFormat(converted.BandFmt())) * 8);
+        QelVImage joined = converted.bandjoin(source.extract_band(alpha).qelBpc(bits));
+        if (NRipUtils::_updateChannelMap(joined) != 0)
+            throw NRipCMMConvertTransformException("The converted image's channels cannot be described");
+        return joined;
     }
     const int32_t id = MatchedEngine();
     std::vector<char*> entries;

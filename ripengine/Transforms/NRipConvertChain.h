@@ -12,9 +12,12 @@
 // job's output has two or more channels; a multiband image, or a grey image
 // of two or more bands, without an embedded profile of its band count is
 // retagged by the destination (grey B_W, Lab LAB, CMYK CMYK, RGB RGB) and
-// keeps its pixels. Otherwise the framework's engine for the code and flags
-// must be available ("CMM Engine not available (%d)") and the image goes
-// through the chain. Without steps the input comes back.
+// keeps its pixels; a transparency band after the colour bands is no such
+// band (grey with alpha is grey). Otherwise the framework's engine for the
+// code and flags must be available ("CMM Engine not available (%d)") and the
+// image's colour goes through the chain, its transparency band joined back
+// after the converted colour at the result's depth. Without steps the input
+// comes back.
 
 #include "NColorConversion.h"
 #include "QelVImage.h"

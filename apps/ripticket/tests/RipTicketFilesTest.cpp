@@ -2,7 +2,8 @@
 // written by libjpeg alone and the RIP's CMYK JPEG read back by libjpeg;
 // PSB as the large-document format; channel names true to the file and the
 // plates a page leaves out; pages of 1 and 2 bits; PDF pages turned and
-// cropped as Ghostscript shows them.
+// cropped as Ghostscript shows them; sources with transparency drawn over
+// the page's white on pages of every space; images of one pixel.
 #include "LibjpegCmyk.h"
 #include "PdfFixtures.h"
 #include "PeerProgram.h"
@@ -22,6 +23,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <locale>
 #include <sstream>
@@ -66,6 +68,22 @@ std::vector<uint8_t> CyanAndBlack()
     return ink;
 }
 
+const std::string kPngSignature("\x89PNG\r\n\x1A\n", 8);
+
+std::string BigEndian32(uint32_t v)
+{
+    return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+}
+
+// A PNG chunk: its length, type, data and checksum.
+std::string PngChunk(const char* type, const std::string& data)
+{
+    const std::string typed = std::string(type, 4) + data;
+    const uLong crc =
+        crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(typed.data()), uInt(typed.size()));
+    return BigEndian32(uint32_t(data.size())) + typed + BigEndian32(uint32_t(crc));
+}
+
 // A grey PNG of `width` x `height` black pixels, every line unfiltered,
 // written with zlib alone and quickly however large the image: one deflate
 // block of `rowsABlock` lines is made once and repeated (each ends flushed,
@@ -99,19 +117,64 @@ bool WriteBlackPng(const fs::path& path, uint32_t width, uint32_t height, uint32
     stream += std::string("\x03\x00", 2); // the last block, empty
     for (int shift = 24; shift >= 0; shift -= 8)
         stream += char((sum >> shift) & 0xFF);
-    auto be32 = [](uint32_t v) {
-        return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
-    };
-    auto chunk = [&](const char* type, const std::string& data) {
-        const std::string typed = std::string(type, 4) + data;
-        const uLong crc = crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(typed.data()),
-                                uInt(typed.size()));
-        return be32(uint32_t(data.size())) + typed + be32(uint32_t(crc));
-    };
     std::ofstream out(path, std::ios::binary);
-    out << std::string("\x89PNG\r\n\x1A\n", 8)
-        << chunk("IHDR", be32(width) + be32(height) + std::string("\x08\x00\x00\x00\x00", 5))
-        << chunk("IDAT", stream) << chunk("IEND", "");
+    out << kPngSignature
+        << PngChunk("IHDR", BigEndian32(width) + BigEndian32(height) + std::string("\x08\x00\x00\x00\x00", 5))
+        << PngChunk("IDAT", stream) << PngChunk("IEND", "");
+    return bool(out.flush());
+}
+
+// A grey PNG of `width` x `height` at `bits` a sample (1, 2, 4, 8 or 16),
+// written with zlib alone: `levels` the samples of one line, every line the
+// same, each line's samples packed from the high bit; with `alpha` a grey
+// and alpha PNG (colour type 4, 8 or 16 bits) whose line's alphas those are,
+// else with `transparent` a tRNS chunk naming that level.
+bool WriteGreyPng(const fs::path& path, uint32_t height, int bits, const std::vector<uint16_t>& levels,
+                  const std::vector<uint16_t>& alpha, int transparent)
+{
+    const bool withAlpha = !alpha.empty();
+    std::string line(1, '\0'); // unfiltered
+    uint32_t packed = 0;
+    int held = 0;
+    auto put = [&](uint16_t value) {
+        if (bits == 16) {
+            line += char(value >> 8);
+            line += char(value & 0xFF);
+            return;
+        }
+        packed = (packed << bits) | value;
+        held += bits;
+        if (held == 8) {
+            line += char(packed);
+            packed = 0;
+            held = 0;
+        }
+    };
+    for (size_t x = 0; x < levels.size(); ++x) {
+        put(levels[x]);
+        if (withAlpha)
+            put(alpha[x]);
+    }
+    if (held != 0)
+        line += char(packed << (8 - held));
+    std::string lines;
+    for (uint32_t y = 0; y < height; ++y)
+        lines += line;
+    std::string stream(compressBound(uLong(lines.size())), '\0');
+    uLongf size = uLongf(stream.size());
+    if (compress(reinterpret_cast<Bytef*>(stream.data()), &size, reinterpret_cast<const Bytef*>(lines.data()),
+                 uLong(lines.size())) != Z_OK)
+        return false;
+    stream.resize(size);
+    std::string header = BigEndian32(uint32_t(levels.size())) + BigEndian32(height);
+    header += char(bits);
+    header += char(withAlpha ? 4 : 0);
+    header += std::string(3, '\0');
+    std::ofstream out(path, std::ios::binary);
+    out << kPngSignature << PngChunk("IHDR", header);
+    if (!withAlpha && transparent >= 0)
+        out << PngChunk("tRNS", std::string{char(transparent >> 8), char(transparent & 0xFF)});
+    out << PngChunk("IDAT", stream) << PngChunk("IEND", "");
     return bool(out.flush());
 }
 
@@ -124,6 +187,32 @@ protected:
     }
     fs::path Root() const { return dir.path() / "root"; }
     fs::path Out() const { return dir.path() / "out"; }
+    // The samples of the TIFF page of `source` on a page of `space`, read
+    // by ImageMagick's `convert` at 8 bits in its raw form `raw` ("gray",
+    // "rgb", "cmyk"); `more` goes into the Output, `object` among the
+    // Object's attributes, the run's standard error into `err`. The output
+    // folder is left empty. Empty, with the failure added, when the run or
+    // the read fails.
+    std::string PageSamples(const std::string& convert, const std::string& source, const char* space,
+                            const char* raw, const std::string& more = std::string(),
+                            const std::string& object = std::string(), std::string* err = nullptr)
+    {
+        std::string ticket = PageTicket(source, space, "tif", more);
+        if (!object.empty())
+            ticket.replace(ticket.find("SourceID="), 9, object + " SourceID=");
+        const fs::path output = Out() / "page.tif";
+        const qeltest::ProgramRun run = RunTicket({dir.write("job.xml", ticket), "-o", output.string()}, Root());
+        EXPECT_TRUE(run.ok()) << run.err;
+        if (err)
+            *err = run.err;
+        const qeltest::ProgramRun read =
+            run.ok() ? qeltest::RunProgram({convert, output.string(), "-depth", "8", std::string(raw) + ":-"})
+                     : qeltest::ProgramRun{};
+        EXPECT_TRUE(read.ok()) << read.err;
+        fs::remove_all(Out());
+        fs::create_directories(Out());
+        return read.ok() ? read.out : std::string();
+    }
     qeltest::TempDir dir;
 };
 
@@ -993,4 +1082,378 @@ TEST_F(RipTicketFiles, APostScriptSourceRefusedAFileSaysGhostscriptsReason)
               std::string::npos)
         << run.err;
     EXPECT_FALSE(fs::exists(output));
+}
+
+// Sources with transparency, each with a transparent, a half-covering and an
+// opaque part across, are drawn on GRAY, RGB and CMYK pages as their
+// composite over the page's white: each page reads back (ImageMagick) as the
+// page of ImageMagick's own composite of the source over white. Grey with
+// alpha at 8 and 16 bits in PNG (ImageMagick's, and one written by zlib
+// alone) and in TIFF (min-is-black with an extra sample), grey PNGs of
+// every depth whose tRNS level is transparent, and RGB with alpha. Before,
+// a grey source's alpha landed in the second channel of an RGB or CMYK
+// page, and a grey or CMYK page dropped the alpha of every source.
+TEST_F(RipTicketFiles, SourcesWithTransparencyAreDrawnOverThePagesWhite)
+{
+    const std::string convert = qeltest::FindProgram("convert");
+    QEL_REQUIRE_PEER(!convert.empty(), "ImageMagick's convert");
+    const int third = kWidth / 3;
+    const std::string size = std::to_string(kWidth) + "x" + std::to_string(kHeight);
+    const std::string part = "x" + std::to_string(kHeight);
+    // ImageMagick's grey 117 whose alpha is 0, a half and full across, then
+    // what `more` makes of it.
+    auto magick = [&](const std::vector<std::string>& more) {
+        return [&, more](const fs::path& path) {
+            std::vector<std::string> arguments = {convert,
+                                                  "-size",
+                                                  size,
+                                                  "xc:gray(117)",
+                                                  "(",
+                                                  "-size",
+                                                  std::to_string(third) + part,
+                                                  "xc:black",
+                                                  "-size",
+                                                  std::to_string(kWidth - 2 * third) + part,
+                                                  "xc:gray(50%)",
+                                                  "-size",
+                                                  std::to_string(third) + part,
+                                                  "xc:white",
+                                                  "+append",
+                                                  ")",
+                                                  "-alpha",
+                                                  "off",
+                                                  "-compose",
+                                                  "CopyOpacity",
+                                                  "-composite"};
+            arguments.insert(arguments.end(), more.begin(), more.end());
+            arguments.push_back(path.string());
+            const qeltest::ProgramRun made = qeltest::RunProgram(arguments);
+            EXPECT_TRUE(made.ok()) << made.err;
+            return made.ok();
+        };
+    };
+    // A grey PNG of `bits` whose left third is the tRNS level 0 and whose
+    // rest is the level `grey`.
+    auto transparentLevel = [&](int bits, uint16_t grey) {
+        return [=](const fs::path& path) {
+            std::vector<uint16_t> levels(size_t(kWidth), grey);
+            std::fill(levels.begin(), levels.begin() + third, uint16_t(0));
+            return WriteGreyPng(path, kHeight, bits, levels, {}, 0);
+        };
+    };
+    struct TRow {
+        const char* what;
+        const char* file;
+        std::function<bool(const fs::path&)> make;
+    };
+    const TRow rows[] = {
+        {"8-bit grey and alpha PNG", "la8.png", magick({"-define", "png:color-type=4"})},
+        {"8-bit grey and alpha TIFF", "la8.tif", magick({"-define", "tiff:alpha=unassociated"})},
+        {"16-bit grey and alpha TIFF", "la16.tif",
+         magick({"-depth", "16", "-define", "tiff:alpha=unassociated"})},
+        {"8-bit RGB and alpha PNG", "rgba.png",
+         magick({"-type", "TrueColorAlpha", "-define", "png:color-type=6"})},
+        {"16-bit grey and alpha PNG", "la16.png",
+         [&](const fs::path& path) {
+             std::vector<uint16_t> alpha(size_t(kWidth), 65535);
+             std::fill(alpha.begin(), alpha.begin() + third, uint16_t(0));
+             std::fill(alpha.begin() + third, alpha.end() - third, uint16_t(32768));
+             return WriteGreyPng(path, kHeight, 16, std::vector<uint16_t>(size_t(kWidth), 30000), alpha, -1);
+         }},
+        {"1-bit grey PNG with a tRNS level", "trns1.png", transparentLevel(1, 1)},
+        {"2-bit grey PNG with a tRNS level", "trns2.png", transparentLevel(2, 1)},
+        {"4-bit grey PNG with a tRNS level", "trns4.png", transparentLevel(4, 7)},
+        {"8-bit grey PNG with a tRNS level", "trns8.png", transparentLevel(8, 117)},
+        {"16-bit grey PNG with a tRNS level", "trns16.png", transparentLevel(16, 30000)},
+    };
+    const std::pair<const char*, const char*> spaces[] = {{"GRAY", "gray"}, {"RGB", "rgb"}, {"CMYK", "cmyk"}};
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.what);
+        const fs::path source = dir.path() / row.file;
+        ASSERT_TRUE(row.make(source));
+        const fs::path flat = dir.path() / (std::string("flat-") + row.file);
+        const qeltest::ProgramRun flattened = qeltest::RunProgram(
+            {convert, source.string(), "-background", "white", "-flatten", flat.string()});
+        ASSERT_TRUE(flattened.ok()) << flattened.err;
+        for (const auto& [space, raw] : spaces) {
+            SCOPED_TRACE(space);
+            const std::string pages[2] = {PageSamples(convert, source.filename().string(), space, raw),
+                                          PageSamples(convert, flat.filename().string(), space, raw)};
+            ASSERT_FALSE(pages[0].empty());
+            ASSERT_EQ(pages[0].size(), pages[1].size());
+            const size_t bands = pages[0].size() / size_t(kWidth * kHeight);
+            int differing = 0;
+            for (size_t i = 0; i < pages[0].size(); ++i)
+                if (std::abs(int(uint8_t(pages[0][i])) - int(uint8_t(pages[1][i]))) > 2 && differing++ < 4)
+                    ADD_FAILURE() << "pixel " << i / bands % size_t(kWidth) << ","
+                                  << i / bands / size_t(kWidth) << ", band " << i % bands << ": "
+                                  << int(uint8_t(pages[0][i])) << " where " << int(uint8_t(pages[1][i]))
+                                  << " over white";
+        }
+    }
+}
+
+// An image of one pixel (ImageMagick's grey 107, TIFF and PNG) is drawn at
+// every size it is placed at, and at its own: the square it covers is its
+// grey and the rest of the page white (before, a 1 x 1 source was left out
+// of its page without a word).
+TEST_F(RipTicketFiles, AnImageOfOnePixelIsDrawnAtEverySize)
+{
+    const std::string convert = qeltest::FindProgram("convert");
+    QEL_REQUIRE_PEER(!convert.empty(), "ImageMagick's convert");
+    for (const char* file : {"dot.tif", "dot.png"}) {
+        SCOPED_TRACE(file);
+        const qeltest::ProgramRun made =
+            qeltest::RunProgram({convert, "-size", "1x1", "xc:gray(107)", "-depth", "8", "-density", "72",
+                                 "-units", "PixelsPerInch", (dir.path() / file).string()});
+        ASSERT_TRUE(made.ok()) << made.err;
+        for (const int side : {0, 1, 2, 3, 8}) {
+            SCOPED_TRACE(side);
+            std::string ticket = PageTicket(file, "GRAY", "tif");
+            if (side != 0) {
+                const std::string sized = "width=\"" + std::to_string(side) + "\" height=\"" +
+                                          std::to_string(side) + "\" SourceID=";
+                ticket.replace(ticket.find("SourceID="), 9, sized);
+            }
+            const fs::path output = Out() / "page.tif";
+            const qeltest::ProgramRun run =
+                RunTicket({dir.write("job.xml", ticket), "-o", output.string()}, Root());
+            ASSERT_TRUE(run.ok()) << run.err;
+            const qeltest::ProgramRun read =
+                qeltest::RunProgram({convert, output.string(), "-depth", "8", "gray:-"});
+            ASSERT_TRUE(read.ok()) << read.err;
+            ASSERT_EQ(read.out.size(), size_t(kWidth * kHeight));
+            const int covered = std::max(side, 1);
+            for (int y = 0; y < kHeight; ++y)
+                for (int x = 0; x < kWidth; ++x)
+                    EXPECT_EQ(int(uint8_t(read.out[size_t(y * kWidth + x)])),
+                              x < covered && y < covered ? 107 : 255)
+                        << "pixel " << x << "," << y;
+            fs::remove_all(Out());
+            fs::create_directories(Out());
+        }
+    }
+}
+
+// A source whose pixels fail while the page is written (ImageMagick's 2 x 2
+// PNG cut short as a broken download is: its image data chunk claims a
+// gigabyte and the file ends after the data it holds) fails the job in
+// every format, naming the file and why, and leaves no output (before, the
+// page was written black where the failure fell and only its preview
+// failed, naming neither the source nor the cause).
+TEST_F(RipTicketFiles, ASourceThatBreaksWhileThePageIsWrittenFailsTheJob)
+{
+    const std::string convert = qeltest::FindProgram("convert");
+    QEL_REQUIRE_PEER(!convert.empty(), "ImageMagick's convert");
+    const fs::path whole = dir.path() / "whole.png";
+    const qeltest::ProgramRun made = qeltest::RunProgram(
+        {convert, "-size", "2x2", "xc:gray(107)", "-define", "png:color-type=0", whole.string()});
+    ASSERT_TRUE(made.ok()) << made.err;
+    std::string bytes;
+    {
+        std::ifstream in(whole, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const size_t idat = bytes.find("IDAT");
+    ASSERT_NE(idat, std::string::npos);
+    ASSERT_GE(idat, 4u);
+    const uint32_t length = uint32_t(uint8_t(bytes[idat - 4])) << 24 | uint32_t(uint8_t(bytes[idat - 3])) << 16 |
+                            uint32_t(uint8_t(bytes[idat - 2])) << 8 | uint32_t(uint8_t(bytes[idat - 1]));
+    ASSERT_LE(idat + 4 + length, bytes.size());
+    bytes.resize(idat + 4 + length);
+    bytes.replace(idat - 4, 4, std::string("\x40\x00\x00\x00", 4));
+    const fs::path source = dir.path() / "broken.png";
+    dir.write("broken.png", bytes);
+    for (const char* format : {"tif", "jpg", "png", "psd"}) {
+        SCOPED_TRACE(format);
+        const std::string ticket = dir.write("job.xml", PageTicket("broken.png", "GRAY", format));
+        const qeltest::ProgramRun run =
+            RunTicket({ticket, "-o", (Out() / (std::string("page.") + format)).string()}, Root());
+        EXPECT_EQ(run.exitStatus, 1);
+        EXPECT_NE(run.err.find("\"" + source.string() + "\" runs past the end of the file"), std::string::npos)
+            << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_TRUE(fs::is_empty(Out()));
+        fs::remove_all(Out());
+        fs::create_directories(Out());
+    }
+}
+
+// TIFFs of 32-bit floating-point samples (ImageMagick's, grey and RGB) are
+// read: on GRAY, RGB and CMYK pages they give the page of the same picture
+// at 16 bits (before, the job failed in the colour engine's words, naming
+// neither the file nor the cause). A TIFF of 64-bit samples is refused
+// naming the source, the file once and its depth, as every source that
+// cannot be read is (before, in a form of its own that named the file
+// twice), with nothing written.
+TEST_F(RipTicketFiles, FloatTiffsAreReadAndSixtyFourBitsAreRefusedNamingTheFile)
+{
+    const std::string convert = qeltest::FindProgram("convert");
+    const std::string tiffinfo = qeltest::FindProgram("tiffinfo");
+    QEL_REQUIRE_PEER(!convert.empty(), "ImageMagick's convert");
+    QEL_REQUIRE_PEER(!tiffinfo.empty(), "libtiff's tiffinfo");
+    const std::string size = std::to_string(kWidth) + "x" + std::to_string(kHeight);
+    auto make = [&](const char* colour, const char* depth, bool floating, const fs::path& path) {
+        std::vector<std::string> arguments = {convert, "-size", size, colour, "-depth", depth, "-compress", "none"};
+        if (floating)
+            arguments.insert(arguments.end(), {"-define", "quantum:format=floating-point"});
+        arguments.push_back(path.string());
+        const qeltest::ProgramRun made = qeltest::RunProgram(arguments);
+        // ImageMagick 6 on this libtiff exits 1 over the predictor tag of a
+        // floating-point file it has written whole: libtiff's own tool
+        // judges the file.
+        if (floating && !made.ok() && made.err.find("Unknown tag 317") != std::string::npos) {
+            const qeltest::ProgramRun info = qeltest::RunProgram({tiffinfo, path.string()});
+            EXPECT_NE(info.out.find("Sample Format: IEEE floating point"), std::string::npos)
+                << info.out << info.err;
+            return info.ok();
+        }
+        EXPECT_TRUE(made.ok()) << made.err;
+        return made.ok();
+    };
+    const std::pair<const char*, const char*> spaces[] = {{"GRAY", "gray"}, {"RGB", "rgb"}, {"CMYK", "cmyk"}};
+    for (const char* colour : {"xc:gray(40%)", "xc:rgb(40%,20%,60%)"}) {
+        SCOPED_TRACE(colour);
+        ASSERT_TRUE(make(colour, "32", true, dir.path() / "float.tif"));
+        ASSERT_TRUE(make(colour, "16", false, dir.path() / "sixteen.tif"));
+        for (const auto& [space, raw] : spaces) {
+            SCOPED_TRACE(space);
+            const std::string bits = "<BitsPerComponent>8</BitsPerComponent>";
+            const std::string pages[2] = {PageSamples(convert, "float.tif", space, raw, bits),
+                                          PageSamples(convert, "sixteen.tif", space, raw, bits)};
+            ASSERT_FALSE(pages[0].empty());
+            ASSERT_EQ(pages[0].size(), pages[1].size());
+            for (size_t i = 0; i < pages[0].size(); ++i)
+                ASSERT_LE(std::abs(int(uint8_t(pages[0][i])) - int(uint8_t(pages[1][i]))), 1) << "sample " << i;
+        }
+    }
+    const fs::path wide = dir.path() / "wide.tif";
+    ASSERT_TRUE(make("xc:gray(40%)", "64", true, wide));
+    const std::string ticket = dir.write("job.xml", PageTicket("wide.tif", "GRAY", "tif"));
+    const qeltest::ProgramRun run = RunTicket({ticket, "-o", (Out() / "page.tif").string()}, Root());
+    EXPECT_EQ(run.exitStatus, 1);
+    // In the one form of a source that cannot be read, the file named once.
+    EXPECT_EQ(run.err, "qelRipTicket: " + ticket + ": the job failed: ID not valid: 1 (the file " + wide.string() +
+                           " cannot be read: tiff2vips: unsupported depth 64 for greyscale image)\n");
+    EXPECT_TRUE(fs::is_empty(Out()));
+}
+
+// A page of one channel written to .ppm is grey (P5) and keeps its values,
+// an RGB page colour (P6), as ImageMagick reads them; a 16-bit page written
+// to .jpg, which holds 8 bits, is written at 8 bits with a warning, and one
+// written to .png keeps its depth without a word (before, a grey page was
+// written P6 and the depth went without a word).
+TEST_F(RipTicketFiles, PpmPagesAreGreyOrColourAndAJpegWarnsOfItsDepth)
+{
+    const std::string convert = qeltest::FindProgram("convert");
+    QEL_REQUIRE_PEER(!convert.empty(), "ImageMagick's convert");
+    std::vector<uint8_t> ramp;
+    for (int x = 0; x < kWidth; x++)
+        ramp.push_back(uint8_t(x * 255 / (kWidth - 1)));
+    ASSERT_TRUE(WriteGreyTiff(dir.path() / "ramp.tif", ramp, kHeight));
+    struct TRow {
+        const char* space;
+        const char* format;
+        int bits;
+        const char* magic;    // the file's first two bytes; null: not looked at
+        const char* identify; // ImageMagick's format and depth
+        std::string warning;  // the standard error's whole text
+    };
+    const TRow rows[] = {
+        {"GRAY", "ppm", 8, "P5", "PGM 8", ""},
+        {"GRAY", "ppm", 16, "P5", "PGM 16", ""},
+        {"RGB", "ppm", 8, "P6", "PPM 8", ""},
+        {"GRAY", "jpg", 16, nullptr, "JPEG 8",
+         "qelRipTicket: The page 1 is of 16 bits a channel, which .jpg files hold at 8 bits: it is written at 8 "
+         "bits (OutputFormat tif, png or psd keeps 16)\n"},
+        {"GRAY", "png", 16, nullptr, "PNG 16", ""},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(std::string(row.space) + " " + row.format + " " + std::to_string(row.bits));
+        const std::string ticket =
+            dir.write("job.xml", PageTicket("ramp.tif", row.space, row.format,
+                                            "<BitsPerComponent>" + std::to_string(row.bits) + "</BitsPerComponent>"));
+        const fs::path output = Out() / (std::string("page.") + row.format);
+        fs::remove_all(Out());
+        fs::create_directories(Out());
+        const qeltest::ProgramRun run = RunTicket({ticket, "-o", output.string()}, Root());
+        ASSERT_TRUE(run.ok()) << run.err;
+        EXPECT_EQ(run.err, row.warning);
+        if (row.magic) {
+            std::ifstream in(output, std::ios::binary);
+            std::string magic(2, '\0');
+            in.read(magic.data(), 2);
+            EXPECT_EQ(magic, row.magic);
+        }
+        const qeltest::ProgramRun format =
+            qeltest::RunProgram({convert, output.string(), "-format", "%m %z", "info:"});
+        ASSERT_TRUE(format.ok()) << format.err;
+        EXPECT_EQ(format.out, row.identify);
+        if (std::string(row.space) != "GRAY")
+            continue; // the ramp is converted into RGB's own values
+        const qeltest::ProgramRun grey = qeltest::RunProgram(
+            {convert, output.string(), "-crop", std::to_string(kWidth) + "x1+0+0", "-depth", "8", "gray:-"});
+        ASSERT_TRUE(grey.ok()) << grey.err;
+        ASSERT_EQ(grey.out.size(), size_t(kWidth));
+        for (int x = 0; x < kWidth; x++)
+            EXPECT_NEAR(int(uint8_t(grey.out[size_t(x)])), int(ramp[size_t(x)]), 2) << "pixel " << x;
+        fs::remove(output);
+    }
+}
+
+// An Object's alpha lays it at that opacity over the page's white with the
+// normal blend on RGB and CMYK pages: the page reads back as the page of
+// ImageMagick's own composite of the source at that opacity over white. A
+// grey page draws it opaque and says so once (before, the alpha was taken
+// without a word and did nothing but with blendMode multiply, where a grey
+// page failed the job in the image engine's words).
+TEST_F(RipTicketFiles, AnObjectsAlphaIsLaidOnThePageOrWarnedOf)
+{
+    const std::string convert = qeltest::FindProgram("convert");
+    QEL_REQUIRE_PEER(!convert.empty(), "ImageMagick's convert");
+    const std::string size = std::to_string(kWidth) + "x" + std::to_string(kHeight);
+    const fs::path source = dir.path() / "grey.png", faded = dir.path() / "faded.png";
+    ASSERT_TRUE(qeltest::RunProgram({convert, "-size", size, "xc:gray(117)", source.string()}).ok());
+    const qeltest::ProgramRun made =
+        qeltest::RunProgram({convert, source.string(), "-alpha", "set", "-channel", "A", "-evaluate", "set",
+                             "40%", "+channel", "-background", "white", "-flatten", faded.string()});
+    ASSERT_TRUE(made.ok()) << made.err;
+    for (const auto& [space, raw] : {std::pair{"RGB", "rgb"}, std::pair{"CMYK", "cmyk"}}) {
+        SCOPED_TRACE(space);
+        std::string err;
+        const std::string ours = PageSamples(convert, "grey.png", space, raw, "", "alpha=\"40\"", &err);
+        EXPECT_EQ(err, "");
+        const std::string theirs = PageSamples(convert, "faded.png", space, raw);
+        ASSERT_EQ(ours.size(), theirs.size());
+        ASSERT_FALSE(ours.empty());
+        for (size_t i = 0; i < ours.size(); ++i)
+            ASSERT_LE(std::abs(int(uint8_t(ours[i])) - int(uint8_t(theirs[i]))), 2) << "sample " << i;
+    }
+    std::string err;
+    const std::string grey = PageSamples(convert, "grey.png", "GRAY", "gray", "", "alpha=\"40\"", &err);
+    EXPECT_EQ(err, "qelRipTicket: the Object 1's alpha 40 is not applied: a GRAY page draws its objects opaque "
+                   "(an RGB, CMYK or LAB page lays them at their alpha)\n");
+    ASSERT_EQ(grey.size(), size_t(kWidth * kHeight));
+    EXPECT_EQ(int(uint8_t(grey[0])), 117);
+}
+
+// An Object that asks for a page past the last of its PDF source fails the
+// job in one line naming the file, the page and the document's pages, and
+// standard output stays empty (before, the interpreter was asked to draw
+// the page, and its text and the kit's source lines went to standard
+// output).
+TEST_F(RipTicketFiles, APagePastTheLastOfAPdfFailsTheJobInOneLine)
+{
+    const std::string pdf = dir.write("two.pdf", pdffixture::TwoPages());
+    std::string ticket = PageTicket("two.pdf", "RGB", "tif");
+    ticket.replace(ticket.find("SourceID="), 9, "index=\"2\" SourceID=");
+    const qeltest::ProgramRun run = RunTicket({dir.write("job.xml", ticket), "-o", (Out() / "page.tif").string()}, Root());
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.out, "");
+    const std::string failure = "the file " + pdf + " cannot be read: qel_pdf2vips: page 3 is asked for, and the "
+                                "document has 2 pages)\n";
+    ASSERT_GE(run.err.size(), failure.size()) << run.err;
+    EXPECT_EQ(run.err.substr(run.err.size() - failure.size()), failure) << run.err;
+    EXPECT_EQ(run.err.find("Ghostscript"), std::string::npos) << run.err;
+    EXPECT_TRUE(fs::is_empty(Out()));
 }

@@ -5,6 +5,7 @@
 #include "NErrorHandler.h"
 #include "NFile.h"
 #include "NRipErrorBoundary.h"
+#include "NRipImageTags.h"
 #include "NRipJobLimits.h"
 #include "NRipResourceText.h"
 #include "NUnitConvert.h"
@@ -52,6 +53,36 @@ std::string reasonOf(const std::exception& exc)
     const auto* own = dynamic_cast<const NException*>(&exc);
     const std::string text = own && !own->message().empty() ? own->message() : exc.what();
     return text.substr(0, text.find('\n'));
+}
+
+// Grey, RGB, CMYK and multichannel samples of floating point (0 to 1, as
+// TIFF writers store them) as 16-bit samples of the same colour: the
+// engine's pages and colour steps take 8 and 16 bits. Lab, whose floats are
+// the engine's own Lab, and integer images come back as they are.
+QelVImage integerSamples(QelVImage image)
+{
+    if (!image.isValid() || (image.BandFmt() != vips::VImage::FMTFLOAT &&
+                             image.BandFmt() != vips::VImage::FMTDOUBLE))
+        return image;
+    VipsInterpretation sixteen;
+    switch (image.Type()) {
+    case VIPS_INTERPRETATION_B_W:
+    case VIPS_INTERPRETATION_GREY16:
+        sixteen = VIPS_INTERPRETATION_GREY16;
+        break;
+    case VIPS_INTERPRETATION_sRGB:
+    case VIPS_INTERPRETATION_RGB:
+    case VIPS_INTERPRETATION_RGB16:
+        sixteen = VIPS_INTERPRETATION_RGB16;
+        break;
+    case VIPS_INTERPRETATION_CMYK:
+    case VIPS_INTERPRETATION_MULTIBAND:
+        sixteen = VipsInterpretation(image.Type());
+        break;
+    default:
+        return image;
+    }
+    return NRipImageTags::Retagged(image.lin(65535.0, 0.5).clip2fmt(vips::VImage::FMTUSHORT), sixteen);
 }
 
 } // namespace
@@ -208,8 +239,8 @@ QelVImage NRImage::ReadOnceImage(const qelvips::TReadStop& stop)
     if (!GivesReadOnceImages() || !_image || !_openedFrom)
         return QelVImage();
     try {
-        QelVImage image =
-            qelvips::LoadFile(_openedFrom, _loader(), _loadOptions(), VIPS_ACCESS_SEQUENTIAL, stop);
+        QelVImage image = integerSamples(
+            qelvips::LoadFile(_openedFrom, _loader(), _loadOptions(), VIPS_ACCESS_SEQUENTIAL, stop));
         _readOnce.push_back(image);
         return image;
     } catch (const std::exception& exc) {
@@ -290,7 +321,8 @@ int32_t NRImage::_open(const NRipTicketFile::TFile& file)
     const int32_t opened = _openWith([&] {
         if (gImageLoadedForTests && file)
             gImageLoadedForTests(file->path());
-        QelVImage image = qelvips::LoadFile(file, _loader(), _loadOptions(), VIPS_ACCESS_RANDOM, _readsStop);
+        QelVImage image =
+            integerSamples(qelvips::LoadFile(file, _loader(), _loadOptions(), VIPS_ACCESS_RANDOM, _readsStop));
         // Refused before a pixel is read: a source larger than any page
         // would be read for hours. The resource belongs to no job of its
         // own: it is held to the caps every job starts with.

@@ -127,14 +127,18 @@ QelVImage* imageOf(NRObject* object)
     return image ? image->GetImage(nullptr) : nullptr;
 }
 
-// The file and the engine's reason, which tells a damaged file from one
-// the engine does not read.
-void openOrRaise(NRImage& image, const NPath& path)
+// The source and the engine's reason, which names the file and tells a
+// damaged file from one the engine does not read, in the one form every
+// source that cannot be read fails with ("ID not valid: 1 (the file ...
+// cannot be read: ...)").
+void openOrRaise(NRImage& image, const NPath& path, const NString& id)
 {
-    if (!image.GetImage(nullptr))
-        throw QelFileCannotOpenException(path.Data(kUTF8) +
-                                             (image.LoadError().empty() ? "" : ": " + image.LoadError()),
-                                         QelFileCannotOpenException::eCode);
+    if (image.GetImage(nullptr))
+        return;
+    const std::string reason = image.LoadError().empty()
+                                   ? "the file " + path.Data(kUTF8) + " cannot be read"
+                                   : image.LoadError();
+    throw QelNotValidIDException(id.Data(kUTF8) + " (" + reason + ")", QelNotValidIDException::eCode);
 }
 
 } // namespace
@@ -451,7 +455,7 @@ void NRipCache::_prepare(NRipSource& source, NRipBasePtrArray* providers, int32_
     } else if (auto* tiff = dynamic_cast<NRImageTIFF*>(object.get())) {
         tiff->SetPage(0);
         if (!_heldEqual(*tiff, id, reuse))
-            openOrRaise(*tiff, path);
+            openOrRaise(*tiff, path, id);
     } else if (auto* pdf = dynamic_cast<NRImagePDF*>(object.get())) {
         if (!job)
             throw std::runtime_error("a PDF source needs its job");
@@ -462,11 +466,11 @@ void NRipCache::_prepare(NRipSource& source, NRipBasePtrArray* providers, int32_
         pdf->SetData(document.get(), sourceId);
     } else if (auto* v = dynamic_cast<NRImageV*>(object.get())) {
         if (!_heldEqual(*v, id, reuse))
-            openOrRaise(*v, path);
+            openOrRaise(*v, path, id);
     } else if (!recognised) {
         if (auto* image = dynamic_cast<NRImage*>(object.get());
             image && !dynamic_cast<NRImagePSD*>(image) && !_heldEqual(*image, id, reuse))
-            openOrRaise(*image, path);
+            openOrRaise(*image, path, id);
         if (auto* profile = dynamic_cast<NRProfile*>(object.get())) {
             profile->SetEngine(engine);
             if (profile->LoadFromFile(profile->GetFileName()) != 0)

@@ -232,6 +232,12 @@ int NRipEngine::_exportToDisk(const QelVImage& image, int page, NPath& folder, N
             writer, ext, in->Type, in->Bands, bits, "The page" + (pageId.Empty() ? "" : " " + utf8(pageId)));
         if (!shallow.empty())
             throw QelImageFormatNotSupportedException(shallow, QelImageFormatNotSupportedException::eCode);
+        if (pageDepth) {
+            const std::string narrowed = ripexport::DepthNarrowed(
+                writer, ext, bits, "The page" + (pageId.Empty() ? "" : " " + utf8(pageId)));
+            if (!narrowed.empty())
+                _job->AddWarning(narrowed);
+        }
 
         switch (writer) {
         case ripexport::TWriter::kTiff: {
@@ -285,8 +291,12 @@ int NRipEngine::_exportToDisk(const QelVImage& image, int page, NPath& folder, N
                 qel_vips2png(in, (target + ":" + std::to_string(ripexport::PngLevel(compressionValue))).c_str()));
             break;
         case ripexport::TWriter::kVips:
-        case ripexport::TWriter::kPpm:
             raiseUnlessWritten(qelvips::SaveToFile(in, target.c_str()));
+            break;
+        case ripexport::TWriter::kPpm:
+            // libvips writes a .ppm file as colour (P6) whatever the page:
+            // a page of one channel is grey (P5) in it.
+            raiseUnlessWritten(qelvips::SaveToFile(in, (target + (in->Bands == 1 ? "[format=pgm]" : "")).c_str()));
             break;
         case ripexport::TWriter::kPsd:
             raiseUnlessWritten(qel_vips2psd(in, (target + ":,").c_str()));

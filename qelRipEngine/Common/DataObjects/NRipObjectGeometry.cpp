@@ -387,8 +387,6 @@ int32_t NRipObject::_resolve(uint64_t flags, NRipBasePtrArray* providers)
     } else {
         if (SourceImagebyID(GetSourceId(), g.source, &privateProviders) != 0)
             throw QelNotValidIDException(SourceFailureText(sourceId, GetSourceObjectByID(GetSourceId())));
-        if (g.source.Xsize() == 1 && g.source.Ysize() == 1)
-            return switchOff();
     }
     g.pixW = g.source.Xsize();
     g.pixH = g.source.Ysize();

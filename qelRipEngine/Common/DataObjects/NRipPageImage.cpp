@@ -97,6 +97,24 @@ int32_t canvasBands(int32_t space, int32_t channels)
         QelInvalidColorSpaceException::eCode);
 }
 
+// Whether an object's opacity can be laid on the canvas: the blend mixes
+// RGB, CMYK and Lab pages; a grey or multichannel page has no such mix.
+bool fades(const QelVImage& canvas)
+{
+    switch (canvas.Type()) {
+    case VIPS_INTERPRETATION_LAB:
+    case VIPS_INTERPRETATION_LABQ:
+    case VIPS_INTERPRETATION_LABS:
+    case VIPS_INTERPRETATION_RGB:
+    case VIPS_INTERPRETATION_sRGB:
+    case VIPS_INTERPRETATION_RGB16:
+    case VIPS_INTERPRETATION_CMYK:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 int NRipPage::_checkBlend(const NBaseObject* element, void* data)
@@ -105,7 +123,7 @@ int NRipPage::_checkBlend(const NBaseObject* element, void* data)
     auto* object = dynamic_cast<NRipObject*>(const_cast<NBaseObject*>(element));
     if (!object || !object->IsEnabled())
         return 0;
-    if (object->GetBlendMode() == 1 && object->GetAlpha() < 100)
+    if (object->GetAlpha() < 100)
         state->sequential = true;
     QelVImage image = object->CreateImage(nullptr);
     if (image.isValid() && image.Bands() == state->canvasBands + 1 &&
@@ -259,15 +277,26 @@ QelVImage NRipPage::_compose(bool withObjects)
                 ys.push_back(y0);
                 continue;
             }
-            if (object->GetBlendMode() == 1 && object->GetAlpha() != 100) {
-                canvas = canvas.qelInsert(image, x0, y0, 1, static_cast<int>(object->GetAlpha()));
+            const bool faded = object->GetAlpha() != 100;
+            if (faded && !fades(canvas) && job)
+                const_cast<NRipJob*>(job)->AddWarning(
+                    "the Object " + object->GetId().Data(kUTF8) + "'s alpha " +
+                    std::to_string(static_cast<int>(object->GetAlpha())) + " is not applied: a " +
+                    NRipUtils::_translateFromSpaceInt(space).Data(kUTF8) +
+                    " page draws its objects opaque (an RGB, CMYK or LAB page lays them at their alpha)");
+            if (faded && fades(canvas)) {
+                canvas = canvas.qelInsert(image, x0, y0, object->GetBlendMode(),
+                                          static_cast<int>(object->GetAlpha()));
             } else if (object->GetBlendMode() == 1 || image.Bands() == canvas.Bands()) {
                 canvas = canvas.qelInsert(image, x0, y0);
             } else {
                 const int32_t alpha = NRipUtils::_getTransparencyIndex(image);
                 if (image.Bands() != canvas.Bands() + 1 || alpha == -1)
                     refuseChannels(*object, image, canvas, id);
-                QelVImage mask = image.extract_band(alpha).qelInvert(0, 1);
+                // The paste mixes by an 8-bit mask: a 16-bit coverage is
+                // brought to 8 bits first, not clipped to full where it is
+                // above 255.
+                QelVImage mask = image.extract_band(alpha).qelBpc(8).qelInvert(0, 1);
                 QelVImage colour = image.extract_bands(0, alpha);
                 canvas = canvas.qelInsert(colour, x0, y0, 0, mask);
             }

@@ -87,4 +87,13 @@ std::string DepthLost(TWriter writer, const std::string& extension, int interpre
            " files cannot hold; write the page as TIFF (OutputFormat tif) or give BitsPerComponent 8 or 16";
 }
 
+std::string DepthNarrowed(TWriter writer, const std::string& extension, int bits, const std::string& page)
+{
+    if (writer != TWriter::kJpeg || bits <= 8)
+        return std::string();
+    return page + " is of " + std::to_string(bits) + " bits a channel, which ." + extension +
+           " files hold at 8 bits: it is written at 8 bits (OutputFormat tif, png or psd keeps " +
+           std::to_string(bits) + ")";
+}
+
 } // namespace ripexport

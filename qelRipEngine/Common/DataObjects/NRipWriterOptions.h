@@ -56,6 +56,10 @@ std::string ChannelsLost(TWriter writer, const std::string& extension, int inter
 // RGB or CMYK, as its writer packs them (NRipWriterChannels.cpp).
 std::string DepthLost(TWriter writer, const std::string& extension, int interpretation, int bands, int bits,
                       const std::string& page);
+// Whether the writer keeps a page's `bits` bits a channel: "" when it does,
+// else the warning that the page is written at the depth it holds. JPEG
+// holds 8 bits; a 16-bit page is written at 8 (NRipWriterChannels.cpp).
+std::string DepthNarrowed(TWriter writer, const std::string& extension, int bits, const std::string& page);
 
 // The text after the path and its ":".
 std::string TiffOptions(const TTiffSettings& settings);

@@ -317,12 +317,14 @@ TEST(NRipCache, AFileTheEngineCannotOpenSaysWhy)
     riptest::TCapturedErrors errors;
     EXPECT_EQ(job->Refactor(0, nullptr), -1);
     ASSERT_FALSE(errors.texts.empty());
-    // The file, then the engine's reason (which reader refuses it depends on
-    // the loaders registered).
+    // The source, its file, then the engine's reason (which reader refuses
+    // it depends on the loaders registered), the file named once.
     const std::string path = (dir.path() / "twelve.tif").string();
-    const size_t at = errors.texts[0].find(path + ": ");
+    const std::string named = "A (the file " + path + " cannot be read: ";
+    const size_t at = errors.texts[0].find(named);
     ASSERT_NE(at, std::string::npos) << errors.texts[0];
-    EXPECT_GT(errors.texts[0].size(), at + path.size() + 2) << errors.texts[0];
+    EXPECT_GT(errors.texts[0].size(), at + named.size() + 1) << errors.texts[0];
+    EXPECT_EQ(errors.texts[0].find(path), errors.texts[0].rfind(path)) << errors.texts[0];
 }
 
 TEST(NRipCache, TheLargestSpaceResolutionBandsAndDepth)
