@@ -817,6 +817,27 @@ TEST_F(RipTicket, NestedTicketsFanningOutCountTowardTheCapOnObjects)
     EXPECT_TRUE(fs::exists(output));
 }
 
+// A page of PostScript that loops for ever (23 bytes, `{ } loop`) held
+// its job Running for ever. A job has a time cap, MaxJobSeconds: past it
+// the job is stopped, Ghostscript's run with it, and fails naming the cap
+// and its value; nothing is written.
+TEST_F(RipTicket, AJobRunningPastMaxJobSecondsFailsNamingTheCap)
+{
+    dir.write("root/home/qelRipMonitor/Preferences/qelRipMonitor.xml",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Preferences><MaxJobSeconds>2</MaxJobSeconds>"
+              "</Preferences>\n");
+    dir.write("loops.ps", "%!PS\n{ } loop\nshowpage\n");
+    const std::string ticket = dir.write("loops.xml", TicketWithSource("loops.ps"));
+    const fs::path output = dir.path() / "loops.tif";
+    const qeltest::ProgramRun run = RunTicketBounded({ticket, "-o", output.string()}, Root());
+    EXPECT_EQ(run.exitStatus, 1) << run.out << run.err;
+    EXPECT_NE(run.err.find("The job ran for more than the limit of 2 seconds a job (MaxJobSeconds) and was stopped"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_FALSE(fs::exists(output));
+}
+
 TEST_F(RipTicket, APageBeyondTheEnginesCapsIsRefusedWithWhatIsWrong)
 {
     const struct {
