@@ -7,8 +7,8 @@
 // is seen at the next strip, a raised stop flag at the next line. An
 // interlaced image needs all its lines at once: it is decoded whole into
 // memory, refused before that when it would not fit the engine's memory,
-// its stop seen at the next line of each pass. A decoding error fails the pixels from there on, with libpng's
-// message.
+// its stop seen at the next line of each pass. A decoding error fails the
+// pixels from there on, with libpng's message.
 //
 // libpng reads every chunk up to the image data. A progressive image whose
 // lines libpng would give as stored, apart from their unfiltering and the
