@@ -170,42 +170,8 @@ void NRJob::_checkChain() const
     }
 }
 
-NRipJob* NRJob::_rootJob() const
-{
-    NRipJob* root = nullptr;
-    for (NBaseObject* above = GetParent(); above;) {
-        if (auto* job = dynamic_cast<NRipJob*>(above))
-            root = job;
-        auto* element = dynamic_cast<NRipBaseObject*>(above);
-        above = element ? element->Parent() : nullptr;
-    }
-    return root;
-}
-
-void NRJob::_countObjects(const NRipJob& loaded)
-{
-    _uncountObjects();
-    NRipJob* root = _rootJob();
-    if (!root)
-        return;
-    _countedInto = root->NestedObjects();
-    _counted = loaded.WrittenObjects();
-    const int64_t nested = PlusObjects(_countedInto->fetch_add(_counted), _counted);
-    CheckObjectCount(root->TicketTitle() + " with the tickets it nests", PlusObjects(root->WrittenObjects(), nested),
-                     root->Limits());
-}
-
-void NRJob::_uncountObjects()
-{
-    if (_countedInto)
-        _countedInto->fetch_sub(_counted);
-    _countedInto.reset();
-    _counted = 0;
-}
-
 void NRJob::_releaseJob()
 {
-    _uncountObjects();
     if (!_job)
         return;
     // The root job's cache shares the inner cache's resources; they must
@@ -244,7 +210,6 @@ int32_t NRJob::Load(NRipBasePtrArray* providers)
         job->SetFileName(_fileName);
         if (job->SetData(&xml) != 0)
             throw QelLoadException("Nested job " + file + " does not load", QelLoadException::eCode);
-        _countObjects(*job);
         warnUnreadElements(input, file);
 
         if (outer) {

@@ -75,19 +75,8 @@ private:
     // chain is too deep.
     void _checkChain() const;
     void _releaseJob();
-    // The outermost job above this one (null: none).
-    NRipJob* _rootJob() const;
-    // Counts the objects of `loaded` into the root job's nested objects and
-    // raises the object cap's refusal when the root ticket's and all its
-    // nested tickets' pass it: each nested ticket may keep within the cap
-    // while their tree, each fanning out to the next, makes millions.
-    void _countObjects(const NRipJob& loaded);
-    // Gives back what _countObjects counted.
-    void _uncountObjects();
 
     std::unique_ptr<NRipJob> _job;
-    std::shared_ptr<std::atomic<int64_t>> _countedInto;
-    int64_t _counted = 0;
     unsigned long _argumentFlags = 0;
     std::unique_ptr<NRipBasePtrArray> _arguments;
     NString _setId;

@@ -362,6 +362,11 @@ public:
     // depth where the ticket leaves them out, from the cached sources.
     void _fillOutputDefaults();
     bool _insideAnotherJob() const;
+    // Records this ticket's objects and its nested sources in the tree of
+    // the outermost job and raises the object cap's refusal when the tree's
+    // objects pass the cap (TNestedTickets), before any nested source is
+    // loaded.
+    void _countNestedTickets();
     int32_t _provider(const std::string& key, NString& value, uint64_t flags);
 
     // --- Source look-ups -------------------------------------------------------------------
@@ -440,13 +445,6 @@ public:
     // objects and all made so far since the job's refactor began pass the
     // object cap, before the repetition builds them.
     void CountMadeObjects(int64_t more);
-    // The objects the ticket's layout wrote when it was read.
-    int64_t WrittenObjects() const { return _writtenObjects; }
-    // The objects of the tickets nested below this job however deep, a
-    // nested job's written objects once for each load of it that is held:
-    // added to by the nested jobs as they load and given back as they go,
-    // which they may do after this job is gone (so it is shared).
-    const std::shared_ptr<std::atomic<int64_t>>& NestedObjects() const { return _nestedObjects; }
     NPath ParentURL() const { return _parentURL; }
     void SetParentURL(const NPath& folder);
     NRipSourceHandler SourceHandler() const { return _sourceHandler; }
@@ -613,6 +611,8 @@ private:
     // repetitions made beyond them since the refactor began.
     int64_t _writtenObjects = 0;
     int64_t _madeObjects = 0;
-    std::shared_ptr<std::atomic<int64_t>> _nestedObjects = std::make_shared<std::atomic<int64_t>>(0);
+    // The tickets nested below the job, shared with them (see
+    // _countNestedTickets).
+    std::shared_ptr<TNestedTickets> _nestedTickets = std::make_shared<TNestedTickets>();
     NDictionary<NJobSourceProvider_data> _sourceProviders;
 };
