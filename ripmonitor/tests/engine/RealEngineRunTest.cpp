@@ -225,6 +225,21 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return Ended(queue); }, kJobMilliseconds));
         queue.Stop();
     }
+    // Queues a job whose page of PostScript loops for ever (writing into
+    // "loop-out") and after it the card's job, and starts the queue.
+    void StartALoopingJobAndTheCard(QNQueue& queue, QNQueueItem& looping, QNQueueItem& next) const
+    {
+        dir.write("sources/loop.eps", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 144 72\n%%EndComments\n"
+                                      "{ } loop\n");
+        fs::create_directories(dir.path() / "loop-out");
+        looping.SetJobFileName(
+            QString::fromStdString(dir.write("jobs/loop.xml", Ticket("../sources/loop.eps", dir / "loop-out"))));
+        next.SetJobFileName(
+            QString::fromStdString(dir.write("jobs/card.xml", Ticket("../sources/page.pdf", dir / "out"))));
+        ASSERT_EQ(queue.Add(&looping), 0);
+        ASSERT_EQ(queue.Add(&next), 0);
+        queue.Start();
+    }
     // Whether the row's job (by default the first's) has ended, well or not.
     static bool Ended(const QNQueue& queue, int row = 0)
     {
@@ -434,18 +449,9 @@ int InterpreterSessions()
 // Before, the worker stayed in the page and the second ticket waited.
 TEST_F(RealEngineRun, ACancelledJobWhosePageNeverEndsFreesTheQueueForTheNextTicket)
 {
-    dir.write("sources/loop.eps", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 144 72\n%%EndComments\n"
-                                  "{ } loop\n");
-    fs::create_directories(dir.path() / "loop-out");
     QNQueue queue(Path("rm00.xml"));
     QNQueueItem looping, next;
-    looping.SetJobFileName(
-        QString::fromStdString(dir.write("jobs/loop.xml", Ticket("../sources/loop.eps", dir / "loop-out"))));
-    next.SetJobFileName(
-        QString::fromStdString(dir.write("jobs/card.xml", Ticket("../sources/page.pdf", dir / "out"))));
-    ASSERT_EQ(queue.Add(&looping), 0);
-    ASSERT_EQ(queue.Add(&next), 0);
-    queue.Start();
+    StartALoopingJobAndTheCard(queue, looping, next);
     // The first job's page is in the interpreter.
     ASSERT_TRUE(WaitFor([&] { return InterpreterSessions() > 0; }, kJobMilliseconds));
     EXPECT_EQ(queue.Text(0, QNQueue::kColState).toStdString(), "Running");
@@ -485,18 +491,9 @@ TEST_F(RealEngineRun, AJobWhosePageNeverEndsFailsAtTheTimeCapAndTheNextTicketRun
     ASSERT_EQ(qelripmonitor::InitLibraries(0, QCoreApplication::applicationDirPath(), Path("capped.xml"), error),
               0)
         << error.toStdString();
-    dir.write("sources/loop.eps", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 144 72\n%%EndComments\n"
-                                  "{ } loop\n");
-    fs::create_directories(dir.path() / "loop-out");
     QNQueue queue(Path("rm00.xml"));
     QNQueueItem looping, next;
-    looping.SetJobFileName(
-        QString::fromStdString(dir.write("jobs/loop.xml", Ticket("../sources/loop.eps", dir / "loop-out"))));
-    next.SetJobFileName(
-        QString::fromStdString(dir.write("jobs/card.xml", Ticket("../sources/page.pdf", dir / "out"))));
-    ASSERT_EQ(queue.Add(&looping), 0);
-    ASSERT_EQ(queue.Add(&next), 0);
-    queue.Start();
+    StartALoopingJobAndTheCard(queue, looping, next);
     ASSERT_TRUE(WaitFor([&] { return Ended(queue, 1); }, kJobMilliseconds))
         << queue.Text(0, QNQueue::kColState).toStdString() << " / "
         << queue.Text(1, QNQueue::kColState).toStdString();
