@@ -38,8 +38,13 @@ int qelvips__jpeg_write_buffer(VipsImage* in, void** obuf, size_t* olen, int Q, 
 namespace qelvips {
 
 // qelvips__jpeg_read_file's pixels; where `stop` is given the read fails
-// ("the read was stopped") at the next line once *stop is true.
+// ("the read was stopped") at the next row of blocks once *stop is true,
+// also inside the decode of the scans of a progressive file.
 int JpegReadFile(const char* filename, VipsImage* out, int shrink, int fail, const std::atomic<bool>* stop);
+
+// For tests: called with the scan being read before each row of blocks any
+// JPEG read decodes (null: none). Set before the reads, on their thread.
+void SetJpegScanObserverForTests(void (*observer)(int scan));
 
 } // namespace qelvips
 

@@ -5,7 +5,14 @@
 // A file that ends inside its image data fails the pixels (whatever the fail
 // option says: the lines after the end would be made up); other damage gives
 // warnings, as libjpeg reports it.
+//
+// A file in several scans (progressive) is decoded whole into its
+// coefficients before its first line: it is refused before that when they
+// would not fit the engine's memory, or when it has more scans than any
+// real file (see kMaxScans), and its decode ends at the next row of blocks
+// once the read's stop is raised.
 
+#include "QelDecodeMemory.h"
 #include "QelFormatOptions.h"
 #include "QelJpeg.h"
 #include "QelJpegError.h"
@@ -19,7 +26,11 @@
 #include <jerror.h>
 #include <libexif/exif-data.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -29,6 +40,13 @@ namespace {
 constexpr double kDefaultResolution = 2.834645669291339; // 72 pixels per inch
 constexpr int kMaxPhotoshopSegments = 1000;
 constexpr size_t kExifValueSize = 256;
+// The scans a file may have. libjpeg's progressive scripts have 10 (colour)
+// or 14 (CMYK) scans, encoders that search for the smallest script keep
+// fewer than 64; a file of thousands of scans, each passing over every
+// block of the image, is built to take minutes of a few kilobytes.
+constexpr int kMaxScans = 100;
+
+std::atomic<void (*)(int)> gScanObserver{nullptr};
 
 struct MemorySource {
     jpeg_source_mgr pub;
@@ -59,6 +77,10 @@ struct ReadState final : qelvips::TopDownDecoder {
     bool sourceEnded = false;
     bool scanStarved = false;
     qelvips::ReadFailure failure;
+    // libjpeg's calls between rows of blocks, and whether they ended the
+    // decode (its failure recorded).
+    jpeg_progress_mgr progress{};
+    bool ended = false;
     // Raised by another thread to end the read (may be null).
     const std::atomic<bool>* stop = nullptr;
     // The image the lines are decoded for (a restart must give its kind).
@@ -75,6 +97,157 @@ void noteMessage(j_common_ptr cinfo, int level)
             s->scanStarved = true;
     }
     s->emitMessage(cinfo, level);
+}
+
+// The refusal of a file of more scans than kMaxScans, in `text`.
+void tooManyScans(char (&text)[128])
+{
+    std::snprintf(text, sizeof text, "the file has more than %d scans, more than any JPEG needs", kMaxScans);
+}
+
+// Counts the scans (start-of-scan markers) of a JPEG stream fed to it in
+// pieces, walking its marker segments and passing over each scan's coded
+// data as libjpeg does, up to the end-of-image marker.
+class ScanCount {
+public:
+    void feed(const uint8_t* bytes, size_t length);
+    int scans() const { return _scans; }
+    bool done() const { return _ended || _scans > kMaxScans; }
+
+private:
+    enum class State { Marker, Code, LengthHigh, LengthLow, Segment, Coded, CodedFF };
+    State _state = State::Marker;
+    uint8_t _code = 0;
+    size_t _left = 0;
+    int _scans = 0;
+    bool _ended = false;
+};
+
+void ScanCount::feed(const uint8_t* bytes, size_t length)
+{
+    size_t i = 0;
+    const auto afterSegment = [&] { return _code == 0xDA ? State::Coded : State::Marker; };
+    while (i < length && !done()) {
+        const uint8_t b = bytes[i];
+        switch (_state) {
+        case State::Marker:
+            // Bytes between segments are passed over, as libjpeg does.
+            if (b == 0xFF)
+                _state = State::Code;
+            i++;
+            break;
+        case State::Code:
+            i++;
+            if (b == 0xFF)
+                break; // a fill byte
+            _code = b;
+            if (b == 0xD9)
+                _ended = true;
+            else if (b == 0xD8 || b == 0x01 || (b >= 0xD0 && b <= 0xD7))
+                _state = State::Marker; // no length follows
+            else
+                _state = State::LengthHigh;
+            if (b == 0xDA)
+                _scans++;
+            break;
+        case State::LengthHigh:
+            _left = size_t(b) << 8;
+            _state = State::LengthLow;
+            i++;
+            break;
+        case State::LengthLow:
+            _left |= b;
+            i++;
+            _left = _left < 2 ? 0 : _left - 2;
+            _state = _left ? State::Segment : afterSegment();
+            break;
+        case State::Segment: {
+            const size_t take = std::min(_left, length - i);
+            i += take;
+            _left -= take;
+            if (!_left)
+                _state = afterSegment();
+            break;
+        }
+        case State::Coded: {
+            const void* ff = std::memchr(bytes + i, 0xFF, length - i);
+            if (!ff) {
+                i = length;
+                break;
+            }
+            i = size_t(static_cast<const uint8_t*>(ff) - bytes) + 1;
+            _state = State::CodedFF;
+            break;
+        }
+        case State::CodedFF:
+            // A stuffed zero or a restart marker stays inside the scan.
+            if (b == 0x00 || (b >= 0xD0 && b <= 0xD7)) {
+                _state = State::Coded;
+                i++;
+            } else if (b == 0xFF) {
+                i++;
+            } else {
+                _state = State::Code; // the marker after the scan
+            }
+            break;
+        }
+    }
+}
+
+// Whether the file of s holds at most kMaxScans scans, read through its
+// descriptor at offsets (its stream position stays where libjpeg has it)
+// or from its memory; false with the refusal posted.
+bool scansWithinLimit(const ReadState& s)
+{
+    ScanCount count;
+    if (s.fp) {
+        std::vector<uint8_t> piece(size_t(1) << 16);
+        off_t offset = 0;
+        while (!count.done()) {
+            const ssize_t got = ::pread(fileno(s.fp), piece.data(), piece.size(), offset);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                break;
+            count.feed(piece.data(), size_t(got));
+            offset += got;
+        }
+    } else {
+        count.feed(s.source.data, s.source.length);
+    }
+    if (count.scans() <= kMaxScans)
+        return true;
+    char text[128];
+    tooManyScans(text);
+    vips_error("VipsJpeg", "%s", text);
+    return false;
+}
+
+// Ends the decode from inside libjpeg: `message` recorded as the read's
+// failure, unwound to the jump context of the call in progress.
+[[noreturn]] void endDecode(ReadState& s, const char* message)
+{
+    s.failure.record("VipsJpeg", message);
+    s.ended = true;
+    longjmp(s.err.jmp, 1);
+}
+
+// Called by libjpeg before each row of blocks it decodes, in every scan.
+void watchDecode(j_common_ptr cinfo)
+{
+    auto* s = static_cast<ReadState*>(cinfo->client_data);
+    const int scan = s->cinfo.input_scan_number;
+    if (auto* observe = gScanObserver.load())
+        observe(scan);
+    if (s->stop && s->stop->load(std::memory_order_acquire))
+        endDecode(*s, "the read was stopped");
+    if (scan > kMaxScans) {
+        // What the count before the decode let through (the file changed
+        // meanwhile) is held here.
+        char text[128];
+        tooManyScans(text);
+        endDecode(*s, text);
+    }
 }
 
 // True, with the failure recorded, when the file ended inside the image data
@@ -143,6 +316,8 @@ ReadState* readjpeg_new(VipsImage* out, int shrink, bool fail)
     s->cinfo.client_data = s; // kept by the creation
     jpeg_create_decompress(&s->cinfo);
     s->created = true;
+    s->progress.progress_monitor = watchDecode;
+    s->cinfo.progress = &s->progress;
     g_signal_connect(out, "close", G_CALLBACK(readjpeg_close), s);
     return s;
 }
@@ -389,6 +564,22 @@ void attachPhotoshop(VipsImage* out, const std::vector<JOCTET>& blocks)
     out->Yres = _psdFix2X(int32_t(bigEndian32(p + 8))) / 25.4;
 }
 
+// What libjpeg allocates for the coefficients of a file in several scans:
+// a block of 64 coefficients of 2 bytes for every 8 x 8 samples of each
+// component, its rows and columns of blocks rounded up to its sampling.
+double coefficientBytes(const jpeg_decompress_struct& cinfo)
+{
+    double bytes = 0;
+    for (int i = 0; i < cinfo.num_components; i++) {
+        const jpeg_component_info& c = cinfo.comp_info[i];
+        const double columns = double(c.width_in_blocks + c.h_samp_factor - 1) / c.h_samp_factor;
+        const double rows = double(c.height_in_blocks + c.v_samp_factor - 1) / c.v_samp_factor;
+        bytes += double(long(columns) * c.h_samp_factor) * double(long(rows) * c.v_samp_factor) *
+                 double(sizeof(JBLOCK));
+    }
+    return bytes;
+}
+
 int read_jpeg_header(ReadState& s, VipsImage* out)
 {
     jpeg_decompress_struct& cinfo = s.cinfo;
@@ -396,6 +587,12 @@ int read_jpeg_header(ReadState& s, VipsImage* out)
     cinfo.scale_num = 1;
     cinfo.scale_denom = unsigned(s.shrink);
     jpeg_calc_output_dimensions(&cinfo);
+    if (jpeg_has_multiple_scans(&cinfo) &&
+        !qelvips::DecodeFitsMemory("VipsJpeg", cinfo.image_width, cinfo.image_height, coefficientBytes(cinfo),
+                                   "a JPEG in several scans is held whole as its coefficients"))
+        return -1;
+    if (jpeg_has_multiple_scans(&cinfo) && !scansWithinLimit(s))
+        return -1;
 
     VipsInterpretation type = VIPS_INTERPRETATION_sRGB;
     if (cinfo.out_color_space == JCS_GRAYSCALE) {
@@ -478,7 +675,8 @@ bool ReadState::NextLine(VipsPel* line, const VipsPel*)
         return true;
     }
     if (setjmp(err.jmp)) {
-        recordJpegError(*this);
+        if (!ended)
+            recordJpegError(*this);
         return false;
     }
     JSAMPROW row = line;
@@ -494,7 +692,8 @@ bool ReadState::NextLine(VipsPel* line, const VipsPel*)
 bool ReadState::Restart()
 {
     if (setjmp(err.jmp)) {
-        recordJpegError(*this);
+        if (!ended)
+            recordJpegError(*this);
         started = false;
         return false;
     }
@@ -556,6 +755,10 @@ void keepMarkers(ReadState& s, bool photoshop)
 int readInto(ReadState& s, VipsImage* out, int header_only)
 {
     if (setjmp(s.err.jmp)) {
+        // libjpeg's own errors are posted as they come; the decode's end
+        // is posted here.
+        if (s.ended)
+            s.failure.post();
         readjpeg_free(s);
         return -1;
     }
@@ -593,6 +796,11 @@ int readFile(const char* filename, VipsImage* out, int header_only, int shrink, 
 }
 
 } // namespace
+
+void qelvips::SetJpegScanObserverForTests(void (*observer)(int scan))
+{
+    gScanObserver = observer;
+}
 
 int qelvips::JpegReadFile(const char* filename, VipsImage* out, int shrink, int fail,
                           const std::atomic<bool>* stop)

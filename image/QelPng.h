@@ -43,11 +43,16 @@ QEL_VIPS_API int qel_vips2bufpng(VipsImage* in, VipsImage* out, int compression,
 
 namespace qelvips {
 
-// qelvips__png_read; a progressive file's read, where `stop` is given, fails
-// ("the read was stopped") at the next line once *stop is true. A
+// qelvips__png_read; where `stop` is given, the read fails ("the read was
+// stopped") at the next line once *stop is true, an interlaced file's at
+// the next line of the pass it decodes. A
 // sequential `access` (the lines taken once from the top by one reader)
 // gives the lines without a tile cache in front.
 int PngRead(const char* filename, VipsImage* out, const std::atomic<bool>* stop,
             VipsAccess access = VIPS_ACCESS_RANDOM);
+
+// For tests: called with the pass and the line before each line of an
+// interlaced file's decode (null: none).
+void SetPngInterlacedLineObserverForTests(void (*observer)(int pass, int line));
 
 } // namespace qelvips

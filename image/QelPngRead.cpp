@@ -6,8 +6,9 @@
 // reader in a thread of its own. A stop of the pipeline (its image killed)
 // is seen at the next strip, a raised stop flag at the next line. An
 // interlaced image needs all its lines at once: it is decoded whole into
-// memory. A decoding error fails the pixels from there on, with libpng's
-// message.
+// memory, refused before that when it would not fit the engine's memory,
+// its stop seen at the next line of each pass. A decoding error fails the
+// pixels from there on, with libpng's message.
 //
 // libpng reads every chunk up to the image data. A progressive image whose
 // lines libpng would give as stored, apart from their unfiltering and the
@@ -16,6 +17,7 @@
 // the same open file: libpng's inflater is several times slower than ISA-L's,
 // and a file may claim billions of pixels in a few megabytes.
 
+#include "QelDecodeMemory.h"
 #include "QelPipeline.h"
 #include "QelPng.h"
 #include "QelPngImageData.h"
@@ -43,6 +45,8 @@ constexpr size_t kChannelMapSize = 176;
 // its own, into a ring of its own, so a few lines are enough here.
 constexpr int kDecodeAhead = 16;
 
+std::atomic<void (*)(int, int)> gInterlacedLineObserver{nullptr};
+
 void user_error_function(png_structp, png_const_charp message)
 {
     vips_error("png2vips", "%s", message);
@@ -68,7 +72,6 @@ struct ReadState final : qelvips::TopDownDecoder {
     FILE* fp = nullptr;
     png_structp png = nullptr;
     png_infop info = nullptr;
-    std::vector<png_bytep> rows;
     // The reader of the image data where libpng is not needed for it.
     std::unique_ptr<qelvips::PngImageData> data;
     // What failed the lines, and the stop that ends them (may be null).
@@ -212,6 +215,10 @@ int png2vips_header(ReadState& s, VipsImage* out)
         vips_error("png2vips", "%s", "unsupported color type");
         return -1;
     }
+    if (interlace != PNG_INTERLACE_NONE &&
+        !qelvips::DecodeFitsMemory("png2vips", width, height, double(png_get_rowbytes(s.png, s.info)) * height,
+                                   "an interlaced PNG is decoded whole"))
+        return -1;
 
     double xres = kDefaultResolution, yres = kDefaultResolution;
     png_uint_32 rx = 0, ry = 0;
@@ -241,14 +248,23 @@ int png2vips_header(ReadState& s, VipsImage* out)
     return 0;
 }
 
-int png2vips_interlace(ReadState& s, VipsImage* raw)
+// Every pass of the interlaced image into raw's memory, a line at a time
+// (as libpng's png_read_image does), so a raised stop ends it at its next line.
+int png2vips_interlace(ReadState& s, VipsImage* raw, const std::atomic<bool>* stop)
 {
     if (vips_image_write_prepare(raw))
         return -1;
-    s.rows.resize(size_t(raw->Ysize));
-    for (int y = 0; y < raw->Ysize; y++)
-        s.rows[size_t(y)] = VIPS_IMAGE_ADDR(raw, 0, y);
-    png_read_image(s.png, s.rows.data());
+    const int passes = png_set_interlace_handling(s.png);
+    for (int pass = 0; pass < passes; pass++)
+        for (int y = 0; y < raw->Ysize; y++) {
+            if (auto* observe = gInterlacedLineObserver.load())
+                observe(pass, y);
+            if (stop && stop->load(std::memory_order_acquire)) {
+                vips_error("png2vips", "%s", "the read was stopped");
+                return -1;
+            }
+            png_read_row(s.png, VIPS_IMAGE_ADDR(raw, 0, y), nullptr);
+        }
     return 0;
 }
 
@@ -259,13 +275,13 @@ int readHeaderOnly(ReadState& s, VipsImage* out)
     return png2vips_header(s, out);
 }
 
-int readWhole(ReadState& s, VipsImage* raw)
+int readWhole(ReadState& s, VipsImage* raw, const std::atomic<bool>* stop)
 {
     if (setjmp(png_jmpbuf(s.png)))
         return -1;
     if (png2vips_header(s, raw))
         return -1;
-    return png2vips_interlace(s, raw);
+    return png2vips_interlace(s, raw, stop);
 }
 
 // Whether libpng, as the header set it up, gives the lines of s's image as
@@ -414,6 +430,11 @@ int qelvips__png_read(const char* filename, VipsImage* out)
 
 } // extern "C"
 
+void qelvips::SetPngInterlacedLineObserverForTests(void (*observer)(int pass, int line))
+{
+    gInterlacedLineObserver = observer;
+}
+
 int qelvips::PngRead(const char* filename, VipsImage* out, const std::atomic<bool>* stop, VipsAccess access)
 {
     // The state lives as long as the image it gives.
@@ -423,7 +444,7 @@ int qelvips::PngRead(const char* filename, VipsImage* out, const std::atomic<boo
     if (png_get_interlace_type(s->png, s->info) == PNG_INTERLACE_NONE)
         return readProgressive(*s, out, stop, access);
     VipsImage* raw = vips_image_new_memory();
-    if (readWhole(*s, raw)) {
+    if (readWhole(*s, raw, stop)) {
         g_object_unref(raw);
         return -1;
     }

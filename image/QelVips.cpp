@@ -37,6 +37,8 @@ bool worldStarted = false;
 // sets the share of its images).
 std::atomic<int32_t> globalMemory{0};
 std::atomic<int32_t> userMemory{0};
+// Set once, before any job runs.
+std::atomic<int32_t> engineMemory{int32_t(1024) << 20};
 WColorationGlobals* colourGlobals = nullptr;
 
 int32_t clampBudget(unsigned long budget)
@@ -73,6 +75,8 @@ void QelVips::InitWorld(int, unsigned long budget, int)
         return;
     globalMemory = clampBudget(budget);
     userMemory = clampBudget(budget);
+    if (budget > 0)
+        engineMemory = clampBudget(budget);
 
     qel_global_lock = g_new(GMutex, 1);
     g_mutex_init(qel_global_lock);
@@ -156,6 +160,11 @@ long QelVips::GetMaxMemory()
 long QelVips::GetGlobalMemory()
 {
     return globalMemory;
+}
+
+long QelVips::GetEngineMemory()
+{
+    return engineMemory;
 }
 
 extern "C" {

@@ -58,6 +58,10 @@ public:
     static void SetMaxMemory(unsigned long budget);
     static long GetMaxMemory();
     static long GetGlobalMemory();
+    // The memory the engine was started with (InitWorld's budget, the
+    // preference MaxMemory of the RIP), in bytes: what one image's decode
+    // may hold at most. 1024 MiB before InitWorld.
+    static long GetEngineMemory();
 };
 
 extern "C" {

@@ -35,6 +35,7 @@
 #include <vips/vips.h>
 
 #include "Interrupts.h"
+#include "JobLimitPreferences.h"
 #include "JobReports.h"
 #include "MonitorFolders.h"
 #include "QNQueue.h"
@@ -122,10 +123,14 @@ int Help()
             "  MaxTicketObjects  a ticket's objects (" +
             QString::number(kQelREDefaultMaxTicketObjects) +
             ")\n"
-            "A job beyond a cap fails before it is rendered; a cap that is not a positive number\n"
-            "keeps its default, with a warning. Exit status 0; 1 when the job fails, with the\n"
-            "engine's reports on standard error; 2 for a wrong command line. SIGINT or SIGTERM\n"
-            "stops the job, leaving no output of it: exit status 128 plus the signal's number.");
+            "  MaxJobSeconds     how long a job may run, in seconds (" +
+            QString::number(qelripmonitor::kDefaultMaxJobSeconds) +
+            ")\n"
+            "A job beyond a cap fails before it is rendered (one running past its time as it passes\n"
+            "it); a cap that is not a positive number keeps its default, with a warning. Exit status\n"
+            "0; 1 when the job fails, with the engine's reports on standard error; 2 for a wrong\n"
+            "command line. SIGINT or SIGTERM stops the job, leaving no output of it: exit status 128\n"
+            "plus the signal's number.");
     return 0;
 }
 

@@ -5,6 +5,9 @@
 // are installed, opens what such a name leads to.
 #include "QelLoadFile.h"
 
+#include "QelJpeg.h"
+#include "QelPng.h"
+
 #include "ImageTestSupport.h"
 #include "PeerProgram.h"
 #include "TempDir.h"
@@ -116,15 +119,16 @@ TEST(QelLoadFile, ADescriptorIsProbedOnceHoweverOftenItIsAsked)
 }
 
 // A PNG or JPEG (`kind`) of ImageMagick's, 64 x 4000 grey (each line its
-// own grey).
-std::string WriteTall(const qeltest::TempDir& dir, const std::string& kind)
+// own grey); with `interlace` ("Plane": a progressive JPEG, "PNG": an Adam7
+// PNG) ImageMagick's interlacing of that name.
+std::string WriteTall(const qeltest::TempDir& dir, const std::string& kind, const std::string& interlace = "None")
 {
     const std::string convert = qeltest::FindProgram("convert");
     if (convert.empty())
         return std::string();
     const std::string path = dir / ("tall." + kind);
-    const qeltest::ProgramRun run =
-        qeltest::RunProgram({convert, "-size", "64x4000", "gradient:white-black", "-depth", "8", path});
+    const qeltest::ProgramRun run = qeltest::RunProgram(
+        {convert, "-size", "64x4000", "gradient:white-black", "-depth", "8", "-interlace", interlace, path});
     return run.ok() ? path : std::string();
 }
 
@@ -369,6 +373,67 @@ TEST(QelLoadFile, AStopRaisedEndsEveryReadOfAnImageOpenedForRandomAccess)
     for (const std::string kind : {"png", "jpg", "tif"}) {
         SCOPED_TRACE(kind);
         checkStopRandom(kind);
+    }
+}
+
+// A stop raised inside the decode of an image decoded whole before its
+// first line (a progressive JPEG's scans into its coefficients, an
+// interlaced PNG's passes into memory) ends that decode at its next row of
+// blocks or line: the readers' seams raise the stop at the first row and
+// count the rows the decode goes on to. Before, the decode went through
+// every row of every scan or pass (a file of a few megabytes held a Cancel
+// for two minutes).
+std::atomic<bool>* gRaised = nullptr;
+std::atomic<int> gRows{0};
+
+void raiseAtFirstRow()
+{
+    if (gRaised)
+        gRaised->store(true);
+    ++gRows;
+}
+
+struct TWholeDecode {
+    const char* kind;
+    const char* interlace;
+    void (*seam)(bool on);
+};
+
+const TWholeDecode kWholeDecodes[] = {
+    {"jpg", "Plane",
+     [](bool on) { qelvips::SetJpegScanObserverForTests(on ? [](int) { raiseAtFirstRow(); } : nullptr); }},
+    {"png", "PNG",
+     [](bool on) {
+         qelvips::SetPngInterlacedLineObserverForTests(on ? [](int, int) { raiseAtFirstRow(); } : nullptr);
+     }},
+};
+
+TEST(QelLoadFile, AStopRaisedInsideAWholeImagesDecodeEndsItAtTheNextRow)
+{
+    for (const TWholeDecode& c : kWholeDecodes) {
+        SCOPED_TRACE(c.kind);
+        qeltest::TempDir dir;
+        const std::string path = WriteTall(dir, c.kind, c.interlace);
+        QEL_REQUIRE_PEER(!path.empty(), "ImageMagick's convert");
+        // Read without a stop, the whole image is decoded before its first
+        // lines are given.
+        gRows = 0;
+        c.seam(true);
+        EXPECT_EQ(Lines(qelvips::LoadFile(Opened(path)), 0, 16).size(), size_t(64 * 16))
+            << imagetest::TakeVipsError();
+        c.seam(false);
+        EXPECT_GT(gRows, 500);
+
+        auto stop = std::make_shared<std::atomic<bool>>(false);
+        gRaised = stop.get();
+        gRows = 0;
+        c.seam(true);
+        const QelVImage stopped = qelvips::LoadFile(Opened(path), std::string(), {}, VIPS_ACCESS_RANDOM, stop);
+        EXPECT_TRUE(Lines(stopped, 0, 16).empty());
+        c.seam(false);
+        gRaised = nullptr;
+        EXPECT_NE(imagetest::TakeVipsError().find("the read was stopped"), std::string::npos);
+        EXPECT_EQ(gRows, 1);
     }
 }
 

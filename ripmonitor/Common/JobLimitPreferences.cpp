@@ -42,6 +42,11 @@ bool TJobLimitPreferences::Take(const QString& name, const QString& text)
             maxPageBytes = kQelREDefaultMaxPageBytes;
             problems << Problem("MaxPageBytes", text, "a positive number", Figure(maxPageBytes));
         }
+    } else if (is("MaxJobSeconds")) {
+        if (!PositiveNumber(text, maxJobSeconds)) {
+            maxJobSeconds = kDefaultMaxJobSeconds;
+            problems << Problem("MaxJobSeconds", text, "a positive number", Figure(maxJobSeconds));
+        }
     } else if (is("MaxTicketObjects")) {
         bool ok = false;
         const qint64 read = text.trimmed().toLongLong(&ok, 10);
@@ -66,6 +71,8 @@ void TJobLimitPreferences::Write(const std::function<void(const char*, const QSt
         add("MaxPageBytes", Figure(maxPageBytes));
     if (maxTicketObjects != kQelREDefaultMaxTicketObjects)
         add("MaxTicketObjects", QString::number(maxTicketObjects));
+    if (maxJobSeconds != kDefaultMaxJobSeconds)
+        add("MaxJobSeconds", Figure(maxJobSeconds));
 }
 
 } // namespace qelripmonitor

@@ -52,7 +52,7 @@ QString UsageText()
                "SIGINT end the monitor as Quit does. The monitor needs a display; without one a start hands\n"
                "its ticket to the running monitor, or ends with status 1 when none runs.\n"
                "The preferences (Cpu, MaxMemory, HotFolder, HotFolderActive, OutputFolder, SourceFolder,\n"
-               "MaxTicketSize, MaxPagePixels, MaxPageBytes, MaxTicketObjects) are in\n") +
+               "MaxTicketSize, MaxPagePixels, MaxPageBytes, MaxTicketObjects, MaxJobSeconds) are in\n") +
            PreferencesFile() + QStringLiteral("\n");
 }
 

@@ -1,5 +1,6 @@
 #include "QRipMonitorWorker.h"
 
+#include "JobDeadline.h"
 #include "QNQueue.h"
 #include "QPreviewThread.h"
 #include "RipBinding.h"
@@ -219,6 +220,18 @@ int QRipMonitorWorker::RunJob()
     // Stopped before its job was made: none is.
     if (AbortRequested())
         return -1;
+    // A job that runs past its time cap, whatever phase it is in (a page of
+    // PostScript that loops for ever), fails saying so and is stopped as a
+    // Cancel stops it; the cap is the job's first report, its cause.
+    const double seconds = qelripmonitor::JobSecondsLimit();
+    qelripmonitor::TJobDeadline deadline(seconds, [this, seconds] {
+        emit ticketError(_jobID, -1,
+                         QStringLiteral("The job ran for more than the limit of %1 seconds a job (MaxJobSeconds) "
+                                        "and was stopped")
+                             .arg(QString::number(seconds, 'g', 15)),
+                         _jobFileName);
+        Abort();
+    });
     const QByteArray ticket = EngineText(QDir::toNativeSeparators(_jobFileName));
     const QByteArray settings = EngineText(QDir::toNativeSeparators(_ripSettingsFileName));
     // Made stoppable: a Cancel while the ticket loads stops the load. A
@@ -304,6 +317,8 @@ int QRipMonitorWorker::RunJob()
     }
     closeOnLeaving.dismiss();
     closeJob();
+    if (deadline.End())
+        result = -1;
     if (result == 0 && _jobFlags.contains(QChar('d')) && QFile::exists(_jobFileName))
         QFile::remove(_jobFileName);
     return result;

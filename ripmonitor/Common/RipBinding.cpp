@@ -13,6 +13,7 @@ namespace {
 
 TRipEngineFunctions gEngine;
 TUtilitiesFunctions gUtilities;
+double gJobSeconds = kDefaultMaxJobSeconds;
 QLibrary* gEngineLibrary = nullptr;
 QLibrary* gUtilitiesLibrary = nullptr;
 
@@ -101,6 +102,11 @@ const TUtilitiesFunctions& Utilities()
     return gUtilities;
 }
 
+double JobSecondsLimit()
+{
+    return gJobSeconds;
+}
+
 int EngineThreads(int preference, int override)
 {
     return std::max(override != 0 ? override : preference, 2);
@@ -145,6 +151,7 @@ int InitLibraries(int threadOverride, const QString& programFolder, const QStrin
     gEngine.SetActiveThreads(chosen.threads);
     // Before any job or thread of the program's: every job takes these.
     gEngine.SetJobLimits(limits.maxPagePixels, limits.maxPageBytes, limits.maxTicketObjects);
+    gJobSeconds = limits.maxJobSeconds;
     if (setup)
         *setup = chosen;
     return 0;

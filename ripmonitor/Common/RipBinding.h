@@ -55,6 +55,9 @@ struct TUtilitiesFunctions {
 
 const TRipEngineFunctions& Engine();
 const TUtilitiesFunctions& Utilities();
+// How long a job may run, in seconds ("MaxJobSeconds"), as the start-up
+// read it (its default before): set with the table, only read afterwards.
+double JobSecondsLimit();
 
 // The settings the start-up gave the engine.
 struct TEngineSetup {

@@ -281,7 +281,8 @@ TEST_F(Preferences, TheCapsOfTheEnginesJobsAreReadOrKeepTheirDefaultsWithTheProb
     EXPECT_EQ(fresh.GetJobLimits().maxPagePixels, 2e10);
     EXPECT_EQ(fresh.GetJobLimits().maxPageBytes, 1.6e11);
     EXPECT_EQ(fresh.GetJobLimits().maxTicketObjects, 100000);
-    for (const char* key : {"MaxPagePixels", "MaxPageBytes", "MaxTicketObjects"})
+    EXPECT_EQ(fresh.GetJobLimits().maxJobSeconds, 600);
+    for (const char* key : {"MaxPagePixels", "MaxPageBytes", "MaxTicketObjects", "MaxJobSeconds"})
         EXPECT_EQ(fresh.Text().indexOf(key), -1) << key << ": the default is not written";
 
     const struct {
@@ -289,10 +290,15 @@ TEST_F(Preferences, TheCapsOfTheEnginesJobsAreReadOrKeepTheirDefaultsWithTheProb
         double pixels, bytes;
         qint64 objects;
         const char* problem; // "" for none
+        double seconds = 600;
     } cases[] = {
         {"<MaxPagePixels>5000000</MaxPagePixels><maxpagebytes>2e7</maxpagebytes>"
-         "<MAXTICKETOBJECTS> 40 </MAXTICKETOBJECTS>",
-         5e6, 2e7, 40, ""},
+         "<MAXTICKETOBJECTS> 40 </MAXTICKETOBJECTS><maxjobseconds>90.5</maxjobseconds>",
+         5e6, 2e7, 40, "", 90.5},
+        {"<MaxJobSeconds>0</MaxJobSeconds>", 2e10, 1.6e11, 100000,
+         "MaxJobSeconds is \"0\", not a positive number; its default 600 is used"},
+        {"<MaxJobSeconds>ten</MaxJobSeconds>", 2e10, 1.6e11, 100000,
+         "MaxJobSeconds is \"ten\", not a positive number; its default 600 is used"},
         {"<MaxPagePixels>0</MaxPagePixels>", 2e10, 1.6e11, 100000,
          "MaxPagePixels is \"0\", not a positive number; its default 20000000000 is used"},
         {"<MaxPageBytes>-5</MaxPageBytes>", 2e10, 1.6e11, 100000,
@@ -315,6 +321,7 @@ TEST_F(Preferences, TheCapsOfTheEnginesJobsAreReadOrKeepTheirDefaultsWithTheProb
         EXPECT_EQ(read.GetJobLimits().maxPagePixels, c.pixels);
         EXPECT_EQ(read.GetJobLimits().maxPageBytes, c.bytes);
         EXPECT_EQ(read.GetJobLimits().maxTicketObjects, c.objects);
+        EXPECT_EQ(read.GetJobLimits().maxJobSeconds, c.seconds);
         EXPECT_EQ(read.GetJobLimits().problems, *c.problem ? QStringList{QString(c.problem)} : QStringList{});
     }
 }
@@ -323,7 +330,7 @@ TEST_F(Preferences, TheCapsAreWrittenBackWhenSetAndKeptByTheDialogsSave)
 {
     qelripmonitor::InitFolders();
     WriteFile("<Cpu>4</Cpu><MaxPagePixels>5000000</MaxPagePixels><MaxPageBytes>20000000</MaxPageBytes>"
-              "<MaxTicketObjects>40</MaxTicketObjects>");
+              "<MaxTicketObjects>40</MaxTicketObjects><MaxJobSeconds>90</MaxJobSeconds>");
     {
         QPreferencesDlg dialog;
         dialog.Form().buttonBox->button(QDialogButtonBox::Ok)->click();
@@ -331,7 +338,7 @@ TEST_F(Preferences, TheCapsAreWrittenBackWhenSetAndKeptByTheDialogsSave)
     const std::string text = FileText();
     for (const char* element :
          {"<MaxPagePixels>5000000</MaxPagePixels>", "<MaxPageBytes>20000000</MaxPageBytes>",
-          "<MaxTicketObjects>40</MaxTicketObjects>"})
+          "<MaxTicketObjects>40</MaxTicketObjects>", "<MaxJobSeconds>90</MaxJobSeconds>"})
         EXPECT_NE(text.find(element), std::string::npos) << element << "\n" << text;
     QRmPreferences again;
     ASSERT_EQ(again.Load(QFileInfo(qelripmonitor::PreferencesFile())), 0);
@@ -339,6 +346,7 @@ TEST_F(Preferences, TheCapsAreWrittenBackWhenSetAndKeptByTheDialogsSave)
     EXPECT_EQ(again.GetJobLimits().maxPagePixels, 5e6);
     EXPECT_EQ(again.GetJobLimits().maxPageBytes, 2e7);
     EXPECT_EQ(again.GetJobLimits().maxTicketObjects, 40);
+    EXPECT_EQ(again.GetJobLimits().maxJobSeconds, 90);
 }
 
 // Preferences that are there and do not load are said, naming the file and

@@ -178,6 +178,40 @@ bool WriteGreyPng(const fs::path& path, uint32_t height, int bits, const std::ve
     return bool(out.flush());
 }
 
+// A grey Adam7 PNG of `width` x `height` pixels of 1 bit, as small as its
+// header: its image data is the first lines of white, the rest missing.
+bool WriteInterlacedBitPng(const fs::path& path, uint32_t width, uint32_t height)
+{
+    const std::string lines(size_t(width / 8 + 2) * 4, '\0');
+    std::string stream(compressBound(uLong(lines.size())), '\0');
+    uLongf length = uLongf(stream.size());
+    if (compress(reinterpret_cast<Bytef*>(stream.data()), &length, reinterpret_cast<const Bytef*>(lines.data()),
+                 uLong(lines.size())) != Z_OK)
+        return false;
+    stream.resize(length);
+    std::ofstream out(path, std::ios::binary);
+    out << kPngSignature
+        << PngChunk("IHDR", BigEndian32(width) + BigEndian32(height) + std::string("\x01\x00\x00\x00\x01", 5))
+        << PngChunk("IDAT", stream) << PngChunk("IEND", "");
+    return bool(out.flush());
+}
+
+// ImageMagick's progressive JPEG of 64 x 64 pixels in colour, its bytes;
+// empty without convert.
+std::string ProgressiveJpeg(const qeltest::TempDir& dir)
+{
+    const std::string convert = qeltest::FindProgram("convert");
+    if (convert.empty())
+        return std::string();
+    const std::string path = dir.path() / "progressive.jpg";
+    const qeltest::ProgramRun run = qeltest::RunProgram(
+        {convert, "-size", "64x64", "gradient:yellow-blue", "-interlace", "Plane", "-quality", "80", path});
+    if (!run.ok())
+        return std::string();
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 class RipTicketFiles : public ::testing::Test {
 protected:
     void SetUp() override
@@ -630,6 +664,73 @@ TEST_F(RipTicketFiles, APngLargerThanAPageMayBeIsRefusedNamingTheCap)
                            "20000000000 pixels a page (MaxPagePixels)"),
               std::string::npos)
         << run.err;
+    EXPECT_FALSE(fs::exists(Out() / "page.tif"));
+}
+
+// Sources of a few kilobytes whose decode would hold gigabytes at once: a
+// progressive JPEG (ImageMagick's, its frame made to claim 60 000 x 60 000
+// pixels: a JPEG in several scans is decoded whole into its coefficients,
+// 10.8 GB) and an interlaced PNG of 100 000 x 100 000 pixels of 1 bit
+// (decoded whole, 10^10 bytes). Both fit a page, so only the engine's
+// memory (MaxMemory, 1024 MiB without a preference) holds them: each is
+// refused before it is decoded, naming the file, its size and the cap.
+// Before, the JPEG completed after half a minute with a peak of 10.6 GB.
+TEST_F(RipTicketFiles, ASourceWhoseDecodeWouldPassTheEnginesMemoryIsRefused)
+{
+    std::string jpeg = ProgressiveJpeg(dir);
+    QEL_REQUIRE_PEER(!jpeg.empty(), "ImageMagick's convert");
+    const size_t frame = jpeg.find("\xFF\xC2");
+    ASSERT_NE(frame, std::string::npos) << "no progressive frame";
+    // Its height and width, after the marker, the length and the precision.
+    for (const size_t at : {frame + 5, frame + 7}) {
+        jpeg[at] = char(60000 >> 8);
+        jpeg[at + 1] = char(60000 & 0xFF);
+    }
+    dir.write("huge.jpg", jpeg);
+    ASSERT_TRUE(WriteInterlacedBitPng(dir.path() / "huge.png", 100000, 100000));
+    const std::pair<const char*, const char*> rows[] = {
+        {"huge.jpg", "60000 x 60000 pixels"},
+        {"huge.png", "100000 x 100000 pixels needs 10000000000 bytes"},
+    };
+    for (const auto& [source, size] : rows) {
+        SCOPED_TRACE(source);
+        const std::string ticket = dir.write("job.xml", PageTicket(source, "CMYK", "tif"));
+        const qeltest::ProgramRun run = RunTicket({ticket, "-o", (Out() / "page.tif").string()}, Root());
+        ASSERT_TRUE(run.started) << run.err;
+        EXPECT_EQ(run.exitStatus, 1) << run.err;
+        EXPECT_NE(run.err.find(source), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(size), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("more than the engine's memory of 1073741824 bytes (MaxMemory)"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_FALSE(fs::exists(Out() / "page.tif"));
+    }
+}
+
+// A progressive JPEG of 64 x 64 pixels whose last scan is repeated 200
+// times (each repeat passes over every block of the image again; a file of
+// 3 MB so made held a job for two minutes after Cancel) fails the job
+// naming the file and the limit of scans.
+TEST_F(RipTicketFiles, AJpegOfMoreScansThanAnyJpegNeedsFailsTheJob)
+{
+    const std::string jpeg = ProgressiveJpeg(dir);
+    QEL_REQUIRE_PEER(!jpeg.empty(), "ImageMagick's convert");
+    const size_t last = jpeg.rfind("\xFF\xDA");
+    const size_t end = jpeg.rfind("\xFF\xD9");
+    ASSERT_NE(last, std::string::npos);
+    ASSERT_NE(end, std::string::npos);
+    ASSERT_LT(last, end);
+    std::string repeated = jpeg.substr(0, end);
+    for (int i = 0; i < 200; i++)
+        repeated += jpeg.substr(last, end - last);
+    repeated += "\xFF\xD9";
+    dir.write("scans.jpg", repeated);
+    const std::string ticket = dir.write("job.xml", PageTicket("scans.jpg", "CMYK", "tif"));
+    const qeltest::ProgramRun run = RunTicket({ticket, "-o", (Out() / "page.tif").string()}, Root());
+    ASSERT_TRUE(run.started) << run.err;
+    EXPECT_EQ(run.exitStatus, 1) << run.err;
+    EXPECT_NE(run.err.find("scans.jpg"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("more than 100 scans"), std::string::npos) << run.err;
     EXPECT_FALSE(fs::exists(Out() / "page.tif"));
 }
 

@@ -781,6 +781,76 @@ TEST_F(RipTicket, CopiesCountTowardTheCapOnObjects)
     }
 }
 
+// A ticket of `fanOut` sources, each the file `next`, and as many objects,
+// each placing one of them, on a page of 20 x 10 points.
+std::string FanningTicket(const std::string& next, int fanOut)
+{
+    std::string sources, objects;
+    for (int i = 1; i <= fanOut; ++i) {
+        const std::string id = std::to_string(i);
+        sources += "<Source Id=\"" + id + "\" URL=\"" + next + "\"/>";
+        objects += "<Object Id=\"" + id + "\" SourceID=\"" + id + "\" left=\"0\" top=\"0\"/>";
+    }
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Job><Sources>" + sources +
+           "</Sources><Output><ResolutionX>72</ResolutionX><ResolutionY>72</ResolutionY>"
+           "<ResolutionUnits>dpi</ResolutionUnits><Space>RGB</Space><BitsPerComponent>8</BitsPerComponent>"
+           "<OutputFileName>fan</OutputFileName><OutputFormat>tif</OutputFormat></Output>"
+           "<Layout ResolutionX=\"72\" ResolutionY=\"72\"><Page Id=\"1\" width=\"20\" height=\"10\"><Objects>" +
+           objects + "</Objects></Page></Layout></Job>\n";
+}
+
+// Nested tickets each within the object cap that fan out to one another
+// (three levels below the ticket, 8 ways each: 8 + 64 + 512 objects under a
+// cap of 200; 50 ways four levels deep made 50^4 nested jobs) are refused
+// at the cap before anything is rendered: the cap counts the objects of the
+// whole tree of nested tickets, naming the ticket and MaxTicketObjects.
+TEST_F(RipTicket, NestedTicketsFanningOutCountTowardTheCapOnObjects)
+{
+    dir.write("root/home/qelRipMonitor/Preferences/qelRipMonitor.xml",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Preferences><MaxTicketObjects>200</MaxTicketObjects>"
+              "</Preferences>\n");
+    ASSERT_TRUE(riptest::WriteRgbTiff(dir.path() / "pic.tif", 20, 10, {255, 0, 0}));
+    dir.write("t2.xml", FanningTicket("pic.tif", 8));
+    dir.write("t1.xml", FanningTicket("t2.xml", 8));
+    const std::string ticket = dir.write("t0.xml", FanningTicket("t1.xml", 8));
+    const fs::path output = dir.path() / "fan.tif";
+    const qeltest::ProgramRun run = RunTicketBounded({ticket, "-o", output.string()}, Root());
+    EXPECT_EQ(run.exitStatus, 1) << run.out << run.err;
+    EXPECT_NE(run.err.find("The ticket t0.xml with the tickets it nests has "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(" objects: more than the limit of 200 objects a ticket (MaxTicketObjects)"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_FALSE(fs::exists(output));
+
+    // The same tree under the default cap renders.
+    fs::remove(dir.path() / "root/home/qelRipMonitor/Preferences/qelRipMonitor.xml");
+    const qeltest::ProgramRun sound = RunTicketBounded({ticket, "-o", output.string()}, Root());
+    EXPECT_EQ(sound.exitStatus, 0) << sound.out << sound.err;
+    EXPECT_TRUE(fs::exists(output));
+}
+
+// A page of PostScript that loops for ever (23 bytes, `{ } loop`) held
+// its job Running for ever. A job has a time cap, MaxJobSeconds: past it
+// the job is stopped, Ghostscript's run with it, and fails naming the cap
+// and its value; nothing is written.
+TEST_F(RipTicket, AJobRunningPastMaxJobSecondsFailsNamingTheCap)
+{
+    dir.write("root/home/qelRipMonitor/Preferences/qelRipMonitor.xml",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Preferences><MaxJobSeconds>2</MaxJobSeconds>"
+              "</Preferences>\n");
+    dir.write("loops.ps", "%!PS\n{ } loop\nshowpage\n");
+    const std::string ticket = dir.write("loops.xml", TicketWithSource("loops.ps"));
+    const fs::path output = dir.path() / "loops.tif";
+    const qeltest::ProgramRun run = RunTicketBounded({ticket, "-o", output.string()}, Root());
+    EXPECT_EQ(run.exitStatus, 1) << run.out << run.err;
+    EXPECT_NE(run.err.find("The job ran for more than the limit of 2 seconds a job (MaxJobSeconds) and was stopped"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_FALSE(fs::exists(output));
+}
+
 TEST_F(RipTicket, APageBeyondTheEnginesCapsIsRefusedWithWhatIsWrong)
 {
     const struct {

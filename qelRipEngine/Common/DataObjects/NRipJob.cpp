@@ -1,5 +1,7 @@
 #include "NRipJob.h"
 
+#include "NRJob.h"
+
 #include "NErrorHandler.h"
 #include "NException.h"
 #include "NFile.h"
@@ -557,6 +559,7 @@ int32_t NRipJob::_refactor(uint64_t flags, NRipBasePtrArray* providers)
         // the system) and a job rendered without it would be wrong.
         if (const int32_t result = StartCache())
             return result;
+        _countNestedTickets();
         list.PushDirect(&_sources);
         _fillOutputDefaults();
         if (_layout.Refactor(flags, &list) != 0)
@@ -570,6 +573,26 @@ int32_t NRipJob::_refactor(uint64_t flags, NRipBasePtrArray* providers)
         }
         return 0;
     });
+}
+
+void NRipJob::_countNestedTickets()
+{
+    NRipJob* root = this;
+    for (NBaseObject* above = Parent(); above;) {
+        if (auto* job = dynamic_cast<NRipJob*>(above))
+            root = job;
+        auto* element = dynamic_cast<NRipBaseObject*>(above);
+        above = element ? element->Parent() : nullptr;
+    }
+    std::vector<std::string> nested;
+    for (auto item = _cache.Begin(); item != _cache.End(); ++item)
+        if (const auto* ticket = dynamic_cast<const NRJob*>(item->object.get()))
+            nested.push_back(ticket->GetFileName().Data(kUTF8));
+    if (root == this && nested.empty())
+        return;
+    const int64_t all =
+        root->_nestedTickets->Record(_fileName.Data(kUTF8), _writtenObjects, std::move(nested), root->_fileName.Data(kUTF8));
+    CheckObjectCount(root->TicketTitle() + " with the tickets it nests", all, root->_limits);
 }
 
 bool NRipJob::_insideAnotherJob() const

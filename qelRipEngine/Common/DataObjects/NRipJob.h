@@ -362,6 +362,11 @@ public:
     // depth where the ticket leaves them out, from the cached sources.
     void _fillOutputDefaults();
     bool _insideAnotherJob() const;
+    // Records this ticket's objects and its nested sources in the tree of
+    // the outermost job and raises the object cap's refusal when the tree's
+    // objects pass the cap (TNestedTickets), before any nested source is
+    // loaded.
+    void _countNestedTickets();
     int32_t _provider(const std::string& key, NString& value, uint64_t flags);
 
     // --- Source look-ups -------------------------------------------------------------------
@@ -606,5 +611,8 @@ private:
     // repetitions made beyond them since the refactor began.
     int64_t _writtenObjects = 0;
     int64_t _madeObjects = 0;
+    // The tickets nested below the job, shared with them (see
+    // _countNestedTickets).
+    std::shared_ptr<TNestedTickets> _nestedTickets = std::make_shared<TNestedTickets>();
     NDictionary<NJobSourceProvider_data> _sourceProviders;
 };

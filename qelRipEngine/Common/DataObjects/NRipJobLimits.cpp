@@ -228,3 +228,36 @@ void CheckTicketObjects(const std::string& ticket, NDataContainer& layout, const
 {
     CheckObjectCount(ticket, CountTicketObjects(layout), limits);
 }
+
+namespace {
+
+// Deeper than nested jobs may go (NRJob::kMaxDepth): a ticket that names
+// itself counts no further.
+constexpr size_t kDeepestNesting = 16;
+
+} // namespace
+
+int64_t TNestedTickets::Record(const std::string& file, int64_t objects, std::vector<std::string> nested,
+                               const std::string& root)
+{
+    const std::lock_guard<std::mutex> hold(_lock);
+    _tickets[file] = {objects, std::move(nested)};
+    std::map<std::string, int64_t> known;
+    return _below(root, 0, known);
+}
+
+int64_t TNestedTickets::_below(const std::string& file, size_t depth, std::map<std::string, int64_t>& known) const
+{
+    const auto ticket = _tickets.find(file);
+    if (ticket == _tickets.end() || depth > kDeepestNesting)
+        return 0;
+    // Each file's tree once a count: the same file under many sources
+    // costs one walk, however wide the tree.
+    if (const auto done = known.find(file); done != known.end())
+        return done->second;
+    int64_t count = ticket->second.first;
+    for (const std::string& child : ticket->second.second)
+        count = PlusObjects(count, _below(child, depth + 1, known));
+    known[file] = count;
+    return count;
+}

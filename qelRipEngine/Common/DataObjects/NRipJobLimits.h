@@ -33,9 +33,36 @@
 #include "qelRE.h"
 
 #include <cstdint>
+#include <map>
+#include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 class NDataContainer;
+
+// The tickets a job nests however deep, as far as they have been read: for
+// each nested ticket's file, its own objects and the files its nested
+// sources name, one a source. The objects of the whole tree follow from it
+// as soon as one ticket of each level has been read, before any is
+// rendered: each nested ticket counts once for every source that names it,
+// so a few tickets each within the object cap that fan out to one another
+// are refused at once rather than after building millions of nested jobs.
+// Shared by the jobs of one tree, under its lock.
+class TNestedTickets {
+public:
+    // Records the ticket `file` (its own `objects`, the files of its
+    // `nested` sources) and answers the objects of the tree below `root`,
+    // its own included, as far as its tickets are known.
+    int64_t Record(const std::string& file, int64_t objects, std::vector<std::string> nested,
+                   const std::string& root);
+
+private:
+    int64_t _below(const std::string& file, size_t depth, std::map<std::string, int64_t>& known) const;
+
+    std::mutex _lock;
+    std::map<std::string, std::pair<int64_t, std::vector<std::string>>> _tickets;
+};
 
 struct TRipJobLimits {
     double maxPixels = kQelREDefaultMaxPagePixels;      // a page's width x height

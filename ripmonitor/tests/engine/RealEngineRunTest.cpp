@@ -235,6 +235,21 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return Ended(queue); }, kJobMilliseconds));
         queue.Stop();
     }
+    // Queues a job whose page of PostScript loops for ever (writing into
+    // "loop-out") and after it the card's job, and starts the queue.
+    void StartALoopingJobAndTheCard(QNQueue& queue, QNQueueItem& looping, QNQueueItem& next) const
+    {
+        dir.write("sources/loop.eps", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 144 72\n%%EndComments\n"
+                                      "{ } loop\n");
+        fs::create_directories(dir.path() / "loop-out");
+        looping.SetJobFileName(
+            QString::fromStdString(dir.write("jobs/loop.xml", Ticket("../sources/loop.eps", dir / "loop-out"))));
+        next.SetJobFileName(
+            QString::fromStdString(dir.write("jobs/card.xml", Ticket("../sources/page.pdf", dir / "out"))));
+        ASSERT_EQ(queue.Add(&looping), 0);
+        ASSERT_EQ(queue.Add(&next), 0);
+        queue.Start();
+    }
     // Whether the row's job (by default the first's) has ended, well or not.
     static bool Ended(const QNQueue& queue, int row = 0)
     {
@@ -444,18 +459,9 @@ int InterpreterSessions()
 // Before, the worker stayed in the page and the second ticket waited.
 TEST_F(RealEngineRun, ACancelledJobWhosePageNeverEndsFreesTheQueueForTheNextTicket)
 {
-    dir.write("sources/loop.eps", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 144 72\n%%EndComments\n"
-                                  "{ } loop\n");
-    fs::create_directories(dir.path() / "loop-out");
     QNQueue queue(Path("rm00.xml"));
     QNQueueItem looping, next;
-    looping.SetJobFileName(
-        QString::fromStdString(dir.write("jobs/loop.xml", Ticket("../sources/loop.eps", dir / "loop-out"))));
-    next.SetJobFileName(
-        QString::fromStdString(dir.write("jobs/card.xml", Ticket("../sources/page.pdf", dir / "out"))));
-    ASSERT_EQ(queue.Add(&looping), 0);
-    ASSERT_EQ(queue.Add(&next), 0);
-    queue.Start();
+    StartALoopingJobAndTheCard(queue, looping, next);
     // The first job's page is in the interpreter.
     ASSERT_TRUE(WaitFor([&] { return InterpreterSessions() > 0; }, kJobMilliseconds));
     EXPECT_EQ(queue.Text(0, QNQueue::kColState).toStdString(), "Running");
@@ -473,6 +479,45 @@ TEST_F(RealEngineRun, ACancelledJobWhosePageNeverEndsFreesTheQueueForTheNextTick
         << queue.Text(1, QNQueue::kColMessage).toStdString();
     ExpectThePage();
     // Nothing of the stopped job: no output, no interpreter left.
+    EXPECT_FALSE(fs::exists(dir.path() / "loop-out" / "card-print.tif"));
+    EXPECT_EQ(InterpreterSessions(), 0);
+}
+
+// A job whose page never ends held its row Running for ever. Past the time
+// cap (MaxJobSeconds, here 2 seconds) the job is stopped, its interpreter
+// with it, and its row says Error naming the cap and its value; the next
+// ticket then runs.
+TEST_F(RealEngineRun, AJobWhosePageNeverEndsFailsAtTheTimeCapAndTheNextTicketRuns)
+{
+    // Back to the default cap, however the test ends.
+    const auto restore = qScopeGuard([this] {
+        QString error;
+        qelripmonitor::InitLibraries(0, QCoreApplication::applicationDirPath(), Path("no-preferences.xml"),
+                                     error);
+    });
+    dir.write("capped.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Preferences>"
+                            "<MaxJobSeconds>2</MaxJobSeconds></Preferences>\n");
+    QString error;
+    ASSERT_EQ(qelripmonitor::InitLibraries(0, QCoreApplication::applicationDirPath(), Path("capped.xml"), error),
+              0)
+        << error.toStdString();
+    QNQueue queue(Path("rm00.xml"));
+    QNQueueItem looping, next;
+    StartALoopingJobAndTheCard(queue, looping, next);
+    ASSERT_TRUE(WaitFor([&] { return Ended(queue, 1); }, kJobMilliseconds))
+        << queue.Text(0, QNQueue::kColState).toStdString() << " / "
+        << queue.Text(1, QNQueue::kColState).toStdString();
+    queue.Stop();
+
+    EXPECT_EQ(queue.Text(0, QNQueue::kColState).toStdString(), "Error");
+    EXPECT_NE(queue.Text(0, QNQueue::kColMessage)
+                  .toStdString()
+                  .find("The job ran for more than the limit of 2 seconds a job (MaxJobSeconds) and was stopped"),
+              std::string::npos)
+        << queue.Text(0, QNQueue::kColMessage).toStdString();
+    EXPECT_EQ(queue.Text(1, QNQueue::kColState).toStdString(), "Completed")
+        << queue.Text(1, QNQueue::kColMessage).toStdString();
+    ExpectThePage();
     EXPECT_FALSE(fs::exists(dir.path() / "loop-out" / "card-print.tif"));
     EXPECT_EQ(InterpreterSessions(), 0);
 }
