@@ -19,6 +19,7 @@
 #include "QelVImage.h"
 #include "QelVips.h"
 #include "UColorationsFile.h"
+#include "CLayout.h"
 #include "WColorLayout.h"
 
 #include <vips/vips.h>
@@ -75,10 +76,20 @@ std::string Cause(const char* colorations, const char* layout, const char* drawi
     WColorLayout* loaded = qel_InitColorLayout();
     const int16_t result =
         loaded ? qel_LoadLYTColorLayout(loaded, qelapps::FoundationName(layout).c_str()) : -1;
+    // The layout's reader takes text without elements as a layout of
+    // nothing, which no card can be drawn from: said as what it is.
+    const CLayout* read = result == 0 && loaded ? qel_GetColorLayout(loaded) : nullptr;
+    const bool nothing = read && !read->HasHeader() && !read->HasBody();
     if (loaded)
         qel_EndColorLayout(loaded);
     if (result != 0)
         return std::string(layout) + ": not a colour layout file" + Reasons(errors.Take());
+    if (nothing) {
+        std::error_code error;
+        const bool empty = std::filesystem::file_size(layout, error) == 0 && !error;
+        return std::string(layout) + ": not a colour layout file (" +
+               (empty ? "the file is empty" : "it holds no HEADER or BODY element") + ")";
+    }
     return std::string("the card of ") + colorations + " cannot be drawn with " + layout + ": " + drawing +
            Reasons(drawn);
 }
@@ -120,7 +131,7 @@ int main(int argc, char** argv)
     char* end = nullptr;
     const double resolution = argc == 5 ? std::strtod(argv[4], &end) : 150.0;
     if (argc == 5 && (end == argv[4] || *end != '\0' || !(resolution > 0 && resolution <= 2400))) {
-        std::fprintf(stderr, "resolution must be a number of dots per inch up to 2400: %s\n", argv[4]);
+        std::fprintf(stderr, "qelColorCard: resolution must be a number of dots per inch up to 2400: %s\n", argv[4]);
         return 2;
     }
     if (const std::string refusal = ColorationsRefusal(argv[1]); !refusal.empty()) {

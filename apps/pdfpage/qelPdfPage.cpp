@@ -118,7 +118,7 @@ int main(int argc, char** argv)
     if (argv[1][0] == '-' || argv[2][0] == '-')
         return usage();
     if (!namesTiff(argv[2])) {
-        std::fprintf(stderr, "%s: the page is written as TIFF: name the output .tif or .tiff\n", argv[2]);
+        std::fprintf(stderr, "qelPdfPage: %s: the page is written as TIFF: name the output .tif or .tiff\n", argv[2]);
         return usage();
     }
     // The resolution, when given, is a positive number and nothing else.
@@ -127,14 +127,14 @@ int main(int argc, char** argv)
         char* end = nullptr;
         dpi = std::strtod(argv[3], &end);
         if (end == argv[3] || *end != '\0' || !(dpi > 0) || !std::isfinite(dpi)) {
-            std::fprintf(stderr, "%s: not a resolution in dots per inch\n", argv[3]);
+            std::fprintf(stderr, "qelPdfPage: %s: not a resolution in dots per inch\n", argv[3]);
             return usage();
         }
     }
     const std::string framework = programFolder() + "/../qelPDF.framework/Contents/MacOS/qelPDF";
     void* lib = ::dlopen(framework.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!lib) {
-        std::fprintf(stderr, "cannot load %s: %s\n", framework.c_str(), ::dlerror());
+        std::fprintf(stderr, "qelPdfPage: cannot load %s: %s\n", framework.c_str(), ::dlerror());
         return 1;
     }
     auto isValid = bind<int32_t (*)(const char*)>(lib, "qelPDF_isValid");
@@ -149,21 +149,21 @@ int main(int argc, char** argv)
     auto closeJob = bind<void (*)(uint64_t)>(lib, "qelPDFJob_Close");
     if (!isValid || !createRenderer || !getSizes || !getRect || !closeRenderer || !openJob || !stopJob ||
         !closeJob) {
-        std::fprintf(stderr, "%s lacks the framework's functions\n", framework.c_str());
+        std::fprintf(stderr, "qelPdfPage: %s lacks the framework's functions\n", framework.c_str());
         return 1;
     }
     std::error_code error;
     const bool exists = std::filesystem::exists(argv[1], error);
     if (error) {
-        std::fprintf(stderr, "%s: %s\n", argv[1], error.message().c_str());
+        std::fprintf(stderr, "qelPdfPage: %s: %s\n", argv[1], error.message().c_str());
         return 1;
     }
     if (!exists) {
-        std::fprintf(stderr, "%s: not found\n", argv[1]);
+        std::fprintf(stderr, "qelPdfPage: %s: not found\n", argv[1]);
         return 1;
     }
     if (!isValid(argv[1])) {
-        std::fprintf(stderr, "%s: not a PDF or PostScript file\n", argv[1]);
+        std::fprintf(stderr, "qelPdfPage: %s: not a PDF or PostScript file\n", argv[1]);
         return 1;
     }
     // The page is the framework's job, which an interrupt stops: its
@@ -185,7 +185,7 @@ int main(int argc, char** argv)
         return interrupted(argv[1], interrupts.Signal());
     }
     if (!renderer) {
-        std::fprintf(stderr, "%s: no page to render\n", argv[1]);
+        std::fprintf(stderr, "qelPdfPage: %s: no page to render\n", argv[1]);
         return 1;
     }
     int32_t width = 0, height = 0, components = 0;
@@ -194,7 +194,7 @@ int main(int argc, char** argv)
     qelfolders::PendingSave save(argv[2]);
     TIFF* tif = save.error() ? nullptr : TIFFFdOpen(dup(save.fd()), save.path().c_str(), "w");
     if (!tif) {
-        std::fprintf(stderr, "%s: cannot write\n", argv[2]);
+        std::fprintf(stderr, "qelPdfPage: %s: cannot write\n", argv[2]);
         closeRenderer(&renderer);
         return 1;
     }
@@ -216,7 +216,7 @@ int main(int argc, char** argv)
             if (getRect(renderer, 0, int32_t(y), width, n, strip.data()) != 0) {
                 // An interrupted page is said once, below.
                 if (interrupts.Signal() == 0)
-                    std::fprintf(stderr, "%s: rows from %u could not be rendered\n", argv[1], y);
+                    std::fprintf(stderr, "qelPdfPage: %s: rows from %u could not be rendered\n", argv[1], y);
                 return false;
             }
             uint8_t* q = into + size_t(y - top) * size_t(width) * 3;
@@ -233,7 +233,7 @@ int main(int argc, char** argv)
     if (interrupts.Signal() != 0)
         return interrupted(argv[1], interrupts.Signal());
     if (!ok || save.Commit() != 0) {
-        std::fprintf(stderr, "%s: not saved\n", argv[2]);
+        std::fprintf(stderr, "qelPdfPage: %s: not saved\n", argv[2]);
         return 1;
     }
     std::printf("%s: %d x %d pixels at %g dpi\n", argv[2], width, height, dpi);

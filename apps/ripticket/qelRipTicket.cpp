@@ -193,6 +193,13 @@ int main(int argc, char* argv[])
         return 1;
     }
     ticket = QFileInfo(ticket).absoluteFilePath();
+    // Said before the engine loads and the job renders: its save would fail
+    // only at the end.
+    if (!output.isEmpty() && QFileInfo(output).isDir()) {
+        Say(stderr, "qelRipTicket: -o " + QDir::toNativeSeparators(QFileInfo(output).absoluteFilePath()) +
+                        " is a folder; name a file");
+        return 2;
+    }
     if (!settings.isEmpty())
         settings = QFileInfo(settings).absoluteFilePath();
 

@@ -236,7 +236,11 @@ std::unique_ptr<CDocPDF> CDocPDF::Open(int descriptor, const std::string& given)
         if (!findPage(*doc->_pdf, 0, first))
             throw std::runtime_error("no page");
     } catch (const std::exception& error) {
-        sayOnce("PDF " + name + ": " + error.what());
+        // The library names the file itself: said once, before its words.
+        std::string why = error.what();
+        if (why.rfind(name, 0) == 0 && why.compare(name.size(), 2, ": ") == 0)
+            why.erase(0, name.size() + 2);
+        sayOnce("PDF " + name + ": " + why);
         return nullptr;
     }
     return doc;

@@ -103,6 +103,7 @@ TEST(ColorCard, AFileThatFailsIsNamedAndNoFolderIsMade)
     const std::string cut = dir.write("cut.xcm", qeltest::TempDir::read(xcm).substr(0, 300));
     const std::string empty = dir.write("empty.xcm", "");
     const std::string words = dir.write("words.lyt", "just words");
+    const std::string emptyLayout = dir.write("empty.lyt", "");
     struct Case {
         const char* what;
         std::string colorations, layout, says;
@@ -115,8 +116,8 @@ TEST(ColorCard, AFileThatFailsIsNamedAndNoFolderIsMade)
         {"empty colorations", empty, lyt,
          empty + ": not a colorations file (XML parse error: No element found in line 1 column 0)"},
         {"a layout for colorations", lyt, xcm, lyt + ": not a colorations file"},
-        {"a layout without a card", xcm, words,
-         "the card of " + xcm + " cannot be drawn with " + words + ": qelColorLayout result error: -1"},
+        {"a layout without a card", xcm, words, words + ": not a colour layout file (it holds no HEADER or BODY element)"},
+        {"an empty layout", xcm, emptyLayout, emptyLayout + ": not a colour layout file (the file is empty)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

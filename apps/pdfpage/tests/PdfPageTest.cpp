@@ -12,7 +12,9 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <utility>
@@ -90,9 +92,35 @@ TEST(QelPdfPage, MissingAndForeignFilesAreNamedAsSuch)
         const qeltest::ProgramRun run = page(c.file, dir / "none.tif", "72");
         EXPECT_TRUE(run.started);
         EXPECT_NE(run.exitStatus, 0) << c.file;
-        EXPECT_EQ(run.err, c.file + c.message + "\n");
+        EXPECT_EQ(run.err, "qelPdfPage: " + c.file + c.message + "\n");
         EXPECT_FALSE(std::filesystem::exists(dir / "none.tif")) << c.file;
     }
+}
+
+// A PDF cut short (half of the sample, written by another program): the
+// kit's reason and the program's refusal each name the file once, the
+// program's line with its prefix.
+TEST(QelPdfPage, ACutPdfIsRefusedNamingTheFileOnceALine)
+{
+    qeltest::TempDir dir;
+    std::ifstream in(std::string(QEL_SAMPLES_DIR) + "/page.pdf", std::ios::binary);
+    const std::string whole((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_GT(whole.size(), 500u);
+    const std::string cut = dir.write("cut.pdf", whole.substr(0, whole.size() / 2));
+    const qeltest::ProgramRun run = page(cut, dir / "none.tif", "72");
+    EXPECT_EQ(run.exitStatus, 1) << run.err;
+    std::istringstream lines(run.err);
+    std::vector<std::string> said;
+    for (std::string line; std::getline(lines, line);)
+        said.push_back(line);
+    ASSERT_FALSE(said.empty());
+    for (const std::string& line : said) {
+        const size_t first = line.find(cut);
+        EXPECT_NE(first, std::string::npos) << line;
+        EXPECT_EQ(line.find(cut, first + cut.size()), std::string::npos) << line;
+    }
+    EXPECT_EQ(said.back(), "qelPdfPage: " + cut + ": not a PDF or PostScript file");
+    EXPECT_FALSE(std::filesystem::exists(dir / "none.tif"));
 }
 
 TEST(QelPdfPage, WhatAPostScriptJobPrintsIsShownAsItStands)
@@ -146,8 +174,8 @@ TEST(QelPdfPage, APageBeyondTheLargestSideIsRefusedWithItsSize)
     EXPECT_NE(run.exitStatus, 0);
     EXPECT_EQ(run.err,
               "qelPDF_createRenderer: " + eps +
-                  ": a page of 1e+30 x 100 points at 72 dpi is larger than 10000000 pixels a side\n" + eps +
-                  ": no page to render\n");
+                  ": a page of 1e+30 x 100 points at 72 dpi is larger than 10000000 pixels a side\nqelPdfPage: " +
+                  eps + ": no page to render\n");
     EXPECT_FALSE(std::filesystem::exists(dir / "huge.tif"));
 }
 
@@ -164,7 +192,7 @@ TEST(QelPdfPage, APageBeyondTheLargestResolutionIsRefusedWithItsSize)
     EXPECT_EQ(run.err,
               "qelPDF_createRenderer: " + sample +
                   ": a page of 298 x 420 points at 12000 dpi (49666 x 70000 pixels) is beyond the largest "
-                  "resolution of 10000 dpi\n" +
+                  "resolution of 10000 dpi\nqelPdfPage: " +
                   sample + ": no page to render\n");
     EXPECT_FALSE(std::filesystem::exists(dir / "b.tif"));
     // The largest itself renders.
@@ -185,17 +213,17 @@ TEST(QelPdfPage, AWrongCommandLineIsAUsageErrorAndWritesNothing)
     };
     const std::string out = dir / "none.tif";
     for (const Case& c :
-         {Case{{sample, out, "abc"}, "abc: not a resolution in dots per inch\n"},
-          Case{{sample, out, "150dpi"}, "150dpi: not a resolution in dots per inch\n"},
-          Case{{sample, out, "0"}, "0: not a resolution in dots per inch\n"},
-          Case{{sample, out, "-72"}, "-72: not a resolution in dots per inch\n"},
-          Case{{sample, out, "inf"}, "inf: not a resolution in dots per inch\n"},
+         {Case{{sample, out, "abc"}, "qelPdfPage: abc: not a resolution in dots per inch\n"},
+          Case{{sample, out, "150dpi"}, "qelPdfPage: 150dpi: not a resolution in dots per inch\n"},
+          Case{{sample, out, "0"}, "qelPdfPage: 0: not a resolution in dots per inch\n"},
+          Case{{sample, out, "-72"}, "qelPdfPage: -72: not a resolution in dots per inch\n"},
+          Case{{sample, out, "inf"}, "qelPdfPage: inf: not a resolution in dots per inch\n"},
           Case{{sample, out, "150", "extra"}, ""}, Case{{sample}, ""},
           // The page is written as TIFF: a name that says another format is refused.
           Case{{sample, dir / "c.png"},
-               dir / "c.png" + ": the page is written as TIFF: name the output .tif or .tiff\n"},
-          Case{{sample, dir / "noextension"}, dir / "noextension" + ": the page is written as TIFF"},
-          Case{{sample, dir / "page.tif.jpg"}, dir / "page.tif.jpg" + ": the page is written as TIFF"}}) {
+               "qelPdfPage: " + dir / "c.png" + ": the page is written as TIFF: name the output .tif or .tiff\n"},
+          Case{{sample, dir / "noextension"}, "qelPdfPage: " + dir / "noextension" + ": the page is written as TIFF"},
+          Case{{sample, dir / "page.tif.jpg"}, "qelPdfPage: " + dir / "page.tif.jpg" + ": the page is written as TIFF"}}) {
         std::vector<std::string> command{QEL_PDFPAGE_PROGRAM};
         command.insert(command.end(), c.args.begin(), c.args.end());
         const qeltest::ProgramRun run = qeltest::RunProgram(command);

@@ -412,6 +412,7 @@ TEST_F(RipTicketMessages, ASourceThatIsNoPdfSaysSoNamingItsFileOnce)
         const std::string before = run.err.substr(0, run.err.size() - failure.size());
         if (pdf == damaged) {
             EXPECT_EQ(before.rfind("PDF " + pdf + ": ", 0), 0u) << before;
+            EXPECT_EQ(before.find(pdf, 4 + pdf.size()), std::string::npos) << "the file named once: " << before;
             EXPECT_EQ(std::count(before.begin(), before.end(), '\n'), 1) << before;
         } else {
             EXPECT_EQ(before, "");

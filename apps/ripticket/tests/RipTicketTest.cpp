@@ -726,6 +726,25 @@ TEST_F(RipTicket, AContainerWithAnEntryThatClimbsOutFailsItsJob)
     }
 }
 
+// A container cut short, as a broken download leaves it, says so and where
+// before the engine's own words; before, only "XJB file parse error".
+TEST_F(RipTicket, AContainerCutShortSaysSoNamingIt)
+{
+    const std::string whole =
+        StoredZip({{"Order/order.xml", TicketWithSource("design.tif")},
+                   {"Order/design.tif", qeltest::TempDir::read(fs::path(QEL_SAMPLES_DIR) / "design.tif")}});
+    const std::string container = dir.write("cut.xjb", whole.substr(0, whole.size() / 2));
+    const fs::path output = dir.path() / "out.tif";
+    const qeltest::ProgramRun run = RunTicketBounded({container, "-o", output.string()}, Root());
+    EXPECT_EQ(run.exitStatus, 1) << run.out << run.err;
+    EXPECT_EQ(run.err, "qelRipTicket: " + container + ": the job failed: the container " + container +
+                           " is cut short or damaged: its list of entries cannot be read; XJB file parse error; "
+                           "Job exception: " +
+                           container + "\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_FALSE(fs::exists(output));
+}
+
 // A ticket of one RGB page of the given size in points at 150 dpi showing
 // the sample design `objects` times.
 std::string PageOfPoints(const std::string& side, int objects = 1)
@@ -849,6 +868,40 @@ TEST_F(RipTicket, AJobRunningPastMaxJobSecondsFailsNamingTheCap)
         << run.err;
     EXPECT_EQ(run.out, "");
     EXPECT_FALSE(fs::exists(output));
+}
+
+// Copies that is no whole number is refused with its line, before anything
+// is rendered; a count below one is warned of and makes one copy. Before,
+// each made one copy without a word.
+TEST_F(RipTicket, CopiesThatIsNoCountIsRefusedAndOneBelowOneIsWarnedOf)
+{
+    const struct {
+        const char* copies;
+        int status;
+        std::string said;
+    } cases[] = {
+        {"abc", 1, "line 3: Output Copies \"abc\" is no count of copies; Copies is a whole number, 1 or more"},
+        {"2.5", 1, "line 3: Output Copies \"2.5\" is no count of copies; Copies is a whole number, 1 or more"},
+        {"3 copies", 1,
+         "line 3: Output Copies \"3 copies\" is no count of copies; Copies is a whole number, 1 or more"},
+        {"", 1, "line 3: Output Copies \"\" is no count of copies; Copies is a whole number, 1 or more"},
+        {"0", 0, "line 3: Output Copies 0 is fewer than one copy; one copy is made"},
+        {"-1", 0, "line 3: Output Copies -1 is fewer than one copy; one copy is made"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("Copies ") + c.copies);
+        std::string text = PageOfPoints("100", 1);
+        text.replace(text.find("<Output>"), 8, std::string("<Output>\n<Copies>") + c.copies + "</Copies>\n");
+        const std::string ticket = dir.write("copies.xml", text);
+        const fs::path output = dir.path() / "copies.tif";
+        const qeltest::ProgramRun run = RunTicket({ticket, "-o", output.string()}, Root());
+        EXPECT_EQ(run.exitStatus, c.status) << run.out << run.err;
+        EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+        EXPECT_EQ(fs::exists(output), c.status == 0);
+        EXPECT_FALSE(fs::exists(dir.path() / "copies_c1.tif"));
+        fs::remove(output);
+        fs::remove(dir.path() / "copies_128x128.jpg");
+    }
 }
 
 TEST_F(RipTicket, APageBeyondTheEnginesCapsIsRefusedWithWhatIsWrong)
@@ -1177,6 +1230,22 @@ TEST_F(RipTicket, ARefusedTicketOrOutputSaysWhatIsWrongAndWhere)
                            ": " + qeltest::SystemMessage(EACCES) + "\n");
     EXPECT_EQ(run.out, "");
     EXPECT_TRUE(fs::is_empty(locked));
+}
+
+// An output named by -o that is a folder is refused before the job is read
+// or rendered: before, the whole job rendered and its save then failed,
+// naming a temporary file.
+TEST_F(RipTicket, AnOutputThatIsAFolderIsRefusedBeforeTheJobRenders)
+{
+    fs::copy_file(fs::path(QEL_SAMPLES_DIR) / "design.tif", dir.path() / "design.tif");
+    const std::string sound = dir.write("sound.xml", SampleTicketWith("", 1));
+    const fs::path folder = dir.path() / "out";
+    fs::create_directories(folder);
+    const qeltest::ProgramRun run = RunTicket({sound, "-o", folder.string()}, Root());
+    EXPECT_EQ(run.exitStatus, 2) << run.err;
+    EXPECT_EQ(run.err, "qelRipTicket: -o " + folder.string() + " is a folder; name a file\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(fs::is_empty(folder));
 }
 
 // An element the engine does not read is warned of with its line, and the

@@ -56,10 +56,26 @@ bool isQhd(const std::string& path)
     return path.size() >= 4 && (path.compare(path.size() - 4, 4, ".qhd") == 0 || path.compare(path.size() - 4, 4, ".QHD") == 0);
 }
 
+// The report of a failure names the command's verb, so the texts here do not.
 void need(const ScriptCommand& c, size_t n)
 {
     if (c.words.size() < n)
-        bad(c.words[0] + ": too few words");
+        bad("too few words");
+}
+
+// A word past those the command takes is a mistake, most often a name with
+// a blank that was not quoted: it fails, shown as the script wrote it.
+void most(const ScriptCommand& c, size_t n)
+{
+    if (c.words.size() > n)
+        bad("\"" + c.raw[n] + "\" is more than " + c.words[0] +
+            " takes; a name with blanks is written in double quotes");
+}
+
+void words(const ScriptCommand& c, size_t least, size_t greatest)
+{
+    need(c, least);
+    most(c, greatest);
 }
 
 bool expectsAlert(const ScriptCommand& c)
@@ -228,6 +244,10 @@ int ScriptRunner::run(const std::vector<ScriptCommand>& commands, std::ostream& 
             _lastAlerts = shown;
         if (!shown.empty() && i + 1 < commands.size() && expectsAlert(commands[i + 1]))
             continue;
+        if (failure && _failureNote) {
+            if (std::string told = _failureNote(*failure); !told.empty())
+                failure = HostError(failure->code(), told);
+        }
         if (failure) {
             report(c, std::string(failure->what()) + " (" + std::to_string(failure->code()) + ")");
             return 1;
@@ -237,6 +257,17 @@ int ScriptRunner::run(const std::vector<ScriptCommand>& commands, std::ostream& 
             report(c, "refused with an error alert (\"expect alert\" after the command expects it)");
             return 1;
         }
+    }
+    // Answers are taken in turn, so those left are the last queued: one no
+    // dialog asked for is most often the rest of a name with a blank.
+    const size_t left = _host.responders().fileAnswers.size();
+    if (left > 0 && left <= _fileAnswers.size()) {
+        const auto& [line, word] = _fileAnswers[_fileAnswers.size() - left];
+        err << withoutByteOrderMarks("line " + std::to_string(line) + ": file: the answer \"" + word +
+                                     "\" was never asked for by a file dialog; a name with blanks is written "
+                                     "in double quotes")
+            << "\n";
+        return 1;
     }
     return 0;
 }
@@ -282,11 +313,11 @@ void ScriptRunner::execute(const ScriptCommand& c)
         for (size_t i = 1; i < c.words.size(); ++i) {
             const size_t eq = c.words[i].find('=');
             if (eq == std::string::npos)
-                bad("config: key=value expected: " + c.words[i]);
+                bad("key=value expected: " + c.words[i]);
             _host.config().set(c.words[i].substr(0, eq), c.words[i].substr(eq + 1));
         }
     } else if (verb == "plugins") {
-        need(c, 2);
+        words(c, 2, 2);
         std::error_code ec;
         if (!std::filesystem::is_directory(c.words[1], ec))
             throw HostError(kErrFileNotFound, (std::filesystem::exists(c.words[1], ec) ? "not a folder: "
@@ -295,13 +326,13 @@ void ScriptRunner::execute(const ScriptCommand& c)
         _host.config().pluginFolders.push_back(c.words[1]);
         _host.loadPlugins();
     } else if (verb == "open") {
-        need(c, 2);
+        words(c, 2, 2);
         if (isQhd(c.words[1]))
             adoptOpened(_host, openQhd(c.words[1]), c.words[1]);
         else
             readDocument(_host, c.words[1]);
     } else if (verb == "new") {
-        need(c, 7);
+        words(c, 7, 7);
         const std::string& m = c.words[1];
         ImageMode mode;
         if (m == "RGB")
@@ -317,25 +348,25 @@ void ScriptRunner::execute(const ScriptCommand& c)
         else if (m == "Multichannel")
             mode = ImageMode::Multichannel;
         else
-            bad("new: unknown mode " + m);
+            bad("unknown mode " + m + " (RGB, CMYK, Lab, Gray, Bitmap or Multichannel)");
         _host.newDocument(c.words[6], mode, number(c.words[2]), number(c.words[3]), number(c.words[4]),
                           number(c.words[5]));
     } else if (verb == "resource") {
-        need(c, 4);
+        words(c, 4, 4);
         if (c.words[1] == "get") {
             // The last block of the type, as stored, into a file.
             const auto& blocks = resourcesOf(_host.requireTarget(), quotedCode(c.words[2]));
             if (blocks.empty())
-                bad("resource get: the document has no " + c.words[2]);
+                bad("get: the document has no " + c.words[2]);
             if (const int err = qelfolders::SaveFile(c.words[3], blocks.back().data(), blocks.back().size()))
-                bad("resource get: cannot write " + c.words[3] + " (" + std::to_string(err) + ")");
+                bad("get: cannot write " + c.words[3] + " (" + std::to_string(err) + ")");
         } else {
             if (c.words[1] != "put" || c.words[3].empty() || c.words[3][0] != '@')
-                bad("resource: put 'type' @file, or get 'type' file");
+                bad("put 'type' @file, or get 'type' file");
             addResource(_host, _host.requireTarget(), quotedCode(c.words[2]), readFile(c.words[3].substr(1)));
         }
     } else if (verb == "play") {
-        need(c, 3);
+        words(c, 3, 4);
         const std::string& e = c.words[1];
         const uint32_t event = e.size() == 6 && e.front() == '\'' ? quotedCode(e) : _host.strings().id(e);
         const std::string& o = c.words[2];
@@ -368,26 +399,26 @@ void ScriptRunner::execute(const ScriptCommand& c)
         }
         _lent[c.words[1]] = lent;
     } else if (verb == "menu") {
-        need(c, 2);
+        words(c, 2, 2);
         _lastReply.reset();
         _lastResult = _host.menu(c.words[1]);
         if (_lastResult != 0)
             throw HostError(_lastResult, "menu run failed: " + _host.lastFailure());
     } else if (verb == "unload") {
-        need(c, 2);
+        words(c, 2, 2);
         Bundle* b = _host.bundle(c.words[1]);
         if (!b)
-            bad("unload: no bundle " + c.words[1]);
+            bad("no bundle " + c.words[1]);
         _host.unload(*b);
     } else if (verb == "clock") {
-        need(c, 2);
+        words(c, 2, 2);
         _host.ticks = uint32_t(number(c.words[1]));
     } else if (verb == "abort") {
         // What TestAbort answers in turn: yes or no each.
         _host.abortScript.clear();
         for (size_t i = 1; i < c.words.size(); ++i) {
             if (c.words[i] != "yes" && c.words[i] != "no")
-                bad("abort: yes or no expected: " + c.words[i]);
+                bad("yes or no expected: " + c.words[i]);
             _host.abortScript.push_back(c.words[i] == "yes");
         }
     } else if (verb == "alert" || verb == "popup") {
@@ -397,9 +428,11 @@ void ScriptRunner::execute(const ScriptCommand& c)
             q.push_back(number(c.words[i]));
     } else if (verb == "file") {
         // File dialogs' answers in turn: a path, or cancel.
-        for (size_t i = 1; i < c.words.size(); ++i)
+        for (size_t i = 1; i < c.words.size(); ++i) {
             _host.responders().fileAnswers.push_back(c.words[i] == "cancel" ? std::nullopt
                                                                             : std::optional<std::string>(c.words[i]));
+            _fileAnswers.push_back({c.line, c.words[i]});
+        }
     } else if (verb == "modifiers") {
         uint32_t bits = 0;
         for (size_t i = 1; i < c.words.size(); ++i)
@@ -412,7 +445,7 @@ void ScriptRunner::execute(const ScriptCommand& c)
             const std::string& w = c.words[i];
             const size_t a = w.find(','), b = a == std::string::npos ? a : w.find(',', a + 1);
             if (b == std::string::npos || (w.substr(b + 1) != "down" && w.substr(b + 1) != "up"))
-                bad("track: h,v,down or h,v,up expected: " + w);
+                bad("h,v,down or h,v,up expected: " + w);
             Responders::TrackStep step;
             step.where = VPoint{number(w.substr(a + 1, b - a - 1)), number(w.substr(0, a))};
             step.down = w.substr(b + 1) == "down";
@@ -434,12 +467,12 @@ void ScriptRunner::execute(const ScriptCommand& c)
             const int16_t space = named == spaces.end() ? 0 : named->second;
             const size_t first = named == spaces.end() ? 1 : 2, count = space == 2 ? 4 : 3;
             if (c.words.size() != first + count)
-                bad("picker: " + std::to_string(count) + " components expected");
+                bad(std::to_string(count) + " components expected");
             uint8_t values[4] = {};
             for (size_t i = 0; i < count; ++i) {
                 const int32_t v = number(c.words[first + i]);
                 if (v < 0 || v > 255)
-                    bad("picker: components run 0 to 255");
+                    bad("components run 0 to 255");
                 values[i] = uint8_t(v);
             }
             _host.responders().pickedColor = std::array<uint8_t, 3>{values[0], values[1], values[2]};
@@ -449,7 +482,7 @@ void ScriptRunner::execute(const ScriptCommand& c)
     } else if (verb == "expect") {
         need(c, 2);
         if (c.words[1] == "result") {
-            need(c, 3);
+            words(c, 3, 3);
             if (_lastResult != number(c.words[2]))
                 bad("the last result was " + std::to_string(_lastResult));
         } else if (c.words[1] == "reply") {
@@ -464,7 +497,7 @@ void ScriptRunner::execute(const ScriptCommand& c)
             if (!got || !(*got == want.items[0].second))
                 bad("the reply holds " + (_lastReply ? toText(*_lastReply) : std::string("nothing")));
         } else if (c.words[1] == "lent") {
-            need(c, 6);
+            words(c, 6, 6);
             const auto it = _lent.find(c.words[2]);
             const int64_t at = number(c.words[3]);
             if (it == _lent.end() || c.words[4] != "==" || at < 0 || at > int64_t(it->second->size) - 8)
@@ -474,15 +507,16 @@ void ScriptRunner::execute(const ScriptCommand& c)
             if (v != number(c.words[5]))
                 bad("the lent memory holds " + std::to_string(v));
         } else if (c.words[1] == "beeps") {
-            need(c, 3);
+            words(c, 3, 3);
             if (_host.responders().beeps != number(c.words[2]))
                 bad("the host beeped " + std::to_string(_host.responders().beeps) + " times");
         } else if (c.words[1] == "noreply") {
+            most(c, 2);
             if (_lastReply)
                 bad("the reply holds " + toText(*_lastReply));
         } else if (c.words[1] == "files") {
             // Two files with the same bytes (a save repeated gives the same file).
-            need(c, 5);
+            words(c, 5, 5);
             if (c.words[3] != "==")
                 bad("expect files a == b");
             const auto slurp = [&](const std::string& path) {
@@ -495,6 +529,7 @@ void ScriptRunner::execute(const ScriptCommand& c)
                 bad(c.words[2] + " and " + c.words[4] + " differ");
         } else if (c.words[1] == "alert") {
             // The command before showed an alert (one of this text, when given).
+            most(c, 3);
             if (_lastAlerts.empty())
                 bad("the command before showed no alert");
             if (c.words.size() > 2) {
@@ -517,8 +552,9 @@ void ScriptRunner::execute(const ScriptCommand& c)
         // or the whole reply in the journal's text form.
         if (c.words.size() < 2 || c.words[1] != "reply")
             bad("print reply, or print reply 'Key'");
+        most(c, 3);
         if (!_lastReply)
-            bad("print: the last play left no reply");
+            bad("the last play left no reply");
         if (c.words.size() < 3) {
             _out << toText(*_lastReply) << "\n";
             return;
@@ -526,7 +562,7 @@ void ScriptRunner::execute(const ScriptCommand& c)
         const uint32_t key = quotedCode(c.words[2]);
         const Item* item = _lastReply->find(key);
         if (!item)
-            bad("print: the reply holds no " + c.words[2] + ": " + toText(*_lastReply));
+            bad("the reply holds no " + c.words[2] + ": " + toText(*_lastReply));
         if (const auto* text = std::get_if<std::string>(&item->value); text && item->type == FourCC("TEXT"))
             _out << *text << (text->empty() || text->back() != '\n' ? "\n" : "");
         else
@@ -535,7 +571,7 @@ void ScriptRunner::execute(const ScriptCommand& c)
     } else if (verb == "select") {
         // Makes the open document of that title (quotes optional) the target,
         // so that a later save writes a document a plug-in made.
-        need(c, 2);
+        words(c, 2, 2);
         std::string title = c.words[1];
         if (title.size() >= 2 && title.front() == '"' && title.back() == '"')
             title = title.substr(1, title.size() - 2);
@@ -549,17 +585,17 @@ void ScriptRunner::execute(const ScriptCommand& c)
     } else if (verb == "save") {
         // The host's formats, then a format bundle, write what is not a QHD
         // file, with the options descriptor if given.
-        need(c, 2);
+        words(c, 2, 3);
         if (isQhd(c.words[1]))
             saveQhd(_host.requireTarget(), c.words[1]);
         else
             writeDocument(_host, _host.requireTarget(), c.words[1], 0,
                           c.words.size() > 2 ? descriptorFromText(c.words[2]) : Descriptor{});
     } else if (verb == "export") {
-        need(c, 3);
+        words(c, 3, 3);
         exportNetpbm(_host.requireTarget(), c.words[1] == "merged" ? 0 : number(c.words[1]), c.words[2]);
     } else if (verb == "journal") {
-        need(c, 2);
+        words(c, 2, 2);
         std::string text;
         for (const std::string& l : _host.journal().entries())
             text += l + "\n";

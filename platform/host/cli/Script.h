@@ -75,6 +75,11 @@ public:
     // not built in. It fails by throwing HostError.
     using Verb = std::function<void(const ScriptCommand&)>;
     void addVerb(const std::string& name, Verb verb) { _verbs[name] = std::move(verb); }
+    // What the program knows of a command's failure that the host does not
+    // (a dialog its watchdog ended): the failure's text told again, or
+    // empty to keep it.
+    using FailureNote = std::function<std::string(const HostError&)>;
+    void setFailureNote(FailureNote note) { _failureNote = std::move(note); }
 
 private:
     void execute(const ScriptCommand& c);
@@ -87,6 +92,8 @@ private:
     struct Lent;
     std::map<std::string, std::shared_ptr<Lent>> _lent;
     std::map<std::string, Verb> _verbs;
+    FailureNote _failureNote;
+    std::vector<std::pair<int, std::string>> _fileAnswers; // each answer "file" queued, with its line
     std::string withAddresses(const std::string& text) const;
 };
 

@@ -8,6 +8,7 @@
 #include <wx/defs.h>
 #include <wx/menu.h>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <chrono>
@@ -170,10 +171,17 @@ ScriptDialogs::ScriptDialogs(Host& host, ScriptRunner& runner)
     // The driver takes the queue at a toolkit bundle's "Do It" (its hook
     // runs first); the next run starts a queue of its own.
     std::weak_ptr<std::vector<DialogScript>> queued = _queued;
-    _host.beforeCall.push_back([queued](Bundle& b, const char*, const char* selector) {
-        if (auto q = queued.lock(); q && std::strcmp(selector, kPSDoIt) == 0 && b.manifest.toolkit == "wx")
+    std::weak_ptr<int> runs = _runs;
+    _host.beforeCall.push_back([queued, runs](Bundle& b, const char*, const char* selector) {
+        if (auto q = queued.lock(); q && std::strcmp(selector, kPSDoIt) == 0 && b.manifest.toolkit == "wx") {
             q->clear();
+            if (auto n = runs.lock())
+                ++*n;
+        }
     });
+    // A dialog the watchdog ended answers as if the user had cancelled it:
+    // the failure says so, and which line queued the dialog.
+    runner.setFailureNote([this](const HostError& failure) { return watchdogNote(failure); });
     qeladm::SetMenuResponder([this](wxMenu& menu) {
         int32_t chosen = -1;
         {
@@ -205,7 +213,7 @@ void ScriptDialogs::queue(const ScriptCommand& c)
         const std::string& w = c.words[i];
         if (!w.empty() && w.front() == '{') {
             if (w.back() != '}')
-                bad("dialog: unbalanced braces");
+                bad("unbalanced braces");
             script.actions = parseDialogActions(w.substr(1, w.size() - 2));
         } else if (w == "close") {
             script.closeBox = true;
@@ -213,11 +221,39 @@ void ScriptDialogs::queue(const ScriptCommand& c)
             const int32_t n = whole(c.words[++i], w);
             (w == "press" ? script.press : w == "cancel" ? script.cancelId : script.timeoutMs) = n;
         } else {
-            bad("dialog: \"" + w + "\" is not understood");
+            bad("\"" + w + "\" is not understood");
         }
     }
+    script.line = c.line;
     _queued->push_back(std::move(script));
     _driver.driveQueue(*_queued);
+}
+
+std::string ScriptDialogs::watchdogNote(const HostError& failure)
+{
+    if (failure.code() != kErrCancelled || _told == *_runs)
+        return {};
+    const std::vector<DialogOutcome>& met = _driver.outcomes();
+    const std::vector<DialogScript>& scripts = _driver.scripts();
+    for (size_t i = 0; i < met.size() && i < scripts.size(); ++i) {
+        if (!met[i].timedOut)
+            continue;
+        _told = *_runs;
+        const DialogScript& s = scripts[i];
+        const int32_t id = met[i].found ? met[i].resourceId : s.expectId;
+        const std::string dialog = (id != 0 ? "the dialog " + std::to_string(id) : std::string("the dialog")) +
+                                   (s.line > 0 ? " of line " + std::to_string(s.line) : std::string());
+        std::string said = failure.what();
+        if (const std::string play = "play failed: "; said.rfind(play, 0) == 0)
+            said = said.substr(play.size());
+        const std::string wait = std::to_string(std::max(s.timeoutMs, met[i].found ? 0 : DialogScript::kDefaultTimeoutMs));
+        return "play failed: " +
+               (met[i].found ? "the watchdog ended " + dialog + " after its wait of " + wait +
+                                   " ms with the button " + std::to_string(s.cancelId)
+                             : dialog + " did not open within the watchdog's wait of " + wait + " ms") +
+               " (the plug-in answered: " + said + ")";
+    }
+    return {};
 }
 
 void ScriptDialogs::expect() const

@@ -58,6 +58,7 @@ public:
 private:
     void queue(const ScriptCommand& c);
     void expect() const;
+    std::string watchdogNote(const HostError& failure);
 
     Host& _host;
     DialogDriver _driver;
@@ -66,6 +67,10 @@ private:
     DialogManagerAlerts _alerts;
     AlertRecord _record;
     std::shared_ptr<std::vector<DialogScript>> _queued = std::make_shared<std::vector<DialogScript>>();
+    // Runs of "Do It" so far, and the one whose watchdog a failure was told
+    // of: a run's watchdog explains one failure, its own.
+    std::shared_ptr<int> _runs = std::make_shared<int>(0);
+    int _told = 0;
 };
 
 } // namespace qelhost

@@ -43,9 +43,10 @@ namespace fs = std::filesystem;
 const char* const kUsage =
     "usage: qelhost [--samples DIR] [--plugins DIR] SCRIPT (or - for standard input)\n";
 
-int usage()
+// A wrong command line: what was wrong, then how the program is called.
+int usage(const std::string& why)
 {
-    std::cerr << kUsage;
+    std::cerr << "qelhost: " << why << "\n" << kUsage;
     return 2;
 }
 
@@ -102,13 +103,17 @@ int main(int argc, char** argv)
         const std::string a = argv[i];
         if ((a == "--samples" || a == "--plugins") && i + 1 < argc)
             (a == "--samples" ? samples : plugins) = argv[++i];
-        else if (script.empty() && (a == "-" || a.rfind('-', 0) != 0))
+        else if (a == "--samples" || a == "--plugins")
+            return usage(a + " needs a folder");
+        else if (a != "-" && a.rfind('-', 0) == 0)
+            return usage("unknown option " + a);
+        else if (script.empty())
             script = a;
         else
-            return usage();
+            return usage("one script only, not " + script + " and " + a);
     }
     if (script.empty())
-        return usage();
+        return usage("no script named");
     std::ostringstream text;
     if (script == "-") {
         text << std::cin.rdbuf();

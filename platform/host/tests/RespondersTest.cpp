@@ -50,8 +50,12 @@ TEST_F(ScriptedResponders, ScriptsSetEveryAnswer)
     const std::string script = "alert 2 1 ; popup 4 ; file /tmp/out.pub cancel ; modifiers shift command\n"
                                "track 10,20,down 30,40,up ; picker 255 0 10 ; clock 600 ; abort yes\n"
                                "expect beeps 0\n";
+    // No dialog asks for the file answers queued: the run says so, and
+    // every answer stays set.
     std::ostringstream err;
-    ASSERT_EQ(ScriptRunner(host()).run(parseScript(script), err), 0) << err.str();
+    ASSERT_EQ(ScriptRunner(host()).run(parseScript(script), err), 1) << err.str();
+    EXPECT_EQ(err.str(), "line 1: file: the answer \"/tmp/out.pub\" was never asked for by a file dialog; a name "
+                         "with blanks is written in double quotes\n");
     Responders& r = host().responders();
     EXPECT_EQ(r.alertButtons, (std::deque<int32_t>{2, 1}));
     EXPECT_EQ(r.popupChoices, (std::deque<int32_t>{4}));

@@ -481,7 +481,70 @@ TEST_F(Scripts, TheProgramRefusesAScriptItCannotReadAndAnswersDashH)
     EXPECT_EQ(help.out.rfind("usage: qelhost ", 0), 0u) << help.out;
     const qeltest::ProgramRun other = qeltest::RunProgram({QEL_HOST_PROGRAM, "-x"});
     EXPECT_EQ(other.exitStatus, 2);
-    EXPECT_EQ(other.err.rfind("usage: qelhost ", 0), 0u) << other.err;
+    EXPECT_EQ(other.err.rfind("qelhost: unknown option -x\nusage: qelhost ", 0), 0u) << other.err;
+}
+
+// A word past those a command takes fails naming its line and the word as
+// written, most often a file name with a blank that was not quoted; a
+// failure names the command's verb once.
+TEST_F(Scripts, WordsBeyondThoseACommandTakesFailNamingTheLineAndTheWord)
+{
+    const std::string made = "new Gray 8 4 4 72 \"G\"\nsave " + (dir() / "d.tif") + "\n";
+    const struct {
+        std::string script;
+        std::string message;
+    } cases[] = {
+        {made + "open " + (dir() / "d.tif") + " extra words here",
+         "line 3: open: \"extra\" is more than open takes; a name with blanks is written in double quotes (-50)"},
+        {"new RGB 8 3 2 72 My Design",
+         "line 1: new: \"Design\" is more than new takes; a name with blanks is written in double quotes (-50)"},
+        {made + "save out.tif {} more",
+         "line 3: save: \"more\" is more than save takes; a name with blanks is written in double quotes (-50)"},
+        {made + "export 1 a.pgm b.pgm",
+         "line 3: export: \"b.pgm\" is more than export takes; a name with blanks is written in double quotes (-50)"},
+        {made + "expect result 0 1",
+         "line 3: expect: \"1\" is more than expect takes; a name with blanks is written in double quotes (-50)"},
+        // The rest of a name cut at its blank is an answer no dialog asks for.
+        {made + "file " + (dir() / "d.tif") + " \xC3\xA9.txt\nplay 'Opn ' display {}",
+         "line 3: file: the answer \"\xC3\xA9.txt\" was never asked for by a file dialog; a name with "
+         "blanks is written in double quotes"},
+        {"new Foo 8 3 2 72 \"A\"", "line 1: new: unknown mode Foo (RGB, CMYK, Lab, Gray, Bitmap or Multichannel) (-50)"},
+        {"open", "line 1: open: too few words (-50)"},
+        {"unload Nobody", "line 1: unload: no bundle Nobody (-50)"},
+    };
+    // The program as users run it, with the engine's formats.
+    const auto runs = [&](const std::string& script) {
+        return qeltest::RunProgram({QEL_HOST_PROGRAM, dir().write("words.qhs", script)});
+    };
+    for (const auto& c : cases) {
+        const qeltest::ProgramRun program = runs(c.script);
+        EXPECT_EQ(program.exitStatus, 1) << c.script;
+        EXPECT_EQ(program.err, c.message + "\n") << c.script;
+    }
+    // Each answer taken: the run holds.
+    const qeltest::ProgramRun taken = runs(made + "file " + (dir() / "d.tif") + "\nplay 'Opn ' display {}\n");
+    EXPECT_EQ(taken.exitStatus, 0) << taken.err;
+}
+
+// A wrong command line says what was wrong before the usage.
+TEST_F(Scripts, TheProgramNamesTheOptionOrWordItRefuses)
+{
+    const struct {
+        std::vector<std::string> words;
+        std::string first;
+    } cases[] = {
+        {{"--bogus", "x"}, "qelhost: unknown option --bogus\n"},
+        {{"a.qhs", "b.qhs"}, "qelhost: one script only, not a.qhs and b.qhs\n"},
+        {{"--samples"}, "qelhost: --samples needs a folder\n"},
+        {{}, "qelhost: no script named\n"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> line = {QEL_HOST_PROGRAM};
+        line.insert(line.end(), c.words.begin(), c.words.end());
+        const qeltest::ProgramRun run = qeltest::RunProgram(line);
+        EXPECT_EQ(run.exitStatus, 2) << c.first;
+        EXPECT_EQ(run.err.rfind(c.first + "usage: qelhost ", 0), 0u) << run.err;
+    }
 }
 
 } // namespace

@@ -537,6 +537,10 @@ const std::vector<DialogOutcome>& DialogDriver::outcomes() const
 {
     return _state->outcomes;
 }
+const std::vector<DialogScript>& DialogDriver::scripts() const
+{
+    return _state->queue;
+}
 const std::string& DialogDriver::failure() const
 {
     return _state->failure;

@@ -83,6 +83,7 @@ struct DialogScript {
     static constexpr int32_t kDefaultTimeoutMs = 90000;
     int32_t expectId = 0;  // the dialog resource expected; 0 takes any dialog
     bool closeBox = false; // end through the window's close box instead of the press
+    int32_t line = 0;      // the script's line that queued it, for messages (0: none)
 };
 
 // What one script met: the dialog's resource id (0 when none opened), the
@@ -112,8 +113,9 @@ public:
     bool found() const;
     const std::vector<int32_t>& applied() const;
     bool timedOut() const;
-    // Every script's outcome, in queue order.
+    // Every script's outcome, in queue order, and the scripts themselves.
     const std::vector<DialogOutcome>& outcomes() const;
+    const std::vector<DialogScript>& scripts() const;
     // What answers the popup menus of Menu actions: given the answer (the
     // chosen entry's id, or wxID_NONE to dismiss), it makes the popups that
     // open from then on ask it, and gives back what restores the former

@@ -150,8 +150,17 @@ void NRipJobXJB::_initXJBData(const NPath& container)
         _reader = _opened ? std::make_unique<NUnzipFile>(NString(_opened->DescriptorPath(), kUTF8), NString(),
                                                          utf8(container))
                           : std::make_unique<NUnzipFile>(NString(utf8(container), kUTF8), NString());
-        if (_reader->Content(_entries) != 0)
+        if (const int32_t listed = _reader->Content(_entries); listed != 0) {
+            // The reader's codes for an archive whose directory cannot be
+            // found or read (a download cut short, a file that is no zip):
+            // said before the parse error, which names no cause.
+            constexpr int32_t kNoArchive = -102, kBadArchive = -103;
+            if (listed == kNoArchive || listed == kBadArchive)
+                HandleCaught(QelRuntimeException("the container " + utf8(container) +
+                                                     " is cut short or damaged: its list of entries cannot be read",
+                                                 0));
             throw extractError("XJB file parse error");
+        }
         const NPath jobFile = ExtractXJBJobFile();
         SetFileName(jobFile);
         if (!jobFile.Empty())

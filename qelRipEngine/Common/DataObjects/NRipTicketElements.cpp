@@ -387,6 +387,19 @@ public:
                     "InkSet NumChannels " + _inkSetChannels +
                         " is no count of inks; NumChannels is a whole number, the count of the inks it lists",
                     true);
+        // Copies is read as a whole number, and a count below one makes one
+        // copy: text that is no count at all would make one copy unseen.
+        if (frame.watch == TWatch::kCopies && !variable(text)) {
+            const std::string count = Poco::trim(text);
+            char* end = nullptr;
+            const double copies = std::strtod(count.c_str(), &end);
+            if (count.empty() || *end != '\0' || copies != std::floor(copies))
+                mistake(line(),
+                        "Output Copies \"" + text + "\" is no count of copies; Copies is a whole number, 1 or more",
+                        true);
+            else if (copies < 1)
+                mistake(line(), "Output Copies " + count + " is fewer than one copy; one copy is made", false);
+        }
         // Each copy renders the ticket's objects again: a count of copies
         // beyond the cap on objects would render for days.
         const int64_t cap = DefaultRipJobLimits().maxObjects;

@@ -179,9 +179,9 @@ TEST(CoverageEndToEnd, AnExecPlayAnswersTheReportOfLibvipsHistograms)
 // The dialog's OK asks where the report goes. A script that queued no
 // answer fails the play at once with its line, naming the question; one
 // that answers Cancel leaves the dialog open, and the script's watchdog
-// ends the play. Before, the unanswered question was cancelled in silence
-// and the play waited for the watchdog's default, then said only that the
-// user cancelled.
+// ends the play, saying so and which line queued the dialog. Before, the
+// unanswered question was cancelled in silence and the play waited for the
+// watchdog's default, then said only that the user cancelled.
 TEST(CoverageEndToEnd, AReportQuestionTheScriptLeavesUnansweredFailsThePlayWithItsLine)
 {
     qeltest::TempDir dir;
@@ -202,7 +202,8 @@ TEST(CoverageEndToEnd, AReportQuestionTheScriptLeavesUnansweredFailsThePlayWithI
         {"answered Cancel",
          head + "file     cancel\ndialog   16000 press 1 wait 1000\n"
                 "play     \"SpanderaAutomation_UniqueString\" display\n",
-         "line 6: play: play failed: the user cancelled SpanderaAutomation (-128)"},
+         "line 6: play: play failed: the watchdog ended the dialog 16000 of line 5 after its wait of 1000 ms "
+         "with the button 2 (the plug-in answered: the user cancelled SpanderaAutomation) (-128)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
