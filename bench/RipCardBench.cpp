@@ -141,7 +141,7 @@ bool DeflatedSamples(const fs::path& path, std::string& out)
 qelbench::TPageOfSourcesRun& Run()
 {
     static qelbench::TPageOfSourcesRun run({
-        .folderPrefix = "/tmp/qel-card-bench-XXXXXX",
+        .folderName = "qel-card-bench-XXXXXX",
         .program = QEL_RIPTICKET_PROGRAM,
         .runs = kRuns,
         .page =
