@@ -124,11 +124,7 @@ inline VipsImage* read(const std::string& path, int page = 0)
 
 inline Bytes pixelsOf(VipsImage* image)
 {
-    size_t size = 0;
-    void* data = vips_image_write_to_memory(image, &size);
-    Bytes bytes(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
-    g_free(data);
-    return bytes;
+    return imagetest::PixelsOf(image);
 }
 
 inline std::vector<uint16_t> shortsOf(VipsImage* image)
