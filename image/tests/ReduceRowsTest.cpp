@@ -284,14 +284,24 @@ TEST(ReduceRows, OtherImagesAndFactorsAreLeftToLibvips)
     const auto samples = samplesOf(8, 40, 1, Content::Random, 3);
     VipsImage* in = imageOf(samples, 8, 40, 1, false);
     ASSERT_NE(in, nullptr);
-    EXPECT_EQ(qel_reducev_exact(in, 2.0, VIPS_KERNEL_NEAREST, 2.0), 0);
-    EXPECT_EQ(qel_reducev_exact(in, 0.5, VIPS_KERNEL_LANCZOS3, 2.0), 0);
-    EXPECT_EQ(qel_reducev_exact(in, 2.0, VIPS_KERNEL_LANCZOS3, 0.5), 0);
-    EXPECT_EQ(qel_reducev_exact(in, 80.0, VIPS_KERNEL_LANCZOS3, 2.0), 1);
-    // Without the gap the kernel would have more points than the vector
-    // programs take.
-    EXPECT_EQ(qel_reducev_exact(in, 8.2, VIPS_KERNEL_LANCZOS3, 0.0), 0);
-    EXPECT_EQ(qel_reducev_exact(in, 8.1, VIPS_KERNEL_LANCZOS3, 0.0), 1);
+    const struct {
+        double factor;
+        VipsKernel kernel;
+        double gap;
+        int exact;
+    } cases[] = {
+        {2.0, VIPS_KERNEL_NEAREST, 2.0, 0},
+        {0.5, VIPS_KERNEL_LANCZOS3, 2.0, 0},
+        {2.0, VIPS_KERNEL_LANCZOS3, 0.5, 0},
+        {80.0, VIPS_KERNEL_LANCZOS3, 2.0, 1},
+        // Without the gap the kernel would have more points than the vector
+        // programs take.
+        {8.2, VIPS_KERNEL_LANCZOS3, 0.0, 0},
+        {8.1, VIPS_KERNEL_LANCZOS3, 0.0, 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(qel_reducev_exact(in, c.factor, c.kernel, c.gap), c.exact)
+            << "factor " << c.factor << ", kernel " << c.kernel << ", gap " << c.gap;
     VipsImage* wide = nullptr;
     ASSERT_EQ(vips_cast(in, &wide, VIPS_FORMAT_USHORT, nullptr), 0);
     EXPECT_EQ(qel_reducev_exact(wide, 2.0, VIPS_KERNEL_LANCZOS3, 2.0), 1);
@@ -714,11 +724,19 @@ TEST(ReduceRows, TheReductionRefusesWhatItDoesNotReduce)
     const auto samples = samplesOf(40, 30, 3, Content::Random, 11);
     VipsImage* in = imageOf(samples, 40, 30, 3, false);
     ASSERT_NE(in, nullptr);
-    EXPECT_EQ(qel_reduce_exact(in, 0.5, 2.0, VIPS_KERNEL_LANCZOS3, 2.0), 0);
-    EXPECT_EQ(qel_reduce_exact(in, 2.0, 0.5, VIPS_KERNEL_LANCZOS3, 2.0), 0);
-    EXPECT_EQ(qel_reduce_exact(in, 2.0, 2.0, VIPS_KERNEL_NEAREST, 2.0), 0);
-    EXPECT_EQ(qel_reduce_exact(in, 2.0, 2.0, VIPS_KERNEL_CUBIC, 0.5), 0);
-    EXPECT_EQ(qel_reduce_exact(in, 40.0, 30.0, VIPS_KERNEL_CUBIC, 2.0), 1);
+    const struct {
+        double across, down;
+        VipsKernel kernel;
+        double gap;
+        int exact;
+    } cases[] = {
+        {0.5, 2.0, VIPS_KERNEL_LANCZOS3, 2.0, 0}, {2.0, 0.5, VIPS_KERNEL_LANCZOS3, 2.0, 0},
+        {2.0, 2.0, VIPS_KERNEL_NEAREST, 2.0, 0},  {2.0, 2.0, VIPS_KERNEL_CUBIC, 0.5, 0},
+        {40.0, 30.0, VIPS_KERNEL_CUBIC, 2.0, 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(qel_reduce_exact(in, c.across, c.down, c.kernel, c.gap), c.exact)
+            << "factors " << c.across << " x " << c.down << ", kernel " << c.kernel << ", gap " << c.gap;
     for (const VipsBandFormat format : {VIPS_FORMAT_SHORT, VIPS_FORMAT_UINT, VIPS_FORMAT_FLOAT}) {
         VipsImage* other = nullptr;
         ASSERT_EQ(vips_cast(in, &other, format, nullptr), 0);
