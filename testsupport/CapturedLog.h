@@ -28,14 +28,10 @@ public:
         _log.SetPath(NPath(_dir.path().string()));
         _previous = NLog::set(&_log);
     }
-    // The log's writer thread is done with its file before the folder goes:
-    // a record it wrote while the folder was being removed kept the folder,
-    // and the file in it, behind.
     ~CapturedLog()
     {
         if (_previous)
             NLog::set(_previous);
-        close();
     }
     CapturedLog(const CapturedLog&) = delete;
     CapturedLog& operator=(const CapturedLog&) = delete;
@@ -45,25 +41,14 @@ public:
     // a second time.
     std::string text() const
     {
-        close();
+        auto channel = Poco::Logger::get(_name).getChannel();
+        if (auto* formatting = dynamic_cast<Poco::FormattingChannel*>(channel.get()))
+            formatting->getChannel()->close();
         const std::string file = _dir / (_name + ".log");
         return std::filesystem::exists(file) ? TempDir::read(file) : std::string();
     }
 
 private:
-    // Waits for the writer thread to write what it was given and end (at
-    // once when it has ended already); a log nothing was written to has no
-    // logger of its own to close.
-    void close() const
-    {
-        Poco::Logger* logger = Poco::Logger::has(_name);
-        if (!logger)
-            return;
-        auto channel = logger->getChannel();
-        if (auto* formatting = dynamic_cast<Poco::FormattingChannel*>(channel.get()))
-            formatting->getChannel()->close();
-    }
-
     TempDir _dir;
     // A log made by default makes its folder below the special folders' root:
     // the test's own one, not the root that all tests share.
