@@ -215,7 +215,7 @@ bool WriteOneStripSource(const fs::path& path, const std::string& strip)
 qelbench::TPageOfSourcesRun& Run()
 {
     static qelbench::TPageOfSourcesRun run({
-        .folderPrefix = "/tmp/qel-card-bench-XXXXXX",
+        .folderName = "qel-card-bench-XXXXXX",
         .program = QEL_RIPTICKET_PROGRAM,
         .runs = kRuns,
         .page =

@@ -93,7 +93,7 @@ bool WriteSource(const fs::path& path, const std::string& rgb)
 qelbench::TPageOfSourcesRun& Run()
 {
     static qelbench::TPageOfSourcesRun run({
-        .folderPrefix = "/tmp/qel-distinct-sources-bench-XXXXXX",
+        .folderName = "qel-distinct-sources-bench-XXXXXX",
         .program = QEL_RIPTICKET_PROGRAM,
         .runs = kRuns,
         .page =

@@ -149,17 +149,19 @@ inline bool WritePdfPageOfImages(const std::filesystem::path& pdf, const TPageOf
     return bool(out);
 }
 
-// The folder of a benchmark's run below /tmp (named from `prefix`, as
-// mkdtemp takes it, "...-XXXXXX"), with "root" for the program's
-// preferences and logs; removed with everything in it when it goes.
+// The folder of a benchmark's run below the temporary folder (TMPDIR, else
+// /tmp), named from `name` as mkdtemp takes it ("...-XXXXXX"), with "root"
+// for the program's preferences and logs; removed with everything in it
+// when it goes.
 class TRunFolder {
 public:
-    explicit TRunFolder(std::string prefix)
+    explicit TRunFolder(const std::string& name)
     {
-        if (!::mkdtemp(prefix.data()))
-            return;
-        _path = prefix;
         std::error_code error;
+        std::string path = (std::filesystem::temp_directory_path(error) / name).string();
+        if (error || !::mkdtemp(path.data()))
+            return;
+        _path = path;
         std::filesystem::create_directories(_path / "root", error);
         _ok = !error;
     }
@@ -235,8 +237,8 @@ inline TInTurns RipTicketAgainstTiffsep(const std::string& program, const std::f
                           runs, RipTicketEnvironment(folder), "qelRipTicket");
 }
 
-// What a run of pages of sources is made of: its folder's name below /tmp
-// (as TRunFolder takes it), the program (qelRipTicket) and how often each
+// What a run of pages of sources is made of: its folder's name below the
+// temporary folder (as TRunFolder takes it), the program (qelRipTicket) and how often each
 // program runs a case, the page of a case's number of sources, the page's
 // resolution, space ("RGB", "CMYK", "MULTICHANNEL") and inks, the output's name, and the
 // sources: `imageEntries`, the entries of every source's image dictionary
@@ -245,7 +247,7 @@ inline TInTurns RipTicketAgainstTiffsep(const std::string& program, const std::f
 // is not there yet and gives its samples as the entries say (false when
 // either cannot be had).
 struct TPageOfSourcesSetup {
-    std::string folderPrefix;
+    std::string folderName;
     std::string program;
     int runs = 0;
     std::function<TPageOfSources(int count)> page;
@@ -265,7 +267,7 @@ struct TPageOfSourcesSetup {
 class TPageOfSourcesRun {
 public:
     explicit TPageOfSourcesRun(TPageOfSourcesSetup setup)
-        : _setup(std::move(setup)), _run(_setup.folderPrefix)
+        : _setup(std::move(setup)), _run(_setup.folderName)
     {
     }
 

@@ -211,7 +211,7 @@ public:
     }
 
 private:
-    qelbench::TRunFolder _run{"/tmp/qel-placements-bench-XXXXXX"};
+    qelbench::TRunFolder _run{"qel-placements-bench-XXXXXX"};
     std::string _cmyk;
     int _width = 0, _height = 0;
     bool _ok = false;

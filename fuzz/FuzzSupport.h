@@ -23,14 +23,16 @@ inline void SilenceErrorHandler()
     static NErrorHandler* const previous [[maybe_unused]] = NErrorHandler::set(&silent);
 }
 
-// A folder of the fuzz target's own below /tmp ("qelfuzz-<name>-XXXXXX"),
-// made on construction (the process ends when it cannot be) and removed
-// with everything in it when the process ends.
+// A folder of the fuzz target's own below the temporary folder (TMPDIR,
+// else /tmp; "qelfuzz-<name>-XXXXXX"), made on construction (the process
+// ends when it cannot be) and removed with everything in it when the
+// process ends. Held in a static of the target's.
 struct TFolder {
     explicit TFolder(const std::string& name)
     {
-        std::string pattern = "/tmp/qelfuzz-" + name + "-XXXXXX";
-        if (!mkdtemp(pattern.data()))
+        std::error_code error;
+        std::string pattern = (std::filesystem::temp_directory_path(error) / ("qelfuzz-" + name + "-XXXXXX")).string();
+        if (error || !mkdtemp(pattern.data()))
             std::abort();
         path = pattern;
     }

@@ -22,16 +22,15 @@
 
 namespace {
 
-// One folder for the process, made on first use and left for the next input.
+// One folder for the process, made on first use, kept for the next input
+// and removed when the process ends.
 const NPath& folder()
 {
+    static const qelfuzz::TFolder kept("output");
     static const NPath made = [] {
-        std::string path = (std::filesystem::temp_directory_path() / "qel-fuzz-output-XXXXXX").string();
-        if (!mkdtemp(path.data()))
-            std::abort();
-        std::ofstream(path + "/a.lut") << "lut";
-        std::filesystem::create_directory(path + "/settings");
-        return NPath(path + "/");
+        std::ofstream(kept.path + "/a.lut") << "lut";
+        std::filesystem::create_directory(kept.path + "/settings");
+        return NPath(kept.path + "/");
     }();
     return made;
 }

@@ -13,8 +13,10 @@
 # where outside libraries run it (a signal handler, a generate function on
 # a libvips worker, a GLib thread, a slot Qt's event loop runs for a
 # QThread) must be reported (TsanPlantedRace): the
-# suppressions silence libraries outside the project, never our code on
-# their threads.
+# suppressions name no code of ours, on any thread. One entry, Qt's, also
+# hides races between our code and the memory Qt's own code copies, reads,
+# writes or frees (scripts/tsan.supp says which, and why no narrower entry
+# holds).
 #   scripts/build-tsan.sh [build-dir]     (default build/tsan)
 # QEL_JOBS sets the parallel jobs (default: the processor count).
 #

@@ -84,14 +84,33 @@ std::string FindProgram(const std::string& name)
     return {};
 }
 
+namespace {
+
+// The message of an errno code in the locale `name` names ("" for the
+// environment's), in the C locale's when that one is not installed; never
+// this process's own, which a test may have changed.
+std::string MessageIn(const char* name, int code)
+{
+    locale_t locale = newlocale(LC_ALL_MASK, name, locale_t(0));
+    if (!locale)
+        locale = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    if (!locale)
+        return "(no locale for the message of error " + std::to_string(code) + ")";
+    const std::string message = strerror_l(code, locale);
+    freelocale(locale);
+    return message;
+}
+
+} // namespace
+
 std::string SystemMessage(int code)
 {
-    const locale_t environment = newlocale(LC_ALL_MASK, "", locale_t(0));
-    if (!environment)
-        return std::strerror(code);
-    const std::string message = strerror_l(code, environment);
-    freelocale(environment);
-    return message;
+    return MessageIn("", code);
+}
+
+std::string UntranslatedSystemMessage(int code)
+{
+    return MessageIn("C", code);
 }
 
 bool PeersRequired()

@@ -86,6 +86,9 @@ private:
 // installed. A program's failure naming the system's reason is compared
 // with this, never with English text.
 std::string SystemMessage(int code);
+// The same as a program that never sets its locale words it, whatever the
+// environment's: the C locale's English.
+std::string UntranslatedSystemMessage(int code);
 
 } // namespace qeltest
 

@@ -27,7 +27,17 @@ TempDir::~TempDir()
         std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
                                      std::filesystem::perm_options::add, ec);
     }
-    std::filesystem::remove_all(_path, ec);
+    // A writer that another thread still runs (a log's, which makes its
+    // file with its first record) may make a file while the folder is being
+    // removed, which then stays behind with it: the folder is removed
+    // again. Such a writer makes its file once.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        ec.clear();
+        std::filesystem::remove_all(_path, ec);
+        std::error_code missing;
+        if (!ec || !std::filesystem::exists(_path, missing))
+            break;
+    }
 }
 
 std::string TempDir::write(const std::string& child, const std::string& bytes) const

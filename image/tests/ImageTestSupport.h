@@ -68,6 +68,19 @@ inline std::vector<uint8_t> BytesOf(QelVImage image)
     return bytes;
 }
 
+// All pixels of a libvips image, computed into memory, as bytes; empty when
+// they cannot be computed.
+inline std::vector<uint8_t> PixelsOf(VipsImage* image)
+{
+    size_t size = 0;
+    void* memory = vips_image_write_to_memory(image, &size);
+    if (!memory)
+        return {};
+    std::vector<uint8_t> bytes(static_cast<uint8_t*>(memory), static_cast<uint8_t*>(memory) + size);
+    g_free(memory);
+    return bytes;
+}
+
 template <class T> std::vector<T> SamplesOf(QelVImage image)
 {
     const std::vector<uint8_t> bytes = BytesOf(image);

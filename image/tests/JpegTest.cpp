@@ -89,15 +89,6 @@ VipsImage* Read(const Bytes& file, bool headerOnly = false, int shrink = 1, int 
     return out;
 }
 
-Bytes Pixels(VipsImage* image)
-{
-    size_t size = 0;
-    void* mem = vips_image_write_to_memory(image, &size);
-    Bytes out(static_cast<uint8_t*>(mem), static_cast<uint8_t*>(mem) + size);
-    g_free(mem);
-    return out;
-}
-
 VipsImage* Flat(const std::vector<uint8_t>& pixel, int width, int height, VipsInterpretation type)
 {
     const Bytes samples = Repeat(pixel, size_t(width) * height);
@@ -148,7 +139,7 @@ TEST(Jpeg, ColourTypesRoundTripAndCmykFollowsAdobe)
         ASSERT_NE(back, nullptr) << TakeVipsError();
         EXPECT_EQ(back->Bands, int(c.pixel.size()));
         EXPECT_EQ(back->Type, c.back);
-        const Bytes pixels = Pixels(back);
+        const Bytes pixels = PixelsOf(back);
         for (size_t i = 0; i < c.pixel.size(); i++)
             EXPECT_NEAR(pixels[i], c.pixel[i], 2) << "band " << i;
         g_object_unref(back);
@@ -165,7 +156,7 @@ TEST(Jpeg, UnmarkedCmykIsTakenAsStored)
     // Without the marker libjpeg would take four components as CMYK anyway.
     VipsImage* back = Read(Rebuild(file, markers));
     ASSERT_NE(back, nullptr) << TakeVipsError();
-    const Bytes pixels = Pixels(back);
+    const Bytes pixels = PixelsOf(back);
     EXPECT_NEAR(pixels[0], 255 - 10, 2);
     EXPECT_NEAR(pixels[3], 255 - 240, 2);
     g_object_unref(back);
@@ -436,7 +427,7 @@ TEST(Jpeg, ShrinkTruncationAndRefusals)
     ASSERT_NE(eighth, nullptr);
     EXPECT_EQ(eighth->Xsize, 8);
     EXPECT_EQ(eighth->Ysize, 6);
-    EXPECT_EQ(Pixels(eighth).size(), 8u * 6 * 3);
+    EXPECT_EQ(PixelsOf(eighth).size(), 8u * 6 * 3);
     g_object_unref(eighth);
     EXPECT_EQ(Read(file, true, 3), nullptr);
     EXPECT_NE(TakeVipsError().find("bad shrink factor 3"), std::string::npos);
@@ -448,20 +439,20 @@ TEST(Jpeg, ShrinkTruncationAndRefusals)
     const Bytes noEnd(file.begin(), file.end() - 2);
     VipsImage* complete = Read(file);
     ASSERT_NE(complete, nullptr);
-    const Bytes whole = Pixels(complete);
+    const Bytes whole = PixelsOf(complete);
     g_object_unref(complete);
     for (int fail : {0, 1}) {
         SCOPED_TRACE(fail);
         vips_error_clear();
         VipsImage* r = Read(cut, false, 1, fail);
         ASSERT_NE(r, nullptr);
-        EXPECT_TRUE(Pixels(r).empty());
+        EXPECT_TRUE(PixelsOf(r).empty());
         EXPECT_NE(TakeVipsError().find("VipsJpeg: premature end of JPEG file"), std::string::npos);
         g_object_unref(r);
         vips_error_clear();
         r = Read(noEnd, false, 1, fail);
         ASSERT_NE(r, nullptr);
-        EXPECT_EQ(Pixels(r), whole);
+        EXPECT_EQ(PixelsOf(r), whole);
         g_object_unref(r);
         EXPECT_NE(TakeVipsError().find("VipsJpeg"), std::string::npos);
     }

@@ -31,6 +31,7 @@
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+using imagetest::PixelsOf;
 
 std::string ReadAll(const std::string& path)
 {
@@ -172,15 +173,6 @@ std::vector<Chunk> WithImageData(const std::vector<Chunk>& chunks, const std::st
 }
 
 // --- the peers' pixels -------------------------------------------------------------
-
-Bytes PixelsOf(VipsImage* image)
-{
-    size_t size = 0;
-    void* memory = vips_image_write_to_memory(image, &size);
-    Bytes out(static_cast<uint8_t*>(memory), static_cast<uint8_t*>(memory) + size);
-    g_free(memory);
-    return out;
-}
 
 // libvips' own PNG loader's pixels; empty on failure.
 Bytes PixelsOfVipsPngload(const std::string& path)

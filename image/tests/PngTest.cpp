@@ -20,15 +20,6 @@ using Bytes = std::vector<uint8_t>;
 
 const std::string kFixtures = QEL_IMAGE_FIXTURES;
 
-Bytes PixelsOf(VipsImage* image)
-{
-    size_t size = 0;
-    void* mem = vips_image_write_to_memory(image, &size);
-    Bytes out(static_cast<uint8_t*>(mem), static_cast<uint8_t*>(mem) + size);
-    g_free(mem);
-    return out;
-}
-
 int64_t MapField(VipsImage* image, int index)
 {
     const void* data = nullptr;

@@ -112,17 +112,6 @@ VipsImage* imageOf(const std::vector<uint8_t>& samples, int width, int height, i
     return read;
 }
 
-std::vector<uint8_t> bytesOf(VipsImage* image)
-{
-    size_t length = 0;
-    void* data = vips_image_write_to_memory(image, &length);
-    if (!data)
-        return {};
-    std::vector<uint8_t> bytes(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + length);
-    g_free(data);
-    return bytes;
-}
-
 struct Sizes {
     int width;
     int height;
@@ -186,7 +175,7 @@ void expectSameAsResize(const Input& input, double h, double v, VipsKernel kerne
     ASSERT_EQ(vips_resize(source, &reference, h, "vscale", v, "kernel", kernel, "centre", TRUE, nullptr), 0)
         << what << TakeVipsError();
     g_object_unref(source);
-    const std::vector<uint8_t> expected = bytesOf(reference);
+    const std::vector<uint8_t> expected = PixelsOf(reference);
     ASSERT_FALSE(expected.empty()) << what << TakeVipsError();
     QelVImage engine;
     VipsImage* ours = engine.processQelAffineResizeInnerSteps(input.make(), h, v, kernel);
@@ -195,7 +184,7 @@ void expectSameAsResize(const Input& input, double h, double v, VipsKernel kerne
     EXPECT_EQ(ours->Ysize, reference->Ysize) << what;
     EXPECT_EQ(ours->Bands, reference->Bands) << what;
     EXPECT_EQ(ours->BandFmt, reference->BandFmt) << what;
-    const std::vector<uint8_t> got = bytesOf(ours);
+    const std::vector<uint8_t> got = PixelsOf(ours);
     ASSERT_EQ(got.size(), expected.size()) << what << TakeVipsError();
     size_t first = 0;
     while (first < got.size() && got[first] == expected[first])
@@ -281,7 +270,7 @@ TEST(ReduceRows, VerticalReductionAloneMatchesLibvips)
                     VipsImage* ours = vips_image_new();
                     ASSERT_EQ(qel_reducev(in, ours, factor, kernel, gap), 0) << what << TakeVipsError();
                     EXPECT_EQ(ours->Ysize, reference->Ysize) << what;
-                    EXPECT_EQ(bytesOf(ours), bytesOf(reference)) << what;
+                    EXPECT_EQ(PixelsOf(ours), PixelsOf(reference)) << what;
                     g_object_unref(ours);
                     g_object_unref(reference);
                     g_object_unref(in);
@@ -295,14 +284,24 @@ TEST(ReduceRows, OtherImagesAndFactorsAreLeftToLibvips)
     const auto samples = samplesOf(8, 40, 1, Content::Random, 3);
     VipsImage* in = imageOf(samples, 8, 40, 1, false);
     ASSERT_NE(in, nullptr);
-    EXPECT_EQ(qel_reducev_exact(in, 2.0, VIPS_KERNEL_NEAREST, 2.0), 0);
-    EXPECT_EQ(qel_reducev_exact(in, 0.5, VIPS_KERNEL_LANCZOS3, 2.0), 0);
-    EXPECT_EQ(qel_reducev_exact(in, 2.0, VIPS_KERNEL_LANCZOS3, 0.5), 0);
-    EXPECT_EQ(qel_reducev_exact(in, 80.0, VIPS_KERNEL_LANCZOS3, 2.0), 1);
-    // Without the gap the kernel would have more points than the vector
-    // programs take.
-    EXPECT_EQ(qel_reducev_exact(in, 8.2, VIPS_KERNEL_LANCZOS3, 0.0), 0);
-    EXPECT_EQ(qel_reducev_exact(in, 8.1, VIPS_KERNEL_LANCZOS3, 0.0), 1);
+    const struct {
+        double factor;
+        VipsKernel kernel;
+        double gap;
+        int exact;
+    } cases[] = {
+        {2.0, VIPS_KERNEL_NEAREST, 2.0, 0},
+        {0.5, VIPS_KERNEL_LANCZOS3, 2.0, 0},
+        {2.0, VIPS_KERNEL_LANCZOS3, 0.5, 0},
+        {80.0, VIPS_KERNEL_LANCZOS3, 2.0, 1},
+        // Without the gap the kernel would have more points than the vector
+        // programs take.
+        {8.2, VIPS_KERNEL_LANCZOS3, 0.0, 0},
+        {8.1, VIPS_KERNEL_LANCZOS3, 0.0, 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(qel_reducev_exact(in, c.factor, c.kernel, c.gap), c.exact)
+            << "factor " << c.factor << ", kernel " << c.kernel << ", gap " << c.gap;
     VipsImage* wide = nullptr;
     ASSERT_EQ(vips_cast(in, &wide, VIPS_FORMAT_USHORT, nullptr), 0);
     EXPECT_EQ(qel_reducev_exact(wide, 2.0, VIPS_KERNEL_LANCZOS3, 2.0), 1);
@@ -361,14 +360,14 @@ TEST(ReduceRows, ReductionsOnSeveralThreadsShareTheirCoefficients)
                         return;
                     }
                     g_object_unref(source);
-                    expected[i] = bytesOf(reference);
+                    expected[i] = PixelsOf(reference);
                     g_object_unref(reference);
                 }
                 try {
                     QelVImage engine;
                     VipsImage* ours = engine.processQelAffineResizeInnerSteps(input.make(), across, kScale,
                                                                               VIPS_KERNEL_LANCZOS3);
-                    got[i] = bytesOf(ours);
+                    got[i] = PixelsOf(ours);
                     g_object_unref(ours);
                 } catch (const QelRuntimeException& e) {
                     errors[i] = e.displayText();
@@ -528,7 +527,7 @@ void expectBothDirectionsGiveLibvipsBytes(VipsBandFormat format)
                         EXPECT_EQ(qel_reduce_exact(in, hshrink, vshrink, kernel, 2.0), 1) << what;
                         VipsImage* reference = twoPasses(in, hshrink, vshrink, kernel);
                         ASSERT_NE(reference, nullptr) << what << TakeVipsError();
-                        const std::vector<uint8_t> expected = bytesOf(reference);
+                        const std::vector<uint8_t> expected = PixelsOf(reference);
                         g_object_unref(in);
                         // A sequential source is read again from the top.
                         in = source == Source::ImageMagickPng
@@ -541,7 +540,7 @@ void expectBothDirectionsGiveLibvipsBytes(VipsBandFormat format)
                         ASSERT_NE(ours, nullptr) << what << TakeVipsError();
                         EXPECT_EQ(ours->Xsize, reference->Xsize) << what;
                         EXPECT_EQ(ours->Ysize, reference->Ysize) << what;
-                        const std::vector<uint8_t> got = bytesOf(ours);
+                        const std::vector<uint8_t> got = PixelsOf(ours);
                         ASSERT_FALSE(expected.empty()) << what << TakeVipsError();
                         ASSERT_EQ(got.size(), expected.size()) << what << TakeVipsError();
                         const size_t first = firstDifference(got, expected);
@@ -597,9 +596,9 @@ TEST(ReduceRows, SixteenBitBoxesStopWhereTheirSumsWouldWrap)
         ASSERT_NE(reference, nullptr) << TakeVipsError();
         VipsImage* ours = ourReduction(in, 1.0, double(height), VIPS_KERNEL_LANCZOS3);
         ASSERT_NE(ours, nullptr) << TakeVipsError();
-        const std::vector<uint8_t> expected = bytesOf(reference);
+        const std::vector<uint8_t> expected = PixelsOf(reference);
         EXPECT_EQ(expected, std::vector<uint8_t>(4, 0xff));
-        EXPECT_EQ(bytesOf(ours), expected);
+        EXPECT_EQ(PixelsOf(ours), expected);
         g_object_unref(ours);
         g_object_unref(reference);
         g_object_unref(in);
@@ -645,7 +644,7 @@ TEST(ReduceRows, AreasOfAnyShapeGiveTheWholeReductionsBytes)
                     const double hshrink = 1 / size.h, vshrink = 1 / size.v;
                     VipsImage* reference = twoPasses(in, hshrink, vshrink, VIPS_KERNEL_LANCZOS3);
                     ASSERT_NE(reference, nullptr) << TakeVipsError();
-                    const std::vector<uint8_t> whole = bytesOf(reference);
+                    const std::vector<uint8_t> whole = PixelsOf(reference);
                     const int width = reference->Xsize, height = reference->Ysize;
                     g_object_unref(reference);
                     VipsImage* ours = ourReduction(in, hshrink, vshrink, VIPS_KERNEL_LANCZOS3);
@@ -710,7 +709,7 @@ TEST(ReduceRows, OneOperationReducesARandomAccessInput)
     VipsImage* placed =
         engine.processQelAffineResizeInnerSteps(in, 8 / 480.0, 6 / 360.0, VIPS_KERNEL_LANCZOS3);
     EXPECT_EQ(vips_cache_get_size() - before, 1);
-    EXPECT_EQ(bytesOf(placed), bytesOf(ours));
+    EXPECT_EQ(PixelsOf(placed), PixelsOf(ours));
     g_object_unref(placed);
     g_object_unref(ours);
     g_object_unref(in);
@@ -725,11 +724,19 @@ TEST(ReduceRows, TheReductionRefusesWhatItDoesNotReduce)
     const auto samples = samplesOf(40, 30, 3, Content::Random, 11);
     VipsImage* in = imageOf(samples, 40, 30, 3, false);
     ASSERT_NE(in, nullptr);
-    EXPECT_EQ(qel_reduce_exact(in, 0.5, 2.0, VIPS_KERNEL_LANCZOS3, 2.0), 0);
-    EXPECT_EQ(qel_reduce_exact(in, 2.0, 0.5, VIPS_KERNEL_LANCZOS3, 2.0), 0);
-    EXPECT_EQ(qel_reduce_exact(in, 2.0, 2.0, VIPS_KERNEL_NEAREST, 2.0), 0);
-    EXPECT_EQ(qel_reduce_exact(in, 2.0, 2.0, VIPS_KERNEL_CUBIC, 0.5), 0);
-    EXPECT_EQ(qel_reduce_exact(in, 40.0, 30.0, VIPS_KERNEL_CUBIC, 2.0), 1);
+    const struct {
+        double across, down;
+        VipsKernel kernel;
+        double gap;
+        int exact;
+    } cases[] = {
+        {0.5, 2.0, VIPS_KERNEL_LANCZOS3, 2.0, 0}, {2.0, 0.5, VIPS_KERNEL_LANCZOS3, 2.0, 0},
+        {2.0, 2.0, VIPS_KERNEL_NEAREST, 2.0, 0},  {2.0, 2.0, VIPS_KERNEL_CUBIC, 0.5, 0},
+        {40.0, 30.0, VIPS_KERNEL_CUBIC, 2.0, 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(qel_reduce_exact(in, c.across, c.down, c.kernel, c.gap), c.exact)
+            << "factors " << c.across << " x " << c.down << ", kernel " << c.kernel << ", gap " << c.gap;
     for (const VipsBandFormat format : {VIPS_FORMAT_SHORT, VIPS_FORMAT_UINT, VIPS_FORMAT_FLOAT}) {
         VipsImage* other = nullptr;
         ASSERT_EQ(vips_cast(in, &other, format, nullptr), 0);
@@ -805,7 +812,7 @@ TEST(ReduceRows, ASequentialSourceIsReadOnceFromTheTop)
             vips_image_set_int(source, VIPS_META_SEQUENTIAL, 1);
             VipsImage* ours = ourReduction(source, 1 / 0.3, 1 / v, VIPS_KERNEL_LANCZOS3);
             ASSERT_NE(ours, nullptr) << TakeVipsError();
-            const std::vector<uint8_t> got = bytesOf(ours);
+            const std::vector<uint8_t> got = PixelsOf(ours);
             g_object_unref(ours);
             g_object_unref(source);
             int next = 0;
@@ -818,7 +825,7 @@ TEST(ReduceRows, ASequentialSourceIsReadOnceFromTheTop)
             VipsImage* reference = twoPasses(memory, 1 / 0.3, 1 / v, VIPS_KERNEL_LANCZOS3);
             g_object_unref(memory);
             ASSERT_NE(reference, nullptr) << TakeVipsError();
-            EXPECT_EQ(got, bytesOf(reference)) << "by " << v << " format " << format;
+            EXPECT_EQ(got, PixelsOf(reference)) << "by " << v << " format " << format;
             g_object_unref(reference);
         }
 }
@@ -845,7 +852,7 @@ TEST(ReduceRows, ARandomAccessSourceBoxedTallIsAskedEachRowOnceWhateverTheOrderO
         VipsImage* reference = twoPasses(memory, 1 / 0.3, 100, VIPS_KERNEL_LANCZOS3);
         g_object_unref(memory);
         ASSERT_NE(reference, nullptr) << TakeVipsError();
-        const std::vector<uint8_t> whole = bytesOf(reference);
+        const std::vector<uint8_t> whole = PixelsOf(reference);
         const int width = reference->Xsize, height = reference->Ysize;
         g_object_unref(reference);
         // The lower half first, then the upper one.
@@ -896,7 +903,7 @@ TEST(ReduceRows, ARandomAccessSourceBoxedTallAndAskedInColumnPiecesIsAskedEachRo
         VipsImage* reference = twoPasses(memory, 10, 100, VIPS_KERNEL_LANCZOS3);
         g_object_unref(memory);
         ASSERT_NE(reference, nullptr) << TakeVipsError();
-        const std::vector<uint8_t> whole = bytesOf(reference);
+        const std::vector<uint8_t> whole = PixelsOf(reference);
         const int width = reference->Xsize, height = reference->Ysize;
         g_object_unref(reference);
         VipsRegion* region = vips_region_new(ours);

@@ -76,52 +76,25 @@ Bytes samplesOf(const Format& f)
 std::string writeFile(const std::string& path, const Format& f, const Layout& l, uint16_t compression,
                       const Bytes& pixels)
 {
-    TIFF* tif = TIFFOpen(path.c_str(), f.bigEndian ? "wb" : "wl");
-    EXPECT_NE(tif, nullptr);
-    if (!tif)
-        return path;
-    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, kWidth);
-    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, kHeight);
-    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, f.samples);
-    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, f.bits);
-    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, f.photometric);
-    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tif, TIFFTAG_COMPRESSION, compression);
-    if (f.sampleFormat)
-        TIFFSetField(tif, TIFFTAG_SAMPLEFORMAT, f.sampleFormat);
-    if (f.inkSet)
-        TIFFSetField(tif, TIFFTAG_INKSET, f.inkSet);
+    Spec s;
+    s.width = kWidth;
+    s.height = kHeight;
+    s.samples = f.samples;
+    s.bits = f.bits;
+    s.photometric = f.photometric;
+    s.sampleFormat = f.sampleFormat;
+    s.inkSet = f.inkSet;
+    s.bigEndian = f.bigEndian;
+    s.compression = compression;
     if ((compression == COMPRESSION_LZW || compression == COMPRESSION_ADOBE_DEFLATE) &&
         (f.bits == 8 || f.bits == 16))
-        TIFFSetField(tif, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
-    const size_t pixelBits = size_t(f.samples) * f.bits;
-    const size_t line = (size_t(kWidth) * pixelBits + 7) / 8;
-    if (l.tiled) {
-        TIFFSetField(tif, TIFFTAG_TILEWIDTH, l.tileWidth);
-        TIFFSetField(tif, TIFFTAG_TILELENGTH, l.rows);
-        const size_t tileLine = (size_t(l.tileWidth) * pixelBits + 7) / 8;
-        Bytes tile(size_t(TIFFTileSize(tif)));
-        for (uint32_t ty = 0; ty < kHeight; ty += l.rows)
-            for (uint32_t tx = 0; tx < kWidth; tx += l.tileWidth) {
-                std::fill(tile.begin(), tile.end(), 0);
-                const uint32_t w = std::min(l.tileWidth, kWidth - tx);
-                for (uint32_t y = 0; y < l.rows && ty + y < kHeight; ++y)
-                    std::memcpy(tile.data() + y * tileLine,
-                                pixels.data() + (ty + y) * line + tx * pixelBits / 8,
-                                (w * pixelBits + 7) / 8);
-                EXPECT_GE(TIFFWriteTile(tif, tile.data(), tx, ty, 0, 0), 0);
-            }
-    } else {
-        TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, l.rows);
-        // libtiff's predictor works on the line it is given.
-        Bytes copy(line);
-        for (uint32_t y = 0; y < kHeight; ++y) {
-            std::memcpy(copy.data(), pixels.data() + y * line, line);
-            EXPECT_EQ(TIFFWriteScanline(tif, copy.data(), y, 0), 1);
-        }
-    }
-    TIFFClose(tif);
-    return path;
+        s.predictor = PREDICTOR_HORIZONTAL;
+    s.tiled = l.tiled;
+    s.tileWidth = l.tileWidth;
+    s.tileHeight = l.rows;
+    s.rowsPerStrip = l.tiled ? 0 : l.rows;
+    s.pixels = pixels;
+    return write(path, s);
 }
 
 const Format kFormats[] = {

@@ -22,6 +22,7 @@ struct Spec {
     uint16_t sampleFormat = 0;  // 0: not written
     uint16_t inkSet = 0;        // 0: not written
     uint16_t compression = COMPRESSION_NONE;
+    uint16_t predictor = 0; // 0: not written
     std::vector<uint16_t> extraSamples;
     std::vector<uint16_t> colormap; // red, green, blue maps of 2^bits entries each
     bool tiled = false;
@@ -56,6 +57,8 @@ inline void writeDirectory(TIFF* tif, const Spec& s)
     TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, s.photometric);
     TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
     TIFFSetField(tif, TIFFTAG_COMPRESSION, s.compression);
+    if (s.predictor)
+        TIFFSetField(tif, TIFFTAG_PREDICTOR, s.predictor);
     if (s.sampleFormat)
         TIFFSetField(tif, TIFFTAG_SAMPLEFORMAT, s.sampleFormat);
     if (s.inkSet)
@@ -90,13 +93,17 @@ inline void writeDirectory(TIFF* tif, const Spec& s)
                     std::memcpy(tile.data() + y * tileLine, s.pixels.data() + (ty + y) * line + tx * pixelBits / 8,
                                 (w * pixelBits + 7) / 8);
                 }
-                TIFFWriteTile(tif, tile.data(), tx, ty, 0, 0);
+                EXPECT_GE(TIFFWriteTile(tif, tile.data(), tx, ty, 0, 0), 0);
             }
     } else {
         if (s.rowsPerStrip)
             TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, s.rowsPerStrip);
-        for (uint32_t y = 0; y < s.height; ++y)
-            TIFFWriteScanline(tif, const_cast<uint8_t*>(s.pixels.data() + y * line), y, 0);
+        // libtiff's predictor works on the line it is given.
+        Bytes copy(line);
+        for (uint32_t y = 0; y < s.height; ++y) {
+            std::memcpy(copy.data(), s.pixels.data() + y * line, line);
+            EXPECT_EQ(TIFFWriteScanline(tif, copy.data(), y, 0), 1);
+        }
     }
     TIFFWriteDirectory(tif);
 }
@@ -105,6 +112,8 @@ inline std::string write(const std::string& path, const Spec& s)
 {
     TIFF* tif = TIFFOpen(path.c_str(), s.bigEndian ? "wb" : "wl");
     EXPECT_NE(tif, nullptr);
+    if (!tif)
+        return path;
     for (int d = 0; d < s.directories; ++d)
         writeDirectory(tif, s);
     TIFFClose(tif);
@@ -124,11 +133,7 @@ inline VipsImage* read(const std::string& path, int page = 0)
 
 inline Bytes pixelsOf(VipsImage* image)
 {
-    size_t size = 0;
-    void* data = vips_image_write_to_memory(image, &size);
-    Bytes bytes(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
-    g_free(data);
-    return bytes;
+    return imagetest::PixelsOf(image);
 }
 
 inline std::vector<uint16_t> shortsOf(VipsImage* image)

@@ -42,7 +42,7 @@ bool ParseMonitorMessage(const QString& text, TMonitorMessage& message)
     } else if (text.isEmpty()) {
         return false;
     }
-    const QStringList parts = rest.split(kPartSeparator, Qt::KeepEmptyParts);
+    const QStringList parts = MonitorParts({rest});
     message.jobFile = parts.value(0);
     // Every part after the job file is looked at, values included, so a
     // value that is itself an option name acts as that option.
@@ -60,7 +60,7 @@ bool ParseMonitorMessage(const QString& text, TMonitorMessage& message)
 
 int ThreadCountOverride(const QString& text)
 {
-    const QStringList parts = text.split(kPartSeparator, Qt::KeepEmptyParts);
+    const QStringList parts = MonitorParts({text});
     int threads = 0;
     for (int k = 1; k < parts.size(); ++k)
         if (parts[k] == QLatin1String("-cpu"))

@@ -1,5 +1,6 @@
 #include "QPreviewThread.h"
 
+#include "HandedText.h"
 #include "MonitorFolders.h"
 #include "OutputConfinement.h"
 #include "QNQueue.h"
@@ -251,5 +252,5 @@ void QPreviewThread::run()
         qWarning("%s: the preview of %s failed: %s", qPrintable(Speaker()), qPrintable(jobPath), e.what());
     }
     FlushContainer(jobPath);
-    emit previewFinished(m_Self, jobPath, m_PreviewPath, m_PreviewIdentity);
+    emit previewFinished(m_Self, jobPath, qelripmonitor::HandedText(m_PreviewPath), m_PreviewIdentity);
 }

@@ -1,5 +1,6 @@
 #include "QRipMonitorWorker.h"
 
+#include "HandedText.h"
 #include "JobDeadline.h"
 #include "QNQueue.h"
 #include "QPreviewThread.h"
@@ -46,7 +47,7 @@ int ErrorHandler_fn(int code, const char* text, void* user)
         worker->OnError(code, said);
         return 0;
     }
-    emit worker->ticketWarning(worker->GetJobID(), said, worker->GetJobFileName());
+    emit worker->ticketWarning(worker->GetJobID(), said, qelripmonitor::HandedText(worker->GetJobFileName()));
     bool first = false;
     {
         const std::lock_guard<std::mutex> lock(worker->_warningLock);
@@ -171,7 +172,7 @@ void QRipMonitorWorker::AskedOfSource(const char* path)
 void QRipMonitorWorker::OnError(int errorCode, QString sError)
 {
     ++_errorsReported;
-    emit ticketError(_jobID, errorCode, sError, _jobFileName);
+    emit ticketError(_jobID, errorCode, sError, qelripmonitor::HandedText(_jobFileName));
 }
 
 namespace {
@@ -244,7 +245,7 @@ int QRipMonitorWorker::RunJob()
     if (!job) {
         // Refused while the ticket loaded: the refusal is the row's reason.
         if (_sources && !_sources->Refusal().isEmpty())
-            emit outputRefused(_jobID, _sources->Refusal());
+            emit outputRefused(_jobID, qelripmonitor::HandedText(_sources->Refusal()));
         return -1;
     }
     SetCurrentInstance(job);
@@ -275,7 +276,7 @@ int QRipMonitorWorker::RunJob()
         if (chosen != 0) {
             // The engine's own reports came as the job's errors already.
             if (!reason.isEmpty())
-                emit ticketError(_jobID, chosen, reason, _jobFileName);
+                emit ticketError(_jobID, chosen, reason, qelripmonitor::HandedText(_jobFileName));
             return -1;
         }
         emit outputChosen(_jobID, outputFile);
@@ -300,7 +301,7 @@ int QRipMonitorWorker::RunJob()
     // the refusal; its reason is the row's last message.
     const QString refused = _sources ? _sources->Refusal() : QString();
     if (!refused.isEmpty()) {
-        emit outputRefused(_jobID, refused);
+        emit outputRefused(_jobID, qelripmonitor::HandedText(refused));
         result = -1;
     }
     // The picture comes from the job still open, while its ticket is there,
@@ -347,7 +348,7 @@ void QRipMonitorWorker::run()
     try {
         result = RunJob();
     } catch (const std::exception& e) {
-        emit ticketError(_jobID, -1, QString::fromUtf8(e.what()), _jobFileName);
+        emit ticketError(_jobID, -1, QString::fromUtf8(e.what()), qelripmonitor::HandedText(_jobFileName));
         result = -1;
     }
     FlushContainer(_jobFileName);

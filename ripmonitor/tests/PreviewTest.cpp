@@ -147,6 +147,25 @@ TEST_F(Preview, EachResultCarriesTheRunsOwnPaths)
     EXPECT_EQ(queue.Text(rowB, QNQueue::kColPreview), Path("b_128x128.jpg"));
 }
 
+// What the window thread gets of a run shares no characters with what the
+// thread keeps: Qt copies, reads and frees it on the other thread where the
+// thread sanitizer does not look.
+TEST_F(Preview, TheWindowGetsAPreviewPathTheThreadDoesNotShare)
+{
+    QNQueue queue;
+    const QString ticket = Ticket("own.xml");
+    Queue(queue, ticket);
+    monitortest::TQueuedSpy finished(&queue.PreviewThread(), &QPreviewThread::previewFinished);
+    QString unused;
+    ASSERT_EQ(queue.GetJobPreview(ticket, QString(), unused, nullptr, nullptr), 0);
+    ASSERT_TRUE(WaitFor([&] { return finished.count() == 1 && !queue.PreviewThread().isRunning(); }));
+    const QString handed = finished[0][2].toString();
+    const QString kept = queue.PreviewThread().PreviewPath();
+    ASSERT_EQ(handed, Path("own_128x128.jpg"));
+    EXPECT_EQ(kept, handed);
+    EXPECT_NE(kept.constData(), handed.constData());
+}
+
 TEST_F(Preview, ARequestWhileOneRunsIsDroppedAndALongPathRefused)
 {
     QNQueue queue;

@@ -8,6 +8,7 @@
 // wrong, and a document's own output never mixes into the paths the program
 // prints.
 #include "EntityBombTicket.h"
+#include "PdfFixtures.h"
 #include "PeerProgram.h"
 #include "RipTicketPlates.h"
 #include "RipTicketRun.h"
@@ -1733,67 +1734,18 @@ TEST_F(RipTicket, AProfileTheOutputNamesThatIsNoProfileFailsTheJobSayingWhy)
 
 namespace {
 
-// PDFs of a page of a million points, written by hand: a square one whose
-// top left tenth is red, and a strip 100 points high whose left tenth is.
-const char* const kSquarePagePdf = R"(%PDF-1.4
-1 0 obj
-<< /Type /Catalog /Pages 2 0 R >>
-endobj
-2 0 obj
-<< /Type /Pages /Kids [3 0 R] /Count 1 >>
-endobj
-3 0 obj
-<< /Type /Page /Parent 2 0 R /MediaBox [0 0 1036800 1036800] /Contents 4 0 R >>
-endobj
-4 0 obj
-<< /Length 36 >>
-stream
-1 0 0 rg 0 933120 103680 103680 re f
-endstream
-endobj
-xref
-0 5
-0000000000 65535 f 
-0000000009 00000 n 
-0000000058 00000 n 
-0000000115 00000 n 
-0000000210 00000 n 
-trailer
-<< /Size 5 /Root 1 0 R >>
-startxref
-296
-%%EOF
-)";
+// A PDF of one page of `box` points ("width height") drawn by `content`.
+std::string PageOfPoints(const std::string& box, const std::string& content)
+{
+    return pdffixture::Build({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                              "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + box + "] /Contents 4 0 R >>",
+                              pdffixture::Stream("", content)});
+}
 
-const char* const kStripPagePdf = R"(%PDF-1.4
-1 0 obj
-<< /Type /Catalog /Pages 2 0 R >>
-endobj
-2 0 obj
-<< /Type /Pages /Kids [3 0 R] /Count 1 >>
-endobj
-3 0 obj
-<< /Type /Page /Parent 2 0 R /MediaBox [0 0 1036800 100] /Contents 4 0 R >>
-endobj
-4 0 obj
-<< /Length 28 >>
-stream
-1 0 0 rg 0 0 103680 100 re f
-endstream
-endobj
-xref
-0 5
-0000000000 65535 f 
-0000000009 00000 n 
-0000000058 00000 n 
-0000000115 00000 n 
-0000000206 00000 n 
-trailer
-<< /Size 5 /Root 1 0 R >>
-startxref
-284
-%%EOF
-)";
+// PDFs of a page of a million points: a square one whose top left tenth is
+// red, and a strip 100 points high whose left tenth is.
+const std::string kSquarePagePdf = PageOfPoints("1036800 1036800", "1 0 0 rg 0 933120 103680 103680 re f");
+const std::string kStripPagePdf = PageOfPoints("1036800 100", "1 0 0 rg 0 0 103680 100 re f");
 
 // A 100-point RGB page at 72 dpi that shows huge.pdf in an object at 20, 20
 // of `width` x `height` points (of the page's own size when empty).
@@ -1818,24 +1770,24 @@ TEST_F(RipTicket, AHugePdfPagePlacedSmallIsDrawnAtTheResolutionItIsPlacedAt)
 {
     const std::vector<uint8_t> red = {255, 0, 0}, white = {255, 255, 255};
     const struct {
-        const char* pdf;
+        const std::string* pdf;
         const char* side; // of the object, empty for the page's own
         std::vector<std::pair<uint32_t, uint32_t>> points;
         std::vector<std::vector<uint8_t>> colours;
     } cases[] = {
-        {kSquarePagePdf,
+        {&kSquarePagePdf,
          "60",
          {{20, 20}, {25, 25}, {26, 26}, {79, 20}, {20, 79}, {79, 79}, {10, 10}},
          {red, red, white, white, white, white, white}},
-        {kStripPagePdf,
+        {&kStripPagePdf,
          "60",
          {{20, 20}, {25, 79}, {27, 20}, {79, 79}, {10, 10}},
          {red, red, white, white, white}},
-        {kStripPagePdf, "", {{20, 20}, {99, 99}, {10, 10}}, {red, red, white}},
+        {&kStripPagePdf, "", {{20, 20}, {99, 99}, {10, 10}}, {red, red, white}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.pdf == kSquarePagePdf ? "square" : "strip") + " placed on " + c.side);
-        dir.write("huge.pdf", c.pdf);
+        SCOPED_TRACE(std::string(c.pdf == &kSquarePagePdf ? "square" : "strip") + " placed on " + c.side);
+        dir.write("huge.pdf", *c.pdf);
         const std::string ticket = dir.write("huge.xml", HugePagePlaced(c.side, c.side));
         const fs::path output = dir.path() / "placed.tif";
         const qeltest::ProgramRun run = RunTicketBounded({ticket, "-o", output.string()}, Root());

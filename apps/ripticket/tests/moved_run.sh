@@ -27,6 +27,14 @@ absolute_run_paths() {
     done
 }
 
+# The folder holds what users run, nothing the tests alone build.
+found=$(find "$build/qelRipTicket" -name 'qel_test_*' -print)
+if [ -n "$found" ]; then
+    echo "programs of the tests in qelRipTicket's folder:" >&2
+    printf '%s\n' "$found" >&2
+    exit 1
+fi
+
 cp -a "$build/qelRipTicket" "$work/copied"
 mv "$work/copied" "$work/moved"
 folder=$work/moved

@@ -473,8 +473,9 @@ TEST_F(Scripts, TheProgramRefusesAScriptItCannotReadAndAnswersDashH)
     }
     const qeltest::ProgramRun missing = qeltest::RunProgram({QEL_HOST_PROGRAM, dir() / "none.qhs"});
     EXPECT_EQ(missing.exitStatus, 2);
-    EXPECT_EQ(missing.err,
-              "qelhost: cannot read " + (dir() / "none.qhs") + ": " + std::strerror(ENOENT) + "\n");
+    // The program never sets its locale: the system's reason is the C locale's.
+    EXPECT_EQ(missing.err, "qelhost: cannot read " + (dir() / "none.qhs") + ": " +
+                               qeltest::UntranslatedSystemMessage(ENOENT) + "\n");
     const qeltest::ProgramRun help = qeltest::RunProgram({QEL_HOST_PROGRAM, "-h"});
     EXPECT_EQ(help.exitStatus, 0) << help.err;
     EXPECT_EQ(help.out, qeltest::RunProgram({QEL_HOST_PROGRAM, "--help"}).out);

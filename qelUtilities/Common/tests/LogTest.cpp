@@ -1,3 +1,4 @@
+#include "CapturedLog.h"
 #include "NLog.h"
 #include "NPath.h"
 #include "NString.h"
@@ -362,6 +363,23 @@ TEST_F(LogTest, SettingANullLogIsRefusedAndChangesNothing)
     CurrentLog current(log);
     EXPECT_THROW(NLog::set(nullptr), Poco::NullPointerException);
     EXPECT_EQ(NLog::get(), &log);
+}
+
+// A test's own log goes with its folder, whatever its writer thread still
+// had to write: a record written while the folder was being removed kept
+// the folder, and the log in it, behind in the temporary folder.
+TEST(CapturedLogFolder, GoesWithTheLogWhateverItsWriterStillHadToWrite)
+{
+    for (int run = 0; run < 50; ++run) {
+        std::filesystem::path folder;
+        {
+            const qeltest::CapturedLog log("CapturedLog");
+            NLog::Error("one record of run " + std::to_string(run));
+            folder = NLog::get()->Path().Data(NString::kEncodingUTF8);
+        }
+        ASSERT_FALSE(folder.empty());
+        EXPECT_FALSE(std::filesystem::exists(folder)) << "run " << run << ": " << folder;
+    }
 }
 
 TEST(LogSettings, DefaultsAndSetterTexts)

@@ -2,12 +2,14 @@
 // the job's tree, its notifications, reset, invalidation, abort and the
 // progress relay.
 
+#include "CapturedLog.h"
 #include "NRipEngine.h"
 #include "NRipFonts.h"
 #include "NRipJob.h"
 #include "NRipLayout.h"
 #include "NRipObject.h"
 #include "NRipPage.h"
+#include "PeerProgram.h"
 #include "QelFailureReported.h"
 #include "QelRipEngineExceptions.h"
 #include "RipImageTestSupport.h"
@@ -18,10 +20,17 @@
 #include <gtest/gtest.h>
 #include <vips/vips.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +63,51 @@ struct TEngine {
     qeltest::TempDir dir;
     std::unique_ptr<NRipJob> job;
     std::unique_ptr<NRipEngine> engine;
+};
+
+// Keeps the entries of a folder from being removed while it lives, for
+// root too, who passes by any permission: there the folder is made
+// immutable (FS_IOC_SETFLAGS, as chattr +i does), which only a process with
+// the capability to change it may undo; for another user it is made
+// read-only. `why` says what could not be done, else stays empty.
+class TUnremovableEntries {
+public:
+    TUnremovableEntries(const fs::path& folder, std::string& why) : _folder(folder)
+    {
+        if (::geteuid() != 0) {
+            fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+            _locked = true;
+            return;
+        }
+        _fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        int flags = 0;
+        if (_fd < 0 || ::ioctl(_fd, FS_IOC_GETFLAGS, &flags) != 0 ||
+            (flags |= FS_IMMUTABLE_FL, ::ioctl(_fd, FS_IOC_SETFLAGS, &flags)) != 0) {
+            why = folder.string() + " cannot be made immutable: " + std::strerror(errno);
+            return;
+        }
+        _flags = flags;
+        _locked = true;
+    }
+    ~TUnremovableEntries()
+    {
+        if (_locked && _fd < 0)
+            fs::permissions(_folder, fs::perms::owner_all);
+        if (_locked && _fd >= 0) {
+            int flags = _flags & ~FS_IMMUTABLE_FL;
+            EXPECT_EQ(::ioctl(_fd, FS_IOC_SETFLAGS, &flags), 0) << _folder << ": " << std::strerror(errno);
+        }
+        if (_fd >= 0)
+            ::close(_fd);
+    }
+    TUnremovableEntries(const TUnremovableEntries&) = delete;
+    TUnremovableEntries& operator=(const TUnremovableEntries&) = delete;
+
+private:
+    fs::path _folder;
+    int _fd = -1;
+    int _flags = 0;
+    bool _locked = false;
 };
 
 // Counts the posts of one name that carry the job.
@@ -226,18 +280,28 @@ TEST(NRipEngine, TheTemporaryFolderIsPrivateMadeOnceAndRemovedWithTheEngine)
 
 TEST(NRipEngine, AFolderThatCannotBeRemovedIsLoggedAndTheEngineStillGoes)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root removes any folder";
+    qeltest::CapturedLog log("NRipEngine");
     fs::path kept;
+    std::string why;
+    std::optional<TUnremovableEntries> locked;
     {
         NRipEngine engine(nullptr, nullptr);
         kept = fs::path(engine.TempCenter().Data(NString::kEncodingUTF8));
         fs::create_directories(kept / "locked");
         std::ofstream(kept / "locked" / "file") << "x";
-        fs::permissions(kept / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+        locked.emplace(kept / "locked", why);
+        if (!why.empty()) {
+            if (qeltest::PeersRequired())
+                FAIL() << why << "; under CI=true this test never skips";
+            GTEST_SKIP() << why;
+        }
     }
     EXPECT_TRUE(fs::exists(kept / "locked" / "file"));
-    fs::permissions(kept / "locked", fs::perms::owner_all);
+    const std::string text = log.text();
+    EXPECT_NE(text.find("NRipEngine::~NRipEngine: the temporary folder " + kept.string() + " was not removed: "),
+              std::string::npos)
+        << text;
+    locked.reset();
     fs::remove_all(kept);
 }
 
