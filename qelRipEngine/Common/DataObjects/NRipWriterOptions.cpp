@@ -40,9 +40,14 @@ TWriter WriterFor(const std::string& extension)
     return TWriter::kNone;
 }
 
+std::string TiffCompression(const std::string& compressionType)
+{
+    return compressionType.empty() ? "none" : lower(compressionType);
+}
+
 std::string TiffOptions(const TTiffSettings& s)
 {
-    const std::string compression = s.compressionType.empty() ? "none" : lower(s.compressionType);
+    const std::string compression = TiffCompression(s.compressionType);
     bool tiled = false;
     bool pyramid = false;
     int32_t width = 128;

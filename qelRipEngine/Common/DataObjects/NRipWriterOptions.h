@@ -57,6 +57,9 @@ std::string ChannelsLost(TWriter writer, const std::string& extension, int inter
 std::string DepthLost(TWriter writer, const std::string& extension, int interpretation, int bands, int bits,
                       const std::string& page);
 
+// The compression field of the TIFF options: a CompressionType in lower
+// case, "none" for an empty one.
+std::string TiffCompression(const std::string& compressionType);
 // The text after the path and its ":".
 std::string TiffOptions(const TTiffSettings& settings);
 // The quality as text.
