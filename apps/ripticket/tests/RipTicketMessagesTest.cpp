@@ -71,6 +71,18 @@ void WriteTiffWithoutResolution(const fs::path& file)
     ASSERT_TRUE(riptest::WriteEightBitTiff(file, layout, [](uint32_t, uint32_t, uint16_t) { return 200; }));
 }
 
+// The files a run wrote in `folders`: all but the tickets and the source.
+std::vector<std::string> WrittenIn(const std::vector<fs::path>& folders)
+{
+    std::vector<std::string> written;
+    for (const fs::path& folder : folders)
+        for (const auto& entry : fs::directory_iterator(folder))
+            if (entry.is_regular_file() && entry.path().extension() != ".xml" &&
+                entry.path().filename() != "small.tif")
+                written.push_back(entry.path().string());
+    return written;
+}
+
 // The one-page ticket with a second page.
 TTicket TwoPages()
 {
@@ -280,13 +292,7 @@ TEST_F(RipTicketMessages, AMistakeThatWouldPrintABlankPageFailsTheJobNamingItsVa
         EXPECT_EQ(run.out, "");
         // Nothing written: no output, no preview, in the ticket's folder or
         // the one a name holds.
-        std::vector<std::string> written;
-        for (const fs::path& folder : {dir.path(), dir.path() / "sub"})
-            for (const auto& entry : fs::directory_iterator(folder))
-                if (entry.is_regular_file() && entry.path().extension() != ".xml" &&
-                    entry.path().filename() != "small.tif")
-                    written.push_back(entry.path().string());
-        EXPECT_EQ(written, std::vector<std::string>{});
+        EXPECT_EQ(WrittenIn({dir.path(), dir.path() / "sub"}), std::vector<std::string>{});
     }
 }
 
@@ -393,6 +399,68 @@ TEST_F(RipTicketMessages, AnEmptyPageOrAWhiteAreaIsWrittenAsTheTicketMeansIt)
                          : std::string());
         EXPECT_TRUE(fs::is_regular_file(dir.path() / (name + ".tif")));
     }
+}
+
+// A variable the job does not define fails the job wherever it stands,
+// naming the element, the attribute or the value, the variable and the
+// line, and writes nothing; one the ticket defines is taken. Before, a page
+// of an undefined width was one pixel wide, an object of an undefined left
+// stood at 0, and an OutputFileName of a variable wrote "${Nope}.tif", with
+// exit 0. An Output's values are taken as written, so a variable there is
+// refused before the job is read.
+TEST_F(RipTicketMessages, AnUndefinedVariableFailsTheJobWhereverItStandsNamingItsLine)
+{
+    const std::string variables = "  <Variables><Variable name=\"W\" value=\"60\"/>"
+                                  "<Variable name=\"L\" value=\"30\"/></Variables>\n";
+    const auto page = [](const std::string& pageAttributes, const std::string& objectAttributes) {
+        return "    <Page Id=\"1\" " + pageAttributes + "><Objects>\n      <Object Id=\"3\" SourceID=\"1\" " +
+               objectAttributes + "/>\n    </Objects></Page>\n";
+    };
+    TTicket width, left, both, name;
+    width.pages = page("width=\"${Nope}\" height=\"40\"", "left=\"5\"");
+    left.pages = page("width=\"${W}\" height=\"40\"", "left=\"${Nope}\" top=\"5\"");
+    both.pages = page("width=\"60\" height=\"40\"", "left=\"${L}\" top=\"${Nope}${Nix}\"");
+    const struct {
+        const char* what;
+        TTicket ticket;
+        std::string name; // the OutputFileName
+        std::string at;   // the text of the line named
+        std::string said;
+    } cases[] = {
+        {"a page's width", width, "undefined-1", "${Nope}",
+         "the Page 1: its width ${Nope} holds the variable ${Nope}, which the job does not define"},
+        {"an object's left", left, "undefined-2", "${Nope}",
+         "the Object 3: its left ${Nope} holds the variable ${Nope}, which the job does not define"},
+        {"two in an object's top", both, "undefined-3", "${Nix}",
+         "the Object 3: its top ${Nope}${Nix} holds the variables ${Nope}, ${Nix}, which the job does not "
+         "define"},
+        {"the output's name", name, "${Nope}", "<OutputFileName>",
+         "Output OutputFileName ${Nope} holds the variable ${Nope}; an Output's values are taken as they are "
+         "written, without variables"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text = c.ticket.Text(c.name);
+        text.replace(text.find("  <Sources>"), 0, variables);
+        const std::string ticket = dir.write(std::string(c.what) + ".xml", text);
+        const qeltest::ProgramRun run = RunTicket({ticket}, Root());
+        EXPECT_EQ(run.exitStatus, 1) << run.err;
+        EXPECT_EQ(run.err, "qelRipTicket: " + ticket + ": the job failed: line " +
+                               std::to_string(LineOf(text, c.at)) + ": " + c.said + "\n");
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(WrittenIn({dir.path()}), std::vector<std::string>{});
+    }
+
+    // The same values, of variables the ticket defines, are taken.
+    TTicket defined;
+    defined.pages = page("width=\"${W}\" height=\"40\"", "left=\"${L}\" top=\"5\"");
+    std::string text = defined.Text("defined-values");
+    text.replace(text.find("  <Sources>"), 0, variables);
+    const std::string ticket = dir.write("defined-values.xml", text);
+    const qeltest::ProgramRun run = RunTicket({ticket}, Root());
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(fs::is_regular_file(dir.path() / "defined-values.tif"));
 }
 
 // A variable the ticket defines as empty leaves its object out, as the

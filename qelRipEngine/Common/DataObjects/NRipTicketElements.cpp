@@ -271,7 +271,7 @@ class TCollector : public Poco::XML::DefaultHandler {
 public:
     TCollector(TTicketElements& read, size_t keep)
         : _found(read.unread), _mistakes(read.mistakes), _unreadAt(read.unreadAt), _beyond(read.unreadBeyond),
-          _keep(keep)
+          _variableValues(read.variableValues), _keep(keep)
     {
     }
 
@@ -309,7 +309,8 @@ public:
         } else if (parent.level == TLevel::kOutput &&
                    (same(name, "ResolutionX") || same(name, "ResolutionY"))) {
             watch = TWatch::kResolution;
-        } else if (parent.level == TLevel::kOutput && (same(name, "OutputFileName") || wordsOf(name))) {
+        } else if (parent.level == TLevel::kOutput &&
+                   (same(name, "OutputFileName") || same(name, "OutputPath") || wordsOf(name))) {
             watch = TWatch::kWord;
         } else if (parent.level == TLevel::kOutput && same(name, NRipOutput::Value::kCopies)) {
             watch = TWatch::kCopies;
@@ -409,6 +410,21 @@ public:
                     false);
         if (frame.watch == TWatch::kWord)
             outputValueRead(frame.name, _text);
+        // The job takes an Output's values as they are written: a variable
+        // there would name a file "${name}.tif" or read as no number.
+        if ((frame.watch == TWatch::kWord || frame.watch == TWatch::kResolution ||
+             frame.watch == TWatch::kCopies) &&
+            variable(text)) {
+            const std::vector<std::string> named = VariablesIn(text);
+            std::string list;
+            for (const std::string& name : named)
+                list += (list.empty() ? "" : ", ") + name;
+            mistake(line(),
+                    "Output " + frame.name + " " + text + " holds " +
+                        (named.size() == 1 ? "the variable " : "the variables ") + list +
+                        "; an Output's values are taken as they are written, without variables",
+                    true);
+        }
         // What the writer is to compress with is judged once the Output's
         // format is known, wherever it stands in the Output.
         if (frame.watch == TWatch::kCompression && _open.size() >= 3) {
@@ -593,6 +609,7 @@ private:
             }
         frame.id = valueOf(attributes, "Id");
         frame.line = line();
+        variablesRead(ObjectValuesKey(_pageId, frame.id), attributes);
         frame.sized = !Poco::trim(valueOf(attributes, "width")).empty() &&
                       !Poco::trim(valueOf(attributes, "height")).empty();
         if (_inPage)
@@ -624,6 +641,22 @@ private:
                     " names no source (SourceID) and no transform of its own draws into it; it is drawn as a "
                     "white area of its width and height",
                 false);
+    }
+
+    // The attributes of a page or an object that hold a variable, under its
+    // key, each name once (at its first line).
+    void variablesRead(const std::string& key, const Poco::XML::Attributes& attributes)
+    {
+        for (int i = 0; i < attributes.getLength(); ++i) {
+            if (!variable(attributes.getValue(i)))
+                continue;
+            std::vector<TVariableValue>& values = _variableValues[key];
+            const std::string& attribute = attributes.getQName(i);
+            if (std::none_of(values.begin(), values.end(), [&](const TVariableValue& value) {
+                    return same(value.attribute, attribute.c_str());
+                }))
+                values.push_back({attribute, line()});
+        }
     }
 
     // What leaves an object of the page being read out, as its warning
@@ -716,6 +749,7 @@ private:
         _pageId = valueOf(attributes, "Id");
         _inPage = true;
         _pageLine = line();
+        variablesRead(PageValuesKey(_pageId), attributes);
         _pageSize = {{"width", valueOf(attributes, "width")}, {"height", valueOf(attributes, "height")}};
         if (!lengthInPoints(_pageSize["width"], _pageWidth) || variable(_pageSize["width"]))
             _pageWidth = 0;
@@ -814,7 +848,7 @@ private:
         // reader takes none.
         const bool format = same(name, "OutputFormat");
         const char* const* words = wordsOf(name);
-        if (trimmed.empty() || NRipValidator::ListedWord(text, words) >= 0)
+        if (!words || trimmed.empty() || NRipValidator::ListedWord(text, words) >= 0)
             return;
         if (NRipValidator::ListedWord(trimmed, words) >= 0)
             mistake(line(),
@@ -884,6 +918,7 @@ private:
     std::vector<TTicketMistake>& _mistakes;
     std::vector<uint64_t>& _unreadAt;
     uint64_t& _beyond;
+    TVariableValues& _variableValues;
     size_t _keep;
     uint64_t _elements = 0; // the elements begun so far, the root first
     const Poco::XML::Locator* _locator = nullptr;

@@ -25,7 +25,9 @@
 // with its element and line. Other elements carry attributes of other tools.
 //
 // The same reading finds the values that cannot mean what they say, each
-// with its line (values holding a variable are left to the job):
+// with its line (values holding a variable are left to the job, which is
+// given their lines, except an Output value, which the job takes as written
+// and which is refused):
 //   refused: a length of an Object or a Page whose unit is none ("260abc",
 //     "Invalid units" as its validation says it), an Output ResolutionX or
 //     ResolutionY that is no number ("Numeric data expected"), an Object
@@ -68,6 +70,8 @@
 // which then leaves the unread elements out. No external DTD or entity is
 // read.
 
+#include "NRipUnresolvedValues.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <istream>
@@ -103,6 +107,9 @@ struct TTicketElements {
     // The unread elements and attributes found beyond those kept in
     // `unread` (CheckTicketElements), counted.
     uint64_t unreadBeyond = 0;
+    // The attributes of Pages and Objects that hold a variable, with their
+    // lines, which the job refuses when it leaves them unresolved.
+    TVariableValues variableValues;
 };
 
 TTicketElements ReadTicketElements(const std::string& path);

@@ -382,11 +382,28 @@ TEST(NRipTicketElements, AValueThatLeavesABlankPageOrAnotherFileIsRefusedWithIts
          ticket(source, "\n<ResolutionUnits>furlongs</ResolutionUnits>", page, object),
          {{4, "Output ResolutionUnits furlongs is none of the values it may take (dpi, pixel/cm)", true}}},
         {"depths and units of the lists, in any case",
-         ticket(source,
-                "<BitsPerComponent>16</BitsPerComponent><ResolutionUnits>Pixel/CM</ResolutionUnits>"
-                "<BitsPerComponent>${bits}</BitsPerComponent>",
+         ticket(source, "<BitsPerComponent>16</BitsPerComponent><ResolutionUnits>Pixel/CM</ResolutionUnits>",
                 page, object),
          {}},
+        {"a variable in an Output value, which the job takes as written",
+         ticket(source,
+                "\n<OutputFileName>${Nope}</OutputFileName>\n<OutputPath>${a}/${b}</OutputPath>"
+                "\n<ResolutionX>${r}</ResolutionX>",
+                page, object),
+         {{4,
+           "Output OutputFileName ${Nope} holds the variable ${Nope}; an Output's values are taken as they "
+           "are "
+           "written, without variables",
+           true},
+          {5,
+           "Output OutputPath ${a}/${b} holds the variables ${a}, ${b}; an Output's values are taken as they "
+           "are written, without variables",
+           true},
+          {6,
+           "Output ResolutionX ${r} holds the variable ${r}; an Output's values are taken as they are "
+           "written, "
+           "without variables",
+           true}}},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -530,6 +547,29 @@ TEST(NRipTicketElements, AnObjectOrAPageThatDrawsNothingIsFoundWithItsLine)
             found.emplace_back(m.line, m.text, m.refused);
         EXPECT_EQ(found, c.found);
     }
+}
+
+// The attributes of pages and objects that hold a variable are kept with
+// their lines, under their element's key, for the job to refuse those it
+// leaves unresolved.
+TEST(NRipTicketElements, ThePagesAndObjectsValuesThatHoldAVariableAreKeptWithTheirLines)
+{
+    const qeltest::TempDir dir;
+    const std::string file = dir.write(
+        "variables.xml", "<Job>\n<Sources><Source Id=\"1\" URL=\"${logo}\"/></Sources>\n<Output/>\n<Layout>\n"
+                         "<Page Id=\"1\" width=\"${W}\" height=\"40\"><Objects>\n"
+                         "<Object Id=\"7\" SourceID=\"1\" left=\"${L}\" top=\"${T}\"/>\n"
+                         "<Object Id=\"8\" SourceID=\"1\" left=\"5\"/>\n"
+                         "</Objects></Page></Layout></Job>");
+    std::vector<std::tuple<std::string, std::string, int>> found;
+    for (const auto& [key, values] : ReadTicketElements(file).variableValues)
+        for (const TVariableValue& value : values)
+            found.emplace_back(key, value.attribute, value.line);
+    EXPECT_EQ(found, (std::vector<std::tuple<std::string, std::string, int>>{
+                         {ObjectValuesKey("1", "7"), "left", 6},
+                         {ObjectValuesKey("1", "7"), "top", 6},
+                         {PageValuesKey("1"), "width", 5},
+                     }));
 }
 
 TEST(NRipTicketElements, AFileThatNoLongerParsesIsCheckedUpToWhereItStops)
