@@ -675,7 +675,8 @@ private:
     void pageEnd()
     {
         const uint64_t leftOut = _pageObjectsLeftOut + _pageElementsLeftOut;
-        if (leftOut > 0 && _pageObjectsLeftOut >= _pageObjects) {
+        // A page whose size is computed from its objects is left to them.
+        if (leftOut > 0 && _pageObjectsLeftOut >= _pageObjects && _pageSized) {
             std::string why;
             for (const std::string& reason : _pageWhy)
                 why += (why.empty() ? "" : "; ") + reason;
@@ -749,6 +750,7 @@ private:
         _pageId = valueOf(attributes, "Id");
         _inPage = true;
         _pageLine = line();
+        _pageSized = !same(Poco::trim(valueOf(attributes, "autoResizeMethod")), "auto");
         variablesRead(PageValuesKey(_pageId), attributes);
         _pageSize = {{"width", valueOf(attributes, "width")}, {"height", valueOf(attributes, "height")}};
         if (!lengthInPoints(_pageSize["width"], _pageWidth) || variable(_pageSize["width"]))
@@ -929,6 +931,7 @@ private:
     std::map<std::string, int> _sourceIds; // each Source's Id and line
     std::string _pageId;                   // the page being read
     bool _inPage = false;
+    bool _pageSized = true; // its size is its own, not computed from its objects
     int _pageLine = 0;
     // Its objects, those left out by a mistake warned of, the elements of
     // its lists that read as no object, and the first reasons.

@@ -49,8 +49,9 @@
 //     of a TIFF Output's encoding options (its format tif, tiff or none)
 //     that the TIFF writer does not take (qelvips::TiffCompressionTaken), an
 //     Object without a SourceID (or with an empty one) that no transform of
-//     its own draws into and that has no width and height, a Page whose
-//     every object is left out by a mistake warned of (wholly off the page,
+//     its own draws into and that has no width and height, a Page of a
+//     size of its own (not autoResizeMethod "auto") whose every object is
+//     left out by a mistake warned of (wholly off the page,
 //     or an element of its lists that the engine does not read and that
 //     names a source or holds an Object) - a page without objects is none;
 //   warned: an Output ResolutionX or ResolutionY of 0, for which the job

@@ -532,6 +532,13 @@ TEST(NRipTicketElements, AnObjectOrAPageThatDrawsNothingIsFoundWithItsLine)
          {{6, offPage, false}}},
         {"an object switched off", "<Object Id=\"7\" SourceID=\"1\" enable=\"no\"/>", {}},
         {"no objects", "", {}},
+        {"a page sized by its objects",
+         "</Objects></Page><Page Id=\"2\" width=\"100\" height=\"50\" autoResizeMethod=\"auto\"><Objects>"
+         "<Object Id=\"7\" SourceID=\"1\" left=\"300\"/>",
+         {{6,
+           "the Object 7 lies wholly off the Page 2: its left 300 is beyond the page's width 100; it is not "
+           "drawn",
+           false}}},
         {"another tool's element", "<Note text=\"empty on purpose\"/>", {}},
         {"its list of objects misspelt",
          "</Objects><Objets>\n<Object Id=\"7\" SourceID=\"1\"/></Objets><Objects>",
