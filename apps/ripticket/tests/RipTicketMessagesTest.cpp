@@ -374,6 +374,28 @@ TEST_F(RipTicketMessages, AValueOfNoListOrAPageThatDrawsNothingFailsTheJobNaming
     }
 }
 
+// A ticket of another format whose compression -o's TIFF file cannot take
+// is refused in the ticket's words, not the image library's ("qel_vips2tiff:
+// unknown compression mode"), and nothing is written.
+TEST_F(RipTicketMessages, ACompressionATiffNamedByMinusOCannotTakeIsRefusedInTheTicketsWords)
+{
+    TTicket ticket;
+    ticket.format = "png";
+    ticket.output =
+        "    <OutputEncodingOptions><CompressionType>bogus</CompressionType></OutputEncodingOptions>\n";
+    const std::string file = dir.write("png-compression.xml", ticket.Text("png-compression"));
+    const fs::path output = dir.path() / "named.tif";
+    const qeltest::ProgramRun run = RunTicket({file, "-o", output.string()}, Root());
+    EXPECT_EQ(run.exitStatus, 1) << run.err;
+    EXPECT_EQ(run.err,
+              "qelRipTicket: " + file +
+                  ": the job failed: Output OutputEncodingOptions CompressionType bogus is none of the "
+                  "values a tif file may take (none, packbits, ccittfax4, lzw, deflate, jpeg; lzw and "
+                  "deflate may carry \":\" and a predictor, jpeg \":\" and a quality)\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(WrittenIn({dir.path()}), std::vector<std::string>{});
+}
+
 // A page the ticket leaves empty is written blank, as the ticket means, and
 // an object without a source but with a size is the white area it draws,
 // warned of; a compression the TIFF writer takes, in any case, is taken.

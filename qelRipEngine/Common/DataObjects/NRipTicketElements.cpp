@@ -15,7 +15,6 @@
 #include "NRipValidator.h"
 #include "NRipWriterOptions.h"
 #include "NUnitConvert.h"
-#include "QelTiffFormat.h"
 #include "QelXMLDepthLimit.h"
 #include "QelXMLExternalEntities.h"
 #include "QelXMLParser.h"
@@ -895,14 +894,9 @@ private:
         if (output.compressionLine == 0 || variable(output.compression) || variable(format) ||
             ripexport::WriterFor(format) != ripexport::TWriter::kTiff)
             return;
-        if (qelvips::TiffCompressionTaken(ripexport::TiffCompression(output.compression)))
-            return;
-        mistake(output.compressionLine,
-                "Output OutputEncodingOptions CompressionType " + output.compression +
-                    " is none of the values a " + format + " file may take (" +
-                    wordList(qelvips::TiffCompressionModes()) +
-                    "; lzw and deflate may carry \":\" and a predictor, jpeg \":\" and a quality)",
-                true);
+        const std::string refusal = ripexport::TiffCompressionRefusal(output.compression, format);
+        if (!refusal.empty())
+            mistake(output.compressionLine, refusal, true);
     }
 
     void inkRead(const std::string& name, const Poco::XML::Attributes& attributes)
