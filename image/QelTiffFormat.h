@@ -32,4 +32,12 @@ namespace qelvips {
 // extension; without one the whole name is the file.
 void SplitFileOptions(const char* name, std::string& file, std::string& options);
 
+// The compression modes qel_vips2tiff takes as its first option, null-ended,
+// in the order its refusal names them; a mode may carry ":" and a number
+// (a predictor for "lzw" and "deflate", a quality for "jpeg").
+QEL_VIPS_API const char* const* TiffCompressionModes();
+// Whether qel_vips2tiff takes `option` (lower case, as the engine writes it)
+// as its compression.
+QEL_VIPS_API bool TiffCompressionTaken(const std::string& option);
+
 } // namespace qelvips

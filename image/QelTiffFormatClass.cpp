@@ -102,12 +102,17 @@ struct SaveOptions {
     int photometric = -1;
 };
 
-bool parseCompression(const std::string& o, SaveOptions& s)
+// The modes in the order the writer's message names them, with the codes of
+// its compression property.
+const struct {
+    const char* name;
+    int code;
+} kModes[] = {{"none", 0}, {"packbits", 3}, {"ccittfax4", 4}, {"lzw", 5}, {"deflate", 2}, {"jpeg", 1}};
+
+// Reads the compression option into `s`; the reason it does not parse
+// otherwise ("" when it does).
+std::string readCompression(const std::string& o, SaveOptions& s)
 {
-    static const struct {
-        const char* name;
-        int code;
-    } kModes[] = {{"none", 0}, {"packbits", 3}, {"ccittfax4", 4}, {"lzw", 5}, {"deflate", 2}, {"jpeg", 1}};
     for (const auto& mode : kModes) {
         if (!startsWith(o, mode.name))
             continue;
@@ -115,20 +120,26 @@ bool parseCompression(const std::string& o, SaveOptions& s)
         const std::string sub = suboption(o);
         if (mode.code == 5 || mode.code == 2) {
             s.predictor = 2;
-            if (!sub.empty() && !parseInt(sub, &s.predictor)) {
-                vips_error(kDomain, "%s", "bad predictor parameter");
-                return false;
-            }
+            if (!sub.empty() && !parseInt(sub, &s.predictor))
+                return "bad predictor parameter";
         } else if (mode.code == 1 && !sub.empty() && !parseInt(sub, &s.Q)) {
-            vips_error(kDomain, "%s", "bad JPEG quality parameter");
-            return false;
+            return "bad JPEG quality parameter";
         }
-        return true;
+        return {};
     }
-    vips_error(kDomain,
-               "unknown compression mode \"%s\"\nshould be one of \"none\", \"packbits\", \"ccittfax4\", \"lzw\", "
-               "\"deflate\" or \"jpeg\"",
-               o.c_str());
+    std::string modes;
+    const size_t count = sizeof(kModes) / sizeof(kModes[0]);
+    for (size_t i = 0; i < count; ++i)
+        modes += std::string(i == 0 ? "" : i + 1 == count ? " or " : ", ") + "\"" + kModes[i].name + "\"";
+    return "unknown compression mode \"" + o + "\"\nshould be one of " + modes;
+}
+
+bool parseCompression(const std::string& o, SaveOptions& s)
+{
+    const std::string refused = readCompression(o, s);
+    if (refused.empty())
+        return true;
+    vips_error(kDomain, "%s", refused.c_str());
     return false;
 }
 
@@ -339,3 +350,22 @@ int qel_vips2tiff(VipsImage* in, const char* name)
 }
 
 } // extern "C"
+
+namespace qelvips {
+
+const char* const* TiffCompressionModes()
+{
+    static const char* const names[] = {kModes[0].name, kModes[1].name, kModes[2].name, kModes[3].name,
+                                        kModes[4].name, kModes[5].name, nullptr};
+    static_assert(sizeof(kModes) / sizeof(kModes[0]) == 6, "every mode is named");
+    return names;
+}
+
+bool TiffCompressionTaken(const std::string& option)
+{
+    // A comma would end the compression and start the writer's next option.
+    SaveOptions ignored;
+    return option.find(',') == std::string::npos && readCompression(option, ignored).empty();
+}
+
+} // namespace qelvips

@@ -427,6 +427,8 @@ void loadTicketFile(NRipJob& job, const NPath& path, QelRipEngineErrorHandler& h
     const TThreadReports reports;
     if (job.SetData(&xml) != 0)
         RaiseFailure(reports, QelInvalidJobException(shown, QelInvalidJobException::eCode));
+    // What the job leaves of the ticket's variables later names its line.
+    job.SetVariableValues(read.variableValues);
     // What the job finds wrong with a source's URL later names its line.
     NRipSources& sources = *job.SourcesAddr();
     for (size_t i = 0; i < sources.Size(); ++i) {

@@ -15,8 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cctype>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -33,6 +33,7 @@ struct TTicket {
     std::string sources = "    <Source Id=\"1\" URL=\"small.tif\"/>\n";
     std::string output = "";
     std::string resolutionY = "72";
+    std::string units = "dpi";
     std::string space = "RGB";
     std::string format = "tif";
     std::string layout = "  <Layout ResolutionX=\"72\" ResolutionY=\"72\">\n";
@@ -45,9 +46,9 @@ struct TTicket {
         return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Job>\n  <Sources>\n" + sources +
                "  </Sources>\n  <Output>\n    <ResolutionX>72</ResolutionX>\n    "
                "<ResolutionY>" +
-               resolutionY + "</ResolutionY>\n    <ResolutionUnits>dpi</ResolutionUnits>\n    <Space>" +
-               space + "</Space>\n" + output + "    <OutputFileName>" + name +
-               "</OutputFileName><OutputFormat>" + format + "</OutputFormat>\n  </Output>\n" + layout +
+               resolutionY + "</ResolutionY>\n    <ResolutionUnits>" + units +
+               "</ResolutionUnits>\n    <Space>" + space + "</Space>\n" + output + "    <OutputFileName>" +
+               name + "</OutputFileName><OutputFormat>" + format + "</OutputFormat>\n  </Output>\n" + layout +
                pages + "  </Layout>\n</Job>\n";
     }
 };
@@ -68,6 +69,18 @@ void WriteTiffWithoutResolution(const fs::path& file)
     layout.height = 10;
     layout.resolution = false;
     ASSERT_TRUE(riptest::WriteEightBitTiff(file, layout, [](uint32_t, uint32_t, uint16_t) { return 200; }));
+}
+
+// The files a run wrote in `folders`: all but the tickets and the source.
+std::vector<std::string> WrittenIn(const std::vector<fs::path>& folders)
+{
+    std::vector<std::string> written;
+    for (const fs::path& folder : folders)
+        for (const auto& entry : fs::directory_iterator(folder))
+            if (entry.is_regular_file() && entry.path().extension() != ".xml" &&
+                entry.path().filename() != "small.tif")
+                written.push_back(entry.path().string());
+    return written;
 }
 
 // The one-page ticket with a second page.
@@ -279,14 +292,197 @@ TEST_F(RipTicketMessages, AMistakeThatWouldPrintABlankPageFailsTheJobNamingItsVa
         EXPECT_EQ(run.out, "");
         // Nothing written: no output, no preview, in the ticket's folder or
         // the one a name holds.
-        std::vector<std::string> written;
-        for (const fs::path& folder : {dir.path(), dir.path() / "sub"})
-            for (const auto& entry : fs::directory_iterator(folder))
-                if (entry.is_regular_file() && entry.path().extension() != ".xml" &&
-                    entry.path().filename() != "small.tif")
-                    written.push_back(entry.path().string());
-        EXPECT_EQ(written, std::vector<std::string>{});
+        EXPECT_EQ(WrittenIn({dir.path(), dir.path() / "sub"}), std::vector<std::string>{});
     }
+}
+
+// An Output value of a list that is none of its words, an object that
+// names no source and that nothing draws into, and a page whose every
+// object a warned mistake leaves out: each fails the job naming the value,
+// the object or the page with its line, and what it may be, before anything
+// is rendered. Before, the compression failed after rendering in the image
+// library's words, the depth and the unit without their line, and the
+// object and the pages were written white with exit 0.
+TEST_F(RipTicketMessages, AValueOfNoListOrAPageThatDrawsNothingFailsTheJobNamingItsLine)
+{
+    const auto page = [](const std::string& objects) {
+        return "    <Page Id=\"1\" width=\"60\" height=\"40\"><Objects>\n" + objects +
+               "\n    </Objects></Page>\n";
+    };
+    TTicket compression, bits, units, noSource, emptySource, misspelt, offPage;
+    compression.output =
+        "    <OutputEncodingOptions><CompressionType>bogus</CompressionType></OutputEncodingOptions>\n";
+    bits.output = "    <BitsPerComponent>12</BitsPerComponent>\n";
+    units.units = "furlongs";
+    noSource.pages = page("      <Object Id=\"1\" left=\"5\" top=\"5\"/>");
+    emptySource.pages = page("      <Object Id=\"1\" SourceID=\"\" left=\"5\" top=\"5\"/>");
+    misspelt.pages = page("      <Objetc Id=\"1\" SourceID=\"1\" left=\"5\" top=\"5\"/>");
+    offPage.pages = page("      <Object Id=\"1\" SourceID=\"1\" left=\"5\" top=\"500\"/>");
+    const std::string noSourceSaid =
+        "the Object 1 names no source (SourceID) and no transform of its own draws "
+        "into it; give it the Id of a Source as its SourceID";
+    const std::string nothing = "the Page 1 draws nothing, as each of its objects is left out: ";
+    const struct {
+        const char* what;
+        TTicket ticket;
+        std::string at;      // the text of the line named
+        std::string warning; // "" for none; @ the ticket's name
+        std::string said;
+    } cases[] = {
+        {"a compression the TIFF writer does not take", compression, "<CompressionType>", "",
+         "Output OutputEncodingOptions CompressionType bogus is none of the values a tif file may take "
+         "(none, "
+         "packbits, ccittfax4, lzw, deflate, jpeg; lzw and deflate may carry \":\" and a predictor, jpeg "
+         "\":\" "
+         "and a quality)"},
+        {"a depth the output is not written in", bits, "<BitsPerComponent>", "",
+         "Output BitsPerComponent 12 is none of the values it may take (1, 2, 8, 16)"},
+        {"a unit of resolution of no list", units, "<ResolutionUnits>", "",
+         "Output ResolutionUnits furlongs is none of the values it may take (dpi, pixel/cm)"},
+        {"an object without a SourceID", noSource, "<Object ", "", noSourceSaid},
+        {"an object of an empty SourceID", emptySource, "<Object ", "", noSourceSaid},
+        {"its only object misspelt", misspelt, "<Page ",
+         "@: line #: the element Objetc of Objects is not one the engine reads; it is ignored\n",
+         nothing + "the element Objetc of Objects on line # is not one the engine reads"},
+        {"its only object off the page", offPage, "<Page ",
+         "@: line #: the Object 1 lies wholly off the Page 1: its top 500 is beyond the page's height 40; it "
+         "is "
+         "not drawn\n",
+         nothing + "the Object 1 on line # lies wholly off the page"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "nothing-" + std::to_string(++n);
+        const std::string text = c.ticket.Text(name);
+        const std::string ticket = dir.write(name + ".xml", text);
+        const qeltest::ProgramRun run = RunTicket({ticket}, Root());
+        // "@" is the ticket, "#" the line of the page's object.
+        const std::string objectLine = std::to_string(LineOf(text, "      <Obje"));
+        const auto filled = [&](std::string said) {
+            if (!said.empty() && said[0] == '@')
+                said.replace(0, 1, "qelRipTicket: " + ticket);
+            for (size_t at = said.find('#'); at != std::string::npos; at = said.find('#'))
+                said.replace(at, 1, objectLine);
+            return said;
+        };
+        EXPECT_EQ(run.exitStatus, 1) << run.err;
+        EXPECT_EQ(run.err, filled(c.warning) + "qelRipTicket: " + ticket + ": the job failed: line " +
+                               std::to_string(LineOf(text, c.at)) + ": " + filled(c.said) + "\n");
+        EXPECT_EQ(run.out, "");
+        EXPECT_FALSE(fs::exists(dir.path() / (name + ".tif")));
+    }
+}
+
+// A ticket of another format whose compression -o's TIFF file cannot take
+// is refused in the ticket's words, not the image library's ("qel_vips2tiff:
+// unknown compression mode"), and nothing is written.
+TEST_F(RipTicketMessages, ACompressionATiffNamedByMinusOCannotTakeIsRefusedInTheTicketsWords)
+{
+    TTicket ticket;
+    ticket.format = "png";
+    ticket.output =
+        "    <OutputEncodingOptions><CompressionType>bogus</CompressionType></OutputEncodingOptions>\n";
+    const std::string file = dir.write("png-compression.xml", ticket.Text("png-compression"));
+    const fs::path output = dir.path() / "named.tif";
+    const qeltest::ProgramRun run = RunTicket({file, "-o", output.string()}, Root());
+    EXPECT_EQ(run.exitStatus, 1) << run.err;
+    EXPECT_EQ(run.err,
+              "qelRipTicket: " + file +
+                  ": the job failed: Output OutputEncodingOptions CompressionType bogus is none of the "
+                  "values a tif file may take (none, packbits, ccittfax4, lzw, deflate, jpeg; lzw and "
+                  "deflate may carry \":\" and a predictor, jpeg \":\" and a quality)\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(WrittenIn({dir.path()}), std::vector<std::string>{});
+}
+
+// A page the ticket leaves empty is written blank, as the ticket means, and
+// an object without a source but with a size is the white area it draws,
+// warned of; a compression the TIFF writer takes, in any case, is taken.
+TEST_F(RipTicketMessages, AnEmptyPageOrAWhiteAreaIsWrittenAsTheTicketMeansIt)
+{
+    TTicket empty, white;
+    empty.pages = "    <Page Id=\"1\" width=\"60\" height=\"40\"><Objects/></Page>\n";
+    empty.output =
+        "    <OutputEncodingOptions><CompressionType>LZW</CompressionType></OutputEncodingOptions>\n";
+    white.pages = "    <Page Id=\"1\" width=\"60\" height=\"40\"><Objects>\n"
+                  "      <Object Id=\"1\" width=\"20\" height=\"20\"/>\n    </Objects></Page>\n";
+    for (const auto& [name, ticket, warned] :
+         {std::tuple<std::string, TTicket, bool>{"empty-page", empty, false}, {"white-area", white, true}}) {
+        SCOPED_TRACE(name);
+        const std::string text = ticket.Text(name);
+        const std::string file = dir.write(name + ".xml", text);
+        const qeltest::ProgramRun run = RunTicket({file}, Root());
+        EXPECT_EQ(run.exitStatus, 0) << run.err;
+        EXPECT_EQ(run.err,
+                  warned ? "qelRipTicket: " + file + ": line " + std::to_string(LineOf(text, "<Object ")) +
+                               ": the Object 1 names no source (SourceID) and no transform of its own "
+                               "draws into it; it is drawn as a white area of its width and height\n"
+                         : std::string());
+        EXPECT_TRUE(fs::is_regular_file(dir.path() / (name + ".tif")));
+    }
+}
+
+// A variable the job does not define fails the job wherever it stands,
+// naming the element, the attribute or the value, the variable and the
+// line, and writes nothing; one the ticket defines is taken. Before, a page
+// of an undefined width was one pixel wide, an object of an undefined left
+// stood at 0, and an OutputFileName of a variable wrote "${Nope}.tif", with
+// exit 0. An Output's values are taken as written, so a variable there is
+// refused before the job is read.
+TEST_F(RipTicketMessages, AnUndefinedVariableFailsTheJobWhereverItStandsNamingItsLine)
+{
+    const std::string variables = "  <Variables><Variable name=\"W\" value=\"60\"/>"
+                                  "<Variable name=\"L\" value=\"30\"/></Variables>\n";
+    const auto page = [](const std::string& pageAttributes, const std::string& objectAttributes) {
+        return "    <Page Id=\"1\" " + pageAttributes + "><Objects>\n      <Object Id=\"3\" SourceID=\"1\" " +
+               objectAttributes + "/>\n    </Objects></Page>\n";
+    };
+    TTicket width, left, both, name;
+    width.pages = page("width=\"${Nope}\" height=\"40\"", "left=\"5\"");
+    left.pages = page("width=\"${W}\" height=\"40\"", "left=\"${Nope}\" top=\"5\"");
+    both.pages = page("width=\"60\" height=\"40\"", "left=\"${L}\" top=\"${Nope}${Nix}\"");
+    const struct {
+        const char* what;
+        TTicket ticket;
+        std::string name; // the OutputFileName
+        std::string at;   // the text of the line named
+        std::string said;
+    } cases[] = {
+        {"a page's width", width, "undefined-1", "${Nope}",
+         "the Page 1: its width ${Nope} holds the variable ${Nope}, which the job does not define"},
+        {"an object's left", left, "undefined-2", "${Nope}",
+         "the Object 3: its left ${Nope} holds the variable ${Nope}, which the job does not define"},
+        {"two in an object's top", both, "undefined-3", "${Nix}",
+         "the Object 3: its top ${Nope}${Nix} holds the variables ${Nope}, ${Nix}, which the job does not "
+         "define"},
+        {"the output's name", name, "${Nope}", "<OutputFileName>",
+         "Output OutputFileName ${Nope} holds the variable ${Nope}; an Output's values are taken as they are "
+         "written, without variables"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text = c.ticket.Text(c.name);
+        text.replace(text.find("  <Sources>"), 0, variables);
+        const std::string ticket = dir.write(std::string(c.what) + ".xml", text);
+        const qeltest::ProgramRun run = RunTicket({ticket}, Root());
+        EXPECT_EQ(run.exitStatus, 1) << run.err;
+        EXPECT_EQ(run.err, "qelRipTicket: " + ticket + ": the job failed: line " +
+                               std::to_string(LineOf(text, c.at)) + ": " + c.said + "\n");
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(WrittenIn({dir.path()}), std::vector<std::string>{});
+    }
+
+    // The same values, of variables the ticket defines, are taken.
+    TTicket defined;
+    defined.pages = page("width=\"${W}\" height=\"40\"", "left=\"${L}\" top=\"5\"");
+    std::string text = defined.Text("defined-values");
+    text.replace(text.find("  <Sources>"), 0, variables);
+    const std::string ticket = dir.write("defined-values.xml", text);
+    const qeltest::ProgramRun run = RunTicket({ticket}, Root());
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(fs::is_regular_file(dir.path() / "defined-values.tif"));
 }
 
 // A variable the ticket defines as empty leaves its object out, as the

@@ -1175,6 +1175,9 @@ TEST_F(RipTicket, ARefusedTicketOrOutputSaysWhatIsWrongAndWhere)
     const std::string spaces = "sRGB, RGB, CMY, CMYK, LAB, GRAY, MULTICHANNEL, HSB, HSV, HSL, XYZ, LCH, "
                                "NCHA5, NCHA6, NCHA7, NCHA8";
     const std::string badSpace = dir.write("bad-space.xml", SampleTicketChanging("<Space>RGB", "<Space>FOO"));
+    const std::string spaceText = qeltest::TempDir::read(badSpace);
+    const std::string spaceLine = std::to_string(
+        1 + std::count(spaceText.begin(), spaceText.begin() + long(spaceText.find("<Space>")), '\n'));
     const std::string mismatched =
         dir.write("mismatched.xml",
                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Job>\n  <Output>\n    <Space>RGB</Spice>\n"
@@ -1189,12 +1192,12 @@ TEST_F(RipTicket, ARefusedTicketOrOutputSaysWhatIsWrongAndWhere)
     } cases[] = {
         {"a bad Space",
          {badSpace},
-         "qelRipTicket: " + badSpace + ": the job failed: Invalid output space: Output.Space: FOO [" +
-             spaces + "]\n"},
+         "qelRipTicket: " + badSpace + ": the job failed: line " + spaceLine +
+             ": Output Space FOO is none of the values it may take (" + spaces + ")\n"},
         {"a bad Space with an output",
          {badSpace, "-o", dir / "out.tif"},
-         "qelRipTicket: " + badSpace + ": the job failed: Invalid output space: Output.Space: FOO [" +
-             spaces + "]\n"},
+         "qelRipTicket: " + badSpace + ": the job failed: line " + spaceLine +
+             ": Output Space FOO is none of the values it may take (" + spaces + ")\n"},
         {"a mismatched tag",
          {mismatched},
          "qelRipTicket: " + mismatched +
@@ -1329,8 +1332,9 @@ int LineOf(const std::string& ticket, const std::string& text)
 
 // The sample ticket misspelt below its layout, as a user might: each wrong
 // element is warned of with its line and its parent; the job goes on as
-// before without what it passed over: without the page's objects, without
-// the one object, or, with no page left, failing to say that.
+// before without what it passed over (without the one object), or fails
+// saying what is left: a page whose objects are all passed over would be
+// written blank, and a layout without a page has nothing to write.
 TEST_F(RipTicket, AMisspellingBelowTheLayoutIsWarnedOfWithItsLine)
 {
     for (const char* name : {"design.tif", "page.pdf"})
@@ -1341,7 +1345,13 @@ TEST_F(RipTicket, AMisspellingBelowTheLayoutIsWarnedOfWithItsLine)
         std::string element, parent;
         std::string failure; // "" when the job renders
     } cases[] = {
-        {"objects", {{"<Objects>", "<Objets>"}, {"</Objects>", "</Objets>"}}, "Objets", "Page", ""},
+        {"objects",
+         {{"<Objects>", "<Objets>"}, {"</Objects>", "</Objets>"}},
+         "Objets",
+         "Page",
+         "line @page: the Page 1 draws nothing, as each of its objects is left out: the element Objets of "
+         "Page "
+         "on line @element is not one the engine reads"},
         {"an object", {{"<Object ", "<Objetc "}}, "Objetc", "Objects", ""},
         {"the page",
          {{"<Page ", "<Pgae "}, {"</Page>", "</Pgae>"}},
@@ -1365,8 +1375,13 @@ TEST_F(RipTicket, AMisspellingBelowTheLayoutIsWarnedOfWithItsLine)
             EXPECT_EQ(run.err, warning);
             EXPECT_TRUE(fs::exists(output));
         } else {
+            std::string failure = c.failure;
+            for (const auto& [mark, at] :
+                 {std::pair<std::string, std::string>{"@page", "<Page "}, {"@element", "<" + c.element}})
+                if (const size_t place = failure.find(mark); place != std::string::npos)
+                    failure.replace(place, mark.size(), std::to_string(LineOf(text, at)));
             EXPECT_EQ(run.exitStatus, 1) << run.err;
-            EXPECT_EQ(run.err, warning + "qelRipTicket: " + ticket + ": the job failed: " + c.failure + "\n");
+            EXPECT_EQ(run.err, warning + "qelRipTicket: " + ticket + ": the job failed: " + failure + "\n");
             EXPECT_EQ(run.out, "");
             EXPECT_FALSE(fs::exists(output));
         }

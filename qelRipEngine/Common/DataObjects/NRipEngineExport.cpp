@@ -241,6 +241,12 @@ int NRipEngine::_exportToDisk(const QelVImage& image, int page, NPath& folder, N
 
         switch (writer) {
         case ripexport::TWriter::kTiff: {
+            // A format that -o gave, or a print scheme's compression, was not
+            // judged with the ticket: said in the ticket's words, not the
+            // image library's.
+            if (const std::string refused = ripexport::TiffCompressionRefusal(utf8(compressionType), ext);
+                !refused.empty())
+                throw QelRuntimeException(refused, 0);
             ripexport::TTiffSettings tiff;
             tiff.compressionType = utf8(compressionType);
             tiff.tileWidth = tileWidth;

@@ -55,6 +55,7 @@
 #include "NRipPrintScheme.h"
 #include "NRipSources.h"
 #include "NRipTicketFile.h"
+#include "NRipUnresolvedValues.h"
 #include "QelLoadFile.h"
 #include "QelVImage.h"
 
@@ -433,6 +434,11 @@ public:
     // when it was made; a load counts the ticket's objects against them.
     const TRipJobLimits& Limits() const { return _limits; }
     void SetLimits(const TRipJobLimits& limits) { _limits = limits; }
+    // The values of the ticket's pages and objects that hold a variable,
+    // with their lines, as its check found them (NRipUnresolvedValues):
+    // those the job leaves unresolved are refused, naming their line.
+    const TVariableValues& VariableValues() const { return _variableValues; }
+    void SetVariableValues(TVariableValues values) { _variableValues = std::move(values); }
     // "The ticket <file name>" ("The ticket" without a file), as the caps'
     // refusals name it.
     std::string TicketTitle() const;
@@ -615,4 +621,5 @@ private:
     // _countNestedTickets).
     std::shared_ptr<TNestedTickets> _nestedTickets = std::make_shared<TNestedTickets>();
     NDictionary<NJobSourceProvider_data> _sourceProviders;
+    TVariableValues _variableValues;
 };

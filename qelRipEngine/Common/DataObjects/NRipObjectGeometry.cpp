@@ -20,6 +20,7 @@
 #include "NRipSources.h"
 #include "NRipTransform.h"
 #include "NRipTransformManager.h"
+#include "NRipUnresolvedValues.h"
 #include "NRipUtils.h"
 #include "NRipVariable.h"
 #include "NRipVariables.h"
@@ -39,25 +40,6 @@
 namespace {
 
 constexpr int32_t kUTF8 = NString::kEncodingUTF8;
-
-// The variables a text names, outermost, as written ("${Nope.Var}", "${}").
-std::vector<std::string> variablesIn(const std::string& text)
-{
-    std::vector<std::string> found;
-    for (size_t at = text.find("${"); at != std::string::npos; at = text.find("${", at)) {
-        size_t end = at + 2;
-        for (int depth = 1; end < text.size() && depth > 0; ++end)
-            if (text.compare(end, 2, "${") == 0) {
-                ++depth;
-                ++end;
-            } else if (text[end] == '}') {
-                --depth;
-            }
-        found.push_back(text.substr(at, end - at));
-        at = end;
-    }
-    return found;
-}
 
 // Whether a variable ("${logo}", "${logo.file}") is one of the job's
 // variables, empty or not, found by its name as the variables look it up;
@@ -85,7 +67,7 @@ void refuseUnresolved(NRipJob* job, const NString& id, NRipBasePtrArray* provide
     NString given;
     if (!source || !source->AttributeForKey("URL", given, NRipBaseObject::kLoaded))
         return;
-    std::vector<std::string> named = variablesIn(given.Data(kUTF8));
+    std::vector<std::string> named = VariablesIn(given.Data(kUTF8));
     if (providers)
         named.erase(std::remove_if(named.begin(), named.end(),
                                    [&](const std::string& variable) { return defined(variable, providers); }),
@@ -283,6 +265,17 @@ int32_t NRipObject::_resolve(uint64_t flags, NRipBasePtrArray* providers)
             if (!known)
                 return switchOff();
         }
+    }
+
+    // A value the job's variables left as written would be read as no
+    // length (an object at 0, of no size) while the job ends as if whole.
+    if (NRipJob* job = _job(); job && IsEnabled()) {
+        NString pageId, id;
+        if (auto* page = dynamic_cast<NRipPage*>(ParentKindOf(NRipPage::GetThisClass())))
+            page->AttributeForKey("Id", pageId, kLoaded);
+        AttributeForKey("Id", id, kLoaded);
+        RefuseUnresolvedValues(*this, "Object", ObjectValuesKey(pageId.Data(kUTF8), id.Data(kUTF8)),
+                               job->VariableValues());
     }
 
     // 3. The parent-size variables that the source's look-up sees.

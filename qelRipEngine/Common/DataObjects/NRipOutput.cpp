@@ -22,6 +22,8 @@ const char* const NRipOutput::kSpaceWords[] = {"sRGB",         "RGB",   "CMY",  
                                                "NCHA5",        "NCHA6", "NCHA7", "NCHA8", nullptr};
 const char* const NRipOutput::kFormatWords[] = {"tif", "tiff", "jpg",  "jpeg", "png",  "psd",
                                                 "psb", "v",    "vips", "ppm",  nullptr};
+const char* const NRipOutput::kUnitWords[] = {"dpi", "pixel/cm", nullptr};
+const char* const NRipOutput::kBitsWords[] = {"1", "2", "8", "16", nullptr};
 
 namespace {
 
@@ -39,16 +41,14 @@ bool same(const std::string& a, const char* b)
     return strcasecmp(a.c_str(), b) == 0;
 }
 
-const char* const kUnits[] = {"dpi", "pixel/cm", nullptr};
-const char* const kBits[] = {"1", "2", "8", "16", nullptr};
 constexpr double kMaxResolution = 99999999.99;
 
 const NRipValidationManager kOutputValidators[] = {
     {"Output.Space", nullptr, 2, NRipOutput::kSpaceWords,
      QelInvalidOutputSpaceException(QelInvalidOutputSpaceException::eCode)},
-    {"Output.ResolutionUnits", nullptr, 2, kUnits,
+    {"Output.ResolutionUnits", nullptr, 2, NRipOutput::kUnitWords,
      QelArgumentNotValidException(QelArgumentNotValidException::eCode)},
-    {"Output.BitsPerComponent", nullptr, 2, kBits,
+    {"Output.BitsPerComponent", nullptr, 2, NRipOutput::kBitsWords,
      QelInvalidOutputBitsPerComponentException(QelInvalidOutputBitsPerComponentException::eCode)},
     {"Output.ResolutionX", nullptr, 2, 0.0, kMaxResolution,
      QelOutOfRangeException(QelOutOfRangeException::eCode)},

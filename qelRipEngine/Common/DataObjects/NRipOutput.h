@@ -60,6 +60,10 @@ public:
     // extension is written), each list ending in a null.
     static const char* const kSpaceWords[];
     static const char* const kFormatWords[];
+    // The words of "ResolutionUnits" and of "BitsPerComponent", each list
+    // ending in a null.
+    static const char* const kUnitWords[];
+    static const char* const kBitsWords[];
     // The simple values the output queries read (NRipBaseObject's and the
     // job's take their names from here); any other child of "Output" is kept
     // as a value no query reads.

@@ -11,6 +11,7 @@
 #include "NRipRepetition.h"
 #include "NRipTransform.h"
 #include "NRipTransformManager.h"
+#include "NRipUnresolvedValues.h"
 #include "NRipUtils.h"
 #include "NRipSources.h"
 #include "NRipValidator.h"
@@ -313,6 +314,12 @@ int32_t NRipPage::_refactor(uint64_t flags, NRipBasePtrArray* providers)
             ResetTransformationManager(kLoaded);
         if (providers)
             _replacePageVariables(*providers);
+        if (auto* job = dynamic_cast<NRipJob*>(ParentKindOf(NRipJob::GetThisClass()))) {
+            NString id;
+            AttributeForKey("Id", id, kLoaded);
+            RefuseUnresolvedValues(*this, "Page", PageValuesKey(id.Data(NString::kEncodingUTF8)),
+                                   job->VariableValues());
+        }
         // The page answers its own "Id" and "index" to its members.
         NRipBasePtrArray scope;
         scope.PushDirect(this);

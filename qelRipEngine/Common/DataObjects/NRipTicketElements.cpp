@@ -13,6 +13,7 @@
 #include "NRipSources.h"
 #include "NRipTransformRegistry.h"
 #include "NRipValidator.h"
+#include "NRipWriterOptions.h"
 #include "NUnitConvert.h"
 #include "QelXMLDepthLimit.h"
 #include "QelXMLExternalEntities.h"
@@ -269,7 +270,7 @@ class TCollector : public Poco::XML::DefaultHandler {
 public:
     TCollector(TTicketElements& read, size_t keep)
         : _found(read.unread), _mistakes(read.mistakes), _unreadAt(read.unreadAt), _beyond(read.unreadBeyond),
-          _keep(keep)
+          _variableValues(read.variableValues), _keep(keep)
     {
     }
 
@@ -284,7 +285,7 @@ public:
         const uint64_t position = _elements++;
         if (_open.empty()) {
             // The root: the ticket loaded as a job already.
-            _open.push_back({TLevel::kJob, name, {}});
+            _open.emplace_back(TLevel::kJob, name, TWatch::kNone);
             return;
         }
         TFrame& parent = _open.back();
@@ -308,16 +309,31 @@ public:
                    (same(name, "ResolutionX") || same(name, "ResolutionY"))) {
             watch = TWatch::kResolution;
         } else if (parent.level == TLevel::kOutput &&
-                   (same(name, "OutputFileName") || same(name, "OutputFormat") || same(name, "Space"))) {
+                   (same(name, "OutputFileName") || same(name, "OutputPath") || wordsOf(name))) {
             watch = TWatch::kWord;
         } else if (parent.level == TLevel::kOutput && same(name, NRipOutput::Value::kCopies)) {
             watch = TWatch::kCopies;
+        } else if (parent.level == TLevel::kOutput && same(name, "OutputEncodingOptions")) {
+            watch = TWatch::kEncoding;
+        } else if (parent.watch == TWatch::kEncoding && same(name, "CompressionType")) {
+            watch = TWatch::kCompression;
         }
         TLevel level = TLevel::kUnchecked;
         switch (readsChild(parent.level, name)) {
         case NRipChildRead::kUnread:
             add(parent.name, name, false);
             _unreadAt.push_back(position);
+            // A misspelt object (it names a source), or a misspelt list
+            // ("Objets") that holds objects, leaves objects out of its page;
+            // another tool's element there does not.
+            if (_inPage && (parent.level == TLevel::kGroup || parent.level == TLevel::kPage)) {
+                const std::string why = "the element " + name + " of " + parent.name + " on line " +
+                                        std::to_string(line()) + " is not one the engine reads";
+                if (!valueOf(attributes, "SourceID").empty())
+                    leftOut(false, why);
+                else
+                    _unreadList = {_open.size(), why};
+            }
             watch = TWatch::kNone; // what is not read is not judged
             break;
         case NRipChildRead::kFirst:
@@ -332,28 +348,41 @@ public:
             break;
         case NRipChildRead::kEach:
             level = childLevel(parent.level, name);
+            // A transform of an object's own list draws into the object.
+            if (parent.level == TLevel::kTransformations && _open.size() >= 2 &&
+                _open[_open.size() - 2].level == TLevel::kObject)
+                ++_open[_open.size() - 2].transforms;
             break;
         case NRipChildRead::kCarried:
             break;
         }
+        // The first object inside a misspelt list tells that the list held
+        // objects.
+        if (_unreadList.first > 0 && !_unreadList.second.empty() &&
+            same(name, NRipContainer::kMemberElements[NRipContainer::kObject])) {
+            leftOut(false, _unreadList.second);
+            _unreadList.second.clear();
+        }
+        TFrame frame(level, name, watch);
         if (level == TLevel::kObject) {
-            objectRead(name, attributes);
+            objectRead(name, attributes, frame);
             if (same(parent.name, "Objects")) {
-                placementRead(name, attributes);
+                frame.offPage = placementRead(name, attributes);
                 belowZeroRead(name, attributes);
             }
         } else if (level == TLevel::kPage)
             pageRead(name, attributes);
         else if (level == TLevel::kLayout)
             layoutRead(name, attributes);
-        _open.push_back({level, name, {}, watch, 0});
+        _open.push_back(std::move(frame));
     }
 
     void characters(const Poco::XML::XMLChar ch[], int start, int length) override
     {
         // Only a watched value's text is kept, and only up to a length that
         // tells what it is (a number, a word, a name with a folder).
-        if (_open.empty() || _open.back().watch == TWatch::kNone || _open.back().watch == TWatch::kInkSet)
+        if (_open.empty() || _open.back().watch == TWatch::kNone || _open.back().watch == TWatch::kInkSet ||
+            _open.back().watch == TWatch::kEncoding)
             return;
         const TWatch watch = _open.back().watch;
         const size_t cap = watch == TWatch::kResolution || watch == TWatch::kCopies ? 64 : 4096;
@@ -380,6 +409,38 @@ public:
                     false);
         if (frame.watch == TWatch::kWord)
             outputValueRead(frame.name, _text);
+        // The job takes an Output's values as they are written: a variable
+        // there would name a file "${name}.tif" or read as no number.
+        if ((frame.watch == TWatch::kWord || frame.watch == TWatch::kResolution ||
+             frame.watch == TWatch::kCopies) &&
+            variable(text)) {
+            const std::vector<std::string> named = VariablesIn(text);
+            std::string list;
+            for (const std::string& name : named)
+                list += (list.empty() ? "" : ", ") + name;
+            mistake(line(),
+                    "Output " + frame.name + " " + text + " holds " +
+                        (named.size() == 1 ? "the variable " : "the variables ") + list +
+                        "; an Output's values are taken as they are written, without variables",
+                    true);
+        }
+        // What the writer is to compress with is judged once the Output's
+        // format is known, wherever it stands in the Output.
+        if (frame.watch == TWatch::kCompression && _open.size() >= 3) {
+            TFrame& output = _open[_open.size() - 3];
+            output.compression = text;
+            output.compressionLine = line();
+        }
+        if (frame.watch == TWatch::kWord && same(frame.name, "OutputFormat") && _open.size() >= 2)
+            _open[_open.size() - 2].format = text;
+        if (frame.level == TLevel::kOutput)
+            compressionRead(frame);
+        if (frame.level == TLevel::kObject)
+            objectEnd(frame);
+        if (frame.level == TLevel::kPage)
+            pageEnd();
+        if (_open.size() - 1 == _unreadList.first)
+            _unreadList = {0, {}};
         if (frame.watch == TWatch::kInkSet && frame.inks == 0 && !variable(_inkSetChannels) &&
             !Poco::trim(_inkSetChannels).empty() &&
             (!leadingNumber(_inkSetChannels, number) || number < 0 || number != std::floor(number)))
@@ -442,14 +503,26 @@ public:
 
 private:
     // What an open element's end or children are looked at for.
-    enum class TWatch { kNone, kInkSet, kResolution, kWord, kCopies };
+    enum class TWatch { kNone, kInkSet, kResolution, kWord, kCopies, kEncoding, kCompression };
 
     struct TFrame {
+        TFrame(TLevel level, const std::string& name, TWatch watch) : level(level), name(name), watch(watch)
+        {
+        }
         TLevel level;
         std::string name;
         std::set<std::string> firstsRead; // in lower case
         TWatch watch = TWatch::kNone;
         int inks = 0; // the children of an InkSet
+        // An Output's: its CompressionType (and line) and its OutputFormat.
+        std::string compression, format;
+        int compressionLine = 0;
+        // An Object's: placed wholly off its page (warned of), named by no
+        // source, the transforms of its own list, its Id, line and size.
+        bool offPage = false, sourceless = false, sized = false;
+        int transforms = 0;
+        std::string id;
+        int line = 0;
     };
 
     struct TSourceUse {
@@ -521,41 +594,129 @@ private:
         }
     }
 
-    void objectRead(const std::string& name, const Poco::XML::Attributes& attributes)
+    void objectRead(const std::string& name, const Poco::XML::Attributes& attributes, TFrame& frame)
     {
         attributesRead(name, attributes, kObjectAttributes);
         lengthsRead(name, attributes, kObjectLengths);
+        frame.sourceless = true;
         for (int i = 0; i < attributes.getLength(); ++i)
             if (same(attributes.getQName(i), "SourceID")) {
                 const std::string source = Poco::trim(attributes.getValue(i));
+                frame.sourceless = source.empty();
                 if (!source.empty() && !variable(source))
                     _uses.push_back({valueOf(attributes, "Id"), source, line()});
             }
+        frame.id = valueOf(attributes, "Id");
+        frame.line = line();
+        variablesRead(ObjectValuesKey(_pageId, frame.id), attributes);
+        frame.sized = !Poco::trim(valueOf(attributes, "width")).empty() &&
+                      !Poco::trim(valueOf(attributes, "height")).empty();
+        if (_inPage)
+            ++_pageObjects;
+    }
+
+    // An object without a source is a white pixel that its own transforms
+    // draw into (a colour layout): without one it draws nothing, and is
+    // refused, or with a width and a height a white area of its size, which
+    // may be meant (a blank page, a cover over what lies beneath it) and is
+    // warned of.
+    void objectEnd(const TFrame& object)
+    {
+        if (object.offPage)
+            leftOut(true, "the " + object.name + " " + object.id + " on line " + std::to_string(object.line) +
+                              " lies wholly off the page");
+        if (!object.sourceless || object.transforms > 0)
+            return;
+        if (!object.sized) {
+            mistake(object.line,
+                    "the " + object.name + " " + object.id +
+                        " names no source (SourceID) and no transform of its own draws into it; give it the "
+                        "Id of a Source as its SourceID",
+                    true);
+            return;
+        }
+        mistake(object.line,
+                "the " + object.name + " " + object.id +
+                    " names no source (SourceID) and no transform of its own draws into it; it is drawn as a "
+                    "white area of its width and height",
+                false);
+    }
+
+    // The attributes of a page or an object that hold a variable, under its
+    // key, each name once (at its first line).
+    void variablesRead(const std::string& key, const Poco::XML::Attributes& attributes)
+    {
+        for (int i = 0; i < attributes.getLength(); ++i) {
+            if (!variable(attributes.getValue(i)))
+                continue;
+            std::vector<TVariableValue>& values = _variableValues[key];
+            const std::string& attribute = attributes.getQName(i);
+            if (std::none_of(values.begin(), values.end(), [&](const TVariableValue& value) {
+                    return same(value.attribute, attribute.c_str());
+                }))
+                values.push_back({attribute, line()});
+        }
+    }
+
+    // What leaves an object of the page being read out, as its warning
+    // tells it; a page of objects that are all left out draws nothing.
+    // `object`: one of the page's objects; otherwise an element of its
+    // lists that reads as none.
+    void leftOut(bool object, const std::string& why)
+    {
+        ++(object ? _pageObjectsLeftOut : _pageElementsLeftOut);
+        if (_pageWhy.size() < kShownReasons)
+            _pageWhy.push_back(why);
+    }
+
+    // A page that draws nothing since every object it holds is left out by
+    // a mistake of the ticket; one the ticket leaves empty stays empty.
+    void pageEnd()
+    {
+        const uint64_t leftOut = _pageObjectsLeftOut + _pageElementsLeftOut;
+        // A page whose size is computed from its objects is left to them.
+        if (leftOut > 0 && _pageObjectsLeftOut >= _pageObjects && _pageSized) {
+            std::string why;
+            for (const std::string& reason : _pageWhy)
+                why += (why.empty() ? "" : "; ") + reason;
+            if (leftOut > _pageWhy.size())
+                why += "; and " + std::to_string(leftOut - _pageWhy.size()) + " more";
+            mistake(_pageLine,
+                    "the Page " + _pageId + " draws nothing, as each of its objects is left out: " + why,
+                    true);
+        }
+        _inPage = false;
+        _pageObjects = _pageObjectsLeftOut = _pageElementsLeftOut = 0;
+        _pageWhy.clear();
     }
 
     // An object placed wholly off its page (its left beyond the page's
     // width, or its top beyond its height, both in lengths that need no
     // resolution), which the page would draw without it: warned of. An
-    // object that turns or repeats is not judged.
-    void placementRead(const std::string& name, const Poco::XML::Attributes& attributes)
+    // object that turns or repeats is not judged. True when it was warned of.
+    bool placementRead(const std::string& name, const Poco::XML::Attributes& attributes)
     {
         const std::string rotation = Poco::trim(valueOf(attributes, "rotation"));
         if ((!rotation.empty() && rotation != "0") ||
             same(Poco::trim(valueOf(attributes, "repeat")), "rapport"))
-            return;
+            return false;
+        bool off = false;
         for (const auto& [attribute, extent, side] :
              {std::tuple<const char*, double, const char*>{"left", _pageWidth, "width"},
               {"top", _pageHeight, "height"}}) {
             const std::string value = valueOf(attributes, attribute);
             double at = 0;
-            if (extent > 0 && !variable(value) && lengthInPoints(value, at) && at >= extent)
+            if (extent > 0 && !variable(value) && lengthInPoints(value, at) && at >= extent && !off) {
+                off = true;
                 mistake(line(),
                         "the " + name + " " + valueOf(attributes, "Id") + " lies wholly off the Page " +
                             _pageId + ": its " + attribute + " " + Poco::trim(value) +
                             " is beyond the page's " + side + " " + Poco::trim(_pageSize[side]) +
                             "; it is not drawn",
                         false);
+            }
         }
+        return off;
     }
 
     // A length of an object placed on its page that its validation takes
@@ -586,6 +747,10 @@ private:
         lengthsRead(name, attributes, kPageLengths);
         // What its objects are placed against (0: not known here).
         _pageId = valueOf(attributes, "Id");
+        _inPage = true;
+        _pageLine = line();
+        _pageSized = !same(Poco::trim(valueOf(attributes, "autoResizeMethod")), "auto");
+        variablesRead(PageValuesKey(_pageId), attributes);
         _pageSize = {{"width", valueOf(attributes, "width")}, {"height", valueOf(attributes, "height")}};
         if (!lengthInPoints(_pageSize["width"], _pageWidth) || variable(_pageSize["width"]))
             _pageWidth = 0;
@@ -679,11 +844,12 @@ private:
                     true);
             return;
         }
-        // A word of a list (a space, a format) is taken in any case; what
-        // lies around it is shown, quoted, since the list's reader takes none.
+        // A word of a list (a space, a format, a unit, a depth) is taken in
+        // any case; what lies around it is shown, quoted, since the list's
+        // reader takes none.
         const bool format = same(name, "OutputFormat");
-        const char* const* words = format ? NRipOutput::kFormatWords : NRipOutput::kSpaceWords;
-        if (trimmed.empty() || NRipValidator::ListedWord(text, words) >= 0)
+        const char* const* words = wordsOf(name);
+        if (!words || trimmed.empty() || NRipValidator::ListedWord(text, words) >= 0)
             return;
         if (NRipValidator::ListedWord(trimmed, words) >= 0)
             mistake(line(),
@@ -695,6 +861,42 @@ private:
                     "Output OutputFormat " + trimmed + " is written with its dot; name the format alone (" +
                         trimmed.substr(1) + ")",
                     true);
+        else
+            mistake(line(),
+                    "Output " + name + " " + trimmed + " is none of the values it may take (" +
+                        wordList(words) + ")",
+                    true);
+    }
+
+    // The words an Output value of a list may take (null-ended); null for
+    // another value.
+    static const char* const* wordsOf(const std::string& name)
+    {
+        if (same(name, NRipOutput::Value::kOutputFormat))
+            return NRipOutput::kFormatWords;
+        if (same(name, NRipOutput::Value::kSpace))
+            return NRipOutput::kSpaceWords;
+        if (same(name, NRipOutput::Value::kResolutionUnits))
+            return NRipOutput::kUnitWords;
+        if (same(name, NRipOutput::Value::kBitsPerComponent))
+            return NRipOutput::kBitsWords;
+        return nullptr;
+    }
+
+    // The CompressionType of an Output's encoding options, as the writer of
+    // its format takes it: only the TIFF writer reads one (the other
+    // writers take a CompressionValue alone), and it refuses a mode it does
+    // not know only once the page is rendered, in its own words.
+    void compressionRead(const TFrame& output)
+    {
+        // An Output without a format is written as a TIFF file.
+        const std::string format = output.format.empty() ? "tif" : output.format;
+        if (output.compressionLine == 0 || variable(output.compression) || variable(format) ||
+            ripexport::WriterFor(format) != ripexport::TWriter::kTiff)
+            return;
+        const std::string refusal = ripexport::TiffCompressionRefusal(output.compression, format);
+        if (!refusal.empty())
+            mistake(output.compressionLine, refusal, true);
     }
 
     void inkRead(const std::string& name, const Poco::XML::Attributes& attributes)
@@ -712,6 +914,7 @@ private:
     std::vector<TTicketMistake>& _mistakes;
     std::vector<uint64_t>& _unreadAt;
     uint64_t& _beyond;
+    TVariableValues& _variableValues;
     size_t _keep;
     uint64_t _elements = 0; // the elements begun so far, the root first
     const Poco::XML::Locator* _locator = nullptr;
@@ -721,6 +924,17 @@ private:
     int _inkSetLine = 0;
     std::map<std::string, int> _sourceIds; // each Source's Id and line
     std::string _pageId;                   // the page being read
+    bool _inPage = false;
+    bool _pageSized = true; // its size is its own, not computed from its objects
+    int _pageLine = 0;
+    // Its objects, those left out by a mistake warned of, the elements of
+    // its lists that read as no object, and the first reasons.
+    uint64_t _pageObjects = 0, _pageObjectsLeftOut = 0, _pageElementsLeftOut = 0;
+    static constexpr size_t kShownReasons = 3;
+    // The open unread element of the page's lists (its place in `_open`, 0
+    // for none) and its warning, until an object inside it is found.
+    std::pair<size_t, std::string> _unreadList{0, {}};
+    std::vector<std::string> _pageWhy;
     std::map<std::string, std::string> _pageSize;
     double _pageWidth = 0, _pageHeight = 0; // in points; 0 when not known
     std::vector<TSourceUse> _uses;

@@ -25,7 +25,9 @@
 // with its element and line. Other elements carry attributes of other tools.
 //
 // The same reading finds the values that cannot mean what they say, each
-// with its line (values holding a variable are left to the job):
+// with its line (values holding a variable are left to the job, which is
+// given their lines, except an Output value, which the job takes as written
+// and which is refused):
 //   refused: a length of an Object or a Page whose unit is none ("260abc",
 //     "Invalid units" as its validation says it), an Output ResolutionX or
 //     ResolutionY that is no number ("Numeric data expected"), an Object
@@ -40,14 +42,24 @@
 //     insideWidth or insideHeight below 0 (of a page's Objects; not a left
 //     or top its autoPositionMask moves), a Layout ResolutionX or
 //     ResolutionY of 0 or below, an empty Output OutputFileName or one that
-//     holds a folder, an OutputFormat written with its dot (".tif"), a Space
-//     or OutputFormat with blanks around its word (the words of the lists
-//     compare without case, NRipValidator::ListedWord);
+//     holds a folder, an OutputFormat written with its dot (".tif"), a Space,
+//     OutputFormat, ResolutionUnits or BitsPerComponent with blanks around
+//     its word or that is none of its list's words (NRipOutput's lists,
+//     compared without case, NRipValidator::ListedWord), a CompressionType
+//     of a TIFF Output's encoding options (its format tif, tiff or none)
+//     that the TIFF writer does not take (qelvips::TiffCompressionTaken), an
+//     Object without a SourceID (or with an empty one) that no transform of
+//     its own draws into and that has no width and height, a Page of a
+//     size of its own (not autoResizeMethod "auto") whose every object is
+//     left out by a mistake warned of (wholly off the page,
+//     or an element of its lists that the engine does not read and that
+//     names a source or holds an Object) - a page without objects is none;
 //   warned: an Output ResolutionX or ResolutionY of 0, for which the job
 //     takes the largest resolution of its sources (72 without one); an
 //     Object of a page's Objects whose left or top lies beyond the page's
 //     width or height (in lengths that need no resolution; not one that
-//     turns or repeats), which the page is drawn without.
+//     turns or repeats), which the page is drawn without; an Object without
+//     a source and with a width and a height, which draws a white area.
 //
 // Tickets may carry elements of other tools: such an element is a warning,
 // never a refusal. Names compare as the look-ups do, without regard to case.
@@ -58,6 +70,8 @@
 // the list where it happened, or before its load (CheckTicketElements),
 // which then leaves the unread elements out. No external DTD or entity is
 // read.
+
+#include "NRipUnresolvedValues.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -94,6 +108,9 @@ struct TTicketElements {
     // The unread elements and attributes found beyond those kept in
     // `unread` (CheckTicketElements), counted.
     uint64_t unreadBeyond = 0;
+    // The attributes of Pages and Objects that hold a variable, with their
+    // lines, which the job refuses when it leaves them unresolved.
+    TVariableValues variableValues;
 };
 
 TTicketElements ReadTicketElements(const std::string& path);

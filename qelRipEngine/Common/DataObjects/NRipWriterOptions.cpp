@@ -2,6 +2,8 @@
 
 #include "NRipWriterOptions.h"
 
+#include "QelTiffFormat.h"
+
 #include <strings.h>
 
 namespace ripexport {
@@ -40,9 +42,26 @@ TWriter WriterFor(const std::string& extension)
     return TWriter::kNone;
 }
 
+std::string TiffCompression(const std::string& compressionType)
+{
+    return compressionType.empty() ? "none" : lower(compressionType);
+}
+
+std::string TiffCompressionRefusal(const std::string& compressionType, const std::string& format)
+{
+    if (qelvips::TiffCompressionTaken(TiffCompression(compressionType)))
+        return {};
+    std::string modes;
+    for (const char* const* mode = qelvips::TiffCompressionModes(); *mode; ++mode)
+        modes += (modes.empty() ? "" : ", ") + std::string(*mode);
+    return "Output OutputEncodingOptions CompressionType " + compressionType + " is none of the values a " +
+           format + " file may take (" + modes +
+           "; lzw and deflate may carry \":\" and a predictor, jpeg \":\" and a quality)";
+}
+
 std::string TiffOptions(const TTiffSettings& s)
 {
-    const std::string compression = s.compressionType.empty() ? "none" : lower(s.compressionType);
+    const std::string compression = TiffCompression(s.compressionType);
     bool tiled = false;
     bool pyramid = false;
     int32_t width = 128;

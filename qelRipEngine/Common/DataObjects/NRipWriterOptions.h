@@ -61,6 +61,15 @@ std::string DepthLost(TWriter writer, const std::string& extension, int interpre
 // holds 8 bits; a 16-bit page is written at 8 (NRipWriterChannels.cpp).
 std::string DepthNarrowed(TWriter writer, const std::string& extension, int bits, const std::string& page);
 
+// The compression field of the TIFF options: a CompressionType in lower
+// case, "none" for an empty one.
+std::string TiffCompression(const std::string& compressionType);
+// "" when the TIFF writer takes `compressionType` (as TiffCompression
+// writes it) for a file of `format`; else the refusal naming the value, the
+// format and the modes the writer takes ("Output OutputEncodingOptions
+// CompressionType bogus is none of the values a tif file may take (none,
+// ...)").
+std::string TiffCompressionRefusal(const std::string& compressionType, const std::string& format);
 // The text after the path and its ":".
 std::string TiffOptions(const TTiffSettings& settings);
 // The quality as text.

@@ -782,7 +782,12 @@ TEST_F(RealEngineRun, AFailedJobsRowSaysItsCauseAndNoOutputTheTicketNeverNamed)
          Ticket("../sources/gone.pdf", out),
          {"File not found: " + (dir / "sources/gone.pdf")},
          ""},
-        {"an unknown format", xyz, {"Not supported image format: xyz"}, out + "/card-print.xyz"},
+        {"an unknown format",
+         xyz,
+         {"Output OutputFormat xyz is none of the values it may take (tif, tiff, jpg, jpeg, png, psd, psb, "
+          "v, "
+          "vips, ppm)"},
+         ""},
         {"a missing output folder",
          Ticket("../sources/page.pdf", dir / "none/deeper"),
          {"The output folder " + (dir / "none/deeper") + " does not exist"},

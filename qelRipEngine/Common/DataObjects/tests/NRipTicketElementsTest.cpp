@@ -219,13 +219,21 @@ TEST(NRipTicketElements, AValueThatCannotMeanWhatItSaysIsFoundWithItsLine)
          {{6,
            "the Object 7 lies wholly off the Page 1: its left 100 is beyond the page's width 100; it is not "
            "drawn",
-           false}}},
+           false},
+          {5,
+           "the Page 1 draws nothing, as each of its objects is left out: the Object 7 on line 6 lies wholly "
+           "off the page",
+           true}}},
         {"an object below its page, in other units",
          ticket(source, "", "Id=\"1\" width=\"1in\" height=\"10mm\"", "Id=\"7\" SourceID=\"1\" top=\"1cm\""),
          {{6,
            "the Object 7 lies wholly off the Page 1: its top 1cm is beyond the page's height 10mm; it is not "
            "drawn",
-           false}}},
+           false},
+          {5,
+           "the Page 1 draws nothing, as each of its objects is left out: the Object 7 on line 6 lies wholly "
+           "off the page",
+           true}}},
         {"an object inside its page, or that turns",
          ticket(source, "", page,
                 "Id=\"7\" SourceID=\"1\" left=\"99\" top=\"49\"/><Object Id=\"8\" SourceID=\"1\" "
@@ -361,9 +369,41 @@ TEST(NRipTicketElements, AValueThatLeavesABlankPageOrAnotherFileIsRefusedWithIts
                 "<OutputFormat>Png</OutputFormat><Space>rgb</Space><OutputFileName>n</OutputFileName>", page,
                 object),
          {}},
-        {"another format is the writers' to judge",
+        {"a format no writer writes",
          ticket(source, "<OutputFormat>xyz</OutputFormat>", page, object),
+         {{3, "Output OutputFormat xyz is none of the values it may take (" + formats + ")", true}}},
+        {"a space of no list",
+         ticket(source, "<Space>Bogus</Space>", page, object),
+         {{3, "Output Space Bogus is none of the values it may take (" + spaces + ")", true}}},
+        {"a depth the output is not written in",
+         ticket(source, "\n<BitsPerComponent>12</BitsPerComponent>", page, object),
+         {{4, "Output BitsPerComponent 12 is none of the values it may take (1, 2, 8, 16)", true}}},
+        {"a unit of resolution of no list",
+         ticket(source, "\n<ResolutionUnits>furlongs</ResolutionUnits>", page, object),
+         {{4, "Output ResolutionUnits furlongs is none of the values it may take (dpi, pixel/cm)", true}}},
+        {"depths and units of the lists, in any case",
+         ticket(source, "<BitsPerComponent>16</BitsPerComponent><ResolutionUnits>Pixel/CM</ResolutionUnits>",
+                page, object),
          {}},
+        {"a variable in an Output value, which the job takes as written",
+         ticket(source,
+                "\n<OutputFileName>${Nope}</OutputFileName>\n<OutputPath>${a}/${b}</OutputPath>"
+                "\n<ResolutionX>${r}</ResolutionX>",
+                page, object),
+         {{4,
+           "Output OutputFileName ${Nope} holds the variable ${Nope}; an Output's values are taken as they "
+           "are "
+           "written, without variables",
+           true},
+          {5,
+           "Output OutputPath ${a}/${b} holds the variables ${a}, ${b}; an Output's values are taken as they "
+           "are written, without variables",
+           true},
+          {6,
+           "Output ResolutionX ${r} holds the variable ${r}; an Output's values are taken as they are "
+           "written, "
+           "without variables",
+           true}}},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -374,6 +414,169 @@ TEST(NRipTicketElements, AValueThatLeavesABlankPageOrAnotherFileIsRefusedWithIts
             found.emplace_back(m.line, m.text, m.refused);
         EXPECT_EQ(found, c.found);
     }
+}
+
+// The compression a TIFF output is written with, judged as the TIFF writer
+// takes it once the Output's format is known, whichever comes first; the
+// other writers read no CompressionType.
+TEST(NRipTicketElements, ACompressionTheWriterDoesNotTakeIsRefusedWithItsLine)
+{
+    const qeltest::TempDir dir;
+    const auto ticket = [](const std::string& output) {
+        return "<Job>\n<Sources><Source Id=\"1\" URL=\"a.tif\"/></Sources>\n<Output>" + output +
+               "</Output>\n<Layout>\n<Page Id=\"1\" width=\"100\" height=\"50\"><Objects>\n"
+               "<Object Id=\"7\" SourceID=\"1\"/>\n</Objects></Page></Layout></Job>";
+    };
+    const auto encoded = [](const std::string& type) {
+        return "\n<OutputEncodingOptions>\n<CompressionType>" + type +
+               "</CompressionType></OutputEncodingOptions>";
+    };
+    const auto refused = [](const std::string& type, const std::string& format) {
+        return "Output OutputEncodingOptions CompressionType " + type + " is none of the values a " + format +
+               " file may take (none, packbits, ccittfax4, lzw, deflate, jpeg; lzw and deflate may carry "
+               "\":\" "
+               "and a predictor, jpeg \":\" and a quality)";
+    };
+    const struct {
+        const char* what;
+        std::string output;
+        std::vector<std::tuple<int, std::string, bool>> found;
+    } cases[] = {
+        {"a mode of none",
+         "<OutputFormat>tif</OutputFormat>" + encoded("bogus"),
+         {{5, refused("bogus", "tif"), true}}},
+        {"the format after it",
+         encoded("zip") + "<OutputFormat>TIFF</OutputFormat>",
+         {{5, refused("zip", "TIFF"), true}}},
+        {"a quality that is no number",
+         "<OutputFormat>tif</OutputFormat>" + encoded("jpeg:q"),
+         {{5, refused("jpeg:q", "tif"), true}}},
+        {"a comma that would start another option",
+         "<OutputFormat>tif</OutputFormat>" + encoded("lzw,tile"),
+         {{5, refused("lzw,tile", "tif"), true}}},
+        {"modes in any case, with their numbers", "<OutputFormat>tif</OutputFormat>" + encoded("LZW:2"), {}},
+        {"a quality", "<OutputFormat>tif</OutputFormat>" + encoded("jpeg:90"), {}},
+        {"no mode", "<OutputFormat>tif</OutputFormat>" + encoded(""), {}},
+        {"a variable", "<OutputFormat>tif</OutputFormat>" + encoded("${mode}"), {}},
+        {"a writer that reads none", "<OutputFormat>png</OutputFormat>" + encoded("bogus"), {}},
+        {"no format: a TIFF file", encoded("bogus"), {{5, refused("bogus", "tif"), true}}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::tuple<int, std::string, bool>> found;
+        for (const TTicketMistake& m :
+             ReadTicketElements(dir.write("compression-" + std::to_string(++n) + ".xml", ticket(c.output)))
+                 .mistakes)
+            found.emplace_back(m.line, m.text, m.refused);
+        EXPECT_EQ(found, c.found);
+    }
+}
+
+// An object without a source is a white pixel its own transforms draw
+// into: without one it is refused, or with a size warned of as the white
+// area it draws. A page whose every object is left out by a mistake warned
+// of draws nothing and is refused, naming them; one the ticket leaves
+// empty is no mistake.
+TEST(NRipTicketElements, AnObjectOrAPageThatDrawsNothingIsFoundWithItsLine)
+{
+    const qeltest::TempDir dir;
+    const auto ticket = [](const std::string& objects) {
+        return "<Job>\n<Sources><Source Id=\"1\" URL=\"a.tif\"/></Sources>\n<Output/>\n<Layout>\n"
+               "<Page Id=\"1\" width=\"100\" height=\"50\"><Objects>\n" +
+               objects + "\n</Objects></Page></Layout></Job>";
+    };
+    const std::string noSource = " names no source (SourceID) and no transform of its own draws into it; "
+                                 "give it the Id of a Source as "
+                                 "its SourceID";
+    const std::string offPage =
+        "the Object 7 lies wholly off the Page 1: its left 300 is beyond the page's width "
+        "100; it is not drawn";
+    const std::string nothing = "the Page 1 draws nothing, as each of its objects is left out: ";
+    const struct {
+        const char* what;
+        std::string objects;
+        std::vector<std::tuple<int, std::string, bool>> found;
+    } cases[] = {
+        {"no SourceID", "<Object Id=\"7\" left=\"5\"/>", {{6, "the Object 7" + noSource, true}}},
+        {"an empty SourceID", "<Object Id=\"7\" SourceID=\" \"/>", {{6, "the Object 7" + noSource, true}}},
+        {"no SourceID in a repetition",
+         "<Repetition><Object Id=\"8\"/></Repetition>",
+         {{6, "the Object 8" + noSource, true}}},
+        {"a transform that draws into it",
+         "<Object Id=\"7\"><Transformations><Colorlayout/></Transformations></Object>",
+         {}},
+        {"a white area of its size, alone on its page",
+         "<Object Id=\"7\" width=\"10\" height=\"10\"/>",
+         {{6,
+           "the Object 7 names no source (SourceID) and no transform of its own draws into it; it is drawn "
+           "as a "
+           "white area of its width and height",
+           false}}},
+        {"its only object misspelt",
+         "<Objetc Id=\"7\" SourceID=\"1\"/>",
+         {{5, nothing + "the element Objetc of Objects on line 6 is not one the engine reads", true}}},
+        {"its only object off the page",
+         "<Object Id=\"7\" SourceID=\"1\" left=\"300\"/>",
+         {{6, offPage, false}, {5, nothing + "the Object 7 on line 6 lies wholly off the page", true}}},
+        {"both",
+         "<Object Id=\"7\" SourceID=\"1\" left=\"300\"/>\n<Objetc Id=\"8\" SourceID=\"1\"/>",
+         {{6, offPage, false},
+          {5,
+           nothing +
+               "the Object 7 on line 6 lies wholly off the page; the element Objetc of Objects on line 7 is "
+               "not one the engine reads",
+           true}}},
+        {"one object left of two",
+         "<Object Id=\"7\" SourceID=\"1\" left=\"300\"/><Object Id=\"8\" SourceID=\"1\"/>",
+         {{6, offPage, false}}},
+        {"an object switched off", "<Object Id=\"7\" SourceID=\"1\" enable=\"no\"/>", {}},
+        {"no objects", "", {}},
+        {"a page sized by its objects",
+         "</Objects></Page><Page Id=\"2\" width=\"100\" height=\"50\" autoResizeMethod=\"auto\"><Objects>"
+         "<Object Id=\"7\" SourceID=\"1\" left=\"300\"/>",
+         {{6,
+           "the Object 7 lies wholly off the Page 2: its left 300 is beyond the page's width 100; it is not "
+           "drawn",
+           false}}},
+        {"another tool's element", "<Note text=\"empty on purpose\"/>", {}},
+        {"its list of objects misspelt",
+         "</Objects><Objets>\n<Object Id=\"7\" SourceID=\"1\"/></Objets><Objects>",
+         {{5, nothing + "the element Objets of Page on line 6 is not one the engine reads", true}}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::tuple<int, std::string, bool>> found;
+        for (const TTicketMistake& m :
+             ReadTicketElements(dir.write("draws-" + std::to_string(++n) + ".xml", ticket(c.objects)))
+                 .mistakes)
+            found.emplace_back(m.line, m.text, m.refused);
+        EXPECT_EQ(found, c.found);
+    }
+}
+
+// The attributes of pages and objects that hold a variable are kept with
+// their lines, under their element's key, for the job to refuse those it
+// leaves unresolved.
+TEST(NRipTicketElements, ThePagesAndObjectsValuesThatHoldAVariableAreKeptWithTheirLines)
+{
+    const qeltest::TempDir dir;
+    const std::string file = dir.write(
+        "variables.xml", "<Job>\n<Sources><Source Id=\"1\" URL=\"${logo}\"/></Sources>\n<Output/>\n<Layout>\n"
+                         "<Page Id=\"1\" width=\"${W}\" height=\"40\"><Objects>\n"
+                         "<Object Id=\"7\" SourceID=\"1\" left=\"${L}\" top=\"${T}\"/>\n"
+                         "<Object Id=\"8\" SourceID=\"1\" left=\"5\"/>\n"
+                         "</Objects></Page></Layout></Job>");
+    std::vector<std::tuple<std::string, std::string, int>> found;
+    for (const auto& [key, values] : ReadTicketElements(file).variableValues)
+        for (const TVariableValue& value : values)
+            found.emplace_back(key, value.attribute, value.line);
+    EXPECT_EQ(found, (std::vector<std::tuple<std::string, std::string, int>>{
+                         {ObjectValuesKey("1", "7"), "left", 6},
+                         {ObjectValuesKey("1", "7"), "top", 6},
+                         {PageValuesKey("1"), "width", 5},
+                     }));
 }
 
 TEST(NRipTicketElements, AFileThatNoLongerParsesIsCheckedUpToWhereItStops)
