@@ -245,7 +245,7 @@ constexpr double kOneStripPageWidth = 2835, kOneStripPlacedW = 340, kOneStripPla
 qelbench::TPageOfSourcesRun& OneStripRun()
 {
     static qelbench::TPageOfSourcesRun run({
-        .folderPrefix = "/tmp/qel-one-strip-card-bench-XXXXXX",
+        .folderName = "qel-one-strip-card-bench-XXXXXX",
         .program = QEL_RIPTICKET_PROGRAM,
         .runs = kRuns,
         .page =

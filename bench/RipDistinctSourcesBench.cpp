@@ -188,7 +188,7 @@ struct TTwinFigures : TFigures {
 // The page of `count` PNG sources and its twin of TIFFs, in turns.
 TTwinFigures MeasurePngAgainstTiffs(int count)
 {
-    static qelbench::TRunFolder folder("/tmp/qel-png-sources-bench-XXXXXX");
+    static qelbench::TRunFolder folder("qel-png-sources-bench-XXXXXX");
     TTwinFigures f;
     if (!folder.ok()) {
         f.failed = "the run's folder cannot be made";
@@ -271,7 +271,7 @@ const std::string& DesignCmyk()
 qelbench::TPageOfSourcesRun& DesignRun()
 {
     static qelbench::TPageOfSourcesRun run({
-        .folderPrefix = "/tmp/qel-design-sources-bench-XXXXXX",
+        .folderName = "qel-design-sources-bench-XXXXXX",
         .program = QEL_RIPTICKET_PROGRAM,
         .runs = kRuns,
         .page =
