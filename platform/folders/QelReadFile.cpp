@@ -254,11 +254,16 @@ int OpenForReading(const std::string& path, TReadFile& file, std::string& reason
     // taken as written: a path that climbs through a folder and back finds
     // the same file whether that folder exists or not, so what is opened
     // never tells which folders exist.
-    const std::string canonical = CanonicalPath(path);
+    // A descriptor path of this process names a file it holds open and
+    // judged as it opened it: without a judge of its own, that very file is
+    // opened again through the descriptor, whatever the name it was opened
+    // by leads to by now (a name swapped for a link since is never followed).
+    const int held = allowed ? -1 : DescriptorOfPath(path);
+    const std::string canonical = held >= 0 ? path : CanonicalPath(path);
     if (gAfterResolveForTests)
         gAfterResolveForTests(canonical);
 
-    TDescriptor pathOnly(openPathOnly(canonical));
+    TDescriptor pathOnly(held >= 0 ? ::fcntl(held, F_DUPFD_CLOEXEC, 0) : openPathOnly(canonical));
     const int opening = errno;
     // Judged on the path handle, which reads nothing, whatever is there or
     // not: a file refused is never opened for reading.
