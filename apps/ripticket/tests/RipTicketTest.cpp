@@ -262,7 +262,8 @@ TEST_F(RipTicket, ASourceThatIsNoRegularFileFailsTheJobNamingIt)
         const std::string ticket = dir.write("hostile.xml", TicketWithSource(url));
         const qeltest::ProgramRun run = RunTicketBounded({ticket}, Root());
         EXPECT_EQ(run.exitStatus, 1) << url << ": " << run.out << run.err;
-        EXPECT_NE(run.err.find(path + " is not a regular file"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("Cannot open file: " + path + " is not a regular file"), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("Maybe it's corrupted"), std::string::npos) << run.err;
         EXPECT_EQ(run.out, "") << url;
         EXPECT_FALSE(fs::exists(dir.path() / "hostile.tif")) << url;
     }
@@ -1553,7 +1554,7 @@ TEST_F(RipTicket, ATransformsFileThatIsAFifoFailsTheJobAtOnce)
         "hostile.xml", OnePageTicket("", "hostile", "<MapLut Filename=\"" + fifo.string() + "\"/>"));
     const qeltest::ProgramRun run = RunTicketBounded({ticket}, Root());
     EXPECT_EQ(run.exitStatus, 1) << run.out << run.err;
-    EXPECT_EQ(run.err, "qelRipTicket: " + ticket + ": the job failed: Can't open file. Maybe it's corrupted.: " +
+    EXPECT_EQ(run.err, "qelRipTicket: " + ticket + ": the job failed: Cannot open file: " +
                            fs::canonical(fifo).string() + " is not a regular file (a FIFO)\n");
     EXPECT_EQ(run.out, "");
     EXPECT_FALSE(fs::exists(dir.path() / "hostile.tif"));
@@ -1708,7 +1709,8 @@ TEST_F(RipTicket, AProfileTheOutputNamesThatIsNoProfileFailsTheJobSayingWhy)
     const fs::path fifo = dir.path() / "pipe.icc";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const std::string pipe = fs::canonical(fifo).string();
-    const std::string cannotOpen = "Can't open file. Maybe it's corrupted.: ";
+    // Not a damaged file but no regular file at all: said as what it is.
+    const std::string cannotOpen = "Cannot open file: ";
     const struct {
         std::string output;
         std::string says;

@@ -86,6 +86,10 @@ std::string NRResourceClass::ForSource(bool hasProvider, const std::optional<NSt
         std::string reason;
         const int error =
             qelfolders::OpenForReading(url->Absolute().Data(NString::kEncodingUTF8), own, reason);
+        // Something that is no regular file is not a damaged one: said as
+        // what it is, not with the damaged file's words.
+        if (error == EINVAL)
+            throw QelOpenFileException(path + " " + reason);
         if (error != 0 && error != ENOENT && error != ENOTDIR)
             throw QelFileCannotOpenException(path + " " + reason, QelFileCannotOpenException::eCode);
         opened = &own;

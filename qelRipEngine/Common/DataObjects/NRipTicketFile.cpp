@@ -204,6 +204,10 @@ NRipTicketFile::TFile NRipTicketFile::OpenAnew(const NBaseObject* element, const
         return nullptr;
     if (error == ENOENT || error == ENOTDIR)
         throw QelNotFoundFileException(text, QelNotFoundFileException::eCode);
+    // Something that is no regular file (a folder, a FIFO, a device) is not
+    // a damaged file: said as what it is, not with a damaged file's words.
+    if (error == EINVAL)
+        throw QelOpenFileException(text + " " + reason);
     if (error != 0)
         throw QelFileCannotOpenException(text + " " + reason, QelFileCannotOpenException::eCode);
     return file;
