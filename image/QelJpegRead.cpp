@@ -13,6 +13,7 @@
 // once the read's stop is raised.
 
 #include "QelDecodeMemory.h"
+#include "QelDescriptorName.h"
 #include "QelFormatOptions.h"
 #include "QelJpeg.h"
 #include "QelJpegError.h"
@@ -64,6 +65,7 @@ struct ReadState final : qelvips::TopDownDecoder {
     int shrink = 1;
     bool fail = false;
     std::string filename;
+    std::string warnings; // libjpeg's first warning, until the read ends
     FILE* fp = nullptr;
     jpeg_decompress_struct cinfo{};
     qeljpeg::ErrorManager err;
@@ -95,6 +97,15 @@ void noteMessage(j_common_ptr cinfo, int level)
             s->sourceEnded = true;
         else if (cinfo->err->msg_code == JWRN_HIT_MARKER)
             s->scanStarved = true;
+        // Kept, not posted: a read that fails says its cause once, and one
+        // that goes on reports its warnings as it ends (reportWarnings).
+        if (s->warnings.empty()) {
+            char text[JMSG_LENGTH_MAX];
+            (*cinfo->err->format_message)(cinfo, text);
+            s->warnings = text;
+        }
+        cinfo->err->num_warnings++;
+        return;
     }
     s->emitMessage(cinfo, level);
 }
@@ -256,7 +267,13 @@ bool cutShort(ReadState& s)
 {
     if (!s.sourceEnded || !s.scanStarved)
         return false;
-    s.failure.record("VipsJpeg", "premature end of JPEG file");
+    // Said of the file, as the other readers' failures are: the page that
+    // fails names what broke.
+    const std::string text = s.filename.empty()
+                                 ? std::string("premature end of JPEG file")
+                                 : "premature end of JPEG file: \"" + qelfolders::NameOfDescriptorPath(s.filename) +
+                                       "\" ends inside its image data";
+    s.failure.record("VipsJpeg", text.c_str());
     return true;
 }
 
@@ -264,14 +281,21 @@ void reportWarnings(ReadState& s)
 {
     if (s.cinfo.err->num_warnings <= 0)
         return;
-    const std::string text = vips_error_buffer();
-    if (s.fail) {
-        vips_error("VipsJpeg", "%s", text.c_str());
-    } else {
+    // A read that failed says its cause once, as its failure: its warnings
+    // (the same words, most often) are not told again beside it.
+    if (s.failure.failed()) {
+        s.cinfo.err->num_warnings = 0;
+        return;
+    }
+    // As libvips' own reader leaves them: in the error buffer, and without
+    // fail also said as warnings.
+    vips_error("VipsJpeg", "%s", s.warnings.c_str());
+    if (!s.fail) {
         g_log("VIPS", G_LOG_LEVEL_WARNING, "read gave %ld warnings", s.cinfo.err->num_warnings);
-        g_log("VIPS", G_LOG_LEVEL_WARNING, "%s", text.c_str());
+        g_log("VIPS", G_LOG_LEVEL_WARNING, "VipsJpeg: %s", s.warnings.c_str());
     }
     s.cinfo.err->num_warnings = 0;
+    s.warnings.clear();
 }
 
 // Releases what libjpeg holds; the state itself goes with the image.

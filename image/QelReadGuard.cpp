@@ -39,7 +39,11 @@ void ReadFailure::record(const char* domain, const char* message)
 void ReadFailure::post() const
 {
     std::lock_guard<std::mutex> guard(_lock);
-    vips_error(_domain.c_str(), "%s", _message.c_str());
+    // Each request that meets the failure posts it; the error buffer, which
+    // becomes the job's message, says it once.
+    const std::string line = _domain + ": " + _message + "\n";
+    if (std::string(vips_error_buffer()).find(line) == std::string::npos)
+        vips_error(_domain.c_str(), "%s", _message.c_str());
 }
 
 int UncachedTileCache(VipsImage* in, VipsImage** out, int tileWidth, int tileHeight, int maxTiles,

@@ -1380,6 +1380,39 @@ TEST_F(RipTicketFiles, ASourceThatBreaksWhileThePageIsWrittenFailsTheJob)
     }
 }
 
+// A JPEG or a PNG cut short (ImageMagick's, half of it kept, as a broken
+// download leaves it) fails the job in one line that names the file and the
+// cause once: before, a JPEG said "read gave 2 warnings" without its file,
+// then a blank line and its cause twice, and a PNG said its cause twice.
+TEST_F(RipTicketFiles, AJpegOrPngCutShortFailsTheJobInOneLineNamingTheFileOnce)
+{
+    const std::string convert = qeltest::FindProgram("convert");
+    QEL_REQUIRE_PEER(!convert.empty(), "ImageMagick's convert");
+    for (const char* kind : {"jpg", "png"}) {
+        SCOPED_TRACE(kind);
+        const fs::path whole = dir.path() / (std::string("whole.") + kind);
+        const qeltest::ProgramRun made =
+            qeltest::RunProgram({convert, "-size", "40x30", "plasma:fractal", "-seed", "7", whole.string()});
+        ASSERT_TRUE(made.ok()) << made.err;
+        std::ifstream in(whole, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        const std::string name = std::string("cut.") + kind;
+        dir.write(name, bytes.substr(0, bytes.size() / 2));
+        const fs::path source = dir.path() / name;
+        const std::string ticket = dir.write("job.xml", PageTicket(name, "RGB", "tif"));
+        const qeltest::ProgramRun run = RunTicket({ticket, "-o", (Out() / "page.tif").string()}, Root());
+        EXPECT_EQ(run.exitStatus, 1) << run.err;
+        ASSERT_FALSE(run.err.empty());
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+        const size_t named = run.err.find("\"" + source.string() + "\"");
+        EXPECT_NE(named, std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find(source.string(), named + 1 + source.string().size()), std::string::npos)
+            << "named once: " << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_TRUE(fs::is_empty(Out()));
+    }
+}
+
 // TIFFs of 32-bit floating-point samples (ImageMagick's, grey and RGB) are
 // read: on GRAY, RGB and CMYK pages they give the page of the same picture
 // at 16 bits (before, the job failed in the colour engine's words, naming
