@@ -243,7 +243,14 @@ void PixelCache::servedLocked(Entry& entry, uint32_t first, uint32_t count, uint
             if (before != _entries.end())
                 spendLocked(*before->second);
         }
-        passing.passed = !entry.bottom;
+        // Once the last lines have been served the source is passed whole:
+        // a tile above them whose lines finish later (requests end in any
+        // order) is spent at once, not kept as just passed for a read that
+        // will not come, which held one tile of every source on a page of
+        // hundreds until the first budget filled.
+        if (entry.bottom)
+            passing.finished = true;
+        passing.passed = !passing.finished;
         passing.lastPassed = entry.index;
         if (passing.passed)
             return;
@@ -298,6 +305,11 @@ PixelCache::Pin PixelCache::Get(uint64_t source, uint64_t index, size_t bytes, F
     std::shared_ptr<Entry> entry;
     {
         std::unique_lock<std::mutex> guard(_lock);
+        // The first tile asked for again: the source is read from the top
+        // once more.
+        if (index == 0)
+            if (auto read = _sources.find(source); read != _sources.end())
+                read->second.finished = false;
         auto found = _entries.find(key);
         if (found != _entries.end()) {
             entry = found->second;

@@ -21,7 +21,7 @@
 //   worth of tiles it has passed. Evicted, it counts as decoded again.
 //   Only the tile a source has passed last stays with the tiles being read
 //   until the source passes another (unless it holds the source's last
-//   lines): a reduction's kernel, or a page's next band starting a little
+//   lines, or those have been served already): a reduction's kernel, or a page's next band starting a little
 //   above where the band before stopped, reads its last rows again, and
 //   the spent tiles of the other sources on the page must not evict it.
 // A tile a reader holds (a `Pin`) is never evicted: while requests run the
@@ -143,6 +143,7 @@ private:
         std::unordered_set<uint64_t> evicted; // tiles decoded and evicted
         bool passed = false;                  // a tile of it is kept as just passed:
         uint64_t lastPassed = 0;              // this one
+        bool finished = false;                // its last lines served since its first tile was asked
     };
     struct Key {
         uint64_t source = 0;

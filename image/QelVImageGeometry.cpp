@@ -246,6 +246,20 @@ VipsImage* QelVImage::processQelAffineResize(VipsImage* in, QelVTransform& trans
     const VipsKernel kernel = kernelOf(interpolator);
     const int colour = std::min(resizeColourBands(in), in->Bands);
 
+    if (colour != in->Bands) {
+        // The engine's reduction works each sample on its own, with the same
+        // sums for every band of an 8-bit or 16-bit unsigned image: reduced
+        // whole, the extra bands come out as they would one by one, while
+        // the source is read once instead of once for its colour bands and
+        // once for each extra band, each read with buffers of its own for
+        // every worker that held the page's bands (a page of hundreds of
+        // six-channel sources kept them all until it was written).
+        if (VipsImage* whole = reduceAsResize(in, h, v, kernel)) {
+            g_object_unref(in);
+            transform.qelScale(1 / sx, 1 / sy);
+            return whole;
+        }
+    }
     VipsImage* joined = nullptr;
     if (colour > 0 && colour == in->Bands) {
         // Only colour bands: resized as they are (an extract of every band

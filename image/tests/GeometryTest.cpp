@@ -4,6 +4,7 @@
 #include "NException.h"
 #include "QelVTransform.h"
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -181,4 +182,65 @@ TEST(Affine, LabQComesBackLabQAndResampleChoosesZoomOrExpand)
     QelVImage half = in.qelResample(450, 450);
     EXPECT_EQ(half.image()->Xsize, 6);
     EXPECT_EQ(half.image()->Yres, 450);
+}
+
+namespace {
+
+// A partial image of `in`'s pixels that counts the rows it is asked for.
+struct TCountedRows {
+    std::atomic<int64_t> rows{0};
+};
+
+int countedGenerate(VipsRegion* out, void* sequence, void*, void* b, gboolean*)
+{
+    auto* in = static_cast<VipsRegion*>(sequence);
+    static_cast<TCountedRows*>(b)->rows += out->valid.height;
+    if (vips_region_prepare(in, &out->valid))
+        return -1;
+    return vips_region_region(out, in, &out->valid, out->valid.left, out->valid.top);
+}
+
+QelVImage Counted(const QelVImage& in, TCountedRows& counted)
+{
+    VipsImage* out = vips_image_new();
+    if (vips_image_pipelinev(out, VIPS_DEMAND_STYLE_THINSTRIP, in.image(), nullptr) ||
+        vips_image_generate(out, vips_start_one, countedGenerate, vips_stop_one, in.image(), &counted)) {
+        g_object_unref(out);
+        return QelVImage();
+    }
+    g_object_ref(in.image());
+    vips_object_local(out, in.image());
+    return QelVImage(out);
+}
+
+} // namespace
+
+// A six-channel (CMYK and two extra) source made small reads its rows once,
+// not once for its colour bands and again for each extra band, and every
+// band comes out as it does reduced alone.
+TEST(Affine, ExtraBandsReduceWithTheColourOnesFromOneRead)
+{
+    constexpr int kWidth = 480, kHeight = 360, kBands = 6;
+    QelVImage source = Gradient(kWidth, kHeight, kBands, VIPS_INTERPRETATION_CMYK);
+    TCountedRows counted;
+    QelVImage in = Counted(source, counted);
+    ASSERT_TRUE(in.isValid());
+    const QelVTransform small(16.0 / kWidth, 0, 0, 12.0 / kHeight, 0, 0);
+    QelVImage reduced = in.qelAffine(small, QelVImage::QelInterpolator(0), QelRect{});
+    ASSERT_EQ(reduced.image()->Xsize, 16);
+    ASSERT_EQ(reduced.image()->Ysize, 12);
+    ASSERT_EQ(reduced.image()->Bands, kBands);
+    const auto samples = SamplesOf<uint8_t>(reduced);
+    EXPECT_LE(counted.rows.load(), int64_t(kHeight) + kHeight / 2);
+
+    for (int band = 0; band < kBands; ++band) {
+        VipsImage* one = nullptr;
+        ASSERT_EQ(vips_extract_band(source.image(), &one, band, nullptr), 0);
+        QelVImage alone(one);
+        alone.image()->Type = VIPS_INTERPRETATION_B_W;
+        const auto expected = SamplesOf<uint8_t>(alone.qelAffine(small, QelVImage::QelInterpolator(0), QelRect{}));
+        ASSERT_EQ(expected.size() * kBands, samples.size());
+        for (size_t i = 0; i < expected.size(); ++i)
+            ASSERT_EQ(samples[i * kBands + size_t(band)], expected[i]) << "band " << band << " sample " << i;
+    }
 }

@@ -8,7 +8,8 @@
 // decoded at most twice however many bands read it, many threads reading
 // many sources while tiles are evicted get the pixels libvips' own reader
 // gives, and sources waiting to render read through the caller's
-// descriptor, holding no other.
+// descriptor, holding no other; a tile finished after its source's last
+// lines is spent like them.
 
 #include "PeerProgram.h"
 #include "QelLoadFile.h"
@@ -650,3 +651,47 @@ TEST(TiffPixelCache, AnImageWhoseDescriptorIsClosedTooEarlyFailsInsteadOfReading
 }
 
 } // namespace
+
+// Requests end in any order: a tile above a source's last lines whose own
+// lines finish after those is spent like them, not kept as the tile just
+// passed for rows no read asks again (a page of hundreds of sources kept one
+// tile of each until its first budget was full).
+TEST(TiffPixelCache, ATileFinishedAfterItsSourcesLastLinesIsSpent)
+{
+    constexpr size_t kTileBytes = 4096;
+    constexpr uint32_t kLines = 4;
+    PixelCache cache;
+    cache.SetBudgets({1u << 20, 1u << 20, 0});
+    const PixelCache::Fill fill = [](void*, uint8_t* into) {
+        std::memset(into, 7, kTileBytes);
+        return true;
+    };
+    bool outOfMemory = false;
+    const uint64_t source = cache.AddSource();
+    {
+        PixelCache::Pin above = cache.Get(source, 0, kTileBytes, fill, nullptr, &outOfMemory, kLines, false);
+        PixelCache::Pin last = cache.Get(source, 1, kTileBytes, fill, nullptr, &outOfMemory, kLines, true);
+        ASSERT_TRUE(above && last);
+        last.Served(0, kLines);
+        above.Served(0, kLines);
+    }
+    // Another source's tile makes room: spent tiles (a budget of none) go.
+    const uint64_t other = cache.AddSource();
+    PixelCache::Pin next = cache.Get(other, 0, kTileBytes, fill, nullptr, &outOfMemory, kLines, false);
+    ASSERT_TRUE(next);
+    EXPECT_EQ(cache.figures().bytes, kTileBytes);
+
+    // Read from the top again, the source keeps the tile it has just passed.
+    {
+        PixelCache::Pin above = cache.Get(source, 0, kTileBytes, fill, nullptr, &outOfMemory, kLines, false);
+        ASSERT_TRUE(above);
+        above.Served(0, kLines);
+    }
+    PixelCache::Pin more = cache.Get(other, 1, kTileBytes, fill, nullptr, &outOfMemory, kLines, false);
+    ASSERT_TRUE(more);
+    EXPECT_EQ(cache.figures().bytes, 3 * kTileBytes);
+    next = PixelCache::Pin();
+    more = PixelCache::Pin();
+    cache.RemoveSource(source);
+    cache.RemoveSource(other);
+}
