@@ -1457,3 +1457,62 @@ TEST_F(RipTicketFiles, APagePastTheLastOfAPdfFailsTheJobInOneLine)
     EXPECT_EQ(run.err.find("Ghostscript"), std::string::npos) << run.err;
     EXPECT_TRUE(fs::is_empty(Out()));
 }
+
+// Objects of one source of several pages each show the page their index
+// asks for, a PDF Ghostscript wrote and a TIFF ImageMagick wrote alike, and
+// the index is not warned of as an attribute the engine does not read
+// (before, every object of a PDF showed the page the last one asked for, a
+// TIFF's index was ignored, and both were warned of).
+TEST_F(RipTicketFiles, EachObjectShowsThePageOfASourceItsIndexAsksFor)
+{
+    const std::string gs = qeltest::FindProgram("gs"), convert = qeltest::FindProgram("convert");
+    QEL_REQUIRE_PEER(!gs.empty(), "Ghostscript (gs)");
+    QEL_REQUIRE_PEER(!convert.empty(), "ImageMagick (convert)");
+    // Three pages of 20 x 20 points, red, green and blue.
+    const std::string script = dir.write("pages.ps", "%!PS\n<< /PageSize [20 20] >> setpagedevice\n"
+                                                     "1 0 0 setrgbcolor 0 0 20 20 rectfill showpage\n"
+                                                     "0 1 0 setrgbcolor 0 0 20 20 rectfill showpage\n"
+                                                     "0 0 1 setrgbcolor 0 0 20 20 rectfill showpage\n");
+    const qeltest::ProgramRun pdf =
+        qeltest::RunProgram({gs, "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dQUIET", "-sDEVICE=pdfwrite", "-o",
+                             (dir.path() / "pages.pdf").string(), script});
+    ASSERT_TRUE(pdf.ok()) << pdf.err;
+    const qeltest::ProgramRun tiff =
+        qeltest::RunProgram({convert, "-size", "20x20", "xc:#FF0000", "xc:#00FF00", "xc:#0000FF", "-depth",
+                             "8", (dir.path() / "pages.tif").string()});
+    ASSERT_TRUE(tiff.ok()) << tiff.err;
+    const uint8_t kColours[3][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+    const struct {
+        const char* name;
+        std::vector<std::string> indexes; // "" for no index
+        std::vector<int> pages;           // what each object shows
+    } cases[] = {
+        {"no index, 1, 2", {"", "1", "2"}, {0, 1, 2}},
+        {"2, then no index", {"2", ""}, {2, 0}},
+        {"1, 0, 1", {"1", "0", "1"}, {1, 0, 1}},
+    };
+    for (const char* source : {"pages.pdf", "pages.tif"})
+        for (const auto& c : cases) {
+            const std::string what = std::string(source) + ", " + c.name;
+            std::string objects;
+            for (size_t i = 0; i < c.indexes.size(); ++i)
+                objects += "<Object Id=\"" + std::to_string(i + 1) + "\" SourceID=\"1\" left=\"" +
+                           std::to_string(i * 30) + "\" top=\"0\"" +
+                           (c.indexes[i].empty() ? std::string() : " index=\"" + c.indexes[i] + "\"") + "/>";
+            const std::string ticket = dir.write("job.xml", PlacementsTicket(source, objects));
+            const fs::path output = Out() / "page.tif";
+            const qeltest::ProgramRun run = RunTicket({ticket, "-o", output.string()}, Root());
+            ASSERT_TRUE(run.ok()) << what << ": " << run.err;
+            EXPECT_EQ(run.err.find("index"), std::string::npos) << what << ": " << run.err;
+            const pdffixture::TPage page = pdffixture::ReadTiff(output.string());
+            ASSERT_EQ(page.width, 100) << what;
+            ASSERT_GE(page.components, 3) << what;
+            for (size_t i = 0; i < c.pages.size(); ++i) {
+                const uint8_t* shown = page.at(int(i) * 30 + 10, 10);
+                for (int channel = 0; channel < 3; ++channel)
+                    EXPECT_NEAR(int(shown[channel]), int(kColours[c.pages[i]][channel]), 8)
+                        << what << ": object " << i + 1 << ", channel " << channel;
+            }
+            fs::remove(output);
+        }
+}

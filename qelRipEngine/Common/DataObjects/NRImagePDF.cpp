@@ -235,6 +235,16 @@ std::vector<qelvips::TLoadOption> NRImagePDF::_loadOptions()
     return options;
 }
 
+std::unique_ptr<NRImage> NRImagePDF::_makePage(int32_t page)
+{
+    const auto at = _pageOptions.find(page);
+    if (at == _pageOptions.end() || at->second.Data(kUTF8) == _options.Data(kUTF8))
+        return nullptr;
+    auto made = std::make_unique<NRImagePDF>(*this);
+    made->_options = at->second;
+    return made;
+}
+
 void NRImagePDF::SetInterpreterFolder(const NString& folder)
 {
     NAutoMutexLock lock(&g_folderMutex);
@@ -308,7 +318,8 @@ void NRImagePDF::SetData(NDataContainer* job, NString& sourceId)
                 readAttribute(*object, "shaderppi", values.ppi);
                 std::string index = "0";
                 readAttribute(*object, "index", index);
-                if (bounded(index, kMaxPageIndex) < 0)
+                const int32_t page = PageIndex(index);
+                if (page < 0)
                     throw QelInvalidPageNumberException("Invalid page index " + index,
                                                         QelInvalidPageNumberException::eCode);
 
@@ -362,7 +373,8 @@ void NRImagePDF::SetData(NDataContainer* job, NString& sourceId)
                 std::string encoded;
                 if (QelVips::Encode64(text, encoded) == 0)
                     throw QelRuntimeException("The render settings cannot be encoded");
-                _options = NString(index + "," + encoded, kUTF8);
+                _options = NString(std::to_string(page) + "," + encoded, kUTF8);
+                _pageOptions[page] = _options;
             }
         }
     } catch (const NException& exc) {

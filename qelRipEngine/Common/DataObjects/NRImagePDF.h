@@ -5,8 +5,11 @@
 // "qelpdfload", given the page and the settings of the option text
 // "index,Base64(settings)" as its "page" and "xmlSettings". The
 // settings are an XML document (root "RenderPdfSettings") gathered by SetData
-// from the objects of the job's pages that use the source (the last one
-// wins) and from the job's output settings:
+// from the objects of the job's pages that use the source and from the
+// job's output settings. Each page objects ask for has its own settings,
+// those of the last object asking for it; the resource shows the page the
+// last object asks for, and a resource of each other page asked for is
+// made from it on its first use (PageResource) with that page's settings:
 //   dpi               the object's "resolution", else the larger output resolution
 //   Colorspace        "RGB"; BitsPerComponent "8"
 //   Antialiasing, Overprint  "true" for a true word of the object's attribute
@@ -38,7 +41,7 @@
 class NRImagePDF : public NRImage {
     NDECLARE_DYNAMIC(NRImagePDF)
 public:
-    static constexpr int32_t kMaxPageIndex = 1000;
+    static constexpr int32_t kMaxPageIndex = kMaxPage;
 
     NRImagePDF();
     NRImagePDF(const NRImagePDF& other);
@@ -61,7 +64,10 @@ public:
 protected:
     std::string _loader() override;
     std::vector<qelvips::TLoadOption> _loadOptions() override;
+    std::unique_ptr<NRImage> _makePage(int32_t page) override;
 
 private:
     NString _options;
+    // The option text of every page the objects ask for, by page.
+    std::map<int32_t, NString> _pageOptions;
 };
