@@ -1438,24 +1438,41 @@ TEST_F(RipTicketFiles, AnObjectsAlphaIsLaidOnThePageOrWarnedOf)
 }
 
 // An Object that asks for a page past the last of its PDF source fails the
-// job in one line naming the file, the page and the document's pages, and
-// standard output stays empty (before, the interpreter was asked to draw
-// the page, and its text and the kit's source lines went to standard
-// output).
+// job in one line naming the object, the page, the file and the document's
+// pages, and standard output stays empty (before, the interpreter was asked
+// to draw the page, and its text and the kit's source lines went to
+// standard output; then the line named the object's source as an ID not
+// valid and the page as the loader counts it).
 TEST_F(RipTicketFiles, APagePastTheLastOfAPdfFailsTheJobInOneLine)
 {
-    const std::string pdf = dir.write("two.pdf", pdffixture::TwoPages());
-    std::string ticket = PageTicket("two.pdf", "RGB", "tif");
-    ticket.replace(ticket.find("SourceID="), 9, "index=\"2\" SourceID=");
-    const qeltest::ProgramRun run = RunTicket({dir.write("job.xml", ticket), "-o", (Out() / "page.tif").string()}, Root());
-    EXPECT_EQ(run.exitStatus, 1);
-    EXPECT_EQ(run.out, "");
-    const std::string failure = "the file " + pdf + " cannot be read: qel_pdf2vips: page 3 is asked for, and the "
-                                "document has 2 pages)\n";
-    ASSERT_GE(run.err.size(), failure.size()) << run.err;
-    EXPECT_EQ(run.err.substr(run.err.size() - failure.size()), failure) << run.err;
-    EXPECT_EQ(run.err.find("Ghostscript"), std::string::npos) << run.err;
-    EXPECT_TRUE(fs::is_empty(Out()));
+    const std::string gs = qeltest::FindProgram("gs");
+    QEL_REQUIRE_PEER(!gs.empty(), "Ghostscript (gs)");
+    const qeltest::ProgramRun three =
+        qeltest::RunProgram({gs, "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dQUIET", "-sDEVICE=pdfwrite", "-o",
+                             (dir.path() / "three.pdf").string(), "-c",
+                             "<< /PageSize [20 20] >> setpagedevice showpage showpage showpage"});
+    ASSERT_TRUE(three.ok()) << three.err;
+    dir.write("two.pdf", pdffixture::TwoPages());
+    const struct {
+        const char* file;
+        const char* index;
+        const char* asked;
+    } cases[] = {{"two.pdf", "2", "page 3 of %s, which has 2 pages"},
+                 {"three.pdf", "3", "page 4 of %s, which has 3 pages"},
+                 {"three.pdf", "1000", "page 1001 of %s, which has 3 pages"}};
+    for (const auto& c : cases) {
+        std::string ticket = PageTicket(c.file, "RGB", "tif");
+        ticket.replace(ticket.find("SourceID="), 9, std::string("index=\"") + c.index + "\" SourceID=");
+        const std::string job = dir.write("job.xml", ticket);
+        const qeltest::ProgramRun run = RunTicket({job, "-o", (Out() / "page.tif").string()}, Root());
+        EXPECT_EQ(run.exitStatus, 1) << c.file;
+        EXPECT_EQ(run.out, "") << c.file;
+        std::string asked = c.asked;
+        asked.replace(asked.find("%s"), 2, (dir.path() / c.file).string());
+        EXPECT_EQ(run.err, "qelRipTicket: " + job + ": the job failed: the Object 1 asks for " + asked + "\n")
+            << c.file;
+        EXPECT_TRUE(fs::is_empty(Out())) << c.file;
+    }
 }
 
 // Objects of one source of several pages each show the page their index

@@ -5,6 +5,7 @@
 #include "NRipJob.h"
 #include "NUnitConvert.h"
 #include "NXML.h"
+#include "QelPdf.h"
 #include "QelRipEngineExceptions.h"
 #include "QelVips.h"
 
@@ -201,6 +202,23 @@ NRImagePDF::~NRImagePDF() = default;
 NString NRImagePDF::GetExtraData()
 {
     return _options;
+}
+
+std::optional<std::pair<int32_t, int32_t>> NRImagePDF::PagePastLast()
+{
+    const std::string text = _options.Data(kUTF8);
+    const long page = bounded(text.substr(0, text.find(',')), kMaxPageIndex);
+    if (page < 0)
+        return std::nullopt;
+    try {
+        const int pages = qelvips__getPagesPdf(OpenedFile()->DescriptorPath().c_str());
+        if (pages > 0 && page >= pages)
+            return std::make_pair(int32_t(page + 1), int32_t(pages));
+    } catch (const std::exception& exc) {
+        // The load that failed before has said why the file cannot be read.
+        NErrorHandler::handle(exc);
+    }
+    return std::nullopt;
 }
 
 int32_t NRImagePDF::Kill()
