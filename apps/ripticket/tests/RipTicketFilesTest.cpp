@@ -1533,3 +1533,82 @@ TEST_F(RipTicketFiles, EachObjectShowsThePageOfASourceItsIndexAsksFor)
             fs::remove(output);
         }
 }
+
+// An object turned by an angle other than a right one keeps its frame and
+// shows the middle of its image turned about its centre, as ImageMagick's
+// turn about the centre shows it in the image's own frame; a frame of the
+// turned bounds with scale="clip" shows the whole turned image (before, the
+// turned image was shifted and cut: 1056 of an 80 x 100 image's pixels were
+// drawn at 45 degrees where the turn shows about 6500).
+TEST_F(RipTicketFiles, AnObjectTurnedByAnyAngleShowsItsImageTurnedAboutItsCentre)
+{
+    const std::string convert = qeltest::FindProgram("convert");
+    QEL_REQUIRE_PEER(!convert.empty(), "ImageMagick (convert)");
+    // Black above, mid grey below: a turn the wrong way shows.
+    const std::string image = (dir.path() / "halves.tif").string();
+    const qeltest::ProgramRun made =
+        qeltest::RunProgram({convert, "-size", "80x50", "xc:#000000", "-size", "80x50", "xc:#808080",
+                             "-append", "-depth", "8", "-type", "TrueColor", image});
+    ASSERT_TRUE(made.ok()) << made.err;
+    auto ticket = [](const std::string& attributes) {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Job><Sources><Source Id=\"1\" "
+               "URL=\"halves.tif\"/>"
+               "</Sources><Output><ResolutionX>72</ResolutionX><ResolutionY>72</"
+               "ResolutionY><ResolutionUnits>dpi"
+               "</ResolutionUnits><Space>RGB</Space><BitsPerComponent>8</"
+               "BitsPerComponent><OutputFileName>page"
+               "</OutputFileName><OutputFormat>tif</OutputFormat></Output><Layout ResolutionX=\"72\" "
+               "ResolutionY=\"72\"><Page Id=\"1\" width=\"300\" height=\"300\"><Objects><Object Id=\"1\" "
+               "SourceID=\"1\" left=\"100\" top=\"100\" " +
+               attributes + "/></Objects></Page></Layout></Job>\n";
+    };
+    const auto dark = [](const pdffixture::TPage& page, int left, int top, int width, int height) {
+        int count = 0;
+        for (int y = top; y < top + height; ++y)
+            for (int x = left; x < left + width; ++x)
+                count += page.at(x, y)[0] < 64;
+        return count;
+    };
+    for (const int degrees : {30, 45, 135, 300}) {
+        const std::string what = std::to_string(degrees) + " degrees";
+        const fs::path output = Out() / "page.tif";
+        const qeltest::ProgramRun run =
+            RunTicket({dir.write("job.xml", ticket("rotation=\"" + std::to_string(degrees) + "\"")), "-o",
+                       output.string()},
+                      Root());
+        ASSERT_TRUE(run.ok()) << what << ": " << run.err;
+        const fs::path peerFile = dir.path() / "peer.tif";
+        const qeltest::ProgramRun peer = qeltest::RunProgram(
+            {convert, image, "-background", "white", "-virtual-pixel", "background", "-distort", "SRT",
+             std::to_string(degrees), "-depth", "8", "-type", "TrueColor", peerFile.string()});
+        ASSERT_TRUE(peer.ok()) << peer.err;
+        const pdffixture::TPage ours = pdffixture::ReadTiff(output.string()),
+                                theirs = pdffixture::ReadTiff(peerFile.string());
+        ASSERT_EQ(ours.width, 300) << what;
+        ASSERT_EQ(theirs.width, 80) << what;
+        ASSERT_EQ(theirs.height, 100) << what;
+        // Pixels that differ beyond the edges' smoothing: the two take a
+        // pixel's centre apart by up to a pixel, which moves the turned
+        // edges (2 x (80 + 100) pixels long) and the halves' border (80)
+        // by as much.
+        int differing = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 80; ++x)
+                differing += std::abs(int(ours.at(100 + x, 100 + y)[0]) - int(theirs.at(x, y)[0])) > 64;
+        EXPECT_LE(differing, 2 * (80 + 100) + 80) << what;
+        EXPECT_NEAR(dark(ours, 100, 100, 80, 100), dark(theirs, 0, 0, 80, 100), 80) << what;
+        // Nothing is drawn outside the frame.
+        EXPECT_EQ(dark(ours, 0, 0, 300, 300), dark(ours, 100, 100, 80, 100)) << what;
+        fs::remove(output);
+    }
+    // A frame of the turned bounds, the image not scaled to it, shows the
+    // whole turned image: all its 4000 black pixels but the edges'.
+    const fs::path output = Out() / "page.tif";
+    const qeltest::ProgramRun run = RunTicket(
+        {dir.write("job.xml", ticket("rotation=\"45\" width=\"128\" height=\"128\" scale=\"clip\"")), "-o",
+         output.string()},
+        Root());
+    ASSERT_TRUE(run.ok()) << run.err;
+    const pdffixture::TPage whole = pdffixture::ReadTiff(output.string());
+    EXPECT_NEAR(dark(whole, 0, 0, 300, 300), 4000, 120);
+}
