@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -369,11 +370,28 @@ VipsImage* QelVImage::processQelAffinePostAffine(VipsImage* in, QelVTransform& t
     VipsInterpolate* interpolate = _getInterpolation(interpolator);
     const bool made = interpolator != kNearest && interpolator != kBilinear;
     const TMatriu& m = transform.matrix();
+    // The whole of the moved image: libvips' own output area is the bounds
+    // of the move without its offset, so that a turn about the image's
+    // centre (an offset with a turn) came out shifted and cut by it.
+    double left = HUGE_VAL, top = HUGE_VAL, right = -HUGE_VAL, bottom = -HUGE_VAL;
+    for (const auto& [x, y] : {std::pair<double, double>{0, 0},
+                               {double(in->Xsize), 0},
+                               {0, double(in->Ysize)},
+                               {double(in->Xsize), double(in->Ysize)}}) {
+        const double u = m.a * x + m.b * y + m.tx, v = m.c * x + m.d * y + m.ty;
+        left = std::min(left, u), right = std::max(right, u);
+        top = std::min(top, v), bottom = std::max(bottom, v);
+    }
+    const int areaLeft = int(std::round(left)), areaTop = int(std::round(top));
+    const int area[] = {areaLeft, areaTop, std::max(1, int(std::round(right)) - areaLeft),
+                        std::max(1, int(std::round(bottom)) - areaTop)};
     auto affine = [&](VipsImage* bands, const std::vector<double>& values, VipsImage** out) {
         VipsArrayDouble* array = vips_array_double_new(values.data(), int(values.size()));
-        const int code = vips_affine(bands, out, m.a, m.b, m.c, m.d, "interpolate", interpolate, "idx", 0.0, "idy",
-                                     0.0, "odx", m.tx, "ody", m.ty, "extend", VIPS_EXTEND_BACKGROUND, "background",
-                                     array, nullptr);
+        VipsArrayInt* window = vips_array_int_new(area, 4);
+        const int code = vips_affine(bands, out, m.a, m.b, m.c, m.d, "interpolate", interpolate, "idx", 0.0,
+                                     "idy", 0.0, "odx", m.tx, "ody", m.ty, "oarea", window, "extend",
+                                     VIPS_EXTEND_BACKGROUND, "background", array, nullptr);
+        vips_area_unref(VIPS_AREA(window));
         vips_area_unref(VIPS_AREA(array));
         return code;
     };

@@ -1572,22 +1572,177 @@ TEST_F(RipTicketFiles, AnObjectsAlphaIsLaidOnThePageOrWarnedOf)
 }
 
 // An Object that asks for a page past the last of its PDF source fails the
-// job in one line naming the file, the page and the document's pages, and
-// standard output stays empty (before, the interpreter was asked to draw
-// the page, and its text and the kit's source lines went to standard
-// output).
+// job in one line naming the object, the page, the file and the document's
+// pages, and standard output stays empty (before, the interpreter was asked
+// to draw the page, and its text and the kit's source lines went to
+// standard output; then the line named the object's source as an ID not
+// valid and the page as the loader counts it).
 TEST_F(RipTicketFiles, APagePastTheLastOfAPdfFailsTheJobInOneLine)
 {
-    const std::string pdf = dir.write("two.pdf", pdffixture::TwoPages());
-    std::string ticket = PageTicket("two.pdf", "RGB", "tif");
-    ticket.replace(ticket.find("SourceID="), 9, "index=\"2\" SourceID=");
-    const qeltest::ProgramRun run = RunTicket({dir.write("job.xml", ticket), "-o", (Out() / "page.tif").string()}, Root());
-    EXPECT_EQ(run.exitStatus, 1);
-    EXPECT_EQ(run.out, "");
-    const std::string failure = "the file " + pdf + " cannot be read: qel_pdf2vips: page 3 is asked for, and the "
-                                "document has 2 pages)\n";
-    ASSERT_GE(run.err.size(), failure.size()) << run.err;
-    EXPECT_EQ(run.err.substr(run.err.size() - failure.size()), failure) << run.err;
-    EXPECT_EQ(run.err.find("Ghostscript"), std::string::npos) << run.err;
-    EXPECT_TRUE(fs::is_empty(Out()));
+    const std::string gs = qeltest::FindProgram("gs");
+    QEL_REQUIRE_PEER(!gs.empty(), "Ghostscript (gs)");
+    const qeltest::ProgramRun three =
+        qeltest::RunProgram({gs, "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dQUIET", "-sDEVICE=pdfwrite", "-o",
+                             (dir.path() / "three.pdf").string(), "-c",
+                             "<< /PageSize [20 20] >> setpagedevice showpage showpage showpage"});
+    ASSERT_TRUE(three.ok()) << three.err;
+    dir.write("two.pdf", pdffixture::TwoPages());
+    const struct {
+        const char* file;
+        const char* index;
+        const char* asked;
+    } cases[] = {{"two.pdf", "2", "page 3 of %s, which has 2 pages"},
+                 {"three.pdf", "3", "page 4 of %s, which has 3 pages"},
+                 {"three.pdf", "1000", "page 1001 of %s, which has 3 pages"}};
+    for (const auto& c : cases) {
+        std::string ticket = PageTicket(c.file, "RGB", "tif");
+        ticket.replace(ticket.find("SourceID="), 9, std::string("index=\"") + c.index + "\" SourceID=");
+        const std::string job = dir.write("job.xml", ticket);
+        const qeltest::ProgramRun run = RunTicket({job, "-o", (Out() / "page.tif").string()}, Root());
+        EXPECT_EQ(run.exitStatus, 1) << c.file;
+        EXPECT_EQ(run.out, "") << c.file;
+        std::string asked = c.asked;
+        asked.replace(asked.find("%s"), 2, (dir.path() / c.file).string());
+        EXPECT_EQ(run.err, "qelRipTicket: " + job + ": the job failed: the Object 1 asks for " + asked + "\n")
+            << c.file;
+        EXPECT_TRUE(fs::is_empty(Out())) << c.file;
+    }
+}
+
+// Objects of one source of several pages each show the page their index
+// asks for, a PDF Ghostscript wrote and a TIFF ImageMagick wrote alike, and
+// the index is not warned of as an attribute the engine does not read
+// (before, every object of a PDF showed the page the last one asked for, a
+// TIFF's index was ignored, and both were warned of).
+TEST_F(RipTicketFiles, EachObjectShowsThePageOfASourceItsIndexAsksFor)
+{
+    const std::string gs = qeltest::FindProgram("gs"), convert = qeltest::FindProgram("convert");
+    QEL_REQUIRE_PEER(!gs.empty(), "Ghostscript (gs)");
+    QEL_REQUIRE_PEER(!convert.empty(), "ImageMagick (convert)");
+    // Three pages of 20 x 20 points, red, green and blue.
+    const std::string script = dir.write("pages.ps", "%!PS\n<< /PageSize [20 20] >> setpagedevice\n"
+                                                     "1 0 0 setrgbcolor 0 0 20 20 rectfill showpage\n"
+                                                     "0 1 0 setrgbcolor 0 0 20 20 rectfill showpage\n"
+                                                     "0 0 1 setrgbcolor 0 0 20 20 rectfill showpage\n");
+    const qeltest::ProgramRun pdf =
+        qeltest::RunProgram({gs, "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dQUIET", "-sDEVICE=pdfwrite", "-o",
+                             (dir.path() / "pages.pdf").string(), script});
+    ASSERT_TRUE(pdf.ok()) << pdf.err;
+    const qeltest::ProgramRun tiff =
+        qeltest::RunProgram({convert, "-size", "20x20", "xc:#FF0000", "xc:#00FF00", "xc:#0000FF", "-depth",
+                             "8", (dir.path() / "pages.tif").string()});
+    ASSERT_TRUE(tiff.ok()) << tiff.err;
+    const uint8_t kColours[3][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+    const struct {
+        const char* name;
+        std::vector<std::string> indexes; // "" for no index
+        std::vector<int> pages;           // what each object shows
+    } cases[] = {
+        {"no index, 1, 2", {"", "1", "2"}, {0, 1, 2}},
+        {"2, then no index", {"2", ""}, {2, 0}},
+        {"1, 0, 1", {"1", "0", "1"}, {1, 0, 1}},
+    };
+    for (const char* source : {"pages.pdf", "pages.tif"})
+        for (const auto& c : cases) {
+            const std::string what = std::string(source) + ", " + c.name;
+            std::string objects;
+            for (size_t i = 0; i < c.indexes.size(); ++i)
+                objects += "<Object Id=\"" + std::to_string(i + 1) + "\" SourceID=\"1\" left=\"" +
+                           std::to_string(i * 30) + "\" top=\"0\"" +
+                           (c.indexes[i].empty() ? std::string() : " index=\"" + c.indexes[i] + "\"") + "/>";
+            const std::string ticket = dir.write("job.xml", PlacementsTicket(source, objects));
+            const fs::path output = Out() / "page.tif";
+            const qeltest::ProgramRun run = RunTicket({ticket, "-o", output.string()}, Root());
+            ASSERT_TRUE(run.ok()) << what << ": " << run.err;
+            EXPECT_EQ(run.err.find("index"), std::string::npos) << what << ": " << run.err;
+            const pdffixture::TPage page = pdffixture::ReadTiff(output.string());
+            ASSERT_EQ(page.width, 100) << what;
+            ASSERT_GE(page.components, 3) << what;
+            for (size_t i = 0; i < c.pages.size(); ++i) {
+                const uint8_t* shown = page.at(int(i) * 30 + 10, 10);
+                for (int channel = 0; channel < 3; ++channel)
+                    EXPECT_NEAR(int(shown[channel]), int(kColours[c.pages[i]][channel]), 8)
+                        << what << ": object " << i + 1 << ", channel " << channel;
+            }
+            fs::remove(output);
+        }
+}
+
+// An object turned by an angle other than a right one keeps its frame and
+// shows the middle of its image turned about its centre, as ImageMagick's
+// turn about the centre shows it in the image's own frame; a frame of the
+// turned bounds with scale="clip" shows the whole turned image (before, the
+// turned image was shifted and cut: 1056 of an 80 x 100 image's pixels were
+// drawn at 45 degrees where the turn shows about 6500).
+TEST_F(RipTicketFiles, AnObjectTurnedByAnyAngleShowsItsImageTurnedAboutItsCentre)
+{
+    const std::string convert = qeltest::FindProgram("convert");
+    QEL_REQUIRE_PEER(!convert.empty(), "ImageMagick (convert)");
+    // Black above, mid grey below: a turn the wrong way shows.
+    const std::string image = (dir.path() / "halves.tif").string();
+    const qeltest::ProgramRun made =
+        qeltest::RunProgram({convert, "-size", "80x50", "xc:#000000", "-size", "80x50", "xc:#808080",
+                             "-append", "-depth", "8", "-type", "TrueColor", image});
+    ASSERT_TRUE(made.ok()) << made.err;
+    auto ticket = [](const std::string& attributes) {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Job><Sources><Source Id=\"1\" "
+               "URL=\"halves.tif\"/>"
+               "</Sources><Output><ResolutionX>72</ResolutionX><ResolutionY>72</"
+               "ResolutionY><ResolutionUnits>dpi"
+               "</ResolutionUnits><Space>RGB</Space><BitsPerComponent>8</"
+               "BitsPerComponent><OutputFileName>page"
+               "</OutputFileName><OutputFormat>tif</OutputFormat></Output><Layout ResolutionX=\"72\" "
+               "ResolutionY=\"72\"><Page Id=\"1\" width=\"300\" height=\"300\"><Objects><Object Id=\"1\" "
+               "SourceID=\"1\" left=\"100\" top=\"100\" " +
+               attributes + "/></Objects></Page></Layout></Job>\n";
+    };
+    const auto dark = [](const pdffixture::TPage& page, int left, int top, int width, int height) {
+        int count = 0;
+        for (int y = top; y < top + height; ++y)
+            for (int x = left; x < left + width; ++x)
+                count += page.at(x, y)[0] < 64;
+        return count;
+    };
+    for (const int degrees : {30, 45, 135, 300}) {
+        const std::string what = std::to_string(degrees) + " degrees";
+        const fs::path output = Out() / "page.tif";
+        const qeltest::ProgramRun run =
+            RunTicket({dir.write("job.xml", ticket("rotation=\"" + std::to_string(degrees) + "\"")), "-o",
+                       output.string()},
+                      Root());
+        ASSERT_TRUE(run.ok()) << what << ": " << run.err;
+        const fs::path peerFile = dir.path() / "peer.tif";
+        const qeltest::ProgramRun peer = qeltest::RunProgram(
+            {convert, image, "-background", "white", "-virtual-pixel", "background", "-distort", "SRT",
+             std::to_string(degrees), "-depth", "8", "-type", "TrueColor", peerFile.string()});
+        ASSERT_TRUE(peer.ok()) << peer.err;
+        const pdffixture::TPage ours = pdffixture::ReadTiff(output.string()),
+                                theirs = pdffixture::ReadTiff(peerFile.string());
+        ASSERT_EQ(ours.width, 300) << what;
+        ASSERT_EQ(theirs.width, 80) << what;
+        ASSERT_EQ(theirs.height, 100) << what;
+        // Pixels that differ beyond the edges' smoothing: the two take a
+        // pixel's centre apart by up to a pixel, which moves the turned
+        // edges (2 x (80 + 100) pixels long) and the halves' border (80)
+        // by as much.
+        int differing = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 80; ++x)
+                differing += std::abs(int(ours.at(100 + x, 100 + y)[0]) - int(theirs.at(x, y)[0])) > 64;
+        EXPECT_LE(differing, 2 * (80 + 100) + 80) << what;
+        EXPECT_NEAR(dark(ours, 100, 100, 80, 100), dark(theirs, 0, 0, 80, 100), 80) << what;
+        // Nothing is drawn outside the frame.
+        EXPECT_EQ(dark(ours, 0, 0, 300, 300), dark(ours, 100, 100, 80, 100)) << what;
+        fs::remove(output);
+    }
+    // A frame of the turned bounds, the image not scaled to it, shows the
+    // whole turned image: all its 4000 black pixels but the edges'.
+    const fs::path output = Out() / "page.tif";
+    const qeltest::ProgramRun run = RunTicket(
+        {dir.write("job.xml", ticket("rotation=\"45\" width=\"128\" height=\"128\" scale=\"clip\"")), "-o",
+         output.string()},
+        Root());
+    ASSERT_TRUE(run.ok()) << run.err;
+    const pdffixture::TPage whole = pdffixture::ReadTiff(output.string());
+    EXPECT_NEAR(dark(whole, 0, 0, 300, 300), 4000, 120);
 }

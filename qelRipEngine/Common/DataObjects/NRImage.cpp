@@ -204,6 +204,11 @@ NString NRImage::GetExtraData()
 
 int32_t NRImage::Close()
 {
+    {
+        std::lock_guard<std::mutex> hold(_pagesLock);
+        for (auto& [page, resource] : _pages)
+            resource->Close();
+    }
     _image.reset();
     _readOnce.clear();
     _openedFrom.reset();
@@ -221,12 +226,46 @@ int32_t NRImage::Close()
 
 int32_t NRImage::Kill()
 {
+    {
+        std::lock_guard<std::mutex> hold(_pagesLock);
+        for (auto& [page, resource] : _pages)
+            resource->Kill();
+    }
     if (!_image)
         return 1;
     vips_image_set_kill(_image->image(), TRUE);
     for (QelVImage& image : _readOnce)
         vips_image_set_kill(image.image(), TRUE);
     return 0;
+}
+
+int32_t NRImage::PageIndex(const std::string& index)
+{
+    if (index.empty())
+        return 0;
+    if (index.size() > 4 || index.find_first_not_of("0123456789") != std::string::npos)
+        return -1;
+    const int32_t page = std::stoi(index);
+    return page <= kMaxPage ? page : -1;
+}
+
+NRImage* NRImage::PageResource(int32_t page)
+{
+    if (page < 0)
+        return this;
+    std::lock_guard<std::mutex> hold(_pagesLock);
+    if (const auto at = _pages.find(page); at != _pages.end())
+        return at->second.get();
+    std::unique_ptr<NRImage> made = _makePage(page);
+    if (!made)
+        return this;
+    made->_readsStop = _readsStop;
+    return (_pages[page] = std::move(made)).get();
+}
+
+std::unique_ptr<NRImage> NRImage::_makePage(int32_t)
+{
+    return nullptr;
 }
 
 bool NRImage::GivesReadOnceImages() const

@@ -23,7 +23,9 @@
 #include "QelLoadFile.h"
 #include "QelVImage.h"
 
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -92,6 +94,19 @@ public:
     // message); empty after a load that worked.
     const std::string& LoadError() const { return _loadError; }
 
+    // The page an object's "index" names, from 0: a whole number written
+    // with digits only, at most kMaxPage; 0 for no index, -1 for any other
+    // text.
+    static constexpr int32_t kMaxPage = 1000;
+    static int32_t PageIndex(const std::string& index);
+    // The resource of page `page` of a source of several pages, for the
+    // objects that ask for that page: made on the first ask and kept (and
+    // closed, stopped and deleted) with this one, so that every object of
+    // the job asking for one page shares its image. This resource itself
+    // for the page it shows, for a page that is not a whole number from 0,
+    // and for a kind that has no pages to choose.
+    NRImage* PageResource(int32_t page);
+
 protected:
     // Opens `name` (a file of the engine's own, with the older format
     // classes' options after ":") through the image engine and reads its
@@ -103,6 +118,9 @@ protected:
     // bytes) and its options.
     virtual std::string _loader() { return std::string(); }
     virtual std::vector<qelvips::TLoadOption> _loadOptions() { return {}; }
+    // An unopened resource like this one showing `page`; null where the
+    // kind has no pages to choose (the default) or this one shows it.
+    virtual std::unique_ptr<NRImage> _makePage(int32_t page);
     // _open's answer for an image, or for what went wrong.
     template <class Make> int32_t _openWith(Make make);
 
@@ -123,6 +141,9 @@ private:
     NRipTicketFile::TFile _openedFrom;
     std::vector<QelVImage> _readOnce;
     qelvips::TReadStop _readsStop;
+    // The resources of the other pages objects asked for, by page.
+    std::mutex _pagesLock;
+    std::map<int32_t, std::unique_ptr<NRImage>> _pages;
 };
 
 // The text that names a source giving no image: its Id, and the reason its

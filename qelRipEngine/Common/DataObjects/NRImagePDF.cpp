@@ -5,6 +5,7 @@
 #include "NRipJob.h"
 #include "NUnitConvert.h"
 #include "NXML.h"
+#include "QelPdf.h"
 #include "QelRipEngineExceptions.h"
 #include "QelVips.h"
 
@@ -203,6 +204,23 @@ NString NRImagePDF::GetExtraData()
     return _options;
 }
 
+std::optional<std::pair<int32_t, int32_t>> NRImagePDF::PagePastLast()
+{
+    const std::string text = _options.Data(kUTF8);
+    const long page = bounded(text.substr(0, text.find(',')), kMaxPageIndex);
+    if (page < 0)
+        return std::nullopt;
+    try {
+        const int pages = qelvips__getPagesPdf(OpenedFile()->DescriptorPath().c_str());
+        if (pages > 0 && page >= pages)
+            return std::make_pair(int32_t(page + 1), int32_t(pages));
+    } catch (const std::exception& exc) {
+        // The load that failed before has said why the file cannot be read.
+        NErrorHandler::handle(exc);
+    }
+    return std::nullopt;
+}
+
 int32_t NRImagePDF::Kill()
 {
     // The page the interpreter may be drawing stops with the job's share
@@ -233,6 +251,16 @@ std::vector<qelvips::TLoadOption> NRImagePDF::_loadOptions()
         throw QelRuntimeException("The render settings of " + _fileName.Data(kUTF8) + " cannot be decoded");
     options.push_back(qelvips::TLoadOption::Text("xmlSettings", settings));
     return options;
+}
+
+std::unique_ptr<NRImage> NRImagePDF::_makePage(int32_t page)
+{
+    const auto at = _pageOptions.find(page);
+    if (at == _pageOptions.end() || at->second.Data(kUTF8) == _options.Data(kUTF8))
+        return nullptr;
+    auto made = std::make_unique<NRImagePDF>(*this);
+    made->_options = at->second;
+    return made;
 }
 
 void NRImagePDF::SetInterpreterFolder(const NString& folder)
@@ -308,7 +336,8 @@ void NRImagePDF::SetData(NDataContainer* job, NString& sourceId)
                 readAttribute(*object, "shaderppi", values.ppi);
                 std::string index = "0";
                 readAttribute(*object, "index", index);
-                if (bounded(index, kMaxPageIndex) < 0)
+                const int32_t page = PageIndex(index);
+                if (page < 0)
                     throw QelInvalidPageNumberException("Invalid page index " + index,
                                                         QelInvalidPageNumberException::eCode);
 
@@ -362,7 +391,8 @@ void NRImagePDF::SetData(NDataContainer* job, NString& sourceId)
                 std::string encoded;
                 if (QelVips::Encode64(text, encoded) == 0)
                     throw QelRuntimeException("The render settings cannot be encoded");
-                _options = NString(index + "," + encoded, kUTF8);
+                _options = NString(std::to_string(page) + "," + encoded, kUTF8);
+                _pageOptions[page] = _options;
             }
         }
     } catch (const NException& exc) {

@@ -5,8 +5,11 @@
 // "qelpdfload", given the page and the settings of the option text
 // "index,Base64(settings)" as its "page" and "xmlSettings". The
 // settings are an XML document (root "RenderPdfSettings") gathered by SetData
-// from the objects of the job's pages that use the source (the last one
-// wins) and from the job's output settings:
+// from the objects of the job's pages that use the source and from the
+// job's output settings. Each page objects ask for has its own settings,
+// those of the last object asking for it; the resource shows the page the
+// last object asks for, and a resource of each other page asked for is
+// made from it on its first use (PageResource) with that page's settings:
 //   dpi               the object's "resolution", else the larger output resolution
 //   Colorspace        "RGB"; BitsPerComponent "8"
 //   Antialiasing, Overprint  "true" for a true word of the object's attribute
@@ -35,10 +38,13 @@
 #include "NDataContainer.h"
 #include "NRImage.h"
 
+#include <optional>
+#include <utility>
+
 class NRImagePDF : public NRImage {
     NDECLARE_DYNAMIC(NRImagePDF)
 public:
-    static constexpr int32_t kMaxPageIndex = 1000;
+    static constexpr int32_t kMaxPageIndex = kMaxPage;
 
     NRImagePDF();
     NRImagePDF(const NRImagePDF& other);
@@ -50,6 +56,10 @@ public:
     void SetData(NDataContainer* job, NString& sourceId);
     NString GetExtraData() override;
     using NRImage::GetExtraData;
+    // The page shown (from 1) and the document's pages where that page lies
+    // past the document's last; nothing otherwise, or where the document's
+    // pages cannot be counted.
+    std::optional<std::pair<int32_t, int32_t>> PagePastLast();
     // Stops the job's PDF renders, then the image engine's work.
     int32_t Kill() override;
 
@@ -61,7 +71,10 @@ public:
 protected:
     std::string _loader() override;
     std::vector<qelvips::TLoadOption> _loadOptions() override;
+    std::unique_ptr<NRImage> _makePage(int32_t page) override;
 
 private:
     NString _options;
+    // The option text of every page the objects ask for, by page.
+    std::map<int32_t, NString> _pageOptions;
 };

@@ -20,6 +20,8 @@ NString NRImageTIFF::GetExtraData()
 
 bool NRImageTIFF::IsPyramid()
 {
+    if (_chosen)
+        return false;
     try {
         // A file's directories are counted once, through its descriptor.
         const NRipTicketFile::TFile file = OpenedFile();
@@ -45,6 +47,16 @@ bool NRImageTIFF::IsPyramid()
 std::vector<qelvips::TLoadOption> NRImageTIFF::_loadOptions()
 {
     return {qelvips::TLoadOption::Number("page", _page)};
+}
+
+std::unique_ptr<NRImage> NRImageTIFF::_makePage(int32_t page)
+{
+    if (page == _page)
+        return nullptr;
+    auto made = std::make_unique<NRImageTIFF>(*this);
+    made->_chosen = true;
+    made->SetPage(page);
+    return made;
 }
 
 void NRImageTIFF::SetPage(int page)

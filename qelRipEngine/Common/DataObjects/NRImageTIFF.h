@@ -4,7 +4,8 @@
 // the image engine's loader is given as its "page". A file
 // with a second directory is a pyramid; GetPyramid chooses the level for a
 // placement at a scale: the last level before the first one smaller than the
-// target in both directions.
+// target in both directions. An object's "index" chooses a page of its own
+// (PageResource): that page is shown as it is, never taken for a level.
 
 #include "NRImage.h"
 
@@ -27,9 +28,12 @@ public:
 
 protected:
     std::vector<qelvips::TLoadOption> _loadOptions() override;
+    std::unique_ptr<NRImage> _makePage(int32_t page) override;
 
 private:
     int _page = 0;
+    // A page an object chose: no pyramid's level.
+    bool _chosen = false;
     // The file IsPyramid last read and what it found: every placement of
     // the source asks, each time the page is composed.
     NRipTicketFile::TFile::weak_type _pyramidOf;

@@ -426,6 +426,29 @@ NString NRipObject::GetSourceId()
     return value;
 }
 
+NBaseObject* NRipObject::GetSourceObjectByID(const NString& id)
+{
+    NBaseObject* resource = NRipTransformable::GetSourceObjectByID(id);
+    auto* image = dynamic_cast<NRImage*>(resource);
+    if (!image || strcasecmp(id.Data(kUTF8).c_str(), GetSourceId().Data(kUTF8).c_str()) != 0)
+        return resource;
+    return image->PageResource(NRImage::PageIndex(_text("index")));
+}
+
+int32_t NRipObject::SourceImagebyID(const NString& id, QelVImage& image, NRipBasePtrArray* providers)
+{
+    auto* page = dynamic_cast<NRImage*>(GetSourceObjectByID(id));
+    if (!page || page == NRipTransformable::GetSourceObjectByID(id))
+        return NRipTransformable::SourceImagebyID(id, image, providers);
+    // A page of its own, made of the job's resource: read as the job reads
+    // that one.
+    QelVImage* held = page->GetImage(providers);
+    if (!held)
+        return -1;
+    image = *held;
+    return 0;
+}
+
 int32_t NRipObject::GetRepeatMode()
 {
     return same(_text("repeat"), "rapport") ? 1 : 0;

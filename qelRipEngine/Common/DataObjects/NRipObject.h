@@ -107,6 +107,10 @@ public:
     int32_t Refactor(uint64_t flags, NRipBasePtrArray* providers) override;
     void Unrefactor(uint64_t flags) override;
     NString OutputProfileFilename() override;
+    // The object's own source is the resource of the page its "index"
+    // chooses (NRImage::PageResource); any other source is the job's.
+    NBaseObject* GetSourceObjectByID(const NString& id) override;
+    int32_t SourceImagebyID(const NString& id, QelVImage& image, NRipBasePtrArray* providers) override;
     using NRipTransformable::Validate;
     // The validators on copy `index`: the first non-zero answer, or 0.
     virtual int32_t Validate(int32_t index);

@@ -6,6 +6,7 @@
 
 #include "NErrorHandler.h"
 #include "NRImage.h"
+#include "NRImagePDF.h"
 #include "NRResourceClass.h"
 #include "NRipBasePtr.h"
 #include "NRipCMM.h"
@@ -378,8 +379,18 @@ int32_t NRipObject::_resolve(uint64_t flags, NRipBasePtrArray* providers)
         else
             return -1;
     } else {
-        if (SourceImagebyID(GetSourceId(), g.source, &privateProviders) != 0)
-            throw QelNotValidIDException(SourceFailureText(sourceId, GetSourceObjectByID(GetSourceId())));
+        if (SourceImagebyID(GetSourceId(), g.source, &privateProviders) != 0) {
+            NBaseObject* resource = GetSourceObjectByID(GetSourceId());
+            if (auto* pdf = dynamic_cast<NRImagePDF*>(resource))
+                if (const auto past = pdf->PagePastLast())
+                    throw QelRuntimeException("the Object " + GetId().Data(kUTF8) + " asks for page " +
+                                                  std::to_string(past->first) + " of " +
+                                                  pdf->GetFileName().Data(kUTF8) + ", which has " +
+                                                  std::to_string(past->second) +
+                                                  (past->second == 1 ? " page" : " pages"),
+                                              0);
+            throw QelNotValidIDException(SourceFailureText(sourceId, resource));
+        }
     }
     g.pixW = g.source.Xsize();
     g.pixH = g.source.Ysize();

@@ -110,7 +110,7 @@ QelVImage NRipObject::CreateImage(QelVTransform* transform)
         const NString id = GetSourceId();
         std::string made;
         if (!id.Data(kUTF8).empty()) {
-            resource = dynamic_cast<NRImage*>(job->CacheAddr()->ObjectCacheByID(id));
+            resource = dynamic_cast<NRImage*>(GetSourceObjectByID(id));
             if (!resource)
                 return QelVImage();
             made = job->CacheAddr()->PlacedImages().SourceName(*resource);

@@ -254,8 +254,13 @@ QelVImage NRipPage::_compose(bool withObjects)
                     std::min(rounded(boxW / 72.0 * object->OutputResolutionX()), image.Xsize());
                 const int32_t ph =
                     std::min(rounded(boxH / 72.0 * object->OutputResolutionY()), image.Ysize());
+                // An image turned by an angle other than a right one is the
+                // bounds of the turned image, about whose centre it turned:
+                // the object's frame shows its middle.
+                const bool turned = object->GetRotation() % 90 != 0;
                 if (pw > 0 && ph > 0 && (image.Xsize() > pw || image.Ysize() > ph))
-                    image = image.extract_area(0, 0, pw, ph);
+                    image = image.extract_area(turned ? (image.Xsize() - pw) / 2 : 0,
+                                               turned ? (image.Ysize() - ph) / 2 : 0, pw, ph);
             }
             double x = left, y = top;
             if (!pageMatrix.qelIsIdentity())

@@ -132,7 +132,9 @@ TLevel childLevel(TLevel parent, const std::string& name)
 }
 
 // The attributes the engine reads of the elements whose attributes it reads
-// all of; the resolutions are looked up from an object upwards.
+// all of; the resolutions are looked up from an object upwards. An object's
+// "index" is the page of a source of several pages, and the names after it
+// how a PDF or PostScript page is drawn.
 const char* const kObjectAttributes[] = {"Id",
                                          "SourceID",
                                          "enable",
@@ -164,6 +166,12 @@ const char* const kObjectAttributes[] = {"Id",
                                          "ResolutionX",
                                          "ResolutionY",
                                          "ResolutionUnits",
+                                         "index",
+                                         "resolution",
+                                         "overprint",
+                                         "antialiasing",
+                                         "shaderconvergence",
+                                         "shaderppi",
                                          nullptr};
 const char* const kPageAttributes[] = {
     "Id",          "width",       "height",          "title", "autoResizeMethod",
