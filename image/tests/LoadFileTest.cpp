@@ -401,10 +401,10 @@ struct TWholeDecode {
 
 const TWholeDecode kWholeDecodes[] = {
     {"jpg", "Plane",
-     [](bool on) { qelvips::SetJpegScanObserverForTests(on ? [](int) { raiseAtFirstRow(); } : nullptr); }},
+     [](bool on) { qelvips::SetJpegScanObserverForTests(on ? +[](int) { raiseAtFirstRow(); } : nullptr); }},
     {"png", "PNG",
      [](bool on) {
-         qelvips::SetPngInterlacedLineObserverForTests(on ? [](int, int) { raiseAtFirstRow(); } : nullptr);
+         qelvips::SetPngInterlacedLineObserverForTests(on ? +[](int, int) { raiseAtFirstRow(); } : nullptr);
      }},
 };
 
