@@ -8,6 +8,7 @@
 // times its size and 64 MiB). What qelRipTicket and the queue monitor must
 // refuse, not hold.
 
+#include <cstdint>
 #include <string>
 
 namespace qeltest {
@@ -25,6 +26,15 @@ inline std::string WithEntityBomb(const std::string& ticket, int uses)
     const std::string name = "<OutputFileName>";
     text.insert(text.find(name) + name.size(), references);
     return text;
+}
+
+// The most a run refusing such a ticket may hold above one that refused a
+// ticket at its first bytes, in KiB: what the engine lets a ticket make (20
+// times its size and 64 MiB), each byte of it held a few times over at most
+// (the document's text, a reader's copy, the allocator's growth).
+inline long EntityBombBoundKiB(size_t ticketBytes)
+{
+    return 4 * long((20 * uint64_t(ticketBytes) + (uint64_t(64) << 20)) / 1024);
 }
 
 } // namespace qeltest

@@ -243,10 +243,7 @@ TEST_F(RipTicket, AnEntityBombIsRefusedNamingTheTicketAndItsMemoryStaysBounded)
     EXPECT_EQ(run.out, "");
     ASSERT_GT(refused.peakKiB, 0);
     ASSERT_GT(run.peakKiB, 0);
-    // What the ticket may make, each byte of it held a few times over at
-    // most (the document's text, a reader's copy, the allocator's growth).
-    const long boundKiB = long((20 * text.size() + (uint64_t(64) << 20)) / 1024);
-    EXPECT_LE(run.peakKiB - refused.peakKiB, 4 * boundKiB)
+    EXPECT_LE(run.peakKiB - refused.peakKiB, qeltest::EntityBombBoundKiB(text.size()))
         << "held " << run.peakKiB << " KiB, a ticket refused at once " << refused.peakKiB << " KiB";
 }
 

@@ -723,10 +723,7 @@ TEST_F(RealEngineRun, AnEntityBombsRowSaysItIsRefusedAndTheMonitorsMemoryStaysBo
     EXPECT_TRUE(fs::is_empty(dir.path() / "out"));
     ASSERT_GT(refused.peakKiB, 0);
     ASSERT_GT(bomb.peakKiB, 0);
-    // What the ticket may make, each byte of it held a few times over at
-    // most (the document's text, a reader's copy, the allocator's growth).
-    const long boundKiB = long((20 * text.size() + (uint64_t(64) << 20)) / 1024);
-    EXPECT_LE(bomb.peakKiB - refused.peakKiB, 4 * boundKiB)
+    EXPECT_LE(bomb.peakKiB - refused.peakKiB, qeltest::EntityBombBoundKiB(text.size()))
         << "held " << bomb.peakKiB << " KiB, for a ticket refused at once " << refused.peakKiB << " KiB";
 }
 
