@@ -278,7 +278,7 @@ class TCollector : public Poco::XML::DefaultHandler {
 public:
     TCollector(TTicketElements& read, size_t keep)
         : _found(read.unread), _mistakes(read.mistakes), _unreadAt(read.unreadAt), _beyond(read.unreadBeyond),
-          _variableValues(read.variableValues), _keep(keep)
+          _variableValues(read.variableValues), _objectLines(read.objectLines), _keep(keep)
     {
     }
 
@@ -616,6 +616,7 @@ private:
             }
         frame.id = valueOf(attributes, "Id");
         frame.line = line();
+        _objectLines.emplace(ObjectValuesKey(_pageId, frame.id), frame.line);
         variablesRead(ObjectValuesKey(_pageId, frame.id), attributes);
         frame.sized = !Poco::trim(valueOf(attributes, "width")).empty() &&
                       !Poco::trim(valueOf(attributes, "height")).empty();
@@ -923,6 +924,7 @@ private:
     std::vector<uint64_t>& _unreadAt;
     uint64_t& _beyond;
     TVariableValues& _variableValues;
+    std::map<std::string, int>& _objectLines;
     size_t _keep;
     uint64_t _elements = 0; // the elements begun so far, the root first
     const Poco::XML::Locator* _locator = nullptr;
