@@ -389,20 +389,20 @@ TEST(SinkSlabs, ACallbacksFailureEndsTheWriteWithItsMessage)
         {"one slab, on the page's last row", 0, 1023},
     };
     for (const bool tiles : {false, true})
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(tiles ? "tile sink, " : "disc sink, ") + c.why);
-        VipsImage* page = pageOf(64, 1024);
-        ASSERT_NE(page, nullptr);
-        Refusal refusal{c.fromRow};
-        EXPECT_EQ(tiles ? qelvips::SinkTileInSlabs(page, c.slab, 64, 64, nullptr, refuseTileFrom, nullptr,
-                                                   &refusal, nullptr)
-                        : qelvips::SinkDiscInSlabs(page, c.slab, refuseFrom, &refusal),
-                  -1);
-        EXPECT_NE(imagetest::TakeVipsError().find("row " + std::to_string(c.fromRow) + " refused"),
-                  std::string::npos);
-        EXPECT_GT(refusal.calls, 0);
-        g_object_unref(page);
-    }
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(tiles ? "tile sink, " : "disc sink, ") + c.why);
+            VipsImage* page = pageOf(64, 1024);
+            ASSERT_NE(page, nullptr);
+            Refusal refusal{c.fromRow};
+            EXPECT_EQ(tiles ? qelvips::SinkTileInSlabs(page, c.slab, 64, 64, nullptr, refuseTileFrom, nullptr,
+                                                       &refusal, nullptr)
+                            : qelvips::SinkDiscInSlabs(page, c.slab, refuseFrom, &refusal),
+                      -1);
+            EXPECT_NE(imagetest::TakeVipsError().find("row " + std::to_string(c.fromRow) + " refused"),
+                      std::string::npos);
+            EXPECT_GT(refusal.calls, 0);
+            g_object_unref(page);
+        }
 }
 
 // A page whose pixels fail from a row on, as a source that breaks while
@@ -457,8 +457,9 @@ TEST(SinkSlabs, PixelsThatCannotBeMadeFailTheWriteInEitherSink)
                                                                 nullptr, nullptr, nullptr)
                                      : qelvips::SinkDiscInSlabs(page, c.slab, takeNothing, nullptr);
             EXPECT_EQ(result, -1);
-            EXPECT_NE(imagetest::TakeVipsError().find("pixels from row " + std::to_string(c.fromRow) + " fail"),
-                      std::string::npos);
+            EXPECT_NE(
+                imagetest::TakeVipsError().find("pixels from row " + std::to_string(c.fromRow) + " fail"),
+                std::string::npos);
             g_object_unref(page);
         }
 }

@@ -379,13 +379,12 @@ int32_t NRipObject::_resolve(uint64_t flags, NRipBasePtrArray* providers)
                 if (const auto past = pdf->PagePastLast()) {
                     const NRipJob* job = _job();
                     const int32_t line = job ? job->ObjectLine(_valuesKey()) : 0;
-                    throw QelRuntimeException((line > 0 ? "line " + std::to_string(line) + ": " : std::string()) +
-                                                  "the Object " + GetId().Data(kUTF8) + " asks for page " +
-                                                  std::to_string(past->first) + " of " +
-                                                  pdf->GetFileName().Data(kUTF8) + ", which has " +
-                                                  std::to_string(past->second) +
-                                                  (past->second == 1 ? " page" : " pages"),
-                                              0);
+                    throw QelRuntimeException(
+                        (line > 0 ? "line " + std::to_string(line) + ": " : std::string()) + "the Object " +
+                            GetId().Data(kUTF8) + " asks for page " + std::to_string(past->first) + " of " +
+                            pdf->GetFileName().Data(kUTF8) + ", which has " + std::to_string(past->second) +
+                            (past->second == 1 ? " page" : " pages"),
+                        0);
                 }
             throw QelNotValidIDException(SourceFailureText(sourceId, resource));
         }
