@@ -8,6 +8,7 @@
 #include "QelColorLayoutOps.h"
 #include "QelOperations.h"
 #include "QelVips.h"
+#include "RunFolder.h"
 
 #include <benchmark/benchmark.h>
 #include <vips/vips.h>
@@ -36,16 +37,10 @@ const Files& files()
         QelVips::InitWorld(1024, 0x20000000, 0);
         qel_RegisterLayoutServices();
         vips_cache_set_max(0);
-        char folder[] = "/tmp/qel-colorlayout-bench-XXXXXX";
-        if (!mkdtemp(folder))
+        static const qelbench::TRunFolder folder("qel-colorlayout-bench-XXXXXX");
+        if (!folder.ok())
             std::abort();
-        static Files f{std::string(folder) + "/card.xcm", std::string(folder) + "/card.lyt"};
-        static const std::string made = folder;
-        std::atexit([] {
-            std::remove(f.colorations.c_str());
-            std::remove(f.layout.c_str());
-            std::remove(made.c_str());
-        });
+        static Files f{(folder.path() / "card.xcm").string(), (folder.path() / "card.lyt").string()};
         std::string xcm = "<Colorations><Coloration Name=\"Bench\"><ProfileInfo Alias=\"@sRGB\" Space=\"RGB\"/>";
         for (int i = 0; i < kItems; ++i)
             xcm += "<ColorationItem ChannelNo=\"" + std::to_string(i) + "\" ChannelName=\"Ink " +

@@ -17,10 +17,10 @@
 #include "VipsSinkBench.h"
 
 #include "qelCMM.h"
+#include "RunFolder.h"
 
 #include <lcms2.h>
 
-#include <unistd.h>
 
 #include <cstdlib>
 #include <memory>
@@ -33,14 +33,10 @@ namespace {
 constexpr int kSide = 8192;
 
 struct Fixture {
+    qelbench::TRunFolder folder{"qel-convert-bench-XXXXXX"};
     std::vector<uint8_t> pixels;
     std::string srgb, cmyk;
     QelVImage* image = nullptr;
-    ~Fixture()
-    {
-        unlink(srgb.c_str());
-        unlink(cmyk.c_str());
-    }
 };
 
 std::string saved(const char* builtin, const std::string& path)
@@ -57,11 +53,8 @@ Fixture& fixture()
     static const bool ready = [] {
         QelVips::InitWorld(1024, 0x20000000, 0);
         vips_cache_set_max(0);
-        const char* tmp = std::getenv("TMPDIR");
-        const std::string stem =
-            std::string(tmp ? tmp : "/tmp") + "/qel_convert_bench_" + std::to_string(getpid());
-        f.srgb = saved("@sRGB", stem + "_srgb.icc");
-        f.cmyk = saved("@EuroscaleCoated", stem + "_cmyk.icc");
+        f.srgb = saved("@sRGB", (f.folder.path() / "srgb.icc").string());
+        f.cmyk = saved("@EuroscaleCoated", (f.folder.path() / "cmyk.icc").string());
         f.pixels.resize(size_t(kSide) * kSide * 3);
         for (size_t i = 0; i < f.pixels.size(); ++i)
             f.pixels[i] = uint8_t(i * 7 + i / 3);

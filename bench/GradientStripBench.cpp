@@ -18,10 +18,10 @@
 #include "VipsSinkBench.h"
 
 #include "qelCMM.h"
+#include "RunFolder.h"
 
 #include <lcms2.h>
 
-#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -32,10 +32,10 @@ namespace {
 constexpr int kWidth = 20000, kHeight = 400, kSteps = 256;
 
 struct Fixture {
+    qelbench::TRunFolder folder{"qel-gradient-bench-XXXXXX"};
     std::vector<uint8_t> pixels;
     std::string cmyk, ramp;
     QelVImage* image = nullptr;
-    ~Fixture() { unlink(cmyk.c_str()); }
 };
 
 Fixture& fixture()
@@ -44,8 +44,7 @@ Fixture& fixture()
     static const bool ready = [] {
         QelVips::InitWorld(1024, 0x20000000, 0);
         vips_cache_set_max(0);
-        const char* tmp = std::getenv("TMPDIR");
-        f.cmyk = std::string(tmp ? tmp : "/tmp") + "/qel_gradient_bench_" + std::to_string(getpid()) + ".icc";
+        f.cmyk = (f.folder.path() / "cmyk.icc").string();
         qelCMM_Profile p = qelCMM_LoadProfileFromFile("@EuroscaleCoated");
         qelCMM_SaveProfileToFile(p, f.cmyk.c_str());
         qelCMM_CloseProfile(&p);

@@ -13,6 +13,7 @@
 #include "PeakMemory.h"
 #include "SessionProgram.h"
 #include "qelPDF.h"
+#include "RunFolder.h"
 
 #include <benchmark/benchmark.h>
 #include <ghostscript/iapi.h>
@@ -21,7 +22,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -53,17 +53,17 @@ std::string fourSpotPage()
 
 // A PDF written into a temporary folder of its own, gone with the program.
 struct Page {
-    std::string folder, path;
+    qelbench::TRunFolder made{"qelpdf-bench-XXXXXX"};
+    std::string folder = made.path().string(), path;
     Page(const char* file, const std::string& bytes)
     {
-        char name[] = "/tmp/qelpdf-bench-XXXXXX";
-        folder = ::mkdtemp(name);
+        if (!made.ok())
+            std::abort();
         path = folder + "/" + file;
         FILE* f = std::fopen(path.c_str(), "wb");
         std::fwrite(bytes.data(), 1, bytes.size(), f);
         std::fclose(f);
     }
-    ~Page() { std::filesystem::remove_all(folder); }
 };
 
 const Page& page()

@@ -16,8 +16,8 @@
 #include "QelVips.h"
 #include "VipsSinkBench.h"
 #include "qelGE.h"
+#include "RunFolder.h"
 
-#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -32,13 +32,13 @@ constexpr int kHalftoneSide = 4096, kHalftoneBands = 4;
 constexpr int kTile = 256;
 
 struct Fixture {
+    qelbench::TRunFolder folder{"qel-maplut-bench-XXXXXX"};
     std::string curve;
     std::vector<uint16_t> tile16;
     std::vector<uint8_t> tile8;
     VipsImage* lutInput = nullptr;
     VipsImage* halftoneInput = nullptr;
     VipsImage* table = nullptr; // the transform's tables, for libvips' own maplut
-    ~Fixture() { unlink(curve.c_str()); }
 };
 
 VipsImage* repeated(const void* tile, int bands, VipsBandFormat format, size_t bytes, int side)
@@ -56,8 +56,7 @@ Fixture& fixture()
     static const bool ready = [] {
         QelVips::InitWorld(1024, 0x20000000, 0);
         vips_cache_set_max(0);
-        const char* tmp = std::getenv("TMPDIR");
-        f.curve = std::string(tmp ? tmp : "/tmp") + "/qel_maplut_bench_" + std::to_string(getpid()) + ".acv";
+        f.curve = (f.folder.path() / "curve.acv").string();
         qelGE_CurveMap map = qelGE_CreateCurveMap();
         const int32_t in[3] = {0, 128, 255}, out[3] = {0, 180, 255};
         qelGE_PushBackCurve(map, in, out, 3);

@@ -12,6 +12,7 @@
 
 #include "ChildRun.h"
 #include "PdfFixtures.h"
+#include "RunFolder.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -148,38 +149,6 @@ inline bool WritePdfPageOfImages(const std::filesystem::path& pdf, const TPageOf
     out.close();
     return bool(out);
 }
-
-// The folder of a benchmark's run below the temporary folder (TMPDIR, else
-// /tmp), named from `name` as mkdtemp takes it ("...-XXXXXX"), with "root"
-// for the program's preferences and logs; removed with everything in it
-// when it goes.
-class TRunFolder {
-public:
-    explicit TRunFolder(const std::string& name)
-    {
-        std::error_code error;
-        std::string path = (std::filesystem::temp_directory_path(error) / name).string();
-        if (error || !::mkdtemp(path.data()))
-            return;
-        _path = path;
-        std::filesystem::create_directories(_path / "root", error);
-        _ok = !error;
-    }
-    ~TRunFolder()
-    {
-        std::error_code error;
-        if (!_path.empty())
-            std::filesystem::remove_all(_path, error);
-    }
-    TRunFolder(const TRunFolder&) = delete;
-    TRunFolder& operator=(const TRunFolder&) = delete;
-    bool ok() const { return _ok; }
-    const std::filesystem::path& path() const { return _path; }
-
-private:
-    std::filesystem::path _path;
-    bool _ok = false;
-};
 
 // The ticket and the peer's PDF of the case `name` in `folder`: written
 // the first time a case is asked for (the ticket's text from `ticket`, the

@@ -8,6 +8,7 @@
 #include "NUnzipFile.h"
 #include "NZipFile.h"
 #include "PeakMemory.h"
+#include "RunFolder.h"
 
 #include <minizip/unzip.h>
 #include <tiffio.h>
@@ -57,14 +58,14 @@ void writePage(const std::string& path, int page)
 }
 
 struct Container {
+    qelbench::TRunFolder made{"unzip-bench-XXXXXX"};
     fs::path root;
     std::string archive;
     Container()
     {
-        char templ[] = "/tmp/unzip-bench-XXXXXX";
-        if (!mkdtemp(templ))
+        if (!made.ok())
             std::abort();
-        root = templ;
+        root = made.path();
         fs::create_directories(root / "src/Job/sources");
         for (int p = 0; p < kPages; ++p)
             writePage((root / "src/Job/sources" / ("page" + std::to_string(p) + ".tif")).string(), p);
@@ -74,7 +75,6 @@ struct Container {
             std::abort();
         fs::remove_all(root / "src");
     }
-    ~Container() { fs::remove_all(root); }
 };
 
 Container& container()

@@ -6,6 +6,7 @@
 // Smallest case: --benchmark_filter=.
 #include "NUnzipFile.h"
 #include "PeakMemory.h"
+#include "RunFolder.h"
 
 #include <minizip/zip.h>
 
@@ -23,14 +24,14 @@ namespace {
 constexpr int kEntries = 16001;
 
 struct Container {
+    qelbench::TRunFolder made{"unzip-entries-bench-XXXXXX"};
     fs::path root;
     std::string archive;
     Container()
     {
-        char templ[] = "/tmp/unzip-entries-bench-XXXXXX";
-        if (!mkdtemp(templ))
+        if (!made.ok())
             std::abort();
-        root = templ;
+        root = made.path();
         archive = (root / "job.xjb").string();
         zipFile z = zipOpen64(archive.c_str(), APPEND_STATUS_CREATE);
         if (!z)
@@ -50,7 +51,6 @@ struct Container {
         if (zipClose(z, nullptr) != ZIP_OK)
             std::abort();
     }
-    ~Container() { fs::remove_all(root); }
 };
 
 Container& container()

@@ -139,10 +139,37 @@ int noteFailures(VipsRegion* out, void* sequence, void*, void* b, gboolean*)
 {
     auto* in = static_cast<VipsRegion*>(sequence);
     if (vips_region_prepare(in, &out->valid)) {
-        static_cast<DiscCall*>(b)->unmade.store(true, std::memory_order_relaxed);
+        static_cast<std::atomic<bool>*>(b)->store(true, std::memory_order_relaxed);
         return -1;
     }
     return vips_region_region(out, in, &out->valid, out->valid.left, out->valid.top);
+}
+
+// `image` through a step that notes in `unmade` each request of its pixels
+// that failed; null when the step cannot be made.
+VipsImage* noting(VipsImage* image, std::atomic<bool>* unmade)
+{
+    VipsImage* noted = vips_image_new();
+    if (vips_image_pipelinev(noted, image->dhint, image, nullptr) ||
+        vips_image_generate(noted, vips_start_one, noteFailures, vips_stop_one, image, unmade)) {
+        g_object_unref(noted);
+        return nullptr;
+    }
+    return noted;
+}
+
+// What a sink run that returned `sunk` over `image` comes to, given the
+// failures its callbacks and its pixels noted: libvips' sinks may return
+// success over a failed area.
+int runResult(int sunk, VipsImage* image, bool failed, bool unmade)
+{
+    // A kill of the slab after its last pixels were made, which the sink
+    // saw on the image it ran on when that was the slab.
+    if (!sunk && vips_image_iskilled(image))
+        return -1;
+    if (!sunk && (failed || unmade) && !*vips_error_buffer())
+        vips_error("qelvips", "%s", "the page's pixels could not all be made");
+    return sunk || failed || unmade ? -1 : 0;
 }
 
 int writeInPage(VipsRegion* region, VipsRect* area, void* a)
@@ -169,6 +196,10 @@ struct TileCall {
     void* a;
     void* b;
     int top;
+    // Set by a failure of the callback.
+    std::atomic<bool> failed{false};
+    // Set by a request for the pixels of a tile that failed.
+    std::atomic<bool> unmade{false};
 };
 
 void* startInPage(VipsImage*, void* a, void*)
@@ -179,10 +210,12 @@ void* startInPage(VipsImage*, void* a, void*)
 
 int generateInPage(VipsRegion* region, void* sequence, void* a, void*, gboolean* stop)
 {
-    const auto& call = *static_cast<const TileCall*>(a);
+    auto& call = *static_cast<TileCall*>(a);
     region->valid.top += call.top;
     const int result = call.generate(region, sequence, call.a, call.b, stop);
     region->valid.top -= call.top;
+    if (result)
+        call.failed.store(true, std::memory_order_relaxed);
     return result;
 }
 
@@ -215,22 +248,12 @@ int SinkDiscInSlabs(VipsImage* page, int slabRows, VipsRegionWrite write, void* 
     // progress reports and kill.
     return inSlabs(page, slabRows, [&](VipsImage* image, int top) {
         DiscCall call{write, a, image == page ? 0 : top};
-        VipsImage* noted = vips_image_new();
-        if (vips_image_pipelinev(noted, image->dhint, image, nullptr) ||
-            vips_image_generate(noted, vips_start_one, noteFailures, vips_stop_one, image, &call)) {
-            g_object_unref(noted);
+        VipsImage* noted = noting(image, &call.unmade);
+        if (!noted)
             return -1;
-        }
         const int sunk = vips_sink_disc(noted, writeInPage, &call);
         g_object_unref(noted);
-        // A kill of the slab after its last pixels were made, which the
-        // sink saw on the image it ran on when that was the slab.
-        if (!sunk && vips_image_iskilled(image))
-            return -1;
-        const bool unmade = call.unmade.load(std::memory_order_relaxed);
-        if (!sunk && unmade && !*vips_error_buffer())
-            vips_error("qelvips", "%s", "the page's pixels could not all be made");
-        return sunk || call.failed || unmade ? -1 : 0;
+        return runResult(sunk, image, call.failed, call.unmade.load(std::memory_order_relaxed));
     });
 }
 
@@ -240,12 +263,19 @@ int SinkTileInSlabs(VipsImage* page, int slabRows, int tileWidth, int tileHeight
     // Slabs of whole tiles, so that the tiles fall where the page's would.
     const int tile = std::max(1, tileHeight);
     const int rows = slabRows <= 0 ? 0 : (slabRows + tile - 1) / tile * tile;
+    // libvips' tile sink, like its disc sink, may end its run in success
+    // though a tile's callback or its pixels failed (now and then, as its
+    // workers race), so the failures are noted here too.
     return inSlabs(page, rows, [&](VipsImage* image, int top) {
-        if (image == page)
-            return vips_sink_tile(page, tileWidth, tileHeight, start, generate, stop, a, b);
-        TileCall call{page, start, generate, stop, a, b, top};
-        return vips_sink_tile(image, tileWidth, tileHeight, start ? startInPage : nullptr, generateInPage,
-                              stop ? stopInPage : nullptr, &call, nullptr);
+        TileCall call{page, start, generate, stop, a, b, image == page ? 0 : top};
+        VipsImage* noted = noting(image, &call.unmade);
+        if (!noted)
+            return -1;
+        const int sunk = vips_sink_tile(noted, tileWidth, tileHeight, start ? startInPage : nullptr,
+                                        generateInPage, stop ? stopInPage : nullptr, &call, nullptr);
+        g_object_unref(noted);
+        return runResult(sunk, image, call.failed.load(std::memory_order_relaxed),
+                         call.unmade.load(std::memory_order_relaxed));
     });
 }
 

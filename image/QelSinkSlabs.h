@@ -23,9 +23,11 @@
 // the write within the slab it reaches.
 // Returns 0, or -1 with libvips' error buffer holding the sink's or the
 // callback's message. A page whose pixels fail to be made (a source that
-// breaks while it is read) fails the disc sink's write, wherever in the
-// page the failure falls, though libvips' own sink hands the callback such
-// an area as black and drops the failure of its last area.
+// breaks while it is read), or a callback that fails, fails the write in
+// either sink, wherever in the page the failure falls, though libvips' own
+// disc sink hands the callback such an area as black and drops the failure
+// of its last area, and its tile sink now and then ends in success after a
+// failed tile.
 
 #include <vips/vips.h>
 

@@ -371,6 +371,11 @@ int refuseFrom(VipsRegion*, VipsRect* area, void* a)
     return 0;
 }
 
+int refuseTileFrom(VipsRegion* region, void*, void* a, void*, gboolean*)
+{
+    return refuseFrom(region, &region->valid, a);
+}
+
 TEST(SinkSlabs, ACallbacksFailureEndsTheWriteWithItsMessage)
 {
     const struct {
@@ -383,17 +388,80 @@ TEST(SinkSlabs, ACallbacksFailureEndsTheWriteWithItsMessage)
         {"in slabs, on the page's last row", 256, 1023},
         {"one slab, on the page's last row", 0, 1023},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.why);
-        VipsImage* page = pageOf(64, 1024);
-        ASSERT_NE(page, nullptr);
-        Refusal refusal{c.fromRow};
-        EXPECT_EQ(qelvips::SinkDiscInSlabs(page, c.slab, refuseFrom, &refusal), -1);
-        EXPECT_NE(imagetest::TakeVipsError().find("row " + std::to_string(c.fromRow) + " refused"),
-                  std::string::npos);
-        EXPECT_GT(refusal.calls, 0);
-        g_object_unref(page);
+    for (const bool tiles : {false, true})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(tiles ? "tile sink, " : "disc sink, ") + c.why);
+            VipsImage* page = pageOf(64, 1024);
+            ASSERT_NE(page, nullptr);
+            Refusal refusal{c.fromRow};
+            EXPECT_EQ(tiles ? qelvips::SinkTileInSlabs(page, c.slab, 64, 64, nullptr, refuseTileFrom, nullptr,
+                                                       &refusal, nullptr)
+                            : qelvips::SinkDiscInSlabs(page, c.slab, refuseFrom, &refusal),
+                      -1);
+            EXPECT_NE(imagetest::TakeVipsError().find("row " + std::to_string(c.fromRow) + " refused"),
+                      std::string::npos);
+            EXPECT_GT(refusal.calls, 0);
+            g_object_unref(page);
+        }
+}
+
+// A page whose pixels fail from a row on, as a source that breaks while
+// the page is read.
+int failFrom(VipsRegion* out, void*, void* a, void*, gboolean*)
+{
+    const int fromRow = *static_cast<const int*>(a);
+    const VipsRect& r = out->valid;
+    if (VIPS_RECT_BOTTOM(&r) > fromRow) {
+        vips_error("probe", "pixels from row %d fail", fromRow);
+        return -1;
     }
+    for (int y = r.top; y < VIPS_RECT_BOTTOM(&r); ++y)
+        std::memset(VIPS_REGION_ADDR(out, r.left, y), 0, size_t(r.width));
+    return 0;
+}
+
+VipsImage* pageFailingFrom(const int* fromRow, int width, int height)
+{
+    VipsImage* out = vips_image_new();
+    vips_image_init_fields(out, width, height, 1, VIPS_FORMAT_UCHAR, VIPS_CODING_NONE,
+                           VIPS_INTERPRETATION_B_W, 1.0, 1.0);
+    if (vips_image_pipelinev(out, VIPS_DEMAND_STYLE_THINSTRIP, nullptr) ||
+        vips_image_generate(out, nullptr, failFrom, nullptr, const_cast<int*>(fromRow), nullptr)) {
+        g_object_unref(out);
+        return nullptr;
+    }
+    return out;
+}
+
+// Pixels that cannot be made fail the write in either sink, wherever they
+// lie: libvips' disc sink hands such an area on as black and drops the
+// failure of its last area, and the tiled writer goes through the tile sink.
+TEST(SinkSlabs, PixelsThatCannotBeMadeFailTheWriteInEitherSink)
+{
+    const struct {
+        const char* why;
+        int slab;
+        int fromRow;
+    } places[] = {
+        {"in slabs, in the middle of the page", 256, 600},
+        {"in slabs, on the page's last row", 256, 1023},
+        {"one slab, in the middle of the page", 0, 600},
+        {"one slab, on the page's last row", 0, 1023},
+    };
+    for (const bool tiles : {false, true})
+        for (const auto& c : places) {
+            SCOPED_TRACE(std::string(tiles ? "tile sink, " : "disc sink, ") + c.why);
+            VipsImage* page = pageFailingFrom(&c.fromRow, 64, 1024);
+            ASSERT_NE(page, nullptr);
+            const int result = tiles ? qelvips::SinkTileInSlabs(page, c.slab, 64, 64, nullptr, takeNoTile,
+                                                                nullptr, nullptr, nullptr)
+                                     : qelvips::SinkDiscInSlabs(page, c.slab, takeNothing, nullptr);
+            EXPECT_EQ(result, -1);
+            EXPECT_NE(
+                imagetest::TakeVipsError().find("pixels from row " + std::to_string(c.fromRow) + " fail"),
+                std::string::npos);
+            g_object_unref(page);
+        }
 }
 
 TEST(SinkSlabs, SlabRowsAreWholeUnitsOfAFewMegabytesAndAtLeast512Rows)

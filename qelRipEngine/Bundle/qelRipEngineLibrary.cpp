@@ -429,6 +429,7 @@ void loadTicketFile(NRipJob& job, const NPath& path, QelRipEngineErrorHandler& h
         RaiseFailure(reports, QelInvalidJobException(shown, QelInvalidJobException::eCode));
     // What the job leaves of the ticket's variables later names its line.
     job.SetVariableValues(read.variableValues);
+    job.SetObjectLines(read.objectLines);
     // What the job finds wrong with a source's URL later names its line.
     NRipSources& sources = *job.SourcesAddr();
     for (size_t i = 0; i < sources.Size(); ++i) {

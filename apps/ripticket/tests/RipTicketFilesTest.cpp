@@ -1572,8 +1572,8 @@ TEST_F(RipTicketFiles, AnObjectsAlphaIsLaidOnThePageOrWarnedOf)
 }
 
 // An Object that asks for a page past the last of its PDF source fails the
-// job in one line naming the object, the page, the file and the document's
-// pages, and standard output stays empty (before, the interpreter was asked
+// job in one line naming the object and its line, the page, the file and
+// the document's pages, and standard output stays empty (before, the interpreter was asked
 // to draw the page, and its text and the kit's source lines went to
 // standard output; then the line named the object's source as an ID not
 // valid and the page as the loader counts it).
@@ -1597,13 +1597,15 @@ TEST_F(RipTicketFiles, APagePastTheLastOfAPdfFailsTheJobInOneLine)
     for (const auto& c : cases) {
         std::string ticket = PageTicket(c.file, "RGB", "tif");
         ticket.replace(ticket.find("SourceID="), 9, std::string("index=\"") + c.index + "\" SourceID=");
+        // The object on a line of its own, which the message names.
+        ticket.insert(ticket.find("<Object "), "\n");
         const std::string job = dir.write("job.xml", ticket);
         const qeltest::ProgramRun run = RunTicket({job, "-o", (Out() / "page.tif").string()}, Root());
         EXPECT_EQ(run.exitStatus, 1) << c.file;
         EXPECT_EQ(run.out, "") << c.file;
         std::string asked = c.asked;
         asked.replace(asked.find("%s"), 2, (dir.path() / c.file).string());
-        EXPECT_EQ(run.err, "qelRipTicket: " + job + ": the job failed: the Object 1 asks for " + asked + "\n")
+        EXPECT_EQ(run.err, "qelRipTicket: " + job + ": the job failed: line 3: the Object 1 asks for " + asked + "\n")
             << c.file;
         EXPECT_TRUE(fs::is_empty(Out())) << c.file;
     }

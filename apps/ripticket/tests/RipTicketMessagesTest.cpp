@@ -309,9 +309,11 @@ TEST_F(RipTicketMessages, AValueOfNoListOrAPageThatDrawsNothingFailsTheJobNaming
         return "    <Page Id=\"1\" width=\"60\" height=\"40\"><Objects>\n" + objects +
                "\n    </Objects></Page>\n";
     };
-    TTicket compression, bits, units, noSource, emptySource, misspelt, offPage;
+    TTicket compression, tiles, bits, units, noSource, emptySource, misspelt, offPage;
     compression.output =
         "    <OutputEncodingOptions><CompressionType>bogus</CompressionType></OutputEncodingOptions>\n";
+    tiles.output = "    <OutputEncodingOptions>\n      <TileWidth>256</TileWidth>\n"
+                   "      <TileHeight>100</TileHeight></OutputEncodingOptions>\n";
     bits.output = "    <BitsPerComponent>12</BitsPerComponent>\n";
     units.units = "furlongs";
     noSource.pages = page("      <Object Id=\"1\" left=\"5\" top=\"5\"/>");
@@ -335,6 +337,9 @@ TEST_F(RipTicketMessages, AValueOfNoListOrAPageThatDrawsNothingFailsTheJobNaming
          "packbits, ccittfax4, lzw, deflate, jpeg; lzw and deflate may carry \":\" and a predictor, jpeg "
          "\":\" "
          "and a quality)"},
+        {"tiles the TIFF writer cannot make", tiles, "<TileHeight>", "",
+         "Output OutputEncodingOptions TileHeight 100 is no size of a TIFF file's tiles (a whole number of "
+         "pixels from 16 to 1000000 in steps of 16, or 0 for a file in strips)"},
         {"a depth the output is not written in", bits, "<BitsPerComponent>", "",
          "Output BitsPerComponent 12 is none of the values it may take (1, 2, 8, 16)"},
         {"a unit of resolution of no list", units, "<ResolutionUnits>", "",

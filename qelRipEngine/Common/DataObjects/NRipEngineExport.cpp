@@ -244,9 +244,11 @@ int NRipEngine::_exportToDisk(const QelVImage& image, int page, NPath& folder, N
             // A format that -o gave, or a print scheme's compression, was not
             // judged with the ticket: said in the ticket's words, not the
             // image library's.
-            if (const std::string refused = ripexport::TiffCompressionRefusal(utf8(compressionType), ext);
-                !refused.empty())
-                throw QelRuntimeException(refused, 0);
+            for (const std::string& refused :
+                 {ripexport::TiffCompressionRefusal(utf8(compressionType), ext),
+                  ripexport::TiffTileRefusal(std::to_string(tileWidth), std::to_string(tileHeight))})
+                if (!refused.empty())
+                    throw QelRuntimeException(refused, 0);
             ripexport::TTiffSettings tiff;
             tiff.compressionType = utf8(compressionType);
             tiff.tileWidth = tileWidth;

@@ -62,6 +62,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -439,6 +440,14 @@ public:
     // those the job leaves unresolved are refused, naming their line.
     const TVariableValues& VariableValues() const { return _variableValues; }
     void SetVariableValues(TVariableValues values) { _variableValues = std::move(values); }
+    // The line of each of the ticket's objects, under ObjectValuesKey, as its
+    // check found them; 0 for an object the check did not see.
+    int32_t ObjectLine(const std::string& key) const
+    {
+        const auto found = _objectLines.find(key);
+        return found == _objectLines.end() ? 0 : found->second;
+    }
+    void SetObjectLines(std::map<std::string, int> lines) { _objectLines = std::move(lines); }
     // "The ticket <file name>" ("The ticket" without a file), as the caps'
     // refusals name it.
     std::string TicketTitle() const;
@@ -622,4 +631,5 @@ private:
     std::shared_ptr<TNestedTickets> _nestedTickets = std::make_shared<TNestedTickets>();
     NDictionary<NJobSourceProvider_data> _sourceProviders;
     TVariableValues _variableValues;
+    std::map<std::string, int> _objectLines;
 };

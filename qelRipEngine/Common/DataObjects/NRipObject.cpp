@@ -3,6 +3,7 @@
 #include "NRImageCallback.h"
 #include "NRipErrorBoundary.h"
 #include "NRipJob.h"
+#include "NRipPage.h"
 #include "NRipTransform.h"
 #include "NRipTransformManager.h"
 #include "NRipValidator.h"
@@ -532,6 +533,15 @@ double NRipObject::GetInsideHeight()
 NRipJob* NRipObject::_job() const
 {
     return dynamic_cast<NRipJob*>(ParentKindOf(NRipJob::GetThisClass()));
+}
+
+std::string NRipObject::_valuesKey()
+{
+    NString pageId, id;
+    if (auto* page = dynamic_cast<NRipPage*>(ParentKindOf(NRipPage::GetThisClass())))
+        page->AttributeForKey("Id", pageId, kLoaded);
+    AttributeForKey("Id", id, kLoaded);
+    return ObjectValuesKey(pageId.Data(kUTF8), id.Data(kUTF8));
 }
 
 NString NRipObject::GetSourceUrl()

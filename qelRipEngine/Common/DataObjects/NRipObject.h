@@ -228,6 +228,9 @@ private:
     std::string _text(const char* attribute);
     double _length(const char* attribute);
     class NRipJob* _job() const;
+    // The key of the object's values and line in the job's tables
+    // (ObjectValuesKey): its page's Id and its own, as loaded.
+    std::string _valuesKey();
     NRipBaseObject* _member(const std::string& name);
 
     NRipSourceSize _sourceSize;

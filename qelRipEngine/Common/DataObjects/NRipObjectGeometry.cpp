@@ -270,14 +270,8 @@ int32_t NRipObject::_resolve(uint64_t flags, NRipBasePtrArray* providers)
 
     // A value the job's variables left as written would be read as no
     // length (an object at 0, of no size) while the job ends as if whole.
-    if (NRipJob* job = _job(); job && IsEnabled()) {
-        NString pageId, id;
-        if (auto* page = dynamic_cast<NRipPage*>(ParentKindOf(NRipPage::GetThisClass())))
-            page->AttributeForKey("Id", pageId, kLoaded);
-        AttributeForKey("Id", id, kLoaded);
-        RefuseUnresolvedValues(*this, "Object", ObjectValuesKey(pageId.Data(kUTF8), id.Data(kUTF8)),
-                               job->VariableValues());
-    }
+    if (NRipJob* job = _job(); job && IsEnabled())
+        RefuseUnresolvedValues(*this, "Object", _valuesKey(), job->VariableValues());
 
     // 3. The parent-size variables that the source's look-up sees.
     NRipVariables parentSize("Variables", nullptr);
@@ -382,13 +376,16 @@ int32_t NRipObject::_resolve(uint64_t flags, NRipBasePtrArray* providers)
         if (SourceImagebyID(GetSourceId(), g.source, &privateProviders) != 0) {
             NBaseObject* resource = GetSourceObjectByID(GetSourceId());
             if (auto* pdf = dynamic_cast<NRImagePDF*>(resource))
-                if (const auto past = pdf->PagePastLast())
-                    throw QelRuntimeException("the Object " + GetId().Data(kUTF8) + " asks for page " +
-                                                  std::to_string(past->first) + " of " +
-                                                  pdf->GetFileName().Data(kUTF8) + ", which has " +
-                                                  std::to_string(past->second) +
-                                                  (past->second == 1 ? " page" : " pages"),
-                                              0);
+                if (const auto past = pdf->PagePastLast()) {
+                    const NRipJob* job = _job();
+                    const int32_t line = job ? job->ObjectLine(_valuesKey()) : 0;
+                    throw QelRuntimeException(
+                        (line > 0 ? "line " + std::to_string(line) + ": " : std::string()) + "the Object " +
+                            GetId().Data(kUTF8) + " asks for page " + std::to_string(past->first) + " of " +
+                            pdf->GetFileName().Data(kUTF8) + ", which has " + std::to_string(past->second) +
+                            (past->second == 1 ? " page" : " pages"),
+                        0);
+                }
             throw QelNotValidIDException(SourceFailureText(sourceId, resource));
         }
     }

@@ -278,7 +278,7 @@ class TCollector : public Poco::XML::DefaultHandler {
 public:
     TCollector(TTicketElements& read, size_t keep)
         : _found(read.unread), _mistakes(read.mistakes), _unreadAt(read.unreadAt), _beyond(read.unreadBeyond),
-          _variableValues(read.variableValues), _keep(keep)
+          _variableValues(read.variableValues), _objectLines(read.objectLines), _keep(keep)
     {
     }
 
@@ -325,6 +325,8 @@ public:
             watch = TWatch::kEncoding;
         } else if (parent.watch == TWatch::kEncoding && same(name, "CompressionType")) {
             watch = TWatch::kCompression;
+        } else if (parent.watch == TWatch::kEncoding && (same(name, "TileWidth") || same(name, "TileHeight"))) {
+            watch = TWatch::kTile;
         }
         TLevel level = TLevel::kUnchecked;
         switch (readsChild(parent.level, name)) {
@@ -439,10 +441,17 @@ public:
             output.compression = text;
             output.compressionLine = line();
         }
+        if (frame.watch == TWatch::kTile && _open.size() >= 3) {
+            TFrame& output = _open[_open.size() - 3];
+            const bool width = same(frame.name, "TileWidth");
+            (width ? output.tileWidth : output.tileHeight) = {text, line()};
+        }
         if (frame.watch == TWatch::kWord && same(frame.name, "OutputFormat") && _open.size() >= 2)
             _open[_open.size() - 2].format = text;
-        if (frame.level == TLevel::kOutput)
+        if (frame.level == TLevel::kOutput) {
             compressionRead(frame);
+            tilesRead(frame);
+        }
         if (frame.level == TLevel::kObject)
             objectEnd(frame);
         if (frame.level == TLevel::kPage)
@@ -511,7 +520,7 @@ public:
 
 private:
     // What an open element's end or children are looked at for.
-    enum class TWatch { kNone, kInkSet, kResolution, kWord, kCopies, kEncoding, kCompression };
+    enum class TWatch { kNone, kInkSet, kResolution, kWord, kCopies, kEncoding, kCompression, kTile };
 
     struct TFrame {
         TFrame(TLevel level, const std::string& name, TWatch watch) : level(level), name(name), watch(watch)
@@ -525,6 +534,9 @@ private:
         // An Output's: its CompressionType (and line) and its OutputFormat.
         std::string compression, format;
         int compressionLine = 0;
+        // Its encoding's TileWidth and TileHeight as written, and their
+        // lines (0: not given).
+        std::pair<std::string, int> tileWidth, tileHeight;
         // An Object's: placed wholly off its page (warned of), named by no
         // source, the transforms of its own list, its Id, line and size.
         bool offPage = false, sourceless = false, sized = false;
@@ -616,6 +628,7 @@ private:
             }
         frame.id = valueOf(attributes, "Id");
         frame.line = line();
+        _objectLines.emplace(ObjectValuesKey(_pageId, frame.id), frame.line);
         variablesRead(ObjectValuesKey(_pageId, frame.id), attributes);
         frame.sized = !Poco::trim(valueOf(attributes, "width")).empty() &&
                       !Poco::trim(valueOf(attributes, "height")).empty();
@@ -907,6 +920,25 @@ private:
             mistake(output.compressionLine, refusal, true);
     }
 
+    // The tiles of an Output's encoding options, which only the TIFF writer
+    // makes, of a TileWidth and a TileHeight given together: it refuses a
+    // size that is no multiple of 16 only once the page is rendered, in the
+    // image library's words, and takes a negative size as its default one
+    // and a text without a number as strips, saying nothing.
+    void tilesRead(const TFrame& output)
+    {
+        const std::string format = output.format.empty() ? "tif" : output.format;
+        const auto& [width, widthLine] = output.tileWidth;
+        const auto& [height, heightLine] = output.tileHeight;
+        if (widthLine == 0 || heightLine == 0 || variable(width) || variable(height) || variable(format) ||
+            ripexport::WriterFor(format) != ripexport::TWriter::kTiff)
+            return;
+        bool heightRefused = false;
+        const std::string refusal = ripexport::TiffTileRefusal(width, height, &heightRefused);
+        if (!refusal.empty())
+            mistake(heightRefused ? heightLine : widthLine, refusal, true);
+    }
+
     void inkRead(const std::string& name, const Poco::XML::Attributes& attributes)
     {
         for (int i = 0; i < attributes.getLength(); ++i)
@@ -923,6 +955,7 @@ private:
     std::vector<uint64_t>& _unreadAt;
     uint64_t& _beyond;
     TVariableValues& _variableValues;
+    std::map<std::string, int>& _objectLines;
     size_t _keep;
     uint64_t _elements = 0; // the elements begun so far, the root first
     const Poco::XML::Locator* _locator = nullptr;

@@ -101,6 +101,10 @@ struct TTicketElements {
     // Each Source's Id (trimmed) and the line its element starts on, so
     // that what the job finds wrong with a source later names its line.
     std::map<std::string, int> sourceLines;
+    // Each Object's line under ObjectValuesKey(its page's Id, its Id), the
+    // first of a key, so that what the job finds wrong with an object later
+    // names its line.
+    std::map<std::string, int> objectLines;
     // Where the unread elements (not attributes) stand among all the
     // elements of the file in its order, the root 0: what the loaded ticket
     // leaves out (NXML::LoadFromStream).

@@ -6,9 +6,14 @@
 
 #include <strings.h>
 
+#include <tuple>
+
 namespace ripexport {
 
 namespace {
+
+// The largest tile the TIFF writer takes, in pixels a side.
+constexpr long kMaxTiffTile = 1000000;
 
 bool is(const std::string& text, const char* word)
 {
@@ -57,6 +62,39 @@ std::string TiffCompressionRefusal(const std::string& compressionType, const std
     return "Output OutputEncodingOptions CompressionType " + compressionType + " is none of the values a " +
            format + " file may take (" + modes +
            "; lzw and deflate may carry \":\" and a predictor, jpeg \":\" and a quality)";
+}
+
+std::string TiffTileRefusal(const std::string& tileWidth, const std::string& tileHeight, bool* heightRefused)
+{
+    // A whole number as written, blanks around it aside, 0 for none, as the
+    // engine reads it; -1 for any other text or one past the largest size.
+    const auto size = [](const std::string& text) -> long {
+        const size_t first = text.find_first_not_of(" \t\r\n");
+        if (first == std::string::npos)
+            return 0;
+        const size_t last = text.find_last_not_of(" \t\r\n");
+        long value = 0;
+        for (size_t i = first; i <= last; ++i) {
+            if (text[i] < '0' || text[i] > '9' || value > kMaxTiffTile)
+                return -1;
+            value = value * 10 + (text[i] - '0');
+        }
+        return value;
+    };
+    const long width = size(tileWidth), height = size(tileHeight);
+    // Strips: a size of 0 leaves the other unread.
+    if (width == 0 || height == 0)
+        return {};
+    for (const auto& [name, text, value] :
+         {std::tuple{"TileWidth", &tileWidth, width}, std::tuple{"TileHeight", &tileHeight, height}})
+        if (value < 16 || value > kMaxTiffTile || value % 16 != 0) {
+            if (heightRefused)
+                *heightRefused = text == &tileHeight;
+            return std::string("Output OutputEncodingOptions ") + name + " " + *text +
+                   " is no size of a TIFF file's tiles (a whole number of pixels from 16 to " +
+                   std::to_string(kMaxTiffTile) + " in steps of 16, or 0 for a file in strips)";
+        }
+    return {};
 }
 
 std::string TiffOptions(const TTiffSettings& s)

@@ -70,6 +70,15 @@ std::string TiffCompression(const std::string& compressionType);
 // CompressionType bogus is none of the values a tif file may take (none,
 // ...)").
 std::string TiffCompressionRefusal(const std::string& compressionType, const std::string& format);
+// "" when a TileWidth and a TileHeight, as written, ask the TIFF writer for
+// tiles it can write (each a whole number: 0, which writes strips, or a
+// multiple of 16 from 16 to 1000000 pixels); else the refusal naming the
+// first value it cannot take ("Output OutputEncodingOptions TileWidth 24 is
+// no size of a TIFF file's tiles (...)"). The writer makes tiles only of a
+// pair of sizes that are both not 0. `heightRefused`, when given, tells
+// whether the value refused is the height.
+std::string TiffTileRefusal(const std::string& tileWidth, const std::string& tileHeight,
+                            bool* heightRefused = nullptr);
 // The text after the path and its ":".
 std::string TiffOptions(const TTiffSettings& settings);
 // The quality as text.

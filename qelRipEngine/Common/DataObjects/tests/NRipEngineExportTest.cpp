@@ -428,6 +428,33 @@ TEST(NRipEngineExport, TheEncodingOptionsReachTheTiff)
     }
 }
 
+// Tiles the writer cannot make, as an output path's ":tile,WxH" or a print
+// scheme gives them past the ticket's check, are refused before the page is
+// written, in the ticket's words: before, 24 failed in the image library's
+// words and -16 was written in tiles of the default size, the library's
+// warnings on standard error.
+TEST(NRipEngineExport, TilesTheWriterCannotMakeAreRefusedBeforeItWrites)
+{
+    const struct {
+        const char* sizes;
+        const char* refused;
+    } cases[] = {
+        {"<TileWidth>24</TileWidth><TileHeight>16</TileHeight>", "TileWidth 24"},
+        {"<TileWidth>16</TileWidth><TileHeight>-16</TileHeight>", "TileHeight -16"},
+    };
+    for (const auto& c : cases) {
+        TExport t(Output(std::string("<OutputEncodingOptions>") + c.sizes + "</OutputEncodingOptions>"));
+        riptest::TCapturedErrors errors;
+        EXPECT_EQ(t.Page(0, "page", "tif"), -1) << c.sizes;
+        const std::string said = "Output OutputEncodingOptions " + std::string(c.refused) +
+                                 " is no size of a TIFF file's tiles (a whole number of pixels from 16 to "
+                                 "1000000 in steps of 16, or 0 for a file in strips)";
+        EXPECT_NE(std::find(errors.texts.begin(), errors.texts.end(), said), errors.texts.end())
+            << c.sizes << ": " << (errors.texts.empty() ? "" : errors.texts.back());
+        EXPECT_TRUE(fs::is_empty(t.out)) << c.sizes;
+    }
+}
+
 TEST(NRipEngineExport, SplitOnTheJobWritesOneFileAChannel)
 {
     TExport t(Output("<Split>ENABLED</Split>"));

@@ -473,6 +473,65 @@ TEST(NRipTicketElements, ACompressionTheWriterDoesNotTakeIsRefusedWithItsLine)
     }
 }
 
+// The tiles a TIFF output asks for with a TileWidth and a TileHeight,
+// judged as the writer can make them, with the line of the value refused:
+// before, a size that is no multiple of 16 failed after rendering in the
+// image library's words, a negative one was taken as the default size with
+// the library's warnings on standard error, and a text as strips.
+TEST(NRipTicketElements, TilesTheTiffWriterCannotMakeAreRefusedWithTheirLine)
+{
+    const qeltest::TempDir dir;
+    const auto ticket = [](const std::string& output) {
+        return "<Job>\n<Sources><Source Id=\"1\" URL=\"a.tif\"/></Sources>\n<Output>" + output +
+               "</Output>\n<Layout>\n<Page Id=\"1\" width=\"100\" height=\"50\"><Objects>\n"
+               "<Object Id=\"7\" SourceID=\"1\"/>\n</Objects></Page></Layout></Job>";
+    };
+    // The width on line 5, the height on line 6.
+    const auto tiles = [](const std::string& width, const std::string& height) {
+        return "\n<OutputEncodingOptions>\n<TileWidth>" + width + "</TileWidth>\n<TileHeight>" + height +
+               "</TileHeight></OutputEncodingOptions>";
+    };
+    const auto refused = [](const std::string& name, const std::string& value) {
+        return "Output OutputEncodingOptions " + name + " " + value +
+               " is no size of a TIFF file's tiles (a whole number of pixels from 16 to 1000000 in steps of "
+               "16, or 0 for a file in strips)";
+    };
+    const std::string tif = "<OutputFormat>tif</OutputFormat>";
+    const struct {
+        const char* what;
+        std::string output;
+        std::vector<std::tuple<int, std::string, bool>> found;
+    } cases[] = {
+        {"a width of no multiple of 16", tif + tiles("24", "16"), {{5, refused("TileWidth", "24"), true}}},
+        {"a height of no multiple of 16", tif + tiles("16", "100"), {{6, refused("TileHeight", "100"), true}}},
+        {"a negative size", tif + tiles("-16", "-16"), {{5, refused("TileWidth", "-16"), true}}},
+        {"a text", tif + tiles("wide", "16"), {{5, refused("TileWidth", "wide"), true}}},
+        {"an exponent", tif + tiles("1e9", "16"), {{5, refused("TileWidth", "1e9"), true}}},
+        {"past the largest", tif + tiles("1000016", "16"), {{5, refused("TileWidth", "1000016"), true}}},
+        {"far past the largest", tif + tiles("99999999999999999999", "16"),
+         {{5, refused("TileWidth", "99999999999999999999"), true}}},
+        {"no format: a TIFF file", tiles("24", "16"), {{5, refused("TileWidth", "24"), true}}},
+        {"the format after them", tiles("16", "8") + "<OutputFormat>TIFF</OutputFormat>",
+         {{6, refused("TileHeight", "8"), true}}},
+        {"sizes the writer takes", tif + tiles("256", " 1000000 "), {}},
+        {"a 0 for strips", tif + tiles("0", "24"), {}},
+        {"no size for strips", tif + tiles("256", ""), {}},
+        {"a variable", tif + tiles("${w}", "24"), {}},
+        {"a writer that makes no tiles", "<OutputFormat>png</OutputFormat>" + tiles("24", "24"), {}},
+        {"a width alone, strips",
+         tif + "\n<OutputEncodingOptions>\n<TileWidth>24</TileWidth></OutputEncodingOptions>", {}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::tuple<int, std::string, bool>> found;
+        for (const TTicketMistake& m :
+             ReadTicketElements(dir.write("tiles-" + std::to_string(++n) + ".xml", ticket(c.output))).mistakes)
+            found.emplace_back(m.line, m.text, m.refused);
+        EXPECT_EQ(found, c.found);
+    }
+}
+
 // An object without a source is a white pixel its own transforms draw
 // into: without one it is refused, or with a size warned of as the white
 // area it draws. A page whose every object is left out by a mistake warned
