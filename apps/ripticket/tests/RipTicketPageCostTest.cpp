@@ -149,8 +149,9 @@ TEST_F(RipTicketPageCost, SourcesStoredInOneStripCostWhatStripsOfFewLinesCost)
 // 32 MB above the same page of their uncompressed TIFF twins, renders the
 // same bytes, and has at most the PNG reader's own few threads (the image
 // readers' shared pool of four) beyond the twins' page. Before, each PNG
-// source started an inflating and a checksum thread of its own that lived
-// as long as the source: two threads a source.
+// source, read from the top, was decoded ahead on a thread of its own kept
+// until the source closed, and kept its lines as long: sixty threads and
+// some 80 MB more.
 TEST_F(RipTicketPageCost, PngSourcesCostWhatTheirTiffTwinsCost)
 {
     const std::string convert = qeltest::FindProgram("convert");
