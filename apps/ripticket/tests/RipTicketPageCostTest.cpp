@@ -32,14 +32,25 @@ struct TPageRun {
     int threads = 0;
 };
 
+// A page's run and its twin's.
+struct TPagePair {
+    TPageRun ours, twin;
+};
+
+// Whether two files hold the same bytes (both read whole).
+bool SameBytes(const std::string& a, const std::string& b)
+{
+    return qeltest::TempDir::read(a) == qeltest::TempDir::read(b);
+}
+
 class RipTicketPageCost : public ::testing::Test {
 protected:
     void SetUp() override { fs::create_directories(dir.path() / "root"); }
 
     // qelRipTicket on `ticket` (a file of the folder), writing `output`
-    // there. Freed memory is handed back at once under AddressSanitizer (a
-    // quarantine of 1 MB instead of 256), so the peak is what the run
-    // held, not what it has freed; the other options stay the suite's.
+    // there. Under AddressSanitizer freed memory is soon reused (a
+    // quarantine of 1 MB instead of 256 MB), so the peak is what the run
+    // held, not what it had freed; the other options stay the suite's.
     TPageRun Render(const std::string& ticket, const std::string& output) const
     {
         const char* asan = std::getenv("ASAN_OPTIONS");
@@ -55,12 +66,23 @@ protected:
         return page;
     }
 
-    // Writes the ticket `name` of `page` in `space` at `dpi`, its source i
-    // the file `source(i)` of the folder.
-    std::string Ticket(const std::string& name, const qeltest::TPageOfSources& page, int dpi,
-                       const char* space, const std::function<std::string(int)>& source) const
+    // The page drawing its sources as `ours(i)` names them and the same
+    // page drawing `twin(i)` (files of the folder), in `space` at `dpi`,
+    // each rendered by a run of its own, the twin's first. Both must
+    // succeed, render the same bytes and report their peaks.
+    void RenderBoth(const qeltest::TPageOfSources& page, int dpi, const char* space,
+                    const std::function<std::string(int)>& ours, const std::function<std::string(int)>& twin,
+                    TPagePair& runs) const
     {
-        return dir.write(name, qeltest::PlacedSourcesTicket(page, dpi, space, "page", source));
+        dir.write("twin.xml", qeltest::PlacedSourcesTicket(page, dpi, space, "twin", twin));
+        dir.write("ours.xml", qeltest::PlacedSourcesTicket(page, dpi, space, "ours", ours));
+        runs.twin = Render("twin.xml", "twin.tif");
+        runs.ours = Render("ours.xml", "ours.tif");
+        ASSERT_TRUE(runs.twin.run.ok()) << runs.twin.run.err;
+        ASSERT_TRUE(runs.ours.run.ok()) << runs.ours.run.err;
+        EXPECT_TRUE(SameBytes(dir / "ours.tif", dir / "twin.tif")) << "the pages differ";
+        ASSERT_GT(runs.twin.run.peakKiB, 0);
+        ASSERT_GT(runs.ours.run.peakKiB, 0);
     }
 
     qeltest::TempDir dir;
@@ -80,12 +102,6 @@ uint32_t StripsOf(const std::string& path)
     const uint32_t strips = TIFFNumberOfStrips(tiff);
     TIFFClose(tiff);
     return strips;
-}
-
-// Whether two files hold the same bytes (both read whole).
-bool SameBytes(const std::string& a, const std::string& b)
-{
-    return qeltest::TempDir::read(a) == qeltest::TempDir::read(b);
 }
 
 // Sources stored in one Deflate strip (as ImageMagick, tifffile, many
@@ -129,19 +145,14 @@ TEST_F(RipTicketPageCost, SourcesStoredInOneStripCostWhatStripsOfFewLinesCost)
     // bands read all of them at once.
     const qeltest::TPageOfSources page =
         qeltest::PageInRows(100 * kSources, 100, kSources, {kSources, 100, 100, 100, 100});
-    const TPageRun twin = Render(
-        Ticket("many.xml", page, 150, "CMYK", [](int i) { return Numbered("many", i, ".tif"); }), "many.tif");
-    const TPageRun oneStrip = Render(
-        Ticket("one.xml", page, 150, "CMYK", [](int i) { return Numbered("one", i, ".tif"); }), "one.tif");
-    ASSERT_TRUE(twin.run.ok()) << twin.run.err;
-    ASSERT_TRUE(oneStrip.run.ok()) << oneStrip.run.err;
-    EXPECT_TRUE(SameBytes(dir / "one.tif", dir / "many.tif")) << "the pages differ";
-    ASSERT_GT(twin.run.peakKiB, 0);
-    ASSERT_GT(oneStrip.run.peakKiB, 0);
+    TPagePair runs;
+    ASSERT_NO_FATAL_FAILURE(RenderBoth(
+        page, 150, "CMYK", [](int i) { return Numbered("one", i, ".tif"); },
+        [](int i) { return Numbered("many", i, ".tif"); }, runs));
     const long decodedKiB = long(kSources) * kSide * kSide * 4 / 1024;
-    EXPECT_LE(oneStrip.run.peakKiB - twin.run.peakKiB, decodedKiB / 4)
-        << "one strip a source: " << oneStrip.run.peakKiB << " KiB; strips of 16 lines: " << twin.run.peakKiB
-        << " KiB";
+    EXPECT_LE(runs.ours.run.peakKiB - runs.twin.run.peakKiB, decodedKiB / 4)
+        << "one strip a source: " << runs.ours.run.peakKiB
+        << " KiB; strips of 16 lines: " << runs.twin.run.peakKiB << " KiB";
 }
 
 // PNG sources cost what the same pixels cost as TIFFs: a page of sixty
@@ -172,20 +183,16 @@ TEST_F(RipTicketPageCost, PngSourcesCostWhatTheirTiffTwinsCost)
 
     // Twenty to a row, 20 x 15 points each, on an RGB page at 72 dpi.
     const qeltest::TPageOfSources page = qeltest::PageInRows(400, 225, kSources, {20, 20, 15, 20, 15});
-    const TPageRun twin = Render(
-        Ticket("tif.xml", page, 72, "RGB", [](int i) { return Numbered("source", i, ".tif"); }), "tif.tif");
-    const TPageRun png = Render(
-        Ticket("png.xml", page, 72, "RGB", [](int i) { return Numbered("source", i, ".png"); }), "png.tif");
-    ASSERT_TRUE(twin.run.ok()) << twin.run.err;
-    ASSERT_TRUE(png.run.ok()) << png.run.err;
-    EXPECT_TRUE(SameBytes(dir / "png.tif", dir / "tif.tif")) << "the pages differ";
-    ASSERT_GT(twin.threads, 0);
-    EXPECT_LE(png.threads, twin.threads + kReaderThreads)
-        << "PNG sources: " << png.threads << " threads; TIFF sources: " << twin.threads;
-    ASSERT_GT(twin.run.peakKiB, 0);
-    ASSERT_GT(png.run.peakKiB, 0);
-    EXPECT_LE(png.run.peakKiB - twin.run.peakKiB, 32 * 1024)
-        << "PNG sources: " << png.run.peakKiB << " KiB; TIFF sources: " << twin.run.peakKiB << " KiB";
+    TPagePair runs;
+    ASSERT_NO_FATAL_FAILURE(RenderBoth(
+        page, 72, "RGB", [](int i) { return Numbered("source", i, ".png"); },
+        [](int i) { return Numbered("source", i, ".tif"); }, runs));
+    ASSERT_GT(runs.twin.threads, 0);
+    EXPECT_LE(runs.ours.threads, runs.twin.threads + kReaderThreads)
+        << "PNG sources: " << runs.ours.threads << " threads; TIFF sources: " << runs.twin.threads;
+    EXPECT_LE(runs.ours.run.peakKiB - runs.twin.run.peakKiB, 32 * 1024)
+        << "PNG sources: " << runs.ours.run.peakKiB << " KiB; TIFF sources: " << runs.twin.run.peakKiB
+        << " KiB";
 }
 
 } // namespace
