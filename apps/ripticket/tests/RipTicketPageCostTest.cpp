@@ -93,6 +93,23 @@ std::string Numbered(const std::string& stem, int i, const char* extension)
     return stem + "-" + std::to_string(i) + extension;
 }
 
+// ImageMagick's `convert` making `count` images in one run: image i made
+// and written as the arguments `image(i)` say, then dropped.
+qeltest::ProgramRun ConvertEach(const std::string& convert, int count,
+                                const std::function<std::vector<std::string>(int)>& image)
+{
+    std::vector<std::string> arguments = {convert};
+    for (int i = 0; i < count; ++i) {
+        const std::vector<std::string> one = image(i);
+        arguments.insert(arguments.end(), one.begin(), one.end());
+        if (i + 1 < count)
+            arguments.push_back("+delete");
+    }
+    // The last image, written already, goes nowhere more.
+    arguments.push_back("null:");
+    return qeltest::RunProgram(arguments);
+}
+
 // The number of strips of the TIFF `path`; 0 when it cannot be read.
 uint32_t StripsOf(const std::string& path)
 {
@@ -122,17 +139,22 @@ TEST_F(RipTicketPageCost, SourcesStoredInOneStripCostWhatStripsOfFewLinesCost)
     const std::string side = std::to_string(kSide);
     // Each source a gradient of colours of its own, one strip of Deflate
     // with the horizontal predictor, as ImageMagick writes it.
-    std::vector<std::string> make = {convert};
-    for (int i = 0; i < kSources; ++i) {
+    const qeltest::ProgramRun made = ConvertEach(convert, kSources, [&](int i) -> std::vector<std::string> {
         const std::string from = "cmyk(" + std::to_string(10 * i) + ",200,30," + std::to_string(5 + i) + ")",
                           to = "cmyk(250," + std::to_string(3 * i) + ",100," + std::to_string(60 + 7 * i) +
                                ")";
-        make.insert(make.end(), {"-size", side + "x" + side, "gradient:" + from + "-" + to, "-depth", "8",
-                                 "-compress", "zip", "-define", "tiff:rows-per-strip=" + side, "-write",
-                                 "TIFF:" + dir / Numbered("one", i, ".tif"), "+delete"});
-    }
-    make.insert(make.end(), {"-size", "1x1", "xc:white", "null:"});
-    const qeltest::ProgramRun made = qeltest::RunProgram(make);
+        return {"-size",
+                side + "x" + side,
+                "gradient:" + from + "-" + to,
+                "-depth",
+                "8",
+                "-compress",
+                "zip",
+                "-define",
+                "tiff:rows-per-strip=" + side,
+                "-write",
+                "TIFF:" + dir / Numbered("one", i, ".tif")};
+    });
     ASSERT_TRUE(made.ok()) << made.err;
     for (int i = 0; i < kSources; ++i) {
         const std::string one = dir / Numbered("one", i, ".tif"), many = dir / Numbered("many", i, ".tif");
@@ -168,17 +190,21 @@ TEST_F(RipTicketPageCost, PngSourcesCostWhatTheirTiffTwinsCost)
     const std::string convert = qeltest::FindProgram("convert");
     QEL_REQUIRE_PEER(!convert.empty(), "ImageMagick's convert");
     constexpr int kSources = 60, kReaderThreads = 4;
-    std::vector<std::string> make = {convert};
-    for (int i = 0; i < kSources; ++i) {
+    const qeltest::ProgramRun made = ConvertEach(convert, kSources, [&](int i) -> std::vector<std::string> {
         const std::string from = "rgb(" + std::to_string(4 * i) + ",200,30)",
                           to = "rgb(250," + std::to_string(3 * i) + ",100)";
-        make.insert(make.end(), {"-size", "480x360", "gradient:" + from + "-" + to, "-write",
-                                 "PNG24:" + dir / Numbered("source", i, ".png"), "-compress", "none",
-                                 "-define", "tiff:rows-per-strip=16", "-write",
-                                 "TIFF:" + dir / Numbered("source", i, ".tif"), "+delete"});
-    }
-    make.insert(make.end(), {"-size", "1x1", "xc:white", "null:"});
-    const qeltest::ProgramRun made = qeltest::RunProgram(make);
+        return {"-size",
+                "480x360",
+                "gradient:" + from + "-" + to,
+                "-write",
+                "PNG24:" + dir / Numbered("source", i, ".png"),
+                "-compress",
+                "none",
+                "-define",
+                "tiff:rows-per-strip=16",
+                "-write",
+                "TIFF:" + dir / Numbered("source", i, ".tif")};
+    });
     ASSERT_TRUE(made.ok()) << made.err;
 
     // Twenty to a row, 20 x 15 points each, on an RGB page at 72 dpi.
