@@ -12,6 +12,7 @@
 // a check against a peer never skips there).
 
 #include "PeerProgram.h"
+#include "ThreadPeak.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,13 +22,10 @@
 #include <sys/wait.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -43,17 +41,6 @@ struct TChildRun {
     // The most threads the process had at once (0: never seen).
     int peakThreads = 0;
 };
-
-// The threads process `pid` has now, as /proc says; 0 once it is gone.
-inline int ThreadsOf(pid_t pid)
-{
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("Threads:", 0) == 0)
-            return std::atoi(line.c_str() + 8);
-    return 0;
-}
 
 inline TChildRun RunChild(const std::vector<std::string>& arguments, bool quietErrors = false,
                           const std::vector<std::string>& extra = {})
@@ -82,21 +69,14 @@ inline TChildRun RunChild(const std::vector<std::string>& arguments, bool quietE
         return run;
     // The child's threads counted beside it until it has ended (the count
     // of a zombie is 0 or 1, never more than it had running).
-    std::atomic<bool> ended{false};
-    std::thread counter([&] {
-        while (!ended.load()) {
-            run.peakThreads = std::max(run.peakThreads, ThreadsOf(pid));
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    });
+    qeltest::ThreadPeak threads(pid);
     int status = 0;
     struct rusage usage {};
     siginfo_t info{};
     // Waited for without reaping first, so the counter never reads another
     // process that took the id.
     const bool exited = waitid(P_PID, id_t(pid), &info, WEXITED | WNOWAIT) == 0;
-    ended.store(true);
-    counter.join();
+    run.peakThreads = threads.Stop();
     if (!exited || wait4(pid, &status, 0, &usage) != pid)
         return run;
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

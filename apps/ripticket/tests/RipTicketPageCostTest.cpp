@@ -1,0 +1,224 @@
+// What a page of many sources costs qelRipTicket, whatever the file kind of
+// its sources: each page against its twin, the same pixels on the same page
+// stored the ordinary way, both run by the program as users run it, each a
+// process of its own measured as the system counts it (its resident
+// high-water mark from wait4, the most threads it had at once from /proc).
+// The bounds are relative to the twin, so they hold alike in the optimised
+// build and under the sanitizers, whose shadow memory and quarantine raise
+// both runs' peaks. The sources are written by ImageMagick and libtiff's
+// tiffcp, as users' files are, never by our code.
+#include "PeerProgram.h"
+#include "PlacedSourcesTicket.h"
+#include "TempDir.h"
+#include "ThreadPeak.h"
+
+#include <gtest/gtest.h>
+#include <tiffio.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// One run of the program: what it left and the most threads it had.
+struct TPageRun {
+    qeltest::ProgramRun run;
+    int threads = 0;
+};
+
+// A page's run and its twin's.
+struct TPagePair {
+    TPageRun ours, twin;
+};
+
+// Whether two files hold the same bytes (both read whole).
+bool SameBytes(const std::string& a, const std::string& b)
+{
+    return qeltest::TempDir::read(a) == qeltest::TempDir::read(b);
+}
+
+class RipTicketPageCost : public ::testing::Test {
+protected:
+    void SetUp() override { fs::create_directories(dir.path() / "root"); }
+
+    // qelRipTicket on `ticket` (a file of the folder), writing `output`
+    // there. Under AddressSanitizer freed memory is soon reused (a
+    // quarantine of 1 MB instead of 256 MB), so the peak is what the run
+    // held, not what it had freed; the other options stay the suite's.
+    TPageRun Render(const std::string& ticket, const std::string& output) const
+    {
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        const std::string options =
+            std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "quarantine_size_mb=1";
+        qeltest::RunningProgram program(
+            {QEL_RIPTICKET_PROGRAM, dir / ticket, "-o", dir / output},
+            {{{"QEL_PLATFORM_ROOT", (dir.path() / "root").string()}, {"ASAN_OPTIONS", options}}, {}});
+        TPageRun page;
+        qeltest::ThreadPeak threads(program.Pid());
+        page.run = program.Finish();
+        page.threads = threads.Stop();
+        return page;
+    }
+
+    // The page drawing its sources as `ours(i)` names them and the same
+    // page drawing `twin(i)` (files of the folder), in `space` at `dpi`,
+    // each rendered by a run of its own, the twin's first. Both must
+    // succeed, render the same bytes and report their peaks.
+    void RenderBoth(const qeltest::TPageOfSources& page, int dpi, const char* space,
+                    const std::function<std::string(int)>& ours, const std::function<std::string(int)>& twin,
+                    TPagePair& runs) const
+    {
+        dir.write("twin.xml", qeltest::PlacedSourcesTicket(page, dpi, space, "twin", twin));
+        dir.write("ours.xml", qeltest::PlacedSourcesTicket(page, dpi, space, "ours", ours));
+        runs.twin = Render("twin.xml", "twin.tif");
+        runs.ours = Render("ours.xml", "ours.tif");
+        ASSERT_TRUE(runs.twin.run.ok()) << runs.twin.run.err;
+        ASSERT_TRUE(runs.ours.run.ok()) << runs.ours.run.err;
+        EXPECT_TRUE(SameBytes(dir / "ours.tif", dir / "twin.tif")) << "the pages differ";
+        ASSERT_GT(runs.twin.run.peakKiB, 0);
+        ASSERT_GT(runs.ours.run.peakKiB, 0);
+    }
+
+    qeltest::TempDir dir;
+};
+
+std::string Numbered(const std::string& stem, int i, const char* extension)
+{
+    return stem + "-" + std::to_string(i) + extension;
+}
+
+// ImageMagick's `convert` making `count` images in one run: image i made
+// and written as the arguments `image(i)` say, then dropped.
+qeltest::ProgramRun ConvertEach(const std::string& convert, int count,
+                                const std::function<std::vector<std::string>(int)>& image)
+{
+    std::vector<std::string> arguments = {convert};
+    for (int i = 0; i < count; ++i) {
+        const std::vector<std::string> one = image(i);
+        arguments.insert(arguments.end(), one.begin(), one.end());
+        if (i + 1 < count)
+            arguments.push_back("+delete");
+    }
+    // The last image, written already, goes nowhere more.
+    arguments.push_back("null:");
+    return qeltest::RunProgram(arguments);
+}
+
+// The number of strips of the TIFF `path`; 0 when it cannot be read.
+uint32_t StripsOf(const std::string& path)
+{
+    TIFF* tiff = TIFFOpen(path.c_str(), "r");
+    if (!tiff)
+        return 0;
+    const uint32_t strips = TIFFNumberOfStrips(tiff);
+    TIFFClose(tiff);
+    return strips;
+}
+
+// Sources stored in one Deflate strip (as ImageMagick, tifffile, many
+// scanners and older programs write them) are decoded only as far as the
+// page's bands read them: a row of six 2000 x 2000 CMYK ones, 16 MB each
+// decoded, more together than the reader's cache keeps of tiles decoded
+// once, holds at most a quarter of their decoded pixels above the same
+// pixels stored in strips of 16 lines, and renders the same bytes. Before,
+// each source's whole strip was one tile of the cache: the row's tiles
+// pushed each other out, were decoded again and then kept as a random
+// read's until the page ended, some 65 MB above the twin.
+TEST_F(RipTicketPageCost, SourcesStoredInOneStripCostWhatStripsOfFewLinesCost)
+{
+    const std::string convert = qeltest::FindProgram("convert"), tiffcp = qeltest::FindProgram("tiffcp");
+    QEL_REQUIRE_PEER(!convert.empty(), "ImageMagick's convert");
+    QEL_REQUIRE_PEER(!tiffcp.empty(), "libtiff's tiffcp");
+    constexpr int kSources = 6, kSide = 2000;
+    const std::string side = std::to_string(kSide);
+    // Each source a gradient of colours of its own, one strip of Deflate
+    // with the horizontal predictor, as ImageMagick writes it.
+    const qeltest::ProgramRun made = ConvertEach(convert, kSources, [&](int i) -> std::vector<std::string> {
+        const std::string from = "cmyk(" + std::to_string(10 * i) + ",200,30," + std::to_string(5 + i) + ")",
+                          to = "cmyk(250," + std::to_string(3 * i) + ",100," + std::to_string(60 + 7 * i) +
+                               ")";
+        return {"-size",
+                side + "x" + side,
+                "gradient:" + from + "-" + to,
+                "-depth",
+                "8",
+                "-compress",
+                "zip",
+                "-define",
+                "tiff:rows-per-strip=" + side,
+                "-write",
+                "TIFF:" + dir / Numbered("one", i, ".tif")};
+    });
+    ASSERT_TRUE(made.ok()) << made.err;
+    for (int i = 0; i < kSources; ++i) {
+        const std::string one = dir / Numbered("one", i, ".tif"), many = dir / Numbered("many", i, ".tif");
+        ASSERT_EQ(StripsOf(one), 1u) << one;
+        const qeltest::ProgramRun copied = qeltest::RunProgram({tiffcp, "-c", "zip", "-r", "16", one, many});
+        ASSERT_TRUE(copied.ok()) << copied.err;
+    }
+
+    // In one row, 100 points a side, on a CMYK page at 150 dpi: the page's
+    // bands read all of them at once.
+    const qeltest::TPageOfSources page =
+        qeltest::PageInRows(100 * kSources, 100, kSources, {kSources, 100, 100, 100, 100});
+    TPagePair runs;
+    ASSERT_NO_FATAL_FAILURE(RenderBoth(
+        page, 150, "CMYK", [](int i) { return Numbered("one", i, ".tif"); },
+        [](int i) { return Numbered("many", i, ".tif"); }, runs));
+    const long decodedKiB = long(kSources) * kSide * kSide * 4 / 1024;
+    EXPECT_LE(runs.ours.run.peakKiB - runs.twin.run.peakKiB, decodedKiB / 4)
+        << "one strip a source: " << runs.ours.run.peakKiB
+        << " KiB; strips of 16 lines: " << runs.twin.run.peakKiB << " KiB";
+}
+
+// PNG sources cost what the same pixels cost as TIFFs: a page of sixty
+// 480 x 360 RGB PNGs (ImageMagick's, written through libpng) holds at most
+// 32 MB above the same page of their uncompressed TIFF twins, renders the
+// same bytes, and has at most the PNG reader's own few threads (the image
+// readers' shared pool of four) beyond the twins' page. Before, each PNG
+// source, read from the top, was decoded ahead on a thread of its own kept
+// until the source closed, and kept its lines as long: sixty threads and
+// some 80 MB more.
+TEST_F(RipTicketPageCost, PngSourcesCostWhatTheirTiffTwinsCost)
+{
+    const std::string convert = qeltest::FindProgram("convert");
+    QEL_REQUIRE_PEER(!convert.empty(), "ImageMagick's convert");
+    constexpr int kSources = 60, kReaderThreads = 4;
+    const qeltest::ProgramRun made = ConvertEach(convert, kSources, [&](int i) -> std::vector<std::string> {
+        const std::string from = "rgb(" + std::to_string(4 * i) + ",200,30)",
+                          to = "rgb(250," + std::to_string(3 * i) + ",100)";
+        return {"-size",
+                "480x360",
+                "gradient:" + from + "-" + to,
+                "-write",
+                "PNG24:" + dir / Numbered("source", i, ".png"),
+                "-compress",
+                "none",
+                "-define",
+                "tiff:rows-per-strip=16",
+                "-write",
+                "TIFF:" + dir / Numbered("source", i, ".tif")};
+    });
+    ASSERT_TRUE(made.ok()) << made.err;
+
+    // Twenty to a row, 20 x 15 points each, on an RGB page at 72 dpi.
+    const qeltest::TPageOfSources page = qeltest::PageInRows(400, 225, kSources, {20, 20, 15, 20, 15});
+    TPagePair runs;
+    ASSERT_NO_FATAL_FAILURE(RenderBoth(
+        page, 72, "RGB", [](int i) { return Numbered("source", i, ".png"); },
+        [](int i) { return Numbered("source", i, ".tif"); }, runs));
+    ASSERT_GT(runs.twin.threads, 0);
+    EXPECT_LE(runs.ours.threads, runs.twin.threads + kReaderThreads)
+        << "PNG sources: " << runs.ours.threads << " threads; TIFF sources: " << runs.twin.threads;
+    EXPECT_LE(runs.ours.run.peakKiB - runs.twin.run.peakKiB, 32 * 1024)
+        << "PNG sources: " << runs.ours.run.peakKiB << " KiB; TIFF sources: " << runs.twin.run.peakKiB
+        << " KiB";
+}
+
+} // namespace
