@@ -24,7 +24,6 @@
 #include <utility>
 #include <vector>
 
-#include <stdlib.h>
 
 namespace qelbench {
 
