@@ -11,6 +11,23 @@
 // of every image on it. A later request above comes back to an input through
 // a new region, with the same pixels.
 //
+// libvips keeps a few spare buffers of each image a worker has computed, for
+// the worker to reuse, until the worker's task (the whole sink run) ends or
+// the image closes, which for a page's sources is the page's end: a page of
+// 600 small six-channel sources kept some 40 MB of them. Every few inputs a
+// worker lets go of, its spare buffers go, as libvips lets them go between
+// tasks (vips_thread_shutdown): the buffers its regions still hold stay
+// theirs (no longer offered to its other regions, which make their own),
+// and the images it still reads make their spares again.
+//
+// An input of few pixels (a source placed small) is made whole once, on the
+// first request that meets it, into memory of its own that every worker
+// pastes from: a band ending across a row of small placements would read
+// each of their sources part of the way, hold what the read has reached
+// (decoded lines, buffers) until the next band, and read on there, perhaps
+// on another worker. Made whole, the source is read from top to bottom at
+// once and its pipeline's buffers go with the one region that read it.
+//
 // Only the thread's own region is let go: the input's pipeline is not asked
 // to drop its caches (vips_image_minimise_all) from here. That would run on
 // libvips' workers while other workers may still read the same pipeline
@@ -25,12 +42,34 @@
 #include "QelThreadHandOff.h"
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <new>
 #include <unordered_map>
 #include <vector>
 
 namespace {
 
 constexpr int kPositionLimit = 10000000;
+// Inputs a worker lets go of before its spare buffers go. At every request
+// that lets go of one, the images the worker goes on reading make their
+// spares again request after request: the page of 600 sources held more
+// and took longer than with this many.
+constexpr int kPassedBeforeFree = 8;
+// The most bytes of an input made whole once (a 64 x 64 pixel placement of
+// six 16-bit channels, say): what the page holds of its small inputs until
+// it ends.
+constexpr size_t kWholeBytes = 48 * 1024;
+
+// The pixels of a small input, made once by the first worker that needs them
+// (the others wait for them), then only read.
+struct Whole {
+    std::mutex lock;
+    bool made = false;
+    bool failed = false;
+    std::vector<VipsPel> pixels;
+};
 
 struct Placed {
     VipsRect area;
@@ -39,12 +78,14 @@ struct Placed {
 
 // Areas in output coordinates, main first, each with the index of its image
 // among the distinct inputs; the distinct inputs, main first, the union of
-// each one's areas and the index of its last area.
+// each one's areas, the index of its last area and, for a small one, its
+// pixels made whole.
 struct Layout {
     std::vector<Placed> areas;
     std::vector<VipsImage*> inputs;
     std::vector<VipsRect> extents;
     std::vector<size_t> last;
+    std::vector<std::unique_ptr<Whole>> wholes;
 };
 
 struct QelInsertMany {
@@ -61,6 +102,7 @@ struct QelInsertMany {
 // A thread's regions, one an input, null until a request meets it.
 struct Sequence {
     std::vector<VipsRegion*> regions;
+    int passed = 0; // inputs let go since the worker's spare buffers were freed
 };
 
 void* start(VipsImage*, void* a, void*)
@@ -97,6 +139,16 @@ struct QelInsertManyClass {
 G_DEFINE_TYPE(QelInsertMany, qel_insert_many_op, VIPS_TYPE_OPERATION)
 QEL_LIST_OPERATION_CLASS(qel_insert_many_op_get_type)
 
+// Counts an input region let go by the worker; every few, the worker's
+// spare buffers go.
+void passed(Sequence& sequence)
+{
+    if (++sequence.passed >= kPassedBeforeFree) {
+        vips_thread_shutdown();
+        sequence.passed = 0;
+    }
+}
+
 // Lets go of the thread's region on input `index`: nothing of it is asked
 // for again by a page written from top to bottom, and what is asked for
 // again is read through a new region, the same pixels.
@@ -104,6 +156,56 @@ void letGo(Sequence& sequence, size_t index)
 {
     g_object_unref(sequence.regions[index]);
     sequence.regions[index] = nullptr;
+    passed(sequence);
+}
+
+// The pixels of small input `index`, made whole by the first worker that
+// asks; null when they could not be made (then for every worker).
+const Whole* wholeOf(Sequence& sequence, const Layout& layout, size_t index)
+{
+    Whole& whole = *layout.wholes[index];
+    const std::lock_guard<std::mutex> guard(whole.lock);
+    if (!whole.made) {
+        whole.made = true;
+        VipsImage* input = layout.inputs[index];
+        VipsRegion* region = vips_region_new(input);
+        const VipsRect all{0, 0, input->Xsize, input->Ysize};
+        if (!region || vips_region_prepare(region, &all)) {
+            whole.failed = true;
+        } else {
+            const size_t line = VIPS_IMAGE_SIZEOF_LINE(input);
+            try {
+                whole.pixels.resize(line * size_t(input->Ysize));
+                for (int y = 0; y < input->Ysize; ++y)
+                    std::memcpy(whole.pixels.data() + line * size_t(y), VIPS_REGION_ADDR(region, 0, y), line);
+            } catch (const std::bad_alloc&) {
+                vips_error("qel_insert_many", "%s", "out of memory");
+                whole.failed = true;
+            }
+        }
+        if (region) {
+            g_object_unref(region);
+            passed(sequence);
+        }
+    } else if (whole.failed) {
+        vips_error("qel_insert_many", "%s", "a pasted image could not be made");
+    }
+    return whole.failed ? nullptr : &whole;
+}
+
+// Copies the part of `area` that meets the region from the input's pixels.
+void pasteWhole(VipsRegion* out, const Whole& whole, const VipsImage* input, const VipsRect& area)
+{
+    VipsRect meet;
+    vips_rect_intersectrect(&out->valid, &area, &meet);
+    if (vips_rect_isempty(&meet))
+        return;
+    const VipsRect source = qelvips::MovedInto(meet, area);
+    const size_t pixel = VIPS_IMAGE_SIZEOF_PEL(input), line = VIPS_IMAGE_SIZEOF_LINE(input);
+    for (int y = 0; y < meet.height; ++y)
+        std::memcpy(VIPS_REGION_ADDR(out, meet.left, meet.top + y),
+                    whole.pixels.data() + line * size_t(source.top + y) + pixel * size_t(source.left),
+                    pixel * size_t(meet.width));
 }
 
 int generate(VipsRegion* out, void* seq, void* a, void*, gboolean*)
@@ -123,7 +225,7 @@ int generate(VipsRegion* out, void* seq, void* a, void*, gboolean*)
     for (size_t i = areas.size(); i-- > 0;) {
         if (!vips_rect_overlapsrect(&areas[i].area, &r))
             continue;
-        if (vips_rect_includesrect(&areas[i].area, &r)) {
+        if (vips_rect_includesrect(&areas[i].area, &r) && !layout.wholes[areas[i].input]) {
             VipsRegion* input = regionOf(sequence, layout, areas[i].input);
             if (!input)
                 return -1;
@@ -139,6 +241,13 @@ int generate(VipsRegion* out, void* seq, void* a, void*, gboolean*)
         const Placed& placed = areas[i];
         if (!vips_rect_overlapsrect(&placed.area, &r))
             continue;
+        if (layout.wholes[placed.input]) {
+            const Whole* whole = wholeOf(sequence, layout, placed.input);
+            if (!whole)
+                return -1;
+            pasteWhole(out, *whole, layout.inputs[placed.input], placed.area);
+            continue;
+        }
         VipsRegion* input = regionOf(sequence, layout, placed.input);
         if (!input || qelvips::PasteArea(out, input, placed.area))
             return -1;
@@ -223,6 +332,10 @@ int qel_insert_many_op_build(VipsObject* object)
         last[placed.input] = i;
     }
     op->layout->inputs = inputs;
+    op->layout->wholes.resize(inputs.size());
+    for (size_t i = 1; i < inputs.size(); ++i)
+        if (VIPS_IMAGE_SIZEOF_IMAGE(inputs[i]) <= kWholeBytes)
+            op->layout->wholes[i] = std::make_unique<Whole>();
     inputs.push_back(nullptr);
     if (vips_image_pipeline_array(op->out, VIPS_DEMAND_STYLE_SMALLTILE, inputs.data()))
         return -1;

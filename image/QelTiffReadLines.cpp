@@ -86,25 +86,34 @@ namespace {
 
 // The first `inverted` samples of each pixel complemented, the rest copied;
 // samples of `bytes` bytes (the complement of a sample is that of each of
-// its bytes). out may be in.
+// its bytes). out may be in. The line is XORed with one pixel's mask
+// repeated over a run of whole pixels, so the loop runs over plain bytes
+// (a pixel of six samples, four of them inks, complemented sample by
+// sample cost a fifth of a page of many such sources).
 void invertLeading(uint8_t* out, const uint8_t* in, int n, const LineClient& c, int bytes)
 {
     const size_t pixel = size_t(c.samples) * size_t(bytes);
-    const size_t lead = size_t(std::min(c.inverted, c.samples)) * size_t(bytes);
-    if (lead == pixel) {
-        const size_t count = size_t(n) * pixel;
-        for (size_t i = 0; i < count; ++i)
-            out[i] = uint8_t(~in[i]);
+    const size_t lead = size_t(std::clamp(c.inverted, 0, c.samples)) * size_t(bytes);
+    const size_t count = size_t(std::max(n, 0)) * pixel;
+    constexpr size_t kRun = 128;
+    if (pixel == 0)
+        return;
+    if (pixel > kRun / 2) {
+        for (size_t x = 0; x < count; x += pixel)
+            for (size_t i = 0; i < pixel; ++i)
+                out[x + i] = uint8_t(i < lead ? ~in[x + i] : in[x + i]);
         return;
     }
-    for (size_t x = 0; x < size_t(n); ++x) {
-        const uint8_t* p = in + x * pixel;
-        uint8_t* q = out + x * pixel;
-        for (size_t i = 0; i < lead; ++i)
-            q[i] = uint8_t(~p[i]);
-        for (size_t i = lead; i < pixel; ++i)
-            q[i] = p[i];
-    }
+    uint8_t mask[kRun];
+    const size_t run = kRun / pixel * pixel;
+    for (size_t i = 0, k = 0; i < run; ++i, k = k + 1 == pixel ? 0 : k + 1)
+        mask[i] = k < lead ? 0xff : 0;
+    size_t at = 0;
+    for (; at + run <= count; at += run)
+        for (size_t i = 0; i < run; ++i)
+            out[at + i] = uint8_t(in[at + i] ^ mask[i]);
+    for (size_t i = 0; at + i < count; ++i)
+        out[at + i] = uint8_t(in[at + i] ^ mask[i]);
 }
 
 } // namespace

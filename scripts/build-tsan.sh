@@ -84,8 +84,10 @@ declare -A suites=(
     # or JPEG decoder read once from the top by libvips' workers (a PNG's
     # lines decoded ahead on a thread of its own, read again, stopped), a
     # PNG's image data inflated on a thread of its own while its lines are
-    # taken, reductions sharing their coefficients across threads.
-    [qel_image_tests]="ClusterScreen Vlrs FileLock HalftoneOperation TiffReadThreads TiffPixelCache SinkSlabs LoadFileReadThreads QelLoadFile ReduceRows PngImageData"
+    # taken, reductions sharing their coefficients across threads, small
+    # images of a page made whole once by the first of libvips' workers
+    # that meets them.
+    [qel_image_tests]="ClusterScreen Vlrs FileLock HalftoneOperation TiffReadThreads TiffPixelCache SinkSlabs LoadFileReadThreads QelLoadFile ReduceRows PngImageData InsertMany"
     # Transforms, grids and spectral conversion shared by threads.
     [qelcmm_tests]="Threads GridThreads Spectral"
     # Safe saves of one file from several threads.

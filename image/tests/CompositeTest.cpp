@@ -253,10 +253,11 @@ std::vector<uint8_t> RegionSamples(VipsRegion* region, const VipsRect& area)
 // once a request held all of its areas, or lies below them, not when the
 // page ends; an image asked for again gives the same pixels. The images'
 // pipelines are never asked to drop their caches from a request: requests
-// run on libvips' workers, beside others still reading those pipelines.
+// run on libvips' workers, beside others still reading those pipelines. The
+// lower image is too large to be made whole at once.
 TEST(InsertMany, LetsGoOfAnImageOnceNoRequestBelowNeedsIt)
 {
-    const QelVImage main = Plain(40, 40, 10), topPixels = Plain(4, 4, 20), bottomPixels = Plain(4, 4, 30);
+    const QelVImage main = Plain(300, 300, 10), topPixels = Plain(4, 4, 20), bottomPixels = Plain(240, 240, 30);
     int topDropped = 0, bottomDropped = 0;
     const Image top = CountingStops(topPixels.image(), &topDropped),
                 bottom = CountingStops(bottomPixels.image(), &bottomDropped);
@@ -265,22 +266,22 @@ TEST(InsertMany, LetsGoOfAnImageOnceNoRequestBelowNeedsIt)
     g_signal_connect(top.get(), "minimise", G_CALLBACK(CountMinimise), &minimised);
     g_signal_connect(bottom.get(), "minimise", G_CALLBACK(CountMinimise), &minimised);
     VipsImage* subs[] = {top.get(), bottom.get()};
-    int xs[] = {2, 20}, ys[] = {2, 20};
+    int xs[] = {2, 20}, ys[] = {2, 40};
     Image out = NewImage();
     ASSERT_EQ(qel_insert_many(main.image(), subs, out.get(), xs, ys, 2), 0) << TakeVipsError();
     VipsRegion* region = vips_region_new(out.get());
     ASSERT_NE(region, nullptr);
     // The first rows hold the upper image whole: it is let go at once.
-    const VipsRect upper{0, 0, 40, 10};
+    const VipsRect upper{0, 0, 300, 10};
     ASSERT_EQ(vips_region_prepare(region, &upper), 0) << TakeVipsError();
     const std::vector<uint8_t> first = RegionSamples(region, upper);
-    EXPECT_EQ(first[size_t(3 * 40 + 3)], 20);
+    EXPECT_EQ(first[size_t(3 * 300 + 3)], 20);
     EXPECT_EQ(topDropped, 1);
     EXPECT_EQ(bottomDropped, 0);
-    // Half of the lower image: kept, then let go by a request below it.
-    const VipsRect half{0, 18, 40, 4}, below{0, 30, 40, 10};
-    ASSERT_EQ(vips_region_prepare(region, &half), 0) << TakeVipsError();
-    EXPECT_EQ(*VIPS_REGION_ADDR(region, 21, 21), 30);
+    // Part of the lower image: kept, then let go by a request below it.
+    const VipsRect part{0, 38, 300, 100}, below{0, 280, 300, 20};
+    ASSERT_EQ(vips_region_prepare(region, &part), 0) << TakeVipsError();
+    EXPECT_EQ(*VIPS_REGION_ADDR(region, 21, 41), 30);
     EXPECT_EQ(bottomDropped, 0);
     ASSERT_EQ(vips_region_prepare(region, &below), 0) << TakeVipsError();
     EXPECT_EQ(bottomDropped, 1);
@@ -289,6 +290,89 @@ TEST(InsertMany, LetsGoOfAnImageOnceNoRequestBelowNeedsIt)
     EXPECT_EQ(RegionSamples(region, upper), first);
     EXPECT_EQ(minimised, 0);
     g_object_unref(region);
+}
+
+namespace {
+
+// The stand-in input that cannot be made.
+int Fail(VipsRegion*, void*, void*, void*, gboolean*)
+{
+    vips_error("failing input", "%s", "these pixels cannot be made");
+    return -1;
+}
+
+} // namespace
+
+// A small image (a source placed small) met by a request that holds only
+// part of it is made whole at once, through one region let go as soon as it
+// has been read, and every later request, on any worker, pastes from what
+// it made: a band ending across a row of small placements no longer holds
+// each of them read part of the way. The pixels are those of libvips' own
+// pastes; a small image that cannot be made fails every request that meets
+// it.
+TEST(InsertMany, ASmallImageMetByPartOfARequestIsMadeWholeOnce)
+{
+    std::vector<uint8_t> ramp(12 * 8);
+    for (size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = uint8_t(i * 7 % 251);
+    const QelVImage main = Plain(60, 40, 90), motif = ImageOf<uint8_t>(ramp, 12, 8, 1, F::FMTUCHAR);
+    int made = 0;
+    const Image counted = CountingStops(motif.image(), &made);
+    ASSERT_TRUE(counted) << TakeVipsError();
+    VipsImage* subs[] = {counted.get()};
+    int xs[] = {30}, ys[] = {16};
+    Image out = NewImage();
+    ASSERT_EQ(qel_insert_many(main.image(), subs, out.get(), xs, ys, 1), 0) << TakeVipsError();
+    VipsImage* theirs = nullptr;
+    ASSERT_EQ(vips_insert(main.image(), motif.image(), &theirs, 30, 16, nullptr), 0) << TakeVipsError();
+    const Image expected(theirs);
+    VipsRegion* region = vips_region_new(out.get());
+    VipsRegion* reference = vips_region_new(expected.get());
+    ASSERT_TRUE(region && reference);
+    // Rows 10 to 19 hold the top four of the image's eight rows.
+    for (const VipsRect& rows : {VipsRect{0, 10, 60, 10}, VipsRect{0, 20, 60, 10}, VipsRect{0, 0, 60, 40}}) {
+        ASSERT_EQ(vips_region_prepare(region, &rows), 0) << TakeVipsError();
+        ASSERT_EQ(vips_region_prepare(reference, &rows), 0) << TakeVipsError();
+        EXPECT_EQ(RegionSamples(region, rows), RegionSamples(reference, rows)) << "rows from " << rows.top;
+        EXPECT_EQ(made, 1) << "rows from " << rows.top;
+    }
+    g_object_unref(region);
+    g_object_unref(reference);
+
+    // Many of them over each other on a page written by libvips' workers.
+    std::vector<VipsImage*> many;
+    std::vector<int> left, top;
+    VipsImage* chain = main.image();
+    g_object_ref(chain);
+    for (int i = 0; i < 40; ++i) {
+        many.push_back(motif.image());
+        left.push_back((i * 13) % 48);
+        top.push_back((i * 11) % 32);
+        VipsImage* next = nullptr;
+        ASSERT_EQ(vips_insert(chain, motif.image(), &next, left.back(), top.back(), nullptr), 0)
+            << TakeVipsError();
+        g_object_unref(chain);
+        chain = next;
+    }
+    const Image pasted(chain);
+    Image page = NewImage();
+    ASSERT_EQ(qel_insert_many(main.image(), many.data(), page.get(), left.data(), top.data(), int(many.size())),
+              0)
+        << TakeVipsError();
+    EXPECT_TRUE(Samples<uint8_t>(page.get()) == Samples<uint8_t>(pasted.get()));
+
+    // One that cannot be made.
+    Image failing = NewImage();
+    ASSERT_EQ(vips_image_pipelinev(failing.get(), VIPS_DEMAND_STYLE_ANY, motif.image(), nullptr), 0);
+    ASSERT_EQ(vips_image_generate(failing.get(), nullptr, Fail, nullptr, nullptr, nullptr), 0);
+    VipsImage* broken[] = {failing.get()};
+    Image fails = NewImage();
+    ASSERT_EQ(qel_insert_many(main.image(), broken, fails.get(), xs, ys, 1), 0) << TakeVipsError();
+    size_t size = 0;
+    void* bytes = vips_image_write_to_memory(fails.get(), &size);
+    EXPECT_EQ(bytes, nullptr);
+    g_free(bytes);
+    EXPECT_NE(TakeVipsError().find("these pixels cannot be made"), std::string::npos);
 }
 
 TEST(Expand, ReplicatesPixels)
