@@ -1,6 +1,7 @@
 // What a page of many sources costs qelRipTicket, whatever the file kind of
 // its sources: each page against its twin, the same pixels on the same page
-// stored the ordinary way, both run by the program as users run it, each a
+// stored the ordinary way, or against a page of fewer of the same sources,
+// both run by the program as users run it, each a
 // process of its own measured as the system counts it (its resident
 // high-water mark from wait4, the most threads it had at once from /proc).
 // The bounds are relative to the twin, so they hold alike in the optimised
@@ -218,6 +219,60 @@ TEST_F(RipTicketPageCost, PngSourcesCostWhatTheirTiffTwinsCost)
         << "PNG sources: " << runs.ours.threads << " threads; TIFF sources: " << runs.twin.threads;
     EXPECT_LE(runs.ours.run.peakKiB - runs.twin.run.peakKiB, 32 * 1024)
         << "PNG sources: " << runs.ours.run.peakKiB << " KiB; TIFF sources: " << runs.twin.run.peakKiB
+        << " KiB";
+}
+
+// Whether this build is the instrumented one, whose allocator gives every
+// block a header and a redzone of its own.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+// A page holds what its bands need, not something for every source it has
+// passed: copies of the sample design (six channels, LZW, 16 rows a strip),
+// each a source of its own, 16 x 12 points, twenty-five to a row, on a
+// 400 x 300 point MULTICHANNEL page of the design's six inks at 72 dpi. 600
+// of them hold at most 64 MB above 50 of them, half as much again in the
+// instrumented build, where the blocks of each source's pipelines (many and
+// small) weigh that much more. Before, the 600 held some 94 MB more (136 MB
+// instrumented): each worker kept spare buffers of every source's pipeline
+// it had read until the page ended, and each source being read across a
+// band's edge held eight of its strips.
+TEST_F(RipTicketPageCost, SixHundredSixChannelSourcesHoldLittleAboveFifty)
+{
+    constexpr int kFew = 50, kMany = 600;
+    constexpr long kBoundKiB = (kAddressSanitizer ? 96 : 64) * 1024;
+    for (int i = 0; i < kMany; ++i)
+        fs::copy_file(fs::path(QEL_SAMPLES_DIR) / "design.tif", dir / Numbered("copy", i, ".tif"));
+    const std::string inks =
+        "<InkSet NumChannels=\"6\"><Ink ShortName=\"Cyan\" RGB=\"0,160,230\"/>"
+        "<Ink ShortName=\"Magenta\" RGB=\"230,0,126\"/><Ink ShortName=\"Yellow\" RGB=\"255,230,0\"/>"
+        "<Ink ShortName=\"Black\" RGB=\"30,30,30\"/><Ink ShortName=\"Gold\" RGB=\"212,175,55\"/>"
+        "<Ink ShortName=\"Scarlet\" RGB=\"255,36,0\"/></InkSet>";
+    const auto render = [&](int count) {
+        const std::string name = "copies-" + std::to_string(count);
+        dir.write(name + ".xml",
+                  qeltest::PlacedSourcesTicket(
+                      qeltest::PageInRows(400, 300, count, {25, 16, 12, 16, 12}), 72, "MULTICHANNEL",
+                      name.c_str(), [](int i) { return Numbered("copy", i, ".tif"); }, inks));
+        return Render(name + ".xml", name + ".tif");
+    };
+    const TPageRun few = render(kFew);
+    ASSERT_TRUE(few.run.ok()) << few.run.err;
+    const TPageRun many = render(kMany);
+    ASSERT_TRUE(many.run.ok()) << many.run.err;
+    ASSERT_GT(few.run.peakKiB, 0);
+    ASSERT_GT(many.run.peakKiB, 0);
+    EXPECT_LE(many.run.peakKiB - few.run.peakKiB, kBoundKiB)
+        << kMany << " sources held " << many.run.peakKiB << " KiB, " << kFew << " held " << few.run.peakKiB
         << " KiB";
 }
 
