@@ -355,9 +355,10 @@ TEST(SinkSlabs, APageKilledBeforeTheWriteWritesNothing)
 
 // The callback's refusal ends the write with its message, wherever it
 // falls: libvips' own disc sink drops it on the last area of its run.
+// The tile sink calls its callback on its workers at once.
 struct Refusal {
     int fromRow;
-    int calls = 0;
+    std::atomic<int> calls{0};
 };
 
 int refuseFrom(VipsRegion*, VipsRect* area, void* a)
