@@ -10,6 +10,7 @@
 #include "PeerProgram.h"
 #include "QelLoadFile.h"
 #include "QelPng.h"
+#include "QelPngAhead.h"
 #include "QelPngImageData.h"
 #include "TempDir.h"
 
@@ -867,6 +868,59 @@ TEST(PngImageData, SourcesReadFromTheTopInPartHoldNoThreadEach)
         g_object_unref(region);
     }
     EXPECT_LE(ThreadsOfProcess(), before + kStageThreads);
+}
+
+// --- small sources decoded ahead ---------------------------------------------------
+
+// Small sources of every kind whose headers a page reads before it reads
+// their lines from the top, a band at a time: decoded ahead on the readers'
+// pool, each gives the peers' pixels, a stop raised after its decode still
+// ends its read, and sources closed with their decodes queued or under way
+// go without a trace.
+TEST(PngImageData, SmallSourcesDecodedAheadGiveThePeersPixelsAndStillStop)
+{
+    QEL_REQUIRE_PEER(!qeltest::FindProgram("convert").empty(), "ImageMagick's convert");
+    qeltest::TempDir dir;
+    const Kind kinds[] = {{0, 8, 5, 61, 40}, {2, 8, 4, 80, 33}, {4, 16, 1, 17, 50},
+                          {6, 16, 2, 45, 45}, {2, 16, 3, 1, 70}, {6, 8, 0, 90, 20}};
+    std::vector<std::string> paths;
+    std::vector<Bytes> expected;
+    for (const Kind& kind : kinds) {
+        paths.push_back(WriteByImageMagick(dir, kind, "small-" + std::to_string(paths.size()) + ".png"));
+        ASSERT_FALSE(paths.back().empty()) << Describe(kind);
+        expected.push_back(PixelsOfVipsPngload(paths.back()));
+        ASSERT_FALSE(expected.back().empty()) << Describe(kind);
+    }
+    // Closed at once, decodes queued or under way: nothing of them stays.
+    for (int round = 0; round < 3; ++round) {
+        std::vector<QelVImage> closed;
+        for (const std::string& path : paths)
+            closed.push_back(qelvips::LoadFile(Opened(path), "qelpngload", {}, VIPS_ACCESS_SEQUENTIAL));
+    }
+    qelvips::WaitForPngDecodesAheadForTests();
+
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    std::vector<QelVImage> images, stopped;
+    const uint64_t begun = qelvips::PngDecodesAheadBegun();
+    for (const std::string& path : paths) {
+        images.push_back(qelvips::LoadFile(Opened(path), "qelpngload", {}, VIPS_ACCESS_SEQUENTIAL));
+        stopped.push_back(qelvips::LoadFile(Opened(path), "qelpngload", {}, VIPS_ACCESS_SEQUENTIAL, stop));
+    }
+    qelvips::WaitForPngDecodesAheadForTests();
+    EXPECT_GT(qelvips::PngDecodesAheadBegun(), begun) << "the headers read begin decodes ahead";
+    stop->store(true);
+    for (size_t i = 0; i < paths.size(); ++i) {
+        SCOPED_TRACE(Describe(kinds[i]));
+        size_t size = 0;
+        void* memory = vips_image_write_to_memory(images[i].image(), &size);
+        ASSERT_NE(memory, nullptr) << imagetest::TakeVipsError();
+        EXPECT_TRUE(Bytes(static_cast<uint8_t*>(memory), static_cast<uint8_t*>(memory) + size) == expected[i]);
+        g_free(memory);
+        memory = vips_image_write_to_memory(stopped[i].image(), &size);
+        EXPECT_EQ(memory, nullptr);
+        g_free(memory);
+        EXPECT_NE(imagetest::TakeVipsError().find("the read was stopped"), std::string::npos);
+    }
 }
 
 } // namespace
