@@ -629,8 +629,10 @@ void PngImageData::sumLocked(std::unique_lock<std::mutex>& state)
         // them: only this stage frees them.
         state.unlock();
         const uint32_t adler = isal_adler32(before, _ring.get() + offset, part);
-        // The inflater writes there again.
-        EvictFromCaches(_ring.get() + offset, part);
+        // The inflater's thread writes there again; a stream its reader
+        // inflates itself is written by the thread that read it.
+        if (_threads)
+            EvictFromCaches(_ring.get() + offset, part);
         state.lock();
         _summed += part;
         _sum = adler;

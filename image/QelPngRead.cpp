@@ -29,6 +29,7 @@
 #include "QelThreadHandOff.h"
 #include "qelCMM.h"
 
+#include <isa-l/crc.h>
 #include <png.h>
 
 #include <cerrno>
@@ -446,13 +447,25 @@ int qelvips__png_ispng(const char* filename)
 
 int qelvips__png_isinterlaced(const char* filename)
 {
-    VipsImage* scratch = vips_image_new();
-    ReadState* s = read_new(filename, scratch);
-    int answer = -1;
-    if (s)
-        answer = png_get_interlace_type(s->png, s->info) != PNG_INTERLACE_NONE ? 1 : 0;
-    g_object_unref(scratch);
-    return answer;
+    // The interlace method is the last byte of the IHDR chunk, which must
+    // come first: asked of every source as it is opened, before its header
+    // is read whole, the file's first chunk is all that is read.
+    unsigned char head[8 + 8 + 13 + 4] = {};
+    FILE* f = filename ? std::fopen(filename, "rb") : nullptr;
+    if (!f)
+        return -1;
+    const size_t n = std::fread(head, 1, sizeof head, f);
+    std::fclose(f);
+    const unsigned char* chunk = head + 8;
+    const uint32_t length =
+        uint32_t(chunk[0]) << 24 | uint32_t(chunk[1]) << 16 | uint32_t(chunk[2]) << 8 | chunk[3];
+    const uint32_t stored =
+        uint32_t(chunk[21]) << 24 | uint32_t(chunk[22]) << 16 | uint32_t(chunk[23]) << 8 | chunk[24];
+    if (n != sizeof head || png_sig_cmp(head, 0, 8) != 0 || length != 13 ||
+        std::memcmp(chunk + 4, "IHDR", 4) != 0 || crc32_gzip_refl(0, chunk + 4, 4 + 13) != stored ||
+        chunk[20] > 1)
+        return -1;
+    return chunk[20];
 }
 
 int qelvips__png_header(const char* filename, VipsImage* out)
