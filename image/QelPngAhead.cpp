@@ -23,7 +23,7 @@ constexpr int kRunners = kStageThreads;
 // The readers whose last sources asked for are followed, and how far after
 // those the sources decoded ahead lie.
 constexpr size_t kCursors = 8;
-constexpr uint64_t kLookahead = 4;
+constexpr uint64_t kLookahead = 8;
 // A decode not taken while this many others were asked for is let go: its
 // reader, if it comes, decodes the file itself.
 constexpr uint64_t kStaleAsks = 64;

@@ -505,15 +505,11 @@ bool qelvips::DecodePngWhole(const char* filename, const std::atomic<bool>* stop
         const size_t lineBytes = png_get_rowbytes(s->png, s->info);
         const size_t height = size_t(scratch->Ysize);
         try {
-            pixels.assign(height * (lineBytes + 1), 0);
-            decoded = startImageData(*s, error) && s->data;
+            pixels.resize(height * (lineBytes + 1));
+            decoded = startImageData(*s, error) && s->data && s->data->lineBytes() == lineBytes &&
+                      s->data->DecodeWhole(pixels.data(), error) && s->data->TakeWarning().empty();
         } catch (const std::bad_alloc&) {
             decoded = false;
-        }
-        for (size_t y = 0; decoded && y < height; ++y) {
-            uint8_t* line = pixels.data() + 1 + y * (lineBytes + 1);
-            decoded = s->data->NextLine(line, y > 0 ? line - lineBytes - 1 : nullptr, error) &&
-                      s->data->TakeWarning().empty();
         }
     }
     // Whatever it failed on, the image's own reader meets again and says.

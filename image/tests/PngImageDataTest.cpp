@@ -734,6 +734,72 @@ struct DirectRead {
     uint32_t row = 0;
 };
 
+// The image of `path` decoded whole by the reader itself, as a source
+// decoded ahead of its reader is, its lines without their filter bytes;
+// empty (the error in `error`) on failure, what it warns of in `warning`.
+Bytes DecodedWhole(const std::string& path, std::string& error, std::string& warning,
+                   const std::atomic<bool>* stop = nullptr)
+{
+    DirectRead read(path, stop);
+    if (!read.data)
+        return {};
+    const size_t line = read.data->lineBytes();
+    Bytes block(size_t(read.height) * (line + 1));
+    if (!read.data->DecodeWhole(block.data(), error))
+        return {};
+    warning = read.data->TakeWarning();
+    Bytes pixels;
+    for (size_t y = 0; y < read.height; ++y)
+        pixels.insert(pixels.end(), block.begin() + ptrdiff_t(1 + y * (line + 1)),
+                      block.begin() + ptrdiff_t(1 + y * (line + 1) + line));
+    return pixels;
+}
+
+// The whole image decoded at once gives the peers' pixels for every filter
+// at both depths in the four colour types, meets each damage in the words
+// its lines meet it in, warns of what is amiss after the lines as they do,
+// and sees a stop raised before it.
+TEST(PngImageData, AWholeDecodeGivesThePeersPixelsAndMeetsWhatTheLinesMeet)
+{
+    QEL_REQUIRE_PEER(!qeltest::FindProgram("convert").empty(), "ImageMagick's convert");
+    qeltest::TempDir dir;
+    int turn = 0;
+    for (const int colourType : {0, 2, 4, 6})
+        for (const int depth : {8, 16})
+            for (int filter = 0; filter <= 5; filter++) {
+                const Kind kind{colourType, depth, filter, 1 + 37 * (turn % 4), 40, 1 + turn % 9};
+                const std::string path = WriteByImageMagick(dir, kind, "w" + std::to_string(turn++) + ".png");
+                ASSERT_FALSE(path.empty()) << Describe(kind);
+                std::string error, warning;
+                EXPECT_TRUE(DecodedWhole(path, error, warning) == PixelsOfVipsPngload(path))
+                    << Describe(kind) << ": " << error;
+                EXPECT_EQ(warning, "") << Describe(kind);
+            }
+
+    const std::vector<Chunk> sound = SoundChunks(dir);
+    ASSERT_FALSE(sound.empty());
+    const std::string stream = ImageDataOf(sound);
+    for (const Damage& damage : kDamages) {
+        const std::string path = dir.write("damaged.png", damage.make(sound, stream, 200 * 3));
+        std::string error, warning;
+        EXPECT_TRUE(DecodedWhole(path, error, warning).empty()) << damage.what;
+        EXPECT_NE(error.find(damage.words), std::string::npos) << damage.what << ": " << error;
+        EXPECT_NE(error.find("\"" + path + "\""), std::string::npos) << damage.what << ": " << error;
+    }
+    const std::string soundPath = dir.write("sound.png", FileOf(sound));
+    const Bytes expected = PixelsOfVipsPngload(soundPath);
+    for (const Damage& damage : kTolerated) {
+        const std::string path = dir.write("tolerated.png", damage.make(sound, stream, 200 * 3));
+        std::string error, warning;
+        EXPECT_TRUE(DecodedWhole(path, error, warning) == expected) << damage.what << ": " << error;
+        EXPECT_NE(warning.find(damage.words), std::string::npos) << damage.what << ": " << warning;
+    }
+    const std::atomic<bool> stop{true};
+    std::string error, warning;
+    EXPECT_TRUE(DecodedWhole(soundPath, error, warning, &stop).empty());
+    EXPECT_NE(error.find("the read was stopped"), std::string::npos) << error;
+}
+
 // A stop raised between lines fails the next line and every line after,
 // saying so, whatever the reader has inflated ahead of the lines taken:
 // the reader's own stop, with no guard of a pipeline around it. A stream
