@@ -37,7 +37,7 @@ struct Entry {
     // The asks there had been when it was decoded.
     uint64_t doneAt = 0;
     enum class State { Queued, Decoding, Done } state = State::Queued;
-    std::vector<uint8_t> pixels;
+    PngBlock pixels;
 };
 
 class Ahead {
@@ -74,7 +74,7 @@ public:
         startRunners(lock);
     }
 
-    bool Take(const void* key, std::vector<uint8_t>& pixels)
+    bool Take(const void* key, PngBlock& pixels)
     {
         std::unique_lock<std::mutex> lock(_mutex);
         auto at = _entries.find(key);
@@ -181,7 +181,7 @@ private:
             // Gone already where it was taken or its image closed.
             if (at != _entries.end() && at->second->seq == _done.front().seq && !at->second->pixels.empty()) {
                 _held -= at->second->bytes;
-                std::vector<uint8_t>().swap(at->second->pixels);
+                at->second->pixels.reset();
             }
             _done.pop_front();
         }
@@ -249,9 +249,9 @@ private:
             const std::atomic<bool>* stop = entry->stop;
             lock.unlock();
             ahead._begun.fetch_add(1, std::memory_order_relaxed);
-            std::vector<uint8_t> pixels;
+            PngBlock pixels;
             if (!DecodePngWhole(filename.c_str(), stop, pixels))
-                std::vector<uint8_t>().swap(pixels);
+                pixels.reset();
             lock.lock();
             // The entry stays while it is decoded: neither its reader nor
             // its image's close takes it away before it is done.
@@ -306,7 +306,7 @@ void QueuePngDecodeAhead(VipsImage* owner, const char* filename, const std::atom
     Ahead::Instance().Queue(owner, filename, stop, bytes);
 }
 
-bool TakePngDecodeAhead(const VipsImage* owner, std::vector<uint8_t>& pixels)
+bool TakePngDecodeAhead(const VipsImage* owner, PngBlock& pixels)
 {
     return Ahead::Instance().Take(owner, pixels);
 }

@@ -28,13 +28,36 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
+#include <utility>
 
 namespace qelvips {
 
 constexpr size_t kPngAheadBytes = size_t(8) << 20;
 // The largest decode queued.
 constexpr size_t kPngAheadLargestBytes = size_t(2) << 20;
+
+// A whole decode's block, its bytes left as the decode wrote them (none
+// where `size` is 0).
+struct PngBlock {
+    PngBlock() = default;
+    PngBlock(PngBlock&& other) noexcept : bytes(std::move(other.bytes)), size(std::exchange(other.size, 0)) {}
+    PngBlock& operator=(PngBlock&& other) noexcept
+    {
+        bytes = std::move(other.bytes);
+        size = std::exchange(other.size, 0);
+        return *this;
+    }
+    bool empty() const { return size == 0; }
+    void reset()
+    {
+        bytes.reset();
+        size = 0;
+    }
+
+    std::unique_ptr<uint8_t[]> bytes;
+    size_t size = 0;
+};
 
 // Queues the decode of `filename` for `owner`, the image its loader gives
 // (the file open as long as it lives), `bytes` the block it decodes into.
@@ -43,12 +66,12 @@ void QueuePngDecodeAhead(VipsImage* owner, const char* filename, const std::atom
 
 // The decode queued for `owner`, taken: waits while it is under way; false
 // where there is none to take (never queued, dropped, not yet begun).
-bool TakePngDecodeAhead(const VipsImage* owner, std::vector<uint8_t>& pixels);
+bool TakePngDecodeAhead(const VipsImage* owner, PngBlock& pixels);
 
 // The whole image of a progressive PNG whose lines the image data reader
 // gives, decoded as its reader decodes it, in the layout above; false where
 // it cannot be, fails, warns, or `stop` is raised.
-bool DecodePngWhole(const char* filename, const std::atomic<bool>* stop, std::vector<uint8_t>& pixels);
+bool DecodePngWhole(const char* filename, const std::atomic<bool>* stop, PngBlock& pixels);
 
 // For tests: the decodes begun ahead so far in the process, and a wait
 // until no call decodes ahead (none left that may begin).

@@ -86,7 +86,7 @@ struct ReadState final : qelvips::TopDownDecoder {
     std::unique_ptr<qelvips::PngImageData> data;
     // The whole image decoded ahead (QelPngAhead.h), while its lines are
     // given from it: the line given next, and the bytes of one.
-    std::vector<uint8_t> whole;
+    qelvips::PngBlock whole;
     size_t wholeRow = 0;
     size_t wholeLineBytes = 0;
     // What failed the lines, and the stop that ends them (may be null).
@@ -346,11 +346,11 @@ bool startImageData(ReadState& s, std::string& error)
 bool ReadState::NextLine(VipsPel* line, const VipsPel* previous)
 {
     if (!whole.empty()) {
-        std::memcpy(line, whole.data() + 1 + wholeRow * (wholeLineBytes + 1), wholeLineBytes);
+        std::memcpy(line, whole.bytes.get() + 1 + wholeRow * (wholeLineBytes + 1), wholeLineBytes);
         // The last line given, the block goes: lines asked for again are
         // decoded again from the file.
         if (++wholeRow == size_t(height))
-            std::vector<uint8_t>().swap(whole);
+            whole.reset();
         return true;
     }
     if (data) {
@@ -375,7 +375,7 @@ bool ReadState::NextLine(VipsPel* line, const VipsPel* previous)
 
 bool ReadState::Restart()
 {
-    std::vector<uint8_t>().swap(whole);
+    whole.reset();
     data.reset();
     png_destroy_read_struct(&png, &info, nullptr);
     png = nullptr;
@@ -420,8 +420,8 @@ int readProgressive(ReadState& s, VipsImage* out, const std::atomic<bool>* stop,
     std::string error;
     s.wholeLineBytes = png_get_rowbytes(s.png, s.info);
     if (aheadOwner && qelvips::TakePngDecodeAhead(aheadOwner, s.whole) &&
-        s.whole.size() != size_t(s.height) * (s.wholeLineBytes + 1))
-        std::vector<uint8_t>().swap(s.whole);
+        s.whole.size != size_t(s.height) * (s.wholeLineBytes + 1))
+        s.whole.reset();
     if (s.whole.empty() && !startImageData(s, error)) {
         g_object_unref(raw);
         vips_error("png2vips", "%s", error.c_str());
@@ -494,7 +494,7 @@ int qelvips::PngHeader(const char* filename, VipsImage* out, const std::atomic<b
     return result;
 }
 
-bool qelvips::DecodePngWhole(const char* filename, const std::atomic<bool>* stop, std::vector<uint8_t>& pixels)
+bool qelvips::DecodePngWhole(const char* filename, const std::atomic<bool>* stop, qelvips::PngBlock& pixels)
 {
     VipsImage* scratch = vips_image_new();
     ReadState* s = read_new(filename, scratch, true);
@@ -505,9 +505,11 @@ bool qelvips::DecodePngWhole(const char* filename, const std::atomic<bool>* stop
         const size_t lineBytes = png_get_rowbytes(s->png, s->info);
         const size_t height = size_t(scratch->Ysize);
         try {
-            pixels.resize(height * (lineBytes + 1));
+            // Every byte of the block is written by the decode.
+            pixels.bytes.reset(new uint8_t[height * (lineBytes + 1)]);
+            pixels.size = height * (lineBytes + 1);
             decoded = startImageData(*s, error) && s->data && s->data->lineBytes() == lineBytes &&
-                      s->data->DecodeWhole(pixels.data(), error) && s->data->TakeWarning().empty();
+                      s->data->DecodeWhole(pixels.bytes.get(), error) && s->data->TakeWarning().empty();
         } catch (const std::bad_alloc&) {
             decoded = false;
         }
