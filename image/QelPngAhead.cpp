@@ -215,6 +215,23 @@ private:
         return entry && _held + entry->bytes <= kPngAheadBytes ? entry : nullptr;
     }
 
+    // Notes a decode held, under the lock; the notes of decodes taken or
+    // gone since are let go once they outnumber the entries, so that they
+    // do not pile up where nothing is asked for.
+    void noteDone(const Entry& entry)
+    {
+        _done.push_back(Done{entry.key, entry.seq, entry.doneAt});
+        if (_done.size() <= 2 * _entries.size() + kCursors)
+            return;
+        std::deque<Done> held;
+        for (const Done& done : _done) {
+            const auto at = _entries.find(done.key);
+            if (at != _entries.end() && at->second->seq == done.seq && !at->second->pixels.empty())
+                held.push_back(done);
+        }
+        _done.swap(held);
+    }
+
     // The first entry queued of an order from `first` to `last`; null where none is.
     Entry* queuedIn(uint64_t first, uint64_t last) const
     {
@@ -261,7 +278,7 @@ private:
             if (entry->pixels.empty())
                 ahead._held -= entry->bytes;
             else
-                ahead._done.push_back(Done{entry->key, entry->seq, entry->doneAt});
+                ahead.noteDone(*entry);
             ahead._changed.notify_all();
         }
         runner.running = false;
