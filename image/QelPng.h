@@ -48,8 +48,16 @@ namespace qelvips {
 // the next line of the pass it decodes. A
 // sequential `access` (the lines taken once from the top by one reader)
 // gives the lines without a tile cache in front.
+// Where `aheadOwner` is given (the image the loader gives, whose header
+// PngHeader read), a decode of the whole image begun ahead for it is taken
+// and its lines given from there (QelPngAhead.h).
 int PngRead(const char* filename, VipsImage* out, const std::atomic<bool>* stop,
-            VipsAccess access = VIPS_ACCESS_RANDOM);
+            VipsAccess access = VIPS_ACCESS_RANDOM, const VipsImage* aheadOwner = nullptr);
+
+// qelvips__png_header; a sequential `access` of a small progressive image
+// whose lines the image data reader gives queues its decode ahead for `out`
+// (QelPngAhead.h), stopped by `stop` (may be null, lives as long as out).
+int PngHeader(const char* filename, VipsImage* out, const std::atomic<bool>* stop, VipsAccess access);
 
 // For tests: called with the pass and the line before each line of an
 // interlaced file's decode (null: none).

@@ -46,14 +46,16 @@ gboolean isA(const char* filename)
 
 int header(VipsForeignLoad* load)
 {
-    return qelvips__png_header(reinterpret_cast<VipsForeignLoadQelPng*>(load)->filename, load->out);
+    auto* png = reinterpret_cast<VipsForeignLoadQelPng*>(load);
+    return qelvips::PngHeader(png->filename, load->out, static_cast<const std::atomic<bool>*>(png->stop),
+                              load->access);
 }
 
 int loadPixels(VipsForeignLoad* load)
 {
     auto* png = reinterpret_cast<VipsForeignLoadQelPng*>(load);
     return qelvips::PngRead(png->filename, load->real, static_cast<const std::atomic<bool>*>(png->stop),
-                            load->access);
+                            load->access, load->out);
 }
 
 const char* kSuffixes[] = {".png", nullptr};

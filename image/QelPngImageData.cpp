@@ -555,15 +555,17 @@ void PngImageData::publish(size_t made, bool more, const std::string& error)
         _changed.notify_all();
 }
 
-bool PngImageData::start(std::string& error)
+bool PngImageData::start(std::string& error, bool ring)
 {
     _started = true;
     // A stream of a call or two is inflated before its first line is had
     // whatever thread does it: its reader does it all itself.
-    _threads = _streamBytes > kThreadedStream;
+    _threads = ring && _streamBytes > kThreadedStream;
     try {
-        _ringBytes = size_t(std::min<uint64_t>(_streamBytes, kRingBytes));
-        _ring.reset(new uint8_t[_ringBytes]);
+        if (ring) {
+            _ringBytes = size_t(std::min<uint64_t>(_streamBytes, kRingBytes));
+            _ring.reset(new uint8_t[_ringBytes]);
+        }
         _inflater = std::make_unique<inflate_state>();
         _input.resize(kKeptInput + kInputBytes);
         _zeros.resize(_lineBytes);
@@ -629,8 +631,10 @@ void PngImageData::sumLocked(std::unique_lock<std::mutex>& state)
         // them: only this stage frees them.
         state.unlock();
         const uint32_t adler = isal_adler32(before, _ring.get() + offset, part);
-        // The inflater writes there again.
-        EvictFromCaches(_ring.get() + offset, part);
+        // The inflater's thread writes there again; a stream its reader
+        // inflates itself is written by the thread that read it.
+        if (_threads)
+            EvictFromCaches(_ring.get() + offset, part);
         state.lock();
         _summed += part;
         _sum = adler;
@@ -737,6 +741,56 @@ bool PngImageData::finishImage(std::string& error)
     if (_checkAdler && _storedAdler != _sum)
         return fail("the image data of " + Quoted(_name) + " fails its Adler-32 check", error);
     _warning = _streamWarning;
+    return true;
+}
+
+bool PngImageData::DecodeWhole(uint8_t* block, std::string& error)
+{
+    if (!_failure.empty()) {
+        error = _failure;
+        return false;
+    }
+    if (_started)
+        return fail("the lines of " + Quoted(_name) + " were already read", error);
+    const auto failed = [&](std::string message) {
+        endStages();
+        return fail(std::move(message), error);
+    };
+    if (!start(error, false))
+        return failed(error);
+    for (uint64_t at = 0; at < _streamBytes;) {
+        if (stopped())
+            return failed("the read was stopped");
+        const size_t room = size_t(std::min<uint64_t>(_streamBytes - at, kCallBytes));
+        size_t made = 0;
+        std::string failure;
+        if (!produce(block + at, room, made, failure))
+            return failed(failure);
+        at += made;
+    }
+    // The stream's end and its Adler-32, after the last line's bytes.
+    size_t made = 0;
+    std::string failure;
+    produce(nullptr, 0, made, failure);
+    if (!failure.empty())
+        return failed(failure);
+    if (_checkAdler && _storedAdler != isal_adler32(1, block, _streamBytes))
+        return failed("the image data of " + Quoted(_name) + " fails its Adler-32 check");
+    for (uint32_t y = 0; y < _height; ++y) {
+        if (stopped())
+            return failed("the read was stopped");
+        uint8_t* line = block + size_t(y) * (_lineBytes + 1) + 1;
+        const int filter = line[-1];
+        if (_wide && G_BYTE_ORDER != G_BIG_ENDIAN)
+            SwapSamplePairs(line, _lineBytes);
+        if (!UnfilterPngLine(filter, line, y == 0 ? _zeros.data() : line - _lineBytes - 1, _lineBytes,
+                             _pixelBytes))
+            return failed("line " + std::to_string(y + 1) + " of " + Quoted(_name) +
+                          " has the unknown filter type " + std::to_string(filter));
+    }
+    _row = _height;
+    _warning = _streamWarning;
+    endStages();
     return true;
 }
 

@@ -79,6 +79,13 @@ public:
     // `line` nor the byte before it); for the first line it is not read and
     // may be null. false with `error` set.
     bool NextLine(uint8_t* line, const uint8_t* previous, std::string& error);
+    // Decodes every line at once into `block`, of height x (lineBytes() + 1)
+    // bytes: the stream inflated there as it is stored, each line then
+    // unfiltered where it lies, line y at 1 + y x (lineBytes() + 1) after
+    // its filter byte. Instead of NextLine, on the calling thread, with no
+    // ring; the stop is seen between calls of the inflater and between lines.
+    // false with `error` set.
+    bool DecodeWhole(uint8_t* block, std::string& error);
     // What the last line found amiss without failing the image (data past
     // its lines), once; empty when nothing was.
     std::string TakeWarning();
@@ -125,9 +132,9 @@ private:
     bool nextRoom(uint8_t*& at, size_t& room) const;
     // Records a step's outcome.
     void publish(size_t made, bool more, const std::string& error);
-    // Makes the ring, the inflater and its input, at the first line; false
-    // with `error` set when the memory cannot be had.
-    bool start(std::string& error);
+    // Makes the ring (where `ring`), the inflater and its input, at the
+    // first line; false with `error` set when the memory cannot be had.
+    bool start(std::string& error, bool ring = true);
     // Ends the stages' threads and frees what start made: the stream is
     // done, has failed, or the reader goes.
     void endStages();

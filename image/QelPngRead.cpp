@@ -3,7 +3,9 @@
 // is asked for, in order from the top, so reading one holds a few lines
 // whatever its size; lines asked for again start the decode again from the
 // top of the file. A sequential read is decoded a few lines ahead of its
-// reader in a thread of its own. A stop of the pipeline (its image killed)
+// reader in a thread of its own; a small one's whole image may have been
+// decoded on the readers' pool once its header was read (QelPngAhead.h),
+// its lines then given from there. A stop of the pipeline (its image killed)
 // is seen at the next strip, a raised stop flag at the next line. An
 // interlaced image needs all its lines at once: it is decoded whole into
 // memory, refused before that when it would not fit the engine's memory,
@@ -20,12 +22,14 @@
 #include "QelDecodeMemory.h"
 #include "QelPipeline.h"
 #include "QelPng.h"
+#include "QelPngAhead.h"
 #include "QelPngImageData.h"
 #include "QelReadGuard.h"
 
 #include "QelThreadHandOff.h"
 #include "qelCMM.h"
 
+#include <isa-l/crc.h>
 #include <png.h>
 
 #include <cerrno>
@@ -47,9 +51,14 @@ constexpr int kDecodeAhead = 16;
 
 std::atomic<void (*)(int, int)> gInterlacedLineObserver{nullptr};
 
-void user_error_function(png_structp, png_const_charp message)
+// Whether libpng's messages for `png` are kept quiet (a decode ahead of
+// the image's reader, which meets them itself).
+bool quiet(png_structp png);
+
+void user_error_function(png_structp png, png_const_charp message)
 {
-    vips_error("png2vips", "%s", message);
+    if (!quiet(png))
+        vips_error("png2vips", "%s", message);
 }
 
 void errorUnwind(png_structp png, png_const_charp message)
@@ -58,9 +67,10 @@ void errorUnwind(png_structp png, png_const_charp message)
     png_longjmp(png, 1);
 }
 
-void user_warning_function(png_structp, png_const_charp message)
+void user_warning_function(png_structp png, png_const_charp message)
 {
-    vips_error("png2vips", "%s", message);
+    if (!quiet(png))
+        vips_error("png2vips", "%s", message);
 }
 
 struct ReadState final : qelvips::TopDownDecoder {
@@ -74,6 +84,11 @@ struct ReadState final : qelvips::TopDownDecoder {
     png_infop info = nullptr;
     // The reader of the image data where libpng is not needed for it.
     std::unique_ptr<qelvips::PngImageData> data;
+    // The whole image decoded ahead (QelPngAhead.h), while its lines are
+    // given from it: the line given next, and the bytes of one.
+    qelvips::PngBlock whole;
+    size_t wholeRow = 0;
+    size_t wholeLineBytes = 0;
     // What failed the lines, and the stop that ends them (may be null).
     qelvips::ReadFailure failure;
     const std::atomic<bool>* stop = nullptr;
@@ -84,7 +99,15 @@ struct ReadState final : qelvips::TopDownDecoder {
     // transformations are set up.
     int fileDepth = 0, fileColourType = -1, fileInterlace = -1;
     bool fileTrns = false;
+    // libpng's messages are not posted.
+    bool quiet = false;
 };
+
+bool quiet(png_structp png)
+{
+    const auto* s = static_cast<const ReadState*>(png_get_error_ptr(png));
+    return s && s->quiet;
+}
 
 void read_destroy(ReadState& s)
 {
@@ -110,7 +133,7 @@ void readClose(VipsImage* image, ReadState* s)
 // false on failure.
 bool startDecoder(ReadState& s)
 {
-    s.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, errorUnwind, user_warning_function);
+    s.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &s, errorUnwind, user_warning_function);
     if (!s.png)
         return false;
     s.info = png_create_info_struct(s.png);
@@ -131,15 +154,17 @@ bool startDecoder(ReadState& s)
 }
 
 // The state on the image, with the info read; null on failure.
-ReadState* read_new(const char* filename, VipsImage* out)
+ReadState* read_new(const char* filename, VipsImage* out, bool quiet = false)
 {
     auto* s = new ReadState;
     s->filename = filename ? filename : "";
     s->out = out;
+    s->quiet = quiet;
     g_signal_connect(out, "close", G_CALLBACK(readClose), s);
     s->fp = std::fopen(s->filename.c_str(), "rb");
     if (!s->fp) {
-        vips_error_system(errno, "png2vips", "unable to open \"%s\" for reading", s->filename.c_str());
+        if (!quiet)
+            vips_error_system(errno, "png2vips", "unable to open \"%s\" for reading", s->filename.c_str());
         return nullptr;
     }
     return startDecoder(*s) ? s : nullptr;
@@ -190,7 +215,10 @@ int png2vips_header(ReadState& s, VipsImage* out)
         bands = 4;
         alpha = true;
         break;
-    default: vips_error("png2vips", "%s", "unsupported color type"); return -1;
+    default:
+        if (!s.quiet)
+            vips_error("png2vips", "%s", "unsupported color type");
+        return -1;
     }
     const int typeBands = bands;
     if (colourType == PNG_COLOR_TYPE_PALETTE)
@@ -212,7 +240,8 @@ int png2vips_header(ReadState& s, VipsImage* out)
         png_set_interlace_handling(s.png);
     png_read_update_info(s.png, s.info);
     if (int(png_get_channels(s.png, s.info)) != bands) {
-        vips_error("png2vips", "%s", "unsupported color type");
+        if (!s.quiet)
+            vips_error("png2vips", "%s", "unsupported color type");
         return -1;
     }
     if (interlace != PNG_INTERLACE_NONE &&
@@ -316,6 +345,14 @@ bool startImageData(ReadState& s, std::string& error)
 
 bool ReadState::NextLine(VipsPel* line, const VipsPel* previous)
 {
+    if (!whole.empty()) {
+        std::memcpy(line, whole.bytes.get() + 1 + wholeRow * (wholeLineBytes + 1), wholeLineBytes);
+        // The last line given, the block goes: lines asked for again are
+        // decoded again from the file.
+        if (++wholeRow == size_t(height))
+            whole.reset();
+        return true;
+    }
     if (data) {
         std::string error;
         if (data->NextLine(line, previous, error)) {
@@ -338,6 +375,7 @@ bool ReadState::NextLine(VipsPel* line, const VipsPel* previous)
 
 bool ReadState::Restart()
 {
+    whole.reset();
     data.reset();
     png_destroy_read_struct(&png, &info, nullptr);
     png = nullptr;
@@ -366,7 +404,8 @@ bool ReadState::Restart()
     return same;
 }
 
-int readProgressive(ReadState& s, VipsImage* out, const std::atomic<bool>* stop, VipsAccess access)
+int readProgressive(ReadState& s, VipsImage* out, const std::atomic<bool>* stop, VipsAccess access,
+                    const VipsImage* aheadOwner)
 {
     VipsImage* raw = vips_image_new();
     if (readHeaderOnly(s, raw) != 0) {
@@ -379,7 +418,11 @@ int readProgressive(ReadState& s, VipsImage* out, const std::atomic<bool>* stop,
     s.format = raw->BandFmt;
     s.stop = stop;
     std::string error;
-    if (!startImageData(s, error)) {
+    s.wholeLineBytes = png_get_rowbytes(s.png, s.info);
+    if (aheadOwner && qelvips::TakePngDecodeAhead(aheadOwner, s.whole) &&
+        s.whole.size != size_t(s.height) * (s.wholeLineBytes + 1))
+        s.whole.reset();
+    if (s.whole.empty() && !startImageData(s, error)) {
         g_object_unref(raw);
         vips_error("png2vips", "%s", error.c_str());
         return -1;
@@ -404,23 +447,30 @@ int qelvips__png_ispng(const char* filename)
 
 int qelvips__png_isinterlaced(const char* filename)
 {
-    VipsImage* scratch = vips_image_new();
-    ReadState* s = read_new(filename, scratch);
-    int answer = -1;
-    if (s)
-        answer = png_get_interlace_type(s->png, s->info) != PNG_INTERLACE_NONE ? 1 : 0;
-    g_object_unref(scratch);
-    return answer;
+    // The interlace method is the last byte of the IHDR chunk, which must
+    // come first: asked of every source as it is opened, before its header
+    // is read whole, the file's first chunk is all that is read.
+    unsigned char head[8 + 8 + 13 + 4] = {};
+    FILE* f = filename ? std::fopen(filename, "rb") : nullptr;
+    if (!f)
+        return -1;
+    const size_t n = std::fread(head, 1, sizeof head, f);
+    std::fclose(f);
+    const unsigned char* chunk = head + 8;
+    const uint32_t length =
+        uint32_t(chunk[0]) << 24 | uint32_t(chunk[1]) << 16 | uint32_t(chunk[2]) << 8 | chunk[3];
+    const uint32_t stored =
+        uint32_t(chunk[21]) << 24 | uint32_t(chunk[22]) << 16 | uint32_t(chunk[23]) << 8 | chunk[24];
+    if (n != sizeof head || png_sig_cmp(head, 0, 8) != 0 || length != 13 ||
+        std::memcmp(chunk + 4, "IHDR", 4) != 0 || crc32_gzip_refl(0, chunk + 4, 4 + 13) != stored ||
+        chunk[20] > 1)
+        return -1;
+    return chunk[20];
 }
 
 int qelvips__png_header(const char* filename, VipsImage* out)
 {
-    ReadState* s = read_new(filename, out);
-    if (!s)
-        return -1;
-    const int result = readHeaderOnly(*s, out);
-    read_destroy(*s);
-    return result;
+    return qelvips::PngHeader(filename, out, nullptr, VIPS_ACCESS_RANDOM);
 }
 
 int qelvips__png_read(const char* filename, VipsImage* out)
@@ -430,19 +480,59 @@ int qelvips__png_read(const char* filename, VipsImage* out)
 
 } // extern "C"
 
+int qelvips::PngHeader(const char* filename, VipsImage* out, const std::atomic<bool>* stop, VipsAccess access)
+{
+    ReadState* s = read_new(filename, out);
+    if (!s)
+        return -1;
+    const int result = readHeaderOnly(*s, out);
+    // A small image read once from the top is decoded ahead of its reader.
+    if (result == 0 && access == VIPS_ACCESS_SEQUENTIAL && linesAsStored(*s))
+        qelvips::QueuePngDecodeAhead(out, filename, stop,
+                                     size_t(out->Ysize) * (png_get_rowbytes(s->png, s->info) + 1));
+    read_destroy(*s);
+    return result;
+}
+
+bool qelvips::DecodePngWhole(const char* filename, const std::atomic<bool>* stop, qelvips::PngBlock& pixels)
+{
+    VipsImage* scratch = vips_image_new();
+    ReadState* s = read_new(filename, scratch, true);
+    bool decoded = false;
+    std::string error;
+    if (s && readHeaderOnly(*s, scratch) == 0 && linesAsStored(*s)) {
+        s->stop = stop;
+        const size_t lineBytes = png_get_rowbytes(s->png, s->info);
+        const size_t height = size_t(scratch->Ysize);
+        try {
+            // Every byte of the block is written by the decode.
+            pixels.bytes.reset(new uint8_t[height * (lineBytes + 1)]);
+            pixels.size = height * (lineBytes + 1);
+            decoded = startImageData(*s, error) && s->data && s->data->lineBytes() == lineBytes &&
+                      s->data->DecodeWhole(pixels.bytes.get(), error) && s->data->TakeWarning().empty();
+        } catch (const std::bad_alloc&) {
+            decoded = false;
+        }
+    }
+    // Whatever it failed on, the image's own reader meets again and says.
+    g_object_unref(scratch);
+    return decoded;
+}
+
 void qelvips::SetPngInterlacedLineObserverForTests(void (*observer)(int pass, int line))
 {
     gInterlacedLineObserver = observer;
 }
 
-int qelvips::PngRead(const char* filename, VipsImage* out, const std::atomic<bool>* stop, VipsAccess access)
+int qelvips::PngRead(const char* filename, VipsImage* out, const std::atomic<bool>* stop, VipsAccess access,
+                     const VipsImage* aheadOwner)
 {
     // The state lives as long as the image it gives.
     ReadState* s = read_new(filename, out);
     if (!s)
         return -1;
     if (png_get_interlace_type(s->png, s->info) == PNG_INTERLACE_NONE)
-        return readProgressive(*s, out, stop, access);
+        return readProgressive(*s, out, stop, access, aheadOwner);
     VipsImage* raw = vips_image_new_memory();
     if (readWhole(*s, raw, stop)) {
         g_object_unref(raw);

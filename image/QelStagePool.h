@@ -2,7 +2,8 @@
 
 // The few threads the image readers of the process share for the work they
 // do beside their callers: a PNG's inflating and checksum stages, the lines
-// a read from the top decodes ahead of its reader. A reader starts a call
+// a read from the top decodes ahead of its reader, the small PNG sources
+// decoded whole ahead of theirs (QelPngAhead.h). A reader starts a call
 // there only while it has such work and the call ends once it has none, so
 // a page of hundreds of sources holds no thread for the sources it is not
 // reading.

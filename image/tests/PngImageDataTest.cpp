@@ -10,6 +10,7 @@
 #include "PeerProgram.h"
 #include "QelLoadFile.h"
 #include "QelPng.h"
+#include "QelPngAhead.h"
 #include "QelPngImageData.h"
 #include "TempDir.h"
 
@@ -733,6 +734,72 @@ struct DirectRead {
     uint32_t row = 0;
 };
 
+// The image of `path` decoded whole by the reader itself, as a source
+// decoded ahead of its reader is, its lines without their filter bytes;
+// empty (the error in `error`) on failure, what it warns of in `warning`.
+Bytes DecodedWhole(const std::string& path, std::string& error, std::string& warning,
+                   const std::atomic<bool>* stop = nullptr)
+{
+    DirectRead read(path, stop);
+    if (!read.data)
+        return {};
+    const size_t line = read.data->lineBytes();
+    Bytes block(size_t(read.height) * (line + 1));
+    if (!read.data->DecodeWhole(block.data(), error))
+        return {};
+    warning = read.data->TakeWarning();
+    Bytes pixels;
+    for (size_t y = 0; y < read.height; ++y)
+        pixels.insert(pixels.end(), block.begin() + ptrdiff_t(1 + y * (line + 1)),
+                      block.begin() + ptrdiff_t(1 + y * (line + 1) + line));
+    return pixels;
+}
+
+// The whole image decoded at once gives the peers' pixels for every filter
+// at both depths in the four colour types, meets each damage in the words
+// its lines meet it in, warns of what is amiss after the lines as they do,
+// and sees a stop raised before it.
+TEST(PngImageData, AWholeDecodeGivesThePeersPixelsAndMeetsWhatTheLinesMeet)
+{
+    QEL_REQUIRE_PEER(!qeltest::FindProgram("convert").empty(), "ImageMagick's convert");
+    qeltest::TempDir dir;
+    int turn = 0;
+    for (const int colourType : {0, 2, 4, 6})
+        for (const int depth : {8, 16})
+            for (int filter = 0; filter <= 5; filter++) {
+                const Kind kind{colourType, depth, filter, 1 + 37 * (turn % 4), 40, 1 + turn % 9};
+                const std::string path = WriteByImageMagick(dir, kind, "w" + std::to_string(turn++) + ".png");
+                ASSERT_FALSE(path.empty()) << Describe(kind);
+                std::string error, warning;
+                EXPECT_TRUE(DecodedWhole(path, error, warning) == PixelsOfVipsPngload(path))
+                    << Describe(kind) << ": " << error;
+                EXPECT_EQ(warning, "") << Describe(kind);
+            }
+
+    const std::vector<Chunk> sound = SoundChunks(dir);
+    ASSERT_FALSE(sound.empty());
+    const std::string stream = ImageDataOf(sound);
+    for (const Damage& damage : kDamages) {
+        const std::string path = dir.write("damaged.png", damage.make(sound, stream, 200 * 3));
+        std::string error, warning;
+        EXPECT_TRUE(DecodedWhole(path, error, warning).empty()) << damage.what;
+        EXPECT_NE(error.find(damage.words), std::string::npos) << damage.what << ": " << error;
+        EXPECT_NE(error.find("\"" + path + "\""), std::string::npos) << damage.what << ": " << error;
+    }
+    const std::string soundPath = dir.write("sound.png", FileOf(sound));
+    const Bytes expected = PixelsOfVipsPngload(soundPath);
+    for (const Damage& damage : kTolerated) {
+        const std::string path = dir.write("tolerated.png", damage.make(sound, stream, 200 * 3));
+        std::string error, warning;
+        EXPECT_TRUE(DecodedWhole(path, error, warning) == expected) << damage.what << ": " << error;
+        EXPECT_NE(warning.find(damage.words), std::string::npos) << damage.what << ": " << warning;
+    }
+    const std::atomic<bool> stop{true};
+    std::string error, warning;
+    EXPECT_TRUE(DecodedWhole(soundPath, error, warning, &stop).empty());
+    EXPECT_NE(error.find("the read was stopped"), std::string::npos) << error;
+}
+
 // A stop raised between lines fails the next line and every line after,
 // saying so, whatever the reader has inflated ahead of the lines taken:
 // the reader's own stop, with no guard of a pipeline around it. A stream
@@ -867,6 +934,59 @@ TEST(PngImageData, SourcesReadFromTheTopInPartHoldNoThreadEach)
         g_object_unref(region);
     }
     EXPECT_LE(ThreadsOfProcess(), before + kStageThreads);
+}
+
+// --- small sources decoded ahead ---------------------------------------------------
+
+// Small sources of every kind whose headers a page reads before it reads
+// their lines from the top, a band at a time: decoded ahead on the readers'
+// pool, each gives the peers' pixels, a stop raised after its decode still
+// ends its read, and sources closed with their decodes queued or under way
+// go without a trace.
+TEST(PngImageData, SmallSourcesDecodedAheadGiveThePeersPixelsAndStillStop)
+{
+    QEL_REQUIRE_PEER(!qeltest::FindProgram("convert").empty(), "ImageMagick's convert");
+    qeltest::TempDir dir;
+    const Kind kinds[] = {{0, 8, 5, 61, 40}, {2, 8, 4, 80, 33}, {4, 16, 1, 17, 50},
+                          {6, 16, 2, 45, 45}, {2, 16, 3, 1, 70}, {6, 8, 0, 90, 20}};
+    std::vector<std::string> paths;
+    std::vector<Bytes> expected;
+    for (const Kind& kind : kinds) {
+        paths.push_back(WriteByImageMagick(dir, kind, "small-" + std::to_string(paths.size()) + ".png"));
+        ASSERT_FALSE(paths.back().empty()) << Describe(kind);
+        expected.push_back(PixelsOfVipsPngload(paths.back()));
+        ASSERT_FALSE(expected.back().empty()) << Describe(kind);
+    }
+    // Closed at once, decodes queued or under way: nothing of them stays.
+    for (int round = 0; round < 3; ++round) {
+        std::vector<QelVImage> closed;
+        for (const std::string& path : paths)
+            closed.push_back(qelvips::LoadFile(Opened(path), "qelpngload", {}, VIPS_ACCESS_SEQUENTIAL));
+    }
+    qelvips::WaitForPngDecodesAheadForTests();
+
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    std::vector<QelVImage> images, stopped;
+    const uint64_t begun = qelvips::PngDecodesAheadBegun();
+    for (const std::string& path : paths) {
+        images.push_back(qelvips::LoadFile(Opened(path), "qelpngload", {}, VIPS_ACCESS_SEQUENTIAL));
+        stopped.push_back(qelvips::LoadFile(Opened(path), "qelpngload", {}, VIPS_ACCESS_SEQUENTIAL, stop));
+    }
+    qelvips::WaitForPngDecodesAheadForTests();
+    EXPECT_GT(qelvips::PngDecodesAheadBegun(), begun) << "the headers read begin decodes ahead";
+    stop->store(true);
+    for (size_t i = 0; i < paths.size(); ++i) {
+        SCOPED_TRACE(Describe(kinds[i]));
+        size_t size = 0;
+        void* memory = vips_image_write_to_memory(images[i].image(), &size);
+        ASSERT_NE(memory, nullptr) << imagetest::TakeVipsError();
+        EXPECT_TRUE(Bytes(static_cast<uint8_t*>(memory), static_cast<uint8_t*>(memory) + size) == expected[i]);
+        g_free(memory);
+        memory = vips_image_write_to_memory(stopped[i].image(), &size);
+        EXPECT_EQ(memory, nullptr);
+        g_free(memory);
+        EXPECT_NE(imagetest::TakeVipsError().find("the read was stopped"), std::string::npos);
+    }
 }
 
 } // namespace

@@ -192,4 +192,42 @@ TEST(Png, ImageMagickFilesAndDamagedOnes)
     vips_error_clear();
 }
 
+
+// Whether a file is interlaced is read from its first chunk, which must be a
+// sound IHDR: ImageMagick's file and its interlaced twin answer 0 and 1, and
+// the file cut inside the chunk, its CRC or the chunk's name changed, or an
+// interlace method libpng does not know, answer -1 as libpng's header read
+// fails on them.
+TEST(Png, InterlacingIsReadFromTheFirstChunkAndADamagedOneIsUnreadable)
+{
+    qeltest::TempDir dir;
+    std::ifstream in(kFixtures + "/im-rgb.png", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_GT(bytes.size(), 33u);
+    EXPECT_EQ(qelvips__png_isinterlaced(dir.write("sound.png", bytes).c_str()), 0);
+    VipsImage* image = nullptr;
+    ASSERT_EQ(vips_pngload((kFixtures + "/im-rgb.png").c_str(), &image, nullptr), 0) << TakeVipsError();
+    const std::string interlaced = dir / "interlaced.png";
+    EXPECT_EQ(qel_vips2png(image, (interlaced + ":6,1").c_str()), 0) << TakeVipsError();
+    g_object_unref(image);
+    EXPECT_EQ(qelvips__png_isinterlaced(interlaced.c_str()), 1);
+    struct Case {
+        const char* name;
+        std::string file;
+    };
+    std::string crc = bytes, type = bytes, method = bytes;
+    crc[30] = char(crc[30] ^ 1);
+    type[13] = 'h';
+    method[28] = 2;
+    for (const Case& c : {Case{"cut", bytes.substr(0, 30)}, Case{"crc", crc}, Case{"type", type},
+                          Case{"method", method}}) {
+        EXPECT_EQ(qelvips__png_isinterlaced(dir.write(std::string(c.name) + ".png", c.file).c_str()), -1)
+            << c.name;
+        VipsImage* header = vips_image_new();
+        EXPECT_NE(qelvips__png_header((dir / (std::string(c.name) + ".png")).c_str(), header), 0) << c.name;
+        g_object_unref(header);
+        TakeVipsError();
+    }
+}
+
 } // namespace

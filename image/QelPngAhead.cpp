@@ -1,0 +1,341 @@
+#include "QelPngAhead.h"
+
+#include "QelStagePool.h"
+
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <utility>
+
+namespace qelvips {
+
+namespace {
+
+// The calls decoding ahead: as many as the pool has threads (a large
+// image's stages that find none free are done by its reader).
+constexpr int kRunners = kStageThreads;
+// The readers whose last sources asked for are followed, and how far after
+// those the sources decoded ahead lie.
+constexpr size_t kCursors = 8;
+constexpr uint64_t kLookahead = 8;
+// A decode not taken while this many others were asked for is let go: its
+// reader, if it comes, decodes the file itself.
+constexpr uint64_t kStaleAsks = 64;
+
+struct Entry {
+    const void* key = nullptr;
+    std::string filename;
+    const std::atomic<bool>* stop = nullptr;
+    size_t bytes = 0;
+    uint64_t seq = 0;
+    // The asks there had been when it was decoded.
+    uint64_t doneAt = 0;
+    enum class State { Queued, Decoding, Done } state = State::Queued;
+    PngBlock pixels;
+};
+
+class Ahead {
+public:
+    static Ahead& Instance()
+    {
+        // Never destroyed: images may still close while the process exits.
+        static Ahead* ahead = new Ahead;
+        return *ahead;
+    }
+
+    void Queue(VipsImage* owner, const char* filename, const std::atomic<bool>* stop, size_t bytes)
+    {
+        const void* key = owner;
+        if (bytes > kPngAheadLargestBytes || !filename)
+            return;
+        std::unique_lock<std::mutex> lock(_mutex);
+        if (_entries.count(key))
+            return;
+        try {
+            auto entry = std::make_unique<Entry>();
+            entry->key = key;
+            entry->filename = filename;
+            entry->stop = stop;
+            entry->bytes = bytes;
+            entry->seq = _queued++;
+            _queue.emplace(entry->seq, entry.get());
+            _entries.emplace(key, std::move(entry));
+        } catch (const std::bad_alloc&) {
+            // Not decoded ahead: its reader decodes it itself.
+            return;
+        }
+        g_signal_connect(owner, "close", G_CALLBACK(ownerClosed), const_cast<void*>(key));
+        startRunners(lock);
+    }
+
+    bool Take(const void* key, PngBlock& pixels)
+    {
+        std::unique_lock<std::mutex> lock(_mutex);
+        auto at = _entries.find(key);
+        if (at == _entries.end())
+            return false;
+        Entry& entry = *at->second;
+        ask(entry.seq);
+        if (entry.state == Entry::State::Queued) {
+            drop(key);
+            startRunners(lock);
+            return false;
+        }
+        _changed.wait(lock, [&] { return entry.state == Entry::State::Done; });
+        const bool decoded = !entry.pixels.empty();
+        if (decoded) {
+            _held -= entry.bytes;
+            pixels = std::move(entry.pixels);
+        }
+        _entries.erase(at);
+        startRunners(lock);
+        return decoded;
+    }
+
+    uint64_t Begun() const { return _begun.load(std::memory_order_relaxed); }
+
+    void WaitForRunners()
+    {
+        std::unique_lock<std::mutex> lock(_mutex);
+        _changed.wait(lock, [&] {
+            for (const Runner& runner : _runners)
+                if (runner.running)
+                    return false;
+            return true;
+        });
+    }
+
+private:
+    static void ownerClosed(VipsImage*, void* key) { Instance().forget(key); }
+
+    void forget(const void* key)
+    {
+        std::unique_lock<std::mutex> lock(_mutex);
+        auto at = _entries.find(key);
+        if (at == _entries.end())
+            return;
+        Entry& entry = *at->second;
+        _changed.wait(lock, [&] { return entry.state != Entry::State::Decoding; });
+        drop(key);
+        startRunners(lock);
+    }
+
+    // Removes the entry of `key`, under the lock, giving back its bytes.
+    void drop(const void* key)
+    {
+        auto at = _entries.find(key);
+        Entry* entry = at->second.get();
+        if (entry->state == Entry::State::Queued) {
+            _queue.erase(entry->seq);
+        } else if (entry->state == Entry::State::Decoding || !entry->pixels.empty()) {
+            _held -= entry->bytes;
+        }
+        _entries.erase(at);
+    }
+
+    // The next queued entry whose bytes fit, taken for decoding; null
+    // where none does.
+    Entry* next()
+    {
+        Entry* entry = upNext();
+        if (!entry)
+            return nullptr;
+        _queue.erase(entry->seq);
+        entry->state = Entry::State::Decoding;
+        _held += entry->bytes;
+        return entry;
+    }
+
+    // Notes that the calling thread asked for the entry of order `seq`, and
+    // lets go of decodes taken by none for long.
+    void ask(uint64_t seq)
+    {
+        ++_asks;
+        const std::thread::id self = std::this_thread::get_id();
+        Cursor* mine = nullptr;
+        for (Cursor& cursor : _cursors)
+            if (cursor.asks > 0 && cursor.thread == self)
+                mine = &cursor;
+        if (!mine) {
+            mine = &_cursors[0];
+            for (Cursor& cursor : _cursors)
+                if (cursor.asks < mine->asks)
+                    mine = &cursor;
+            *mine = Cursor{self, seq, seq, 0, _asks};
+        } else if (seq != mine->seq + 1) {
+            // A jump: the reader's next line of sources; the one after
+            // it is as far again.
+            mine->stride = seq > mine->lineStart ? seq - mine->lineStart : 0;
+            mine->lineStart = seq;
+        }
+        mine->seq = seq;
+        mine->asks = _asks;
+        while (!_done.empty() && _asks - _done.front().doneAt > kStaleAsks) {
+            const auto at = _entries.find(_done.front().key);
+            // Gone already where it was taken or its image closed.
+            if (at != _entries.end() && at->second->seq == _done.front().seq && !at->second->pixels.empty()) {
+                _held -= at->second->bytes;
+                at->second->pixels.reset();
+            }
+            _done.pop_front();
+        }
+    }
+
+    // The queued entry to decode next, where its bytes fit: one of the few
+    // queued after what a reader asked for last, each reader in turn, or,
+    // where none is and few decodes are held, the first queued. Readers
+    // take their sources in the order of their page's tiles, a source's
+    // neighbours on its tile's line after it in the order of the headers,
+    // its next line as far after its line's start as that was after the
+    // line before.
+    Entry* upNext()
+    {
+        if (_queue.empty())
+            return nullptr;
+        Entry* entry = nullptr;
+        for (size_t turn = 0; turn < kCursors && !entry; ++turn) {
+            const Cursor& cursor = _cursors[(_turn + turn) % kCursors];
+            if (cursor.asks == 0)
+                continue;
+            entry = queuedIn(cursor.seq + 1, cursor.seq + kLookahead);
+            if (!entry && cursor.stride > 0)
+                entry = queuedIn(cursor.lineStart + cursor.stride,
+                                 cursor.lineStart + cursor.stride + kLookahead - 1);
+            if (entry)
+                _turn = (_turn + turn + 1) % kCursors;
+        }
+        if (!entry && _held < kLookahead * _queue.begin()->second->bytes)
+            entry = _queue.begin()->second;
+        return entry && _held + entry->bytes <= kPngAheadBytes ? entry : nullptr;
+    }
+
+    // Notes a decode held, under the lock; the notes of decodes taken or
+    // gone since are let go once they outnumber the entries, so that they
+    // do not pile up where nothing is asked for.
+    void noteDone(const Entry& entry)
+    {
+        _done.push_back(Done{entry.key, entry.seq, entry.doneAt});
+        if (_done.size() <= 2 * _entries.size() + kCursors)
+            return;
+        std::deque<Done> held;
+        for (const Done& done : _done) {
+            const auto at = _entries.find(done.key);
+            if (at != _entries.end() && at->second->seq == done.seq && !at->second->pixels.empty())
+                held.push_back(done);
+        }
+        _done.swap(held);
+    }
+
+    // The first entry queued of an order from `first` to `last`; null where none is.
+    Entry* queuedIn(uint64_t first, uint64_t last) const
+    {
+        auto at = _queue.lower_bound(first);
+        return at != _queue.end() && at->first <= last ? at->second : nullptr;
+    }
+
+    // Idle runners started while queued entries fit, under the lock.
+    void startRunners(std::unique_lock<std::mutex>&)
+    {
+        for (Runner& runner : _runners) {
+            if (!upNext())
+                return;
+            if (!runner.running && StartStage(runner.call, run, &runner))
+                runner.running = true;
+        }
+    }
+
+    struct Runner {
+        StageCall call;
+        bool running = false;
+    };
+
+    // A runner's call: decodes queued entries while they fit.
+    static void run(void* data)
+    {
+        auto& runner = *static_cast<Runner*>(data);
+        Ahead& ahead = Instance();
+        std::unique_lock<std::mutex> lock(ahead._mutex);
+        while (Entry* entry = ahead.next()) {
+            const std::string filename = entry->filename;
+            const std::atomic<bool>* stop = entry->stop;
+            lock.unlock();
+            ahead._begun.fetch_add(1, std::memory_order_relaxed);
+            PngBlock pixels;
+            if (!DecodePngWhole(filename.c_str(), stop, pixels))
+                pixels.reset();
+            lock.lock();
+            // The entry stays while it is decoded: neither its reader nor
+            // its image's close takes it away before it is done.
+            entry->pixels = std::move(pixels);
+            entry->state = Entry::State::Done;
+            entry->doneAt = ahead._asks;
+            if (entry->pixels.empty())
+                ahead._held -= entry->bytes;
+            else
+                ahead.noteDone(*entry);
+            ahead._changed.notify_all();
+        }
+        runner.running = false;
+        ahead._changed.notify_all();
+    }
+
+    std::mutex _mutex;
+    std::condition_variable _changed;
+    std::unordered_map<const void*, std::unique_ptr<Entry>> _entries;
+    // The entries not begun, by the order they were queued in.
+    std::map<uint64_t, Entry*> _queue;
+    uint64_t _queued = 0;
+    // What each of the last readers asked for last.
+    struct Cursor {
+        std::thread::id thread;
+        uint64_t seq = 0;
+        // Where its current line of sources began, and how far its last
+        // line's start was before it.
+        uint64_t lineStart = 0;
+        uint64_t stride = 0;
+        uint64_t asks = 0;
+    };
+    Cursor _cursors[kCursors];
+    // The decodes held, in the order they were done (some since taken).
+    struct Done {
+        const void* key;
+        uint64_t seq;
+        uint64_t doneAt;
+    };
+    std::deque<Done> _done;
+    size_t _turn = 0;
+    uint64_t _asks = 0;
+    size_t _held = 0;
+    Runner _runners[kRunners];
+    std::atomic<uint64_t> _begun{0};
+};
+
+} // namespace
+
+void QueuePngDecodeAhead(VipsImage* owner, const char* filename, const std::atomic<bool>* stop, size_t bytes)
+{
+    Ahead::Instance().Queue(owner, filename, stop, bytes);
+}
+
+bool TakePngDecodeAhead(const VipsImage* owner, PngBlock& pixels)
+{
+    return Ahead::Instance().Take(owner, pixels);
+}
+
+void WaitForPngDecodesAheadForTests()
+{
+    Ahead::Instance().WaitForRunners();
+}
+
+uint64_t PngDecodesAheadBegun()
+{
+    return Ahead::Instance().Begun();
+}
+
+} // namespace qelvips

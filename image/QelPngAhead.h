@@ -1,0 +1,81 @@
+#pragma once
+
+// Whole decodes of small progressive PNG sources begun on the readers' pool
+// (QelStagePool.h) as soon as their header is read, ahead of the reader
+// that asks for their lines. A page of many small sources asks for them a
+// band at a time on the few workers that write it, each source inflated in
+// turn where it is asked for: decoded ahead, the sources of the bands to
+// come are inflated beside those workers, on threads of their own.
+//
+// Rules:
+// - Only a sequential read of an image of a few MiB whose lines the image
+//   data reader gives is queued; the decode is the reader's own, into one
+//   block of memory: line y at 1 + y x (line bytes + 1), each line's filter
+//   byte before it.
+// - The decodes held, and those under way, are at most kPngAheadBytes in
+//   the whole process: a source queued past that waits until the bytes of
+//   those taken are free again, and one asked for before its decode began
+//   is dropped, its reader decoding it itself. A reader never waits for a
+//   decode that has not begun.
+// - A decode that fails, warns, or sees its stop raised is dropped: its
+//   reader decodes the file itself, meeting the failure at its line.
+// - An entry lives no longer than the image it was queued for: it goes
+//   when that image closes, waiting there for a decode under way, so the
+//   file's name and the stop flag are used only while the image lives.
+
+#include <vips/vips.h>
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <utility>
+
+namespace qelvips {
+
+constexpr size_t kPngAheadBytes = size_t(8) << 20;
+// The largest decode queued.
+constexpr size_t kPngAheadLargestBytes = size_t(2) << 20;
+
+// A whole decode's block, its bytes left as the decode wrote them (none
+// where `size` is 0).
+struct PngBlock {
+    PngBlock() = default;
+    PngBlock(PngBlock&& other) noexcept : bytes(std::move(other.bytes)), size(std::exchange(other.size, 0)) {}
+    PngBlock& operator=(PngBlock&& other) noexcept
+    {
+        bytes = std::move(other.bytes);
+        size = std::exchange(other.size, 0);
+        return *this;
+    }
+    bool empty() const { return size == 0; }
+    void reset()
+    {
+        bytes.reset();
+        size = 0;
+    }
+
+    std::unique_ptr<uint8_t[]> bytes;
+    size_t size = 0;
+};
+
+// Queues the decode of `filename` for `owner`, the image its loader gives
+// (the file open as long as it lives), `bytes` the block it decodes into.
+// `stop` (may be null) lives as long as `owner`.
+void QueuePngDecodeAhead(VipsImage* owner, const char* filename, const std::atomic<bool>* stop, size_t bytes);
+
+// The decode queued for `owner`, taken: waits while it is under way; false
+// where there is none to take (never queued, dropped, not yet begun).
+bool TakePngDecodeAhead(const VipsImage* owner, PngBlock& pixels);
+
+// The whole image of a progressive PNG whose lines the image data reader
+// gives, decoded as its reader decodes it, in the layout above; false where
+// it cannot be, fails, warns, or `stop` is raised.
+bool DecodePngWhole(const char* filename, const std::atomic<bool>* stop, PngBlock& pixels);
+
+// For tests: the decodes begun ahead so far in the process, and a wait
+// until no call decodes ahead (none left that may begin).
+uint64_t PngDecodesAheadBegun();
+void WaitForPngDecodesAheadForTests();
+
+} // namespace qelvips
