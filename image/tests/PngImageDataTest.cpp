@@ -982,9 +982,14 @@ TEST(PngImageData, SmallSourcesDecodedAheadGiveThePeersPixelsAndStillStop)
         ASSERT_NE(memory, nullptr) << imagetest::TakeVipsError();
         EXPECT_TRUE(Bytes(static_cast<uint8_t*>(memory), static_cast<uint8_t*>(memory) + size) == expected[i]);
         g_free(memory);
-        memory = vips_image_write_to_memory(stopped[i].image(), &size);
-        EXPECT_EQ(memory, nullptr);
-        g_free(memory);
+        // Asked of the image itself, in one request on this thread: libvips'
+        // memory sink now and then ends in success after its one failed
+        // area, as its workers race.
+        VipsRegion* region = vips_region_new(stopped[i].image());
+        ASSERT_NE(region, nullptr);
+        const VipsRect all{0, 0, stopped[i].image()->Xsize, stopped[i].image()->Ysize};
+        EXPECT_NE(vips_region_prepare(region, &all), 0);
+        g_object_unref(region);
         EXPECT_NE(imagetest::TakeVipsError().find("the read was stopped"), std::string::npos);
     }
 }
