@@ -12,7 +12,6 @@
 // A row's own paths may run through the user's links (a ticket the user
 // opened writes where its ticket says): those are resolved first.
 
-#include <QMetaType>
 #include <QString>
 
 #include <cstdint>
@@ -49,4 +48,3 @@ int RemoveDelivered(const QString& path, bool resolveLinks, const TFileIdentity&
 
 } // namespace qelripmonitor
 
-Q_DECLARE_METATYPE(qelripmonitor::TFileIdentity)

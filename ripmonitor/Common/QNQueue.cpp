@@ -37,7 +37,6 @@ QNQueue::QNQueue(const QString& queueFile, const QString& legacyQueueFile)
 {
     qRegisterMetaType<QRipMonitorWorker*>("QRipMonitorWorker*");
     qRegisterMetaType<QPreviewThread*>("QPreviewThread*");
-    qRegisterMetaType<qelripmonitor::TFileIdentity>("qelripmonitor::TFileIdentity");
     m_NextId = 0;
     m_PreviewThread = new QPreviewThread;
     QString lastText;
@@ -68,10 +67,10 @@ QNQueue::QNQueue(const QString& queueFile, const QString& legacyQueueFile)
     });
     // Handled before the job's end, which writes the queue file.
     connect(&m_Worker, &QRipMonitorWorker::previewMade, this,
-            [this](int id, const QString& preview, qelripmonitor::TFileIdentity identity) {
+            [this](int id, const QString& preview, const QString& identity) {
                 const int row = FindRowById(id);
                 if (row >= 0)
-                    SetPreview(row, preview, identity);
+                    SetPreview(row, preview, qelripmonitor::TFileIdentity::FromText(identity));
             });
     connect(this, &QNQueue::ticketError, this, &QNQueue::OnTicketError);
     connect(m_PreviewThread, &QPreviewThread::previewFinished, this, &QNQueue::OnPreviewFinished);

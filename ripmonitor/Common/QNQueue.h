@@ -257,8 +257,9 @@ public slots:
     void OnKill(QItemSelectionModel* selection);
     void OnRemove(QItemSelectionModel* selection);
     void OnRestart(QItemSelectionModel* selection);
+    // `identity` in the queue file's form (TFileIdentity::Text).
     void OnPreviewFinished(QPreviewThread* pThread, const QString& jobPath, const QString& previewPath,
-                           qelripmonitor::TFileIdentity identity);
+                           const QString& identity);
 
 private:
     int FindRowById(int id) const;

@@ -35,18 +35,18 @@ int QNQueue::GetJobPreview(const QString& jobFile, const QString& ripSettingsFil
     }
     if (receiver && slot && *slot)
         connect(m_PreviewThread,
-                SIGNAL(previewFinished(QPreviewThread*, QString, QString, qelripmonitor::TFileIdentity)),
+                SIGNAL(previewFinished(QPreviewThread*, QString, QString, QString)),
                 receiver, slot);
     m_PreviewThread->start(QThread::InheritPriority);
     return 0;
 }
 
 void QNQueue::OnPreviewFinished(QPreviewThread*, const QString& jobPath, const QString& previewPath,
-                                qelripmonitor::TFileIdentity identity)
+                                const QString& identity)
 {
     for (int r = 0; r < Count(); ++r) {
         if (Text(r, kColFileName) == jobPath) {
-            SetPreview(r, previewPath, identity);
+            SetPreview(r, previewPath, qelripmonitor::TFileIdentity::FromText(identity));
             break;
         }
     }

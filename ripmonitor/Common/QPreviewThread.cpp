@@ -252,5 +252,6 @@ void QPreviewThread::run()
         qWarning("%s: the preview of %s failed: %s", qPrintable(Speaker()), qPrintable(jobPath), e.what());
     }
     FlushContainer(jobPath);
-    emit previewFinished(m_Self, jobPath, qelripmonitor::HandedText(m_PreviewPath), m_PreviewIdentity);
+    emit previewFinished(m_Self, jobPath, qelripmonitor::HandedText(m_PreviewPath),
+                         qelripmonitor::HandedText(m_PreviewIdentity.Text()));
 }

@@ -72,10 +72,11 @@ public:
     int Abort();
 
 signals:
-    // `identity`: the preview's as it was written (DeliveredFile.h); unknown
-    // when none was.
+    // `identity`: the preview's as it was written, in the queue file's form
+    // (TFileIdentity::Text, DeliveredFile.h), empty when none was: a text,
+    // as every value a queued call carries across the threads.
     void previewFinished(QPreviewThread* pThread, const QString& jobPath, const QString& previewPath,
-                         qelripmonitor::TFileIdentity identity);
+                         const QString& identity);
 
 protected:
     void run() override;

@@ -311,7 +311,8 @@ int QRipMonitorWorker::RunJob()
         const QString preview = PreviewFileFor(outputFile);
         qelripmonitor::TFileIdentity identity;
         if (WritePreview(job, preview, !fromHotFolder, fromHotFolder, identity) == 0)
-            emit previewMade(_jobID, preview, identity);
+            emit previewMade(_jobID, qelripmonitor::HandedText(preview),
+                             qelripmonitor::HandedText(identity.Text()));
         else
             qWarning("%s: the preview %s of %s could not be written", qPrintable(Speaker()),
                      qPrintable(preview), qPrintable(_jobFileName));

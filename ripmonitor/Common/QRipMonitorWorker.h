@@ -140,8 +140,12 @@ signals:
     // its preview, also when it failed after some.
     void outputsDelivered(int id, const QStringList& files);
     // The preview picture written beside the job's output, with its
-    // identity as it was written (DeliveredFile.h).
-    void previewMade(int id, const QString& previewFile, qelripmonitor::TFileIdentity identity);
+    // identity as it was written, in the queue file's form
+    // (TFileIdentity::Text, DeliveredFile.h): a text, which Qt's own code
+    // copies across the threads, where a value of our own type would be
+    // copied by its template in our code, unseen by the sanitizer to be
+    // handed over under Qt's lock.
+    void previewMade(int id, const QString& previewFile, const QString& identity);
 
 public slots:
     void OnProgressionChanged(double d);

@@ -698,7 +698,7 @@ void qelRipMonitorMainWindow::OnPreviewFinished(QPreviewThread* thread, const QS
     ShowPicture(previewPath);
     if (thread)
         disconnect(thread,
-                   SIGNAL(previewFinished(QPreviewThread*, QString, QString, qelripmonitor::TFileIdentity)),
+                   SIGNAL(previewFinished(QPreviewThread*, QString, QString, QString)),
                    this, SLOT(OnPreviewFinished(QPreviewThread*, QString, QString)));
 }
 
