@@ -226,6 +226,7 @@ qelbench::TPageOfSourcesRun& Run()
         .dpi = kDpi,
         .space = "CMYK",
         .outputName = "card",
+        .inks = {},
         .imageEntries = "/Width " + std::to_string(kSide) + " /Height " + std::to_string(kSide) +
                         " /ColorSpace /DeviceCMYK /BitsPerComponent 16 /Filter /FlateDecode",
         .source =
@@ -259,6 +260,7 @@ qelbench::TPageOfSourcesRun& OneStripRun()
         .dpi = kDpi,
         .space = "CMYK",
         .outputName = "card",
+        .inks = {},
         .imageEntries = "/Width " + std::to_string(kSide) + " /Height " + std::to_string(kSide) +
                         " /ColorSpace /DeviceCMYK /BitsPerComponent 8 /Filter /FlateDecode",
         .source =

@@ -104,6 +104,7 @@ qelbench::TPageOfSourcesRun& Run()
         .dpi = kDpi,
         .space = "RGB",
         .outputName = "distinct",
+        .inks = {},
         .imageEntries = "/Width " + std::to_string(kWidth) + " /Height " + std::to_string(kHeight) +
                         " /ColorSpace /DeviceRGB /BitsPerComponent 8",
         .source =

@@ -640,8 +640,9 @@ TEST(TiffWrite, EveryCompressionWritesAPictureOrIsRefused)
                 if (compression == 0 && !plain)
                     plain = back;
                 else {
-                    if (compression != 1)
+                    if (compression != 1) {
                         EXPECT_EQ(pixelsOf(back), pixelsOf(plain));
+                    }
                     g_object_unref(back);
                 }
             }
