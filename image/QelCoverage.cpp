@@ -3,6 +3,7 @@
 // two decimals, from one histogram pass over all bands.
 
 #include "QelOperations.h"
+#include "QelSinkSlabs.h"
 
 #include <cmath>
 #include <cstring>
@@ -39,7 +40,7 @@ extern "C" int qel_coverage(VipsImage* in, double* coverage, double* ink, unsign
     }
     vips_object_local(local, histogram);
     size_t size = 0;
-    auto* counts = static_cast<unsigned int*>(vips_image_write_to_memory(histogram, &size));
+    auto* counts = static_cast<unsigned int*>(qelvips::WriteToMemory(histogram, &size));
     g_object_unref(local);
     const int bands = in->Bands;
     if (!counts || size != sizeof(unsigned int) * 256 * size_t(bands)) {

@@ -257,6 +257,21 @@ int SinkDiscInSlabs(VipsImage* page, int slabRows, VipsRegionWrite write, void* 
     });
 }
 
+void* WriteToMemory(VipsImage* image, size_t* size)
+{
+    std::atomic<bool> unmade{false};
+    VipsImage* noted = noting(image, &unmade);
+    if (!noted)
+        return nullptr;
+    void* memory = vips_image_write_to_memory(noted, size);
+    g_object_unref(noted);
+    if (memory && runResult(0, image, false, unmade.load(std::memory_order_relaxed)) != 0) {
+        g_free(memory);
+        return nullptr;
+    }
+    return memory;
+}
+
 int SinkTileInSlabs(VipsImage* page, int slabRows, int tileWidth, int tileHeight, VipsStartFn start,
                     VipsGenerateFn generate, VipsStopFn stop, void* a, void* b)
 {

@@ -29,7 +29,11 @@
 // of its last area, and its tile sink now and then ends in success after a
 // failed tile.
 
+#include "QelExport.h"
+
 #include <vips/vips.h>
+
+#include <cstddef>
 
 namespace qelvips {
 
@@ -40,6 +44,13 @@ namespace qelvips {
 int SlabRows(const VipsImage* page, int unitRows);
 
 int SinkDiscInSlabs(VipsImage* page, int slabRows, VipsRegionWrite write, void* a);
+
+// The pixels of `image` in memory of their own (g_free them), as
+// vips_image_write_to_memory gives them, or null with libvips' error buffer
+// holding why: libvips' memory sink, like its others, now and then ends in
+// success after an area whose pixels failed, so the failures are noted on
+// the way. `size`, when given, gets their bytes.
+QEL_VIPS_API void* WriteToMemory(VipsImage* image, size_t* size);
 
 int SinkTileInSlabs(VipsImage* page, int slabRows, int tileWidth, int tileHeight, VipsStartFn start,
                     VipsGenerateFn generate, VipsStopFn stop, void* a, void* b);

@@ -434,10 +434,11 @@ VipsImage* pageFailingFrom(const int* fromRow, int width, int height)
     return out;
 }
 
-// Pixels that cannot be made fail the write in either sink, wherever they
+// Pixels that cannot be made fail the write in every sink, wherever they
 // lie: libvips' disc sink hands such an area on as black and drops the
-// failure of its last area, and the tiled writer goes through the tile sink.
-TEST(SinkSlabs, PixelsThatCannotBeMadeFailTheWriteInEitherSink)
+// failure of its last area, and its tile and memory sinks now and then end
+// in success after a failed area.
+TEST(SinkSlabs, PixelsThatCannotBeMadeFailTheWriteInEverySink)
 {
     const struct {
         const char* why;
@@ -449,14 +450,27 @@ TEST(SinkSlabs, PixelsThatCannotBeMadeFailTheWriteInEitherSink)
         {"one slab, in the middle of the page", 0, 600},
         {"one slab, on the page's last row", 0, 1023},
     };
-    for (const bool tiles : {false, true})
+    enum class Sink { kDisc, kTile, kMemory };
+    for (const Sink sink : {Sink::kDisc, Sink::kTile, Sink::kMemory})
         for (const auto& c : places) {
-            SCOPED_TRACE(std::string(tiles ? "tile sink, " : "disc sink, ") + c.why);
+            if (sink == Sink::kMemory && c.slab != 0)
+                continue; // the memory sink writes no slabs
+            SCOPED_TRACE(std::string(sink == Sink::kDisc   ? "disc sink, "
+                                     : sink == Sink::kTile ? "tile sink, "
+                                                           : "memory sink, ") +
+                         c.why);
             VipsImage* page = pageFailingFrom(&c.fromRow, 64, 1024);
             ASSERT_NE(page, nullptr);
-            const int result = tiles ? qelvips::SinkTileInSlabs(page, c.slab, 64, 64, nullptr, takeNoTile,
-                                                                nullptr, nullptr, nullptr)
-                                     : qelvips::SinkDiscInSlabs(page, c.slab, takeNothing, nullptr);
+            int result = -1;
+            if (sink == Sink::kTile) {
+                result = qelvips::SinkTileInSlabs(page, c.slab, 64, 64, nullptr, takeNoTile, nullptr, nullptr,
+                                                  nullptr);
+            } else if (sink == Sink::kDisc) {
+                result = qelvips::SinkDiscInSlabs(page, c.slab, takeNothing, nullptr);
+            } else if (void* memory = qelvips::WriteToMemory(page, nullptr)) {
+                g_free(memory);
+                result = 0;
+            }
             EXPECT_EQ(result, -1);
             EXPECT_NE(
                 imagetest::TakeVipsError().find("pixels from row " + std::to_string(c.fromRow) + " fail"),

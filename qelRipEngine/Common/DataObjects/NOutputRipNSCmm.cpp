@@ -4,6 +4,7 @@
 #include "NXML.h"
 #include "QelRipCMMOperations.h"
 #include "qelRCMM.h"
+#include "QelSinkSlabs.h"
 
 #include <dlfcn.h>
 #include <strings.h>
@@ -219,7 +220,7 @@ int convertThroughModule(VipsImage* in, VipsImage* out, const char* settings, un
         return -1;
     }
     size_t size = 0;
-    void* pixels = vips_image_write_to_memory(in, &size);
+    void* pixels = qelvips::WriteToMemory(in, &size);
     if (!pixels) {
         release();
         return -1;

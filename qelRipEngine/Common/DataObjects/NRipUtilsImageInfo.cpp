@@ -23,6 +23,7 @@
 #include "QelVImage.h"
 #include "qelCMM.h"
 #include "qelRapport.h"
+#include "QelSinkSlabs.h"
 
 #include <vips/vips.h>
 
@@ -208,7 +209,7 @@ void checkComplete(const QelVImage& image)
     bool ok = vips_extract_area(in, &row, 0, in->Ysize - 1, in->Xsize, 1, nullptr) == 0;
     if (ok) {
         size_t size = 0;
-        void* bytes = vips_image_write_to_memory(row, &size);
+        void* bytes = qelvips::WriteToMemory(row, &size);
         ok = bytes != nullptr;
         g_free(bytes);
     }
