@@ -5,19 +5,28 @@
 // matched GLib as a whole would hide every race with one of them on a side.
 //
 // The GLib thread and the main thread increment one counter without a
-// lock. Under ThreadSanitizer the run must end with its data race report
+// lock, at the same time. Under ThreadSanitizer the run must end with its data race report
 // naming PlantedGLibThread; anything else means a suppression swallowed it.
 // Built only in the ThreadSanitizer configuration.
 
 #include <glib.h>
 
+#include <atomic>
+
 namespace {
 
+constexpr int kIncrements = 100000;
+
 int gCount = 0; // unlocked on purpose
+// Relaxed, so that it orders nothing for the sanitizer: both threads only
+// begin once the GLib thread runs, their increments overlapping in time
+// (a thread over before the other began was now and then not reported).
+std::atomic<bool> gStarted{false};
 
 gpointer PlantedGLibThread(gpointer)
 {
-    for (int i = 0; i < 1000; ++i)
+    gStarted.store(true, std::memory_order_relaxed);
+    for (int i = 0; i < kIncrements; ++i)
         ++gCount;
     return nullptr;
 }
@@ -27,8 +36,10 @@ gpointer PlantedGLibThread(gpointer)
 int main()
 {
     GThread* thread = g_thread_new("qel-planted-race", PlantedGLibThread, nullptr);
-    for (int i = 0; i < 1000; ++i)
+    while (!gStarted.load(std::memory_order_relaxed)) {
+    }
+    for (int i = 0; i < kIncrements; ++i)
         ++gCount;
     g_thread_join(thread);
-    return gCount == 2000 ? 0 : 1;
+    return gCount == 2 * kIncrements ? 0 : 1;
 }
