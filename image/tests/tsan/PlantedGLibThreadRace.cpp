@@ -19,8 +19,9 @@ constexpr int kIncrements = 100000;
 
 int gCount = 0; // unlocked on purpose
 // Relaxed, so that it orders nothing for the sanitizer: both threads only
-// begin once the GLib thread runs, their increments overlapping in time
-// (a thread over before the other began was now and then not reported).
+// begin once the GLib thread runs, and their many increments overlap in
+// time (with a thousand each, a run once lost increments to the race and
+// still went unreported).
 std::atomic<bool> gStarted{false};
 
 gpointer PlantedGLibThread(gpointer)
