@@ -24,12 +24,28 @@ phase() {
     phases+=("$(printf '%-14s %5d s' "$1" $((SECONDS - phase_start)))")
     phase_start=$SECONDS
 }
+# The end of the run names every test that failed, phase by phase: CI
+# keeps only the end of a long output, and ctest's own list of failures
+# scrolls away under the next phase's output.
+failed_in() {
+    [ -f "$2/ctest.log" ] || return 0
+    sed -n '/^The following tests FAILED:/,/^Errors while running/p' "$2/ctest.log" |
+        sed -n 's/^[[:space:]]*[0-9]* - /  '"$1"': /p'
+}
 report() {
     echo
     echo "Phases:"
     printf '  %s\n' "${phases[@]}"
+    local failures
+    failures=$(failed_in tests "$build"; failed_in tsan "$root/build/tsan"; failed_in release-tests "$release")
+    if [ -n "$failures" ]; then
+        echo "Failed tests:"
+        echo "$failures"
+    fi
 }
 trap report EXIT
+# A log of an earlier run would name its failures as this run's.
+rm -f "$build/ctest.log" "$root/build/tsan/ctest.log" "$release/ctest.log"
 
 # Runs the tests of one build folder in parallel, their output kept in
 # <folder>/ctest.log, and prints the slowest; answers ctest's status. A run

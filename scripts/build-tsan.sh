@@ -187,5 +187,9 @@ for test in "${singles[@]}"; do
 done
 pattern=$(printf '%s\n' "${names[@]}" | sort -u | paste -sd '|')
 single=$(printf '%s\n' "${singles[@]}" | sed 's/[.]/[.]/' | paste -sd '|')
+# The run's output is kept in <build>/ctest.log too, so the test script
+# can name the tests that failed at its end.
+set +e
 ctest --no-tests=error --output-on-failure --parallel "$jobs" \
-    -R "^(([^/.]+/)?($pattern)(/[0-9]+)?\\.|($single)\$)"
+    -R "^(([^/.]+/)?($pattern)(/[0-9]+)?\\.|($single)\$)" | tee ctest.log
+exit "${PIPESTATUS[0]}"
