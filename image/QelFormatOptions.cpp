@@ -2,8 +2,13 @@
 
 #include "QelFormatOptions.h"
 
-#include <cstdio>
+#include "QelDescriptorName.h"
+
+#include <cerrno>
 #include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace qelvips {
 
@@ -22,15 +27,37 @@ std::vector<std::string> CommaOptions(const std::string& text)
     }
 }
 
+size_t ReadFileHead(const char* filename, void* into, size_t count)
+{
+    if (!filename)
+        return 0;
+    // The engine hands its sources to the loaders as descriptor paths, and
+    // every loader's probe asks for the first bytes of each, several times
+    // a load: opening the path again would walk /proc each time.
+    int fd = qelfolders::DescriptorOfPath(filename);
+    int own = -1;
+    if (fd < 0)
+        fd = own = ::open(filename, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return 0;
+    size_t got = 0;
+    while (got < count) {
+        const ssize_t n = ::pread(fd, static_cast<char*>(into) + got, count - got, off_t(got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += size_t(n);
+    }
+    if (own >= 0)
+        ::close(own);
+    return got;
+}
+
 bool FileBeginsWith(const char* filename, const void* magic, size_t count)
 {
-    FILE* f = filename ? std::fopen(filename, "rb") : nullptr;
-    if (!f)
-        return false;
     std::vector<unsigned char> head(count);
-    const size_t n = std::fread(head.data(), 1, count, f);
-    std::fclose(f);
-    return n == count && std::memcmp(head.data(), magic, count) == 0;
+    return ReadFileHead(filename, head.data(), count) == count && std::memcmp(head.data(), magic, count) == 0;
 }
 
 VipsForeignFlags SequentialFileFlags(const char*)

@@ -13,6 +13,13 @@ namespace qelvips {
 
 // "a,,b" gives "a", "" and "b"; an empty text gives no options.
 std::vector<std::string> CommaOptions(const std::string& text);
+// Up to `count` of the first bytes of the file `filename` names, into
+// `into`: how many were read (0 where the file cannot be read, or is no file
+// that can be read at an offset: a FIFO, a folder). A descriptor path of
+// this process ("/proc/self/fd/<n>") is read through that descriptor at
+// offset 0, moving no position another reader of it keeps; another name is
+// opened without blocking and closed again.
+size_t ReadFileHead(const char* filename, void* into, size_t count);
 // True when the file exists and begins with the count bytes of magic.
 bool FileBeginsWith(const char* filename, const void* magic, size_t count);
 // The flags of a loader that reads its files front to back: sequential, and

@@ -20,6 +20,7 @@
 // and a file may claim billions of pixels in a few megabytes.
 
 #include "QelDecodeMemory.h"
+#include "QelFormatOptions.h"
 #include "QelPipeline.h"
 #include "QelPng.h"
 #include "QelPngAhead.h"
@@ -437,12 +438,7 @@ extern "C" {
 int qelvips__png_ispng(const char* filename)
 {
     unsigned char head[8] = {};
-    FILE* f = filename ? std::fopen(filename, "rb") : nullptr;
-    if (!f)
-        return 0;
-    const size_t n = std::fread(head, 1, 8, f);
-    std::fclose(f);
-    return n == 8 && png_sig_cmp(head, 0, 8) == 0;
+    return qelvips::ReadFileHead(filename, head, sizeof head) == sizeof head && png_sig_cmp(head, 0, 8) == 0;
 }
 
 int qelvips__png_isinterlaced(const char* filename)
@@ -451,11 +447,7 @@ int qelvips__png_isinterlaced(const char* filename)
     // come first: asked of every source as it is opened, before its header
     // is read whole, the file's first chunk is all that is read.
     unsigned char head[8 + 8 + 13 + 4] = {};
-    FILE* f = filename ? std::fopen(filename, "rb") : nullptr;
-    if (!f)
-        return -1;
-    const size_t n = std::fread(head, 1, sizeof head, f);
-    std::fclose(f);
+    const size_t n = qelvips::ReadFileHead(filename, head, sizeof head);
     const unsigned char* chunk = head + 8;
     const uint32_t length =
         uint32_t(chunk[0]) << 24 | uint32_t(chunk[1]) << 16 | uint32_t(chunk[2]) << 8 | chunk[3];

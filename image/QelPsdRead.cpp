@@ -2,6 +2,7 @@
 // layer's channel list and single rows of single channels of the merged
 // image, plus typed information out of the resources.
 
+#include "QelFormatOptions.h"
 #include "QelPsdFile.h"
 #include "QelPsdLib.h"
 
@@ -340,13 +341,7 @@ int _psdColourChannels(int mode)
 
 bool PSDIsValid(const char* path)
 {
-    FILE* file = path ? std::fopen(path, "rb") : nullptr;
-    if (!file)
-        return false;
-    char signature[4];
-    const bool valid = readAll(file, signature, 4) && std::memcmp(signature, "8BPS", 4) == 0;
-    std::fclose(file);
-    return valid;
+    return qelvips::FileBeginsWith(path, "8BPS", 4);
 }
 
 int PSDReadPrepare(PSDFileRecord* record, const char* path)

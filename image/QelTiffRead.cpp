@@ -37,6 +37,7 @@
 
 #include "NThreadPool.h"
 #include "QelDescriptorName.h"
+#include "QelFormatOptions.h"
 #include "QelPipeline.h"
 #include "QelPsdLib.h"
 #include "QelReadGuard.h"
@@ -1849,12 +1850,7 @@ int qelvips__tiff_read(const char* filename, VipsImage* out, int page)
 int qelvips__istiff(const char* filename)
 {
     unsigned char head[2] = {0, 0};
-    FILE* f = filename ? std::fopen(filename, "rb") : nullptr;
-    if (!f)
-        return 0;
-    const size_t n = std::fread(head, 1, 2, f);
-    std::fclose(f);
-    return n == 2 && ((head[0] == 'I' && head[1] == 'I') || (head[0] == 'M' && head[1] == 'M'));
+    return qelvips::ReadFileHead(filename, head, sizeof head) == sizeof head && ((head[0] == 'I' && head[1] == 'I') || (head[0] == 'M' && head[1] == 'M'));
 }
 
 int qelvips__istifftiled(const char* filename)
