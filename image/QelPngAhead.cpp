@@ -2,6 +2,7 @@
 
 #include "QelStagePool.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -171,6 +172,7 @@ private:
         } else if (seq != mine->seq + 1) {
             // A jump: the reader's next line of sources; the one after
             // it is as far again.
+            mine->width = seq > mine->lineStart ? mine->seq + 1 - mine->lineStart : 0;
             mine->stride = seq > mine->lineStart ? seq - mine->lineStart : 0;
             mine->lineStart = seq;
         }
@@ -193,7 +195,10 @@ private:
     // take their sources in the order of their page's tiles, a source's
     // neighbours on its tile's line after it in the order of the headers,
     // its next line as far after its line's start as that was after the
-    // line before.
+    // line before, and as long. Past the end of a reader's line lie the
+    // sources of the tile beside, which another reader takes or this one
+    // takes only once its tile is done: decoded now, they would hold the
+    // budget the sources asked for next need.
     Entry* upNext()
     {
         if (_queue.empty())
@@ -203,10 +208,12 @@ private:
             const Cursor& cursor = _cursors[(_turn + turn) % kCursors];
             if (cursor.asks == 0)
                 continue;
-            entry = queuedIn(cursor.seq + 1, cursor.seq + kLookahead);
+            const uint64_t ahead = cursor.width > 0 ? std::min(kLookahead, cursor.width) : kLookahead;
+            const uint64_t lineEnd =
+                cursor.width > 0 ? cursor.lineStart + cursor.width - 1 : cursor.seq + kLookahead;
+            entry = queuedIn(cursor.seq + 1, std::min(cursor.seq + kLookahead, lineEnd));
             if (!entry && cursor.stride > 0)
-                entry = queuedIn(cursor.lineStart + cursor.stride,
-                                 cursor.lineStart + cursor.stride + kLookahead - 1);
+                entry = queuedIn(cursor.lineStart + cursor.stride, cursor.lineStart + cursor.stride + ahead - 1);
             if (entry)
                 _turn = (_turn + turn + 1) % kCursors;
         }
@@ -300,6 +307,8 @@ private:
         uint64_t lineStart = 0;
         uint64_t stride = 0;
         uint64_t asks = 0;
+        // How many sources its last line had (0 before its first jump).
+        uint64_t width = 0;
     };
     Cursor _cursors[kCursors];
     // The decodes held, in the order they were done (some since taken).
