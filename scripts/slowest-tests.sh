@@ -2,6 +2,9 @@
 # Prints the slowest tests of a ctest run from its output:
 #   scripts/slowest-tests.sh <ctest-output> [count]     (default 20)
 set -euo pipefail
+# ctest writes its times with a decimal point whatever the locale; read in
+# the release suite's (a decimal comma) they were cut to whole seconds.
+export LC_ALL=C
 log=$1
 count=${2:-20}
 echo
