@@ -213,7 +213,8 @@ private:
                 cursor.width > 0 ? cursor.lineStart + cursor.width - 1 : cursor.seq + kLookahead;
             entry = queuedIn(cursor.seq + 1, std::min(cursor.seq + kLookahead, lineEnd));
             if (!entry && cursor.stride > 0)
-                entry = queuedIn(cursor.lineStart + cursor.stride, cursor.lineStart + cursor.stride + ahead - 1);
+                entry =
+                    queuedIn(cursor.lineStart + cursor.stride, cursor.lineStart + cursor.stride + ahead - 1);
             if (entry)
                 _turn = (_turn + turn + 1) % kCursors;
         }

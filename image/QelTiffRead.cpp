@@ -1850,7 +1850,8 @@ int qelvips__tiff_read(const char* filename, VipsImage* out, int page)
 int qelvips__istiff(const char* filename)
 {
     unsigned char head[2] = {0, 0};
-    return qelvips::ReadFileHead(filename, head, sizeof head) == sizeof head && ((head[0] == 'I' && head[1] == 'I') || (head[0] == 'M' && head[1] == 'M'));
+    return qelvips::ReadFileHead(filename, head, sizeof head) == sizeof head &&
+           ((head[0] == 'I' && head[1] == 'I') || (head[0] == 'M' && head[1] == 'M'));
 }
 
 int qelvips__istifftiled(const char* filename)

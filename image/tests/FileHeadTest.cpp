@@ -15,7 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,8 +30,9 @@ struct TProbeRow {
     bool png, tiff, jpeg, psd;
 };
 
-// What each probe answers for a file of each kind libvips writes (12 x 9
-// black), none of them ours.
+// What each probe answers for a file of each kind: PNG, TIFF and JPEG as
+// libvips writes them (12 x 9 black), and Photoshop's first bytes; none of
+// them written by our code.
 const TProbeRow kKinds[] = {
     {"png", true, false, false, false},
     {"tif", false, true, false, false},
@@ -53,7 +53,8 @@ TEST(FileHead, EveryProbeReadsASourceHeldOpenThroughItsDescriptorLeavingItsOffse
         } else {
             VipsImage* black = nullptr;
             ASSERT_EQ(vips_black(&black, 12, 9, nullptr), 0);
-            ASSERT_EQ(vips_image_write_to_file(black, path.c_str(), nullptr), 0) << imagetest::TakeVipsError();
+            ASSERT_EQ(vips_image_write_to_file(black, path.c_str(), nullptr), 0)
+                << imagetest::TakeVipsError();
             g_object_unref(black);
         }
         qelfolders::TReadFile file;
