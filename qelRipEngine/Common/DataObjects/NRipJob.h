@@ -514,6 +514,14 @@ public:
     std::string PageInfoText(int32_t page, uint64_t options);
     // "_preview/page_<n>.jpg" in the job's folder when it exists, else empty.
     virtual NPath PreviewFile(int32_t page);
+    // The stored preview of the page opened for reading as every file a
+    // ticket names (NRipTicketFile): the job's source handler judges it, and
+    // it is read only where it lies in the job's own folder (or container),
+    // reached through no link there, from the descriptor opened; null when
+    // the job has none. Raises QelFileCannotOpenException "<path> <reason>"
+    // (the path as the job's folder names it) for one refused, reached
+    // through a link, or that is no regular file.
+    NRipTicketFile::TFile OpenPreviewFile(int32_t page);
     // A stored "jobinfo.xml" (any case) in the job's folder or a folder
     // directly inside it; empty when none or the job has no file.
     virtual NPath InfoFile();

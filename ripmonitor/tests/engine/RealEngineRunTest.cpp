@@ -1477,6 +1477,47 @@ TEST_F(RealEngineRun, AHotFolderJobsPreviewGoesNowhereWhenItsFolderIsSwappedForA
     EXPECT_EQ(FileNamesIn(dir.path() / "out/moved"), std::vector<std::string>{"card-print.tif"});
 }
 
+// A dropper's file under the stored preview's name in the hot folder (a
+// link to the monitor user's private picture, or a picture of their own):
+// the monitor asks for the page rendered, so the job's preview is its page,
+// never that file, and the private picture is never opened.
+TEST_F(RealEngineRun, AHotFolderJobsPreviewIsItsPageWhateverLiesUnderTheStoredPreviewsName)
+{
+    ASSERT_NO_FATAL_FAILURE(WatchTheHotFolder());
+    fs::create_directories(dir.path() / "private");
+    fs::create_directories(dir.path() / "hot/_preview");
+    const std::string secret = (dir.path() / "private/secret.png").string();
+    QImage green(256, 128, QImage::Format_RGB32);
+    green.fill(QColor(0, 255, 0));
+    ASSERT_TRUE(green.save(QString::fromStdString(secret), "PNG"));
+    ::chmod(secret.c_str(), 0600);
+    const fs::path stored = dir.path() / "hot/_preview/page_-1.jpg";
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, (dir.path() / "private").c_str(), IN_OPEN), 0);
+    const auto guard = qScopeGuard([&] { ::close(watch); });
+    qelRipMonitorMainWindow window(nullptr, Path("rm00.xml"));
+    QNQueue& queue = window.Queue();
+    const char* const rows[] = {"a link to a private picture", "a picture of the dropper's"};
+    for (int row = 0; row < 2; ++row) {
+        SCOPED_TRACE(rows[row]);
+        fs::remove(stored);
+        if (row == 0)
+            fs::create_symlink(secret, stored);
+        else
+            ASSERT_TRUE(green.save(QString::fromStdString(stored.string()), "JPG"));
+        fs::remove_all(dir.path() / "out");
+        fs::create_directories(dir.path() / "out");
+        ASSERT_NO_FATAL_FAILURE(
+            DropAndWait(queue, row, "card" + std::to_string(row) + ".xml", Ticket(pdf, "")));
+        EXPECT_EQ(queue.Text(row, QNQueue::kColState).toStdString(), "Completed")
+            << queue.Text(row, QNQueue::kColMessage).toStdString();
+        ExpectThePreview(queue.Text(row, QNQueue::kColPreview));
+        alignas(inotify_event) char events[4096];
+        EXPECT_EQ(::read(watch, events, sizeof events), -1) << "the private picture was opened";
+    }
+}
+
 // The swap the moment the output is delivered, before the preview is
 // named: the preview is named as the output was, once, and goes into its
 // folder by the folder's descriptor opened without following a link, so it
