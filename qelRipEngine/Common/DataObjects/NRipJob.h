@@ -47,6 +47,7 @@
 #include "NRipChildRead.h"
 #include "NRipColourTransforms.h"
 #include "NRipEncodingOptions.h"
+#include "NRipInkSchemes.h"
 #include "NRipJobLimits.h"
 #include "NRipLayout.h"
 #include "NRipNotificationLinks.h"
@@ -417,6 +418,8 @@ public:
     NRipOutput* OutputAddr() { return &_output; }
     NRipPrintScheme* PrintSchemeAddr() { return &_printScheme; }
     NRipCache* CacheAddr() { return &_cache; }
+    // The ink schemes of the job's own settings: what its calls resolve.
+    const NRipInkSchemes& InkSchemes() const { return _inkSchemes; }
     NRipOutputPrintScheme* OutputPrintSchemeAddr() { return &_outputPrintScheme; }
     NRipEncodingOptions* EncodingOptionsAddr() { return &_encodingOptions; }
     NRipNotificationLinks* NotificationLinksAddr() { return &_notificationLinks; }
@@ -607,6 +610,7 @@ private:
     void* _sourceHandlerData = nullptr;
     ColorSubstitutionFn _colorSubstitution = nullptr;
     void* _colorSubstitutionData = nullptr;
+    NRipInkSchemes _inkSchemes;
     NRipSources _sources;
     NRipLayout _layout;
     NRipOutput _output;

@@ -2153,3 +2153,78 @@ TEST_F(RealEngineRun, AHotFolderColourCardsProfilePathIsConfinedLikeEveryFileIts
         ++row;
     }
 }
+
+namespace {
+
+// An ink scheme "Press" of five inks, as a RIP settings folder holds it.
+const char* const kPressScheme =
+    "<PrintScheme Name=\"Press\"><InkSet><Ink ID=\"4\" ShortName=\"K\" ChromundPosition=\"3\"/>"
+    "<Ink ID=\"1\" ShortName=\"C\" ChromundPosition=\"0\"/><Ink ID=\"2\" ShortName=\"M\" "
+    "ChromundPosition=\"1\"/><Ink ID=\"3\" ShortName=\"Y\" ChromundPosition=\"2\"/>"
+    "<Ink ID=\"9\" ShortName=\"S\"/></InkSet>"
+    "<Chromund Version=\"1\" BaseConfig=\"HUE_PARAM_CMYK\" ExtraParams=\"\"/></PrintScheme>";
+
+// A ticket of one page at 72 dpi: "design.tif" coloured through the
+// coloration of "inks.xcm", whose ink setting names the scheme "Press",
+// with the output settings `output` more.
+std::string InkSchemeTicket(const std::string& output)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Job><Sources><Source Id=\"5\" URL=\"design.tif\"/>"
+           "<Source Id=\"11\" URL=\"inks.xcm\"/></Sources><Output><ResolutionX>72</ResolutionX>"
+           "<ResolutionY>72</ResolutionY><ResolutionUnits>dpi</ResolutionUnits>"
+           "<Space>MULTICHANNEL</Space><BitsPerComponent>8</BitsPerComponent>"
+           "<OutputFileName>inks-print</OutputFileName>"
+           "<OutputFormat>tif</OutputFormat>" +
+           output +
+           "</Output><Layout ResolutionX=\"72\" ResolutionY=\"72\"><Page Id=\"1\" width=\"6\" height=\"4\">"
+           "<Objects><Object Id=\"1\" SourceID=\"5\"><Transformations><Coloration coloID=\"11\" index=\"0\"/>"
+           "</Transformations></Object></Objects></Page></Layout></Job>\n";
+}
+
+} // namespace
+
+// Each job resolves ink schemes from its own RIP settings only: a ticket
+// whose coloration names the scheme "Press" and that loads no settings
+// folder fails for want of it, before and after a job whose settings folder
+// (a dropper's, in the hot folder) defines it, and that job finds it and
+// completes.
+TEST_F(RealEngineRun, AHotFolderJobResolvesInkSchemesFromItsOwnSettingsOnly)
+{
+    ASSERT_NO_FATAL_FAILURE(WatchTheHotFolder({}));
+    ASSERT_TRUE(riptest::WriteRgbTiff((dir.path() / "hot/design.tif").string(), 6, 4, {30, 60, 90}));
+    dir.write("hot/inks.xcm",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Colorations Name=\"Set\"><Coloration Name=\"Red\">"
+              "<ProfileInfo Alias=\"@CIELAB\" Space=\"Lab\"/><InkSettings Name=\"Press\" Enable=\"Y\"/>"
+              "<ColorationItem ID=\"1\" ChannelNo=\"0\" ChannelName=\"A\" Method=\"Multiply\" Visible=\"Y\">"
+              "<Gradient Space=\"RGB\" UseProfile=\"N\">255,0,0@0;255,255,255@255</Gradient></ColorationItem>"
+              "</Coloration></Colorations>");
+    dir.write("hot/dropped/press.xml", kPressScheme);
+    const std::string missing = "returns ink scheme 'Press' load error";
+    struct Row {
+        const char* what;
+        std::string output;
+        bool found;
+    };
+    const Row rows[] = {
+        {"no settings folder", "", false},
+        {"a settings folder defining it", "<RipSettings Foldername=\"dropped\"/>", true},
+        {"no settings folder after that job", "", false},
+    };
+    qelRipMonitorMainWindow window(nullptr, Path("rm00.xml"));
+    QNQueue& queue = window.Queue();
+    int row = 0;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        ASSERT_NO_FATAL_FAILURE(DropAndWait(queue, row, "inks" + std::to_string(row) + ".xml",
+                                            InkSchemeTicket(r.output)));
+        const std::string message = queue.Text(row, QNQueue::kColMessage).toStdString();
+        if (r.found) {
+            EXPECT_EQ(queue.Text(row, QNQueue::kColState).toStdString(), "Completed") << message;
+            fs::remove(dir.path() / "out/inks-print.tif");
+        } else {
+            EXPECT_EQ(queue.Text(row, QNQueue::kColState).toStdString(), "Error");
+            EXPECT_NE(message.find(missing), std::string::npos) << message;
+        }
+        ++row;
+    }
+}
