@@ -107,7 +107,8 @@ TEST_F(InkSchemeList, AThreadOnAListOfItsOwnFindsItsOwnSchemesOnly)
             NInkSchemeList::LoadFolder((dir / folder).c_str(), 0);
             found.own = std::unique_ptr<NInkScheme>(NInkSchemeList::CopyByName(NString(own))) != nullptr;
             found.other = std::unique_ptr<NInkScheme>(NInkSchemeList::CopyByName(NString(other))) != nullptr;
-            found.process = std::unique_ptr<NInkScheme>(NInkSchemeList::CopyByName(NString("Process"))) != nullptr;
+            found.process =
+                std::unique_ptr<NInkScheme>(NInkSchemeList::CopyByName(NString("Process"))) != nullptr;
             if (!found.own || found.other || found.process)
                 break;
         }

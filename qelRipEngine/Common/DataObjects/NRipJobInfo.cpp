@@ -433,7 +433,8 @@ NRipTicketFile::TFile NRipJob::OpenPreviewFile(int32_t page)
     if (error == ENOENT)
         return nullptr;
     if (linked)
-        throw QelFileCannotOpenException(named + " is reached through a link", QelFileCannotOpenException::eCode);
+        throw QelFileCannotOpenException(named + " is reached through a link",
+                                         QelFileCannotOpenException::eCode);
     if (refused)
         throw QelFileCannotOpenException(named + " is refused", QelFileCannotOpenException::eCode);
     if (error != 0)
