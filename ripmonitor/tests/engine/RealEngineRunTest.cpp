@@ -2215,8 +2215,8 @@ TEST_F(RealEngineRun, AHotFolderJobResolvesInkSchemesFromItsOwnSettingsOnly)
     int row = 0;
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
-        ASSERT_NO_FATAL_FAILURE(DropAndWait(queue, row, "inks" + std::to_string(row) + ".xml",
-                                            InkSchemeTicket(r.output)));
+        ASSERT_NO_FATAL_FAILURE(
+            DropAndWait(queue, row, "inks" + std::to_string(row) + ".xml", InkSchemeTicket(r.output)));
         const std::string message = queue.Text(row, QNQueue::kColMessage).toStdString();
         if (r.found) {
             EXPECT_EQ(queue.Text(row, QNQueue::kColState).toStdString(), "Completed") << message;
@@ -2227,4 +2227,32 @@ TEST_F(RealEngineRun, AHotFolderJobResolvesInkSchemesFromItsOwnSettingsOnly)
         }
         ++row;
     }
+}
+
+// A dropped ticket whose output is named as another job's preview will be
+// ("card-print_128x128.jpg") keeps its file, and that job's preview goes
+// beside it under the next free name, which its row names: the dropper's
+// picture never stands in for it, nor blocks it.
+TEST_F(RealEngineRun, AHotFolderJobsPreviewWhoseNameAnotherJobsOutputTookGoesBesideIt)
+{
+    ASSERT_NO_FATAL_FAILURE(WatchTheHotFolder());
+    qelRipMonitorMainWindow window(nullptr, Path("rm00.xml"));
+    QNQueue& queue = window.Queue();
+    std::string dropped = Ticket(pdf, "");
+    const std::string name = "<OutputFileName>card-print</OutputFileName><OutputFormat>tif</OutputFormat>";
+    dropped.replace(dropped.find(name), name.size(),
+                    "<OutputFileName>card-print_128x128</OutputFileName><OutputFormat>jpg</OutputFormat>");
+    ASSERT_NO_FATAL_FAILURE(DropAndWait(queue, 0, "dropped.xml", dropped));
+    ASSERT_EQ(queue.Text(0, QNQueue::kColState).toStdString(), "Completed")
+        << queue.Text(0, QNQueue::kColMessage).toStdString();
+    ASSERT_EQ(queue.Text(0, QNQueue::kColOutput).toStdString(), Preview());
+    const std::string theirs = qeltest::TempDir::read(Preview());
+
+    ASSERT_NO_FATAL_FAILURE(DropAndWait(queue, 1, "card.xml", Ticket(pdf, "")));
+    EXPECT_EQ(queue.Text(1, QNQueue::kColState).toStdString(), "Completed")
+        << queue.Text(1, QNQueue::kColMessage).toStdString();
+    const std::string beside = (dir.path() / "out" / "card-print_128x128-1.jpg").string();
+    ExpectThePreview(queue.Text(1, QNQueue::kColPreview), beside);
+    EXPECT_EQ(qeltest::TempDir::read(Preview()), theirs) << "the other job's output is kept as it was";
+    EXPECT_EQ(QImage(QString::fromStdString(Preview())).size(), QSize(144, 72));
 }
