@@ -2256,3 +2256,45 @@ TEST_F(RealEngineRun, AHotFolderJobsPreviewWhoseNameAnotherJobsOutputTookGoesBes
     EXPECT_EQ(qeltest::TempDir::read(Preview()), theirs) << "the other job's output is kept as it was";
     EXPECT_EQ(QImage(QString::fromStdString(Preview())).size(), QSize(144, 72));
 }
+
+// A dropped container's source that no reader takes, and one that is no
+// regular file: the row names each as the container names it,
+// "<container> (<entry>)", never by where the engine extracted it (the
+// monitor's private temporary folder).
+TEST_F(RealEngineRun, AContainersSourceIsNamedInItsRowAsTheContainerNamesIt)
+{
+    ASSERT_NO_FATAL_FAILURE(WatchTheHotFolder({}));
+    fs::create_directories(dir.path() / "aside");
+    struct Row {
+        const char* what;
+        std::string source;
+        std::vector<std::pair<std::string, std::string>> more;
+        std::string says;
+    };
+    const std::string box = (dir.path() / "hot/box").string();
+    const Row rows[] = {
+        {"bytes no reader takes",
+         "pic.png",
+         {{"zlink0/pic.png", "no picture at all"}},
+         "the file " + box + "0.xjb (zlink0/pic.png) is of no format the engine reads"},
+        {"a folder", "pic.png", {{"zlink0/pic.png/", ""}}, box + "1.xjb (zlink0/pic.png)"},
+    };
+    qelRipMonitorMainWindow window(nullptr, Path("rm00.xml"));
+    QNQueue& queue = window.Queue();
+    int row = 0;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const std::string aside = (dir.path() / "aside/box.xjb").string();
+        std::vector<std::pair<std::string, std::string>> entries{{"zlink0/job.xml", Ticket(r.source, "")}};
+        entries.insert(entries.end(), r.more.begin(), r.more.end());
+        ASSERT_NO_FATAL_FAILURE(WriteContainer(aside, entries));
+        fs::rename(aside, box + std::to_string(row) + ".xjb");
+        ASSERT_TRUE(WaitFor([&] { return queue.Count() == row + 1; }, kJobMilliseconds));
+        ASSERT_TRUE(WaitFor([&] { return Ended(queue, row); }, kJobMilliseconds));
+        EXPECT_EQ(queue.Text(row, QNQueue::kColState).toStdString(), "Error");
+        const std::string message = queue.Text(row, QNQueue::kColMessage).toStdString();
+        EXPECT_NE(message.find(r.says), std::string::npos) << message;
+        EXPECT_EQ(message.find((dir.path() / "tmp").string()), std::string::npos) << message;
+        ++row;
+    }
+}
