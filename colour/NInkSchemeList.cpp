@@ -14,17 +14,26 @@
 #include <string>
 #include <vector>
 
-namespace {
-
-// The process-wide list and its mutex, made on first use and destroyed when
-// the library goes.
-struct TSchemes {
+// A list and its mutex.
+class NInkSchemeList::TOwn {
+public:
     NMutex mutex;
     std::vector<std::unique_ptr<NInkScheme>> schemes;
 };
 
+namespace {
+
+using TSchemes = NInkSchemeList::TOwn;
+
+// The list this thread works on instead of the process's, or null.
+thread_local TSchemes* tThreadList = nullptr;
+
+// The list of this thread's calls: its own, else the process-wide one, made
+// on first use and destroyed when the library goes.
 TSchemes& shared()
 {
+    if (tThreadList)
+        return *tThreadList;
     static TSchemes schemes;
     return schemes;
 }
@@ -69,16 +78,33 @@ void putStored(char* field, size_t size, const NString& text)
 
 } // namespace
 
+NInkSchemeList::TOwn* NInkSchemeList::NewOwn()
+{
+    return new TOwn;
+}
+
+void NInkSchemeList::DeleteOwn(TOwn* own)
+{
+    delete own;
+}
+
+NInkSchemeList::TOwn* NInkSchemeList::SetThreadList(TOwn* own)
+{
+    TOwn* const previous = tThreadList;
+    tThreadList = own;
+    return previous;
+}
+
 int32_t NInkSchemeList::LoadFolder(const char* folder, int engine)
 {
     if (!folder)
         return kErrFolder;
     try {
         Clear();
-        return WalkFolder(folder, engine, [](std::unique_ptr<NInkScheme> scheme) {
+        TSchemes& list = shared();
+        return WalkFolder(folder, engine, [&list](std::unique_ptr<NInkScheme> scheme) {
             if (!scheme->Valid())
                 return;
-            TSchemes& list = shared();
             NAutoMutexLock lock(&list.mutex);
             list.schemes.push_back(std::move(scheme));
         });

@@ -15,9 +15,24 @@
 // file, a search holds it while it walks the list, so a search during a
 // reload sees the list between two files. Schemes found are handed out as
 // copies, which stay valid after a reload.
+//
+// A thread may work on a list of its own instead (TOwn, SetThreadList): a
+// RIP job's, so that the job resolves the schemes of its own settings only,
+// whatever job ran before it or runs beside it on another thread, and leaves
+// the process's list (the plug-ins') as it was. Every call below made on
+// that thread then works on that list.
 class NInkSchemeList {
 public:
     enum : int32_t { kErrFolder = -109 };
+
+    // A list of its own, empty until a folder is loaded into it.
+    class TOwn;
+    static TOwn* NewOwn();
+    static void DeleteOwn(TOwn* own);
+    // From now on the calls of this thread work on `own` (null: the
+    // process's list); answers the list they worked on before, for the
+    // caller to put back. `own` must outlive its use on the thread.
+    static TOwn* SetThreadList(TOwn* own);
 
     // Empties the list, then walks the folder and every folder below it and
     // appends every valid scheme read from a file whose extension is "xml"

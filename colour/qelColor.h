@@ -99,7 +99,18 @@ QELCOLOR_API void qelColor_DeleteGradient(void** gradient);
 
 /* Ink schemes. The framework keeps the ink schemes of one folder for the
  * whole process; a search holds the list's lock, so it may run on any thread,
- * also while another thread reloads. */
+ * also while another thread reloads. A thread may work on a list of its own
+ * instead (a RIP job's): while it is set on the thread, the calls below and
+ * every search by name the thread makes (a coloration's ink setting) work on
+ * that list, and the process's is left as it was. */
+
+/* A list of ink schemes of its own, empty; deleted with
+ * qelColor_DeleteInkSchemeList once no thread works on it. */
+QELCOLOR_API void* qelColor_CreateInkSchemeList(void);
+QELCOLOR_API void qelColor_DeleteInkSchemeList(void** list);
+/* Sets the list the calling thread works on (null: the process's) and
+ * answers the one it worked on before, for the caller to put back. */
+QELCOLOR_API void* qelColor_SetThreadInkSchemeList(void* list);
 
 /* Replaces the list by the valid ink schemes of the folder and every folder
  * below it, read from the files whose extension is "xml" in any case; other

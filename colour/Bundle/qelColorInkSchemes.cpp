@@ -1,5 +1,6 @@
-// Exported functions: the process-wide list of loaded ink schemes, schemes
-// read from text, and the ink-colour table of a scheme.
+// Exported functions: the process-wide list of loaded ink schemes and the
+// lists of their own a thread may work on instead, schemes read from text,
+// and the ink-colour table of a scheme.
 
 #include "NInkScheme.h"
 #include "NInkSchemeList.h"
@@ -19,6 +20,24 @@ constexpr int32_t kInformationInkColors = 13;
 } // namespace
 
 extern "C" {
+
+QELCOLOR_API void* qelColor_CreateInkSchemeList(void)
+{
+    return WColorFrame::GuardHandle([]() -> void* { return NInkSchemeList::NewOwn(); });
+}
+
+QELCOLOR_API void qelColor_DeleteInkSchemeList(void** list)
+{
+    if (!list)
+        return;
+    NInkSchemeList::DeleteOwn(static_cast<NInkSchemeList::TOwn*>(*list));
+    *list = nullptr;
+}
+
+QELCOLOR_API void* qelColor_SetThreadInkSchemeList(void* list)
+{
+    return NInkSchemeList::SetThreadList(static_cast<NInkSchemeList::TOwn*>(list));
+}
 
 QELCOLOR_API int32_t qelColor_LoadInkSchemeFolder(const char* folder, int32_t engine)
 {

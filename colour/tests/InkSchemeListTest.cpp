@@ -1,5 +1,6 @@
-// The process-wide list of loaded ink schemes and the ink-colour table the
-// framework hands out for a scheme.
+// The process-wide list of loaded ink schemes, the lists of their own threads
+// work on instead, and the ink-colour table the framework hands out for a
+// scheme.
 #include "NInkScheme.h"
 #include "NInkSchemeList.h"
 #include "TempDir.h"
@@ -81,6 +82,53 @@ TEST_F(InkSchemeList, TheFirstSchemeOfANameIsFoundWhileAnotherThreadReloads)
     }
     reloader.join();
     EXPECT_EQ(NInkSchemeList::Size(), 20u);
+}
+
+// Two threads at once, each on a list of its own (two jobs): each finds the
+// schemes of its own folder only, and the process's list (the plug-ins')
+// neither serves them nor is changed by them.
+TEST_F(InkSchemeList, AThreadOnAListOfItsOwnFindsItsOwnSchemesOnly)
+{
+    qeltest::TempDir dir;
+    dir.write("process/p.xml", scheme("Process"));
+    dir.write("first/a.xml", scheme("Press A"));
+    dir.write("second/b.xml", scheme("Press B"));
+    ASSERT_EQ(NInkSchemeList::LoadFolder((dir / "process").c_str(), 0), 0);
+    struct TFound {
+        bool own = false, other = true, process = true;
+        size_t size = 0;
+    };
+    const auto job = [&](const std::string& folder, const char* own, const char* other, TFound& found) {
+        NInkSchemeList::TOwn* list = NInkSchemeList::NewOwn();
+        NInkSchemeList::TOwn* const before = NInkSchemeList::SetThreadList(list);
+        EXPECT_EQ(before, nullptr);
+        EXPECT_EQ(NInkSchemeList::Size(), 0u) << "a new list holds nothing";
+        for (int i = 0; i < 20; ++i) {
+            NInkSchemeList::LoadFolder((dir / folder).c_str(), 0);
+            found.own = std::unique_ptr<NInkScheme>(NInkSchemeList::CopyByName(NString(own))) != nullptr;
+            found.other = std::unique_ptr<NInkScheme>(NInkSchemeList::CopyByName(NString(other))) != nullptr;
+            found.process =
+                std::unique_ptr<NInkScheme>(NInkSchemeList::CopyByName(NString("Process"))) != nullptr;
+            if (!found.own || found.other || found.process)
+                break;
+        }
+        found.size = NInkSchemeList::Size();
+        NInkSchemeList::SetThreadList(before);
+        NInkSchemeList::DeleteOwn(list);
+    };
+    TFound first, second;
+    std::thread one([&] { job("first", "Press A", "Press B", first); });
+    std::thread two([&] { job("second", "Press B", "Press A", second); });
+    one.join();
+    two.join();
+    for (const TFound* found : {&first, &second}) {
+        EXPECT_TRUE(found->own);
+        EXPECT_FALSE(found->other);
+        EXPECT_FALSE(found->process);
+        EXPECT_EQ(found->size, 1u);
+    }
+    EXPECT_EQ(NInkSchemeList::Size(), 1u);
+    EXPECT_TRUE(std::unique_ptr<NInkScheme>(NInkSchemeList::CopyByName(NString("Process"))));
 }
 
 TEST_F(InkSchemeList, InformationFillsTheInkColourTable)

@@ -3,7 +3,8 @@
 // The call frame every handle function of the bundle runs its work in (see
 // qelRipEngineLibrary.cpp): a null handle or one without a job answers -1;
 // otherwise the handle's lock, the job's share of the PDF framework for the
-// PDF files this thread opens (NRipCache::PdfShare), the process's refactor
+// PDF files this thread opens (NRipCache::PdfShare), the job's own ink
+// schemes for what this thread resolves (NRipInkSchemes), the process's refactor
 // and render lock (one job's refactor and render at a time, with that job's
 // own working profiles installed), the process's first error handler and
 // the handle's own on this thread, then the steps asked for: the job's

@@ -2,9 +2,11 @@
 
 #include "RipStoredPreview.h"
 
-QelVImage qelre::FitStoredPreview(const NPath& stored, int& width, int& height)
+#include "QelLoadFile.h"
+
+QelVImage qelre::FitStoredPreview(const NRipTicketFile::TFile& stored, int& width, int& height)
 {
-    QelVImage preview(stored.Data(NString::kEncodingUTF8).c_str(), "r");
+    QelVImage preview = qelvips::LoadFile(stored);
     const double ratio = double(preview.Xsize()) / double(preview.Ysize());
     if (ratio > 1)
         height = int(double(width) / ratio);

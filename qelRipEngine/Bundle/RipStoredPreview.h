@@ -15,14 +15,15 @@
 // it, reports.
 
 #include "NErrorHandler.h"
-#include "NPath.h"
+#include "NRipTicketFile.h"
 #include "QelVImage.h"
 
 namespace qelre {
 
-// The stored preview at `stored` fitted into width x height; the two are
-// set to the fitted size. Raises what opening or resizing raises.
-QelVImage FitStoredPreview(const NPath& stored, int& width, int& height);
+// The stored preview `stored` (opened by NRipJob::OpenPreviewFile) fitted
+// into width x height; the two are set to the fitted size. Raises what
+// reading or resizing raises.
+QelVImage FitStoredPreview(const NRipTicketFile::TFile& stored, int& width, int& height);
 
 class TQuietErrors {
 public:

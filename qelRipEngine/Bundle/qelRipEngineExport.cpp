@@ -459,10 +459,17 @@ QEL_RE_API int qelRE_PreviewToDiskEx(void* handle, int width, int height, const 
         };
         return qelre::RunFrame(&d, qelre::kFrameFilter, [&](CRipEngineData& f) -> int {
             const bool changed = (f.flags & CRipEngineData::kChanged) != 0;
-            const NPath stored = f.job->PreviewFile(int32_t(page));
-            if (!stored.Empty() && !changed) {
+            // A preview asked to be rendered is the page's as the job renders
+            // it now: a file lying in the job's folder under the stored
+            // preview's name (in a folder others drop into, anyone's) never
+            // stands in for it.
+            const bool render = (flags & kQelREPreviewRender) != 0;
+            if (!render && !changed) {
                 qelre::TQuietErrors quiet;
                 try {
+                    const NRipTicketFile::TFile stored = f.job->OpenPreviewFile(int32_t(page));
+                    if (!stored)
+                        return failed("Preview not found");
                     int fittedWidth = width, fittedHeight = height;
                     QelVImage preview = qelre::FitStoredPreview(stored, fittedWidth, fittedHeight);
                     if (qelvips::SaveToFile(preview.image(), work.c_str()) != 0) {
@@ -475,7 +482,7 @@ QEL_RE_API int qelRE_PreviewToDiskEx(void* handle, int width, int height, const 
                     return failed(exc.what());
                 }
             }
-            if (!(flags & kQelREPreviewRender))
+            if (!render)
                 return failed("Preview not found");
             if (!f.preprocessed && f.Preprocess() != 0)
                 return -1;
@@ -483,7 +490,7 @@ QEL_RE_API int qelRE_PreviewToDiskEx(void* handle, int width, int height, const 
             try {
                 ripexport::ApplyEncodingOptions(*f.job, extensionOf(target), pieces);
                 const int rendered = f.PreviewToDisk(page, width, height, NPath(work, NString::kEncodingUTF8),
-                                                     changed ? NRipEngine::kPreviewRender : 0);
+                                                     NRipEngine::kPreviewRender);
                 return rendered != 0 ? rendered : deliver(writtenFile(work));
             } catch (const std::exception& exc) {
                 return failed(exc.what());

@@ -566,6 +566,8 @@ template <class Work> int frame(void* handle, unsigned steps, Work work)
     const qelvips::PdfJobOnThisThread pdf(&data->job->CacheAddr()->PdfShare());
     // So are the profile files its documents name by path.
     const NRipProfileGate profiles(data->job.get());
+    // And the ink schemes its calls resolve by name.
+    const NRipInkSchemes::TUse schemes(data->job->InkSchemes());
     // The image engine's working profiles are the process's: one job's
     // refactor and render at a time, each with its own set-up installed.
     NAutoMutexLock colour(&g_RefactorMutex);

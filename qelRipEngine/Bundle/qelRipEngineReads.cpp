@@ -84,19 +84,21 @@ QEL_RE_API int qelRE_PreviewToMemEx(void* job, int* width, int* height, char* bu
         return -1;
     return qelre::RunFrame(job, qelre::kFrameFilter, [&](CRipEngineData& data) -> int {
         const bool changed = (data.flags & CRipEngineData::kChanged) != 0;
-        const NPath stored = data.job->PreviewFile(int32_t(page));
-        if (!stored.Empty() && !changed) {
+        if (!changed) {
             qelre::TQuietErrors quiet;
             try {
-                QelVImage pixels = qelre::FitStoredPreview(stored, *width, *height).write();
-                const long needed = pixels.copy2mem(nullptr, 0);
-                if (buffer) {
-                    if (size < size_t(needed))
-                        return -1;
-                    if (pixels.copy2mem(buffer, static_cast<unsigned long>(size)) < 0)
-                        return -1;
+                const NRipTicketFile::TFile stored = data.job->OpenPreviewFile(int32_t(page));
+                if (stored) {
+                    QelVImage pixels = qelre::FitStoredPreview(stored, *width, *height).write();
+                    const long needed = pixels.copy2mem(nullptr, 0);
+                    if (buffer) {
+                        if (size < size_t(needed))
+                            return -1;
+                        if (pixels.copy2mem(buffer, static_cast<unsigned long>(size)) < 0)
+                            return -1;
+                    }
+                    return int(needed);
                 }
-                return int(needed);
             } catch (const std::exception& exc) {
                 NLog::Error(std::string("qelRE_PreviewToMemEx: ") + exc.what());
                 return -1;
@@ -107,8 +109,9 @@ QEL_RE_API int qelRE_PreviewToMemEx(void* job, int* width, int* height, char* bu
         if (!data.preprocessed && data.Preprocess() != 0)
             return -1;
         qelre::TQuietErrors quiet;
-        // A changed job never answers its stale stored preview.
-        const unsigned long render = changed ? NRipEngine::kPreviewRender : 0;
+        // A changed job never answers its stale stored preview, and one
+        // without a stored preview has none to answer: the page is rendered.
+        const unsigned long render = NRipEngine::kPreviewRender;
         long needed = 0;
         if (data.engine->PreviewToMem(int(page), *width, *height, &needed, nullptr, width, height, NString("RGB"),
                                       render) != 0)

@@ -15,6 +15,9 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstring>
 #include <exception>
 
@@ -44,7 +47,19 @@ QString PreviewFileFor(const QString& outputFile)
     return QDir::toNativeSeparators(output.absolutePath() + "/" + output.completeBaseName() + "_128x128.jpg");
 }
 
-int WritePreview(void* job, const QString& previewFile, bool replace, bool asNamed,
+namespace {
+
+// Whether anything lies at `path`, a link (even one that leads nowhere)
+// included.
+bool Taken(const QString& path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 || errno != ENOENT;
+}
+
+} // namespace
+
+int WritePreview(void* job, QString& previewFile, bool replace, bool asNamed,
                  qelripmonitor::TFileIdentity& identity)
 {
     identity = qelripmonitor::TFileIdentity();
@@ -78,8 +93,26 @@ int WritePreview(void* job, const QString& previewFile, bool replace, bool asNam
                  qPrintable(Speaker()), qPrintable(previewFile));
         return -1;
     }
-    const int result = write(QDir::toNativeSeparators(resolved),
-                             kQelRENeverReplace | kQelREOnlyThisName | kQelRENoLinkInFolder);
+    resolved = QDir::toNativeSeparators(resolved);
+    // A name taken (by another job's output named after this job's preview,
+    // or by the file of a ticket's writer) keeps its file, and the picture
+    // takes the first free name beside it, which the row records.
+    const QString suffix = QStringLiteral(".jpg");
+    QString free;
+    for (int n = 0; n <= kPreviewNames && free.isEmpty(); ++n) {
+        const QString tail = n == 0 ? QString() : "-" + QString::number(n);
+        const QString candidate = resolved.chopped(suffix.size()) + tail + suffix;
+        if (!Taken(candidate)) {
+            free = candidate;
+            previewFile = previewFile.chopped(suffix.size()) + tail + suffix;
+        }
+    }
+    if (free.isEmpty()) {
+        qWarning("%s: the preview %s is not written: it and the %d names beside it are taken",
+                 qPrintable(Speaker()), qPrintable(previewFile), kPreviewNames);
+        return -1;
+    }
+    const int result = write(free, kQelRENeverReplace | kQelREOnlyThisName | kQelRENoLinkInFolder);
     if (result != 0)
         qWarning("%s: the preview %s is not written: a file is there already, or its folder "
                  "changed (the engine's log says which)",
@@ -242,7 +275,7 @@ void QPreviewThread::run()
                 // row names only the one it wrote: removing the row deletes
                 // it and no other.
                 if (named == 0 && !m_AbortRequested) {
-                    const QString preview = PreviewFileFor(output);
+                    QString preview = PreviewFileFor(output);
                     if (WritePreview(job, preview, false, fromHotFolder, m_PreviewIdentity) == 0)
                         m_PreviewPath = preview;
                 }

@@ -14,8 +14,9 @@
 // zero included): a longer path is refused, never cut. Every run ends with
 // previewFinished, which carries the run's own ticket and preview paths, so a
 // later request cannot change what the receiver reads. A preview never
-// replaces a file: where one is there already the run writes nothing and
-// its preview path is empty, as it is whenever no preview was written.
+// replaces a file: where its name is taken it goes beside it under the
+// first free name (WritePreview), which its preview path names; the path is
+// empty whenever no preview was written.
 
 #include "DeliveredFile.h"
 #include "qelRE.h"
@@ -122,16 +123,21 @@ QString PreviewFileFor(const QString& outputFile);
 
 // Asks the engine for the preview picture of an open job, written to
 // `previewFile`; 0 when the picture was written there, else -1 or the
-// engine's result. Without `replace` an existing file at `previewFile` (or
-// one that appears while the picture is made) stays as it is and the
-// answer is -1; the picture then goes into the preview's folder by the
-// folder's descriptor, opened with no link followed in any part of its
-// path, so a folder swapped for a link gets nothing. With `asNamed` (a job
+// engine's result. Without `replace` an existing file at `previewFile` (a
+// file of any kind, a link too: another job's output may be named so) stays
+// as it is and the picture goes beside it under the first free name of
+// "<base>-1.jpg" to "<base>-<kPreviewNames>.jpg", which `previewFile` then
+// names: no other job's file stands in for the preview, and the row records
+// the name the picture took. One that appears while the picture is made
+// stays as it is too, and the answer is -1. The picture then goes into the
+// preview's folder by the folder's descriptor, opened with no link followed
+// in any part of its path, so a folder swapped for a link gets nothing. With `asNamed` (a job
 // from the hot folder, whose output was named once with its links resolved
 // when it was confined) the path is taken as it is: a link found in it now
 // was put there since, and refuses the picture. Otherwise (a job the user
 // gave) the user's own links in it are resolved first. `identity` is the
 // written picture's, taken as it is written (unknown when it cannot be: the
 // row's removal then leaves the picture).
-int WritePreview(void* job, const QString& previewFile, bool replace, bool asNamed,
+constexpr int kPreviewNames = 100;
+int WritePreview(void* job, QString& previewFile, bool replace, bool asNamed,
                  qelripmonitor::TFileIdentity& identity);

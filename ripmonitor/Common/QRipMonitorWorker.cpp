@@ -308,7 +308,7 @@ int QRipMonitorWorker::RunJob()
     // and beside the output just written: the queue hears of it as the job
     // ends, with no second job and no waiting.
     if (result == 0 && _previewWanted && (!_previewCondition || _previewCondition())) {
-        const QString preview = PreviewFileFor(outputFile);
+        QString preview = PreviewFileFor(outputFile);
         qelripmonitor::TFileIdentity identity;
         if (WritePreview(job, preview, !fromHotFolder, fromHotFolder, identity) == 0)
             emit previewMade(_jobID, qelripmonitor::HandedText(preview),

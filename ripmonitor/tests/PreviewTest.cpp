@@ -211,8 +211,10 @@ TEST_F(Preview, ATicketTheEngineCannotLoadEndsWithAnEmptyPath)
 }
 
 // A Waiting row's preview never replaces a file under its name (another
-// job's preview): that file keeps its bytes, the row names no preview, and
-// removing the row leaves the file. Rows from the hot folder or not alike.
+// job's preview, or output named so): that file keeps its bytes, the
+// preview goes beside it under the next free name, which the row names, and
+// removing the row removes that preview and leaves the file. Rows from the
+// hot folder or not alike.
 TEST_F(Preview, AnExistingFileUnderThePreviewsNameIsKeptAndOutlivesTheRow)
 {
     QNQueue queue;
@@ -221,8 +223,10 @@ TEST_F(Preview, AnExistingFileUnderThePreviewsNameIsKeptAndOutlivesTheRow)
     for (bool fromHotFolder : {true, false}) {
         SCOPED_TRACE(fromHotFolder);
         const std::string name = fromHotFolder ? "hot" : "opened";
+        // A hot-folder ticket's output goes under the output folder.
         const QString ticket =
-            Ticket(name + ".xml", "output=\"" + name + ".tif\" folder=\"" + (dir / "out") + "\"");
+            Ticket(name + ".xml", "output=\"" + name + ".tif\"" +
+                                      (fromHotFolder ? "" : " folder=\"" + (dir / "out") + "\""));
         const std::string preview = (dir.path() / "out" / (name + "_128x128.jpg")).string();
         dir.write("out/" + name + "_128x128.jpg", "another job's preview");
         QNQueueItem item = Item(ticket);
@@ -230,9 +234,12 @@ TEST_F(Preview, AnExistingFileUnderThePreviewsNameIsKeptAndOutlivesTheRow)
         ASSERT_EQ(queue.Add(&item), 0);
         const int row = queue.Count() - 1;
         Request(queue, ticket);
-        EXPECT_EQ(queue.Text(row, QNQueue::kColPreview), "");
+        const QString beside = Path("out/" + name + "_128x128-1.jpg");
+        EXPECT_EQ(queue.Text(row, QNQueue::kColPreview), beside);
+        EXPECT_TRUE(QFile::exists(beside));
         EXPECT_EQ(qeltest::TempDir::read(preview), "another job's preview");
         ASSERT_EQ(queue.Remove(row), 0);
+        EXPECT_FALSE(QFile::exists(beside));
         EXPECT_EQ(qeltest::TempDir::read(preview), "another job's preview");
     }
     // Nothing but the two files is left in the folder.

@@ -26,6 +26,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 #include <string>
@@ -536,6 +537,39 @@ TEST_F(TExportBundle, AStoredPreviewNeverReplacesAFileWhenAskedNot)
     ASSERT_EQ(Preview(Out("kept.tif"), 0, 0, 40, 40), 0);
     EXPECT_EQ(riptest::ReadTiff(Out("kept.tif")).width, 40u);
     EXPECT_EQ(Names(_folder / "out"), (std::set<std::string>{"kept.tif", "kept-1.tif"}));
+    EXPECT_TRUE(_reports.empty()) << _reports.front();
+}
+
+// A preview asked to be rendered is the page rendered (40 x 20), never the
+// stored one (400 x 100, fitted 40 x 10); and a stored preview is read only
+// where it lies in the job's folder: one reached through a link (the file
+// or its folder) is refused, nothing is written and no picture is answered.
+TEST_F(TExportBundle, AStoredPreviewIsReadOnlyUnaskedAndNeverThroughALink)
+{
+    ASSERT_TRUE(Open(1));
+    StorePreview();
+    ASSERT_EQ(Preview(Out("rendered.tif"), kQelREPreviewRender, 0, 40, 40), 0);
+    EXPECT_EQ(riptest::ReadTiff(Out("rendered.tif")).height, 20u);
+    fs::remove(Out("rendered.tif"));
+
+    const fs::path elsewhere = _folder / "elsewhere";
+    fs::create_directories(elsewhere);
+    fs::rename(_folder / "_preview" / "page_0.jpg", elsewhere / "page_0.jpg");
+    auto toMemory = Bind<decltype(&qelRE_PreviewToMemEx)>("qelRE_PreviewToMemEx");
+    const std::function<void()> links[] = {
+        [&] { fs::create_symlink(elsewhere / "page_0.jpg", _folder / "_preview" / "page_0.jpg"); },
+        [&] {
+            fs::remove_all(_folder / "_preview");
+            fs::create_directory_symlink(elsewhere, _folder / "_preview");
+        },
+    };
+    for (const auto& link : links) {
+        link();
+        EXPECT_EQ(Preview(Out("linked.tif"), 0, 0, 40, 40), -1);
+        int width = 40, height = 40;
+        EXPECT_EQ(toMemory(_job, &width, &height, nullptr, 0, 0, 0), -1);
+        EXPECT_EQ(Names(_folder / "out"), std::set<std::string>());
+    }
     EXPECT_TRUE(_reports.empty()) << _reports.front();
 }
 

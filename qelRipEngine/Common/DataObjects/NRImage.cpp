@@ -366,25 +366,32 @@ int32_t NRImage::_open(const NRipTicketFile::TFile& file)
         // would be read for hours. The resource belongs to no job of its
         // own: it is held to the caps every job starts with.
         if (image.isValid() && file)
-            CheckSourceSize("the file " + file->path(), double(image.Xsize()), double(image.Ysize()),
-                            DefaultRipJobLimits());
+            CheckSourceSize("the file " + NRipTicketFile::NameOf(this, file->path()), double(image.Xsize()),
+                            double(image.Ysize()), DefaultRipJobLimits());
         return image;
     });
     if (opened == 0)
         _openedFrom = file;
     // No loader knew the bytes: said as what the file was meant to be, not
     // as the image engine's search for a loader.
+    // The file named as the ticket or its container names it, never by the
+    // engine's private folder a container's file was extracted to.
+    const std::string named = file ? NRipTicketFile::NameOf(this, file->path()) : std::string();
     if (opened != 0 && file && _loadError.find("not a known format") != std::string::npos) {
-        const std::string& name = file->path();
+        const std::string& name = named;
         const size_t dot = name.rfind('.');
         const std::string extension = dot == std::string::npos ? std::string() : name.substr(dot + 1);
         _loadError = strcasecmp(extension.c_str(), "pdf") == 0
                          ? "the file " + name + " is no PDF the engine can read"
                          : "the file " + name + " is of no format the engine reads";
-    } else if (opened != 0 && file && _loadError.find(file->path()) == std::string::npos) {
-        // A reader's reason (a damaged JPEG's "Bogus Huffman table
-        // definition") names no file: the file it was reading is said.
-        _loadError = "the file " + file->path() + " cannot be read: " + _loadError;
+    } else if (opened != 0 && file) {
+        const size_t at = _loadError.find(file->path());
+        if (at == std::string::npos)
+            // A reader's reason (a damaged JPEG's "Bogus Huffman table
+            // definition") names no file: the file it was reading is said.
+            _loadError = "the file " + named + " cannot be read: " + _loadError;
+        else
+            _loadError.replace(at, file->path().size(), named);
     }
     return opened;
 }

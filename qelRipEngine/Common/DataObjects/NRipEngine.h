@@ -260,18 +260,19 @@ public:
     // The page rendered to fit the box, proofed to sRGB, in 8 bits; the
     // empty image on failure (reported, logged). The pages keep the zoom.
     QelVImage _preview(int page, int maxWidth, int maxHeight, const NString& space);
-    // The stored preview of the page (unless kPreviewRender), else the
-    // rendered one, in the buffer layout of ReadRect. Without a buffer the
-    // size, width and height; 0 or -1. The pages' matrix and proofing are
-    // as before the call afterwards.
+    // The stored preview of the page (unless kPreviewRender; read only as
+    // NRipJob::OpenPreviewFile opens it), else the rendered one, in the
+    // buffer layout of ReadRect. Without a buffer the size, width and
+    // height; 0 or -1. The pages' matrix and proofing are as before the call
+    // afterwards.
     int PreviewToMem(int page, int maxWidth, int maxHeight, long* size, unsigned char* buffer, int* width,
                      int* height, const NString& space, unsigned long flags);
     // The preview written as folder/name.extension: the stored preview's
-    // bytes copied (a JPEG whatever the extension says, logged when it says
-    // otherwise) unless kPreviewRender or there is none, else the page
-    // rendered and written by the image export. 0, -1, or the export's
-    // result (-13 when cancelled). The pages' matrix and proofing are as
-    // before the call afterwards.
+    // bytes copied from NRipJob::OpenPreviewFile's descriptor (a JPEG
+    // whatever the extension says, logged when it says otherwise) unless
+    // kPreviewRender or there is none, else the page rendered and written by
+    // the image export. 0, -1, or the export's result (-13 when cancelled).
+    // The pages' matrix and proofing are as before the call afterwards.
     int PreviewToDisk(int page, int maxWidth, int maxHeight, NPath& folder, NString& name, NString& extension,
                       const NString& space, unsigned long flags);
 

@@ -13,6 +13,7 @@
 #include "NRipPage.h"
 #include "NRipTransform.h"
 #include "QelCopyFile.h"
+#include "QelLoadFile.h"
 #include "QelRipEngineExceptions.h"
 #include "QelVips.h"
 #include "TProofingInfo.h"
@@ -102,10 +103,10 @@ int NRipEngine::PreviewToMem(int page, int maxWidth, int maxHeight, long* size, 
     return logged<int>("PreviewToMem", "Unknown", -1, [&]() -> int {
         if (_preprocess() != 0)
             return -1;
-        const NPath stored = _job ? _job->PreviewFile(page) : NPath();
-        if (!stored.Empty() && !(flags & kPreviewRender)) {
-            QelVImage preview(stored.Data(NString::kEncodingUTF8).c_str(), "r");
-            QelVImage pixels = preview.write();
+        const NRipTicketFile::TFile stored =
+            _job && !(flags & kPreviewRender) ? _job->OpenPreviewFile(page) : nullptr;
+        if (stored) {
+            QelVImage pixels = qelvips::LoadFile(stored).write();
             const long needed = pixels.copy2mem(nullptr, 0);
             if (buffer) {
                 const long given = size ? *size : 0;
@@ -153,8 +154,9 @@ int NRipEngine::PreviewToDisk(int page, int maxWidth, int maxHeight, NPath& fold
     return logged<int>("PreviewToDisk", "Unknown", -1, [&]() -> int {
         if (_preprocess() != 0)
             return -1;
-        const NPath stored = _job ? _job->PreviewFile(page) : NPath();
-        if ((flags & kPreviewRender) || stored.Empty()) {
+        const NRipTicketFile::TFile stored =
+            _job && !(flags & kPreviewRender) ? _job->OpenPreviewFile(page) : nullptr;
+        if (!stored) {
             int result = -1;
             {
                 TDefaultMatrixBack back(*this);
@@ -174,12 +176,13 @@ int NRipEngine::PreviewToDisk(int page, int maxWidth, int maxHeight, NPath& fold
             throw QelRuntimeException("RipEngine preview to disk error. Empty folder, name or extension", 0);
         const std::string target =
             folderText + (folderText.back() == '/' ? "" : "/") + utf8(name) + "." + ext;
-        const std::string source = stored.Data(NString::kEncodingUTF8);
+        // Copied from the descriptor it was judged on, named as it lies.
+        const std::string source = stored->path();
         if (::strcasecmp(ext.c_str(), "jpg") != 0 && ::strcasecmp(ext.c_str(), "jpeg") != 0)
             NLog::Information("NRipEngine::PreviewToDisk: the stored preview " + source +
                               " is copied as JPEG data to " + target);
         std::string failed;
-        if (qelfolders::CopyFile(source, target, qelfolders::kCopyData, &failed) != 0) {
+        if (qelfolders::CopyFile(stored->DescriptorPath(), target, qelfolders::kCopyData, &failed) != 0) {
             const int error = errno;
             throw QelRuntimeException("RipEngine preview to disk error. Can't copy " + source + " to " +
                                           target + ": " + std::strerror(error),

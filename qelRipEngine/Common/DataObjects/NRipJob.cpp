@@ -503,6 +503,9 @@ NBaseObject* NRipJob::CacheCenter()
 int32_t NRipJob::Refactor(uint64_t flags, NRipBasePtrArray* providers)
 {
     NAutoMutexLock lock(&g_RefactorMutex);
+    // Its settings load their schemes into the job's own list, and its
+    // colorations find theirs there.
+    const NRipInkSchemes::TUse schemes(_inkSchemes);
     return _refactorOnce(flags, providers);
 }
 

@@ -47,6 +47,7 @@
 #include "NRipChildRead.h"
 #include "NRipColourTransforms.h"
 #include "NRipEncodingOptions.h"
+#include "NRipInkSchemes.h"
 #include "NRipJobLimits.h"
 #include "NRipLayout.h"
 #include "NRipNotificationLinks.h"
@@ -417,6 +418,8 @@ public:
     NRipOutput* OutputAddr() { return &_output; }
     NRipPrintScheme* PrintSchemeAddr() { return &_printScheme; }
     NRipCache* CacheAddr() { return &_cache; }
+    // The ink schemes of the job's own settings: what its calls resolve.
+    const NRipInkSchemes& InkSchemes() const { return _inkSchemes; }
     NRipOutputPrintScheme* OutputPrintSchemeAddr() { return &_outputPrintScheme; }
     NRipEncodingOptions* EncodingOptionsAddr() { return &_encodingOptions; }
     NRipNotificationLinks* NotificationLinksAddr() { return &_notificationLinks; }
@@ -514,6 +517,14 @@ public:
     std::string PageInfoText(int32_t page, uint64_t options);
     // "_preview/page_<n>.jpg" in the job's folder when it exists, else empty.
     virtual NPath PreviewFile(int32_t page);
+    // The stored preview of the page opened for reading as every file a
+    // ticket names (NRipTicketFile): the job's source handler judges it, and
+    // it is read only where it lies in the job's own folder (or container),
+    // reached through no link there, from the descriptor opened; null when
+    // the job has none. Raises QelFileCannotOpenException "<path> <reason>"
+    // (the path as the job's folder names it) for one refused, reached
+    // through a link, or that is no regular file.
+    NRipTicketFile::TFile OpenPreviewFile(int32_t page);
     // A stored "jobinfo.xml" (any case) in the job's folder or a folder
     // directly inside it; empty when none or the job has no file.
     virtual NPath InfoFile();
@@ -599,6 +610,7 @@ private:
     void* _sourceHandlerData = nullptr;
     ColorSubstitutionFn _colorSubstitution = nullptr;
     void* _colorSubstitutionData = nullptr;
+    NRipInkSchemes _inkSchemes;
     NRipSources _sources;
     NRipLayout _layout;
     NRipOutput _output;

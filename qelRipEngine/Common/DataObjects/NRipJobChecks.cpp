@@ -323,8 +323,9 @@ void NRipJob::_openProfile(const NString& name, NRipTicketFile::TFile& held, con
     }
     const TCmmProfileRef profile(static_cast<qelCMM_Profile>(NRipTicketFile::LoadProfile(*file)));
     if (!profile)
-        throw QelRuntimeException(prefix + what + " " + file->path() + " is no colour profile (its " +
-                                      std::to_string(file->size()) + " bytes hold no ICC profile)",
+        throw QelRuntimeException(prefix + what + " " + NRipTicketFile::NameOf(this, file->path()) +
+                                      " is no colour profile (its " + std::to_string(file->size()) +
+                                      " bytes hold no ICC profile)",
                                   0);
     if (held)
         _profileFiles.earlier.push_back(std::move(held));

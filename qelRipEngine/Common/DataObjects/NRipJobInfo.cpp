@@ -21,11 +21,13 @@
 #include "NRipUtils.h"
 #include "NUnitConvert.h"
 #include "NXML.h"
+#include "QelReadFile.h"
 #include "QelRipEngineExceptions.h"
 #include "qelCMM.h"
 
 #include <vips/vips.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -400,6 +402,44 @@ NPath NRipJob::PreviewFile(int32_t page)
         return NPath();
     const NPath preview(_parentURL, "_preview/page_" + std::to_string(page) + ".jpg");
     return NFile(preview).IsFile() ? preview : NPath();
+}
+
+NRipTicketFile::TFile NRipJob::OpenPreviewFile(int32_t page)
+{
+    const NPath stored = PreviewFile(page);
+    if (stored.Empty())
+        return nullptr;
+    // Whoever may write into the job's folder (a hot folder others drop
+    // into) may put a link there under the preview's name: the preview is
+    // read only where it lies, under the folder as the job knows it (the
+    // links of the folder's own path resolved once, as a file's are).
+    std::string folder = _parentURL.Data(kUTF8);
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    const std::string own = "/_preview/page_" + std::to_string(page) + ".jpg";
+    const std::string named = folder + own;
+    const std::string where = qelfolders::CanonicalPath(folder) + own;
+    bool linked = false;
+    auto file = std::make_shared<qelfolders::TReadFile>();
+    std::string reason;
+    bool refused = false;
+    const int error = NRipTicketFile::OpenJudged(
+        named,
+        [&](const std::string& judged) {
+            linked = judged != named && judged != where;
+            return !linked && NRipTicketFile::Ask(this, named, judged);
+        },
+        *file, reason, refused);
+    if (error == ENOENT)
+        return nullptr;
+    if (linked)
+        throw QelFileCannotOpenException(named + " is reached through a link",
+                                         QelFileCannotOpenException::eCode);
+    if (refused)
+        throw QelFileCannotOpenException(named + " is refused", QelFileCannotOpenException::eCode);
+    if (error != 0)
+        throw QelFileCannotOpenException(named + " " + reason, QelFileCannotOpenException::eCode);
+    return file;
 }
 
 int32_t NRipJob::_searchInfoFile_fn(const NFile& file, void* found)

@@ -93,6 +93,8 @@ bool NRipSettings::_checkFolder(NRipBasePtrArray* providers)
         SetAttributeForKey(kFoldername, NString(path.Data(kUTF8), kUTF8), kRefactored);
         if (!NFile(path).Exists())
             throw QelNotFoundFileException(path.Data(kUTF8), QelNotFoundFileException::eCode);
+        // Into the job's own list (NRipInkSchemes, in use while the job
+        // refactors), never the process's.
         if (qelColor_LoadInkSchemeFolder(path.DataBOM(kUTF8).c_str(), 0) != 0)
             throw QelNotFoundFileException(path.Data(kUTF8), QelNotFoundFileException::eCode);
         return true;

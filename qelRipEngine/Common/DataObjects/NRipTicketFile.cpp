@@ -63,6 +63,24 @@ bool ownFile(const NBaseObject* element, const std::string& path)
     return inside(folder, qelfolders::CanonicalPath(path));
 }
 
+} // namespace
+
+std::string NRipTicketFile::NameOf(const NBaseObject* element, const std::string& path)
+{
+    const NRipJobXJB* container = containerOf(element);
+    if (!container || container->GetFolder().Empty())
+        return path;
+    std::string folder = qelfolders::CanonicalPath(container->GetFolder().Data(kUTF8));
+    const std::string resolved = qelfolders::CanonicalPath(path);
+    if (!inside(folder, resolved) || resolved == folder)
+        return path;
+    if (folder.back() != '/')
+        folder += '/';
+    return container->GetSourcePath().Data(kUTF8) + " (" + resolved.substr(folder.size()) + ")";
+}
+
+namespace {
+
 std::string withMark(const std::string& utf8)
 {
     return "\xEF\xBB\xBF" + utf8;
@@ -202,14 +220,17 @@ NRipTicketFile::TFile NRipTicketFile::OpenAnew(const NBaseObject* element, const
         throw QelNotFoundFileException(text, QelNotFoundFileException::eCode);
     if ((error == ENOENT || error == ENOTDIR) && missingIsNull)
         return nullptr;
+    // Named as the ticket or its container names it: a container's file by
+    // its entry, never by the engine's private folder it was extracted to.
+    const std::string shown = NameOf(element, text);
     if (error == ENOENT || error == ENOTDIR)
-        throw QelNotFoundFileException(text, QelNotFoundFileException::eCode);
+        throw QelNotFoundFileException(shown, QelNotFoundFileException::eCode);
     // Something that is no regular file (a folder, a FIFO, a device) is not
     // a damaged file: said as what it is, not with a damaged file's words.
     if (error == EINVAL)
-        throw QelOpenFileException(text + " " + reason);
+        throw QelOpenFileException(shown + " " + reason);
     if (error != 0)
-        throw QelFileCannotOpenException(text + " " + reason, QelFileCannotOpenException::eCode);
+        throw QelFileCannotOpenException(shown + " " + reason, QelFileCannotOpenException::eCode);
     return file;
 }
 

@@ -90,6 +90,12 @@ public:
     static int32_t AskHandler(const NBaseObject* element, NRipSourceHandler handler, void* data,
                               const std::string& given, const std::string& path, std::string* replacement);
 
+    // The name a message gives the file at `path` (absolute) that
+    // `element`'s job reads: a file of a container job's own extraction as
+    // the container names it, "<container> (<entry>)", never by the engine's
+    // private folder it was extracted to; any other as it is.
+    static std::string NameOf(const NBaseObject* element, const std::string& path);
+
     // Opens `path` (absolute) for `element`, named `given`, as above (with
     // `missingIsNull` as OpenAnew).
     static TFile Open(const NBaseObject* element, const NPath& path, const NString& given,

@@ -1477,6 +1477,47 @@ TEST_F(RealEngineRun, AHotFolderJobsPreviewGoesNowhereWhenItsFolderIsSwappedForA
     EXPECT_EQ(FileNamesIn(dir.path() / "out/moved"), std::vector<std::string>{"card-print.tif"});
 }
 
+// A dropper's file under the stored preview's name in the hot folder (a
+// link to the monitor user's private picture, or a picture of their own):
+// the monitor asks for the page rendered, so the job's preview is its page,
+// never that file, and the private picture is never opened.
+TEST_F(RealEngineRun, AHotFolderJobsPreviewIsItsPageWhateverLiesUnderTheStoredPreviewsName)
+{
+    ASSERT_NO_FATAL_FAILURE(WatchTheHotFolder());
+    fs::create_directories(dir.path() / "private");
+    fs::create_directories(dir.path() / "hot/_preview");
+    const std::string secret = (dir.path() / "private/secret.png").string();
+    QImage green(256, 128, QImage::Format_RGB32);
+    green.fill(QColor(0, 255, 0));
+    ASSERT_TRUE(green.save(QString::fromStdString(secret), "PNG"));
+    ::chmod(secret.c_str(), 0600);
+    const fs::path stored = dir.path() / "hot/_preview/page_-1.jpg";
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, (dir.path() / "private").c_str(), IN_OPEN), 0);
+    const auto guard = qScopeGuard([&] { ::close(watch); });
+    qelRipMonitorMainWindow window(nullptr, Path("rm00.xml"));
+    QNQueue& queue = window.Queue();
+    const char* const rows[] = {"a link to a private picture", "a picture of the dropper's"};
+    for (int row = 0; row < 2; ++row) {
+        SCOPED_TRACE(rows[row]);
+        fs::remove(stored);
+        if (row == 0)
+            fs::create_symlink(secret, stored);
+        else
+            ASSERT_TRUE(green.save(QString::fromStdString(stored.string()), "JPG"));
+        fs::remove_all(dir.path() / "out");
+        fs::create_directories(dir.path() / "out");
+        ASSERT_NO_FATAL_FAILURE(
+            DropAndWait(queue, row, "card" + std::to_string(row) + ".xml", Ticket(pdf, "")));
+        EXPECT_EQ(queue.Text(row, QNQueue::kColState).toStdString(), "Completed")
+            << queue.Text(row, QNQueue::kColMessage).toStdString();
+        ExpectThePreview(queue.Text(row, QNQueue::kColPreview));
+        alignas(inotify_event) char events[4096];
+        EXPECT_EQ(::read(watch, events, sizeof events), -1) << "the private picture was opened";
+    }
+}
+
 // The swap the moment the output is delivered, before the preview is
 // named: the preview is named as the output was, once, and goes into its
 // folder by the folder's descriptor opened without following a link, so it
@@ -2109,6 +2150,151 @@ TEST_F(RealEngineRun, AHotFolderColourCardsProfilePathIsConfinedLikeEveryFileIts
         const ssize_t opened = ::read(watch, events, sizeof events);
         EXPECT_EQ(opened, -1) << "a private file was opened: "
                               << (opened > 0 ? reinterpret_cast<inotify_event*>(events)->name : "");
+        ++row;
+    }
+}
+
+namespace {
+
+// An ink scheme "Press" of five inks, as a RIP settings folder holds it.
+const char* const kPressScheme =
+    "<PrintScheme Name=\"Press\"><InkSet><Ink ID=\"4\" ShortName=\"K\" ChromundPosition=\"3\"/>"
+    "<Ink ID=\"1\" ShortName=\"C\" ChromundPosition=\"0\"/><Ink ID=\"2\" ShortName=\"M\" "
+    "ChromundPosition=\"1\"/><Ink ID=\"3\" ShortName=\"Y\" ChromundPosition=\"2\"/>"
+    "<Ink ID=\"9\" ShortName=\"S\"/></InkSet>"
+    "<Chromund Version=\"1\" BaseConfig=\"HUE_PARAM_CMYK\" ExtraParams=\"\"/></PrintScheme>";
+
+// A ticket of one page at 72 dpi: "design.tif" coloured through the
+// coloration of "inks.xcm", whose ink setting names the scheme "Press",
+// with the output settings `output` more.
+std::string InkSchemeTicket(const std::string& output)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Job><Sources><Source Id=\"5\" URL=\"design.tif\"/>"
+           "<Source Id=\"11\" URL=\"inks.xcm\"/></Sources><Output><ResolutionX>72</ResolutionX>"
+           "<ResolutionY>72</ResolutionY><ResolutionUnits>dpi</ResolutionUnits>"
+           "<Space>MULTICHANNEL</Space><BitsPerComponent>8</BitsPerComponent>"
+           "<OutputFileName>inks-print</OutputFileName>"
+           "<OutputFormat>tif</OutputFormat>" +
+           output +
+           "</Output><Layout ResolutionX=\"72\" ResolutionY=\"72\"><Page Id=\"1\" width=\"6\" height=\"4\">"
+           "<Objects><Object Id=\"1\" SourceID=\"5\"><Transformations><Coloration coloID=\"11\" index=\"0\"/>"
+           "</Transformations></Object></Objects></Page></Layout></Job>\n";
+}
+
+} // namespace
+
+// Each job resolves ink schemes from its own RIP settings only: a ticket
+// whose coloration names the scheme "Press" and that loads no settings
+// folder fails for want of it, before and after a job whose settings folder
+// (a dropper's, in the hot folder) defines it, and that job finds it and
+// completes.
+TEST_F(RealEngineRun, AHotFolderJobResolvesInkSchemesFromItsOwnSettingsOnly)
+{
+    ASSERT_NO_FATAL_FAILURE(WatchTheHotFolder({}));
+    ASSERT_TRUE(riptest::WriteRgbTiff((dir.path() / "hot/design.tif").string(), 6, 4, {30, 60, 90}));
+    dir.write("hot/inks.xcm",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Colorations Name=\"Set\"><Coloration Name=\"Red\">"
+              "<ProfileInfo Alias=\"@CIELAB\" Space=\"Lab\"/><InkSettings Name=\"Press\" Enable=\"Y\"/>"
+              "<ColorationItem ID=\"1\" ChannelNo=\"0\" ChannelName=\"A\" Method=\"Multiply\" Visible=\"Y\">"
+              "<Gradient Space=\"RGB\" UseProfile=\"N\">255,0,0@0;255,255,255@255</Gradient></ColorationItem>"
+              "</Coloration></Colorations>");
+    dir.write("hot/dropped/press.xml", kPressScheme);
+    const std::string missing = "returns ink scheme 'Press' load error";
+    struct Row {
+        const char* what;
+        std::string output;
+        bool found;
+    };
+    const Row rows[] = {
+        {"no settings folder", "", false},
+        {"a settings folder defining it", "<RipSettings Foldername=\"dropped\"/>", true},
+        {"no settings folder after that job", "", false},
+    };
+    qelRipMonitorMainWindow window(nullptr, Path("rm00.xml"));
+    QNQueue& queue = window.Queue();
+    int row = 0;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        ASSERT_NO_FATAL_FAILURE(
+            DropAndWait(queue, row, "inks" + std::to_string(row) + ".xml", InkSchemeTicket(r.output)));
+        const std::string message = queue.Text(row, QNQueue::kColMessage).toStdString();
+        if (r.found) {
+            EXPECT_EQ(queue.Text(row, QNQueue::kColState).toStdString(), "Completed") << message;
+            fs::remove(dir.path() / "out/inks-print.tif");
+        } else {
+            EXPECT_EQ(queue.Text(row, QNQueue::kColState).toStdString(), "Error");
+            EXPECT_NE(message.find(missing), std::string::npos) << message;
+        }
+        ++row;
+    }
+}
+
+// A dropped ticket whose output is named as another job's preview will be
+// ("card-print_128x128.jpg") keeps its file, and that job's preview goes
+// beside it under the next free name, which its row names: the dropper's
+// picture never stands in for it, nor blocks it.
+TEST_F(RealEngineRun, AHotFolderJobsPreviewWhoseNameAnotherJobsOutputTookGoesBesideIt)
+{
+    ASSERT_NO_FATAL_FAILURE(WatchTheHotFolder());
+    qelRipMonitorMainWindow window(nullptr, Path("rm00.xml"));
+    QNQueue& queue = window.Queue();
+    std::string dropped = Ticket(pdf, "");
+    const std::string name = "<OutputFileName>card-print</OutputFileName><OutputFormat>tif</OutputFormat>";
+    dropped.replace(dropped.find(name), name.size(),
+                    "<OutputFileName>card-print_128x128</OutputFileName><OutputFormat>jpg</OutputFormat>");
+    ASSERT_NO_FATAL_FAILURE(DropAndWait(queue, 0, "dropped.xml", dropped));
+    ASSERT_EQ(queue.Text(0, QNQueue::kColState).toStdString(), "Completed")
+        << queue.Text(0, QNQueue::kColMessage).toStdString();
+    ASSERT_EQ(queue.Text(0, QNQueue::kColOutput).toStdString(), Preview());
+    const std::string theirs = qeltest::TempDir::read(Preview());
+
+    ASSERT_NO_FATAL_FAILURE(DropAndWait(queue, 1, "card.xml", Ticket(pdf, "")));
+    EXPECT_EQ(queue.Text(1, QNQueue::kColState).toStdString(), "Completed")
+        << queue.Text(1, QNQueue::kColMessage).toStdString();
+    const std::string beside = (dir.path() / "out" / "card-print_128x128-1.jpg").string();
+    ExpectThePreview(queue.Text(1, QNQueue::kColPreview), beside);
+    EXPECT_EQ(qeltest::TempDir::read(Preview()), theirs) << "the other job's output is kept as it was";
+    EXPECT_EQ(QImage(QString::fromStdString(Preview())).size(), QSize(144, 72));
+}
+
+// A dropped container's source that no reader takes, and one that is no
+// regular file: the row names each as the container names it,
+// "<container> (<entry>)", never by where the engine extracted it (the
+// monitor's private temporary folder).
+TEST_F(RealEngineRun, AContainersSourceIsNamedInItsRowAsTheContainerNamesIt)
+{
+    ASSERT_NO_FATAL_FAILURE(WatchTheHotFolder({}));
+    fs::create_directories(dir.path() / "aside");
+    struct Row {
+        const char* what;
+        std::string source;
+        std::vector<std::pair<std::string, std::string>> more;
+        std::string says;
+    };
+    const std::string box = (dir.path() / "hot/box").string();
+    const Row rows[] = {
+        {"bytes no reader takes",
+         "pic.png",
+         {{"zlink0/pic.png", "no picture at all"}},
+         "the file " + box + "0.xjb (zlink0/pic.png) is of no format the engine reads"},
+        {"a folder", "pic.png", {{"zlink0/pic.png/", ""}}, box + "1.xjb (zlink0/pic.png)"},
+    };
+    qelRipMonitorMainWindow window(nullptr, Path("rm00.xml"));
+    QNQueue& queue = window.Queue();
+    int row = 0;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const std::string aside = (dir.path() / "aside/box.xjb").string();
+        std::vector<std::pair<std::string, std::string>> entries{{"zlink0/job.xml", Ticket(r.source, "")}};
+        entries.insert(entries.end(), r.more.begin(), r.more.end());
+        ASSERT_NO_FATAL_FAILURE(WriteContainer(aside, entries));
+        fs::rename(aside, box + std::to_string(row) + ".xjb");
+        ASSERT_TRUE(WaitFor([&] { return queue.Count() == row + 1; }, kJobMilliseconds));
+        ASSERT_TRUE(WaitFor([&] { return Ended(queue, row); }, kJobMilliseconds));
+        EXPECT_EQ(queue.Text(row, QNQueue::kColState).toStdString(), "Error");
+        const std::string message = queue.Text(row, QNQueue::kColMessage).toStdString();
+        EXPECT_NE(message.find(r.says), std::string::npos) << message;
+        EXPECT_EQ(message.find((dir.path() / "tmp").string()), std::string::npos) << message;
         ++row;
     }
 }
