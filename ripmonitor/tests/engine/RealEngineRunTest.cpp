@@ -1155,6 +1155,50 @@ TEST_F(RealEngineRun, AHotFolderSourceLinkedThroughAFolderAndBackIsReadWhetherTh
     }
 }
 
+// Each refused source says its own reason in its own row, whatever the
+// monitor refused before it: progressive JPEGs of a few hundred bytes
+// (ImageMagick's, their frames made to claim 60 000, 50 000 and 40 000
+// pixels a side, each decoded whole into its coefficients, gigabytes),
+// each the source of a ticket of its own, one after another. Before, the
+// image engine's error text was kept from job to job, and every row after
+// the first said the first one's reason.
+TEST_F(RealEngineRun, EachRefusedSourceSaysItsOwnReasonInItsRow)
+{
+    ASSERT_NO_FATAL_FAILURE(WatchTheHotFolder());
+    const std::string convert = qeltest::FindProgram("convert");
+    QEL_REQUIRE_PEER(!convert.empty(), "ImageMagick's convert");
+    const std::string made = dir / "progressive.jpg";
+    const qeltest::ProgramRun run = qeltest::RunProgram(
+        {convert, "-size", "64x64", "gradient:yellow-blue", "-interlace", "Plane", "-quality", "80", made});
+    ASSERT_TRUE(run.ok()) << run.err;
+    const std::string jpeg = qeltest::TempDir::read(made);
+    const size_t frame = jpeg.find("\xFF\xC2");
+    ASSERT_NE(frame, std::string::npos) << "no progressive frame";
+    const int sides[] = {60000, 50000, 40000};
+    qelRipMonitorMainWindow window(nullptr, Path("rm00.xml"));
+    QNQueue& queue = window.Queue();
+    for (int row = 0; row < 3; ++row) {
+        const std::string side = std::to_string(sides[row]);
+        SCOPED_TRACE(side);
+        std::string claimed = jpeg;
+        // Its height and width, after the marker, the length and the precision.
+        for (const size_t at : {frame + 5, frame + 7}) {
+            claimed[at] = char(sides[row] >> 8);
+            claimed[at + 1] = char(sides[row] & 0xFF);
+        }
+        const std::string source = dir.write("sources/huge-" + side + ".jpg", claimed);
+        ASSERT_NO_FATAL_FAILURE(DropAndWait(queue, row, "card" + std::to_string(row) + ".xml", Ticket(source, "")));
+        EXPECT_EQ(queue.Text(row, QNQueue::kColState).toStdString(), "Error");
+        const std::string message = queue.Text(row, QNQueue::kColMessage).toStdString();
+        EXPECT_NE(message.find(side + " x " + side + " pixels"), std::string::npos) << message;
+        for (int other = 0; other < 3; ++other) {
+            if (other != row) {
+                EXPECT_EQ(message.find(std::to_string(sides[other])), std::string::npos) << message;
+            }
+        }
+    }
+}
+
 // A ticket the user opens in the window is not confined: it reads its
 // source wherever the ticket names it, as before.
 TEST_F(RealEngineRun, ATicketTheUserOpensStillReadsASourceOutsideTheSourceFolders)
