@@ -341,4 +341,55 @@ TEST_F(RipTicketPageCost, SixHundredSixChannelSourcesHoldLittleAboveFifty)
         << " KiB";
 }
 
+// A ticket of one source placed `count` times, 2 x 2 points each, a
+// hundred to a row, on an RGB page at 72 dpi written as `name`.
+std::string PlacementsTicket(int count, const std::string& source, const std::string& name)
+{
+    std::string objects;
+    for (int i = 0; i < count; ++i)
+        objects += "<Object Id=\"" + std::to_string(i + 1) + "\" SourceID=\"1\" left=\"" +
+                   std::to_string(i % 100 * 2) + "\" top=\"" + std::to_string(i / 100 * 2) +
+                   "\" width=\"2\" height=\"2\"/>";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Job><Sources><Source Id=\"1\" URL=\"" + source +
+           "\"/></Sources><Output><ResolutionX>72</ResolutionX><ResolutionY>72</ResolutionY>"
+           "<ResolutionUnits>dpi</ResolutionUnits><Space>RGB</Space><BitsPerComponent>8</BitsPerComponent>"
+           "<OutputFileName>" +
+           name + "</OutputFileName><OutputFormat>tif</OutputFormat></Output>"
+           "<Layout ResolutionX=\"72\" ResolutionY=\"72\"><Page Id=\"1\" width=\"200\" height=\"" +
+           std::to_string((count + 99) / 100 * 2) + "\"><Objects>" + objects + "</Objects></Page></Layout></Job>\n";
+}
+
+// An object costs what its element holds: 3 000 placements of an 8 x 8 PNG
+// (ImageMagick's) at 2 x 2 points hold at most 12 KB an object above 1 000
+// of them, twice that in the instrumented build, whose allocator gives
+// each of an object's many small blocks a redzone. Before, an object cost
+// some 19 KB: its three empty members each made a pool of names of its own,
+// and while a page loaded, each object's element was held by the job's,
+// the layout's and the page's copies and two lists of children besides
+// its own.
+TEST_F(RipTicketPageCost, AnObjectCostsLittleMoreThanItsElement)
+{
+    const std::string convert = qeltest::FindProgram("convert");
+    QEL_REQUIRE_PEER(!convert.empty(), "ImageMagick's convert");
+    const qeltest::ProgramRun made =
+        qeltest::RunProgram({convert, "-size", "8x8", "gradient:red-blue", "PNG24:" + dir / "dot.png"});
+    ASSERT_TRUE(made.ok()) << made.err;
+    constexpr int kFew = 1000, kMany = 3000;
+    constexpr long kBoundBytes = (kAddressSanitizer ? 24 : 12) * 1024;
+    const auto render = [&](int count) {
+        const std::string name = "placed-" + std::to_string(count);
+        dir.write(name + ".xml", PlacementsTicket(count, "dot.png", name));
+        return Render(name + ".xml", name + ".tif");
+    };
+    const TPageRun few = render(kFew);
+    ASSERT_TRUE(few.run.ok()) << few.run.err;
+    const TPageRun many = render(kMany);
+    ASSERT_TRUE(many.run.ok()) << many.run.err;
+    ASSERT_GT(few.run.peakKiB, 0);
+    ASSERT_GT(many.run.peakKiB, 0);
+    EXPECT_LE((many.run.peakKiB - few.run.peakKiB) * 1024 / (kMany - kFew), kBoundBytes)
+        << kMany << " objects held " << many.run.peakKiB << " KiB, " << kFew << " held " << few.run.peakKiB
+        << " KiB";
+}
+
 } // namespace

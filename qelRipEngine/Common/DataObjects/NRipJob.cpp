@@ -348,6 +348,11 @@ int32_t NRipJob::_load(NDataContainer* data)
         for (int i = kSources; i <= kNotifications; ++i) {
             NXML child;
             const bool found = loaded->GetObjectForKey(std::string("Job.") + kChildNames[i], child, -1);
+            // Its reader owns it: the job's copy lets it go before it loads
+            // (the layout's elements are otherwise held once more meanwhile).
+            // The look-up ignores case, so the removal goes by its spelling.
+            if (found)
+                loaded->RemoveObjectForKey(root, std::vector<std::string>{child.GetMainKey()});
             // Counted before any object is built: building and composing
             // each costs time in proportion.
             if (found && i == kLayout) {
