@@ -707,6 +707,40 @@ TEST_F(RipTicketFiles, ASourceWhoseDecodeWouldPassTheEnginesMemoryIsRefused)
     }
 }
 
+// A working path's search of the job's folder follows no link: a source
+// named "$JobsFolder/<name>" is found in a folder below the ticket's, but
+// not through a link there to a folder outside (another user's home, say),
+// and the job that does not find it names no path below the link. Before,
+// the search walked through the link, and the job rendered the file there.
+TEST_F(RipTicketFiles, AWorkingPathsSearchFollowsNoLink)
+{
+    const std::string convert = qeltest::FindProgram("convert");
+    QEL_REQUIRE_PEER(!convert.empty(), "ImageMagick's convert");
+    qeltest::TempDir outside;
+    for (const std::string& made : {outside / "secret.png", dir / "orders/found.png"}) {
+        fs::create_directories(fs::path(made).parent_path());
+        const qeltest::ProgramRun run = qeltest::RunProgram({convert, "-size", "8x8", "xc:red", "PNG24:" + made});
+        ASSERT_TRUE(run.ok()) << run.err;
+    }
+    fs::create_symlink(outside.path(), dir.path() / "lnkdir");
+    struct Row {
+        const char* source;
+        bool found;
+    };
+    for (const Row& row : {Row{"$JobsFolder/found.png", true}, Row{"$JobsFolder/secret.png", false}}) {
+        SCOPED_TRACE(row.source);
+        const std::string ticket = dir.write("job.xml", PageTicket(row.source, "RGB", "tif"));
+        const qeltest::ProgramRun run = RunTicket({ticket, "-o", (Out() / "page.tif").string()}, Root());
+        ASSERT_TRUE(run.started) << run.err;
+        EXPECT_EQ(run.exitStatus, row.found ? 0 : 1) << run.err;
+        EXPECT_EQ(fs::exists(Out() / "page.tif"), row.found) << run.err;
+        EXPECT_EQ(run.err.find("lnkdir"), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find(outside.path().string()), std::string::npos) << run.err;
+        fs::remove_all(Out());
+        fs::create_directories(Out());
+    }
+}
+
 // The engine's memory is the MaxMemory the user set, 2048 MiB and more
 // included: the JPEG above (60 000 x 60 000 pixels, 10.8 GB of
 // coefficients) is refused naming the cap of the preference, worked out
