@@ -31,6 +31,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -203,6 +206,15 @@ void NRipJob::_destroy()
     NRipBaseObject::_dispose();
     _cache.Stop();
     QelVips::SetMaxMemory(static_cast<unsigned long>(static_cast<double>(QelVips::GetGlobalMemory()) * 0.6));
+#if defined(__GLIBC__)
+    // What the job freed goes back to the system: the allocator keeps the
+    // freed pages of its arenas, held among blocks still in use, for the
+    // process's next allocations, and the monitor, which runs job after job
+    // in one process, stayed at the peak of its largest job whatever small
+    // jobs followed. A nested job's memory goes with its outer job's.
+    if (!_insideAnotherJob())
+        malloc_trim(0);
+#endif
 }
 
 std::vector<NRipBaseObject*> NRipJob::_elements(bool withOutputPrintScheme)

@@ -53,6 +53,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -1197,6 +1198,82 @@ TEST_F(RealEngineRun, EachRefusedSourceSaysItsOwnReasonInItsRow)
             }
         }
     }
+}
+
+// Whether this build is the instrumented one, whose allocator keeps freed
+// memory in a quarantine of its own.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+// This process's resident size in KiB (VmRSS); 0 when the system does not tell.
+long ResidentKiB()
+{
+    long kib = 0;
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (std::sscanf(line.c_str(), "VmRSS: %ld kB", &kib) == 1)
+            break;
+    return kib;
+}
+
+// A job's memory goes back to the system when it ends: the monitor runs
+// job after job in one process, and after a job of 30 000 placements of a
+// small PNG (some 250 MB at its peak), the same small job as before it
+// leaves the monitor at most 64 MB above where it was after the small job
+// before. Before, the allocator kept what the large job had freed, and the
+// monitor stayed near that job's peak whatever small jobs followed. (The
+// instrumented build's allocator keeps freed memory in its quarantine.)
+TEST_F(RealEngineRun, AJobsMemoryGoesBackWhenItEnds)
+{
+    if (kAddressSanitizer)
+        GTEST_SKIP() << "the sanitizer's allocator keeps freed memory in its quarantine";
+    const std::string convert = qeltest::FindProgram("convert");
+    QEL_REQUIRE_PEER(!convert.empty(), "ImageMagick's convert");
+    const qeltest::ProgramRun made =
+        qeltest::RunProgram({convert, "-size", "8x8", "gradient:red-blue", "PNG24:" + dir / "sources/dot.png"});
+    ASSERT_TRUE(made.ok()) << made.err;
+    const auto placements = [&](int count, const std::string& name) {
+        std::string objects;
+        for (int i = 0; i < count; ++i)
+            objects += "<Object Id=\"" + std::to_string(i + 1) + "\" SourceID=\"1\" left=\"" +
+                       std::to_string(i % 100 * 2) + "\" top=\"" + std::to_string(i / 100 * 2) +
+                       "\" width=\"2\" height=\"2\"/>";
+        return QString::fromStdString(dir.write(
+            "jobs/" + name + ".xml",
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Job><Sources><Source Id=\"1\" URL=\"../sources/dot.png\"/>"
+            "</Sources><Output><ResolutionX>72</ResolutionX><ResolutionY>72</ResolutionY>"
+            "<ResolutionUnits>dpi</ResolutionUnits><Space>RGB</Space><BitsPerComponent>8</BitsPerComponent>"
+            "<OutputPath>" +
+                dir / "out" + "</OutputPath><OutputFileName>" + name +
+                "</OutputFileName><OutputFormat>tif</OutputFormat></Output><Layout ResolutionX=\"72\" "
+                "ResolutionY=\"72\"><Page Id=\"1\" width=\"200\" height=\"" +
+                std::to_string((count + 99) / 100 * 2) + "\"><Objects>" + objects +
+                "</Objects></Page></Layout></Job>\n"));
+    };
+    const QString small = placements(10, "small"), large = placements(30000, "large");
+    const auto run = [&](const QString& ticket) {
+        QNQueue queue(Path("rm00.xml"));
+        RunAlone(queue, ticket);
+        EXPECT_EQ(queue.Text(0, QNQueue::kColState).toStdString(), "Completed")
+            << queue.Text(0, QNQueue::kColMessage).toStdString();
+    };
+    run(small);
+    const long before = ResidentKiB();
+    run(large);
+    run(small);
+    const long after = ResidentKiB();
+    ASSERT_GT(before, 0);
+    EXPECT_LE(after - before, 64 * 1024) << "after the small job: " << before << " KiB; after the large job and "
+                                         << "the small one again: " << after << " KiB";
 }
 
 // A ticket the user opens in the window is not confined: it reads its
