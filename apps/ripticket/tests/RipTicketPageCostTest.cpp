@@ -341,24 +341,6 @@ TEST_F(RipTicketPageCost, SixHundredSixChannelSourcesHoldLittleAboveFifty)
         << " KiB";
 }
 
-// A ticket of one source placed `count` times, 2 x 2 points each, a
-// hundred to a row, on an RGB page at 72 dpi written as `name`.
-std::string PlacementsTicket(int count, const std::string& source, const std::string& name)
-{
-    std::string objects;
-    for (int i = 0; i < count; ++i)
-        objects += "<Object Id=\"" + std::to_string(i + 1) + "\" SourceID=\"1\" left=\"" +
-                   std::to_string(i % 100 * 2) + "\" top=\"" + std::to_string(i / 100 * 2) +
-                   "\" width=\"2\" height=\"2\"/>";
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Job><Sources><Source Id=\"1\" URL=\"" + source +
-           "\"/></Sources><Output><ResolutionX>72</ResolutionX><ResolutionY>72</ResolutionY>"
-           "<ResolutionUnits>dpi</ResolutionUnits><Space>RGB</Space><BitsPerComponent>8</BitsPerComponent>"
-           "<OutputFileName>" +
-           name + "</OutputFileName><OutputFormat>tif</OutputFormat></Output>"
-           "<Layout ResolutionX=\"72\" ResolutionY=\"72\"><Page Id=\"1\" width=\"200\" height=\"" +
-           std::to_string((count + 99) / 100 * 2) + "\"><Objects>" + objects + "</Objects></Page></Layout></Job>\n";
-}
-
 // An object costs what its element holds: 3 000 placements of an 8 x 8 PNG
 // (ImageMagick's) at 2 x 2 points hold at most 12 KB an object above 1 000
 // of them, twice that in the instrumented build, whose allocator gives
@@ -378,7 +360,7 @@ TEST_F(RipTicketPageCost, AnObjectCostsLittleMoreThanItsElement)
     constexpr long kBoundBytes = (kAddressSanitizer ? 24 : 12) * 1024;
     const auto render = [&](int count) {
         const std::string name = "placed-" + std::to_string(count);
-        dir.write(name + ".xml", PlacementsTicket(count, "dot.png", name));
+        dir.write(name + ".xml", qeltest::PlacementsOfOneSourceTicket(count, "dot.png", name));
         return Render(name + ".xml", name + ".tif");
     };
     const TPageRun few = render(kFew);

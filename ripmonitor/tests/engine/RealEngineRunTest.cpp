@@ -10,6 +10,7 @@
 #include "MonitorFolders.h"
 #include "PdfFixtures.h"
 #include "PeerProgram.h"
+#include "PlacedSourcesTicket.h"
 #include "PreviewElement.h"
 #include "QNQueue.h"
 #include "QRipMonitorWorker.h"
@@ -1242,22 +1243,9 @@ TEST_F(RealEngineRun, AJobsMemoryGoesBackWhenItEnds)
         qeltest::RunProgram({convert, "-size", "8x8", "gradient:red-blue", "PNG24:" + dir / "sources/dot.png"});
     ASSERT_TRUE(made.ok()) << made.err;
     const auto placements = [&](int count, const std::string& name) {
-        std::string objects;
-        for (int i = 0; i < count; ++i)
-            objects += "<Object Id=\"" + std::to_string(i + 1) + "\" SourceID=\"1\" left=\"" +
-                       std::to_string(i % 100 * 2) + "\" top=\"" + std::to_string(i / 100 * 2) +
-                       "\" width=\"2\" height=\"2\"/>";
         return QString::fromStdString(dir.write(
             "jobs/" + name + ".xml",
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Job><Sources><Source Id=\"1\" URL=\"../sources/dot.png\"/>"
-            "</Sources><Output><ResolutionX>72</ResolutionX><ResolutionY>72</ResolutionY>"
-            "<ResolutionUnits>dpi</ResolutionUnits><Space>RGB</Space><BitsPerComponent>8</BitsPerComponent>"
-            "<OutputPath>" +
-                dir / "out" + "</OutputPath><OutputFileName>" + name +
-                "</OutputFileName><OutputFormat>tif</OutputFormat></Output><Layout ResolutionX=\"72\" "
-                "ResolutionY=\"72\"><Page Id=\"1\" width=\"200\" height=\"" +
-                std::to_string((count + 99) / 100 * 2) + "\"><Objects>" + objects +
-                "</Objects></Page></Layout></Job>\n"));
+            qeltest::PlacementsOfOneSourceTicket(count, "../sources/dot.png", name, dir / "out")));
     };
     const QString small = placements(10, "small"), large = placements(30000, "large");
     const auto run = [&](const QString& ticket) {
