@@ -35,15 +35,18 @@ constexpr uint32_t kCmykSearch = 0x7000081;
 bool worldStarted = false;
 // Read and set by the jobs of every thread (each refactor and each job's end
 // sets the share of its images).
-std::atomic<int32_t> globalMemory{0};
-std::atomic<int32_t> userMemory{0};
+// In bytes, 64 bits: a MaxMemory of 2048 MiB or more is the cap it says.
+std::atomic<int64_t> globalMemory{0};
+std::atomic<int64_t> userMemory{0};
 // Set once, before any job runs.
-std::atomic<int32_t> engineMemory{int32_t(1024) << 20};
+std::atomic<int64_t> engineMemory{int64_t(1024) << 20};
 WColorationGlobals* colourGlobals = nullptr;
 
-int32_t clampBudget(unsigned long budget)
+// A budget in bytes as the engine keeps it: signed 64 bits, so the few
+// values past that are its largest.
+int64_t clampBudget(unsigned long budget)
 {
-    return budget > 0x7FFFFFFFul ? int32_t(0x7FFFFFFF) : int32_t(budget);
+    return uint64_t(budget) > uint64_t(INT64_MAX) ? INT64_MAX : int64_t(budget);
 }
 
 bool given(const char* text)
@@ -96,9 +99,9 @@ void QelVips::InitWorld(int, unsigned long budget, int)
     qel_load_globalSettings();
 
     vips_cache_set_max(10000);
-    userMemory = int32_t(userMemory * 0.4);
+    userMemory = int64_t(double(userMemory) * 0.4);
     vips_cache_set_max_mem(size_t(userMemory.load()));
-    globalMemory = int32_t(globalMemory * 0.6);
+    globalMemory = int64_t(double(globalMemory) * 0.6);
     vips_cache_set_max_files(1024);
 
     worldStarted = true;

@@ -55,6 +55,8 @@ public:
     // 16 bits; -1 when there is none.
     static int GetType(int interpretation, int bits);
 
+    // The budgets, in bytes, kept in 64 bits: any MaxMemory is the cap it
+    // says, 2048 MiB and more included.
     static void SetMaxMemory(unsigned long budget);
     static long GetMaxMemory();
     static long GetGlobalMemory();

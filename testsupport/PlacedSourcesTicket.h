@@ -85,4 +85,25 @@ inline std::string PlacedSourcesTicket(const TPageOfSources& page, int dpi, cons
            "</Objects></Page></Layout></Job>\n";
 }
 
+// The ticket placing the one source `source` `count` times, 2 x 2 points
+// each, a hundred to a row, on an RGB page of their rows at 72 dpi, written
+// as an 8-bit TIFF `outputName` (into `outputPath` when one is given).
+inline std::string PlacementsOfOneSourceTicket(int count, const std::string& source, const std::string& outputName,
+                                               const std::string& outputPath = {})
+{
+    std::string objects;
+    for (int i = 0; i < count; ++i)
+        objects += "<Object Id=\"" + std::to_string(i + 1) + "\" SourceID=\"1\" left=\"" +
+                   std::to_string(i % 100 * 2) + "\" top=\"" + std::to_string(i / 100 * 2) +
+                   "\" width=\"2\" height=\"2\"/>";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Job><Sources><Source Id=\"1\" URL=\"" + source +
+           "\"/></Sources><Output><ResolutionX>72</ResolutionX><ResolutionY>72</ResolutionY>"
+           "<ResolutionUnits>dpi</ResolutionUnits><Space>RGB</Space><BitsPerComponent>8</BitsPerComponent>" +
+           (outputPath.empty() ? std::string() : "<OutputPath>" + outputPath + "</OutputPath>") +
+           "<OutputFileName>" + outputName +
+           "</OutputFileName><OutputFormat>tif</OutputFormat></Output>"
+           "<Layout ResolutionX=\"72\" ResolutionY=\"72\"><Page Id=\"1\" width=\"200\" height=\"" +
+           std::to_string((count + 99) / 100 * 2) + "\"><Objects>" + objects + "</Objects></Page></Layout></Job>\n";
+}
+
 } // namespace qeltest

@@ -44,9 +44,16 @@ TEST(VImage, WrapsBuffersAndRefusesBadSizes)
     EXPECT_THROW(QelVImage(&byte, 0, 1, 1, vips::VImage::FMTUCHAR), vips::VError);
     EXPECT_THROW(QelVImage(&byte, 1, -1, 1, vips::VImage::FMTUCHAR), vips::VError);
     EXPECT_THROW(QelVImage(&byte, 1, 1, 0, vips::VImage::FMTUCHAR, 0), vips::VError);
-    // 2^31 x 2^31 x 2^31 x 16 bytes does not fit in 64 bits.
-    EXPECT_THROW(QelVImage(&byte, INT_MAX, INT_MAX, INT_MAX, vips::VImage::FMTDPCOMPLEX), vips::VError);
-    EXPECT_EQ(TakeVipsError().find("image too large for memory") != std::string::npos, true);
+    // 2^31 x 2^31 x 2^31 x 16 bytes does not fit in 64 bits. The reason goes
+    // with the error, out of libvips' buffer, where no later failure finds it.
+    std::string reason;
+    try {
+        QelVImage(&byte, INT_MAX, INT_MAX, INT_MAX, vips::VImage::FMTDPCOMPLEX);
+    } catch (const vips::VError& error) {
+        reason = error.what();
+    }
+    EXPECT_NE(reason.find("image too large for memory"), std::string::npos) << reason;
+    EXPECT_EQ(TakeVipsError(), "");
 }
 
 TEST(VImage, ReleasesAGivenBufferWhenTheImageCloses)

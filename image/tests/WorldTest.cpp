@@ -55,11 +55,14 @@ TEST(World, SplitsTheBudgetAndSetsTheCacheLimits)
     EXPECT_NE(qel_global_lock, nullptr);
 }
 
-TEST(World, ClampsAHugeBudgetBeforeTheSplit)
+// A budget of 4 GiB and more is split whole: before, it was held to
+// 2^31 - 1 bytes, and a MaxMemory of 8192 MiB capped decodes at 2 GiB.
+TEST(World, SplitsABudgetPastThirtyTwoBitsWhole)
 {
-    restart(0x100000000ul);
-    EXPECT_EQ(QelVips::GetMaxMemory(), 858993458L);    // 0x7FFFFFFF x 0.4, truncated
-    EXPECT_EQ(QelVips::GetGlobalMemory(), 1288490188L); // 0x7FFFFFFF x 0.6, truncated
+    restart(0x200000000ul); // 8 GiB
+    EXPECT_EQ(QelVips::GetMaxMemory(), 3435973836L);   // x 0.4, truncated
+    EXPECT_EQ(QelVips::GetGlobalMemory(), 5153960755L); // x 0.6, truncated
+    EXPECT_EQ(QelVips::GetEngineMemory(), 0x200000000L);
 }
 
 TEST(World, StartsOnceUntilTerminated)
@@ -158,12 +161,12 @@ TEST(World, TerminateGivesUpTheFontConfiguration)
     EXPECT_NE(qel_text_fcConfigGetCurrent(), nullptr);
 }
 
-TEST(World, SetMaxMemoryClampsAndLeavesTheCacheLimit)
+TEST(World, SetMaxMemoryKeepsSixtyFourBitsAndLeavesTheCacheLimit)
 {
     restart(1000);
     const size_t cacheLimit = vips_cache_get_max_mem();
-    QelVips::SetMaxMemory(0x90000000ul);
-    EXPECT_EQ(QelVips::GetMaxMemory(), 0x7FFFFFFFL);
+    QelVips::SetMaxMemory(0x190000000ul);
+    EXPECT_EQ(QelVips::GetMaxMemory(), 0x190000000L);
     QelVips::SetMaxMemory(12345);
     EXPECT_EQ(QelVips::GetMaxMemory(), 12345);
     EXPECT_EQ(vips_cache_get_max_mem(), cacheLimit);

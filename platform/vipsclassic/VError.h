@@ -1,8 +1,8 @@
 #pragma once
 
 // The exception of the older libvips C++ image class: a text and nothing
-// else. Thrown by the image classes for every failure of a libvips call; the
-// detailed message usually stays in libvips' own error buffer as well.
+// else. Thrown by the image classes for every failure of a libvips call,
+// with the detailed message taken out of libvips' own error buffer.
 
 #include <exception>
 #include <string>
@@ -31,7 +31,15 @@ private:
     std::string _text;
 };
 
-// Throws a VError holding the current text of libvips' error buffer.
+// The text of libvips' error buffer, taken out of it: the buffer is one for
+// the whole process and keeps what is posted until someone empties it, so
+// a failure's text that stayed there would lead every later failure's,
+// another job's included. Read and emptied in one step under libvips' own
+// lock, so no text posted between the two is lost.
+QEL_VIPSCLASSIC_API std::string TakeError();
+
+// Throws a VError holding the text of libvips' error buffer, taken out of
+// it (TakeError): the failure's text goes with its exception.
 [[noreturn]] QEL_VIPSCLASSIC_API void verror();
 
 } // namespace vips

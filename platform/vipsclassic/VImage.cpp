@@ -9,9 +9,17 @@
 
 namespace vips {
 
+std::string TakeError()
+{
+    char* taken = vips_error_buffer_copy();
+    std::string text = taken ? taken : "";
+    g_free(taken);
+    return text;
+}
+
 void verror()
 {
-    throw VError(vips_error_buffer());
+    throw VError(TakeError());
 }
 
 // --- Reference block --------------------------------------------------------

@@ -45,12 +45,16 @@ QelVImage NRipCacheTransform::_link(const QelVImage& input)
         int32_t tiles = -1;
         AttributeForKey("Tiles", &tiles, kRefactored);
         int64_t count = tiles;
-        if (tiles == -1) {
+        if (count >= 2 || count == -1) {
+            // What the job's memory holds: all of it when the ticket asks
+            // for as many as fit, at most that when it gives a count, so
+            // no count a ticket sets holds more than the job's cap.
             int64_t budget = QelVips::GetMaxMemory();
             if (budget == 0)
                 budget = QelVips::GetGlobalMemory();
             const int64_t bytes = int64_t(vips_format_sizeof(VipsBandFormat(input.BandFmt())));
-            count = ripcache::AutomaticStrips(budget, bytes, input.Bands(), input.Xsize());
+            const int64_t fits = ripcache::AutomaticStrips(budget, bytes, input.Bands(), input.Xsize());
+            count = count == -1 ? fits : std::min(count, fits);
         }
         if (count < 2)
             return input;

@@ -4,7 +4,10 @@
 // image, each the image's full width and 128 rows high, so that the steps
 // after it (a repeat above all) read computed rows again from memory.
 // "Tiles": -1 as many strips as the engine's memory budget holds (at least
-// two), 0 or 1 no cache (the input itself), 2 to 999 that many strips.
+// two), 0 or 1 no cache (the input itself), 2 to 999 that many strips, but
+// never more than the budget holds (the job's share of MaxMemory): a given
+// count is a most, and a cache of one wide image may not take the job past
+// its cap.
 // Strip sizes and counts are worked out in 64 bits.
 
 #include "NRipTransformClass.h"

@@ -707,6 +707,77 @@ TEST_F(RipTicketFiles, ASourceWhoseDecodeWouldPassTheEnginesMemoryIsRefused)
     }
 }
 
+// A working path's search of the job's folder follows no link: a source
+// named "$JobsFolder/<name>" is found in a folder below the ticket's, but
+// not through a link there to a folder outside (another user's home, say),
+// and the job that does not find it names no path below the link. Before,
+// the search walked through the link, and the job rendered the file there.
+TEST_F(RipTicketFiles, AWorkingPathsSearchFollowsNoLink)
+{
+    const std::string convert = qeltest::FindProgram("convert");
+    QEL_REQUIRE_PEER(!convert.empty(), "ImageMagick's convert");
+    qeltest::TempDir outside;
+    for (const std::string& made : {outside / "secret.png", dir / "orders/found.png"}) {
+        fs::create_directories(fs::path(made).parent_path());
+        const qeltest::ProgramRun run = qeltest::RunProgram({convert, "-size", "8x8", "xc:red", "PNG24:" + made});
+        ASSERT_TRUE(run.ok()) << run.err;
+    }
+    fs::create_symlink(outside.path(), dir.path() / "lnkdir");
+    struct Row {
+        const char* source;
+        bool found;
+    };
+    for (const Row& row : {Row{"$JobsFolder/found.png", true}, Row{"$JobsFolder/secret.png", false}}) {
+        SCOPED_TRACE(row.source);
+        const std::string ticket = dir.write("job.xml", PageTicket(row.source, "RGB", "tif"));
+        const qeltest::ProgramRun run = RunTicket({ticket, "-o", (Out() / "page.tif").string()}, Root());
+        ASSERT_TRUE(run.started) << run.err;
+        EXPECT_EQ(run.exitStatus, row.found ? 0 : 1) << run.err;
+        EXPECT_EQ(fs::exists(Out() / "page.tif"), row.found) << run.err;
+        EXPECT_EQ(run.err.find("lnkdir"), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find(outside.path().string()), std::string::npos) << run.err;
+        fs::remove_all(Out());
+        fs::create_directories(Out());
+    }
+}
+
+// The engine's memory is the MaxMemory the user set, 2048 MiB and more
+// included: the JPEG above (60 000 x 60 000 pixels, 10.8 GB of
+// coefficients) is refused naming the cap of the preference, worked out
+// from its header alone. Before, every MaxMemory past 2047 MiB was held to
+// 2^31 - 1 bytes, and the refusal named 2147483647 bytes, a cap no one set.
+TEST_F(RipTicketFiles, AMaxMemoryPastThirtyTwoBitsIsTheCapItSays)
+{
+    std::string jpeg = ProgressiveJpeg(dir);
+    QEL_REQUIRE_PEER(!jpeg.empty(), "ImageMagick's convert");
+    const size_t frame = jpeg.find("\xFF\xC2");
+    ASSERT_NE(frame, std::string::npos) << "no progressive frame";
+    for (const size_t at : {frame + 5, frame + 7}) {
+        jpeg[at] = char(60000 >> 8);
+        jpeg[at + 1] = char(60000 & 0xFF);
+    }
+    dir.write("huge.jpg", jpeg);
+    const std::pair<const char*, const char*> rows[] = {
+        {"2048", "2147483648 bytes"},
+        {"8192", "8589934592 bytes"},
+    };
+    for (const auto& [mib, cap] : rows) {
+        SCOPED_TRACE(mib);
+        dir.write("root/home/qelRipMonitor/Preferences/qelRipMonitor.xml",
+                  std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Preferences><MaxMemory>") + mib +
+                      "</MaxMemory></Preferences>\n");
+        const std::string ticket = dir.write("job.xml", PageTicket("huge.jpg", "CMYK", "tif"));
+        const qeltest::ProgramRun run = RunTicket({ticket, "-o", (Out() / "page.tif").string()}, Root());
+        ASSERT_TRUE(run.started) << run.err;
+        EXPECT_EQ(run.exitStatus, 1) << run.err;
+        EXPECT_NE(run.err.find("huge.jpg"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(std::string("more than the engine's memory of ") + cap + " (MaxMemory)"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_FALSE(fs::exists(Out() / "page.tif"));
+    }
+}
+
 // A progressive JPEG of 64 x 64 pixels whose last scan is repeated 200
 // times (each repeat passes over every block of the image again; a file of
 // 3 MB so made held a job for two minutes after Cancel) fails the job

@@ -222,6 +222,71 @@ TEST_F(RipTicketPageCost, PngSourcesCostWhatTheirTiffTwinsCost)
         << " KiB";
 }
 
+// Writes a grey TIFF of `width` x `height` pixels of 8 bits in one Deflate
+// strip through libtiff, its samples a pattern of both coordinates.
+bool WriteOneStripGrey(const std::string& path, uint32_t width, uint32_t height)
+{
+    TIFF* tiff = TIFFOpen(path.c_str(), "w");
+    if (!tiff)
+        return false;
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, width);
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, height);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, height);
+    std::vector<unsigned char> samples(size_t(width) * height);
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x)
+            samples[size_t(y) * width + x] = (unsigned char)((x / 7) ^ (y / 3));
+    const bool written = TIFFWriteEncodedStrip(tiff, 0, samples.data(), tmsize_t(samples.size())) >= 0;
+    TIFFClose(tiff);
+    return written;
+}
+
+// The strips a ticket asks a cache to keep are held within the job's
+// memory: four objects drawing a 20 000 x 2 000 grey source stored in one
+// strip, each through a Cache of 999 strips (the whole of its 16 strips of
+// 128 rows, 2.5 MB each), with MaxMemory 64, hold at most that cap above
+// the same page without the caches, and render the same bytes. Before, a
+// given count was taken as it was: each cache kept all 16 strips, some
+// 160 MB above the page without them.
+TEST_F(RipTicketPageCost, AGivenCacheOfStripsIsHeldWithinMaxMemory)
+{
+    constexpr int kObjects = 4;
+    constexpr long kMaxMemoryMiB = 64;
+    ASSERT_TRUE(WriteOneStripGrey(dir / "strip.tif", 20000, 2000));
+    dir.write("root/home/qelRipMonitor/Preferences/qelRipMonitor.xml",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Preferences><MaxMemory>" +
+                  std::to_string(kMaxMemoryMiB) + "</MaxMemory></Preferences>\n");
+    // At their own size (a point a pixel), each 10 points right of the one
+    // before, on an RGB page at 72 dpi: the page reads every row of each,
+    // and a cache's strips span its source's width, however little of it
+    // shows.
+    const qeltest::TPageOfSources page =
+        qeltest::PageInRows(20000 + 10 * (kObjects - 1), 2000, kObjects, {kObjects, 20000, 2000, 10, 0});
+    const auto source = [](int) { return std::string("strip.tif"); };
+    // The same ticket, each object's element closed after a Cache.
+    std::string cached = qeltest::PlacedSourcesTicket(page, 72, "RGB", "cached", source);
+    const std::string closed = "\"/><", withCache = "\"><Transformations><Cache Tiles=\"999\"/></Transformations>"
+                                                   "</Object><";
+    for (size_t at = cached.find("<Object "); at != std::string::npos; at = cached.find("<Object ", at + 1))
+        cached.replace(cached.find(closed, at), closed.size(), withCache);
+    dir.write("cached.xml", cached);
+    dir.write("plain.xml", qeltest::PlacedSourcesTicket(page, 72, "RGB", "plain", source));
+    const TPageRun plain = Render("plain.xml", "plain.tif");
+    ASSERT_TRUE(plain.run.ok()) << plain.run.err;
+    const TPageRun ours = Render("cached.xml", "cached.tif");
+    ASSERT_TRUE(ours.run.ok()) << ours.run.err;
+    EXPECT_TRUE(SameBytes(dir / "cached.tif", dir / "plain.tif")) << "the pages differ";
+    ASSERT_GT(plain.run.peakKiB, 0);
+    ASSERT_GT(ours.run.peakKiB, 0);
+    EXPECT_LE(ours.run.peakKiB - plain.run.peakKiB, kMaxMemoryMiB * 1024)
+        << "with the caches: " << ours.run.peakKiB << " KiB; without: " << plain.run.peakKiB << " KiB";
+}
+
 // Whether this build is the instrumented one, whose allocator gives every
 // block a header and a redzone of its own.
 #if defined(__SANITIZE_ADDRESS__)
@@ -273,6 +338,39 @@ TEST_F(RipTicketPageCost, SixHundredSixChannelSourcesHoldLittleAboveFifty)
     ASSERT_GT(many.run.peakKiB, 0);
     EXPECT_LE(many.run.peakKiB - few.run.peakKiB, kBoundKiB)
         << kMany << " sources held " << many.run.peakKiB << " KiB, " << kFew << " held " << few.run.peakKiB
+        << " KiB";
+}
+
+// An object costs what its element holds: 3 000 placements of an 8 x 8 PNG
+// (ImageMagick's) at 2 x 2 points hold at most 12 KB an object above 1 000
+// of them, twice that in the instrumented build, whose allocator gives
+// each of an object's many small blocks a redzone. Before, an object cost
+// some 19 KB: its three empty members each made a pool of names of its own,
+// and while a page loaded, each object's element was held by the job's,
+// the layout's and the page's copies and two lists of children besides
+// its own.
+TEST_F(RipTicketPageCost, AnObjectCostsLittleMoreThanItsElement)
+{
+    const std::string convert = qeltest::FindProgram("convert");
+    QEL_REQUIRE_PEER(!convert.empty(), "ImageMagick's convert");
+    const qeltest::ProgramRun made =
+        qeltest::RunProgram({convert, "-size", "8x8", "gradient:red-blue", "PNG24:" + dir / "dot.png"});
+    ASSERT_TRUE(made.ok()) << made.err;
+    constexpr int kFew = 1000, kMany = 3000;
+    constexpr long kBoundBytes = (kAddressSanitizer ? 24 : 12) * 1024;
+    const auto render = [&](int count) {
+        const std::string name = "placed-" + std::to_string(count);
+        dir.write(name + ".xml", qeltest::PlacementsOfOneSourceTicket(count, "dot.png", name));
+        return Render(name + ".xml", name + ".tif");
+    };
+    const TPageRun few = render(kFew);
+    ASSERT_TRUE(few.run.ok()) << few.run.err;
+    const TPageRun many = render(kMany);
+    ASSERT_TRUE(many.run.ok()) << many.run.err;
+    ASSERT_GT(few.run.peakKiB, 0);
+    ASSERT_GT(many.run.peakKiB, 0);
+    EXPECT_LE((many.run.peakKiB - few.run.peakKiB) * 1024 / (kMany - kFew), kBoundBytes)
+        << kMany << " objects held " << many.run.peakKiB << " KiB, " << kFew << " held " << few.run.peakKiB
         << " KiB";
 }
 

@@ -1,16 +1,16 @@
 #include "NRipErrorBoundary.h"
 
 #include "QelRipEngineExceptions.h"
+#include "VError.h"
 
 #include <vips/vips.h>
 
 bool HandleVipsError()
 {
-    const char* text = vips_error_buffer();
-    if (!text || !*text)
+    const std::string text = vips::TakeError();
+    if (text.empty())
         return false;
     NErrorHandler::handle(QelVipsException(text, QelVipsException::eCode));
-    vips_error_clear();
     return true;
 }
 

@@ -31,6 +31,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -203,6 +206,15 @@ void NRipJob::_destroy()
     NRipBaseObject::_dispose();
     _cache.Stop();
     QelVips::SetMaxMemory(static_cast<unsigned long>(static_cast<double>(QelVips::GetGlobalMemory()) * 0.6));
+#if defined(__GLIBC__)
+    // What the job freed goes back to the system: the allocator keeps the
+    // freed pages of its arenas, held among blocks still in use, for the
+    // process's next allocations, and the monitor, which runs job after job
+    // in one process, stayed at the peak of its largest job whatever small
+    // jobs followed. A nested job's memory goes with its outer job's.
+    if (!_insideAnotherJob())
+        malloc_trim(0);
+#endif
 }
 
 std::vector<NRipBaseObject*> NRipJob::_elements(bool withOutputPrintScheme)
@@ -348,6 +360,11 @@ int32_t NRipJob::_load(NDataContainer* data)
         for (int i = kSources; i <= kNotifications; ++i) {
             NXML child;
             const bool found = loaded->GetObjectForKey(std::string("Job.") + kChildNames[i], child, -1);
+            // Its reader owns it: the job's copy lets it go before it loads
+            // (the layout's elements are otherwise held once more meanwhile).
+            // The look-up ignores case, so the removal goes by its spelling.
+            if (found)
+                loaded->RemoveObjectForKey(root, std::vector<std::string>{child.GetMainKey()});
             // Counted before any object is built: building and composing
             // each costs time in proportion.
             if (found && i == kLayout) {

@@ -96,18 +96,25 @@ int32_t NRipLayout::_load(NDataContainer* container)
         NDataContainer* loaded = _getById(kLoaded);
         NDataContainerArray children;
         container->GetObjectsForKey(container->GetMainKey(), children);
+        // The pages own their elements: the layout's copy lets them go
+        // before they load, and each child's copy goes once its page holds
+        // it, so the objects' elements are not held twice more meanwhile.
         std::vector<std::string> pages;
-        for (NDataContainer* child : children) {
+        for (NDataContainer* child : children)
+            if (ReadsElement(child->GetMainKey()) != NRipChildRead::kUnread)
+                pages.push_back(child->GetMainKey());
+        if (!pages.empty())
+            loaded->RemoveObjectForKey(loaded->GetMainKey(), pages);
+        for (NDataContainer*& child : children) {
             if (ReadsElement(child->GetMainKey()) == NRipChildRead::kUnread)
                 continue;
             auto page = std::make_unique<NRipPage>(nullptr, this);
             if (page->SetData(child) != 0)
                 return -1;
-            pages.push_back(child->GetMainKey());
             _pages.push_back(std::move(page));
+            delete child;
+            child = nullptr;
         }
-        if (!pages.empty())
-            loaded->RemoveObjectForKey(loaded->GetMainKey(), pages);
         _addObservers();
         return 0;
     });

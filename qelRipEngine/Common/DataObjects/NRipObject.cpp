@@ -214,11 +214,15 @@ int32_t NRipObject::_load(NDataContainer* container)
         return -1;
     return HandledOr<int32_t>(-1, [&]() -> int32_t {
         _disposeTransformable();
-        // A member the new element does not hold must not keep the old values.
+        // A member the new element does not hold must not keep the old
+        // values. Emptied once the object holds its new element, whose
+        // names' pool the empty members then share: before it, each member
+        // made a pool of its own, some 3 KB, for every object of a page.
+        const int32_t read = NRipBaseObject::_load(container);
         _sourceSize.Clear();
         _sourceOffset.Clear();
         _rapportInfo.Clear();
-        if (NRipBaseObject::_load(container) != 0)
+        if (read != 0)
             return -1;
         ResetTransformationManager(kLoaded);
         if (GetTransformationManager(kLoaded)->SetData(container) != 0)

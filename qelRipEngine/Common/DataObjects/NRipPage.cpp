@@ -207,27 +207,36 @@ int32_t NRipPage::_load(NDataContainer* data)
             return -1;
         NDataContainer* loaded = _getById(kLoaded);
         const std::string key = loaded->GetMainKey();
-        NXML objects;
-        if (loaded->GetObjectForKey(key + ".Objects", objects, -1)) {
-            NDataContainerArray children;
-            objects.GetObjectsForKey(objects.GetMainKey(), children);
-            for (NDataContainer* child : children) {
-                std::unique_ptr<NRipBaseObject> element = _makeElement(child->GetMainKey(), this);
-                if (!element)
-                    continue;
-                if (element->SetData(child) != 0)
-                    return -1;
-                _objects.push_back(std::move(element));
-            }
+        // What the members own leaves the page's copy before they load, and
+        // each object's element goes once its object holds it: a page of
+        // many objects holds each of their elements about once while they
+        // load, not four times (the page's copy, the list's, each child's
+        // and the object's own).
+        NDataContainerArray children;
+        {
+            NXML objects;
+            if (loaded->GetObjectForKey(key + ".Objects", objects, -1))
+                objects.GetObjectsForKey(objects.GetMainKey(), children);
         }
         NXML rapport;
-        if (loaded->GetObjectForKey(key + ".RapportInfo", rapport, -1))
+        const bool hasRapport = loaded->GetObjectForKey(key + ".RapportInfo", rapport, -1);
+        loaded->RemoveObjectForKey(
+            key, std::vector<std::string>(std::begin(kOwnedElements), std::end(kOwnedElements)));
+        for (NDataContainer*& child : children) {
+            std::unique_ptr<NRipBaseObject> element = _makeElement(child->GetMainKey(), this);
+            if (!element)
+                continue;
+            if (element->SetData(child) != 0)
+                return -1;
+            _objects.push_back(std::move(element));
+            delete child;
+            child = nullptr;
+        }
+        if (hasRapport)
             _rapportInfo.SetData(&rapport);
         ResetTransformationManager(kLoaded);
         if (GetTransformationManager(kLoaded)->SetData(data) != 0)
             return -1;
-        loaded->RemoveObjectForKey(
-            key, std::vector<std::string>(std::begin(kOwnedElements), std::end(kOwnedElements)));
         return Validate(kLoaded);
     });
 }

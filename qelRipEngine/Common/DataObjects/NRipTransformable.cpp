@@ -7,6 +7,7 @@
 #include "NRipTransform.h"
 #include "NRipTransformManager.h"
 #include "QelRipEngineExceptions.h"
+#include "VError.h"
 
 #include <vips/vips.h>
 
@@ -130,7 +131,7 @@ QelVImage NRipTransformable::CreateImage(QelVTransform*)
                       job->OutputBPC(), profile.c_str());
         QelVImage* image = blank.GetImage(nullptr);
         if (!image)
-            throw QelVipsException(vips_error_buffer(), QelVipsException::eCode);
+            throw QelVipsException(vips::TakeError(), QelVipsException::eCode);
         QelVImage result = *image;
         _cacheImage(result);
         return result;

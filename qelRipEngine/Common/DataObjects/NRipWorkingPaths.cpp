@@ -8,9 +8,11 @@
 #include "NRipCMM.h"
 #include "NRipVariableProvider.h"
 #include "NXML.h"
+#include "QelFolderWalk.h"
 
 #include <strings.h>
 
+#include <algorithm>
 #include <memory>
 
 NIMPLEMENT_DYNAMIC(NRipWorkingPath, NRipBaseObject)
@@ -41,18 +43,35 @@ NString decomposed(const NString& text)
     return utf8;
 }
 
-struct TNameSearch {
-    std::string name; // UTF-8, canonically decomposed
-    NPath found;
-};
-
-int32_t matchFileName(const NFile& file, void* data)
+// The first file named `name` (compared canonically decomposed) in
+// `folder` and the folders below it, at most kMaxSearchDepth levels down,
+// by its path below the folder as given; empty when there is none. No link
+// is followed, at any level: a link in a job's folder to another user's
+// home would have the search find, and a refusal name, files the ticket
+// never named and its writer may not read.
+std::string searchedFile(const std::string& folder, const NString& name)
 {
-    auto* search = static_cast<TNameSearch*>(data);
-    if (decomposed(file.Path().GetFileName()).Data() != search->name)
-        return 0;
-    search->found = file.Path();
-    return 1;
+    const std::string wanted = decomposed(name).Data();
+    std::string root = folder;
+    while (root.size() > 1 && root.back() == '/')
+        root.pop_back();
+    std::string found;
+    qelfolders::TFolderWalk walk;
+    walk.wanted = [&](const std::string& entry) {
+        return found.empty() && decomposed(NString(entry, kUTF8)).Data() == wanted;
+    };
+    walk.read = [&](const std::string& path, const qelfolders::TReadFile&) {
+        const auto levels = std::count(path.begin() + std::min(root.size(), path.size()), path.end(), '/');
+        if (found.empty() && levels <= NRipWorkingPaths::kMaxSearchDepth + 1)
+            found = path;
+    };
+    walk.skipped = [](const std::string& path, const std::string& why) {
+        NLog::Debug("NRipWorkingPaths: the search passes over " + path + ", which " + why);
+    };
+    std::string reason;
+    if (qelfolders::WalkFolderWithoutLinks(folder, walk, reason) != 0)
+        NLog::Debug("NRipWorkingPaths: the folder " + folder + " is not searched: it " + reason);
+    return found;
 }
 
 bool isFile(const NPath& path)
@@ -395,12 +414,9 @@ bool NRipWorkingPaths::_resolveWith(NRipWorkingPath& path, NString& name, uint64
             NPath searched = folder.Empty() ? _parentURL : folder;
             if (searched.IsRelative())
                 searched = NPath(_parentURL, searched);
-            TNameSearch search;
-            search.name = decomposed(candidate.GetFileName()).Data();
-            NDirectoryIterator walk(&matchFileName, false);
-            if (!searched.Empty() &&
-                walk.Iterate(NFile(searched.Absolute()), true, &search, kMaxSearchDepth) == 1)
-                candidate = search.found;
+            const std::string found = searchedFile(searched.Absolute().Data(kUTF8), candidate.GetFileName());
+            if (!found.empty())
+                candidate = NPath(found, kUTF8);
         }
         if (!isFile(candidate))
             return false;

@@ -15,8 +15,9 @@
 // Resolve turns a name such as "$ProfilesFolder/x.icc" into an existing
 // file: the ticket's paths first, then the automatic ones. It tests for
 // existence only; it makes no folder and changes no file. The search of
-// sub-folders goes at most kMaxSearchDepth levels down and walks no folder
-// twice (links that lead back are not followed again).
+// sub-folders takes a file at most kMaxSearchDepth levels down, walks no
+// folder twice and follows no link (qelfolders::WalkFolderWithoutLinks):
+// what it finds lies below the folder by the path it names.
 
 #include "NRipBaseObject.h"
 

@@ -4,6 +4,7 @@
 #include "QelRipEngineExceptions.h"
 #include "QelSaveToFile.h"
 #include "QelThreadHandOff.h"
+#include "VError.h"
 
 #include <glib.h>
 
@@ -517,7 +518,7 @@ void NVImageArea::Expose(VipsRect* rect)
     end.started = true;
     VipsRegion* region = vips_region_new(display);
     if (!region)
-        throw QelVipsException(vips_error_buffer(), QelVipsException::eCode);
+        throw QelVipsException(vips::TakeError(), QelVipsException::eCode);
     struct TRegion {
         VipsRegion* region;
         ~TRegion() { g_object_unref(region); }

@@ -10,6 +10,7 @@
 #include "MonitorFolders.h"
 #include "PdfFixtures.h"
 #include "PeerProgram.h"
+#include "PlacedSourcesTicket.h"
 #include "PreviewElement.h"
 #include "QNQueue.h"
 #include "QRipMonitorWorker.h"
@@ -53,6 +54,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -1153,6 +1155,113 @@ TEST_F(RealEngineRun, AHotFolderSourceLinkedThroughAFolderAndBackIsReadWhetherTh
         fs::create_directories(dir.path() / "out");
         ++row;
     }
+}
+
+// Each refused source says its own reason in its own row, whatever the
+// monitor refused before it: progressive JPEGs of a few hundred bytes
+// (ImageMagick's, their frames made to claim 60 000, 50 000 and 40 000
+// pixels a side, each decoded whole into its coefficients, gigabytes),
+// each the source of a ticket of its own, one after another. Before, the
+// image engine's error text was kept from job to job, and every row after
+// the first said the first one's reason.
+TEST_F(RealEngineRun, EachRefusedSourceSaysItsOwnReasonInItsRow)
+{
+    ASSERT_NO_FATAL_FAILURE(WatchTheHotFolder());
+    const std::string convert = qeltest::FindProgram("convert");
+    QEL_REQUIRE_PEER(!convert.empty(), "ImageMagick's convert");
+    const std::string made = dir / "progressive.jpg";
+    const qeltest::ProgramRun run = qeltest::RunProgram(
+        {convert, "-size", "64x64", "gradient:yellow-blue", "-interlace", "Plane", "-quality", "80", made});
+    ASSERT_TRUE(run.ok()) << run.err;
+    const std::string jpeg = qeltest::TempDir::read(made);
+    const size_t frame = jpeg.find("\xFF\xC2");
+    ASSERT_NE(frame, std::string::npos) << "no progressive frame";
+    const int sides[] = {60000, 50000, 40000};
+    qelRipMonitorMainWindow window(nullptr, Path("rm00.xml"));
+    QNQueue& queue = window.Queue();
+    for (int row = 0; row < 3; ++row) {
+        const std::string side = std::to_string(sides[row]);
+        SCOPED_TRACE(side);
+        std::string claimed = jpeg;
+        // Its height and width, after the marker, the length and the precision.
+        for (const size_t at : {frame + 5, frame + 7}) {
+            claimed[at] = char(sides[row] >> 8);
+            claimed[at + 1] = char(sides[row] & 0xFF);
+        }
+        const std::string source = dir.write("sources/huge-" + side + ".jpg", claimed);
+        ASSERT_NO_FATAL_FAILURE(DropAndWait(queue, row, "card" + std::to_string(row) + ".xml", Ticket(source, "")));
+        EXPECT_EQ(queue.Text(row, QNQueue::kColState).toStdString(), "Error");
+        const std::string message = queue.Text(row, QNQueue::kColMessage).toStdString();
+        EXPECT_NE(message.find(side + " x " + side + " pixels"), std::string::npos) << message;
+        for (int other = 0; other < 3; ++other) {
+            if (other != row) {
+                EXPECT_EQ(message.find(std::to_string(sides[other])), std::string::npos) << message;
+            }
+        }
+    }
+}
+
+// Whether this build is the instrumented one, whose allocator keeps freed
+// memory in a quarantine of its own.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+// This process's resident size in KiB (VmRSS); 0 when the system does not tell.
+long ResidentKiB()
+{
+    long kib = 0;
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (std::sscanf(line.c_str(), "VmRSS: %ld kB", &kib) == 1)
+            break;
+    return kib;
+}
+
+// A job's memory goes back to the system when it ends: the monitor runs
+// job after job in one process, and after a job of 30 000 placements of a
+// small PNG (some 250 MB at its peak), the same small job as before it
+// leaves the monitor at most 64 MB above where it was after the small job
+// before. Before, the allocator kept what the large job had freed, and the
+// monitor stayed near that job's peak whatever small jobs followed. (The
+// instrumented build's allocator keeps freed memory in its quarantine.)
+TEST_F(RealEngineRun, AJobsMemoryGoesBackWhenItEnds)
+{
+    if (kAddressSanitizer)
+        GTEST_SKIP() << "the sanitizer's allocator keeps freed memory in its quarantine";
+    const std::string convert = qeltest::FindProgram("convert");
+    QEL_REQUIRE_PEER(!convert.empty(), "ImageMagick's convert");
+    const qeltest::ProgramRun made =
+        qeltest::RunProgram({convert, "-size", "8x8", "gradient:red-blue", "PNG24:" + dir / "sources/dot.png"});
+    ASSERT_TRUE(made.ok()) << made.err;
+    const auto placements = [&](int count, const std::string& name) {
+        return QString::fromStdString(dir.write(
+            "jobs/" + name + ".xml",
+            qeltest::PlacementsOfOneSourceTicket(count, "../sources/dot.png", name, dir / "out")));
+    };
+    const QString small = placements(10, "small"), large = placements(30000, "large");
+    const auto run = [&](const QString& ticket) {
+        QNQueue queue(Path("rm00.xml"));
+        RunAlone(queue, ticket);
+        EXPECT_EQ(queue.Text(0, QNQueue::kColState).toStdString(), "Completed")
+            << queue.Text(0, QNQueue::kColMessage).toStdString();
+    };
+    run(small);
+    const long before = ResidentKiB();
+    run(large);
+    run(small);
+    const long after = ResidentKiB();
+    ASSERT_GT(before, 0);
+    EXPECT_LE(after - before, 64 * 1024) << "after the small job: " << before << " KiB; after the large job and "
+                                         << "the small one again: " << after << " KiB";
 }
 
 // A ticket the user opens in the window is not confined: it reads its
