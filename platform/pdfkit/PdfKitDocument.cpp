@@ -157,6 +157,16 @@ int rotation(const TFoundPage& found)
     return int(turned / 90) * 90;
 }
 
+// The size of the page's unit in points (/UserUnit, an attribute of the
+// page itself, not inherited): 1 when absent or not a positive number.
+double userUnit(TFoundPage found)
+{
+    double unit = 1;
+    if (!found.page.getKey("/UserUnit").getValueAsNumber(unit) || !std::isfinite(unit) || unit <= 0)
+        return 1;
+    return unit;
+}
+
 // The file's identity on its descriptor.
 bool identityOf(int descriptor, std::array<int64_t, 5>& identity)
 {
@@ -300,6 +310,11 @@ bool CDocPDF::PageBox(int page, int selector, double box[4]) const
             if (cut[0] < cut[2] && cut[1] < cut[3])
                 std::copy(cut, cut + 4, box);
         }
+        // The boxes are in the page's own unit (PDF 1.6 /UserUnit, in
+        // multiples of a point): a page is as large as it prints.
+        const double unit = userUnit(found);
+        for (int i = 0; i < 4; i++)
+            box[i] *= unit;
         // A page turned a quarter is shown with its sides exchanged.
         if (rotation(found) % 180 != 0) {
             const double width = box[2] - box[0];

@@ -1167,6 +1167,72 @@ TEST_F(RipTicketFiles, TurnedAndCroppedPdfSourcesAreShownAsGhostscriptShowsThem)
         }
 }
 
+// A PDF page of a unit of its own (/UserUnit), placed at its own size away
+// from the page's corner, covers its printed size (its boxes scaled by the
+// unit) and shows its whole drawing there as Ghostscript renders the same
+// file, the page white around it (before, a page of 100 x 50 units of 2
+// points covered 100 x 50 points and showed its drawing's lower left
+// quarter).
+TEST_F(RipTicketFiles, APdfPageOfAUnitOfItsOwnIsPlacedAtItsPrintedSize)
+{
+    const std::string gs = qeltest::FindProgram("gs");
+    QEL_REQUIRE_PEER(!gs.empty(), "Ghostscript (gs)");
+    constexpr int kLeft = 20, kTop = 10;
+    const struct {
+        double unit; // 0: no /UserUnit
+        int degrees;
+        bool cropped;
+        int width, height; // the printed size in points
+    } cases[] = {{1, 0, false, 100, 50}, {2, 0, false, 200, 100}, {0.5, 0, false, 50, 25},
+                 {3, 0, false, 300, 150}, {2, 0, true, 160, 80},  {0.5, 0, true, 40, 20},
+                 {3, 90, true, 120, 240}};
+    for (const auto& c : cases) {
+        const std::string name = "unit" + std::to_string(int(c.unit * 10)) + "-" + std::to_string(c.degrees) +
+                                 (c.cropped ? "c" : "");
+        const std::string pdf = dir.write(name + ".pdf", pdffixture::UnitPage(c.unit, c.degrees, c.cropped));
+        const int pageWidth = c.width + 2 * kLeft, pageHeight = c.height + 2 * kTop;
+        const std::string ticket = dir.write(
+            name + ".xml",
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Job><Sources><Source Id=\"1\" URL=\"" + name +
+                ".pdf\"/></Sources><Output><ResolutionX>72</ResolutionX><ResolutionY>72</ResolutionY>"
+                "<ResolutionUnits>dpi</ResolutionUnits><Space>RGB</Space><BitsPerComponent>8"
+                "</BitsPerComponent><OutputFileName>page</OutputFileName><OutputFormat>tif</OutputFormat>"
+                "</Output><Layout ResolutionX=\"72\" ResolutionY=\"72\"><Page Id=\"1\" width=\"" +
+                std::to_string(pageWidth) + "\" height=\"" + std::to_string(pageHeight) +
+                "\"><Objects><Object Id=\"1\" SourceID=\"1\" left=\"" + std::to_string(kLeft) + "\" top=\"" +
+                std::to_string(kTop) + "\"/></Objects></Page></Layout></Job>\n");
+        const fs::path output = Out() / (name + ".tif");
+        const qeltest::ProgramRun run = RunTicket({ticket, "-o", output.string()}, Root());
+        ASSERT_TRUE(run.ok()) << name << ": " << run.err;
+        const fs::path peerFile = Out() / (name + "-peer.tif");
+        const qeltest::ProgramRun peer =
+            qeltest::RunProgram({gs, "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dQUIET", "-sDEVICE=tiff24nc", "-r72",
+                                 "-dUseCropBox", "-o", peerFile.string(), pdf});
+        ASSERT_TRUE(peer.ok()) << peer.err;
+        const pdffixture::TPage ours = pdffixture::ReadTiff(output.string()),
+                                theirs = pdffixture::ReadTiff(peerFile.string());
+        ASSERT_EQ(theirs.width, c.width) << name;
+        ASSERT_EQ(theirs.height, c.height) << name;
+        ASSERT_EQ(ours.width, pageWidth) << name;
+        ASSERT_EQ(ours.height, pageHeight) << name;
+        ASSERT_GE(ours.components, 3) << name;
+        int differing = 0;
+        for (int y = 0; y < ours.height; y++)
+            for (int x = 0; x < ours.width; x++) {
+                const bool inside = x >= kLeft && x < kLeft + c.width && y >= kTop && y < kTop + c.height;
+                for (int channel = 0; channel < 3; channel++) {
+                    const int expected = inside ? theirs.at(x - kLeft, y - kTop)[channel] : 255;
+                    if (std::abs(int(ours.at(x, y)[channel]) - expected) > 8) {
+                        differing++;
+                        break;
+                    }
+                }
+            }
+        EXPECT_EQ(differing, 0) << name;
+        fs::remove(output);
+    }
+}
+
 // A PostScript source that reads a file the safe mode does not let it read
 // fails its job with Ghostscript's reason (before, only that lines of the
 // page could not be rendered).
