@@ -1677,29 +1677,57 @@ TEST_F(RipTicketFiles, APagePastTheLastOfAPdfFailsTheJobInOneLine)
     }
 }
 
+// Three pages of 20 x 20 points, red, green and blue, in every kind of
+// source of several pages, none written by code of ours: a PDF Ghostscript
+// wrote, a PostScript program of %%Pages: 3 written as text and the same
+// pages as Ghostscript's ps2write writes them, a TIFF ImageMagick wrote.
+// Their names; empty when a peer failed (said by the test's assertions).
+namespace {
+std::vector<std::string> WriteThreePageSources(qeltest::TempDir& dir, const std::string& gs,
+                                               const std::string& convert)
+{
+    const std::string dsc = dir.write("pages.ps", "%!PS-Adobe-3.0\n%%BoundingBox: 0 0 20 20\n%%Pages: 3\n"
+                                                  "%%EndComments\n%%BeginProlog\n"
+                                                  "/page { setrgbcolor 0 0 20 20 rectfill showpage } def\n"
+                                                  "%%EndProlog\n%%Page: 1 1\n1 0 0 page\n"
+                                                  "%%Page: 2 2\n0 1 0 page\n%%Page: 3 3\n0 0 1 page\n"
+                                                  "%%Trailer\n%%EOF\n");
+    const std::string script = dir.write("script.ps", "%!PS\n<< /PageSize [20 20] >> setpagedevice\n"
+                                                      "1 0 0 setrgbcolor 0 0 20 20 rectfill showpage\n"
+                                                      "0 1 0 setrgbcolor 0 0 20 20 rectfill showpage\n"
+                                                      "0 0 1 setrgbcolor 0 0 20 20 rectfill showpage\n");
+    for (const char* device : {"pdfwrite", "ps2write"}) {
+        const std::string out = (dir.path() / (device == std::string("pdfwrite") ? "pages.pdf" : "written.ps")).string();
+        const qeltest::ProgramRun made = qeltest::RunProgram(
+            {gs, "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dQUIET", std::string("-sDEVICE=") + device, "-o", out, script});
+        EXPECT_TRUE(made.ok()) << device << ": " << made.err;
+        if (!made.ok())
+            return {};
+    }
+    const qeltest::ProgramRun tiff =
+        qeltest::RunProgram({convert, "-size", "20x20", "xc:#FF0000", "xc:#00FF00", "xc:#0000FF", "-depth",
+                             "8", (dir.path() / "pages.tif").string()});
+    EXPECT_TRUE(tiff.ok()) << tiff.err;
+    if (!tiff.ok())
+        return {};
+    return {"pages.pdf", "pages.ps", "written.ps", "pages.tif"};
+}
+} // namespace
+
 // Objects of one source of several pages each show the page their index
-// asks for, a PDF Ghostscript wrote and a TIFF ImageMagick wrote alike, and
-// the index is not warned of as an attribute the engine does not read
-// (before, every object of a PDF showed the page the last one asked for, a
-// TIFF's index was ignored, and both were warned of).
+// asks for, a PDF, a PostScript program of DSC comments and one of
+// ps2write's, and a TIFF alike, and the index is not warned of as an
+// attribute the engine does not read (before, every object of a PDF showed
+// the page the last one asked for, a TIFF's index was ignored, and both
+// were warned of; every object of a PostScript source showed its first
+// page).
 TEST_F(RipTicketFiles, EachObjectShowsThePageOfASourceItsIndexAsksFor)
 {
     const std::string gs = qeltest::FindProgram("gs"), convert = qeltest::FindProgram("convert");
     QEL_REQUIRE_PEER(!gs.empty(), "Ghostscript (gs)");
     QEL_REQUIRE_PEER(!convert.empty(), "ImageMagick (convert)");
-    // Three pages of 20 x 20 points, red, green and blue.
-    const std::string script = dir.write("pages.ps", "%!PS\n<< /PageSize [20 20] >> setpagedevice\n"
-                                                     "1 0 0 setrgbcolor 0 0 20 20 rectfill showpage\n"
-                                                     "0 1 0 setrgbcolor 0 0 20 20 rectfill showpage\n"
-                                                     "0 0 1 setrgbcolor 0 0 20 20 rectfill showpage\n");
-    const qeltest::ProgramRun pdf =
-        qeltest::RunProgram({gs, "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dQUIET", "-sDEVICE=pdfwrite", "-o",
-                             (dir.path() / "pages.pdf").string(), script});
-    ASSERT_TRUE(pdf.ok()) << pdf.err;
-    const qeltest::ProgramRun tiff =
-        qeltest::RunProgram({convert, "-size", "20x20", "xc:#FF0000", "xc:#00FF00", "xc:#0000FF", "-depth",
-                             "8", (dir.path() / "pages.tif").string()});
-    ASSERT_TRUE(tiff.ok()) << tiff.err;
+    const std::vector<std::string> sources = WriteThreePageSources(dir, gs, convert);
+    ASSERT_FALSE(sources.empty());
     const uint8_t kColours[3][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
     const struct {
         const char* name;
@@ -1710,7 +1738,7 @@ TEST_F(RipTicketFiles, EachObjectShowsThePageOfASourceItsIndexAsksFor)
         {"2, then no index", {"2", ""}, {2, 0}},
         {"1, 0, 1", {"1", "0", "1"}, {1, 0, 1}},
     };
-    for (const char* source : {"pages.pdf", "pages.tif"})
+    for (const std::string& source : sources)
         for (const auto& c : cases) {
             const std::string what = std::string(source) + ", " + c.name;
             std::string objects;
