@@ -1714,6 +1714,41 @@ std::vector<std::string> WriteThreePageSources(qeltest::TempDir& dir, const std:
 }
 } // namespace
 
+// An index that is no page of its source fails the job in one line naming
+// the object's line, standard output empty and nothing written: one past
+// the last page names the page and the document's pages, for every kind of
+// source of several pages; one that is no page number from 0 to 1000 says
+// so (before, such an index drew the first page without a word, and a
+// TIFF's page past its last was told as an ID not valid, without a line,
+// counting from 0).
+TEST_F(RipTicketFiles, AnIndexThatIsNoPageOfItsSourceFailsTheJobNamingItsLine)
+{
+    const std::string gs = qeltest::FindProgram("gs"), convert = qeltest::FindProgram("convert");
+    QEL_REQUIRE_PEER(!gs.empty(), "Ghostscript (gs)");
+    QEL_REQUIRE_PEER(!convert.empty(), "ImageMagick (convert)");
+    const std::vector<std::string> sources = WriteThreePageSources(dir, gs, convert);
+    ASSERT_FALSE(sources.empty());
+    for (const std::string& source : sources)
+        for (const std::string index : {"3", "1001", "abc", "2x", "1.5", "-1"}) {
+            const std::string what = source + ", index " + index;
+            // The object on a line of its own, which the message names.
+            const std::string job = dir.write(
+                "job.xml", PlacementsTicket(source, "\n<Object Id=\"1\" SourceID=\"1\" left=\"10\" top=\"10\" "
+                                                    "index=\"" + index + "\"/>"));
+            const qeltest::ProgramRun run = RunTicket({job, "-o", (Out() / "page.tif").string()}, Root());
+            EXPECT_EQ(run.exitStatus, 1) << what;
+            EXPECT_EQ(run.out, "") << what;
+            const std::string said =
+                index == "3" ? "the Object 1 asks for page 4 of " + (dir.path() / source).string() +
+                                   ", which has 3 pages"
+                             : "the Object 1's index " + index +
+                                   " is no page number; an index names a page of its source, counted from 0, as "
+                                   "a whole number from 0 to 1000";
+            EXPECT_EQ(run.err, "qelRipTicket: " + job + ": the job failed: line 3: " + said + "\n") << what;
+            EXPECT_TRUE(fs::is_empty(Out())) << what;
+        }
+}
+
 // Objects of one source of several pages each show the page their index
 // asks for, a PDF, a PostScript program of DSC comments and one of
 // ps2write's, and a TIFF alike, and the index is not warned of as an

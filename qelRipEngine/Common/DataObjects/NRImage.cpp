@@ -268,6 +268,11 @@ std::unique_ptr<NRImage> NRImage::_makePage(int32_t)
     return nullptr;
 }
 
+int32_t NRImage::PageCount()
+{
+    return 0;
+}
+
 bool NRImage::GivesReadOnceImages() const
 {
     return GetRuntimeClass() == NRImage::GetThisClass();

@@ -106,6 +106,10 @@ public:
     // for the page it shows, for a page that is not a whole number from 0,
     // and for a kind that has no pages to choose.
     NRImage* PageResource(int32_t page);
+    // The pages of a source of several pages (a PDF, a PostScript program,
+    // a TIFF's directories, at most kMaxPage + 1 counted); 0 for a kind that
+    // has no pages to choose or where they cannot be counted.
+    virtual int32_t PageCount();
 
 protected:
     // Opens `name` (a file of the engine's own, with the older format
