@@ -94,9 +94,9 @@ TEST(QelPdfPage, APageOfAUnitOfItsOwnComesOutAtItsPrintedSizeAsGhostscriptRender
         int degrees;
         bool cropped;
         int width, height; // in pixels at 72 dpi
-    } cases[] = {{0, 0, false, 100, 50},  {1, 0, false, 100, 50},  {2, 0, false, 200, 100},
-                 {0.5, 0, false, 50, 25}, {3, 0, false, 300, 150}, {2, 0, true, 160, 80},
-                 {3, 0, true, 240, 120},  {0.5, 0, true, 40, 20},  {2, 90, true, 80, 160},
+    } cases[] = {{0, 0, false, 100, 50},   {1, 0, false, 100, 50},  {2, 0, false, 200, 100},
+                 {0.5, 0, false, 50, 25},  {3, 0, false, 300, 150}, {2, 0, true, 160, 80},
+                 {3, 0, true, 240, 120},   {0.5, 0, true, 40, 20},  {2, 90, true, 80, 160},
                  {3, 270, false, 150, 300}};
     for (const auto& c : cases) {
         const std::string name = "unit" + std::to_string(int(c.unit * 10)) + "-" + std::to_string(c.degrees) +
@@ -108,8 +108,8 @@ TEST(QelPdfPage, APageOfAUnitOfItsOwnComesOutAtItsPrintedSizeAsGhostscriptRender
                   std::string::npos)
             << name << ": " << ours.out;
         const qeltest::ProgramRun peer =
-            qeltest::RunProgram({gs, "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dQUIET", "-sDEVICE=tiff24nc", "-r72",
-                                 "-dUseCropBox", "-o", dir / (name + "-peer.tif"), file});
+            qeltest::RunProgram({gs, "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dQUIET", "-sDEVICE=tiff24nc",
+                                 "-r72", "-dUseCropBox", "-o", dir / (name + "-peer.tif"), file});
         ASSERT_TRUE(peer.ok()) << name << ": " << peer.err;
         const pdffixture::TPage mine = pdffixture::ReadTiff(dir / (name + ".tif")),
                                 theirs = pdffixture::ReadTiff(dir / (name + "-peer.tif"));

@@ -1183,8 +1183,8 @@ TEST_F(RipTicketFiles, APdfPageOfAUnitOfItsOwnIsPlacedAtItsPrintedSize)
         int degrees;
         bool cropped;
         int width, height; // the printed size in points
-    } cases[] = {{1, 0, false, 100, 50}, {2, 0, false, 200, 100}, {0.5, 0, false, 50, 25},
-                 {3, 0, false, 300, 150}, {2, 0, true, 160, 80},  {0.5, 0, true, 40, 20},
+    } cases[] = {{1, 0, false, 100, 50},  {2, 0, false, 200, 100}, {0.5, 0, false, 50, 25},
+                 {3, 0, false, 300, 150}, {2, 0, true, 160, 80},   {0.5, 0, true, 40, 20},
                  {3, 90, true, 120, 240}};
     for (const auto& c : cases) {
         const std::string name = "unit" + std::to_string(int(c.unit * 10)) + "-" + std::to_string(c.degrees) +
@@ -1206,8 +1206,8 @@ TEST_F(RipTicketFiles, APdfPageOfAUnitOfItsOwnIsPlacedAtItsPrintedSize)
         ASSERT_TRUE(run.ok()) << name << ": " << run.err;
         const fs::path peerFile = Out() / (name + "-peer.tif");
         const qeltest::ProgramRun peer =
-            qeltest::RunProgram({gs, "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dQUIET", "-sDEVICE=tiff24nc", "-r72",
-                                 "-dUseCropBox", "-o", peerFile.string(), pdf});
+            qeltest::RunProgram({gs, "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dQUIET", "-sDEVICE=tiff24nc",
+                                 "-r72", "-dUseCropBox", "-o", peerFile.string(), pdf});
         ASSERT_TRUE(peer.ok()) << peer.err;
         const pdffixture::TPage ours = pdffixture::ReadTiff(output.string()),
                                 theirs = pdffixture::ReadTiff(peerFile.string());
@@ -1697,9 +1697,11 @@ std::vector<std::string> WriteThreePageSources(qeltest::TempDir& dir, const std:
                                                       "0 1 0 setrgbcolor 0 0 20 20 rectfill showpage\n"
                                                       "0 0 1 setrgbcolor 0 0 20 20 rectfill showpage\n");
     for (const char* device : {"pdfwrite", "ps2write"}) {
-        const std::string out = (dir.path() / (device == std::string("pdfwrite") ? "pages.pdf" : "written.ps")).string();
-        const qeltest::ProgramRun made = qeltest::RunProgram(
-            {gs, "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dQUIET", std::string("-sDEVICE=") + device, "-o", out, script});
+        const std::string out =
+            (dir.path() / (device == std::string("pdfwrite") ? "pages.pdf" : "written.ps")).string();
+        const qeltest::ProgramRun made =
+            qeltest::RunProgram({gs, "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dQUIET",
+                                 std::string("-sDEVICE=") + device, "-o", out, script});
         EXPECT_TRUE(made.ok()) << device << ": " << made.err;
         if (!made.ok())
             return {};
@@ -1732,18 +1734,19 @@ TEST_F(RipTicketFiles, AnIndexThatIsNoPageOfItsSourceFailsTheJobNamingItsLine)
         for (const std::string index : {"3", "1001", "abc", "2x", "1.5", "-1"}) {
             const std::string what = source + ", index " + index;
             // The object on a line of its own, which the message names.
-            const std::string job = dir.write(
-                "job.xml", PlacementsTicket(source, "\n<Object Id=\"1\" SourceID=\"1\" left=\"10\" top=\"10\" "
-                                                    "index=\"" + index + "\"/>"));
+            const std::string object =
+                "\n<Object Id=\"1\" SourceID=\"1\" left=\"10\" top=\"10\" index=\"" + index + "\"/>";
+            const std::string job = dir.write("job.xml", PlacementsTicket(source, object));
             const qeltest::ProgramRun run = RunTicket({job, "-o", (Out() / "page.tif").string()}, Root());
             EXPECT_EQ(run.exitStatus, 1) << what;
             EXPECT_EQ(run.out, "") << what;
             const std::string said =
-                index == "3" ? "the Object 1 asks for page 4 of " + (dir.path() / source).string() +
-                                   ", which has 3 pages"
-                             : "the Object 1's index " + index +
-                                   " is no page number; an index names a page of its source, counted from 0, as "
-                                   "a whole number from 0 to 1000";
+                index == "3"
+                    ? "the Object 1 asks for page 4 of " + (dir.path() / source).string() +
+                          ", which has 3 pages"
+                    : "the Object 1's index " + index +
+                          " is no page number; an index names a page of its source, counted from 0, as "
+                          "a whole number from 0 to 1000";
             EXPECT_EQ(run.err, "qelRipTicket: " + job + ": the job failed: line 3: " + said + "\n") << what;
             EXPECT_TRUE(fs::is_empty(Out())) << what;
         }
