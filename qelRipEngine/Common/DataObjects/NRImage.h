@@ -99,6 +99,9 @@ public:
     // text.
     static constexpr int32_t kMaxPage = 1000;
     static int32_t PageIndex(const std::string& index);
+    // Why `index` of the Object `object` (on `line`, 0 when not known) is
+    // refused: it is no page number PageIndex takes.
+    static std::string PageIndexRefusal(int32_t line, const std::string& object, const std::string& index);
     // The resource of page `page` of a source of several pages, for the
     // objects that ask for that page: made on the first ask and kept (and
     // closed, stopped and deleted) with this one, so that every object of

@@ -3,6 +3,7 @@
 #include "NErrorHandler.h"
 #include "NMutex.h"
 #include "NRipJob.h"
+#include "NRipUnresolvedValues.h"
 #include "NUnitConvert.h"
 #include "NXML.h"
 #include "QelPdf.h"
@@ -330,11 +331,18 @@ void NRImagePDF::SetData(NDataContainer* job, NString& sourceId)
                 readAttribute(*object, "shaderppi", values.ppi);
                 std::string index = "0";
                 readAttribute(*object, "index", index);
-                // An index that is no page number is the object's to refuse,
-                // with its line, when the job places it.
+                // Told as the object's placement tells it, which the job's
+                // report then gives once.
+                if (PageIndex(index) < 0) {
+                    std::string pageId, objectId;
+                    page->GetMainAttributeByName("Id", pageId);
+                    object->GetMainAttributeByName("Id", objectId);
+                    throw QelInvalidPageNumberException(
+                        PageIndexRefusal(ripJob->ObjectLine(ObjectValuesKey(pageId, objectId)), objectId,
+                                         index),
+                        QelInvalidPageNumberException::eCode);
+                }
                 const int32_t page = PageIndex(index);
-                if (page < 0)
-                    continue;
 
                 NDataContainerArray items;
                 const double resolution = NString(values.resolution, kUTF8).DoubleValue();

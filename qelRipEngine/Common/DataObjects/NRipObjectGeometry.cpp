@@ -276,12 +276,12 @@ int32_t NRipObject::_resolve(uint64_t flags, NRipBasePtrArray* providers)
     // An index that is no page number would show the source's first page
     // as if it were the one asked for.
     if (const std::string index = _text("index");
-        !sourceId.empty() && IsEnabled() && NRImage::PageIndex(index) < 0)
-        throw QelRuntimeException(_linePrefix() + "the Object " + GetId().Data(kUTF8) + "'s index " + index +
-                                      " is no page number; an index names a page of its source, counted "
-                                      "from 0, as a whole number from 0 to " +
-                                      std::to_string(NRImage::kMaxPage),
-                                  0);
+        !sourceId.empty() && IsEnabled() && NRImage::PageIndex(index) < 0) {
+        const NRipJob* job = _job();
+        throw QelRuntimeException(
+            NRImage::PageIndexRefusal(job ? job->ObjectLine(_valuesKey()) : 0, GetId().Data(kUTF8), index),
+            0);
+    }
 
     // 3. The parent-size variables that the source's look-up sees.
     NRipVariables parentSize("Variables", nullptr);
