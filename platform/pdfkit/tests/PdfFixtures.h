@@ -8,6 +8,7 @@
 // (/UserUnit). The cross-reference table is computed, so readers see an
 // intact file.
 
+#include <charconv>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -174,8 +175,10 @@ inline std::string TurnedPage(int degrees, bool cropped)
 // to a part of its drawing, turned or shifted shows.
 inline std::string UnitPage(double unit, int degrees, bool cropped)
 {
+    // Written with a point whatever the test's locale.
     char written[32];
-    std::snprintf(written, sizeof(written), "%g", unit);
+    const std::to_chars_result end = std::to_chars(written, written + sizeof(written) - 1, unit);
+    *end.ptr = '\0';
     const std::string content = "1 0 0 rg 0 0 50 25 re f\n"
                                 "0 1 0 rg 50 0 50 25 re f\n"
                                 "0 0 1 rg 50 25 50 25 re f\n";
