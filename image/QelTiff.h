@@ -37,6 +37,9 @@ QEL_VIPS_API int qelvips__istiff(const char* filename);
 QEL_VIPS_API int qelvips__istifftiled(const char* filename);
 QEL_VIPS_API int qelvips__istiffpyramid(const char* filename);
 QEL_VIPS_API int qelvips__istiffonebit(const char* filename);
+// The directories of the file (its pages), at most `most`; 0 when the file
+// cannot be read.
+QEL_VIPS_API int qelvips__tiffpages(const char* filename, int most);
 
 // Fills *record (a 520-byte repeat-tile record in host order; a null pointer is
 // replaced by a new zero-filled one, freed with g_free) from the spool XML

@@ -1864,6 +1864,18 @@ int qelvips__istiffpyramid(const char* filename)
     return firstDirectory(filename, [](TIFF* t) { return TIFFReadDirectory(t) && TIFFReadDirectory(t); });
 }
 
+int qelvips__tiffpages(const char* filename, int most)
+{
+    int pages = 0;
+    firstDirectory(filename, [&](TIFF* t) {
+        // libtiff refuses a directory that loops back: the count ends.
+        for (pages = 1; pages < most && TIFFReadDirectory(t);)
+            ++pages;
+        return true;
+    });
+    return pages;
+}
+
 int qelvips__istiffonebit(const char* filename)
 {
     return firstDirectory(filename, [](TIFF* t) {

@@ -344,6 +344,7 @@ int CDocRIP_ScanPostScriptColorants(CDocRIP_Doc* doc, std::vector<TPdfColorant>&
     page.path = doc->path;
     page.pdf = false;
     page.epsCrop = doc->epsCrop;
+    page.page = doc->page;
     page.stop = doc->job;
     page.dpi = 9;
     if (!PagePixels(box[2] - box[0], page.dpi, page.pageWidth) ||

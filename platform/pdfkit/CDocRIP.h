@@ -56,7 +56,8 @@ CDocRIP_Doc* CDocRIP_OpenFile(const char* path, const std::shared_ptr<CPdfJob>& 
                               const char* resourceFolder);
 void CDocRIP_CloseFile(CDocRIP_Doc* doc);
 int CDocRIP_SelectLayer(CDocRIP_Doc* doc, const char* name);
-// The spot colorants the page of a PostScript document paints, each with
+// The spot colorants the page of a PostScript document paints (the page
+// of the last CDocRIP_SetNextPage, the first without one), each with
 // its CMYK equivalent at full tint (model 1), as Ghostscript meets them in
 // a low-resolution interpretation inside a private temporary folder. 0
 // when scanned; otherwise Ghostscript's (negative) result, reported.

@@ -453,10 +453,14 @@ std::vector<std::string> arguments(const TGsBand& page, const std::vector<std::s
         // page of its own choosing; fitting would turn a turned page back
         // and move a crop box that does not start at the origin.
         args.push_back("-dUseCropBox");
-        args.push_back("-dFirstPage=" + std::to_string(page.page + 1));
-        args.push_back("-dLastPage=" + std::to_string(page.page + 1));
     } else if (page.epsCrop)
         args.push_back("-dEPSCrop");
+    // The page asked for, of a PDF or of a PostScript program alike: the
+    // pages before it run without marking (a program's pages build on what
+    // the ones before them defined, whatever its comments say), those after
+    // it are not drawn, so the work is the document's once.
+    args.push_back("-dFirstPage=" + std::to_string(page.page + 1));
+    args.push_back("-dLastPage=" + std::to_string(page.page + 1));
     for (const std::string& folder : page.searchPaths)
         args.push_back("-I" + folder);
     for (const std::string& option : page.options)

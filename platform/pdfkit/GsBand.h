@@ -53,7 +53,7 @@ struct TGsBand {
     std::string path; // the document, PDF or PostScript
     bool pdf = true;
     bool epsCrop = false; // PostScript with a bounding box: the box is the page
-    int page = 0;         // 0-based, PDF only
+    int page = 0;         // 0-based, of a PDF or a PostScript program
     double dpi = 72;
     int pageWidth = 0, pageHeight = 0;
     EGsColour colour = EGsColour::RGB;

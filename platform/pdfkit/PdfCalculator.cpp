@@ -1,4 +1,5 @@
 #include "PdfCalculator.h"
+#include "PdfNumber.h"
 
 #include <cctype>
 #include <cmath>
@@ -168,7 +169,7 @@ bool parse(const std::string& text, TProgram& program)
         } else if (std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '+' || c == '.') {
             const char* start = text.c_str() + i;
             char* end = nullptr;
-            const double v = std::strtod(start, &end);
+            const double v = pdfkit::ReadNumber(start, &end);
             if (end == start || !std::isfinite(v))
                 return false;
             const std::string token(start, size_t(end - start));

@@ -7,6 +7,7 @@
 
 #include "PdfCalculator.h"
 #include "PdfFileSource.h"
+#include "PdfNumber.h"
 #include "QelDescriptorName.h"
 
 #include <fcntl.h>
@@ -133,6 +134,33 @@ bool findPage(QPDF& pdf, int index, TFoundPage& found)
     return hit;
 }
 
+// A PDF number object's value: an integer, or a real read from the text
+// qpdf keeps of it; false for anything else.
+bool numberOf(QPDFObjectHandle object, double& value)
+{
+    if (object.isInteger()) {
+        value = double(object.getIntValue());
+        return true;
+    }
+    if (!object.isReal())
+        return false;
+    const std::string text = object.getRealValue();
+    char* end = nullptr;
+    value = pdfkit::ReadNumber(text.c_str(), &end);
+    return !text.empty() && end == text.c_str() + text.size();
+}
+
+// A rectangle of four numbers (x0, y0, x1, y1 as written); false otherwise.
+bool rectangleOf(QPDFObjectHandle array, double r[4])
+{
+    if (!array.isArray() || array.getArrayNItems() != 4)
+        return false;
+    for (int i = 0; i < 4; i++)
+        if (!numberOf(array.getArrayItem(i), r[i]))
+            return false;
+    return true;
+}
+
 // An attribute of the page, or of the nearest node above it that has it.
 QPDFObjectHandle inherited(TFoundPage found, const char* key)
 {
@@ -149,12 +177,22 @@ int rotation(const TFoundPage& found)
 {
     QPDFObjectHandle value = inherited(found, "/Rotate");
     double degrees = 0;
-    if (!value.getValueAsNumber(degrees) || !std::isfinite(degrees))
+    if (!numberOf(value, degrees) || !std::isfinite(degrees))
         return 0;
     double turned = std::fmod(std::trunc(degrees), 360.0);
     if (turned < 0)
         turned += 360;
     return int(turned / 90) * 90;
+}
+
+// The size of the page's unit in points (/UserUnit, an attribute of the
+// page itself, not inherited): 1 when absent or not a positive number.
+double userUnit(TFoundPage found)
+{
+    double unit = 1;
+    if (!numberOf(found.page.getKey("/UserUnit"), unit) || !std::isfinite(unit) || unit <= 0)
+        return 1;
+    return unit;
 }
 
 // The file's identity on its descriptor.
@@ -280,26 +318,28 @@ bool CDocPDF::PageBox(int page, int selector, double box[4]) const
         TFoundPage found;
         if (!findPage(*_pdf, page, found))
             return false;
-        QPDFObjectHandle media = inherited(found, "/MediaBox");
-        if (!media.isRectangle())
+        double r[4];
+        if (!rectangleOf(inherited(found, "/MediaBox"), r))
             return false;
-        const QPDFObjectHandle::Rectangle r = media.getArrayAsRectangle();
-        box[0] = std::min(r.llx, r.urx);
-        box[1] = std::min(r.lly, r.ury);
-        box[2] = std::max(r.llx, r.urx);
-        box[3] = std::max(r.lly, r.ury);
+        box[0] = std::min(r[0], r[2]);
+        box[1] = std::min(r[1], r[3]);
+        box[2] = std::max(r[0], r[2]);
+        box[3] = std::max(r[1], r[3]);
         // The crop box shows only what lies on the media: a crop box
         // reaching beyond it is cut to it, one beside it is none.
-        QPDFObjectHandle crop = selector == kCropBox ? inherited(found, "/CropBox") : QPDFObjectHandle();
-        if (crop.isInitialized() && crop.isRectangle()) {
-            const QPDFObjectHandle::Rectangle c = crop.getArrayAsRectangle();
-            const double cut[4] = {std::max(box[0], std::min(c.llx, c.urx)),
-                                   std::max(box[1], std::min(c.lly, c.ury)),
-                                   std::min(box[2], std::max(c.llx, c.urx)),
-                                   std::min(box[3], std::max(c.lly, c.ury))};
+        double c[4];
+        if (selector == kCropBox && rectangleOf(inherited(found, "/CropBox"), c)) {
+            const double cut[4] = {
+                std::max(box[0], std::min(c[0], c[2])), std::max(box[1], std::min(c[1], c[3])),
+                std::min(box[2], std::max(c[0], c[2])), std::min(box[3], std::max(c[1], c[3]))};
             if (cut[0] < cut[2] && cut[1] < cut[3])
                 std::copy(cut, cut + 4, box);
         }
+        // The boxes are in the page's own unit (PDF 1.6 /UserUnit, in
+        // multiples of a point): a page is as large as it prints.
+        const double unit = userUnit(found);
+        for (int i = 0; i < 4; i++)
+            box[i] *= unit;
         // A page turned a quarter is shown with its sides exchanged.
         if (rotation(found) % 180 != 0) {
             const double width = box[2] - box[0];
@@ -567,9 +607,10 @@ std::vector<double> numbers(QPDFObjectHandle a)
     std::vector<double> v;
     if (a.isArray())
         for (int i = 0; i < a.getArrayNItems(); i++) {
-            if (!a.getArrayItem(i).isNumber())
+            double n = 0;
+            if (!numberOf(a.getArrayItem(i), n))
                 return {};
-            v.push_back(a.getArrayItem(i).getNumericValue());
+            v.push_back(n);
         }
     return v;
 }
@@ -730,10 +771,10 @@ bool evaluate(QPDFObjectHandle fn, std::vector<double> in, std::vector<double>& 
             c0.assign(c1.empty() ? 1 : c1.size(), 0.0);
         if (c1.empty())
             c1.assign(c0.size(), 1.0);
-        QPDFObjectHandle nKey = dict.getKey("/N");
-        if (in.size() != 1 || c0.size() != c1.size() || !nKey.isNumber())
+        double n = 0;
+        if (in.size() != 1 || c0.size() != c1.size() || !numberOf(dict.getKey("/N"), n))
             return false;
-        const double p = std::pow(in[0], nKey.getNumericValue());
+        const double p = std::pow(in[0], n);
         if (!std::isfinite(p))
             return false;
         out.clear();

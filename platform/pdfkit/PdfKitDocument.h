@@ -2,7 +2,8 @@
 
 // The interpreter kit's PDF document: page structure, page boxes, optional
 // content layers and the XMP packet of a PDF file, read through qpdf. Boxes
-// are in points (x0, y0, x1, y1, normalised so x0 <= x1 and y0 <= y1).
+// are in points (x0, y0, x1, y1, normalised so x0 <= x1 and y0 <= y1), the
+// page's own unit (/UserUnit) applied: a box is the page's printed size.
 // Open answers null for anything that is not a PDF qpdf can read (or has
 // no first page); the other calls never throw.
 //

@@ -1,5 +1,7 @@
 #include "PsScanner.h"
 
+#include "PdfNumber.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -36,7 +38,7 @@ bool readBox(const std::string& text, float box[4])
     const char* p = text.c_str();
     for (float& f : v) {
         char* end = nullptr;
-        f = std::strtof(p, &end);
+        f = pdfkit::ReadFloat(p, &end);
         if (end == p)
             return false;
         p = end;

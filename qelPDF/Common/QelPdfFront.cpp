@@ -793,6 +793,7 @@ int32_t qelPDF_getColorants(void* renderer, int32_t pdfDeviceN, int32_t deviceNS
                 CDocRIP_Doc* doc = CDocRIP_OpenFile(r.path.c_str(), r.owner, etc.c_str());
                 if (!doc)
                     return 0;
+                CDocRIP_SetNextPage(doc, nullptr, r.page);
                 const int code = CDocRIP_ScanPostScriptColorants(doc, r.colorants);
                 FFS_ClearSearchPaths();
                 CDocRIP_CloseFile(doc);

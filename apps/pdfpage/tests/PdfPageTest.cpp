@@ -79,6 +79,50 @@ TEST(QelPdfPage, TurnedAndCroppedPagesEqualGhostscript)
         }
 }
 
+// A page of a unit of its own (/UserUnit) comes out at its printed size,
+// every box it is cut or turned by scaled by the unit, and shows its whole
+// drawing: size and every pixel as Ghostscript renders the same file at 72
+// dpi (before, a page of 100 x 50 units of 2 points was written 100 x 50
+// pixels, its drawing's lower left quarter).
+TEST(QelPdfPage, APageOfAUnitOfItsOwnComesOutAtItsPrintedSizeAsGhostscriptRendersIt)
+{
+    const std::string gs = qeltest::FindProgram("gs");
+    QEL_REQUIRE_PEER(!gs.empty(), "Ghostscript (gs)");
+    qeltest::TempDir dir;
+    const struct {
+        double unit; // 0: no /UserUnit
+        int degrees;
+        bool cropped;
+        int width, height; // in pixels at 72 dpi
+    } cases[] = {{0, 0, false, 100, 50},   {1, 0, false, 100, 50},  {2, 0, false, 200, 100},
+                 {0.5, 0, false, 50, 25},  {3, 0, false, 300, 150}, {2, 0, true, 160, 80},
+                 {3, 0, true, 240, 120},   {0.5, 0, true, 40, 20},  {2, 90, true, 80, 160},
+                 {3, 270, false, 150, 300}};
+    for (const auto& c : cases) {
+        const std::string name = "unit" + std::to_string(int(c.unit * 10)) + "-" + std::to_string(c.degrees) +
+                                 (c.cropped ? "c" : "");
+        const std::string file = dir.write(name + ".pdf", pdffixture::UnitPage(c.unit, c.degrees, c.cropped));
+        const qeltest::ProgramRun ours = page(file, dir / (name + ".tif"), "72");
+        ASSERT_TRUE(ours.ok()) << name << ": " << ours.err;
+        EXPECT_NE(ours.out.find(std::to_string(c.width) + " x " + std::to_string(c.height) + " pixels"),
+                  std::string::npos)
+            << name << ": " << ours.out;
+        const qeltest::ProgramRun peer =
+            qeltest::RunProgram({gs, "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dQUIET", "-sDEVICE=tiff24nc",
+                                 "-r72", "-dUseCropBox", "-o", dir / (name + "-peer.tif"), file});
+        ASSERT_TRUE(peer.ok()) << name << ": " << peer.err;
+        const pdffixture::TPage mine = pdffixture::ReadTiff(dir / (name + ".tif")),
+                                theirs = pdffixture::ReadTiff(dir / (name + "-peer.tif"));
+        ASSERT_EQ(theirs.width, c.width) << name;
+        ASSERT_EQ(theirs.height, c.height) << name;
+        ASSERT_EQ(mine.width, theirs.width) << name;
+        ASSERT_EQ(mine.height, theirs.height) << name;
+        for (int channel = 0; channel < 3; channel++)
+            EXPECT_EQ(pdffixture::FirstDifferentRow(mine, channel, theirs, channel, false), -1)
+                << name << " channel " << channel;
+    }
+}
+
 TEST(QelPdfPage, MissingAndForeignFilesAreNamedAsSuch)
 {
     qeltest::TempDir dir;

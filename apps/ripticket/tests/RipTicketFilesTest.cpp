@@ -1238,6 +1238,72 @@ TEST_F(RipTicketFiles, TurnedAndCroppedPdfSourcesAreShownAsGhostscriptShowsThem)
         }
 }
 
+// A PDF page of a unit of its own (/UserUnit), placed at its own size away
+// from the page's corner, covers its printed size (its boxes scaled by the
+// unit) and shows its whole drawing there as Ghostscript renders the same
+// file, the page white around it (before, a page of 100 x 50 units of 2
+// points covered 100 x 50 points and showed its drawing's lower left
+// quarter).
+TEST_F(RipTicketFiles, APdfPageOfAUnitOfItsOwnIsPlacedAtItsPrintedSize)
+{
+    const std::string gs = qeltest::FindProgram("gs");
+    QEL_REQUIRE_PEER(!gs.empty(), "Ghostscript (gs)");
+    constexpr int kLeft = 20, kTop = 10;
+    const struct {
+        double unit; // 0: no /UserUnit
+        int degrees;
+        bool cropped;
+        int width, height; // the printed size in points
+    } cases[] = {{1, 0, false, 100, 50},  {2, 0, false, 200, 100}, {0.5, 0, false, 50, 25},
+                 {3, 0, false, 300, 150}, {2, 0, true, 160, 80},   {0.5, 0, true, 40, 20},
+                 {3, 90, true, 120, 240}};
+    for (const auto& c : cases) {
+        const std::string name = "unit" + std::to_string(int(c.unit * 10)) + "-" + std::to_string(c.degrees) +
+                                 (c.cropped ? "c" : "");
+        const std::string pdf = dir.write(name + ".pdf", pdffixture::UnitPage(c.unit, c.degrees, c.cropped));
+        const int pageWidth = c.width + 2 * kLeft, pageHeight = c.height + 2 * kTop;
+        const std::string ticket = dir.write(
+            name + ".xml",
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Job><Sources><Source Id=\"1\" URL=\"" + name +
+                ".pdf\"/></Sources><Output><ResolutionX>72</ResolutionX><ResolutionY>72</ResolutionY>"
+                "<ResolutionUnits>dpi</ResolutionUnits><Space>RGB</Space><BitsPerComponent>8"
+                "</BitsPerComponent><OutputFileName>page</OutputFileName><OutputFormat>tif</OutputFormat>"
+                "</Output><Layout ResolutionX=\"72\" ResolutionY=\"72\"><Page Id=\"1\" width=\"" +
+                std::to_string(pageWidth) + "\" height=\"" + std::to_string(pageHeight) +
+                "\"><Objects><Object Id=\"1\" SourceID=\"1\" left=\"" + std::to_string(kLeft) + "\" top=\"" +
+                std::to_string(kTop) + "\"/></Objects></Page></Layout></Job>\n");
+        const fs::path output = Out() / (name + ".tif");
+        const qeltest::ProgramRun run = RunTicket({ticket, "-o", output.string()}, Root());
+        ASSERT_TRUE(run.ok()) << name << ": " << run.err;
+        const fs::path peerFile = Out() / (name + "-peer.tif");
+        const qeltest::ProgramRun peer =
+            qeltest::RunProgram({gs, "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dQUIET", "-sDEVICE=tiff24nc",
+                                 "-r72", "-dUseCropBox", "-o", peerFile.string(), pdf});
+        ASSERT_TRUE(peer.ok()) << peer.err;
+        const pdffixture::TPage ours = pdffixture::ReadTiff(output.string()),
+                                theirs = pdffixture::ReadTiff(peerFile.string());
+        ASSERT_EQ(theirs.width, c.width) << name;
+        ASSERT_EQ(theirs.height, c.height) << name;
+        ASSERT_EQ(ours.width, pageWidth) << name;
+        ASSERT_EQ(ours.height, pageHeight) << name;
+        ASSERT_GE(ours.components, 3) << name;
+        int differing = 0;
+        for (int y = 0; y < ours.height; y++)
+            for (int x = 0; x < ours.width; x++) {
+                const bool inside = x >= kLeft && x < kLeft + c.width && y >= kTop && y < kTop + c.height;
+                for (int channel = 0; channel < 3; channel++) {
+                    const int expected = inside ? theirs.at(x - kLeft, y - kTop)[channel] : 255;
+                    if (std::abs(int(ours.at(x, y)[channel]) - expected) > 8) {
+                        differing++;
+                        break;
+                    }
+                }
+            }
+        EXPECT_EQ(differing, 0) << name;
+        fs::remove(output);
+    }
+}
+
 // A PostScript source that reads a file the safe mode does not let it read
 // fails its job with Ghostscript's reason (before, only that lines of the
 // page could not be rendered).
@@ -1682,29 +1748,95 @@ TEST_F(RipTicketFiles, APagePastTheLastOfAPdfFailsTheJobInOneLine)
     }
 }
 
+// Three pages of 20 x 20 points, red, green and blue, in every kind of
+// source of several pages, none written by code of ours: a PDF Ghostscript
+// wrote, a PostScript program of %%Pages: 3 written as text and the same
+// pages as Ghostscript's ps2write writes them, a TIFF ImageMagick wrote.
+// Their names; empty when a peer failed (said by the test's assertions).
+namespace {
+std::vector<std::string> WriteThreePageSources(qeltest::TempDir& dir, const std::string& gs,
+                                               const std::string& convert)
+{
+    const std::string dsc = dir.write("pages.ps", "%!PS-Adobe-3.0\n%%BoundingBox: 0 0 20 20\n%%Pages: 3\n"
+                                                  "%%EndComments\n%%BeginProlog\n"
+                                                  "/page { setrgbcolor 0 0 20 20 rectfill showpage } def\n"
+                                                  "%%EndProlog\n%%Page: 1 1\n1 0 0 page\n"
+                                                  "%%Page: 2 2\n0 1 0 page\n%%Page: 3 3\n0 0 1 page\n"
+                                                  "%%Trailer\n%%EOF\n");
+    const std::string script = dir.write("script.ps", "%!PS\n<< /PageSize [20 20] >> setpagedevice\n"
+                                                      "1 0 0 setrgbcolor 0 0 20 20 rectfill showpage\n"
+                                                      "0 1 0 setrgbcolor 0 0 20 20 rectfill showpage\n"
+                                                      "0 0 1 setrgbcolor 0 0 20 20 rectfill showpage\n");
+    for (const char* device : {"pdfwrite", "ps2write"}) {
+        const std::string out =
+            (dir.path() / (device == std::string("pdfwrite") ? "pages.pdf" : "written.ps")).string();
+        const qeltest::ProgramRun made =
+            qeltest::RunProgram({gs, "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dQUIET",
+                                 std::string("-sDEVICE=") + device, "-o", out, script});
+        EXPECT_TRUE(made.ok()) << device << ": " << made.err;
+        if (!made.ok())
+            return {};
+    }
+    const qeltest::ProgramRun tiff =
+        qeltest::RunProgram({convert, "-size", "20x20", "xc:#FF0000", "xc:#00FF00", "xc:#0000FF", "-depth",
+                             "8", (dir.path() / "pages.tif").string()});
+    EXPECT_TRUE(tiff.ok()) << tiff.err;
+    if (!tiff.ok())
+        return {};
+    return {"pages.pdf", "pages.ps", "written.ps", "pages.tif"};
+}
+} // namespace
+
+// An index that is no page of its source fails the job in one line naming
+// the object's line, standard output empty and nothing written: one past
+// the last page names the page and the document's pages, for every kind of
+// source of several pages; one that is no page number from 0 to 1000 says
+// so (before, such an index drew the first page without a word, and a
+// TIFF's page past its last was told as an ID not valid, without a line,
+// counting from 0).
+TEST_F(RipTicketFiles, AnIndexThatIsNoPageOfItsSourceFailsTheJobNamingItsLine)
+{
+    const std::string gs = qeltest::FindProgram("gs"), convert = qeltest::FindProgram("convert");
+    QEL_REQUIRE_PEER(!gs.empty(), "Ghostscript (gs)");
+    QEL_REQUIRE_PEER(!convert.empty(), "ImageMagick (convert)");
+    const std::vector<std::string> sources = WriteThreePageSources(dir, gs, convert);
+    ASSERT_FALSE(sources.empty());
+    for (const std::string& source : sources)
+        for (const std::string index : {"3", "1001", "abc", "2x", "1.5", "-1"}) {
+            const std::string what = source + ", index " + index;
+            // The object on a line of its own, which the message names.
+            const std::string object =
+                "\n<Object Id=\"1\" SourceID=\"1\" left=\"10\" top=\"10\" index=\"" + index + "\"/>";
+            const std::string job = dir.write("job.xml", PlacementsTicket(source, object));
+            const qeltest::ProgramRun run = RunTicket({job, "-o", (Out() / "page.tif").string()}, Root());
+            EXPECT_EQ(run.exitStatus, 1) << what;
+            EXPECT_EQ(run.out, "") << what;
+            const std::string said =
+                index == "3"
+                    ? "the Object 1 asks for page 4 of " + (dir.path() / source).string() +
+                          ", which has 3 pages"
+                    : "the Object 1's index " + index +
+                          " is no page number; an index names a page of its source, counted from 0, as "
+                          "a whole number from 0 to 1000";
+            EXPECT_EQ(run.err, "qelRipTicket: " + job + ": the job failed: line 3: " + said + "\n") << what;
+            EXPECT_TRUE(fs::is_empty(Out())) << what;
+        }
+}
+
 // Objects of one source of several pages each show the page their index
-// asks for, a PDF Ghostscript wrote and a TIFF ImageMagick wrote alike, and
-// the index is not warned of as an attribute the engine does not read
-// (before, every object of a PDF showed the page the last one asked for, a
-// TIFF's index was ignored, and both were warned of).
+// asks for, a PDF, a PostScript program of DSC comments and one of
+// ps2write's, and a TIFF alike, and the index is not warned of as an
+// attribute the engine does not read (before, every object of a PDF showed
+// the page the last one asked for, a TIFF's index was ignored, and both
+// were warned of; every object of a PostScript source showed its first
+// page).
 TEST_F(RipTicketFiles, EachObjectShowsThePageOfASourceItsIndexAsksFor)
 {
     const std::string gs = qeltest::FindProgram("gs"), convert = qeltest::FindProgram("convert");
     QEL_REQUIRE_PEER(!gs.empty(), "Ghostscript (gs)");
     QEL_REQUIRE_PEER(!convert.empty(), "ImageMagick (convert)");
-    // Three pages of 20 x 20 points, red, green and blue.
-    const std::string script = dir.write("pages.ps", "%!PS\n<< /PageSize [20 20] >> setpagedevice\n"
-                                                     "1 0 0 setrgbcolor 0 0 20 20 rectfill showpage\n"
-                                                     "0 1 0 setrgbcolor 0 0 20 20 rectfill showpage\n"
-                                                     "0 0 1 setrgbcolor 0 0 20 20 rectfill showpage\n");
-    const qeltest::ProgramRun pdf =
-        qeltest::RunProgram({gs, "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dQUIET", "-sDEVICE=pdfwrite", "-o",
-                             (dir.path() / "pages.pdf").string(), script});
-    ASSERT_TRUE(pdf.ok()) << pdf.err;
-    const qeltest::ProgramRun tiff =
-        qeltest::RunProgram({convert, "-size", "20x20", "xc:#FF0000", "xc:#00FF00", "xc:#0000FF", "-depth",
-                             "8", (dir.path() / "pages.tif").string()});
-    ASSERT_TRUE(tiff.ok()) << tiff.err;
+    const std::vector<std::string> sources = WriteThreePageSources(dir, gs, convert);
+    ASSERT_FALSE(sources.empty());
     const uint8_t kColours[3][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
     const struct {
         const char* name;
@@ -1715,7 +1847,7 @@ TEST_F(RipTicketFiles, EachObjectShowsThePageOfASourceItsIndexAsksFor)
         {"2, then no index", {"2", ""}, {2, 0}},
         {"1, 0, 1", {"1", "0", "1"}, {1, 0, 1}},
     };
-    for (const char* source : {"pages.pdf", "pages.tif"})
+    for (const std::string& source : sources)
         for (const auto& c : cases) {
             const std::string what = std::string(source) + ", " + c.name;
             std::string objects;

@@ -4,9 +4,11 @@
 // with an RGB red, a CMYK cyan and a Separation "Orange" rectangle, two
 // optional-content groups and an XMP packet; pages of any size strewn with
 // rectangles in every ink, where a row drawn from the wrong place shows;
-// EPS files with and without a bounding box. The cross-reference table is computed, so readers see an
+// EPS files with and without a bounding box; pages of a unit of their own
+// (/UserUnit). The cross-reference table is computed, so readers see an
 // intact file.
 
+#include <charconv>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -163,6 +165,27 @@ inline std::string TurnedPage(int degrees, bool cropped)
     return Build({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
                   "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 144 72] /Rotate " + std::to_string(degrees) +
                       (cropped ? " /CropBox [36 0 144 72]" : "") + " /Contents 4 0 R >>",
+                  Stream("", content)});
+}
+
+// A page of 100 x 50 units of `unit` points each (/UserUnit, given unless
+// 0), turned by /Rotate `degrees`, with or without the crop box
+// [10 5 90 45]: red in the lower left quarter, green in the lower right,
+// blue in the upper right and the upper left left blank, so that a page cut
+// to a part of its drawing, turned or shifted shows.
+inline std::string UnitPage(double unit, int degrees, bool cropped)
+{
+    // Written with a point whatever the test's locale.
+    char written[32];
+    const std::to_chars_result end = std::to_chars(written, written + sizeof(written) - 1, unit);
+    *end.ptr = '\0';
+    const std::string content = "1 0 0 rg 0 0 50 25 re f\n"
+                                "0 1 0 rg 50 0 50 25 re f\n"
+                                "0 0 1 rg 50 25 50 25 re f\n";
+    return Build({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                  "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 50] /Rotate " + std::to_string(degrees) +
+                      (unit != 0 ? std::string(" /UserUnit ") + written : std::string()) +
+                      (cropped ? " /CropBox [10 5 90 45]" : "") + " /Contents 4 0 R >>",
                   Stream("", content)});
 }
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+
 TEST(CDocPDF, ReadsPagesBoxesLayersAndXmp)
 {
     qeltest::TempDir dir;
@@ -86,6 +88,79 @@ TEST(CDocPDF, ThePageBoxIsTurnedAsThePageIsShown)
     double box[4];
     ASSERT_TRUE(cropped->PageBox(0, CDocPDF::kCropBox, box));
     EXPECT_EQ(std::vector<double>(box, box + 4), (std::vector<double>{36, 0, 108, 108}));
+}
+
+// Every box of a page is in the page's own unit (/UserUnit, points per
+// unit), the media box and the crop box alike, turned or not; a unit that
+// is no positive number is none, and a unit is the page's own, not
+// inherited from its page tree (as Ghostscript takes it).
+TEST(CDocPDF, EveryBoxIsInThePagesOwnUnit)
+{
+    qeltest::TempDir dir;
+    const struct {
+        std::string unit; // the /UserUnit as written; empty: none
+        bool onPages;     // written on the page tree instead of the page
+        double scale;
+    } cases[] = {{"", false, 1},  {"1", false, 1},  {"2", false, 2},   {"0.5", false, 0.5}, {"3", false, 3},
+                 {"0", false, 1}, {"-2", false, 1}, {"(2)", false, 1}, {"2", true, 1}};
+    for (const auto& c : cases)
+        for (const int degrees : {0, 90}) {
+            const std::string unit = c.unit.empty() ? "" : " /UserUnit " + c.unit;
+            const std::string what =
+                c.unit + (c.onPages ? " on the page tree" : "") + ", turned " + std::to_string(degrees);
+            auto pdf = CDocPDF::Open(dir.write(
+                "unit.pdf",
+                pdffixture::Build({"<< /Type /Catalog /Pages 2 0 R >>",
+                                   "<< /Type /Pages /Kids [3 0 R] /Count 1" + (c.onPages ? unit : "") + " >>",
+                                   "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 50] "
+                                   "/CropBox [10 5 90 45] /Rotate " +
+                                       std::to_string(degrees) + (c.onPages ? "" : unit) + " >>"})));
+            ASSERT_TRUE(pdf) << what;
+            const double u = c.scale;
+            const std::vector<double> media = degrees ? std::vector<double>{0, 0, 50 * u, 100 * u}
+                                                      : std::vector<double>{0, 0, 100 * u, 50 * u};
+            const std::vector<double> crop = degrees ? std::vector<double>{10 * u, 5 * u, 50 * u, 85 * u}
+                                                     : std::vector<double>{10 * u, 5 * u, 90 * u, 45 * u};
+            double box[4];
+            ASSERT_TRUE(pdf->PageBox(0, CDocPDF::kMediaBox, box)) << what;
+            EXPECT_EQ(std::vector<double>(box, box + 4), media) << what;
+            ASSERT_TRUE(pdf->PageBox(0, CDocPDF::kCropBox, box)) << what;
+            EXPECT_EQ(std::vector<double>(box, box + 4), crop) << what;
+        }
+}
+
+// Numbers with a decimal point (page boxes, a page's unit, a calculator
+// function's constants, a PostScript bounding box) read alike in a locale of
+// decimal commas, as the programs that load the kit may run in (before,
+// qpdf's and the C library's readers stopped at the point there: 595.28
+// read as 595, a unit of 0.5 as 0 and so none).
+TEST(CDocPDF, NumbersWithAPointReadAlikeInALocaleOfDecimalCommas)
+{
+    qeltest::TempDir dir;
+    const std::string pdf =
+        dir.write("a4.pdf", pdffixture::Build({"<< /Type /Catalog /Pages 2 0 R >>",
+                                               "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                               "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595.28 841.89] "
+                                               "/CropBox [+.5 -0.25 590.5 840.] /UserUnit 0.5 >>"}));
+    const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+    ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr) << "the German locale (locales-all)";
+    auto document = CDocPDF::Open(pdf);
+    double media[4] = {}, crop[4] = {};
+    const bool read = document && document->PageBox(0, CDocPDF::kMediaBox, media) &&
+                      document->PageBox(0, CDocPDF::kCropBox, crop);
+    std::vector<double> out;
+    const bool evaluated = EvaluateCalculator("{ 0.5 mul 2.5e-1 add }", {0.5}, 1, out);
+    const TDscInfo info = ScanDsc("%!PS-Adobe-3.0\n%%HiResBoundingBox: 0 0 595.28 841.89\n%%EndComments\n");
+    std::setlocale(LC_NUMERIC, before.c_str());
+    ASSERT_TRUE(read);
+    EXPECT_EQ(std::vector<double>(media, media + 4), (std::vector<double>{0, 0, 297.64, 420.945}));
+    EXPECT_EQ(std::vector<double>(crop, crop + 4), (std::vector<double>{0.25, 0, 295.25, 420}));
+    ASSERT_TRUE(evaluated);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_DOUBLE_EQ(out[0], 0.5);
+    ASSERT_TRUE(info.hasBox);
+    EXPECT_FLOAT_EQ(info.box[2], 595.28f);
+    EXPECT_FLOAT_EQ(info.box[3], 841.89f);
 }
 
 TEST(CDocPDF, RefusesWhatIsNoPdf)

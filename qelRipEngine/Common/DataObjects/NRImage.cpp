@@ -249,6 +249,15 @@ int32_t NRImage::PageIndex(const std::string& index)
     return page <= kMaxPage ? page : -1;
 }
 
+std::string NRImage::PageIndexRefusal(int32_t line, const std::string& object, const std::string& index)
+{
+    return (line > 0 ? "line " + std::to_string(line) + ": " : std::string()) + "the Object " + object +
+           "'s index " + index +
+           " is no page number; an index names a page of its source, counted from 0, as a whole number from "
+           "0 to " +
+           std::to_string(kMaxPage);
+}
+
 NRImage* NRImage::PageResource(int32_t page)
 {
     if (page < 0)
@@ -266,6 +275,11 @@ NRImage* NRImage::PageResource(int32_t page)
 std::unique_ptr<NRImage> NRImage::_makePage(int32_t)
 {
     return nullptr;
+}
+
+int32_t NRImage::PageCount()
+{
+    return 0;
 }
 
 bool NRImage::GivesReadOnceImages() const

@@ -99,6 +99,9 @@ public:
     // text.
     static constexpr int32_t kMaxPage = 1000;
     static int32_t PageIndex(const std::string& index);
+    // Why `index` of the Object `object` (on `line`, 0 when not known) is
+    // refused: it is no page number PageIndex takes.
+    static std::string PageIndexRefusal(int32_t line, const std::string& object, const std::string& index);
     // The resource of page `page` of a source of several pages, for the
     // objects that ask for that page: made on the first ask and kept (and
     // closed, stopped and deleted) with this one, so that every object of
@@ -106,6 +109,10 @@ public:
     // for the page it shows, for a page that is not a whole number from 0,
     // and for a kind that has no pages to choose.
     NRImage* PageResource(int32_t page);
+    // The pages of a source of several pages (a PDF, a PostScript program,
+    // a TIFF's directories, at most kMaxPage + 1 counted); 0 for a kind that
+    // has no pages to choose or where they cannot be counted.
+    virtual int32_t PageCount();
 
 protected:
     // Opens `name` (a file of the engine's own, with the older format

@@ -3,6 +3,7 @@
 #include "NErrorHandler.h"
 #include "NMutex.h"
 #include "NRipJob.h"
+#include "NRipUnresolvedValues.h"
 #include "NUnitConvert.h"
 #include "NXML.h"
 #include "QelPdf.h"
@@ -204,21 +205,15 @@ NString NRImagePDF::GetExtraData()
     return _options;
 }
 
-std::optional<std::pair<int32_t, int32_t>> NRImagePDF::PagePastLast()
+int32_t NRImagePDF::PageCount()
 {
-    const std::string text = _options.Data(kUTF8);
-    const long page = bounded(text.substr(0, text.find(',')), kMaxPageIndex);
-    if (page < 0)
-        return std::nullopt;
     try {
-        const int pages = qelvips__getPagesPdf(OpenedFile()->DescriptorPath().c_str());
-        if (pages > 0 && page >= pages)
-            return std::make_pair(int32_t(page + 1), int32_t(pages));
+        return std::max(0, qelvips__getPagesPdf(OpenedFile()->DescriptorPath().c_str()));
     } catch (const std::exception& exc) {
         // The load that failed before has said why the file cannot be read.
         NErrorHandler::handle(exc);
     }
-    return std::nullopt;
+    return 0;
 }
 
 int32_t NRImagePDF::Kill()
@@ -336,10 +331,18 @@ void NRImagePDF::SetData(NDataContainer* job, NString& sourceId)
                 readAttribute(*object, "shaderppi", values.ppi);
                 std::string index = "0";
                 readAttribute(*object, "index", index);
+                // Told as the object's placement tells it, which the job's
+                // report then gives once.
+                if (PageIndex(index) < 0) {
+                    std::string pageId, objectId;
+                    page->GetMainAttributeByName("Id", pageId);
+                    object->GetMainAttributeByName("Id", objectId);
+                    throw QelInvalidPageNumberException(
+                        PageIndexRefusal(ripJob->ObjectLine(ObjectValuesKey(pageId, objectId)), objectId,
+                                         index),
+                        QelInvalidPageNumberException::eCode);
+                }
                 const int32_t page = PageIndex(index);
-                if (page < 0)
-                    throw QelInvalidPageNumberException("Invalid page index " + index,
-                                                        QelInvalidPageNumberException::eCode);
 
                 NDataContainerArray items;
                 const double resolution = NString(values.resolution, kUTF8).DoubleValue();

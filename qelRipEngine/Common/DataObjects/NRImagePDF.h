@@ -38,7 +38,6 @@
 #include "NDataContainer.h"
 #include "NRImage.h"
 
-#include <optional>
 #include <utility>
 
 class NRImagePDF : public NRImage {
@@ -56,10 +55,8 @@ public:
     void SetData(NDataContainer* job, NString& sourceId);
     NString GetExtraData() override;
     using NRImage::GetExtraData;
-    // The page shown (from 1) and the document's pages where that page lies
-    // past the document's last; nothing otherwise, or where the document's
-    // pages cannot be counted.
-    std::optional<std::pair<int32_t, int32_t>> PagePastLast();
+    // The document's pages; 0 where they cannot be counted.
+    int32_t PageCount() override;
     // Stops the job's PDF renders, then the image engine's work.
     int32_t Kill() override;
 

@@ -44,6 +44,16 @@ bool NRImageTIFF::IsPyramid()
     }
 }
 
+int32_t NRImageTIFF::PageCount()
+{
+    try {
+        return qelvips__tiffpages(OpenedFile()->DescriptorPath().c_str(), kMaxPage + 1);
+    } catch (const std::exception& exc) {
+        HandleCaught(exc);
+        return 0;
+    }
+}
+
 std::vector<qelvips::TLoadOption> NRImageTIFF::_loadOptions()
 {
     return {qelvips::TLoadOption::Number("page", _page)};

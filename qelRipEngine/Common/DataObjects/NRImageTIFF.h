@@ -25,6 +25,8 @@ public:
     // nothing was chosen.
     virtual int32_t GetPyramid(double scaleX, double scaleY);
     int Page() const { return _page; }
+    // The file's directories, its pages (at most kMaxPage + 1).
+    int32_t PageCount() override;
 
 protected:
     std::vector<qelvips::TLoadOption> _loadOptions() override;

@@ -231,6 +231,8 @@ private:
     // The key of the object's values and line in the job's tables
     // (ObjectValuesKey): its page's Id and its own, as loaded.
     std::string _valuesKey();
+    // "line N: " of the object's element in its ticket, empty when not known.
+    std::string _linePrefix();
     NRipBaseObject* _member(const std::string& name);
 
     NRipSourceSize _sourceSize;

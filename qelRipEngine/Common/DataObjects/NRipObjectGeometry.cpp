@@ -273,6 +273,16 @@ int32_t NRipObject::_resolve(uint64_t flags, NRipBasePtrArray* providers)
     if (NRipJob* job = _job(); job && IsEnabled())
         RefuseUnresolvedValues(*this, "Object", _valuesKey(), job->VariableValues());
 
+    // An index that is no page number would show the source's first page
+    // as if it were the one asked for.
+    if (const std::string index = _text("index");
+        !sourceId.empty() && IsEnabled() && NRImage::PageIndex(index) < 0) {
+        const NRipJob* job = _job();
+        throw QelRuntimeException(
+            NRImage::PageIndexRefusal(job ? job->ObjectLine(_valuesKey()) : 0, GetId().Data(kUTF8), index),
+            0);
+    }
+
     // 3. The parent-size variables that the source's look-up sees.
     NRipVariables parentSize("Variables", nullptr);
     for (const auto& [attribute, name] :
@@ -375,17 +385,16 @@ int32_t NRipObject::_resolve(uint64_t flags, NRipBasePtrArray* providers)
     } else {
         if (SourceImagebyID(GetSourceId(), g.source, &privateProviders) != 0) {
             NBaseObject* resource = GetSourceObjectByID(GetSourceId());
-            if (auto* pdf = dynamic_cast<NRImagePDF*>(resource))
-                if (const auto past = pdf->PagePastLast()) {
-                    const NRipJob* job = _job();
-                    const int32_t line = job ? job->ObjectLine(_valuesKey()) : 0;
-                    throw QelRuntimeException(
-                        (line > 0 ? "line " + std::to_string(line) + ": " : std::string()) + "the Object " +
-                            GetId().Data(kUTF8) + " asks for page " + std::to_string(past->first) + " of " +
-                            pdf->GetFileName().Data(kUTF8) + ", which has " + std::to_string(past->second) +
-                            (past->second == 1 ? " page" : " pages"),
-                        0);
-                }
+            // A page past the last of a source of several pages is told as
+            // the pages of the document, whatever its kind.
+            const int32_t asked = NRImage::PageIndex(_text("index"));
+            if (auto* image = dynamic_cast<NRImage*>(resource); image && asked > 0)
+                if (const int32_t pages = image->PageCount(); pages > 0 && asked >= pages)
+                    throw QelRuntimeException(_linePrefix() + "the Object " + GetId().Data(kUTF8) +
+                                                  " asks for page " + std::to_string(asked + 1) + " of " +
+                                                  image->GetFileName().Data(kUTF8) + ", which has " +
+                                                  std::to_string(pages) + (pages == 1 ? " page" : " pages"),
+                                              0);
             throw QelNotValidIDException(SourceFailureText(sourceId, resource));
         }
     }
@@ -521,6 +530,13 @@ int32_t NRipObject::_resolve(uint64_t flags, NRipBasePtrArray* providers)
 
     // 17. The resolved copy must pass the object's validators.
     return Validate(kRefactored);
+}
+
+std::string NRipObject::_linePrefix()
+{
+    const NRipJob* job = _job();
+    const int32_t line = job ? job->ObjectLine(_valuesKey()) : 0;
+    return line > 0 ? "line " + std::to_string(line) + ": " : std::string();
 }
 
 void NRipObject::_placeInCell(NRipLocator& locator)
