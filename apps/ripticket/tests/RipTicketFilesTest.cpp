@@ -1535,6 +1535,67 @@ TEST_F(RipTicketFiles, PpmPagesAreGreyOrColourAndAJpegWarnsOfItsDepth)
     }
 }
 
+// A 16-bit page written to a format that holds 8 bits (JPEG, under either
+// name) is the 8-bit page of the same ticket within a level, on a page of
+// every space the format holds: the samples ImageMagick reads back from the
+// two files, sources of flat blocks of half and other amounts (ImageMagick's).
+// Before, a 16-bit CMYK page lost every ink below full: half-ink cyan and
+// black read as none.
+TEST_F(RipTicketFiles, ASixteenBitPageInAnEightBitFormatIsItsEightBitPage)
+{
+    const std::string convert = qeltest::FindProgram("convert");
+    QEL_REQUIRE_PEER(!convert.empty(), "ImageMagick's convert");
+    const std::string block = std::to_string(kWidth / 2) + "x" + std::to_string(kHeight);
+    struct TRow {
+        const char* space;
+        const char* raw; // ImageMagick's raw form of the page
+        std::vector<std::string> colours;
+    };
+    const TRow rows[] = {
+        {"GRAY", "gray", {"gray(128)", "gray(37)"}},
+        {"RGB", "rgb", {"rgb(200,40,30)", "rgb(128,128,64)"}},
+        {"CMYK", "cmyk", {"cmyk(128,0,0,128)", "cmyk(30,200,100,0)"}},
+        // One plate: a grey JPEG.
+        {"MULTICHANNEL", "gray", {"gray(128)", "gray(201)"}},
+    };
+    for (const TRow& row : rows)
+        for (const char* format : {"jpg", "jpeg"}) {
+            SCOPED_TRACE(std::string(row.space) + " " + format);
+            const fs::path source = dir.path() / "blocks.tif";
+            const qeltest::ProgramRun made = qeltest::RunProgram(
+                {convert, "-size", block, "xc:" + row.colours[0], "-size", block, "xc:" + row.colours[1],
+                 "+append", "-depth", "8", "-density", "72", "-units", "PixelsPerInch", source.string()});
+            ASSERT_TRUE(made.ok()) << made.err;
+            std::string pages[2];
+            for (int i = 0; i < 2; ++i) {
+                const std::string bits = i == 0 ? "8" : "16";
+                const std::string ticket =
+                    dir.write("job.xml", PageTicket("blocks.tif", row.space, format,
+                                                    "<BitsPerComponent>" + bits + "</BitsPerComponent>"));
+                const fs::path output = Out() / (std::string("page.") + format);
+                fs::remove_all(Out());
+                fs::create_directories(Out());
+                const qeltest::ProgramRun run = RunTicket({ticket, "-o", output.string()}, Root());
+                ASSERT_TRUE(run.ok()) << run.err;
+                const qeltest::ProgramRun read = qeltest::RunProgram(
+                    {convert, output.string(), "-depth", "8", std::string(row.raw) + ":-"});
+                ASSERT_TRUE(read.ok()) << read.err;
+                pages[i] = read.out;
+            }
+            ASSERT_FALSE(pages[0].empty());
+            ASSERT_EQ(pages[0].size(), pages[1].size());
+            const size_t bands = pages[0].size() / size_t(kWidth * kHeight);
+            int differing = 0;
+            for (size_t i = 0; i < pages[0].size(); ++i)
+                if (std::abs(int(uint8_t(pages[1][i])) - int(uint8_t(pages[0][i]))) > 1 && differing++ < 4)
+                    ADD_FAILURE() << "pixel " << i / bands % size_t(kWidth) << ","
+                                  << i / bands / size_t(kWidth) << ", band " << i % bands << ": "
+                                  << int(uint8_t(pages[1][i]))
+                                  << " on the 16-bit page where the 8-bit page has "
+                                  << int(uint8_t(pages[0][i]));
+        }
+}
+
 // An Object's alpha lays it at that opacity over the page's white with the
 // normal blend on RGB and CMYK pages: the page reads back as the page of
 // ImageMagick's own composite of the source at that opacity over white. A
