@@ -6,7 +6,8 @@
 // the composite computed here from the source's own alpha (ImageMagick's
 // read of it): the page of the source made opaque where it covers, the page
 // without it where it does not, mixed by the alpha between, in the page's
-// own encoding (grey and RGB levels, ink, Lab's L and signed a and b).
+// own encoding (grey and RGB levels, ink, Lab's L and signed a and b), on
+// pages of 8 bits and of 16.
 // Before, a LAB page failed with every such source ("qelBpc result error:
 // -1") and a MULTICHANNEL page took a grey source's alpha for a plate.
 #include "OutputSpaceCases.h"
@@ -19,6 +20,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -39,11 +41,12 @@ struct TSpace {
     const char* name; // the test's
     const char* space;
     std::string output; // more of the Output
+    int bits = 8;
 };
 
 void PrintTo(const TSpace& space, std::ostream* os)
 {
-    *os << space.space << " " << space.output;
+    *os << space.space << " of " << space.bits << " bits " << space.output;
 }
 
 const std::string kInkSet6 = "<InkSet NumChannels=\"6\"><Ink ShortName=\"Cyan\"/><Ink ShortName=\"Magenta\"/>"
@@ -68,6 +71,10 @@ const std::vector<TSpace>& Spaces()
         {"Multichannel", "MULTICHANNEL", ""},
         {"MultichannelInkSet", "MULTICHANNEL", kInkSet3},
         {"Ncha6", "NCHA6", "<OutputProfile Filename=\"six.icc\"/>"},
+        // 16-bit pages: Lab's LabS, the others' samples.
+        {"Lab16", "LAB", "", 16},
+        {"Cmyk16", "CMYK", CmykProfile(), 16},
+        {"MultichannelInkSet16", "MULTICHANNEL", kInkSet3, 16},
     };
     return spaces;
 }
@@ -117,13 +124,15 @@ const std::vector<TSource>& Sources()
                       colour1 = "rgb(20,150,240)";
     static const std::vector<TSource> sources = {
         {"la8.png", With(Ramp(grey0, grey1, true), {"-depth", "8", "-define", "png:color-type=4"}), "", 4, 8},
-        {"la16.png", With(Ramp(grey0, grey1, true),
-                          {"-depth", "16", "-define", "png:color-type=4", "-define", "png:bit-depth=16"}),
+        {"la16.png",
+         With(Ramp(grey0, grey1, true),
+              {"-depth", "16", "-define", "png:color-type=4", "-define", "png:bit-depth=16"}),
          "", 4, 16},
-        {"rgba8.png", With(Ramp(colour0, colour1, true), {"-depth", "8", "-define", "png:color-type=6"}), "", 6,
-         8},
-        {"rgba16.png", With(Ramp(colour0, colour1, true),
-                            {"-depth", "16", "-define", "png:color-type=6", "-define", "png:bit-depth=16"}),
+        {"rgba8.png", With(Ramp(colour0, colour1, true), {"-depth", "8", "-define", "png:color-type=6"}), "",
+         6, 8},
+        {"rgba16.png",
+         With(Ramp(colour0, colour1, true),
+              {"-depth", "16", "-define", "png:color-type=6", "-define", "png:bit-depth=16"}),
          "", 6, 16},
         {"palette.png", With(Ramp(colour0, colour1, false), {"-depth", "8"}), "PNG8:", 3, 8},
         {"la8.tif", With(Ramp(grey0, grey1, true), {"-depth", "8", "-define", "tiff:alpha=unassociated"})},
@@ -145,8 +154,8 @@ std::string Ticket(const TSpace& space, const std::string& source)
            (source.empty() ? std::string() : "<Source Id=\"2\" URL=\"" + source + "\"/>") +
            "</Sources><Output><ResolutionX>72</ResolutionX><ResolutionY>72</ResolutionY>"
            "<ResolutionUnits>dpi</ResolutionUnits><Space>" +
-           space.space + "</Space><BitsPerComponent>8</BitsPerComponent>" + spacecases::WorkingProfiles() +
-           space.output +
+           space.space + "</Space><BitsPerComponent>" + std::to_string(space.bits) + "</BitsPerComponent>" +
+           spacecases::WorkingProfiles() + space.output +
            "<OutputFileName>page</OutputFileName><OutputFormat>tif</OutputFormat></Output>"
            "<Layout ResolutionX=\"72\" ResolutionY=\"72\"><Page Id=\"1\" width=\"" +
            std::to_string(kPageWidth) + "\" height=\"" + std::to_string(kPageHeight) +
@@ -180,6 +189,18 @@ protected:
     }
     qeltest::TempDir dir;
 };
+
+// A sample of the page on the scale of 8 bits, whatever its depth: grey,
+// RGB and ink levels, Lab's L (0 to 255) and signed a and b.
+double Sample(const spacecases::TWritten& page, int bits, int x, int y, int c, bool lab)
+{
+    if (bits == 8)
+        return page.At(x, y, c, lab);
+    const size_t at = ((size_t(y) * page.width + size_t(x)) * page.samples + size_t(c)) * 2;
+    uint16_t v = 0;
+    std::memcpy(&v, page.pixels.data() + at, 2); // libtiff gives the host's order
+    return lab && c > 0 ? int16_t(v) / 256.0 : v / 257.0;
+}
 
 std::string TestName(const ::testing::TestParamInfo<TSpace>& info)
 {
@@ -244,8 +265,9 @@ TEST_P(RipTicketTransparency, EverySourceWithTransparencyIsItsCompositeOverWhatL
                     a = (uint8_t(alpha.out[at]) << 8 | uint8_t(alpha.out[at + 1])) / 65535.0;
                 }
                 for (int c = 0; c < page.samples; ++c) {
-                    const double expected = opaque.At(x, y, c, lab) * a + bare.At(x, y, c, lab) * (1 - a);
-                    const double got = page.At(x, y, c, lab);
+                    const double expected = Sample(opaque, space.bits, x, y, c, lab) * a +
+                                            Sample(bare, space.bits, x, y, c, lab) * (1 - a);
+                    const double got = Sample(page, space.bits, x, y, c, lab);
                     if (std::abs(got - expected) > 2 && differing++ < 6)
                         ADD_FAILURE() << "pixel " << x << "," << y << " (alpha " << a << "), channel " << c
                                       << ": " << got << " where the composite is " << expected;
