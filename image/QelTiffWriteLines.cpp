@@ -1,11 +1,20 @@
 #include "QelTiffWriteLines.h"
 
 #include "QelTiff.h"
+#include "qelCMM.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace qeltiff {
+
+namespace {
+
+// The colour framework's codes of packed Lab and of the host's 8-bit Lab.
+constexpr int kLabQCode = 28;
+constexpr int kLabPSCode = 26;
+
+} // namespace
 
 void LabQ2LabC(uint8_t* out, const uint8_t* in, int n, const WriteLineClient& c)
 {
@@ -13,9 +22,12 @@ void LabQ2LabC(uint8_t* out, const uint8_t* in, int n, const WriteLineClient& c)
     for (int x = 0; x < n; ++x) {
         const uint8_t* p = in + size_t(x) * c.bands;
         uint8_t* q = out + size_t(x) * (c.bands - 1);
-        q[0] = p[0];
-        q[1] = p[1];
-        q[2] = p[2];
+        // Each colour rounded to its nearest 8-bit levels, as the host's
+        // 8-bit Lab holds it (the packed bytes' high bits alone would cut a
+        // and b down), then a and b signed as TIFF stores them.
+        qelCMM_ConvertLab2Lab(p, kLabQCode, q, kLabPSCode, 1);
+        q[1] = uint8_t(q[1] - 128);
+        q[2] = uint8_t(q[2] - 128);
         if (extra > 0)
             std::memcpy(q + 3, p + 4, size_t(extra));
     }

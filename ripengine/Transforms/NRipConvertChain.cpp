@@ -22,6 +22,12 @@ int32_t trailingAlpha(const QelVImage& image)
     return alpha > 0 && alpha == image.Bands() - 1 ? alpha : -1;
 }
 
+bool isLab(const QelVImage& image)
+{
+    return image.Type() == VIPS_INTERPRETATION_LAB || image.Type() == VIPS_INTERPRETATION_LABQ ||
+           image.Type() == VIPS_INTERPRETATION_LABS;
+}
+
 } // namespace
 
 TRipConvertChain TRipConvertChain::Build(const NColorConversionList& steps, int32_t engineInForce,
@@ -98,8 +104,22 @@ QelVImage TRipConvertChain::Apply(const QelVImage& input, int32_t outputChannels
     if (const int32_t alpha = trailingAlpha(input); alpha != -1) {
         QelVImage source(input);
         QelVImage converted = Apply(source.extract_bands(0, alpha), outputChannels);
-        const int bits = int(vips_format_sizeof(VipsBandFormat(converted.BandFmt())) * 8);
-        QelVImage joined = converted.bandjoin(source.extract_band(alpha).qelBpc(bits));
+        // The coverage is one plain channel, whatever the source's space.
+        QelVImage coverage = NRipImageTags::Retagged(source.extract_band(alpha), VIPS_INTERPRETATION_B_W);
+        QelVImage joined;
+        if (isLab(converted)) {
+            // Lab carries further bands only as LabS does: after its signed
+            // 16-bit colour, 16-bit samples in signed ones; its depth change
+            // and the page keep them so (packed Lab, or float Lab, holds none).
+            QelVImage labs = converted.Coding() == VIPS_CODING_LABQ ? converted.qelLabQ2LabS()
+                             : VipsBandFormat(converted.BandFmt()) == VIPS_FORMAT_FLOAT
+                                 ? converted.qelLab2LabS()
+                                 : converted;
+            joined = labs.bandjoin(NRipImageTags::Reformatted(coverage.qelBpc(16), VIPS_FORMAT_SHORT));
+        } else {
+            const int bits = int(vips_format_sizeof(VipsBandFormat(converted.BandFmt())) * 8);
+            joined = converted.bandjoin(coverage.qelBpc(bits));
+        }
         if (NRipUtils::_updateChannelMap(joined) != 0)
             throw NRipCMMConvertTransformException("The converted image's channels cannot be described");
         return joined;

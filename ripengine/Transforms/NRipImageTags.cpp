@@ -33,6 +33,15 @@ QelVImage Retagged(const QelVImage& image, VipsInterpretation interpretation)
     return copy;
 }
 
+QelVImage Reformatted(const QelVImage& image, VipsBandFormat format)
+{
+    if (vips_format_sizeof(format) != vips_format_sizeof(VipsBandFormat(image.BandFmt())))
+        return image;
+    QelVImage copy = QelVImage(image).extract_bands(0, image.Bands());
+    copy.image()->BandFmt = format;
+    return copy;
+}
+
 bool CachedProfileBytes(const QelVImage& image, std::vector<uint8_t>& bytes, int32_t* space)
 {
     uint32_t checksum = 0;

@@ -3,7 +3,7 @@
 // What the colour transforms read and change of an image's tags: its
 // embedded profile (the integer metadata "qel-icc-checksum", the key of a
 // profile in the colour-management framework's cache) and its libvips
-// interpretation. Nothing here computes pixels.
+// interpretation and sample format. Nothing here computes pixels.
 
 #include "QelVImage.h"
 
@@ -21,6 +21,10 @@ bool HasMatchingProfile(const QelVImage& image);
 // The same pixels under another interpretation (a new handle; the input
 // keeps its own tag).
 QelVImage Retagged(const QelVImage& image, VipsInterpretation interpretation);
+// The same samples read as `format`, a format of their size (a 16-bit
+// coverage in the signed samples a LabS image carries its further bands in,
+// and back); the image as it is for a format of another size.
+QelVImage Reformatted(const QelVImage& image, VipsBandFormat format);
 
 // A copy of the bytes of the image's cached embedded profile, and its colour
 // space code (the framework's) when `space` is given; false without the

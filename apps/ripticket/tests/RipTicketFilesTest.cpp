@@ -14,10 +14,12 @@
 #include "TiffStripPatch.h"
 
 #include <gtest/gtest.h>
+#include <lcms2.h>
 #include <tiffio.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -1669,6 +1671,143 @@ TEST_F(RipTicketFiles, PpmPagesAreGreyOrColourAndAJpegWarnsOfItsDepth)
         for (int x = 0; x < kWidth; x++)
             EXPECT_NEAR(int(uint8_t(grey.out[size_t(x)])), int(ramp[size_t(x)]), 2) << "pixel " << x;
         fs::remove(output);
+    }
+}
+
+// A 16-bit page written to a format that holds 8 bits (JPEG, under either
+// name) is the 8-bit page of the same ticket within a level, on a page of
+// every space the format holds: the samples ImageMagick reads back from the
+// two files, sources of flat blocks of half and other amounts (ImageMagick's).
+// Before, a 16-bit CMYK page lost every ink below full: half-ink cyan and
+// black read as none.
+TEST_F(RipTicketFiles, ASixteenBitPageInAnEightBitFormatIsItsEightBitPage)
+{
+    const std::string convert = qeltest::FindProgram("convert");
+    QEL_REQUIRE_PEER(!convert.empty(), "ImageMagick's convert");
+    const std::string block = std::to_string(kWidth / 2) + "x" + std::to_string(kHeight);
+    struct TRow {
+        const char* space;
+        const char* raw; // ImageMagick's raw form of the page
+        std::vector<std::string> colours;
+    };
+    const TRow rows[] = {
+        {"GRAY", "gray", {"gray(128)", "gray(37)"}},
+        {"RGB", "rgb", {"rgb(200,40,30)", "rgb(128,128,64)"}},
+        {"CMYK", "cmyk", {"cmyk(128,0,0,128)", "cmyk(30,200,100,0)"}},
+        // One plate: a grey JPEG.
+        {"MULTICHANNEL", "gray", {"gray(128)", "gray(201)"}},
+    };
+    for (const TRow& row : rows)
+        for (const char* format : {"jpg", "jpeg"}) {
+            SCOPED_TRACE(std::string(row.space) + " " + format);
+            const fs::path source = dir.path() / "blocks.tif";
+            const qeltest::ProgramRun made = qeltest::RunProgram(
+                {convert, "-size", block, "xc:" + row.colours[0], "-size", block, "xc:" + row.colours[1],
+                 "+append", "-depth", "8", "-density", "72", "-units", "PixelsPerInch", source.string()});
+            ASSERT_TRUE(made.ok()) << made.err;
+            std::string pages[2];
+            for (int i = 0; i < 2; ++i) {
+                const std::string bits = i == 0 ? "8" : "16";
+                const std::string ticket =
+                    dir.write("job.xml", PageTicket("blocks.tif", row.space, format,
+                                                    "<BitsPerComponent>" + bits + "</BitsPerComponent>"));
+                const fs::path output = Out() / (std::string("page.") + format);
+                fs::remove_all(Out());
+                fs::create_directories(Out());
+                const qeltest::ProgramRun run = RunTicket({ticket, "-o", output.string()}, Root());
+                ASSERT_TRUE(run.ok()) << run.err;
+                const qeltest::ProgramRun read = qeltest::RunProgram(
+                    {convert, output.string(), "-depth", "8", std::string(row.raw) + ":-"});
+                ASSERT_TRUE(read.ok()) << read.err;
+                pages[i] = read.out;
+            }
+            ASSERT_FALSE(pages[0].empty());
+            ASSERT_EQ(pages[0].size(), pages[1].size());
+            const size_t bands = pages[0].size() / size_t(kWidth * kHeight);
+            int differing = 0;
+            for (size_t i = 0; i < pages[0].size(); ++i)
+                if (std::abs(int(uint8_t(pages[1][i])) - int(uint8_t(pages[0][i]))) > 1 && differing++ < 4)
+                    ADD_FAILURE() << "pixel " << i / bands % size_t(kWidth) << ","
+                                  << i / bands / size_t(kWidth) << ", band " << i % bands << ": "
+                                  << int(uint8_t(pages[1][i]))
+                                  << " on the 16-bit page where the 8-bit page has "
+                                  << int(uint8_t(pages[0][i]));
+        }
+}
+
+// An 8-bit LAB page holds each colour rounded to its nearest levels in TIFF
+// as in PSD: L x 255 / 100 and a and b, read back by libtiff (a and b
+// signed) and by ImageMagick (its channels as they are, a and b + 128), against the colour Little CMS
+// makes of the sRGB source (the job's relative intent with black-point
+// compensation). Before, the TIFF cut a and b: red's 80.8 and 69.9 were 80
+// and 69, where the PSD held 81 and 70.
+TEST_F(RipTicketFiles, AnEightBitLabPageRoundsItsColoursInTiffAndPsd)
+{
+    const std::string convert = qeltest::FindProgram("convert");
+    QEL_REQUIRE_PEER(!convert.empty(), "ImageMagick's convert");
+    const std::vector<std::vector<uint8_t>> colours = {{255, 0, 0}, {20, 150, 240}, {90, 200, 60}};
+    const std::string block = std::to_string(kWidth / int(colours.size())) + "x" + std::to_string(kHeight);
+    std::vector<std::string> arguments = {convert};
+    for (const std::vector<uint8_t>& c : colours)
+        arguments.insert(arguments.end(), {"-size", block,
+                                           "xc:rgb(" + std::to_string(c[0]) + "," + std::to_string(c[1]) +
+                                               "," + std::to_string(c[2]) + ")"});
+    arguments.insert(arguments.end(), {"+append", "-depth", "8", "-density", "72", "-units", "PixelsPerInch",
+                                       (dir.path() / "colours.tif").string()});
+    const qeltest::ProgramRun made = qeltest::RunProgram(arguments);
+    ASSERT_TRUE(made.ok()) << made.err;
+    // The true Lab of each colour.
+    cmsHPROFILE srgb = cmsCreate_sRGBProfile(), lab = cmsCreateLab4Profile(nullptr);
+    cmsHTRANSFORM toLab = cmsCreateTransform(srgb, TYPE_RGB_8, lab, TYPE_Lab_DBL,
+                                             INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_BLACKPOINTCOMPENSATION);
+    std::vector<cmsCIELab> truth(colours.size());
+    for (size_t i = 0; i < colours.size(); ++i)
+        cmsDoTransform(toLab, colours[i].data(), &truth[i], 1);
+    cmsDeleteTransform(toLab);
+    cmsCloseProfile(srgb);
+    cmsCloseProfile(lab);
+    const int step = kWidth / int(colours.size());
+    for (const char* format : {"tif", "psd"}) {
+        SCOPED_TRACE(format);
+        const std::string ticket = dir.write(
+            "job.xml", PageTicket("colours.tif", "LAB", format, "<BitsPerComponent>8</BitsPerComponent>"));
+        const fs::path output = Out() / (std::string("page.") + format);
+        fs::remove_all(Out());
+        fs::create_directories(Out());
+        const qeltest::ProgramRun run = RunTicket({ticket, "-o", output.string()}, Root());
+        ASSERT_TRUE(run.ok()) << run.err;
+        // Each colour's L, a and b as the file holds them.
+        std::vector<std::vector<double>> held;
+        if (std::string(format) == "tif") {
+            std::vector<std::pair<uint32_t, uint32_t>> points;
+            for (size_t i = 0; i < colours.size(); ++i)
+                points.emplace_back(uint32_t(int(i) * step + step / 2), uint32_t(kHeight / 2));
+            const ripticket::TPlates plates = ReadPlates(output, points);
+            ASSERT_EQ(plates.samples, 3);
+            for (const std::vector<uint8_t>& p : plates.pixels) {
+                ASSERT_EQ(p.size(), size_t(3));
+                held.push_back({p[0] * 100.0 / 255.0, double(int8_t(p[1])), double(int8_t(p[2]))});
+            }
+        } else {
+            const qeltest::ProgramRun read = qeltest::RunProgram(
+                {convert, output.string(), "-set", "colorspace", "sRGB", "-depth", "8", "rgb:-"});
+            ASSERT_TRUE(read.ok()) << read.err;
+            ASSERT_EQ(read.out.size(), size_t(kWidth * kHeight * 3));
+            for (size_t i = 0; i < colours.size(); ++i) {
+                const size_t at =
+                    (size_t(kHeight / 2) * size_t(kWidth) + i * size_t(step) + size_t(step / 2)) * 3;
+                held.push_back({uint8_t(read.out[at]) * 100.0 / 255.0, uint8_t(read.out[at + 1]) - 128.0,
+                                uint8_t(read.out[at + 2]) - 128.0});
+            }
+        }
+        for (size_t i = 0; i < colours.size(); ++i) {
+            SCOPED_TRACE("colour " + std::to_string(i));
+            // Within half a level, and the eighth of one the engine's packed
+            // Lab holds a and b in.
+            EXPECT_NEAR(held[i][0], truth[i].L, 0.5 * 100.0 / 255.0 + 0.1);
+            EXPECT_NEAR(held[i][1], truth[i].a, 0.625);
+            EXPECT_NEAR(held[i][2], truth[i].b, 0.625);
+        }
     }
 }
 

@@ -21,6 +21,7 @@
 #include "NRipSource.h"
 #include "NRipSources.h"
 #include "NRipTicketFile.h"
+#include "NRipUtils.h"
 #include "QelRipEngineExceptions.h"
 #include "QelVImage.h"
 #include "RipOpenFileLimit.h"
@@ -260,7 +261,9 @@ bool NRipCache::MaxChannels(int32_t& channels)
     bool found = false;
     for (const NRipCacheItem& item : _items)
         if (QelVImage* image = imageOf(item.object.get())) {
-            channels = std::max(channels, image->Bands());
+            // A source's transparency is no plate: it shows the page.
+            const int32_t colour = image->Bands() - (NRipUtils::_getTransparencyIndex(*image) != -1 ? 1 : 0);
+            channels = std::max(channels, colour);
             found = image->Bands() != 0;
         }
     return found;

@@ -277,6 +277,11 @@ int NRipEngine::_exportToDisk(const QelVImage& image, int page, NPath& folder, N
             break;
         }
         case ripexport::TWriter::kJpeg: {
+            // A JPEG holds 8 bits a sample: a deeper page is rounded to 8
+            // bits as every 8-bit page is made, whatever its space (the
+            // writer itself would clip a CMYK page's samples to full or none).
+            const QelVImage narrow = in->BandFmt == VIPS_FORMAT_UCHAR ? view : view.qelBpc(8);
+            in = narrow.image();
             // Only grey and RGB JPEGs carry the profile; a CMYK or other
             // image's would misdescribe the file to readers.
             TOwned stripped;

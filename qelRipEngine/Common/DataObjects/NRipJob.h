@@ -323,7 +323,8 @@ public:
     NRipTransform* CheckChromundBandDifference(NRipBaseObject* transform);
     NRipTransform* CheckChromundCMMBandDifference();
     // The bands to add (or, negative, to remove) for the output's channel
-    // count; a transparency band stays.
+    // count; none for an image with transparency, whose colour the page's
+    // composition fits to its plates.
     NRipTransform* CheckBandDifference(NRipObject* object, int32_t bands, int32_t transparencyIndex);
     // The channels of the object's page: the InkSet's NumChannels, else the
     // output space's, else (MULTICHANNEL) the object's source's; 0 when none

@@ -209,12 +209,15 @@ int32_t NRipJob::PageChannelsFor(NRipObject* object)
 
 NRipTransform* NRipJob::CheckBandDifference(NRipObject* object, int32_t bands, int32_t transparencyIndex)
 {
+    // An image with transparency keeps it as its last band: the page's
+    // composition fits its colour to the plates (added or dropped bands
+    // here would fall after the transparency, or take it away).
+    if (transparencyIndex != -1)
+        return nullptr;
     const int32_t target = PageChannelsFor(object);
     if (target == 0)
         return nullptr;
-    int32_t difference = target - bands;
-    if (transparencyIndex != -1 && target < bands)
-        difference += 1; // the transparency band stays
+    const int32_t difference = target - bands;
     if (difference == 0)
         return nullptr;
     return withData<NRipBandAdditionTransform>(NRipUtils::_createBandAdditionData(difference));

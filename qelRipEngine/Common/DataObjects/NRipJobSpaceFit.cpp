@@ -22,6 +22,7 @@
 #include "NRipColourKind.h"
 #include "NRipConvertChain.h"
 #include "NRipImageTags.h"
+#include "NRipUtils.h"
 #include "QelRipEngineExceptions.h"
 
 #include <string>
@@ -101,7 +102,10 @@ NRipJob::TSpaceFit NRipJob::CheckOutputSpaceFit(const QelVImage& image, int32_t 
     const bool ink =
         image.Type() == VIPS_INTERPRETATION_MULTIBAND && !NRipImageTags::HasMatchingProfile(image);
     if (ink) {
-        if ((isNcha(space) || space == 4) && channels == page) {
+        // A transparency is no plate (colour converted to the page's inks
+        // keeps its source's).
+        const int32_t plates = channels - (NRipUtils::_getTransparencyIndex(image) != -1 ? 1 : 0);
+        if ((isNcha(space) || space == 4) && plates == page) {
             // The conversion only names the page's space; the plates stay.
             fit.conversion = CheckOutputSpace(space);
             return fit;

@@ -4,6 +4,7 @@
 // page's transformations.
 
 #include "NErrorHandler.h"
+#include "NRipImageTags.h"
 #include "NRipJob.h"
 #include "NRipJobLimits.h"
 #include "NRipObject.h"
@@ -115,6 +116,67 @@ bool fades(const QelVImage& canvas)
     }
 }
 
+// The band of an object image's transparency when it follows its colour
+// (grey, RGB, CMYK or Lab with alpha, in whatever space the page's
+// conversion left it), else -1. Every page space lays such an image the same
+// way: its colour over what lies under it by the coverage.
+int32_t trailingTransparency(const QelVImage& image)
+{
+    int32_t alpha = NRipUtils::_getTransparencyIndex(image);
+    // Packed Lab's colour is four bytes, whatever its tag.
+    if (alpha != -1 && image.Coding() == VIPS_CODING_LABQ)
+        alpha = 4;
+    return alpha > 0 && alpha == image.Bands() - 1 ? alpha : -1;
+}
+
+// An image's colour bands on a page of `plates`: white plates (no ink)
+// after them where the page has more, the last left out where it has fewer
+// (the job has warned of those).
+QelVImage platesOf(QelVImage colour, int32_t plates)
+{
+    if (colour.Bands() > plates)
+        return colour.extract_bands(0, plates);
+    if (colour.Bands() == plates)
+        return colour;
+    QelVImage white = QelVImage(colour).qelWhite(
+        colour.Type(), colour.Xsize(), colour.Ysize(), plates - colour.Bands(), colour.Xres(), colour.Yres(),
+        int(vips_format_sizeof(VipsBandFormat(colour.BandFmt())) * 8));
+    return colour.bandjoin(white);
+}
+
+// The paste's mask of a transparency band: 0 where the image covers the page,
+// 255 where it does not. The paste mixes by an 8-bit mask: a 16-bit coverage
+// is brought to 8 bits first, not clipped to full where it is above 255; the
+// band is one plain channel whatever the colour's space (a Lab image's
+// coverage is no Lab).
+QelVImage coverageMask(const QelVImage& band)
+{
+    const QelVImage plain = NRipImageTags::Retagged(band, VIPS_INTERPRETATION_B_W);
+    // A LabS image's further bands are 16-bit samples held in signed ones.
+    return NRipImageTags::Reformatted(plain, VipsBandFormat(plain.BandFmt()) == VIPS_FORMAT_SHORT
+                                                 ? VIPS_FORMAT_USHORT
+                                                 : VipsBandFormat(plain.BandFmt()))
+        .qelBpc(8)
+        .qelInvert(0, 1);
+}
+
+// The image's colour laid on the canvas by its transparency band `alpha`.
+// Packed Lab, the 8-bit Lab page's and its images', is mixed as LabS, which
+// holds each colour whole (the packed bytes are no amounts to mix), and
+// packed again.
+QelVImage laidByCoverage(const QelVImage& canvas, QelVImage image, int32_t alpha, int32_t x, int32_t y)
+{
+    if (image.Coding() == VIPS_CODING_LABQ) {
+        image = image.qelLabQ2LabS();
+        alpha = 3;
+    }
+    const bool packed = canvas.Coding() == VIPS_CODING_LABQ;
+    QelVImage under = packed ? QelVImage(canvas).qelLabQ2LabS() : canvas;
+    under = under.qelInsert(platesOf(image.extract_bands(0, alpha), under.Bands()), x, y, 0,
+                            coverageMask(image.extract_band(alpha)));
+    return packed ? under.qelLabS2LabQ() : under;
+}
+
 } // namespace
 
 int NRipPage::_checkBlend(const NBaseObject* element, void* data)
@@ -126,8 +188,7 @@ int NRipPage::_checkBlend(const NBaseObject* element, void* data)
     if (object->GetAlpha() < 100)
         state->sequential = true;
     QelVImage image = object->CreateImage(nullptr);
-    if (image.isValid() && image.Bands() == state->canvasBands + 1 &&
-        NRipUtils::_getTransparencyIndex(image) != -1)
+    if (image.isValid() && trailingTransparency(image) != -1)
         state->sequential = true;
     // Not through operator[], whose empty handle would open an image first.
     if (image.isValid())
@@ -289,21 +350,16 @@ QelVImage NRipPage::_compose(bool withObjects)
                     std::to_string(static_cast<int>(object->GetAlpha())) + " is not applied: a " +
                     NRipUtils::_translateFromSpaceInt(space).Data(kUTF8) +
                     " page draws its objects opaque (an RGB, CMYK or LAB page lays them at their alpha)");
+            const int32_t alpha = trailingTransparency(image);
             if (faded && fades(canvas)) {
                 canvas = canvas.qelInsert(image, x0, y0, object->GetBlendMode(),
                                           static_cast<int>(object->GetAlpha()));
-            } else if (object->GetBlendMode() == 1 || image.Bands() == canvas.Bands()) {
+            } else if (object->GetBlendMode() == 1 || (alpha == -1 && image.Bands() == canvas.Bands())) {
                 canvas = canvas.qelInsert(image, x0, y0);
             } else {
-                const int32_t alpha = NRipUtils::_getTransparencyIndex(image);
-                if (image.Bands() != canvas.Bands() + 1 || alpha == -1)
+                if (alpha == -1)
                     refuseChannels(*object, image, canvas, id);
-                // The paste mixes by an 8-bit mask: a 16-bit coverage is
-                // brought to 8 bits first, not clipped to full where it is
-                // above 255.
-                QelVImage mask = image.extract_band(alpha).qelBpc(8).qelInvert(0, 1);
-                QelVImage colour = image.extract_bands(0, alpha);
-                canvas = canvas.qelInsert(colour, x0, y0, 0, mask);
+                canvas = laidByCoverage(canvas, image, alpha, x0, y0);
             }
         }
         if (batch && !images.empty())

@@ -138,7 +138,8 @@ public:
     // an interpretation: grey 1/1/1, Lab 9/7/3, CMYK 4/15/4, RGB and sRGB
     // 3/7/3, multiband 7/0/0; false (the values untouched) for any other.
     static bool _channelMapColours(int32_t interpretation, int16_t& mode, uint64_t& colourMask, int32_t& colours);
-    // The transparency band's number, or -1.
+    // The transparency band's number, or -1: the band after the colour of
+    // grey, RGB, CMYK and Lab, the last band of inks (multiband).
     static int32_t _getTransparencyIndex(const QelVImage& image);
     // The file form lets the engine's error of a file it cannot open through.
     static int32_t _getTransparencyIndex(const NPath& path);

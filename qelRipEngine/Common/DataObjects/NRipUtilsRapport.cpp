@@ -265,6 +265,10 @@ int32_t NRipUtils::_getTransparencyIndex(const QelVImage& image)
     case VIPS_INTERPRETATION_B_W:
     case VIPS_INTERPRETATION_GREY16:
         return 1;
+    case VIPS_INTERPRETATION_MULTIBAND:
+        // Inks have no colour bands to follow: their transparency comes last
+        // (colour converted to N inks keeps its source's alpha so).
+        return image.Bands() >= 2 ? image.Bands() - 1 : -1;
     default:
         return -1;
     }

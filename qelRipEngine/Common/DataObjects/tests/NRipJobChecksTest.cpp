@@ -133,10 +133,11 @@ TEST(NRipJobChecks, BandDifferencesKeepATransparencyBand)
     std::unique_ptr<NDataContainer> data(remove->GetData(0));
     ASSERT_TRUE(data);
     EXPECT_EQ(data->GetMainValue(), "-1");
-    std::unique_ptr<NRipTransform> add(JobWith(dir, "<Output><Space>NCHA6</Space></Output>")->CheckBandDifference(nullptr, 4, 3));
-    ASSERT_TRUE(add);
-    std::unique_ptr<NDataContainer> added(add->GetData(0));
-    EXPECT_EQ(added->GetMainValue(), "2");
+    // An image with transparency gets no band change, whose bands would
+    // fall after the transparency: the page's composition fits its colour
+    // to the plates and keeps the transparency for the mix.
+    EXPECT_FALSE(JobWith(dir, "<Output><Space>NCHA6</Space></Output>")->CheckBandDifference(nullptr, 4, 3));
+    EXPECT_FALSE(JobWith(dir, "<Output><Space>RGB</Space></Output>")->CheckBandDifference(nullptr, 5, 4));
 }
 
 TEST(NRipJobChecks, MapLutsBeforeAndAfterTheRefactor)

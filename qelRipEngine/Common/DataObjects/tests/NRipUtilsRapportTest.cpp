@@ -238,9 +238,14 @@ TEST(NRipUtilsChannelMap, TransparencyIndexAndColourBands)
     QelVImage cmyk = Image(2, 2, 5, VIPS_INTERPRETATION_CMYK);
     SetMap(cmyk, 1);
     EXPECT_EQ(NRipUtils::_getTransparencyIndex(cmyk), 4);
+    // Inks' transparency is their last band (colour converted to inks keeps
+    // its alpha there); a single band is no ink with a transparency.
     QelVImage multi = Image(2, 2, 5, VIPS_INTERPRETATION_MULTIBAND);
     SetMap(multi, 1);
-    EXPECT_EQ(NRipUtils::_getTransparencyIndex(multi), -1);
+    EXPECT_EQ(NRipUtils::_getTransparencyIndex(multi), 4);
+    QelVImage one = Image(2, 2, 1, VIPS_INTERPRETATION_MULTIBAND);
+    SetMap(one, 1);
+    EXPECT_EQ(NRipUtils::_getTransparencyIndex(one), -1);
 
     const struct {
         VipsInterpretation type;
