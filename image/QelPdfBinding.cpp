@@ -23,7 +23,7 @@ const char* const kNames[] = {"qelPDF_isValid",        "qelPDF_getPages",       
                               "qelPDF_getSizes",       "qelPDF_closeRenderer",    "qelPDF_setProgressCB",
                               "qelPDF_createRenderer", "qelPDFJob_Open",          "qelPDFJob_Stop",
                               "qelPDFJob_Close",       "qelPDFJob_Enter",         "qelPDFJob_Leave",
-                              "qelPDF_getFailure"};
+                              "qelPDF_getFailure",     "qelPDF_getRefusal"};
 constexpr int kNameCount = int(sizeof(kNames) / sizeof(kNames[0]));
 
 std::mutex bindingLock;
@@ -152,6 +152,21 @@ bool PdfAvailable(PdfFunctions& f)
     take(f.getFailure, "qelPDF_getFailure");
     return f.isValid && f.getPages && f.createRenderer && f.getSizes && f.getRect && f.getOutputProfile &&
            f.closeRenderer;
+}
+
+std::string PdfRefusal(const std::string& path)
+{
+    int32_t (*refusal)(const char*, char*, int32_t) = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(bindingLock);
+        if (!boundLocked())
+            return {};
+        take(refusal, "qelPDF_getRefusal");
+    }
+    char why[1024];
+    if (!refusal || refusal(path.c_str(), why, int32_t(sizeof why)) <= 0)
+        return {};
+    return why;
 }
 
 void SetPdfFrameworkFolderForTests(const char* folder)

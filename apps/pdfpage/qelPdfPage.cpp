@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -144,11 +145,12 @@ int main(int argc, char** argv)
             lib, "qelPDF_getSizes");
     auto getRect = bind<int32_t (*)(void*, int32_t, int32_t, int32_t, int32_t, void*)>(lib, "qelPDF_getRect");
     auto closeRenderer = bind<int32_t (*)(void**)>(lib, "qelPDF_closeRenderer");
+    auto getRefusal = bind<int32_t (*)(const char*, char*, int32_t)>(lib, "qelPDF_getRefusal");
     auto openJob = bind<uint64_t (*)()>(lib, "qelPDFJob_Open");
     auto stopJob = bind<void (*)(uint64_t)>(lib, "qelPDFJob_Stop");
     auto closeJob = bind<void (*)(uint64_t)>(lib, "qelPDFJob_Close");
-    if (!isValid || !createRenderer || !getSizes || !getRect || !closeRenderer || !openJob || !stopJob ||
-        !closeJob) {
+    if (!isValid || !createRenderer || !getSizes || !getRect || !closeRenderer || !getRefusal || !openJob ||
+        !stopJob || !closeJob) {
         std::fprintf(stderr, "qelPdfPage: %s lacks the framework's functions\n", framework.c_str());
         return 1;
     }
@@ -163,7 +165,13 @@ int main(int argc, char** argv)
         return 1;
     }
     if (!isValid(argv[1])) {
-        std::fprintf(stderr, "qelPdfPage: %s: not a PDF or PostScript file\n", argv[1]);
+        // A file that begins as a PDF is said as what it is and why it
+        // cannot be drawn (a password, no page, the damage).
+        char why[1024];
+        if (getRefusal(argv[1], why, int32_t(sizeof why)) > 0)
+            std::fprintf(stderr, "qelPdfPage: %s %s\n", argv[1], why);
+        else
+            std::fprintf(stderr, "qelPdfPage: %s: not a PDF or PostScript file\n", argv[1]);
         return 1;
     }
     // The page is the framework's job, which an interrupt stops: its
@@ -194,7 +202,8 @@ int main(int argc, char** argv)
     qelfolders::PendingSave save(argv[2]);
     TIFF* tif = save.error() ? nullptr : TIFFFdOpen(dup(save.fd()), save.path().c_str(), "w");
     if (!tif) {
-        std::fprintf(stderr, "qelPdfPage: %s: cannot write\n", argv[2]);
+        const int cause = save.error() ? save.error() : errno ? errno : EIO;
+        std::fprintf(stderr, "qelPdfPage: %s: cannot write: %s\n", argv[2], std::strerror(cause));
         closeRenderer(&renderer);
         return 1;
     }
@@ -232,8 +241,12 @@ int main(int argc, char** argv)
     // The save is given up as it goes out of scope: nothing is left beside the output.
     if (interrupts.Signal() != 0)
         return interrupted(argv[1], interrupts.Signal());
-    if (!ok || save.Commit() != 0) {
+    if (!ok) {
         std::fprintf(stderr, "qelPdfPage: %s: not saved\n", argv[2]);
+        return 1;
+    }
+    if (const int cause = save.Commit(); cause != 0) {
+        std::fprintf(stderr, "qelPdfPage: %s: not saved: %s\n", argv[2], std::strerror(cause));
         return 1;
     }
     std::printf("%s: %d x %d pixels at %g dpi\n", argv[2], width, height, dpi);

@@ -32,7 +32,7 @@ CPdfJob::~CPdfJob()
         ::close(_stopDescriptor);
 }
 
-std::shared_ptr<CDocPDF> CPdfJob::Pdf(const std::string& path)
+std::shared_ptr<CDocPDF> CPdfJob::Pdf(const std::string& path, std::string* refusal)
 {
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (descriptor < 0)
@@ -52,7 +52,7 @@ std::shared_ptr<CDocPDF> CPdfJob::Pdf(const std::string& path)
     }
     // What is no PDF is answered again when asked: the file is then read
     // as PostScript, which costs only its first bytes.
-    std::shared_ptr<CDocPDF> pdf = CDocPDF::Open(descriptor, path);
+    std::shared_ptr<CDocPDF> pdf = CDocPDF::Open(descriptor, path, refusal);
     if (pdf)
         _documents[identity] = pdf;
     return pdf;
@@ -171,11 +171,12 @@ std::shared_ptr<CPdfJob> PdfJobOfThisThread()
     return PdfJobFind(threadJob);
 }
 
-std::shared_ptr<CDocPDF> OpenPdf(const std::string& path, const std::shared_ptr<CPdfJob>& job)
+std::shared_ptr<CDocPDF> OpenPdf(const std::string& path, const std::shared_ptr<CPdfJob>& job,
+                                 std::string* refusal)
 {
     if (job)
-        return job->Pdf(path);
-    return CDocPDF::Open(path);
+        return job->Pdf(path, refusal);
+    return CDocPDF::Open(path, refusal);
 }
 
 std::function<void(const std::string&)> DocumentOutput(const std::string& path,

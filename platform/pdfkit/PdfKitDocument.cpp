@@ -179,33 +179,36 @@ std::unique_ptr<QPDF> readAgain(int descriptor, const std::string& name)
     return pdf;
 }
 
-// A document that does not read is said once a process, however often its
-// job asks for it again; after 100 different ones the rest are not said.
-void sayOnce(const std::string& text)
+// Why a file that begins as a PDF cannot be read, in words that follow its
+// name: the library's own words (which name the file and the offset first)
+// for what it could not repair.
+std::string refusalOf(const std::exception& error, const std::string& name)
 {
-    static std::mutex lock;
-    static std::set<std::string> said;
-    {
-        const std::lock_guard<std::mutex> hold(lock);
-        if (said.size() >= 100 || !said.insert(text).second)
-            return;
+    if (const auto* exc = dynamic_cast<const QPDFExc*>(&error)) {
+        if (exc->getErrorCode() == qpdf_e_password)
+            return "is encrypted and needs a password to open";
+        if (!exc->getMessageDetail().empty())
+            return "is damaged: " + exc->getMessageDetail();
     }
-    std::fprintf(stderr, "%s\n", text.c_str());
+    std::string why = error.what();
+    if (why.rfind(name, 0) == 0 && why.compare(name.size(), 2, ": ") == 0)
+        why.erase(0, name.size() + 2);
+    return "is damaged: " + why;
 }
 
 } // namespace
 
-std::unique_ptr<CDocPDF> CDocPDF::Open(const std::string& path)
+std::unique_ptr<CDocPDF> CDocPDF::Open(const std::string& path, std::string* refusal)
 {
     // Not blocking: a FIFO or a device named as a document is refused, not
     // waited on.
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (descriptor < 0)
         return nullptr;
-    return Open(descriptor, path);
+    return Open(descriptor, path, refusal);
 }
 
-std::unique_ptr<CDocPDF> CDocPDF::Open(int descriptor, const std::string& given)
+std::unique_ptr<CDocPDF> CDocPDF::Open(int descriptor, const std::string& given, std::string* refusal)
 {
     // The document as messages name it: a descriptor's path, through which
     // the engine hands the kit a file it opened, by the file open there.
@@ -231,16 +234,20 @@ std::unique_ptr<CDocPDF> CDocPDF::Open(int descriptor, const std::string& given)
                 QPDFObjectHandle layer = ocgs.getArrayItem(i).getKey("/Name");
                 doc->_layers.push_back(layer.isString() ? layer.getUTF8Value() : std::string());
             }
-        // A document without a first page is none the kit can render.
+        // A document without a first page is none the kit can render: a
+        // page tree without pages holds none, a catalogue whose page tree is
+        // not in the file (a file cut short) is damaged.
         TFoundPage first;
-        if (!findPage(*doc->_pdf, 0, first))
-            throw std::runtime_error("no page");
+        if (!findPage(*doc->_pdf, 0, first)) {
+            if (refusal)
+                *refusal = doc->_pdf->getRoot().getKey("/Pages").isDictionary()
+                               ? "holds no page"
+                               : "is damaged: the page tree its catalogue names is not in the file";
+            return nullptr;
+        }
     } catch (const std::exception& error) {
-        // The library names the file itself: said once, before its words.
-        std::string why = error.what();
-        if (why.rfind(name, 0) == 0 && why.compare(name.size(), 2, ": ") == 0)
-            why.erase(0, name.size() + 2);
-        sayOnce("PDF " + name + ": " + why);
+        if (refusal)
+            *refusal = refusalOf(error, name);
         return nullptr;
     }
     return doc;

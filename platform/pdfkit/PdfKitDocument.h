@@ -4,7 +4,8 @@
 // content layers and the XMP packet of a PDF file, read through qpdf. Boxes
 // are in points (x0, y0, x1, y1, normalised so x0 <= x1 and y0 <= y1).
 // Open answers null for anything that is not a PDF qpdf can read (or has
-// no first page); the other calls never throw.
+// no first page), with the reason for a file that begins as a PDF; the
+// other calls never throw.
 //
 // The file is read once, from a descriptor the document keeps, and only as
 // far as a call needs it: a page is found down the page tree by the nodes'
@@ -48,10 +49,16 @@ public:
     static constexpr int kCropBox = 1;
 
     // Opens the path without blocking (a FIFO or device is refused).
-    static std::unique_ptr<CDocPDF> Open(const std::string& path);
+    // `refusal`, when given, gets why a file that begins as a PDF is none
+    // the kit can draw, in words that follow the file's name: "is encrypted
+    // and needs a password to open", "holds no page", "is damaged: <the
+    // cause>"; it is left empty for a file that is no PDF at all. Nothing is
+    // printed: the caller says it.
+    static std::unique_ptr<CDocPDF> Open(const std::string& path, std::string* refusal = nullptr);
     // Takes an open descriptor of the file (closed when null is answered);
     // `name` names the document in messages.
-    static std::unique_ptr<CDocPDF> Open(int descriptor, const std::string& name);
+    static std::unique_ptr<CDocPDF> Open(int descriptor, const std::string& name,
+                                         std::string* refusal = nullptr);
     ~CDocPDF();
     CDocPDF(const CDocPDF&) = delete;
     CDocPDF& operator=(const CDocPDF&) = delete;

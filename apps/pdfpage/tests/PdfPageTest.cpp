@@ -5,6 +5,7 @@
 
 #include "PdfFixtures.h"
 #include "PeerProgram.h"
+#include "RefusedPdfs.h"
 #include "RenderedPages.h"
 #include "TempDir.h"
 
@@ -97,10 +98,10 @@ TEST(QelPdfPage, MissingAndForeignFilesAreNamedAsSuch)
     }
 }
 
-// A PDF cut short (half of the sample, written by another program): the
-// kit's reason and the program's refusal each name the file once, the
-// program's line with its prefix.
-TEST(QelPdfPage, ACutPdfIsRefusedNamingTheFileOnceALine)
+// A PDF cut short (half of the sample, written by another program) is
+// refused in one line with the program's prefix, naming the file once and
+// its damage.
+TEST(QelPdfPage, ACutPdfIsRefusedInOneLineNamingTheFileAndItsDamage)
 {
     qeltest::TempDir dir;
     std::ifstream in(std::string(QEL_SAMPLES_DIR) + "/page.pdf", std::ios::binary);
@@ -109,18 +110,44 @@ TEST(QelPdfPage, ACutPdfIsRefusedNamingTheFileOnceALine)
     const std::string cut = dir.write("cut.pdf", whole.substr(0, whole.size() / 2));
     const qeltest::ProgramRun run = page(cut, dir / "none.tif", "72");
     EXPECT_EQ(run.exitStatus, 1) << run.err;
-    std::istringstream lines(run.err);
-    std::vector<std::string> said;
-    for (std::string line; std::getline(lines, line);)
-        said.push_back(line);
-    ASSERT_FALSE(said.empty());
-    for (const std::string& line : said) {
-        const size_t first = line.find(cut);
-        EXPECT_NE(first, std::string::npos) << line;
-        EXPECT_EQ(line.find(cut, first + cut.size()), std::string::npos) << line;
-    }
-    EXPECT_EQ(said.back(), "qelPdfPage: " + cut + ": not a PDF or PostScript file");
+    EXPECT_EQ(run.err.rfind("qelPdfPage: " + cut + " is damaged: ", 0), 0u) << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+    EXPECT_EQ(run.err.find(cut, 12 + cut.size()), std::string::npos) << run.err;
     EXPECT_FALSE(std::filesystem::exists(dir / "none.tif"));
+}
+
+// PDFs Ghostscript wrote that cannot be drawn (a password, no page, the
+// damage): each refused in one line with the program's prefix that says
+// what the file is and why, nothing written.
+TEST(QelPdfPage, APdfThatCannotBeDrawnIsRefusedInOneLineSayingWhy)
+{
+    const std::string gs = qeltest::FindProgram("gs");
+    QEL_REQUIRE_PEER(!gs.empty(), "Ghostscript (gs)");
+    qeltest::TempDir dir;
+    const std::vector<pdffixture::TRefusedPdf> files = pdffixture::RefusedPdfs(dir, gs);
+    ASSERT_FALSE(files.empty()) << "Ghostscript did not write the files";
+    for (const pdffixture::TRefusedPdf& file : files) {
+        SCOPED_TRACE(file.what);
+        const qeltest::ProgramRun run = page(file.path, dir / "none.tif", "72");
+        EXPECT_EQ(run.exitStatus, 1) << run.err;
+        EXPECT_EQ(run.err, "qelPdfPage: " + file.path + " " + file.reason + "\n");
+        EXPECT_EQ(run.out, "");
+        EXPECT_FALSE(std::filesystem::exists(dir / "none.tif"));
+    }
+}
+
+// An output the program cannot write is refused with the system's reason.
+TEST(QelPdfPage, AnOutputThatCannotBeWrittenSaysWhy)
+{
+    qeltest::TempDir dir;
+    const std::string out = dir / "no folder/x.tif";
+    const qeltest::ProgramRun run = page(std::string(QEL_SAMPLES_DIR) + "/page.pdf", out, "72");
+    EXPECT_EQ(run.exitStatus, 1) << run.err;
+    // The reason is the system's, in the user's language.
+    const std::string said = "qelPdfPage: " + out + ": cannot write: ";
+    EXPECT_EQ(run.err.rfind(said, 0), 0u) << run.err;
+    EXPECT_GT(run.err.size(), said.size() + 1) << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
 }
 
 TEST(QelPdfPage, WhatAPostScriptJobPrintsIsShownAsItStands)

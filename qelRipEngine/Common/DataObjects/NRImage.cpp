@@ -9,6 +9,7 @@
 #include "NRipJobLimits.h"
 #include "NRipResourceText.h"
 #include "NUnitConvert.h"
+#include "QelPdf.h"
 #include "QelPsdLib.h"
 #include "QelRipEngineExceptions.h"
 #include "qelColor.h"
@@ -378,7 +379,11 @@ int32_t NRImage::_open(const NRipTicketFile::TFile& file)
         const std::string& name = file->path();
         const size_t dot = name.rfind('.');
         const std::string extension = dot == std::string::npos ? std::string() : name.substr(dot + 1);
-        _loadError = strcasecmp(extension.c_str(), "pdf") == 0
+        // A file that begins as a PDF says what keeps it from being drawn
+        // (a password, no page, its damage), asked through its descriptor.
+        const std::string refusal = qelvips::PdfRefusal(file->DescriptorPath());
+        _loadError = !refusal.empty() ? "the file " + name + " " + refusal
+                     : strcasecmp(extension.c_str(), "pdf") == 0
                          ? "the file " + name + " is no PDF the engine can read"
                          : "the file " + name + " is of no format the engine reads";
     } else if (opened != 0 && file && _loadError.find(file->path()) == std::string::npos) {
