@@ -146,11 +146,14 @@ int main(int argc, char** argv)
     auto getRect = bind<int32_t (*)(void*, int32_t, int32_t, int32_t, int32_t, void*)>(lib, "qelPDF_getRect");
     auto closeRenderer = bind<int32_t (*)(void**)>(lib, "qelPDF_closeRenderer");
     auto getRefusal = bind<int32_t (*)(const char*, char*, int32_t)>(lib, "qelPDF_getRefusal");
+    auto getRepair = bind<int32_t (*)(const char*, char*, int32_t)>(lib, "qelPDF_getRepair");
     auto openJob = bind<uint64_t (*)()>(lib, "qelPDFJob_Open");
     auto stopJob = bind<void (*)(uint64_t)>(lib, "qelPDFJob_Stop");
     auto closeJob = bind<void (*)(uint64_t)>(lib, "qelPDFJob_Close");
-    if (!isValid || !createRenderer || !getSizes || !getRect || !closeRenderer || !getRefusal || !openJob ||
-        !stopJob || !closeJob) {
+    auto enterJob = bind<uint64_t (*)(uint64_t)>(lib, "qelPDFJob_Enter");
+    auto leaveJob = bind<void (*)(uint64_t)>(lib, "qelPDFJob_Leave");
+    if (!isValid || !createRenderer || !getSizes || !getRect || !closeRenderer || !getRefusal || !getRepair ||
+        !openJob || !stopJob || !closeJob || !enterJob || !leaveJob) {
         std::fprintf(stderr, "qelPdfPage: %s lacks the framework's functions\n", framework.c_str());
         return 1;
     }
@@ -164,18 +167,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "qelPdfPage: %s: not found\n", argv[1]);
         return 1;
     }
-    if (!isValid(argv[1])) {
-        // A file that begins as a PDF is said as what it is and why it
-        // cannot be drawn (a password, no page, the damage).
-        char why[1024];
-        if (getRefusal(argv[1], why, int32_t(sizeof why)) > 0)
-            std::fprintf(stderr, "qelPdfPage: %s %s\n", argv[1], why);
-        else
-            std::fprintf(stderr, "qelPdfPage: %s: not a PDF or PostScript file\n", argv[1]);
-        return 1;
-    }
     // The page is the framework's job, which an interrupt stops: its
-    // interpreter ends at once and draws nothing more.
+    // interpreter ends at once and draws nothing more. The file is read
+    // once for the job (a damaged one repaired once), its questions asked
+    // in it.
     const uint64_t job = openJob();
     struct TJobEnd {
         void (*close)(uint64_t);
@@ -183,6 +178,25 @@ int main(int argc, char** argv)
         ~TJobEnd() { close(job); }
     } jobEnd{closeJob, job};
     interrupts.OnInterrupt([stopJob, job] { stopJob(job); });
+    const uint64_t outside = enterJob(job);
+    char why[1024];
+    const bool valid = isValid(argv[1]) != 0;
+    const bool refused = !valid && getRefusal(argv[1], why, int32_t(sizeof why)) > 0;
+    const bool repaired = valid && getRepair(argv[1], why, int32_t(sizeof why)) > 0;
+    leaveJob(outside);
+    if (interrupts.Signal() != 0)
+        return interrupted(argv[1], interrupts.Signal());
+    if (!valid) {
+        // A file that begins as a PDF is said as what it is and why it
+        // cannot be drawn (a password, no page, the damage).
+        if (refused)
+            std::fprintf(stderr, "qelPdfPage: %s %s\n", argv[1], why);
+        else
+            std::fprintf(stderr, "qelPdfPage: %s: not a PDF or PostScript file\n", argv[1]);
+        return 1;
+    }
+    if (repaired)
+        std::fprintf(stderr, "qelPdfPage: %s %s\n", argv[1], why);
     const std::string settings = "<RenderPdfSettings><Dpi>" + std::to_string(dpi) + "</Dpi><MaxBandMemory>" +
                                  std::to_string(kBandMegabytes) + "</MaxBandMemory><Job token=\"" +
                                  std::to_string(job) + "\"/></RenderPdfSettings>";

@@ -10,6 +10,9 @@
 // job's documents; once the job is closed no call finds them (a render
 // still holding one keeps only that one, until it closes).
 //
+// A damaged file is read as Ghostscript repairs it, under the job's stop
+// (PdfRepair.h).
+//
 // A document is found again by the file's identity on its open descriptor
 // (device, inode, size, modification time), never by the path that named
 // it: two paths of one file share it, a path that names another file since
@@ -64,6 +67,8 @@ private:
     using TIdentity = std::tuple<uint64_t, uint64_t, int64_t, int64_t, int64_t>;
     std::mutex _lock;
     std::map<TIdentity, std::shared_ptr<CDocPDF>> _documents;
+    // Why each file that begins as a PDF and was refused cannot be drawn.
+    std::map<TIdentity, std::string> _refusals;
     // What each file printed for the job so far (the longest text).
     struct TPrinted {
         std::mutex lock;

@@ -7,6 +7,7 @@
 
 #include "PdfCalculator.h"
 #include "PdfFileSource.h"
+#include "PdfRepair.h"
 #include "QelDescriptorName.h"
 
 #include <fcntl.h>
@@ -179,42 +180,74 @@ std::unique_ptr<QPDF> readAgain(int descriptor, const std::string& name)
     return pdf;
 }
 
-// Why a file that begins as a PDF cannot be read, in words that follow its
-// name: the library's own words (which name the file and the offset first)
-// for what it could not repair.
-std::string refusalOf(const std::exception& error, const std::string& name)
+// The damage qpdf could not repair, in the library's own words (which name
+// the file and the offset first).
+std::string damageOf(const std::exception& error, const std::string& name)
 {
-    if (const auto* exc = dynamic_cast<const QPDFExc*>(&error)) {
-        if (exc->getErrorCode() == qpdf_e_password)
-            return "is encrypted and needs a password to open";
+    if (const auto* exc = dynamic_cast<const QPDFExc*>(&error))
         if (!exc->getMessageDetail().empty())
-            return "is damaged: " + exc->getMessageDetail();
-    }
+            return exc->getMessageDetail();
     std::string why = error.what();
     if (why.rfind(name, 0) == 0 && why.compare(name.size(), 2, ": ") == 0)
         why.erase(0, name.size() + 2);
-    return "is damaged: " + why;
+    return why;
+}
+
+bool needsPassword(const std::exception& error)
+{
+    const auto* exc = dynamic_cast<const QPDFExc*>(&error);
+    return exc && exc->getErrorCode() == qpdf_e_password;
 }
 
 } // namespace
 
-std::unique_ptr<CDocPDF> CDocPDF::Open(const std::string& path, std::string* refusal)
+std::unique_ptr<CDocPDF> CDocPDF::Open(const std::string& path, std::string* refusal, const IGsStop* job)
 {
     // Not blocking: a FIFO or a device named as a document is refused, not
     // waited on.
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (descriptor < 0)
         return nullptr;
-    return Open(descriptor, path, refusal);
+    return Open(descriptor, path, refusal, job);
 }
 
-std::unique_ptr<CDocPDF> CDocPDF::Open(int descriptor, const std::string& given, std::string* refusal)
+std::unique_ptr<CDocPDF> CDocPDF::Open(int descriptor, const std::string& given, std::string* refusal,
+                                       const IGsStop* job)
 {
     // The document as messages name it: a descriptor's path, through which
     // the engine hands the kit a file it opened, by the file open there.
     const std::string name = qelfolders::NameOfDescriptorPath(given);
+    std::string damage;
+    std::unique_ptr<CDocPDF> doc = read(descriptor, name, refusal, damage);
+    if (doc)
+        return doc;
+    if (damage.empty()) {
+        ::close(descriptor);
+        return nullptr;
+    }
+    // What qpdf could not recover, Ghostscript may: in a job, the file is
+    // read as Ghostscript's copy of it (its pages and boxes as Ghostscript
+    // reads them), else it is refused with the damage qpdf found.
+    std::string why;
+    const int copy = job ? RepairedPdf(descriptor, job, why) : -1;
+    ::close(descriptor);
+    std::string ignored;
+    std::unique_ptr<CDocPDF> repaired = copy >= 0 ? read(copy, name, nullptr, ignored) : nullptr;
+    if (!repaired && copy >= 0)
+        ::close(copy);
+    if (!repaired) {
+        if (refusal)
+            *refusal = "is damaged: " + damage;
+        return nullptr;
+    }
+    repaired->_repaired = damage;
+    return repaired;
+}
+
+std::unique_ptr<CDocPDF> CDocPDF::read(int descriptor, const std::string& name, std::string* refusal,
+                                       std::string& damage)
+{
     std::unique_ptr<CDocPDF> doc(new CDocPDF());
-    doc->_descriptor = descriptor;
     doc->_name = name;
     // qpdf repairs damaged files; a file that does not begin like a PDF is
     // refused before that, so a PostScript file is never "repaired".
@@ -238,19 +271,23 @@ std::unique_ptr<CDocPDF> CDocPDF::Open(int descriptor, const std::string& given,
         // page tree without pages holds none, a catalogue whose page tree is
         // not in the file (a file cut short) is damaged.
         TFoundPage first;
-        if (!findPage(*doc->_pdf, 0, first)) {
-            if (refusal)
-                *refusal = doc->_pdf->getRoot().getKey("/Pages").isDictionary()
-                               ? "holds no page"
-                               : "is damaged: the page tree its catalogue names is not in the file";
-            return nullptr;
+        if (findPage(*doc->_pdf, 0, first)) {
+            doc->_descriptor = descriptor;
+            return doc;
         }
+        if (doc->_pdf->getRoot().getKey("/Pages").isDictionary()) {
+            if (refusal)
+                *refusal = "holds no page";
+        } else
+            damage = "the page tree its catalogue names is not in the file";
     } catch (const std::exception& error) {
-        if (refusal)
-            *refusal = refusalOf(error, name);
-        return nullptr;
+        if (needsPassword(error)) {
+            if (refusal)
+                *refusal = "is encrypted and needs a password to open";
+        } else
+            damage = damageOf(error, name);
     }
-    return doc;
+    return nullptr;
 }
 
 CDocPDF::~CDocPDF()

@@ -22,6 +22,7 @@
 #include <vector>
 
 class QPDF;
+class IGsStop;
 
 // A colorant a page's colour spaces name (Separation, or each name of a
 // DeviceN space) with its alternate colour at full tint: the tint transform
@@ -53,12 +54,16 @@ public:
     // the kit can draw, in words that follow the file's name: "is encrypted
     // and needs a password to open", "holds no page", "is damaged: <the
     // cause>"; it is left empty for a file that is no PDF at all. Nothing is
-    // printed: the caller says it.
-    static std::unique_ptr<CDocPDF> Open(const std::string& path, std::string* refusal = nullptr);
+    // printed: the caller says it. With a job (whose stop ends the repair),
+    // a file whose structure qpdf cannot recover is read as Ghostscript
+    // repairs it (PdfRepair.h; Repaired() then says the damage), and is
+    // refused as damaged only when Ghostscript cannot repair it either.
+    static std::unique_ptr<CDocPDF> Open(const std::string& path, std::string* refusal = nullptr,
+                                         const IGsStop* job = nullptr);
     // Takes an open descriptor of the file (closed when null is answered);
     // `name` names the document in messages.
     static std::unique_ptr<CDocPDF> Open(int descriptor, const std::string& name,
-                                         std::string* refusal = nullptr);
+                                         std::string* refusal = nullptr, const IGsStop* job = nullptr);
     ~CDocPDF();
     CDocPDF(const CDocPDF&) = delete;
     CDocPDF& operator=(const CDocPDF&) = delete;
@@ -96,6 +101,9 @@ public:
                            const std::string& path) const;
     // False when the catalogue has no /Metadata stream.
     bool Xmp(std::string& packet) const;
+    // The damage qpdf found in a file the document reads as Ghostscript
+    // repaired it (see Open); empty for a file qpdf read itself.
+    const std::string& Repaired() const { return _repaired; }
 
     // How many documents the process has read (each Open that read a PDF),
     // for the tests.
@@ -103,10 +111,17 @@ public:
 
 private:
     CDocPDF() = default;
+    // One reading of the file through qpdf: the document, else null with
+    // `refusal` said or, for what a repair may mend, `damage`; the
+    // descriptor becomes the document's only when it is answered (else it
+    // stays the caller's to close).
+    static std::unique_ptr<CDocPDF> read(int descriptor, const std::string& name, std::string* refusal,
+                                         std::string& damage);
     mutable std::mutex _lock;
     int _descriptor = -1;
     std::string _name;
     std::unique_ptr<QPDF> _pdf;
     std::vector<std::string> _layers;
+    std::string _repaired;
     mutable int _pageCount = -1;
 };

@@ -756,6 +756,27 @@ int32_t qelPDF_getRefusal(const char* path, char* text, int32_t size)
     }
 }
 
+int32_t qelPDF_getRepair(const char* path, char* text, int32_t size)
+{
+    if (text && size > 0)
+        text[0] = 0;
+    try {
+        if (!path)
+            return 0;
+        const std::string name = decodeName(path);
+        if (!usableFile(name))
+            return 0;
+        const std::shared_ptr<CDocPDF> pdf = OpenPdf(name, PdfJobOfThisThread());
+        if (!pdf || pdf->Repaired().empty())
+            return 0;
+        return copyOut("is damaged (" + pdf->Repaired() + ") and is drawn as Ghostscript repairs it", text,
+                       size);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "qelPDF_getRepair: %s\n", error.what());
+        return 0;
+    }
+}
+
 uint64_t qelPDF_getOutputProfile(void* renderer, void** buffer)
 {
     if (buffer)

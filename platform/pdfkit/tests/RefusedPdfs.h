@@ -1,11 +1,14 @@
 #pragma once
 
-// PDF files Ghostscript wrote that no kit can draw, each with the words
-// that say why after the file's name: encrypted with a user password, a
-// page tree without pages, a file without its cross-reference table and
-// trailer, a linearised file cut after its first pass. Each begins as
-// Ghostscript's own output of one small page; the damage is made by editing
-// its bytes (a page tree emptied in place, so every offset stays true).
+// PDF files Ghostscript wrote of one small page, and damaged copies of them.
+// Those that cannot be drawn, each with the words that say why after the
+// file's name: encrypted with a user password, a page tree without pages, a
+// linearised file cut after its first pass, a file cut before its first
+// object. Those Ghostscript draws though they are damaged: a file without
+// its cross-reference table and trailer (which qpdf cannot recover), and one
+// whose table's offset points beyond the file (which it can). The damage is
+// made by editing the bytes Ghostscript wrote (a page tree emptied in
+// place, so every offset stays true).
 
 #include "PeerProgram.h"
 #include "TempDir.h"
@@ -65,13 +68,44 @@ inline std::vector<TRefusedPdf> RefusedPdfs(const qeltest::TempDir& dir, const s
     if (xref == std::string::npos || !std::regex_search(lin, end, std::regex(R"(/E\s+(\d+))")))
         return {};
     const size_t firstPass = std::stoul(end[1].str());
+    const size_t firstObject = bytes.find(" 0 obj");
+    if (firstObject == std::string::npos)
+        return {};
     return {
         {"encrypted with a user password", encrypted, "is encrypted and needs a password to open"},
         {"a page tree without pages", dir.write("empty.pdf", empty), "holds no page"},
-        {"no cross-reference table and no trailer", dir.write("notrailer.pdf", bytes.substr(0, xref + 1)),
-         "is damaged: unable to find trailer dictionary while recovering damaged file"},
         {"a linearised file cut after its first pass", dir.write("cut.pdf", lin.substr(0, firstPass)),
          "is damaged: the page tree its catalogue names is not in the file"},
+        {"a file cut before its first object", dir.write("header.pdf", bytes.substr(0, firstObject)),
+         "is damaged: unable to find trailer dictionary while recovering damaged file"},
+    };
+}
+
+struct TRepairedPdf {
+    std::string what;
+    std::string path;
+    std::string intact; // the file before its damage
+    std::string warning; // after the file's name; empty where qpdf repairs it unseen
+};
+
+// The damaged files Ghostscript draws; empty when Ghostscript cannot write
+// the file they are made from.
+inline std::vector<TRepairedPdf> RepairedPdfs(const qeltest::TempDir& dir, const std::string& gs)
+{
+    const std::string plain = GhostscriptPdf(dir, gs, "intact.pdf", {});
+    if (plain.empty())
+        return {};
+    const std::string bytes = qeltest::TempDir::read(plain);
+    const size_t xref = bytes.rfind("\nxref"), start = bytes.rfind("startxref");
+    if (xref == std::string::npos || start == std::string::npos)
+        return {};
+    return {
+        {"no cross-reference table and no trailer", dir.write("notrailer.pdf", bytes.substr(0, xref + 1)),
+         plain,
+         "is damaged (unable to find trailer dictionary while recovering damaged file) and is drawn as "
+         "Ghostscript repairs it"},
+        {"a cross-reference offset beyond the file",
+         dir.write("nowhere.pdf", bytes.substr(0, start) + "startxref\n99999999\n%%EOF\n"), plain, ""},
     };
 }
 

@@ -4,6 +4,8 @@
 #include "NChecksum.h"
 #include "NErrorHandler.h"
 #include "NFile.h"
+#include "NLog.h"
+#include "NRipJob.h"
 #include "NRipErrorBoundary.h"
 #include "NRipImageTags.h"
 #include "NRipJobLimits.h"
@@ -11,6 +13,7 @@
 #include "NUnitConvert.h"
 #include "QelPdf.h"
 #include "QelPsdLib.h"
+#include "QelRipEngineErrorHandler.h"
 #include "QelRipEngineExceptions.h"
 #include "qelColor.h"
 
@@ -20,6 +23,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 NIMPLEMENT_DYNAMIC(NRImage, NRColorations)
 
@@ -373,6 +377,17 @@ int32_t NRImage::_open(const NRipTicketFile::TFile& file)
     });
     if (opened == 0)
         _openedFrom = file;
+    // A damaged PDF drawn as Ghostscript repairs it: the job goes on, warned.
+    if (opened == 0 && file && file->Kind() && std::strcmp(file->Kind(), "qelpdfload") == 0)
+        if (const std::string repair = qelvips::PdfRepair(file->DescriptorPath()); !repair.empty()) {
+            const std::string text = "The file " + file->path() + " " + repair;
+            if (NRipJob* job = NRipTicketFile::JobOf(this))
+                job->AddWarning(text);
+            else if (auto* handler = dynamic_cast<QelRipEngineErrorHandler*>(NErrorHandler::get()))
+                handler->warning(text);
+            else
+                NLog::Warning(text);
+        }
     // No loader knew the bytes: said as what the file was meant to be, not
     // as the image engine's search for a loader.
     if (opened != 0 && file && _loadError.find("not a known format") != std::string::npos) {
