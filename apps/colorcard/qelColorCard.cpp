@@ -74,7 +74,8 @@ std::string Cause(const char* colorations, const char* layout, const char* drawi
     // reader takes text without elements as such a layout), or none (-1).
     const auto readLayout = [](const char* path) {
         WColorLayout* loaded = qel_InitColorLayout();
-        const int16_t result = loaded ? qel_LoadLYTColorLayout(loaded, qelapps::FoundationName(path).c_str()) : -1;
+        const int16_t result =
+            loaded ? qel_LoadLYTColorLayout(loaded, qelapps::FoundationName(path).c_str()) : -1;
         const CLayout* read = result == 0 && loaded ? qel_GetColorLayout(loaded) : nullptr;
         const bool nothing = read && !read->HasHeader() && !read->HasBody();
         if (loaded)

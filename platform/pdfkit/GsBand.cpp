@@ -654,8 +654,9 @@ int GsRewritePdf(const TGsBand& page, const std::string& outputFile, TGsMessages
         return -1;
     }
     const std::string cap = "-K" + std::to_string(std::max<int64_t>(1, page.memoryCap >> 10));
-    const std::vector<std::string> args = {"qelPDF",  "-dSAFER",           "-dBATCH", "-dNOPAUSE", "-dQUIET",
-                                           cap,       "-sDEVICE=pdfwrite", "-sOutputFile=" + outputFile};
+    const std::vector<std::string> args = {
+        "qelPDF",  "-dSAFER", "-dBATCH",           "-dNOPAUSE",
+        "-dQUIET", cap,       "-sDEVICE=pdfwrite", "-sOutputFile=" + outputFile};
     CGsSession* session = spawn(page, args, false, {page.privateTemp + "/*"}, said);
     if (!session)
         return page.stop && page.stop->Stopped() ? kGsStopped : -1;

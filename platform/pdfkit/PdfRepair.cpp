@@ -121,11 +121,11 @@ int RepairedPdf(int descriptor, const IGsStop* job, std::string& why)
     TGsMessages said;
     const int code = GsRewritePdf(page, copy, said);
     if (code != 0) {
-        why = code == kGsStopped ? (stop->TimeIsUp() ? "Ghostscript's repair took more than " +
+        why = code == kGsStopped     ? (stop->TimeIsUp() ? "Ghostscript's repair took more than " +
                                                            std::to_string(kRepairSeconds) + " seconds"
-                                                     : "the job was stopped")
-                                 : !said.reason.empty() ? said.reason
-                                                        : "Ghostscript cannot repair it: " + said.errors;
+                                                         : "the job was stopped")
+              : !said.reason.empty() ? said.reason
+                                     : "Ghostscript cannot repair it: " + said.errors;
         return -1;
     }
     // pdfwrite ends every document with a page, a blank one when it drew
@@ -142,7 +142,8 @@ int RepairedPdf(int descriptor, const IGsStop* job, std::string& why)
             ::close(repaired);
         return -1;
     }
-    const int64_t most = std::max<int64_t>(kRepairedBytesFloor, int64_t(original.st_size) * kRepairedBytesPerByte);
+    const int64_t most =
+        std::max<int64_t>(kRepairedBytesFloor, int64_t(original.st_size) * kRepairedBytesPerByte);
     if (int64_t(st.st_size) > most) {
         why = "Ghostscript's copy holds more than " + std::to_string(most) + " bytes";
         ::close(repaired);

@@ -118,7 +118,8 @@ TEST(ColorCard, AFileThatFailsIsNamedAndNoFolderIsMade)
         {"the files the wrong way round", lyt, xcm,
          lyt + ": not a colorations file (it is a colour layout file: the colorations file comes first, then "
                "the layout)"},
-        {"a layout without a card", xcm, words, words + ": not a colour layout file (it holds no HEADER or BODY element)"},
+        {"a layout without a card", xcm, words,
+         words + ": not a colour layout file (it holds no HEADER or BODY element)"},
         {"an empty layout", xcm, emptyLayout, emptyLayout + ": not a colour layout file (the file is empty)"},
     };
     for (const Case& c : cases) {

@@ -107,7 +107,8 @@ void expectGhostscriptsPage(const std::string& gs, const qeltest::TempDir& dir, 
         qeltest::RunProgram({gs, "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dQUIET", "-sDEVICE=tiff24nc", "-r72",
                              "-dUseCropBox", "-o", dir / "peer.tif", file});
     ASSERT_TRUE(peer.ok()) << peer.err;
-    const pdffixture::TPage mine = pdffixture::ReadTiff(ours), theirs = pdffixture::ReadTiff(dir / "peer.tif");
+    const pdffixture::TPage mine = pdffixture::ReadTiff(ours),
+                            theirs = pdffixture::ReadTiff(dir / "peer.tif");
     ASSERT_EQ(mine.width, theirs.width);
     ASSERT_EQ(mine.height, theirs.height);
     for (int c = 0; c < 3; c++)
@@ -129,10 +130,11 @@ TEST(QelPdfPage, ACutPdfIsDrawnAsGhostscriptRepairsItWithAWarning)
     const std::string cut = dir.write("cut.pdf", whole.substr(0, whole.size() / 2));
     const qeltest::ProgramRun run = page(cut, dir / "cut.tif", "72");
     ASSERT_EQ(run.exitStatus, 0) << run.err;
-    EXPECT_EQ(run.err.substr(0, run.err.find('\n')),
-              "qelPdfPage: " + cut +
-                  " is damaged (unable to find trailer dictionary while recovering damaged file) and is drawn as "
-                  "Ghostscript repairs it")
+    EXPECT_EQ(
+        run.err.substr(0, run.err.find('\n')),
+        "qelPdfPage: " + cut +
+            " is damaged (unable to find trailer dictionary while recovering damaged file) and is drawn as "
+            "Ghostscript repairs it")
         << run.err;
     expectGhostscriptsPage(gs, dir, cut, dir / "cut.tif");
 }
@@ -151,7 +153,8 @@ TEST(QelPdfPage, ADamagedPdfGhostscriptDrawsIsDrawnAsItDrawsIt)
         SCOPED_TRACE(file.what);
         const qeltest::ProgramRun run = page(file.path, dir / "page.tif", "72");
         ASSERT_EQ(run.exitStatus, 0) << run.err;
-        EXPECT_EQ(run.err, file.warning.empty() ? "" : "qelPdfPage: " + file.path + " " + file.warning + "\n");
+        EXPECT_EQ(run.err,
+                  file.warning.empty() ? "" : "qelPdfPage: " + file.path + " " + file.warning + "\n");
         EXPECT_EQ(run.out, dir / "page.tif" + ": 200 x 100 pixels at 72 dpi\n");
         expectGhostscriptsPage(gs, dir, file.path, dir / "page.tif");
     }

@@ -610,8 +610,8 @@ TEST_F(RipTicketMessages, ASourceThatIsNoPdfSaysSoNamingItsFileOnce)
         const std::string file = dir.write("pdf.xml", ticket.Text("pdf"));
         const qeltest::ProgramRun run = RunTicket({file}, Root());
         EXPECT_EQ(run.exitStatus, 1) << run.err;
-        EXPECT_EQ(run.err, "qelRipTicket: " + file + ": the job failed: ID not valid: 1 (the file " + pdf + " " +
-                               why + ")\n");
+        EXPECT_EQ(run.err, "qelRipTicket: " + file + ": the job failed: ID not valid: 1 (the file " + pdf +
+                               " " + why + ")\n");
     }
 }
 

@@ -32,8 +32,8 @@ TEST(RipTicketPdfRefusal, APdfSourceThatCannotBeDrawnFailsItsJobInOneLineSayingW
         const std::string ticket = dir.write("out/refused.xml", ripticket::TicketWithSource(file.path));
         const qeltest::ProgramRun run = ripticket::RunTicketBounded({ticket}, dir.path() / "root");
         EXPECT_EQ(run.exitStatus, 1) << run.err;
-        EXPECT_EQ(run.err, "qelRipTicket: " + ticket + ": the job failed: ID not valid: 1 (the file " + file.path +
-                               " " + file.reason + ")\n");
+        EXPECT_EQ(run.err, "qelRipTicket: " + ticket + ": the job failed: ID not valid: 1 (the file " +
+                               file.path + " " + file.reason + ")\n");
         EXPECT_EQ(run.out, "");
         EXPECT_FALSE(fs::exists(dir / "out/hostile.tif"));
     }
@@ -57,12 +57,12 @@ TEST(RipTicketPdfRefusal, ADamagedPdfSourceGhostscriptDrawsIsDrawnAsItDrawsIt)
     for (const pdffixture::TRepairedPdf& file : files) {
         SCOPED_TRACE(file.what);
         // Ghostscript draws the damaged file as it draws the intact one.
-        const qeltest::ProgramRun theirs = qeltest::RunProgram(
-            {gs, "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=ppmraw", "-r72", "-o", dir / "damaged.ppm",
-             file.path});
-        const qeltest::ProgramRun whole = qeltest::RunProgram(
-            {gs, "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=ppmraw", "-r72", "-o", dir / "intact.ppm",
-             file.intact});
+        const qeltest::ProgramRun theirs =
+            qeltest::RunProgram({gs, "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=ppmraw", "-r72", "-o",
+                                 dir / "damaged.ppm", file.path});
+        const qeltest::ProgramRun whole =
+            qeltest::RunProgram({gs, "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=ppmraw", "-r72", "-o",
+                                 dir / "intact.ppm", file.intact});
         ASSERT_TRUE(theirs.ok() && whole.ok()) << theirs.err << whole.err;
         ASSERT_EQ(qeltest::TempDir::read(dir / "damaged.ppm"), qeltest::TempDir::read(dir / "intact.ppm"));
         const std::string folder = "job" + std::to_string(n++);
@@ -70,7 +70,9 @@ TEST(RipTicketPdfRefusal, ADamagedPdfSourceGhostscriptDrawsIsDrawnAsItDrawsIt)
         const std::string ticket = dir.write(folder + "/page.xml", ripticket::TicketWithSource(file.path));
         const qeltest::ProgramRun run = ripticket::RunTicketBounded({ticket}, dir.path() / "root");
         ASSERT_EQ(run.exitStatus, 0) << run.err;
-        EXPECT_EQ(run.err, file.warning.empty() ? "" : "qelRipTicket: The file " + file.path + " " + file.warning + "\n");
+        EXPECT_EQ(run.err, file.warning.empty()
+                               ? ""
+                               : "qelRipTicket: The file " + file.path + " " + file.warning + "\n");
         EXPECT_EQ(qeltest::TempDir::read(dir / (folder + "/hostile.tif")), expected);
     }
 }

@@ -284,7 +284,8 @@ TEST_F(Scripts, ADepthNoDocumentTakesIsRefusedWithTheDepthsItTakes)
     const std::string script = dir().write("depth.txt", "new RGB 12 3 2 72 \"A\"\n");
     const qeltest::ProgramRun run = qeltest::RunProgram({QEL_HOST_PROGRAM, script});
     EXPECT_EQ(run.exitStatus, 1) << run.err;
-    EXPECT_NE(run.err.find("line 1: new: bad depth 12: a document's depth is 1, 8 or 16 (-50)\n"), std::string::npos)
+    EXPECT_NE(run.err.find("line 1: new: bad depth 12: a document's depth is 1, 8 or 16 (-50)\n"),
+              std::string::npos)
         << run.err;
 }
 

@@ -84,7 +84,7 @@ inline std::vector<TRefusedPdf> RefusedPdfs(const qeltest::TempDir& dir, const s
 struct TRepairedPdf {
     std::string what;
     std::string path;
-    std::string intact; // the file before its damage
+    std::string intact;  // the file before its damage
     std::string warning; // after the file's name; empty where qpdf repairs it unseen
 };
 

@@ -321,7 +321,8 @@ int NRipEngine::_exportToDisk(const QelVImage& image, int page, NPath& folder, N
         // A folder that takes no more is said as such, naming it: the
         // writer's own words (a strip that failed) name neither.
         const std::string written = fs::path(target).parent_path().string();
-        if (const std::string full = target.empty() ? std::string() : ripexport::NoRoomFor(written, pageBytes);
+        if (const std::string full =
+                target.empty() ? std::string() : ripexport::NoRoomFor(written, pageBytes);
             !full.empty()) {
             std::string temporary = utf8(NPath::Temp());
             while (temporary.size() > 1 && temporary.back() == '/')
