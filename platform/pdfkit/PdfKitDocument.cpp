@@ -236,8 +236,9 @@ std::unique_ptr<CDocPDF> CDocPDF::Open(int descriptor, const std::string& given,
     if (!repaired && copy >= 0)
         ::close(copy);
     if (!repaired) {
+        // Why Ghostscript could not repair it either follows qpdf's damage.
         if (refusal)
-            *refusal = "is damaged: " + damage;
+            *refusal = "is damaged: " + damage + (why.empty() ? std::string() : "; " + why);
         return nullptr;
     }
     repaired->_repaired = damage;

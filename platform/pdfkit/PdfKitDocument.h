@@ -57,7 +57,8 @@ public:
     // printed: the caller says it. With a job (whose stop ends the repair),
     // a file whose structure qpdf cannot recover is read as Ghostscript
     // repairs it (PdfRepair.h; Repaired() then says the damage), and is
-    // refused as damaged only when Ghostscript cannot repair it either.
+    // refused as damaged only when Ghostscript cannot repair it either
+    // ("is damaged: <the cause>; <why Ghostscript could not>").
     static std::unique_ptr<CDocPDF> Open(const std::string& path, std::string* refusal = nullptr,
                                          const IGsStop* job = nullptr);
     // Takes an open descriptor of the file (closed when null is answered);

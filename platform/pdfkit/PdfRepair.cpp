@@ -87,6 +87,24 @@ private:
     std::string _path;
 };
 
+// Ghostscript's messages on one line, at most a few hundred bytes.
+std::string oneLine(const std::string& text)
+{
+    constexpr size_t kLongest = 300;
+    std::string line;
+    for (char c : text) {
+        if (c == '\n' || c == '\r' || c == '\t')
+            c = ' ';
+        if (c != ' ' || (!line.empty() && line.back() != ' '))
+            line += c;
+    }
+    while (!line.empty() && line.back() == ' ')
+        line.pop_back();
+    if (line.size() > kLongest)
+        line = line.substr(0, kLongest) + "...";
+    return line;
+}
+
 // What the rewrite prints as each page it drew ends (a PDF prints nothing
 // of its own).
 constexpr const char* kPageEnded = "qelPDF page ended";
@@ -125,7 +143,7 @@ int RepairedPdf(int descriptor, const IGsStop* job, std::string& why)
                                                            std::to_string(kRepairSeconds) + " seconds"
                                                          : "the job was stopped")
               : !said.reason.empty() ? said.reason
-                                     : "Ghostscript cannot repair it: " + said.errors;
+                                     : "Ghostscript cannot repair it: " + oneLine(said.errors);
         return -1;
     }
     // pdfwrite ends every document with a page, a blank one when it drew

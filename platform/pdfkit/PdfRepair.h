@@ -27,6 +27,6 @@ constexpr int64_t kRepairedBytesFloor = int64_t(64) << 20;
 // The descriptor (read-only, at no particular offset) of the copy
 // Ghostscript wrote of the PDF open on `descriptor`; -1 when Ghostscript
 // cannot repair it, the job (`job`, which may be null) stopped or a cap was
-// reached, with why in `why` (for the log, not the user: the damage qpdf
-// found is what the user is told).
+// reached, with why in `why`, on one line ("Ghostscript finds no page in
+// it").
 int RepairedPdf(int descriptor, const IGsStop* job, std::string& why);

@@ -602,7 +602,8 @@ TEST_F(RipTicketMessages, ASourceThatIsNoPdfSaysSoNamingItsFileOnce)
     // A file that begins as a PDF says its damage, in the one line.
     const std::pair<std::string, std::string> cases[] = {
         {fake, "is no PDF the engine can read"},
-        {damaged, "is damaged: unable to find trailer dictionary while recovering damaged file"}};
+        {damaged, "is damaged: unable to find trailer dictionary while recovering damaged file; Ghostscript finds "
+                  "no page in it"}};
     for (const auto& [pdf, why] : cases) {
         SCOPED_TRACE(pdf);
         TTicket ticket;

@@ -75,9 +75,10 @@ inline std::vector<TRefusedPdf> RefusedPdfs(const qeltest::TempDir& dir, const s
         {"encrypted with a user password", encrypted, "is encrypted and needs a password to open"},
         {"a page tree without pages", dir.write("empty.pdf", empty), "holds no page"},
         {"a linearised file cut after its first pass", dir.write("cut.pdf", lin.substr(0, firstPass)),
-         "is damaged: the page tree its catalogue names is not in the file"},
+         "is damaged: the page tree its catalogue names is not in the file; Ghostscript finds no page in it"},
         {"a file cut before its first object", dir.write("header.pdf", bytes.substr(0, firstObject)),
-         "is damaged: unable to find trailer dictionary while recovering damaged file"},
+         "is damaged: unable to find trailer dictionary while recovering damaged file; Ghostscript finds no "
+         "page in it"},
     };
 }
 

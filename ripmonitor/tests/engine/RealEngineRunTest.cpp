@@ -771,7 +771,8 @@ TEST_F(RealEngineRun, AFailedJobsRowSaysItsCauseAndNoOutputTheTicketNeverNamed)
         {"a truncated PDF",
          Ticket("../sources/cut.pdf", out),
          {"ID not valid: 5 (the file " + (dir / "sources/cut.pdf") +
-          " is damaged: unable to find trailer dictionary while recovering damaged file)"},
+          " is damaged: unable to find trailer dictionary while recovering damaged file; Ghostscript finds no "
+          "page in it)"},
          ""},
         {"a text named .pdf",
          Ticket("../sources/words.pdf", out),
