@@ -50,7 +50,9 @@ const char* const kHelp =
     "(../qelPDF.framework from the program's folder) at the resolution given (150 dpi by default)\n"
     "to an LZW-compressed RGB TIFF, and prints \"<out.tif>: W x H pixels at D dpi\". What a\n"
     "PostScript page prints goes to standard error. A page the framework does not render at that\n"
-    "resolution is refused with its size and the limit it is beyond. The output's name ends in\n"
+    "resolution is refused with its size and the limit it is beyond. A PDF that cannot be drawn is\n"
+    "refused saying why (a password, no page, its damage); a damaged one that Ghostscript draws is\n"
+    "drawn as Ghostscript draws it, after a warning. The output's name ends in\n"
     ".tif or .tiff. SIGINT or SIGTERM stops the page, leaving no output: exit status 128 plus the\n"
     "signal's number.\n"
     "Exit status 0; 1 when the page cannot be rendered or written; 2 for a wrong command line.\n";
