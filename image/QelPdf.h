@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <string>
 
 extern "C" {
 
@@ -56,6 +57,17 @@ struct PdfFunctions {
 
 // Binds on demand; true with every called function present.
 bool PdfAvailable(PdfFunctions& functions);
+
+// Why the file at `path` (a descriptor's path serves), which begins as a
+// PDF, is none the framework draws: words that follow its name ("is
+// encrypted and needs a password to open", "holds no page", "is damaged:
+// ..."); empty for a PDF it draws, for a file that is no PDF and without
+// a framework that says.
+QEL_VIPS_API std::string PdfRefusal(const std::string& path);
+// The damage of a PDF the framework draws only as Ghostscript repairs it,
+// in words that follow its name ("is damaged (...) and is drawn as
+// Ghostscript repairs it"); empty for any other file.
+QEL_VIPS_API std::string PdfRepair(const std::string& path);
 
 // A page as "qelpdfload" rendered it, without the transparency band the
 // renderer adds (the fifth of CMYK, the fourth of RGB): a new reference in

@@ -23,7 +23,7 @@ const char* const kNames[] = {"qelPDF_isValid",        "qelPDF_getPages",       
                               "qelPDF_getSizes",       "qelPDF_closeRenderer",    "qelPDF_setProgressCB",
                               "qelPDF_createRenderer", "qelPDFJob_Open",          "qelPDFJob_Stop",
                               "qelPDFJob_Close",       "qelPDFJob_Enter",         "qelPDFJob_Leave",
-                              "qelPDF_getFailure"};
+                              "qelPDF_getFailure",     "qelPDF_getRefusal",       "qelPDF_getRepair"};
 constexpr int kNameCount = int(sizeof(kNames) / sizeof(kNames[0]));
 
 std::mutex bindingLock;
@@ -152,6 +152,37 @@ bool PdfAvailable(PdfFunctions& f)
     take(f.getFailure, "qelPDF_getFailure");
     return f.isValid && f.getPages && f.createRenderer && f.getSizes && f.getRect && f.getOutputProfile &&
            f.closeRenderer;
+}
+
+namespace {
+
+// What the framework's function of `name` says of the file at `path`;
+// empty without it.
+std::string said(const char* name, const std::string& path)
+{
+    int32_t (*say)(const char*, char*, int32_t) = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(bindingLock);
+        if (!boundLocked())
+            return {};
+        take(say, name);
+    }
+    char text[1024];
+    if (!say || say(path.c_str(), text, int32_t(sizeof text)) <= 0)
+        return {};
+    return text;
+}
+
+} // namespace
+
+std::string PdfRefusal(const std::string& path)
+{
+    return said("qelPDF_getRefusal", path);
+}
+
+std::string PdfRepair(const std::string& path)
+{
+    return said("qelPDF_getRepair", path);
 }
 
 void SetPdfFrameworkFolderForTests(const char* folder)

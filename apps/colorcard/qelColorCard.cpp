@@ -70,19 +70,35 @@ std::string Cause(const char* colorations, const char* layout, const char* drawi
         if (!std::filesystem::is_regular_file(path, error))
             return std::string(path) + ": not found";
     }
+    // Whether a file reads as a colour layout (0), one of nothing (1: the
+    // reader takes text without elements as such a layout), or none (-1).
+    const auto readLayout = [](const char* path) {
+        WColorLayout* loaded = qel_InitColorLayout();
+        const int16_t result =
+            loaded ? qel_LoadLYTColorLayout(loaded, qelapps::FoundationName(path).c_str()) : -1;
+        const CLayout* read = result == 0 && loaded ? qel_GetColorLayout(loaded) : nullptr;
+        const bool nothing = read && !read->HasHeader() && !read->HasBody();
+        if (loaded)
+            qel_EndColorLayout(loaded);
+        return result != 0 ? -1 : nothing ? 1 : 0;
+    };
     if (!UColorationsFile::Load(qelapps::FoundationName(colorations).c_str(), kEveryColoration, nullptr,
-                                nullptr, nullptr, nullptr, 0))
-        return std::string(colorations) + ": not a colorations file" + Reasons(errors.Take());
-    WColorLayout* loaded = qel_InitColorLayout();
-    const int16_t result =
-        loaded ? qel_LoadLYTColorLayout(loaded, qelapps::FoundationName(layout).c_str()) : -1;
-    // The layout's reader takes text without elements as a layout of
-    // nothing, which no card can be drawn from: said as what it is.
-    const CLayout* read = result == 0 && loaded ? qel_GetColorLayout(loaded) : nullptr;
-    const bool nothing = read && !read->HasHeader() && !read->HasBody();
-    if (loaded)
-        qel_EndColorLayout(loaded);
-    if (result != 0)
+                                nullptr, nullptr, nullptr, 0)) {
+        const std::string reasons = Reasons(errors.Take());
+        // The files given the wrong way round: the layout where the
+        // colorations belong is said as what it is, with the order.
+        if (readLayout(colorations) == 0) {
+            errors.Take();
+            return std::string(colorations) +
+                   ": not a colorations file (it is a colour layout file: the colorations file comes first, "
+                   "then the layout)";
+        }
+        errors.Take();
+        return std::string(colorations) + ": not a colorations file" + reasons;
+    }
+    const int layoutRead = readLayout(layout);
+    const bool nothing = layoutRead == 1;
+    if (layoutRead < 0)
         return std::string(layout) + ": not a colour layout file" + Reasons(errors.Take());
     if (nothing) {
         std::error_code error;

@@ -22,6 +22,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -49,7 +50,9 @@ const char* const kHelp =
     "(../qelPDF.framework from the program's folder) at the resolution given (150 dpi by default)\n"
     "to an LZW-compressed RGB TIFF, and prints \"<out.tif>: W x H pixels at D dpi\". What a\n"
     "PostScript page prints goes to standard error. A page the framework does not render at that\n"
-    "resolution is refused with its size and the limit it is beyond. The output's name ends in\n"
+    "resolution is refused with its size and the limit it is beyond. A PDF that cannot be drawn is\n"
+    "refused saying why (a password, no page, its damage); a damaged one that Ghostscript draws is\n"
+    "drawn as Ghostscript draws it, after a warning. The output's name ends in\n"
     ".tif or .tiff. SIGINT or SIGTERM stops the page, leaving no output: exit status 128 plus the\n"
     "signal's number.\n"
     "Exit status 0; 1 when the page cannot be rendered or written; 2 for a wrong command line.\n";
@@ -144,11 +147,15 @@ int main(int argc, char** argv)
             lib, "qelPDF_getSizes");
     auto getRect = bind<int32_t (*)(void*, int32_t, int32_t, int32_t, int32_t, void*)>(lib, "qelPDF_getRect");
     auto closeRenderer = bind<int32_t (*)(void**)>(lib, "qelPDF_closeRenderer");
+    auto getRefusal = bind<int32_t (*)(const char*, char*, int32_t)>(lib, "qelPDF_getRefusal");
+    auto getRepair = bind<int32_t (*)(const char*, char*, int32_t)>(lib, "qelPDF_getRepair");
     auto openJob = bind<uint64_t (*)()>(lib, "qelPDFJob_Open");
     auto stopJob = bind<void (*)(uint64_t)>(lib, "qelPDFJob_Stop");
     auto closeJob = bind<void (*)(uint64_t)>(lib, "qelPDFJob_Close");
-    if (!isValid || !createRenderer || !getSizes || !getRect || !closeRenderer || !openJob || !stopJob ||
-        !closeJob) {
+    auto enterJob = bind<uint64_t (*)(uint64_t)>(lib, "qelPDFJob_Enter");
+    auto leaveJob = bind<void (*)(uint64_t)>(lib, "qelPDFJob_Leave");
+    if (!isValid || !createRenderer || !getSizes || !getRect || !closeRenderer || !getRefusal || !getRepair ||
+        !openJob || !stopJob || !closeJob || !enterJob || !leaveJob) {
         std::fprintf(stderr, "qelPdfPage: %s lacks the framework's functions\n", framework.c_str());
         return 1;
     }
@@ -162,12 +169,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "qelPdfPage: %s: not found\n", argv[1]);
         return 1;
     }
-    if (!isValid(argv[1])) {
-        std::fprintf(stderr, "qelPdfPage: %s: not a PDF or PostScript file\n", argv[1]);
-        return 1;
-    }
     // The page is the framework's job, which an interrupt stops: its
-    // interpreter ends at once and draws nothing more.
+    // interpreter ends at once and draws nothing more. The file is read
+    // once for the job (a damaged one repaired once), its questions asked
+    // in it.
     const uint64_t job = openJob();
     struct TJobEnd {
         void (*close)(uint64_t);
@@ -175,6 +180,25 @@ int main(int argc, char** argv)
         ~TJobEnd() { close(job); }
     } jobEnd{closeJob, job};
     interrupts.OnInterrupt([stopJob, job] { stopJob(job); });
+    const uint64_t outside = enterJob(job);
+    char why[1024];
+    const bool valid = isValid(argv[1]) != 0;
+    const bool refused = !valid && getRefusal(argv[1], why, int32_t(sizeof why)) > 0;
+    const bool repaired = valid && getRepair(argv[1], why, int32_t(sizeof why)) > 0;
+    leaveJob(outside);
+    if (interrupts.Signal() != 0)
+        return interrupted(argv[1], interrupts.Signal());
+    if (!valid) {
+        // A file that begins as a PDF is said as what it is and why it
+        // cannot be drawn (a password, no page, the damage).
+        if (refused)
+            std::fprintf(stderr, "qelPdfPage: %s %s\n", argv[1], why);
+        else
+            std::fprintf(stderr, "qelPdfPage: %s: not a PDF or PostScript file\n", argv[1]);
+        return 1;
+    }
+    if (repaired)
+        std::fprintf(stderr, "qelPdfPage: %s %s\n", argv[1], why);
     const std::string settings = "<RenderPdfSettings><Dpi>" + std::to_string(dpi) + "</Dpi><MaxBandMemory>" +
                                  std::to_string(kBandMegabytes) + "</MaxBandMemory><Job token=\"" +
                                  std::to_string(job) + "\"/></RenderPdfSettings>";
@@ -194,7 +218,8 @@ int main(int argc, char** argv)
     qelfolders::PendingSave save(argv[2]);
     TIFF* tif = save.error() ? nullptr : TIFFFdOpen(dup(save.fd()), save.path().c_str(), "w");
     if (!tif) {
-        std::fprintf(stderr, "qelPdfPage: %s: cannot write\n", argv[2]);
+        const int cause = save.error() ? save.error() : errno ? errno : EIO;
+        std::fprintf(stderr, "qelPdfPage: %s: cannot write: %s\n", argv[2], std::strerror(cause));
         closeRenderer(&renderer);
         return 1;
     }
@@ -232,8 +257,12 @@ int main(int argc, char** argv)
     // The save is given up as it goes out of scope: nothing is left beside the output.
     if (interrupts.Signal() != 0)
         return interrupted(argv[1], interrupts.Signal());
-    if (!ok || save.Commit() != 0) {
+    if (!ok) {
         std::fprintf(stderr, "qelPdfPage: %s: not saved\n", argv[2]);
+        return 1;
+    }
+    if (const int cause = save.Commit(); cause != 0) {
+        std::fprintf(stderr, "qelPdfPage: %s: not saved: %s\n", argv[2], std::strerror(cause));
         return 1;
     }
     std::printf("%s: %d x %d pixels at %g dpi\n", argv[2], width, height, dpi);

@@ -650,3 +650,23 @@ int GsRenderSeparationFiles(const TGsBand& page, int spots, const std::string& o
     GsCloseSession(session, said);
     return code < 0 ? code : 0;
 }
+
+int GsRewritePdf(const TGsBand& page, const std::string& outputFile, TGsMessages& said)
+{
+    if (page.privateTemp.empty()) {
+        said.errors += "no private temporary folder\n";
+        return -1;
+    }
+    const std::string cap = "-K" + std::to_string(std::max<int64_t>(1, page.memoryCap >> 10));
+    const std::vector<std::string> args = {
+        "qelPDF",  "-dSAFER", "-dBATCH",           "-dNOPAUSE",
+        "-dQUIET", cap,       "-sDEVICE=pdfwrite", "-sOutputFile=" + outputFile};
+    CGsSession* session = spawn(page, args, false, {page.privateTemp + "/*"}, said);
+    if (!session)
+        return page.stop && page.stop->Stopped() ? kGsStopped : -1;
+    const int code = waitEnded(*session, said);
+    if (code < 0 && code != kGsStopped)
+        said.reason = reasonOf(*session);
+    GsCloseSession(session, said);
+    return code < 0 ? code : 0;
+}

@@ -127,6 +127,13 @@ void GsCloseSession(CGsSession* session, TGsMessages& said);
 // may write. 0 when written; kGsStopped when the job stopped it.
 int GsRenderSeparationFiles(const TGsBand& page, int spots, const std::string& outputFile, TGsMessages& said);
 
+// Writes the document (PDF) again with the pdfwrite device, every page as
+// Ghostscript reads it, into `outputFile`, which must lie in the page's
+// private folder; only the document, its memory cap, its stop and that
+// folder of the page are used. 0 when written; kGsStopped when the stop
+// came first; otherwise Ghostscript's result or -1, with why in `said`.
+int GsRewritePdf(const TGsBand& page, const std::string& outputFile, TGsMessages& said);
+
 // One rectangle in a session of its own.
 int GsRenderBand(const TGsBand& band, TGsMessages& said);
 

@@ -32,7 +32,7 @@ CPdfJob::~CPdfJob()
         ::close(_stopDescriptor);
 }
 
-std::shared_ptr<CDocPDF> CPdfJob::Pdf(const std::string& path)
+std::shared_ptr<CDocPDF> CPdfJob::Pdf(const std::string& path, std::string* refusal)
 {
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (descriptor < 0)
@@ -50,11 +50,25 @@ std::shared_ptr<CDocPDF> CPdfJob::Pdf(const std::string& path)
         ::close(descriptor);
         return known->second;
     }
-    // What is no PDF is answered again when asked: the file is then read
-    // as PostScript, which costs only its first bytes.
-    std::shared_ptr<CDocPDF> pdf = CDocPDF::Open(descriptor, path);
+    // A PDF refused is refused again at once, however often its job asks
+    // (its repair is tried once); what is no PDF is answered again when
+    // asked: the file is then read as PostScript, which costs only its
+    // first bytes.
+    const auto refused = _refusals.find(identity);
+    if (refused != _refusals.end()) {
+        ::close(descriptor);
+        if (refusal)
+            *refusal = refused->second;
+        return nullptr;
+    }
+    std::string why;
+    std::shared_ptr<CDocPDF> pdf = CDocPDF::Open(descriptor, path, &why, this);
     if (pdf)
         _documents[identity] = pdf;
+    else if (!why.empty() && !Stopped())
+        _refusals[identity] = why;
+    if (refusal)
+        *refusal = why;
     return pdf;
 }
 
@@ -99,6 +113,7 @@ void CPdfJob::Forget()
 {
     std::lock_guard<std::mutex> hold(_lock);
     _documents.clear();
+    _refusals.clear();
     _printed.clear();
 }
 
@@ -171,11 +186,12 @@ std::shared_ptr<CPdfJob> PdfJobOfThisThread()
     return PdfJobFind(threadJob);
 }
 
-std::shared_ptr<CDocPDF> OpenPdf(const std::string& path, const std::shared_ptr<CPdfJob>& job)
+std::shared_ptr<CDocPDF> OpenPdf(const std::string& path, const std::shared_ptr<CPdfJob>& job,
+                                 std::string* refusal)
 {
     if (job)
-        return job->Pdf(path);
-    return CDocPDF::Open(path);
+        return job->Pdf(path, refusal);
+    return CDocPDF::Open(path, refusal);
 }
 
 std::function<void(const std::string&)> DocumentOutput(const std::string& path,

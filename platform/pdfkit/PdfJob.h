@@ -10,6 +10,9 @@
 // job's documents; once the job is closed no call finds them (a render
 // still holding one keeps only that one, until it closes).
 //
+// A damaged file is read as Ghostscript repairs it, under the job's stop
+// (PdfRepair.h).
+//
 // A document is found again by the file's identity on its open descriptor
 // (device, inode, size, modification time), never by the path that named
 // it: two paths of one file share it, a path that names another file since
@@ -44,8 +47,9 @@ public:
 
     // The document of the file at `path`: the one the job read before when
     // it is the same file, else read now; null for anything that is not a
-    // PDF (see CDocPDF::Open).
-    std::shared_ptr<CDocPDF> Pdf(const std::string& path);
+    // PDF (see CDocPDF::Open, which says in `refusal` why a file that
+    // begins as a PDF is none).
+    std::shared_ptr<CDocPDF> Pdf(const std::string& path, std::string* refusal = nullptr);
     // Drops the documents (the job is closing).
     void Forget();
     // The receiver of what the document at `path` prints in one of the
@@ -63,6 +67,8 @@ private:
     using TIdentity = std::tuple<uint64_t, uint64_t, int64_t, int64_t, int64_t>;
     std::mutex _lock;
     std::map<TIdentity, std::shared_ptr<CDocPDF>> _documents;
+    // Why each file that begins as a PDF and was refused cannot be drawn.
+    std::map<TIdentity, std::string> _refusals;
     // What each file printed for the job so far (the longest text).
     struct TPrinted {
         std::mutex lock;
@@ -91,8 +97,10 @@ void PdfJobLeave(uint64_t previous);
 std::shared_ptr<CPdfJob> PdfJobOfThisThread();
 
 // The document of `path` in `job` (read once for the job), or read on its
-// own without a job; null for anything that is not a PDF.
-std::shared_ptr<CDocPDF> OpenPdf(const std::string& path, const std::shared_ptr<CPdfJob>& job);
+// own without a job; null for anything that is not a PDF (with the reason
+// in `refusal` for a file that begins as one).
+std::shared_ptr<CDocPDF> OpenPdf(const std::string& path, const std::shared_ptr<CPdfJob>& job,
+                                 std::string* refusal = nullptr);
 // What the document at `path` prints, shown on standard error: once for
 // `job` (see CPdfJob::DocumentOutput), each time without one.
 std::function<void(const std::string&)> DocumentOutput(const std::string& path,

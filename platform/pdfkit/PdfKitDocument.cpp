@@ -8,6 +8,7 @@
 #include "PdfCalculator.h"
 #include "PdfFileSource.h"
 #include "PdfNumber.h"
+#include "PdfRepair.h"
 #include "QelDescriptorName.h"
 
 #include <fcntl.h>
@@ -217,39 +218,75 @@ std::unique_ptr<QPDF> readAgain(int descriptor, const std::string& name)
     return pdf;
 }
 
-// A document that does not read is said once a process, however often its
-// job asks for it again; after 100 different ones the rest are not said.
-void sayOnce(const std::string& text)
+// The damage qpdf could not repair, in the library's own words (which name
+// the file and the offset first).
+std::string damageOf(const std::exception& error, const std::string& name)
 {
-    static std::mutex lock;
-    static std::set<std::string> said;
-    {
-        const std::lock_guard<std::mutex> hold(lock);
-        if (said.size() >= 100 || !said.insert(text).second)
-            return;
-    }
-    std::fprintf(stderr, "%s\n", text.c_str());
+    if (const auto* exc = dynamic_cast<const QPDFExc*>(&error))
+        if (!exc->getMessageDetail().empty())
+            return exc->getMessageDetail();
+    std::string why = error.what();
+    if (why.rfind(name, 0) == 0 && why.compare(name.size(), 2, ": ") == 0)
+        why.erase(0, name.size() + 2);
+    return why;
+}
+
+bool needsPassword(const std::exception& error)
+{
+    const auto* exc = dynamic_cast<const QPDFExc*>(&error);
+    return exc && exc->getErrorCode() == qpdf_e_password;
 }
 
 } // namespace
 
-std::unique_ptr<CDocPDF> CDocPDF::Open(const std::string& path)
+std::unique_ptr<CDocPDF> CDocPDF::Open(const std::string& path, std::string* refusal, const IGsStop* job)
 {
     // Not blocking: a FIFO or a device named as a document is refused, not
     // waited on.
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (descriptor < 0)
         return nullptr;
-    return Open(descriptor, path);
+    return Open(descriptor, path, refusal, job);
 }
 
-std::unique_ptr<CDocPDF> CDocPDF::Open(int descriptor, const std::string& given)
+std::unique_ptr<CDocPDF> CDocPDF::Open(int descriptor, const std::string& given, std::string* refusal,
+                                       const IGsStop* job)
 {
     // The document as messages name it: a descriptor's path, through which
     // the engine hands the kit a file it opened, by the file open there.
     const std::string name = qelfolders::NameOfDescriptorPath(given);
+    std::string damage;
+    std::unique_ptr<CDocPDF> doc = read(descriptor, name, refusal, damage);
+    if (doc)
+        return doc;
+    if (damage.empty()) {
+        ::close(descriptor);
+        return nullptr;
+    }
+    // What qpdf could not recover, Ghostscript may: in a job, the file is
+    // read as Ghostscript's copy of it (its pages and boxes as Ghostscript
+    // reads them), else it is refused with the damage qpdf found.
+    std::string why;
+    const int copy = job ? RepairedPdf(descriptor, job, why) : -1;
+    ::close(descriptor);
+    std::string ignored;
+    std::unique_ptr<CDocPDF> repaired = copy >= 0 ? read(copy, name, nullptr, ignored) : nullptr;
+    if (!repaired && copy >= 0)
+        ::close(copy);
+    if (!repaired) {
+        // Why Ghostscript could not repair it either follows qpdf's damage.
+        if (refusal)
+            *refusal = "is damaged: " + damage + (why.empty() ? std::string() : "; " + why);
+        return nullptr;
+    }
+    repaired->_repaired = damage;
+    return repaired;
+}
+
+std::unique_ptr<CDocPDF> CDocPDF::read(int descriptor, const std::string& name, std::string* refusal,
+                                       std::string& damage)
+{
     std::unique_ptr<CDocPDF> doc(new CDocPDF());
-    doc->_descriptor = descriptor;
     doc->_name = name;
     // qpdf repairs damaged files; a file that does not begin like a PDF is
     // refused before that, so a PostScript file is never "repaired".
@@ -269,19 +306,27 @@ std::unique_ptr<CDocPDF> CDocPDF::Open(int descriptor, const std::string& given)
                 QPDFObjectHandle layer = ocgs.getArrayItem(i).getKey("/Name");
                 doc->_layers.push_back(layer.isString() ? layer.getUTF8Value() : std::string());
             }
-        // A document without a first page is none the kit can render.
+        // A document without a first page is none the kit can render: a
+        // page tree without pages holds none, a catalogue whose page tree is
+        // not in the file (a file cut short) is damaged.
         TFoundPage first;
-        if (!findPage(*doc->_pdf, 0, first))
-            throw std::runtime_error("no page");
+        if (findPage(*doc->_pdf, 0, first)) {
+            doc->_descriptor = descriptor;
+            return doc;
+        }
+        if (doc->_pdf->getRoot().getKey("/Pages").isDictionary()) {
+            if (refusal)
+                *refusal = "holds no page";
+        } else
+            damage = "the page tree its catalogue names is not in the file";
     } catch (const std::exception& error) {
-        // The library names the file itself: said once, before its words.
-        std::string why = error.what();
-        if (why.rfind(name, 0) == 0 && why.compare(name.size(), 2, ": ") == 0)
-            why.erase(0, name.size() + 2);
-        sayOnce("PDF " + name + ": " + why);
-        return nullptr;
+        if (needsPassword(error)) {
+            if (refusal)
+                *refusal = "is encrypted and needs a password to open";
+        } else
+            damage = damageOf(error, name);
     }
-    return doc;
+    return nullptr;
 }
 
 CDocPDF::~CDocPDF()

@@ -5,7 +5,8 @@
 // are in points (x0, y0, x1, y1, normalised so x0 <= x1 and y0 <= y1), the
 // page's own unit (/UserUnit) applied: a box is the page's printed size.
 // Open answers null for anything that is not a PDF qpdf can read (or has
-// no first page); the other calls never throw.
+// no first page), with the reason for a file that begins as a PDF; the
+// other calls never throw.
 //
 // The file is read once, from a descriptor the document keeps, and only as
 // far as a call needs it: a page is found down the page tree by the nodes'
@@ -22,6 +23,7 @@
 #include <vector>
 
 class QPDF;
+class IGsStop;
 
 // A colorant a page's colour spaces name (Separation, or each name of a
 // DeviceN space) with its alternate colour at full tint: the tint transform
@@ -49,10 +51,21 @@ public:
     static constexpr int kCropBox = 1;
 
     // Opens the path without blocking (a FIFO or device is refused).
-    static std::unique_ptr<CDocPDF> Open(const std::string& path);
+    // `refusal`, when given, gets why a file that begins as a PDF is none
+    // the kit can draw, in words that follow the file's name: "is encrypted
+    // and needs a password to open", "holds no page", "is damaged: <the
+    // cause>"; it is left empty for a file that is no PDF at all. Nothing is
+    // printed: the caller says it. With a job (whose stop ends the repair),
+    // a file whose structure qpdf cannot recover is read as Ghostscript
+    // repairs it (PdfRepair.h; Repaired() then says the damage), and is
+    // refused as damaged only when Ghostscript cannot repair it either
+    // ("is damaged: <the cause>; <why Ghostscript could not>").
+    static std::unique_ptr<CDocPDF> Open(const std::string& path, std::string* refusal = nullptr,
+                                         const IGsStop* job = nullptr);
     // Takes an open descriptor of the file (closed when null is answered);
     // `name` names the document in messages.
-    static std::unique_ptr<CDocPDF> Open(int descriptor, const std::string& name);
+    static std::unique_ptr<CDocPDF> Open(int descriptor, const std::string& name,
+                                         std::string* refusal = nullptr, const IGsStop* job = nullptr);
     ~CDocPDF();
     CDocPDF(const CDocPDF&) = delete;
     CDocPDF& operator=(const CDocPDF&) = delete;
@@ -90,6 +103,9 @@ public:
                            const std::string& path) const;
     // False when the catalogue has no /Metadata stream.
     bool Xmp(std::string& packet) const;
+    // The damage qpdf found in a file the document reads as Ghostscript
+    // repaired it (see Open); empty for a file qpdf read itself.
+    const std::string& Repaired() const { return _repaired; }
 
     // How many documents the process has read (each Open that read a PDF),
     // for the tests.
@@ -97,10 +113,17 @@ public:
 
 private:
     CDocPDF() = default;
+    // One reading of the file through qpdf: the document, else null with
+    // `refusal` said or, for what a repair may mend, `damage`; the
+    // descriptor becomes the document's only when it is answered (else it
+    // stays the caller's to close).
+    static std::unique_ptr<CDocPDF> read(int descriptor, const std::string& name, std::string* refusal,
+                                         std::string& damage);
     mutable std::mutex _lock;
     int _descriptor = -1;
     std::string _name;
     std::unique_ptr<QPDF> _pdf;
     std::vector<std::string> _layers;
+    std::string _repaired;
     mutable int _pageCount = -1;
 };

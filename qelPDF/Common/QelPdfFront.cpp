@@ -713,17 +713,68 @@ int32_t qelPDF_getRect(void* renderer, int32_t x, int32_t y, int32_t width, int3
     }
 }
 
+namespace {
+
+// A text into the caller's buffer, cut to size - 1 bytes and ended with a
+// zero; answers its full length.
+int32_t copyOut(const std::string& said, char* text, int32_t size)
+{
+    if (text && size > 0) {
+        const size_t n = std::min(said.size(), size_t(size - 1));
+        std::memcpy(text, said.data(), n);
+        text[n] = 0;
+    }
+    return int32_t(std::min<size_t>(said.size(), INT32_MAX));
+}
+
+} // namespace
+
 int32_t qelPDF_getFailure(void* renderer, char* text, int32_t size)
 {
     if (!renderer)
         return 0;
-    const std::string& failure = static_cast<const TRenderer*>(renderer)->failure;
-    if (text && size > 0) {
-        const size_t n = std::min(failure.size(), size_t(size - 1));
-        std::memcpy(text, failure.data(), n);
-        text[n] = 0;
+    return copyOut(static_cast<const TRenderer*>(renderer)->failure, text, size);
+}
+
+int32_t qelPDF_getRefusal(const char* path, char* text, int32_t size)
+{
+    if (text && size > 0)
+        text[0] = 0;
+    try {
+        if (!path)
+            return 0;
+        const std::string name = decodeName(path);
+        if (!usableFile(name))
+            return 0;
+        std::string refusal;
+        if (OpenPdf(name, PdfJobOfThisThread(), &refusal))
+            return 0;
+        return copyOut(refusal, text, size);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "qelPDF_getRefusal: %s\n", error.what());
+        return 0;
     }
-    return int32_t(std::min<size_t>(failure.size(), INT32_MAX));
+}
+
+int32_t qelPDF_getRepair(const char* path, char* text, int32_t size)
+{
+    if (text && size > 0)
+        text[0] = 0;
+    try {
+        if (!path)
+            return 0;
+        const std::string name = decodeName(path);
+        if (!usableFile(name))
+            return 0;
+        const std::shared_ptr<CDocPDF> pdf = OpenPdf(name, PdfJobOfThisThread());
+        if (!pdf || pdf->Repaired().empty())
+            return 0;
+        return copyOut("is damaged (" + pdf->Repaired() + ") and is drawn as Ghostscript repairs it", text,
+                       size);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "qelPDF_getRepair: %s\n", error.what());
+        return 0;
+    }
 }
 
 uint64_t qelPDF_getOutputProfile(void* renderer, void** buffer)

@@ -43,6 +43,19 @@ QEL_PDF_API uint64_t qelPDF_getOutputProfile(void* renderer, void** buffer);
 // when the last band was drawn or failed without a word.
 QEL_PDF_API int32_t qelPDF_getFailure(void* renderer, char* text, int32_t size);
 QEL_PDF_API int32_t qelPDF_closeRenderer(void** renderer);
+// Why a file that begins as a PDF is none the framework draws (where
+// qelPDF_isValid answers 0), in words that follow the file's name: "is
+// encrypted and needs a password to open", "holds no page", "is damaged:
+// <the cause>". Copied into text as qelPDF_getFailure copies; answers the
+// reason's full length, 0 for a PDF the framework draws and for a file
+// that is no PDF at all.
+QEL_PDF_API int32_t qelPDF_getRefusal(const char* path, char* text, int32_t size);
+// The damage of a PDF the framework draws only as Ghostscript repairs it
+// (a file whose structure qpdf cannot recover, read in a job), in words
+// that follow the file's name: "is damaged (<the cause>) and is drawn as
+// Ghostscript repairs it". Copied as qelPDF_getFailure copies; 0 for any
+// other file.
+QEL_PDF_API int32_t qelPDF_getRepair(const char* path, char* text, int32_t size);
 
 // A job's share of the framework. A caller that renders the pages of a job
 // opens a token for it, writes it into the render settings of the job's

@@ -115,8 +115,11 @@ TEST(ColorCard, AFileThatFailsIsNamedAndNoFolderIsMade)
          cut + ": not a colorations file (XML parse error: No element found in line ", false},
         {"empty colorations", empty, lyt,
          empty + ": not a colorations file (XML parse error: No element found in line 1 column 0)"},
-        {"a layout for colorations", lyt, xcm, lyt + ": not a colorations file"},
-        {"a layout without a card", xcm, words, words + ": not a colour layout file (it holds no HEADER or BODY element)"},
+        {"the files the wrong way round", lyt, xcm,
+         lyt + ": not a colorations file (it is a colour layout file: the colorations file comes first, then "
+               "the layout)"},
+        {"a layout without a card", xcm, words,
+         words + ": not a colour layout file (it holds no HEADER or BODY element)"},
         {"an empty layout", xcm, emptyLayout, emptyLayout + ": not a colour layout file (the file is empty)"},
     };
     for (const Case& c : cases) {

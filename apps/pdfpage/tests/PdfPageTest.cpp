@@ -5,6 +5,7 @@
 
 #include "PdfFixtures.h"
 #include "PeerProgram.h"
+#include "RefusedPdfs.h"
 #include "RenderedPages.h"
 #include "TempDir.h"
 
@@ -141,30 +142,100 @@ TEST(QelPdfPage, MissingAndForeignFilesAreNamedAsSuch)
     }
 }
 
-// A PDF cut short (half of the sample, written by another program): the
-// kit's reason and the program's refusal each name the file once, the
-// program's line with its prefix.
-TEST(QelPdfPage, ACutPdfIsRefusedNamingTheFileOnceALine)
+// The page of `file` at 72 dpi as Ghostscript renders it against ours: the
+// same size and every pixel.
+void expectGhostscriptsPage(const std::string& gs, const qeltest::TempDir& dir, const std::string& file,
+                            const std::string& ours)
 {
+    const qeltest::ProgramRun peer =
+        qeltest::RunProgram({gs, "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dQUIET", "-sDEVICE=tiff24nc", "-r72",
+                             "-dUseCropBox", "-o", dir / "peer.tif", file});
+    ASSERT_TRUE(peer.ok()) << peer.err;
+    const pdffixture::TPage mine = pdffixture::ReadTiff(ours),
+                            theirs = pdffixture::ReadTiff(dir / "peer.tif");
+    ASSERT_EQ(mine.width, theirs.width);
+    ASSERT_EQ(mine.height, theirs.height);
+    for (int c = 0; c < 3; c++)
+        EXPECT_EQ(pdffixture::FirstDifferentRow(mine, c, theirs, c, false), -1) << "channel " << c;
+}
+
+// A PDF cut short (half of the sample, written by another program), whose
+// structure qpdf cannot recover: drawn as Ghostscript draws it, the first
+// line on standard error the warning that it was repaired, naming the file
+// once.
+TEST(QelPdfPage, ACutPdfIsDrawnAsGhostscriptRepairsItWithAWarning)
+{
+    const std::string gs = qeltest::FindProgram("gs");
+    QEL_REQUIRE_PEER(!gs.empty(), "Ghostscript (gs)");
     qeltest::TempDir dir;
     std::ifstream in(std::string(QEL_SAMPLES_DIR) + "/page.pdf", std::ios::binary);
     const std::string whole((std::istreambuf_iterator<char>(in)), {});
     ASSERT_GT(whole.size(), 500u);
     const std::string cut = dir.write("cut.pdf", whole.substr(0, whole.size() / 2));
-    const qeltest::ProgramRun run = page(cut, dir / "none.tif", "72");
-    EXPECT_EQ(run.exitStatus, 1) << run.err;
-    std::istringstream lines(run.err);
-    std::vector<std::string> said;
-    for (std::string line; std::getline(lines, line);)
-        said.push_back(line);
-    ASSERT_FALSE(said.empty());
-    for (const std::string& line : said) {
-        const size_t first = line.find(cut);
-        EXPECT_NE(first, std::string::npos) << line;
-        EXPECT_EQ(line.find(cut, first + cut.size()), std::string::npos) << line;
+    const qeltest::ProgramRun run = page(cut, dir / "cut.tif", "72");
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(
+        run.err.substr(0, run.err.find('\n')),
+        "qelPdfPage: " + cut +
+            " is damaged (unable to find trailer dictionary while recovering damaged file) and is drawn as "
+            "Ghostscript repairs it")
+        << run.err;
+    expectGhostscriptsPage(gs, dir, cut, dir / "cut.tif");
+}
+
+// Damaged PDFs Ghostscript draws: each drawn as Ghostscript draws the same
+// file, with one warning line where qpdf could not repair it (and none
+// where it could).
+TEST(QelPdfPage, ADamagedPdfGhostscriptDrawsIsDrawnAsItDrawsIt)
+{
+    const std::string gs = qeltest::FindProgram("gs");
+    QEL_REQUIRE_PEER(!gs.empty(), "Ghostscript (gs)");
+    qeltest::TempDir dir;
+    const std::vector<pdffixture::TRepairedPdf> files = pdffixture::RepairedPdfs(dir, gs);
+    ASSERT_FALSE(files.empty()) << "Ghostscript did not write the files";
+    for (const pdffixture::TRepairedPdf& file : files) {
+        SCOPED_TRACE(file.what);
+        const qeltest::ProgramRun run = page(file.path, dir / "page.tif", "72");
+        ASSERT_EQ(run.exitStatus, 0) << run.err;
+        EXPECT_EQ(run.err,
+                  file.warning.empty() ? "" : "qelPdfPage: " + file.path + " " + file.warning + "\n");
+        EXPECT_EQ(run.out, dir / "page.tif" + ": 200 x 100 pixels at 72 dpi\n");
+        expectGhostscriptsPage(gs, dir, file.path, dir / "page.tif");
     }
-    EXPECT_EQ(said.back(), "qelPdfPage: " + cut + ": not a PDF or PostScript file");
-    EXPECT_FALSE(std::filesystem::exists(dir / "none.tif"));
+}
+
+// PDFs Ghostscript wrote that cannot be drawn (a password, no page, the
+// damage): each refused in one line with the program's prefix that says
+// what the file is and why, nothing written.
+TEST(QelPdfPage, APdfThatCannotBeDrawnIsRefusedInOneLineSayingWhy)
+{
+    const std::string gs = qeltest::FindProgram("gs");
+    QEL_REQUIRE_PEER(!gs.empty(), "Ghostscript (gs)");
+    qeltest::TempDir dir;
+    const std::vector<pdffixture::TRefusedPdf> files = pdffixture::RefusedPdfs(dir, gs);
+    ASSERT_FALSE(files.empty()) << "Ghostscript did not write the files";
+    for (const pdffixture::TRefusedPdf& file : files) {
+        SCOPED_TRACE(file.what);
+        const qeltest::ProgramRun run = page(file.path, dir / "none.tif", "72");
+        EXPECT_EQ(run.exitStatus, 1) << run.err;
+        EXPECT_EQ(run.err, "qelPdfPage: " + file.path + " " + file.reason + "\n");
+        EXPECT_EQ(run.out, "");
+        EXPECT_FALSE(std::filesystem::exists(dir / "none.tif"));
+    }
+}
+
+// An output the program cannot write is refused with the system's reason.
+TEST(QelPdfPage, AnOutputThatCannotBeWrittenSaysWhy)
+{
+    qeltest::TempDir dir;
+    const std::string out = dir / "no folder/x.tif";
+    const qeltest::ProgramRun run = page(std::string(QEL_SAMPLES_DIR) + "/page.pdf", out, "72");
+    EXPECT_EQ(run.exitStatus, 1) << run.err;
+    // The reason is the system's, in the user's language.
+    const std::string said = "qelPdfPage: " + out + ": cannot write: ";
+    EXPECT_EQ(run.err.rfind(said, 0), 0u) << run.err;
+    EXPECT_GT(run.err.size(), said.size() + 1) << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
 }
 
 TEST(QelPdfPage, WhatAPostScriptJobPrintsIsShownAsItStands)

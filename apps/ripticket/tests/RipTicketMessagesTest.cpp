@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -598,27 +599,20 @@ TEST_F(RipTicketMessages, ASourceThatIsNoPdfSaysSoNamingItsFileOnce)
     const std::string fake = dir.write("fake.pdf", "not a PDF at all\n");
     const std::string damaged =
         dir.write("damaged.pdf", "%PDF-1.4\n1 0 obj\n<< /Type /Catalog >>\nendobj\ngarbage\n");
-    for (const std::string& pdf : {fake, damaged}) {
+    // A file that begins as a PDF says its damage, in the one line.
+    const std::pair<std::string, std::string> cases[] = {
+        {fake, "is no PDF the engine can read"},
+        {damaged, "is damaged: unable to find trailer dictionary while recovering damaged file; Ghostscript finds "
+                  "no page in it"}};
+    for (const auto& [pdf, why] : cases) {
         SCOPED_TRACE(pdf);
         TTicket ticket;
         ticket.sources = "    <Source Id=\"1\" URL=\"" + pdf + "\"/>\n";
         const std::string file = dir.write("pdf.xml", ticket.Text("pdf"));
         const qeltest::ProgramRun run = RunTicket({file}, Root());
         EXPECT_EQ(run.exitStatus, 1) << run.err;
-        const std::string failure = "qelRipTicket: " + file + ": the job failed: ID not valid: 1 (the file " +
-                                    pdf + " is no PDF the engine can read)\n";
-        ASSERT_GE(run.err.size(), failure.size()) << run.err;
-        EXPECT_EQ(run.err.substr(run.err.size() - failure.size()), failure);
-        // The PDF kit's reason for the damaged file, once, naming the file.
-        const std::string before = run.err.substr(0, run.err.size() - failure.size());
-        if (pdf == damaged) {
-            EXPECT_EQ(before.rfind("PDF " + pdf + ": ", 0), 0u) << before;
-            EXPECT_EQ(before.find(pdf, 4 + pdf.size()), std::string::npos) << "the file named once: " << before;
-            EXPECT_EQ(std::count(before.begin(), before.end(), '\n'), 1) << before;
-        } else {
-            EXPECT_EQ(before, "");
-        }
-        EXPECT_EQ(run.err.find("/proc/self/fd"), std::string::npos) << run.err;
+        EXPECT_EQ(run.err, "qelRipTicket: " + file + ": the job failed: ID not valid: 1 (the file " + pdf +
+                               " " + why + ")\n");
     }
 }
 

@@ -211,7 +211,8 @@ Document& Host::newDocument(const std::string& title, ImageMode mode, int32_t de
     if (width < 1 || height < 1 || width > 300000 || height > 300000 || !(resolution > 0))
         throw HostError(kErrParam, "bad document size");
     if (depth != 1 && depth != 8 && depth != 16)
-        throw HostError(kErrParam, "bad depth");
+        throw HostError(kErrParam,
+                        "bad depth " + std::to_string(depth) + ": a document's depth is 1, 8 or 16");
     if ((mode == ImageMode::Bitmap) != (depth == 1))
         throw HostError(kErrParam, "bitmap documents have depth 1, and only they");
     // The document is made whole at once: one the machine cannot hold is

@@ -277,6 +277,18 @@ int runProgram(const qeltest::TempDir& dir, const std::string& script)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// A depth no document takes is refused by the program with the depths it
+// takes.
+TEST_F(Scripts, ADepthNoDocumentTakesIsRefusedWithTheDepthsItTakes)
+{
+    const std::string script = dir().write("depth.txt", "new RGB 12 3 2 72 \"A\"\n");
+    const qeltest::ProgramRun run = qeltest::RunProgram({QEL_HOST_PROGRAM, script});
+    EXPECT_EQ(run.exitStatus, 1) << run.err;
+    EXPECT_NE(run.err.find("line 1: new: bad depth 12: a document's depth is 1, 8 or 16 (-50)\n"),
+              std::string::npos)
+        << run.err;
+}
+
 TEST_F(Scripts, AProgramRunWithBundlesJournalsAsTheGoldenFile)
 {
     const std::string out = dir() / "out.qrw", journal = dir() / "out.journal";

@@ -4,12 +4,16 @@
 #include "NChecksum.h"
 #include "NErrorHandler.h"
 #include "NFile.h"
+#include "NLog.h"
 #include "NRipErrorBoundary.h"
 #include "NRipImageTags.h"
+#include "NRipJob.h"
 #include "NRipJobLimits.h"
 #include "NRipResourceText.h"
 #include "NUnitConvert.h"
+#include "QelPdf.h"
 #include "QelPsdLib.h"
+#include "QelRipEngineErrorHandler.h"
 #include "QelRipEngineExceptions.h"
 #include "qelColor.h"
 
@@ -19,6 +23,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 NIMPLEMENT_DYNAMIC(NRImage, NRColorations)
 
@@ -386,6 +391,17 @@ int32_t NRImage::_open(const NRipTicketFile::TFile& file)
     });
     if (opened == 0)
         _openedFrom = file;
+    // A damaged PDF drawn as Ghostscript repairs it: the job goes on, warned.
+    if (opened == 0 && file && file->Kind() && std::strcmp(file->Kind(), "qelpdfload") == 0)
+        if (const std::string repair = qelvips::PdfRepair(file->DescriptorPath()); !repair.empty()) {
+            const std::string text = "The file " + file->path() + " " + repair;
+            if (NRipJob* job = NRipTicketFile::JobOf(this))
+                job->AddWarning(text);
+            else if (auto* handler = dynamic_cast<QelRipEngineErrorHandler*>(NErrorHandler::get()))
+                handler->warning(text);
+            else
+                NLog::Warning(text);
+        }
     // No loader knew the bytes: said as what the file was meant to be, not
     // as the image engine's search for a loader.
     // The file named as the ticket or its container names it, never by the
@@ -395,7 +411,11 @@ int32_t NRImage::_open(const NRipTicketFile::TFile& file)
         const std::string& name = named;
         const size_t dot = name.rfind('.');
         const std::string extension = dot == std::string::npos ? std::string() : name.substr(dot + 1);
-        _loadError = strcasecmp(extension.c_str(), "pdf") == 0
+        // A file that begins as a PDF says what keeps it from being drawn
+        // (a password, no page, its damage), asked through its descriptor.
+        const std::string refusal = qelvips::PdfRefusal(file->DescriptorPath());
+        _loadError = !refusal.empty() ? "the file " + name + " " + refusal
+                     : strcasecmp(extension.c_str(), "pdf") == 0
                          ? "the file " + name + " is no PDF the engine can read"
                          : "the file " + name + " is of no format the engine reads";
     } else if (opened != 0 && file) {

@@ -183,6 +183,8 @@ int NRipEngine::_exportToDisk(const QelVImage& image, int page, NPath& folder, N
                               NString& extension, bool pageDepth)
 {
     const char* where = "NRipEngine::_exportToDisk: ";
+    std::string target;
+    uint64_t pageBytes = 0;
     try {
         const std::string ext = utf8(extension);
         if (!QelVips::IsSupportedWriteEncoder(ext))
@@ -216,7 +218,8 @@ int NRipEngine::_exportToDisk(const QelVImage& image, int page, NPath& folder, N
         path.SetFileName(utf8(name) + "." + ext);
         path = path.Absolute();
         path.ResolveAlias();
-        const std::string target = utf8(path);
+        target = utf8(path);
+        pageBytes = uint64_t(VIPS_IMAGE_SIZEOF_IMAGE(in));
 
         // A format that cannot hold every channel of the page would drop
         // plates and still report the page as written.
@@ -319,8 +322,24 @@ int NRipEngine::_exportToDisk(const QelVImage& image, int page, NPath& folder, N
         }
         return 0;
     } catch (const vips::VError& exc) {
-        NErrorHandler::handle(QelVipsException(exc.what(), QelVipsException::eCode));
         NLog::Information(where + std::string(exc.what()));
+        // A folder that takes no more is said as such, naming it: the
+        // writer's own words (a strip that failed) name neither.
+        const std::string written = fs::path(target).parent_path().string();
+        if (const std::string full =
+                target.empty() ? std::string() : ripexport::NoRoomFor(written, pageBytes);
+            !full.empty()) {
+            std::string temporary = utf8(NPath::Temp());
+            while (temporary.size() > 1 && temporary.back() == '/')
+                temporary.pop_back();
+            const bool inTemporary = target.rfind(temporary + "/", 0) == 0;
+            const std::string folder = inTemporary ? temporary : written;
+            NErrorHandler::handle(QelRuntimeException("The page cannot be written into the " +
+                                                          std::string(inTemporary ? "temporary " : "") +
+                                                          "folder " + folder + ": " + full,
+                                                      0));
+        } else
+            NErrorHandler::handle(QelVipsException(exc.what(), QelVipsException::eCode));
     } catch (const QelCancelException& exc) {
         NErrorHandler::handle(exc);
         NLog::Information(where + exc.displayText());

@@ -17,6 +17,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -393,6 +394,27 @@ std::string SafeComponent(const std::string& title)
             c = '_';
     }
     return safe;
+}
+
+std::string NoRoomFor(const std::string& folder, uint64_t bytes)
+{
+    struct statvfs volume {};
+    if (::statvfs(folder.c_str(), &volume) == 0 && uint64_t(volume.f_bavail) * volume.f_frsize < bytes)
+        return std::strerror(ENOSPC);
+    std::string pattern = folder + "/.room-XXXXXX";
+    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    ::unlink(pattern.c_str());
+    std::string reason;
+    const char byte = 0;
+    if (bytes > 0 && ::pwrite(fd, &byte, 1, off_t(bytes - 1)) != 1) {
+        const int error = errno;
+        if (error == ENOSPC || error == EFBIG || error == EDQUOT)
+            reason = std::strerror(error);
+    }
+    ::close(fd);
+    return reason;
 }
 
 std::string FreeFileName(const std::string& path)

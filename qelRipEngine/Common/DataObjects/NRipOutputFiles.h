@@ -85,6 +85,14 @@ std::string FreeFileName(const std::string& path);
 int32_t MoveExportFile(const std::string& source, const std::string& destination, uint64_t flags,
                        std::string* taken = nullptr);
 
+// Why a writer that failed on a file of about `bytes` bytes in `folder`
+// found no room there: "No space left on device" when the folder's file
+// system has fewer bytes free, else the system's reason as a file of the
+// folder's own meets a byte written at that size (a file-size limit, a
+// quota; the file removed at once); empty when there is room, so the
+// writer's own reason stands.
+std::string NoRoomFor(const std::string& folder, uint64_t bytes);
+
 // The mode new output files get (a replaced file keeps its own): 0666 less
 // the process's umask.
 uint32_t OutputFileMode();

@@ -757,7 +757,8 @@ TEST_F(RealEngineRun, AnEntityBombPutIntoTheHotFolderIsRefusedInItsRow)
 TEST_F(RealEngineRun, AFailedJobsRowSaysItsCauseAndNoOutputTheTicketNeverNamed)
 {
     const std::string page = TwoColourPage();
-    dir.write("sources/cut.pdf", page.substr(0, page.size() / 2));
+    // Cut before its first object: nothing Ghostscript could repair either.
+    dir.write("sources/cut.pdf", page.substr(0, page.find(" 0 obj")));
     dir.write("sources/words.pdf", "just some words\n");
     std::string xyz = Ticket("../sources/page.pdf", dir / "out");
     xyz.replace(xyz.find(">tif<"), 5, ">xyz<");
@@ -771,7 +772,9 @@ TEST_F(RealEngineRun, AFailedJobsRowSaysItsCauseAndNoOutputTheTicketNeverNamed)
     const Case cases[] = {
         {"a truncated PDF",
          Ticket("../sources/cut.pdf", out),
-         {"ID not valid: 5 (the file " + (dir / "sources/cut.pdf") + " is no PDF the engine can read)"},
+         {"ID not valid: 5 (the file " + (dir / "sources/cut.pdf") +
+          " is damaged: unable to find trailer dictionary while recovering damaged file; Ghostscript finds no "
+          "page in it)"},
          ""},
         {"a text named .pdf",
          Ticket("../sources/words.pdf", out),
