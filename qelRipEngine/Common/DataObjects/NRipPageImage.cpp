@@ -97,24 +97,6 @@ int32_t canvasBands(int32_t space, int32_t channels)
         QelInvalidColorSpaceException::eCode);
 }
 
-// Whether an object's opacity can be laid on the canvas: the blend mixes
-// RGB, CMYK and Lab pages; a grey or multichannel page has no such mix.
-bool fades(const QelVImage& canvas)
-{
-    switch (canvas.Type()) {
-    case VIPS_INTERPRETATION_LAB:
-    case VIPS_INTERPRETATION_LABQ:
-    case VIPS_INTERPRETATION_LABS:
-    case VIPS_INTERPRETATION_RGB:
-    case VIPS_INTERPRETATION_sRGB:
-    case VIPS_INTERPRETATION_RGB16:
-    case VIPS_INTERPRETATION_CMYK:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 int NRipPage::_checkBlend(const NBaseObject* element, void* data)
@@ -123,7 +105,9 @@ int NRipPage::_checkBlend(const NBaseObject* element, void* data)
     auto* object = dynamic_cast<NRipObject*>(const_cast<NBaseObject*>(element));
     if (!object || !object->IsEnabled())
         return 0;
-    if (object->GetAlpha() < 100)
+    // A faded or blended object is laid over what the objects before it
+    // drew: those are pasted first.
+    if (object->GetAlpha() < 100 || object->GetBlendMode() != 0)
         state->sequential = true;
     QelVImage image = object->CreateImage(nullptr);
     if (image.isValid() && image.Bands() == state->canvasBands + 1 &&
@@ -282,17 +266,16 @@ QelVImage NRipPage::_compose(bool withObjects)
                 ys.push_back(y0);
                 continue;
             }
-            const bool faded = object->GetAlpha() != 100;
-            if (faded && !fades(canvas) && job)
-                const_cast<NRipJob*>(job)->AddWarning(
-                    "the Object " + object->GetId().Data(kUTF8) + "'s alpha " +
-                    std::to_string(static_cast<int>(object->GetAlpha())) + " is not applied: a " +
-                    NRipUtils::_translateFromSpaceInt(space).Data(kUTF8) +
-                    " page draws its objects opaque (an RGB, CMYK or LAB page lays them at their alpha)");
-            if (faded && fades(canvas)) {
-                canvas = canvas.qelInsert(image, x0, y0, object->GetBlendMode(),
-                                          static_cast<int>(object->GetAlpha()));
-            } else if (object->GetBlendMode() == 1 || image.Bands() == canvas.Bands()) {
+            const int32_t mode = object->GetBlendMode();
+            if (object->GetAlpha() != 100 || mode != 0) {
+                // Blended with what the page holds under it, in its place;
+                // the blend takes an alpha after the page's channels.
+                if (image.Bands() != canvas.Bands() &&
+                    (image.Bands() != canvas.Bands() + 1 ||
+                     NRipUtils::_getTransparencyIndex(image) != canvas.Bands()))
+                    refuseChannels(*object, image, canvas, id);
+                canvas = canvas.qelInsertNoExpand(image, x0, y0, mode, static_cast<int>(object->GetAlpha()));
+            } else if (image.Bands() == canvas.Bands()) {
                 canvas = canvas.qelInsert(image, x0, y0);
             } else {
                 const int32_t alpha = NRipUtils::_getTransparencyIndex(image);

@@ -614,10 +614,32 @@ private:
         }
     }
 
+    // A blend mode that is none the page draws, refused with its line, which
+    // the validation does not know; blanks around a mode's word are named.
+    void blendModeRead(const std::string& name, const Poco::XML::Attributes& attributes)
+    {
+        for (int i = 0; i < attributes.getLength(); ++i) {
+            const std::string& value = attributes.getValue(i);
+            if (!same(attributes.getQName(i), "blendMode") || variable(value) ||
+                NRipValidator::ListedWord(value, NRipObject::kBlendWords) >= 0)
+                continue;
+            const std::string element = name + " " + valueOf(attributes, "Id");
+            const std::string trimmed = Poco::trim(value);
+            mistake(line(),
+                    NRipValidator::ListedWord(trimmed, NRipObject::kBlendWords) >= 0
+                        ? element + ": blendMode \"" + value + "\" has blanks around the word " + trimmed +
+                              "; write the word alone (" + wordList(NRipObject::kBlendWords) + ")"
+                        : element + ": blendMode \"" + value + "\" is none of the modes the page draws (" +
+                              wordList(NRipObject::kBlendWords) + ")",
+                    true);
+        }
+    }
+
     void objectRead(const std::string& name, const Poco::XML::Attributes& attributes, TFrame& frame)
     {
         attributesRead(name, attributes, kObjectAttributes);
         lengthsRead(name, attributes, kObjectLengths);
+        blendModeRead(name, attributes);
         frame.sourceless = true;
         for (int i = 0; i < attributes.getLength(); ++i)
             if (same(attributes.getQName(i), "SourceID")) {
