@@ -322,3 +322,64 @@ TEST_F(RipTicketBlend, AModeThePageDoesNotDrawIsRefusedWithItsLine)
         EXPECT_FALSE(fs::exists(output));
     }
 }
+
+// A faded object over a PDF page: on an RGB page, a PDF page of one flat
+// colour (written by Ghostscript) at (10, 10), and the flat square at
+// (30, 30) in each mode at alpha 50. Under the square the page is the
+// mode's formula over the PDF page's pixels as the page shows them without
+// the square, and beside the PDF page over the page's white.
+TEST_F(RipTicketBlend, AFadedObjectIsBlendedWithAPdfPageUnderIt)
+{
+    const std::string gs = qeltest::FindProgram("gs");
+    QEL_REQUIRE_PEER(!gs.empty(), "Ghostscript (gs)");
+    const qeltest::ProgramRun made = qeltest::RunProgram(
+        {gs, "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dQUIET", "-sDEVICE=pdfwrite", "-o",
+         (dir.path() / "backdrop.pdf").string(), "-c",
+         "<< /PageSize [40 40] >> setpagedevice 0.4 0.6 0.8 setrgbcolor 0 0 40 40 rectfill showpage"});
+    ASSERT_TRUE(made.ok()) << made.err;
+    const TSpace& rgb = kSpaces[1];
+    ASSERT_TRUE(WriteSource(dir.path() / "flat.tif", rgb, [&](int, int) { return rgb.flat; }));
+    auto render = [&](const std::string& square) {
+        const std::string ticket =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Job><Sources><Source Id=\"1\" "
+            "URL=\"backdrop.pdf\"/>"
+            "<Source Id=\"2\" "
+            "URL=\"flat.tif\"/></Sources>\n<Output><ResolutionX>72</ResolutionX><ResolutionY>72"
+            "</ResolutionY><ResolutionUnits>dpi</ResolutionUnits><Space>RGB</Space><BitsPerComponent>8"
+            "</BitsPerComponent><OutputFileName>page</OutputFileName></Output>\n<Layout ResolutionX=\"72\" "
+            "ResolutionY=\"72\"><Page Id=\"1\" width=\"80\" height=\"80\"><Objects>\n"
+            "<Object Id=\"1\" SourceID=\"1\" left=\"10\" top=\"10\"/>\n" +
+            square + "</Objects></Page></Layout></Job>\n";
+        const fs::path output = Out() / "page.tif";
+        fs::remove(output);
+        const qeltest::ProgramRun run =
+            RunTicket({dir.write("job.xml", ticket), "-o", output.string()}, Root());
+        EXPECT_TRUE(run.ok()) << run.err;
+        EXPECT_EQ(run.err, "");
+        // Under the PDF page alone, and beside it over the white.
+        return ReadPlates(output, {{35, 35}, {60, 60}});
+    };
+    const ripticket::TPlates backdrop = render("");
+    ASSERT_EQ(backdrop.pixels.size(), 2u);
+    ASSERT_EQ(backdrop.pixels[0].size(), 3u);
+    // Ghostscript's colour, within what the page's colour management moves it.
+    EXPECT_NEAR(backdrop.pixels[0][0], 102, 12);
+    EXPECT_NEAR(backdrop.pixels[0][1], 153, 12);
+    EXPECT_NEAR(backdrop.pixels[0][2], 204, 12);
+    for (const char* mode : {"normal", "multiply", "screen"}) {
+        SCOPED_TRACE(mode);
+        const ripticket::TPlates page =
+            render(std::string("<Object Id=\"2\" SourceID=\"2\" left=\"30\" top=\"30\" "
+                               "alpha=\"50\" blendMode=\"") +
+                   mode + "\"/>\n");
+        ASSERT_EQ(page.width, 80u);
+        ASSERT_EQ(page.height, 80u);
+        ASSERT_EQ(page.pixels.size(), 2u);
+        for (size_t p = 0; p < 2; ++p)
+            for (size_t c = 0; c < 3; ++c) {
+                const double b = backdrop.pixels[p][c] / 255.0, t = rgb.flat[c] / 255.0;
+                EXPECT_NEAR(page.pixels[p][c], (0.5 * b + 0.5 * Blend(mode, t, b)) * 255, 2)
+                    << "pixel " << p << " sample " << c;
+            }
+    }
+}
