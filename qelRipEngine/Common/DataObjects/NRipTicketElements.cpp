@@ -892,8 +892,11 @@ private:
     void resolutionsRead()
     {
         const TResolutions& layout = _layoutResolution;
+        // Read with a point for the decimals whatever the locale, as the
+        // resolutions are.
         auto dpi = [](const std::string& value, const std::string& units, double& number) {
-            if (variable(value) || variable(units) || !leadingNumber(value, number) || number <= 0)
+            if (variable(value) || variable(units) || !leadingNumber(value, number) ||
+                (number = NString::DoubleValue(Poco::trim(value))) <= 0)
                 return false;
             if (same(Poco::trim(units), "pixel/cm"))
                 number *= 2.54;
