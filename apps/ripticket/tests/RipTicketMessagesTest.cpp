@@ -647,6 +647,32 @@ TEST_F(RipTicketMessages, AnOutputResolutionThatIsNotTheLayoutsIsWarnedOf)
     }
 }
 
+// A Layout resolution with decimals makes the page in a German locale as in
+// any other: 60 x 40 points at 150.9 dpi are 126 x 84 pixels (before, the
+// user's locale read it as 150, 125 x 83 pixels).
+TEST_F(RipTicketMessages, ALayoutResolutionWithDecimalsMakesThePageInEveryLocale)
+{
+    TTicket ticket;
+    ticket.resolutionY = "150.9";
+    ticket.layout = "  <Layout ResolutionX=\"150.9\" ResolutionY=\"150.9\">\n";
+    std::string text = ticket.Text("decimals");
+    text.replace(text.find("<ResolutionX>72"), 15, "<ResolutionX>150.9");
+    const std::string file = dir.write("decimals.xml", text);
+    for (const char* locale : {"C", "de_DE.UTF-8"}) {
+        SCOPED_TRACE(locale);
+        fs::remove(dir.path() / "decimals.tif");
+        const qeltest::ProgramRun run =
+            qeltest::RunProgram({QEL_RIPTICKET_PROGRAM, file}, {},
+                                {{{"QEL_PLATFORM_ROOT", Root().string()}, {"LC_ALL", locale}}, {}});
+        ASSERT_EQ(run.exitStatus, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        const riptest::TTiffFacts facts = riptest::ReadTiff(dir.path() / "decimals.tif");
+        ASSERT_TRUE(facts.open);
+        EXPECT_EQ(facts.width, 126u);
+        EXPECT_EQ(facts.height, 84u);
+    }
+}
+
 // The TIFF without resolution tags is read at 72 dpi, as the job means: the
 // run says nothing of it.
 TEST_F(RipTicketMessages, ATiffWithoutResolutionIsReadInSilence)

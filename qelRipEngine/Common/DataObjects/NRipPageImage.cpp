@@ -15,6 +15,7 @@
 #include "QelVImage.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <strings.h>
@@ -37,6 +38,22 @@ struct TBlendState {
 int32_t rounded(double value)
 {
     return static_cast<int32_t>(std::lround(value));
+}
+
+// The number a resolution starts with, read with a point for its decimals
+// whatever the process's locale (a library may set the user's, where atof
+// would read 144.5 as 144); 0 when it starts with none.
+double resolutionOf(const NString& text)
+{
+    const std::string value = text.Data(kUTF8);
+    const char* at = value.data();
+    const char* end = at + value.size();
+    while (at < end && (*at == ' ' || *at == '\t' || *at == '\n' || *at == '\r'))
+        ++at;
+    if (at < end && *at == '+')
+        ++at;
+    double number = 0;
+    return std::from_chars(at, end, number).ec == std::errc() ? number : 0;
 }
 
 // The page's length in points: a pixel length at its own resolution.
@@ -148,8 +165,8 @@ QelVImage NRipPage::_compose(bool withObjects)
         if (!layout->AttributeForKey("ResolutionY", ry, kRefactored) &&
             !layout->AttributeForKey("ResolutionY", ry, kLoaded))
             return QelVImage();
-        double resX = std::atof(rx.Data(kUTF8).c_str());
-        double resY = std::atof(ry.Data(kUTF8).c_str());
+        double resX = resolutionOf(rx);
+        double resY = resolutionOf(ry);
         if (!layout->AttributeForKey("ResolutionUnits", units, kRefactored))
             layout->AttributeForKey("ResolutionUnits", units, kLoaded);
         if (::strcasecmp(units.Data(kUTF8).c_str(), "pixel/cm") == 0) {
