@@ -1,20 +1,23 @@
 // "qel_blend": a top colour image with an optional alpha laid over a bottom
 // colour image with an optional alpha, at an offset and a global opacity,
-// with straight colours, in one of two modes: normal (0, source over
-// destination) and multiply (1). Built only from libvips operations, so the
-// result is a lazy pipeline with no generator of its own.
+// with straight colours, in one of three separable blend modes: normal (0,
+// source over destination), multiply (1) and screen (2). Built only from
+// libvips operations, so the result is a lazy pipeline with no generator of
+// its own.
 //
 //   W     = top alpha x opacity x 255 / its maximum   (0..255)
 //   a_t   = W / 255,  a_b = bottom alpha / its maximum
 //   a_out = a_t + a_b (1 - a_t)
-//   normal:   out = (a_t T + (1 - a_t) a_b B) / a_out          (0 where a_out is 0)
-//   multiply: out = (a_t (1 - a_b) T + (1 - a_t) a_b B + a_t a_b (a_t T)(a_b B) / M) / a_out
-//             with M the colour maximum (255, or 65535 at 16 bits): libvips'
-//             multiply blend, whose product takes the alpha-weighted colours.
-//             Each side shows as it is where the other is transparent. CMYK
-//             holds inks, so there the light they leave (M - v) multiplies
-//             and the result is turned back into inks.
-
+//   out   = (a_t (1 - a_b) T + (1 - a_t) a_b B + a_t a_b F(T, B)) / a_out   (0 where a_out is 0)
+//   normal:   F = T, so out = (a_t T + (1 - a_t) a_b B) / a_out
+//   multiply: F = T B / M
+//   screen:   F = T + B - T B / M
+// with M the colour maximum (255, or 65535 at 16 bits). Each side shows as
+// it is where the other is transparent. Every sample is light: grey and RGB
+// by their kind, and CMYK and the plates of a multiband image too, whose
+// samples are the light the inks leave (M is no ink, the image engine's
+// white of both): multiply darkens as inks laid over each other do, screen
+// lightens.
 #include "QelOperations.h"
 #include "QelSampleOps.h"
 
@@ -25,10 +28,14 @@ namespace {
 constexpr const char* kDomain = "qel_blend";
 constexpr int kNormal = 0;
 constexpr int kMultiply = 1;
+constexpr int kScreen = 2;
 
 bool colourType(const VipsImage* im)
 {
     switch (im->Type) {
+    case VIPS_INTERPRETATION_B_W:
+    case VIPS_INTERPRETATION_GREY16:
+    case VIPS_INTERPRETATION_MULTIBAND:
     case VIPS_INTERPRETATION_CMYK:
     case VIPS_INTERPRETATION_RGB:
     case VIPS_INTERPRETATION_sRGB:
@@ -83,35 +90,29 @@ int full(int width, int height, VipsImage** out)
     return failed;
 }
 
-// The multiplied colour before the division by a_out (see the top). The
-// light of each side, X, is its colour, or what its inks leave (M - v) in
-// CMYK; a_t a_b is given as atab.
-int multiplied(VipsImage* top, VipsImage* bottom, VipsImage* at, VipsImage* ab, VipsImage* atab,
-               VipsImage* aOut, VipsImage** t, VipsImage** out)
+// The colour of a separable mode before the division by a_out (see the
+// top); a_t a_b is given as atab.
+int separable(int mode, VipsImage* top, VipsImage* bottom, VipsImage* at, VipsImage* ab, VipsImage* atab,
+              VipsImage** t, VipsImage** out)
 {
-    const bool inks = bottom->Type == VIPS_INTERPRETATION_CMYK;
-    const double maximum = sixteenBit(bottom) || bottom->Type == VIPS_INTERPRETATION_RGB16 ? 65535.0 : 255.0;
-    VipsImage* xt = top;
-    VipsImage* xb = bottom;
-    if (inks) {
-        if (vips_linear1(top, &t[0], -1.0, maximum, nullptr) ||
-            vips_linear1(bottom, &t[1], -1.0, maximum, nullptr))
-            return -1;
-        xt = t[0];
-        xb = t[1];
-    }
-    // a_t (1 - a_b) Xt + (1 - a_t) a_b Xb + (a_t a_b)^2 Xt Xb / M
-    if (vips_subtract(at, atab, &t[2], nullptr) || vips_subtract(ab, atab, &t[3], nullptr) ||
-        vips_multiply(xt, t[2], &t[4], nullptr) || vips_multiply(xb, t[3], &t[5], nullptr) ||
-        vips_multiply(xt, xb, &t[6], nullptr) || vips_multiply(atab, atab, &t[7], nullptr) ||
-        vips_linear1(t[7], &t[8], 1.0 / maximum, 0.0, nullptr) || vips_multiply(t[6], t[8], &t[9], nullptr) ||
-        vips_add(t[4], t[5], &t[10], nullptr))
+    const double maximum = sixteenBit(bottom) || bottom->Type == VIPS_INTERPRETATION_RGB16 ||
+                                   bottom->Type == VIPS_INTERPRETATION_GREY16
+                               ? 65535.0
+                               : 255.0;
+    // F: T B / M for multiply; T + B - T B / M for screen.
+    if (vips_multiply(top, bottom, &t[0], nullptr) || vips_linear1(t[0], &t[1], 1.0 / maximum, 0.0, nullptr))
         return -1;
-    if (!inks)
-        return vips_add(t[10], t[9], out, nullptr);
-    // The inks of that light, times a_out: a_out M - light.
-    return vips_add(t[10], t[9], &t[11], nullptr) || vips_linear1(aOut, &t[12], maximum, 0.0, nullptr) ||
-                   vips_subtract(t[12], t[11], out, nullptr)
+    VipsImage* f = t[1];
+    if (mode == kScreen) {
+        if (vips_add(top, bottom, &t[2], nullptr) || vips_subtract(t[2], t[1], &t[3], nullptr))
+            return -1;
+        f = t[3];
+    }
+    // a_t (1 - a_b) T + (1 - a_t) a_b B + a_t a_b F
+    return vips_subtract(at, atab, &t[4], nullptr) || vips_subtract(ab, atab, &t[5], nullptr) ||
+                   vips_multiply(top, t[4], &t[6], nullptr) || vips_multiply(bottom, t[5], &t[7], nullptr) ||
+                   vips_multiply(f, atab, &t[8], nullptr) || vips_add(t[6], t[7], &t[9], nullptr) ||
+                   vips_add(t[9], t[8], out, nullptr)
                ? -1
                : 0;
 }
@@ -119,7 +120,7 @@ int multiplied(VipsImage* top, VipsImage* bottom, VipsImage* at, VipsImage* ab, 
 int compose(VipsImage* top, VipsImage* topAlpha, VipsImage* bottom, VipsImage* bottomAlpha, double opacity,
             int mode, int x, int y, VipsImage** t, VipsImage** outColour, VipsImage** outAlpha)
 {
-    if (mode != kNormal && mode != kMultiply) {
+    if (mode != kNormal && mode != kMultiply && mode != kScreen) {
         vips_error(kDomain, "%s", "Unsupported blend mode");
         return -1;
     }
@@ -127,7 +128,12 @@ int compose(VipsImage* top, VipsImage* topAlpha, VipsImage* bottom, VipsImage* b
         vips_error(kDomain, "%s", "Unsuported image type");
         return -1;
     }
-    const int bands = top->Type == VIPS_INTERPRETATION_CMYK ? 4 : 3;
+    const bool grey = top->Type == VIPS_INTERPRETATION_B_W || top->Type == VIPS_INTERPRETATION_GREY16;
+    // Plates of inks take a top of their count.
+    const int bands = bottom->Type == VIPS_INTERPRETATION_MULTIBAND ? bottom->Bands
+                      : top->Type == VIPS_INTERPRETATION_CMYK       ? 4
+                      : grey                                        ? 1
+                                                                    : 3;
     if (top->Bands != bands || bottom->Bands != bands) {
         vips_error(kDomain, "%s", "Incorrect number of bands");
         return -1;
@@ -169,10 +175,10 @@ int compose(VipsImage* top, VipsImage* topAlpha, VipsImage* bottom, VipsImage* b
         return -1;
     VipsImage* aOut = t[9];
 
-    // Colour: normal blends the top with the alpha-weighted bottom; both
-    // go over a_out.
-    if (mode == kMultiply) {
-        if (multiplied(t[3], bottom, t[5], t[6], t[7], aOut, t + 17, &t[11]))
+    // Colour: normal blends the top with the alpha-weighted bottom, the
+    // other modes add their blend where both sides are; all go over a_out.
+    if (mode != kNormal) {
+        if (separable(mode, t[3], bottom, t[5], t[6], t[7], t + 17, &t[11]))
             return -1;
     } else if (vips_multiply(bottom, t[6], &t[10], nullptr) ||
                vips_ifthenelse(t[4], t[3], t[10], &t[11], "blend", TRUE, nullptr)) {
@@ -234,7 +240,7 @@ extern "C" int qel_blend(VipsImage* top, VipsImage* topAlpha, VipsImage* bottom,
     // Every intermediate belongs to the context and goes with it; the results
     // keep what they still need alive.
     VipsObject* context = VIPS_OBJECT(vips_image_new());
-    VipsImage** t = reinterpret_cast<VipsImage**>(vips_object_local_array(context, 30));
+    VipsImage** t = reinterpret_cast<VipsImage**>(vips_object_local_array(context, 32));
     const int failed =
         compose(top, topAlpha, bottom, bottomAlpha, opacity, mode, x, y, t, outColour, outAlpha);
     g_object_unref(context);

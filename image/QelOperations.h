@@ -98,9 +98,10 @@ QEL_VIPS_API int qel_insert_noexpand(VipsImage* main, VipsImage* sub, VipsImage*
 // canvas grows to hold all, uncovered pixels white.
 QEL_VIPS_API int qel_insert_many(VipsImage* main, VipsImage** subs, VipsImage* out, int* xs, int* ys, int count);
 // Top colour (alpha optional) over bottom colour (alpha optional) at (x, y)
-// with opacity 0..1 in a blend mode (0 normal, 1 multiply; any other is an
-// error): new references to the composed colour and, with a bottom alpha,
-// the composed alpha (else null).
+// with opacity 0..1 in a blend mode (0 normal, 1 multiply, 2 screen; any
+// other is an error), both grey, RGB or CMYK, or a multiband bottom and a
+// top of its bands: new references to the composed colour and, with a
+// bottom alpha, the composed alpha (else null).
 QEL_VIPS_API int qel_blend(VipsImage* top, VipsImage* topAlpha, VipsImage* bottom, VipsImage* bottomAlpha,
                            VipsImage** outColour, VipsImage** outAlpha, double opacity, int mode, int x,
                            int y);

@@ -230,17 +230,21 @@ public:
     // outside the mask the canvas stays. The int is not used. Keeps the mask
     // layer, the canvas and the pasted layer.
     QelVImage qelInsert(QelVImage image, int x, int y, int unused, QelVImage mask);
-    // Blended paste: qelBlend (image, mode, opacity, 0, 0) pasted at (x, y);
-    // keeps this and the blended image.
+    // Blended paste: the image blended (qelBlend) with the part of this
+    // image it lies over, and that pasted back at (x, y); where the growing
+    // form reaches past this image, it blends with white. Keeps this and the
+    // blended image.
     QelVImage qelInsert(const QelVImage& image, int x, int y, int mode, int opacity);
     QelVImage qelInsertNoExpand(const QelVImage& image, int x, int y, int mode, int opacity);
     // The top image composed over this one at (x, y) with the opacity in
     // percent (clamped to 0..100), colour and alpha apart: Lab goes through
-    // ProPhoto RGB and back, the top's colour into this image's profile. With
+    // ProPhoto RGB and back, the top's colour into this image's profile; on
+    // a multiband image (plates of inks) a top of its bands, and one more as
+    // its alpha, is laid plate by plate. With
     // an alpha the result carries it after the colour bands and a channel
-    // map. Mode 0 normal, 1 multiply; other modes, and interpretations
-    // outside Lab, RGB and CMYK, give the placeholder (not valid). Keeps
-    // both colour images.
+    // map. Mode 0 normal, 1 multiply, 2 screen; other modes, and
+    // interpretations outside grey, Lab, RGB, CMYK and multiband, give the placeholder
+    // (not valid). Keeps both colour images.
     QelVImage qelBlend(QelVImage top, int mode, double opacity, int x, int y);
 
     // Steps of qelAffine. Each consumes the libvips image it is given and

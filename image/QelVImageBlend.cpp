@@ -1,8 +1,8 @@
 // The image object's alpha composition and the pastes built on it: qelBlend
-// lays a top image over this one, normally or multiplied, through qel_blend
-// after splitting colour from alpha and bringing the top's colour into this
-// image's space; the blended paste and the masked paste place images on a
-// canvas.
+// lays a top image over this one, normally, multiplied or screened, through
+// qel_blend after splitting colour from alpha and bringing the top's colour
+// into this image's space; the blended paste and the masked paste place
+// images on a canvas.
 
 #include "QelOperation.h"
 #include "QelOperations.h"
@@ -16,11 +16,14 @@
 
 namespace {
 
-enum class Family { kNone, kLab, kRgb, kCmyk };
+enum class Family { kNone, kGrey, kLab, kRgb, kCmyk, kInks };
 
 Family familyOf(int interpretation)
 {
     switch (interpretation) {
+    case VIPS_INTERPRETATION_B_W:
+    case VIPS_INTERPRETATION_GREY16:
+        return Family::kGrey;
     case VIPS_INTERPRETATION_LAB:
     case VIPS_INTERPRETATION_LABQ:
     case VIPS_INTERPRETATION_LABS: return Family::kLab;
@@ -28,6 +31,8 @@ Family familyOf(int interpretation)
     case VIPS_INTERPRETATION_sRGB:
     case VIPS_INTERPRETATION_RGB16: return Family::kRgb;
     case VIPS_INTERPRETATION_CMYK: return Family::kCmyk;
+    case VIPS_INTERPRETATION_MULTIBAND:
+        return Family::kInks;
     default: return Family::kNone;
     }
 }
@@ -39,16 +44,28 @@ struct Split {
 };
 
 // Colour and alpha of an image by its family: LabQ keeps its first 4 bands
-// and has no alpha; Lab and RGB carry the alpha in band 3, CMYK in band 4;
-// fewer bands are all colour.
-Split split(QelVImage image)
+// and has no alpha; grey carries the alpha in band 1, Lab and RGB in band 3,
+// CMYK in band 4; fewer bands, and a multiband image, are all colour. An
+// image laid on plates of inks (`plates` above 0) is colour on that many
+// bands, and a band more is its alpha.
+Split split(QelVImage image, int plates = 0)
 {
     Split s;
     const int bands = image.Bands();
     const Family family = familyOf(image.Type());
-    if (family == Family::kLab && image.Coding() == VIPS_CODING_LABQ) {
+    if (plates > 0) {
+        s.colour = bands > plates ? image.extract_bands(0, plates) : image;
+        if (bands == plates + 1) {
+            s.alpha = image.extract_bands(plates, 1);
+            s.hasAlpha = true;
+        }
+    } else if (family == Family::kLab && image.Coding() == VIPS_CODING_LABQ) {
         s.colour = bands >= 5 ? image.extract_bands(0, 4) : image;
-    } else if (family != Family::kCmyk && bands >= 4) {
+    } else if (family == Family::kGrey && bands >= 2) {
+        s.colour = image.extract_bands(0, 1);
+        s.alpha = image.extract_bands(1, 1);
+        s.hasAlpha = true;
+    } else if ((family == Family::kLab || family == Family::kRgb) && bands >= 4) {
         s.colour = image.extract_bands(0, 3);
         s.alpha = image.extract_bands(3, 1);
         s.hasAlpha = true;
@@ -85,15 +102,23 @@ QelVImage QelVImage::qelBlend(QelVImage top, int mode, double opacity, int x, in
 {
     QelVImage result;
     const Family bottomFamily = familyOf(Type());
-    if (bottomFamily == Family::kNone || familyOf(top.Type()) == Family::kNone)
+    if (bottomFamily == Family::kNone ||
+        (bottomFamily != Family::kInks && familyOf(top.Type()) == Family::kNone))
         return result;
     Split bottom = split(*this);
     if (bottomFamily == Family::kLab)
         bottom.colour = labToWorking(bottom.colour);
-    Split upper = split(top);
-    upper.colour = bottomFamily == Family::kLab ? labToWorking(upper.colour) : upper.colour.qelImageCMM(*this, 2, 1, 0);
-    // Normal (0) and multiply (1) compose; other modes give the placeholder.
-    if (mode != 0 && mode != 1)
+    // Plates of inks have no profile to bring the top into: it is laid on
+    // them plate by plate.
+    const bool plates = bottomFamily == Family::kInks;
+    Split upper = split(top, plates ? Bands() : 0);
+    if (bottomFamily == Family::kLab)
+        upper.colour = labToWorking(upper.colour);
+    else if (!plates)
+        upper.colour = upper.colour.qelImageCMM(*this, 2, 1, 0);
+    // Normal (0), multiply (1) and screen (2) compose; other modes give the
+    // placeholder.
+    if (mode < 0 || mode > 2)
         return result;
     VipsImage* colour = nullptr;
     VipsImage* alpha = nullptr;
@@ -162,11 +187,33 @@ QelVImage QelVImage::qelInsert(QelVImage other, int x, int y, int, QelVImage mas
 QelVImage QelVImage::_pasteBlended(const char* name, int (*paste)(VipsImage*, VipsImage*, VipsImage*, int, int),
                                    const QelVImage& other, int x, int y, int mode, int opacity)
 {
-    QelVImage blended = qelBlend(other, mode, double(opacity), 0, 0);
+    // The backdrop is what lies under the image: the growing paste first
+    // makes room for it in white, as its plain paste would paint there.
+    QelVImage canvas = *this;
+    if (paste == qel_insert &&
+        (x < 0 || y < 0 || x + other.Xsize() > Xsize() || y + other.Ysize() > Ysize())) {
+        const int left = std::min(x, 0), top = std::min(y, 0);
+        const int width = std::max(Xsize(), x + other.Xsize()) - left;
+        const int height = std::max(Ysize(), y + other.Ysize()) - top;
+        canvas = qelWhite(Type(), width, height, Bands(), Xres(), Yres(), Bbits())
+                     .qelInsertNoExpand(*this, -left, -top);
+        x -= left;
+        y -= top;
+    }
+    const int x0 = std::max(x, 0), y0 = std::max(y, 0);
+    const int x1 = std::min(x + other.Xsize(), canvas.Xsize()),
+              y1 = std::min(y + other.Ysize(), canvas.Ysize());
+    if (x1 <= x0 || y1 <= y0)
+        return canvas;
+    QelVImage upper = other;
+    if (x0 != x || y0 != y || x1 - x0 != other.Xsize() || y1 - y0 != other.Ysize())
+        upper = upper.extract_area(x0 - x, y0 - y, x1 - x0, y1 - y0);
+    QelVImage blended =
+        canvas.extract_area(x0, y0, x1 - x0, y1 - y0).qelBlend(upper, mode, double(opacity), 0, 0);
     QelVImage result = _run(name, [&](VipsImage* out) {
-        return blended.isValid() ? paste(image(), blended.image(), out, x, y) : -1;
+        return blended.isValid() ? qel_insert_noexpand(canvas.image(), blended.image(), out, x0, y0) : -1;
     });
-    result.addref(*this);
+    result.addref(canvas);
     result.addref(blended);
     return result;
 }

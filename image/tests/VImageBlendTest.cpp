@@ -30,19 +30,6 @@ bool ChannelMap(QelVImage image, qelTypes::TChannelMap& map)
     return true;
 }
 
-// The samples of a libvips result as bytes; the result is released.
-std::vector<uint8_t> Bytes(VipsImage* composed)
-{
-    VipsImage* bytes = nullptr;
-    std::vector<uint8_t> samples;
-    if (vips_cast(composed, &bytes, VIPS_FORMAT_UCHAR, nullptr) == 0) {
-        samples = SamplesOf<uint8_t>(QelVImage(bytes));
-        g_object_unref(bytes);
-    }
-    g_object_unref(composed);
-    return samples;
-}
-
 void ExpectNear(const std::vector<uint8_t>& got, const std::vector<uint8_t>& want, int tolerance)
 {
     ASSERT_EQ(got.size(), want.size());
@@ -138,143 +125,144 @@ TEST(VImageBlend, PlaceholdersAndBlendedPastes)
 {
     QelVImage bottom = Rgba(4, 4, {200, 100, 50, 255});
     QelVImage top = Rgba(2, 2, {10, 20, 30, 255});
-    // Grey is outside the families; modes other than 0 and 1 are not defined.
-    EXPECT_FALSE(Rgba(4, 4, {9}).qelBlend(top, 0, 100, 0, 0).isValid());
-    EXPECT_FALSE(bottom.qelBlend(Rgba(2, 2, {9}), 0, 100, 0, 0).isValid());
-    EXPECT_FALSE(bottom.qelBlend(top, 2, 100, 0, 0).isValid());
+    // XYZ is outside the families; modes other than 0, 1 and 2 are not
+    // defined.
+    QelVImage xyz =
+        ImageOf<uint8_t>(std::vector<uint8_t>(4 * 4 * 3, 9), 4, 4, 3, F::FMTUCHAR, VIPS_INTERPRETATION_XYZ);
+    EXPECT_FALSE(xyz.qelBlend(top, 0, 100, 0, 0).isValid());
+    EXPECT_FALSE(bottom.qelBlend(xyz, 0, 100, 0, 0).isValid());
+    EXPECT_FALSE(bottom.qelBlend(top, 3, 100, 0, 0).isValid());
+    EXPECT_FALSE(bottom.qelBlend(top, -1, 100, 0, 0).isValid());
     try {
-        bottom.qelInsert(top, 0, 0, 2, 50);
-        FAIL() << "mode 2 pasted";
+        bottom.qelInsert(top, 0, 0, 3, 50);
+        FAIL() << "mode 3 pasted";
     } catch (const vips::VError& e) {
         EXPECT_STREQ(e.what(), "qelInsert result error: -1");
     }
     try {
-        bottom.qelInsertNoExpand(top, 0, 0, 2, 50);
-        FAIL() << "mode 2 pasted";
+        bottom.qelInsertNoExpand(top, 0, 0, 3, 50);
+        FAIL() << "mode 3 pasted";
     } catch (const vips::VError& e) {
         EXPECT_STREQ(e.what(), "qelInsertNoExpand result error: -1");
     }
     imagetest::TakeVipsError();
 
-    // The blend is of this image's size, pasted at (x, y): the canvas grows
-    // with qelInsert and keeps its size with qelInsertNoExpand.
-    QelVImage grown = bottom.qelInsert(top, 3, 1, 0, 100);
-    EXPECT_EQ(grown.Xsize(), 7);
-    EXPECT_EQ(grown.Ysize(), 5);
+    // The blend is of the image's size, with what lies under it, pasted at
+    // (x, y): qelInsert grows the canvas only to hold the image, blending it
+    // with white past the canvas; qelInsertNoExpand keeps the canvas's size.
+    // (Before, the canvas-sized blend was pasted at (x, y), so the canvas
+    // grew by the offset and the image was blended with its top-left corner.)
+    QelVImage grown = bottom.qelInsert(top, 3, 1, 0, 50);
+    EXPECT_EQ(grown.Xsize(), 5);
+    EXPECT_EQ(grown.Ysize(), 4);
+    const std::vector<uint8_t> g = SamplesOf<uint8_t>(grown);
+    auto at = [](const std::vector<uint8_t>& samples, int width, int x, int y) {
+        const size_t from = size_t((y * width + x) * 4);
+        return std::vector<uint8_t>(samples.begin() + long(from), samples.begin() + long(from) + 4);
+    };
+    ExpectNear(at(g, 5, 3, 1), {105, 60, 40, 255}, 1);   // over the canvas
+    ExpectNear(at(g, 5, 4, 2), {133, 138, 143, 255}, 1); // over the white it grew by
+    ExpectNear(at(g, 5, 4, 0), {255, 255, 255, 255}, 0);
+    ExpectNear(at(g, 5, 2, 1), {200, 100, 50, 255}, 0);
     QelVImage kept = bottom.qelInsertNoExpand(top, 3, 1, 0, 100);
     EXPECT_EQ(kept.Xsize(), 4);
     EXPECT_EQ(kept.Ysize(), 4);
     const std::vector<uint8_t> s = SamplesOf<uint8_t>(kept);
-    ExpectNear({s.begin() + (1 * 4 + 3) * 4, s.begin() + (1 * 4 + 3) * 4 + 4}, {10, 20, 30, 255}, 1);
-    ExpectNear({s.begin() + (3 * 4 + 3) * 4, s.begin() + (3 * 4 + 3) * 4 + 4}, {200, 100, 50, 255}, 1);
+    ExpectNear(at(s, 4, 3, 1), {10, 20, 30, 255}, 1);
+    ExpectNear(at(s, 4, 3, 3), {200, 100, 50, 255}, 1);
+    ExpectNear(at(s, 4, 2, 1), {200, 100, 50, 255}, 0);
 }
 
-// Multiply (mode 1) is libvips' multiply blend: the opacity scales the top's
-// alpha, and where either side is transparent the other shows as it is.
-TEST(VImageBlend, MultiplyComposesAsLibvipsMultiplyBlend)
+// The separable modes by their formula over straight colours, with the
+// opacity scaling the top's alpha: where both sides are, the mode's blend F
+// of the two colours; where either is transparent, the other as it is.
+//   out = (a_t (1 - a_b) T + (1 - a_t) a_b B + a_t a_b F(T, B)) / a_out
+//   multiply F = T B / M, screen F = T + B - T B / M, on light: CMYK
+//   samples are the light the inks leave (M is no ink, the engine's CMYK
+//   white), so multiply darkens there as inks laid over each other do.
+// (Multiply was libvips' multiply blend, which squares the alphas: half
+// black multiplied over white gave 191 where the formula gives 128.)
+TEST(VImageBlend, SeparableModesComposeByTheirFormula)
 {
-    // Opacity 60 scales these alphas to whole numbers: 153, 120, 60, 0.
-    const std::vector<uint8_t> bottomPixels = {200, 100, 50, 255, 80,  160, 240, 128,
-                                               30,  60,  90, 0,   250, 20,  130, 255};
-    const std::vector<uint8_t> topPixels = {10,  200, 128, 255, 250, 100, 50, 200,
-                                            128, 128, 128, 100, 0,   0,   0,  0};
     struct Case {
         const char* name;
-        int topBands;
-    } cases[] = {{"top with alpha", 4}, {"top without alpha", 3}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::vector<uint8_t> top, scaled;
-        for (size_t p = 0; p < 4; ++p) {
-            const uint8_t alpha = c.topBands == 4 ? topPixels[p * 4 + 3] : 255;
-            for (size_t b = 0; b < 3; ++b) {
-                top.push_back(topPixels[p * 4 + b]);
-                scaled.push_back(topPixels[p * 4 + b]);
+        VipsInterpretation type;
+        int colours; // the colour bands; one more is the alpha
+        bool sixteen;
+        std::vector<int> bottom, top; // pixels of colours + 1 samples
+    } cases[] = {
+        {"grey",
+         VIPS_INTERPRETATION_B_W,
+         1,
+         false,
+         {200, 255, 80, 128, 30, 0, 250, 255},
+         {10, 255, 250, 200, 128, 100, 0, 0}},
+        {"RGB",
+         VIPS_INTERPRETATION_sRGB,
+         3,
+         false,
+         {200, 100, 50, 255, 80, 160, 240, 128, 30, 60, 90, 0, 250, 20, 130, 255},
+         {10, 200, 128, 255, 250, 100, 50, 200, 128, 128, 128, 100, 0, 0, 0, 0}},
+        {"RGB at 16 bits",
+         VIPS_INTERPRETATION_RGB16,
+         3,
+         true,
+         {50000, 20000, 65535, 65535, 1000, 64000, 30000, 40000},
+         {30000, 65535, 0, 65535, 60000, 5000, 45000, 20000}},
+        {"CMYK",
+         VIPS_INTERPRETATION_CMYK,
+         4,
+         false,
+         {200, 100, 50, 0, 255, 10, 0, 255, 30, 128},
+         {10, 200, 128, 255, 200, 255, 0, 0, 0, 100}},
+    };
+    for (const Case& c : cases)
+        for (const int mode : {1, 2})
+            for (const double opacity : {100.0, 60.0}) {
+                SCOPED_TRACE(std::string(c.name) + (mode == 1 ? " multiply " : " screen ") +
+                             std::to_string(int(opacity)));
+                const int bands = c.colours + 1;
+                const int pixels = int(c.bottom.size()) / bands;
+                const double m = c.sixteen ? 65535 : 255;
+                QelVImage bottom, top;
+                if (c.sixteen) {
+                    bottom = ImageOf<uint16_t>(std::vector<uint16_t>(c.bottom.begin(), c.bottom.end()),
+                                               pixels, 1, bands, F::FMTUSHORT, c.type);
+                    top = ImageOf<uint16_t>(std::vector<uint16_t>(c.top.begin(), c.top.end()), pixels, 1,
+                                            bands, F::FMTUSHORT, c.type);
+                } else {
+                    bottom = ImageOf<uint8_t>(std::vector<uint8_t>(c.bottom.begin(), c.bottom.end()), pixels,
+                                              1, bands, F::FMTUCHAR, c.type);
+                    top = ImageOf<uint8_t>(std::vector<uint8_t>(c.top.begin(), c.top.end()), pixels, 1, bands,
+                                           F::FMTUCHAR, c.type);
+                }
+                QelVImage out = bottom.qelBlend(top, mode, opacity, 0, 0);
+                ASSERT_TRUE(out.isValid()) << imagetest::TakeVipsError();
+                ASSERT_EQ(out.Bands(), bands);
+                std::vector<int> got;
+                if (c.sixteen)
+                    for (uint16_t v : SamplesOf<uint16_t>(out))
+                        got.push_back(v);
+                else
+                    for (uint8_t v : SamplesOf<uint8_t>(out))
+                        got.push_back(v);
+                ASSERT_EQ(got.size(), c.bottom.size());
+                for (int p = 0; p < pixels; ++p) {
+                    const double at = c.top[size_t(p * bands + c.colours)] / m * opacity / 100;
+                    const double ab = c.bottom[size_t(p * bands + c.colours)] / m;
+                    const double aOut = at + ab * (1 - at);
+                    EXPECT_NEAR(got[size_t(p * bands + c.colours)], aOut * m, c.sixteen ? 2 : 1)
+                        << "pixel " << p;
+                    for (int b = 0; b < c.colours; ++b) {
+                        const double t = c.top[size_t(p * bands + b)], d = c.bottom[size_t(p * bands + b)];
+                        const double f = mode == 1 ? t * d / m : t + d - t * d / m;
+                        const double want =
+                            aOut > 0 ? (at * (1 - ab) * t + (1 - at) * ab * d + at * ab * f) / aOut : 0;
+                        EXPECT_NEAR(got[size_t(p * bands + b)], want, c.sixteen ? 2 : 1)
+                            << "pixel " << p << " band " << b;
+                    }
+                }
             }
-            if (c.topBands == 4)
-                top.push_back(alpha);
-            scaled.push_back(uint8_t(alpha * 60 / 100));
-        }
-        QelVImage bottom = ImageOf<uint8_t>(bottomPixels, 4, 1, 4, F::FMTUCHAR, VIPS_INTERPRETATION_sRGB);
-        QelVImage upper = ImageOf<uint8_t>(top, 4, 1, c.topBands, F::FMTUCHAR, VIPS_INTERPRETATION_sRGB);
-        QelVImage out = bottom.qelBlend(upper, 1, 60, 0, 0);
-        ASSERT_TRUE(out.isValid()) << imagetest::TakeVipsError();
-        ASSERT_EQ(out.Bands(), 4);
-
-        QelVImage reference = ImageOf<uint8_t>(scaled, 4, 1, 4, F::FMTUCHAR, VIPS_INTERPRETATION_sRGB);
-        VipsImage* composed = nullptr;
-        ASSERT_EQ(
-            vips_composite2(bottom.image(), reference.image(), &composed, VIPS_BLEND_MODE_MULTIPLY, nullptr),
-            0)
-            << imagetest::TakeVipsError();
-        const std::vector<uint8_t> want = Bytes(composed);
-        ExpectNear(SamplesOf<uint8_t>(out), want, 1);
-    }
-}
-
-// At 16 bits the colour maximum is 65535.
-TEST(VImageBlend, MultiplyAtSixteenBitsComposesAsLibvips)
-{
-    const std::vector<uint16_t> bottomPixels = {50000, 20000, 65535, 65535, 1000, 64000, 30000, 40000};
-    const std::vector<uint16_t> topPixels = {30000, 65535, 0, 65535, 60000, 5000, 45000, 20000};
-    QelVImage bottom = ImageOf<uint16_t>(bottomPixels, 2, 1, 4, F::FMTUSHORT, VIPS_INTERPRETATION_RGB16);
-    QelVImage top = ImageOf<uint16_t>(topPixels, 2, 1, 4, F::FMTUSHORT, VIPS_INTERPRETATION_RGB16);
-    QelVImage out = bottom.qelBlend(top, 1, 50, 0, 0);
-    ASSERT_TRUE(out.isValid()) << imagetest::TakeVipsError();
-    std::vector<uint16_t> halved(topPixels);
-    halved[3] /= 2;
-    halved[7] /= 2;
-    QelVImage reference = ImageOf<uint16_t>(halved, 2, 1, 4, F::FMTUSHORT, VIPS_INTERPRETATION_RGB16);
-    VipsImage* composed = nullptr;
-    ASSERT_EQ(
-        vips_composite2(bottom.image(), reference.image(), &composed, VIPS_BLEND_MODE_MULTIPLY, nullptr), 0)
-        << imagetest::TakeVipsError();
-    VipsImage* words = nullptr;
-    ASSERT_EQ(vips_cast(composed, &words, VIPS_FORMAT_USHORT, nullptr), 0);
-    g_object_unref(composed);
-    const std::vector<uint16_t> want = SamplesOf<uint16_t>(QelVImage(words));
-    g_object_unref(words);
-    const std::vector<uint16_t> got = SamplesOf<uint16_t>(out);
-    ASSERT_EQ(got.size(), want.size());
-    for (size_t i = 0; i < got.size(); i++)
-        EXPECT_NEAR(int(got[i]), int(want[i]), 2) << "sample " << i;
-}
-
-// Inks multiply as the light they leave: the same blend on the complements.
-TEST(VImageBlend, MultiplyInCmykDarkensAsItsInksAdd)
-{
-    const std::vector<uint8_t> bottomPixels = {200, 100, 50, 0, 255, 10, 0, 255, 30, 128};
-    const std::vector<uint8_t> topPixels = {10, 200, 128, 255, 200, 255, 0, 0, 0, 100};
-    QelVImage bottom = ImageOf<uint8_t>(bottomPixels, 2, 1, 5, F::FMTUCHAR, VIPS_INTERPRETATION_CMYK);
-    QelVImage top = ImageOf<uint8_t>(topPixels, 2, 1, 5, F::FMTUCHAR, VIPS_INTERPRETATION_CMYK);
-    QelVImage out = bottom.qelBlend(top, 1, 50, 0, 0);
-    ASSERT_TRUE(out.isValid()) << imagetest::TakeVipsError();
-    ASSERT_EQ(out.Bands(), 5);
-
-    // The complements with the alpha last (the top's halved by the
-    // opacity), composed as they are.
-    std::vector<uint8_t> lightBottom(bottomPixels), lightTop(topPixels);
-    for (size_t i = 0; i < 10; ++i) {
-        if (i % 5 == 4) {
-            lightTop[i] = uint8_t(topPixels[i] / 2);
-            continue;
-        }
-        lightBottom[i] = uint8_t(255 - bottomPixels[i]);
-        lightTop[i] = uint8_t(255 - topPixels[i]);
-    }
-    QelVImage b = ImageOf<uint8_t>(lightBottom, 2, 1, 5, F::FMTUCHAR, VIPS_INTERPRETATION_CMYK);
-    QelVImage t = ImageOf<uint8_t>(lightTop, 2, 1, 5, F::FMTUCHAR, VIPS_INTERPRETATION_CMYK);
-    VipsImage* composed = nullptr;
-    ASSERT_EQ(vips_composite2(b.image(), t.image(), &composed, VIPS_BLEND_MODE_MULTIPLY, "compositing_space",
-                              VIPS_INTERPRETATION_CMYK, nullptr),
-              0)
-        << imagetest::TakeVipsError();
-    std::vector<uint8_t> want = Bytes(composed);
-    ASSERT_EQ(want.size(), 10u);
-    for (size_t i = 0; i < 10; ++i)
-        if (i % 5 != 4)
-            want[i] = uint8_t(255 - want[i]);
-    ExpectNear(SamplesOf<uint8_t>(out), want, 1);
 }
 
 // Lab multiplies in ProPhoto RGB: over white the top shows as it is, over

@@ -1812,12 +1812,11 @@ TEST_F(RipTicketFiles, AnEightBitLabPageRoundsItsColoursInTiffAndPsd)
 }
 
 // An Object's alpha lays it at that opacity over the page's white with the
-// normal blend on RGB and CMYK pages: the page reads back as the page of
-// ImageMagick's own composite of the source at that opacity over white. A
-// grey page draws it opaque and says so once (before, the alpha was taken
-// without a word and did nothing but with blendMode multiply, where a grey
-// page failed the job in the image engine's words).
-TEST_F(RipTicketFiles, AnObjectsAlphaIsLaidOnThePageOrWarnedOf)
+// normal blend on GRAY, RGB and CMYK pages: the page reads back as the page
+// of ImageMagick's own composite of the source at that opacity over white,
+// and the run says nothing (before, a grey page drew it opaque and warned
+// that it did).
+TEST_F(RipTicketFiles, AnObjectsAlphaIsLaidOnThePageOfEverySpace)
 {
     const std::string convert = qeltest::FindProgram("convert");
     QEL_REQUIRE_PEER(!convert.empty(), "ImageMagick's convert");
@@ -1828,7 +1827,8 @@ TEST_F(RipTicketFiles, AnObjectsAlphaIsLaidOnThePageOrWarnedOf)
         qeltest::RunProgram({convert, source.string(), "-alpha", "set", "-channel", "A", "-evaluate", "set",
                              "40%", "+channel", "-background", "white", "-flatten", faded.string()});
     ASSERT_TRUE(made.ok()) << made.err;
-    for (const auto& [space, raw] : {std::pair{"RGB", "rgb"}, std::pair{"CMYK", "cmyk"}}) {
+    for (const auto& [space, raw] :
+         {std::pair{"GRAY", "gray"}, std::pair{"RGB", "rgb"}, std::pair{"CMYK", "cmyk"}}) {
         SCOPED_TRACE(space);
         std::string err;
         const std::string ours = PageSamples(convert, "grey.png", space, raw, "", "alpha=\"40\"", &err);
@@ -1839,12 +1839,6 @@ TEST_F(RipTicketFiles, AnObjectsAlphaIsLaidOnThePageOrWarnedOf)
         for (size_t i = 0; i < ours.size(); ++i)
             ASSERT_LE(std::abs(int(uint8_t(ours[i])) - int(uint8_t(theirs[i]))), 2) << "sample " << i;
     }
-    std::string err;
-    const std::string grey = PageSamples(convert, "grey.png", "GRAY", "gray", "", "alpha=\"40\"", &err);
-    EXPECT_EQ(err, "qelRipTicket: the Object 1's alpha 40 is not applied: a GRAY page draws its objects opaque "
-                   "(an RGB, CMYK or LAB page lays them at their alpha)\n");
-    ASSERT_EQ(grey.size(), size_t(kWidth * kHeight));
-    EXPECT_EQ(int(uint8_t(grey[0])), 117);
 }
 
 // An Object that asks for a page past the last of its PDF source fails the

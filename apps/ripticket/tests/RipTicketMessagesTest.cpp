@@ -582,6 +582,98 @@ TEST_F(RipTicketMessages, AMisspeltAttributeAResolutionOfZeroAndAnObjectOffThePa
     EXPECT_TRUE(fs::exists(dir.path() / "misspelt.tif"));
 }
 
+// The Layout's resolution makes the page; an Output's resolution that
+// differs from it is warned of on its line, naming both values and the
+// Layout's line, and the page is written at the Layout's resolution (before,
+// the Output's was passed over without a word). A resolution equal to the
+// Layout's in another unit, or the Layout's own, says nothing.
+TEST_F(RipTicketMessages, AnOutputResolutionThatIsNotTheLayoutsIsWarnedOf)
+{
+    const struct {
+        const char* name;
+        const char* x;
+        const char* y;
+        const char* units;
+        const char* layout;
+        std::vector<std::pair<const char*, std::string>> warnings; // the line's text and the warning
+        double dpi;
+    } cases[] = {
+        {"both",
+         "300",
+         "300",
+         "dpi",
+         "ResolutionX=\"150\" ResolutionY=\"150\"",
+         {{"<ResolutionX>", "Output ResolutionX 300 dpi differs from the Layout's ResolutionX 150 dpi"},
+          {"<ResolutionY>", "Output ResolutionY 300 dpi differs from the Layout's ResolutionY 150 dpi"}},
+         150},
+        {"one, in pixel/cm",
+         "59.055",
+         "118.11",
+         "pixel/cm",
+         "ResolutionX=\"150\" ResolutionY=\"150\"",
+         {{"<ResolutionY>",
+           "Output ResolutionY 118.11 pixel/cm differs from the Layout's ResolutionY 150 dpi"}},
+         150},
+        {"the Layout's in pixel/cm",
+         "254",
+         "254",
+         "dpi",
+         "ResolutionX=\"100\" ResolutionY=\"100\" "
+         "ResolutionUnits=\"pixel/cm\"",
+         {},
+         254},
+        {"the same", "72", "72", "dpi", "ResolutionX=\"72\" ResolutionY=\"72\"", {}, 72},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTicket ticket;
+        ticket.resolutionY = c.y;
+        ticket.units = c.units;
+        ticket.layout = std::string("  <Layout ") + c.layout + ">\n";
+        std::string text = ticket.Text("resolution");
+        text.replace(text.find("<ResolutionX>72"), 15, std::string("<ResolutionX>") + c.x);
+        const std::string file = dir.write("resolution.xml", text);
+        fs::remove(dir.path() / "resolution.tif");
+        const qeltest::ProgramRun run = RunTicket({file}, Root());
+        ASSERT_EQ(run.exitStatus, 0) << run.err;
+        std::string warnings;
+        for (const auto& [at, warning] : c.warnings)
+            warnings += "qelRipTicket: " + file + ": line " + std::to_string(LineOf(text, at)) + ": " +
+                        warning + " on line " + std::to_string(LineOf(text, "<Layout")) +
+                        ": the page is made at the Layout's resolution\n";
+        EXPECT_EQ(run.err, warnings);
+        const riptest::TTiffFacts facts = riptest::ReadTiff(dir.path() / "resolution.tif");
+        ASSERT_TRUE(facts.open);
+        EXPECT_NEAR(facts.Dpi(), c.dpi, 0.01);
+    }
+}
+
+// A Layout resolution with decimals makes the page in a German locale as in
+// any other: 60 x 40 points at 150.9 dpi are 126 x 84 pixels (before, the
+// user's locale read it as 150, 125 x 83 pixels).
+TEST_F(RipTicketMessages, ALayoutResolutionWithDecimalsMakesThePageInEveryLocale)
+{
+    TTicket ticket;
+    ticket.resolutionY = "150.9";
+    ticket.layout = "  <Layout ResolutionX=\"150.9\" ResolutionY=\"150.9\">\n";
+    std::string text = ticket.Text("decimals");
+    text.replace(text.find("<ResolutionX>72"), 15, "<ResolutionX>150.9");
+    const std::string file = dir.write("decimals.xml", text);
+    for (const char* locale : {"C", "de_DE.UTF-8"}) {
+        SCOPED_TRACE(locale);
+        fs::remove(dir.path() / "decimals.tif");
+        const qeltest::ProgramRun run =
+            qeltest::RunProgram({QEL_RIPTICKET_PROGRAM, file}, {},
+                                {{{"QEL_PLATFORM_ROOT", Root().string()}, {"LC_ALL", locale}}, {}});
+        ASSERT_EQ(run.exitStatus, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        const riptest::TTiffFacts facts = riptest::ReadTiff(dir.path() / "decimals.tif");
+        ASSERT_TRUE(facts.open);
+        EXPECT_EQ(facts.width, 126u);
+        EXPECT_EQ(facts.height, 84u);
+    }
+}
+
 // The TIFF without resolution tags is read at 72 dpi, as the job means: the
 // run says nothing of it.
 TEST_F(RipTicketMessages, ATiffWithoutResolutionIsReadInSilence)

@@ -23,6 +23,8 @@
 
 NIMPLEMENT_DYNAMIC(NRipObject, NRipTransformable)
 
+const char* const NRipObject::kBlendWords[] = {"normal", "multiply", "screen", nullptr};
+
 namespace {
 
 constexpr int32_t kUTF8 = NString::kEncodingUTF8;
@@ -30,7 +32,6 @@ constexpr const char* kTransformations = "Transformations";
 
 const char* const kAspectWords[] = {"yes", "no", "true", "false", nullptr};
 const char* const kFitWords[] = {"none", "auto", nullptr};
-const char* const kBlendWords[] = {"normal", "multiply", "screen", nullptr};
 const char* const kInterpolationWords[] = {"default", "nearest", "bilinear", "bicubic", nullptr};
 const char* const kScaleWords[] = {"after", "before", "clip", nullptr};
 const char* const kRepeatWords[] = {"none", "rapport", nullptr};
@@ -61,7 +62,7 @@ const NRipValidationManager kObjectValidators[] = {
     {"Object", "insideLeft", 0x0A, -DBL_MAX, DBL_MAX, outOfRange()},
     {"Object", "MaintainAspectRatio", 0x02, kAspectWords, notValid()},
     {"Object", "fitMode", 0x02, kFitWords, notValid()},
-    {"Object", "blendMode", 0x02, kBlendWords, notValid()},
+    {"Object", "blendMode", 0x02, NRipObject::kBlendWords, notValid()},
     {"Object", "rotation", 0x02, 0.0, 360.0, outOfRange()},
     {"Object", "alpha", 0x02, 0.0, 100.0, outOfRange()},
     {"Object", "interpolationMethod", 0x02, kInterpolationWords, notValid()},
@@ -501,7 +502,10 @@ bool NRipObject::GetFullRapport()
 
 int32_t NRipObject::GetBlendMode()
 {
-    return same(_text("blendMode"), "multiply") ? 1 : 0;
+    const std::string mode = _text("blendMode");
+    if (same(mode, "multiply"))
+        return 1;
+    return same(mode, "screen") ? 2 : 0;
 }
 
 double NRipObject::GetAlpha()

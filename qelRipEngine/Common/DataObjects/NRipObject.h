@@ -81,6 +81,8 @@ public:
     // "RapportInfo" are read (every one of those names leaves the kept
     // copy); any other child is kept, unread.
     static NRipChildRead ReadsElement(const std::string& name);
+    // The words of "blendMode", the modes the page draws, ending in a null.
+    static const char* const kBlendWords[];
 
     NRipObject();
     explicit NRipObject(NBaseObject* parent);
@@ -141,6 +143,8 @@ public:
     int32_t GetRotation();
     int32_t GetAspectRatio();
     bool GetFullRapport();
+    // The blend mode as the image engine's paste takes it: 0 normal (also
+    // for absence), 1 multiply, 2 screen.
     int32_t GetBlendMode();
     double GetAlpha();
     double GetInsideLeft();

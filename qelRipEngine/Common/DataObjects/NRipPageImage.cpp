@@ -16,6 +16,7 @@
 #include "QelVImage.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <strings.h>
@@ -38,6 +39,22 @@ struct TBlendState {
 int32_t rounded(double value)
 {
     return static_cast<int32_t>(std::lround(value));
+}
+
+// The number a resolution starts with, read with a point for its decimals
+// whatever the process's locale (a library may set the user's, where atof
+// would read 144.5 as 144); 0 when it starts with none.
+double resolutionOf(const NString& text)
+{
+    const std::string value = text.Data(kUTF8);
+    const char* at = value.data();
+    const char* end = at + value.size();
+    while (at < end && (*at == ' ' || *at == '\t' || *at == '\n' || *at == '\r'))
+        ++at;
+    if (at < end && *at == '+')
+        ++at;
+    double number = 0;
+    return std::from_chars(at, end, number).ec == std::errc() ? number : 0;
 }
 
 // The page's length in points: a pixel length at its own resolution.
@@ -96,24 +113,6 @@ int32_t canvasBands(int32_t space, int32_t channels)
             (pageId.Empty() ? std::string() : " " + pageId.Data(kUTF8)) + " has " +
             std::to_string(canvas.Bands()),
         QelInvalidColorSpaceException::eCode);
-}
-
-// Whether an object's opacity can be laid on the canvas: the blend mixes
-// RGB, CMYK and Lab pages; a grey or multichannel page has no such mix.
-bool fades(const QelVImage& canvas)
-{
-    switch (canvas.Type()) {
-    case VIPS_INTERPRETATION_LAB:
-    case VIPS_INTERPRETATION_LABQ:
-    case VIPS_INTERPRETATION_LABS:
-    case VIPS_INTERPRETATION_RGB:
-    case VIPS_INTERPRETATION_sRGB:
-    case VIPS_INTERPRETATION_RGB16:
-    case VIPS_INTERPRETATION_CMYK:
-        return true;
-    default:
-        return false;
-    }
 }
 
 // The band of an object image's transparency when it follows its colour
@@ -185,7 +184,9 @@ int NRipPage::_checkBlend(const NBaseObject* element, void* data)
     auto* object = dynamic_cast<NRipObject*>(const_cast<NBaseObject*>(element));
     if (!object || !object->IsEnabled())
         return 0;
-    if (object->GetAlpha() < 100)
+    // A faded or blended object is laid over what the objects before it
+    // drew: those are pasted first.
+    if (object->GetAlpha() < 100 || object->GetBlendMode() != 0)
         state->sequential = true;
     QelVImage image = object->CreateImage(nullptr);
     if (image.isValid() && trailingTransparency(image) != -1)
@@ -225,8 +226,8 @@ QelVImage NRipPage::_compose(bool withObjects)
         if (!layout->AttributeForKey("ResolutionY", ry, kRefactored) &&
             !layout->AttributeForKey("ResolutionY", ry, kLoaded))
             return QelVImage();
-        double resX = std::atof(rx.Data(kUTF8).c_str());
-        double resY = std::atof(ry.Data(kUTF8).c_str());
+        double resX = resolutionOf(rx);
+        double resY = resolutionOf(ry);
         if (!layout->AttributeForKey("ResolutionUnits", units, kRefactored))
             layout->AttributeForKey("ResolutionUnits", units, kLoaded);
         if (::strcasecmp(units.Data(kUTF8).c_str(), "pixel/cm") == 0) {
@@ -343,18 +344,17 @@ QelVImage NRipPage::_compose(bool withObjects)
                 ys.push_back(y0);
                 continue;
             }
-            const bool faded = object->GetAlpha() != 100;
-            if (faded && !fades(canvas) && job)
-                const_cast<NRipJob*>(job)->AddWarning(
-                    "the Object " + object->GetId().Data(kUTF8) + "'s alpha " +
-                    std::to_string(static_cast<int>(object->GetAlpha())) + " is not applied: a " +
-                    NRipUtils::_translateFromSpaceInt(space).Data(kUTF8) +
-                    " page draws its objects opaque (an RGB, CMYK or LAB page lays them at their alpha)");
+            const int32_t mode = object->GetBlendMode();
             const int32_t alpha = trailingTransparency(image);
-            if (faded && fades(canvas)) {
-                canvas = canvas.qelInsert(image, x0, y0, object->GetBlendMode(),
-                                          static_cast<int>(object->GetAlpha()));
-            } else if (object->GetBlendMode() == 1 || (alpha == -1 && image.Bands() == canvas.Bands())) {
+            if (object->GetAlpha() != 100 || mode != 0) {
+                // Blended with what the page holds under it, in its place;
+                // the blend takes an alpha after the page's channels.
+                if (image.Bands() != canvas.Bands() &&
+                    (image.Bands() != canvas.Bands() + 1 ||
+                     NRipUtils::_getTransparencyIndex(image) != canvas.Bands()))
+                    refuseChannels(*object, image, canvas, id);
+                canvas = canvas.qelInsertNoExpand(image, x0, y0, mode, static_cast<int>(object->GetAlpha()));
+            } else if (alpha == -1 && image.Bands() == canvas.Bands()) {
                 canvas = canvas.qelInsert(image, x0, y0);
             } else {
                 if (alpha == -1)

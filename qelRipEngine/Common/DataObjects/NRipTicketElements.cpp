@@ -419,6 +419,15 @@ public:
                     false);
         if (frame.watch == TWatch::kWord)
             outputValueRead(frame.name, _text);
+        // The job's own Output's resolution, which the Layout's is told from.
+        if (_open.size() == 3 && _open[1].level == TLevel::kOutput) {
+            if (same(frame.name, "ResolutionX"))
+                _outputResolution.x = text, _outputResolution.xLine = line();
+            else if (same(frame.name, "ResolutionY"))
+                _outputResolution.y = text, _outputResolution.yLine = line();
+            else if (same(frame.name, "ResolutionUnits"))
+                _outputResolution.units = text;
+        }
         // The job takes an Output's values as they are written: a variable
         // there would name a file "${name}.tif" or read as no number.
         if ((frame.watch == TWatch::kWord || frame.watch == TWatch::kResolution ||
@@ -498,6 +507,7 @@ public:
 
     void endDocument() override
     {
+        resolutionsRead();
         for (const TSourceUse& use : _uses)
             if (!_sourceIds.count(use.source))
                 mistake(use.line,
@@ -614,10 +624,32 @@ private:
         }
     }
 
+    // A blend mode that is none the page draws, refused with its line, which
+    // the validation does not know; blanks around a mode's word are named.
+    void blendModeRead(const std::string& name, const Poco::XML::Attributes& attributes)
+    {
+        for (int i = 0; i < attributes.getLength(); ++i) {
+            const std::string& value = attributes.getValue(i);
+            if (!same(attributes.getQName(i), "blendMode") || variable(value) ||
+                NRipValidator::ListedWord(value, NRipObject::kBlendWords) >= 0)
+                continue;
+            const std::string element = name + " " + valueOf(attributes, "Id");
+            const std::string trimmed = Poco::trim(value);
+            mistake(line(),
+                    NRipValidator::ListedWord(trimmed, NRipObject::kBlendWords) >= 0
+                        ? element + ": blendMode \"" + value + "\" has blanks around the word " + trimmed +
+                              "; write the word alone (" + wordList(NRipObject::kBlendWords) + ")"
+                        : element + ": blendMode \"" + value + "\" is none of the modes the page draws (" +
+                              wordList(NRipObject::kBlendWords) + ")",
+                    true);
+        }
+    }
+
     void objectRead(const std::string& name, const Poco::XML::Attributes& attributes, TFrame& frame)
     {
         attributesRead(name, attributes, kObjectAttributes);
         lengthsRead(name, attributes, kObjectLengths);
+        blendModeRead(name, attributes);
         frame.sourceless = true;
         for (int i = 0; i < attributes.getLength(); ++i)
             if (same(attributes.getQName(i), "SourceID")) {
@@ -832,9 +864,18 @@ private:
     // of 0 or below leaves no page to compose.
     void layoutRead(const std::string& name, const Poco::XML::Attributes& attributes)
     {
+        const bool first = _layoutResolution.line == 0;
+        if (first)
+            _layoutResolution.line = line();
         for (int i = 0; i < attributes.getLength(); ++i) {
             const std::string& attribute = attributes.getQName(i);
             const std::string value = Poco::trim(attributes.getValue(i));
+            if (first && same(attribute, "ResolutionX"))
+                _layoutResolution.x = value;
+            else if (first && same(attribute, "ResolutionY"))
+                _layoutResolution.y = value;
+            else if (first && same(attribute, "ResolutionUnits"))
+                _layoutResolution.units = value;
             double number = 0;
             if ((same(attribute, "ResolutionX") || same(attribute, "ResolutionY")) && !value.empty() &&
                 !variable(value) && (!leadingNumber(value, number) || number <= 0))
@@ -842,6 +883,42 @@ private:
                         name + " " + attribute + " " + value +
                             " is no resolution; a resolution is a number above 0",
                         true);
+        }
+    }
+
+    // The Layout's resolution makes its pages; an Output's resolution that
+    // differs from it is not the page's, which is warned of with both and
+    // their lines.
+    void resolutionsRead()
+    {
+        const TResolutions& layout = _layoutResolution;
+        // Read with a point for the decimals whatever the locale, as the
+        // resolutions are.
+        auto dpi = [](const std::string& value, const std::string& units, double& number) {
+            if (variable(value) || variable(units) || !leadingNumber(value, number) ||
+                (number = NString::DoubleValue(Poco::trim(value))) <= 0)
+                return false;
+            if (same(Poco::trim(units), "pixel/cm"))
+                number *= 2.54;
+            return true;
+        };
+        auto written = [](const std::string& value, const std::string& units) {
+            return Poco::trim(value) + " " + (Poco::trim(units).empty() ? "dpi" : Poco::trim(units));
+        };
+        for (const auto& [axis, output, outputLine, page] :
+             {std::tuple<const char*, std::string, int, std::string>{"ResolutionX", _outputResolution.x,
+                                                                     _outputResolution.xLine, layout.x},
+              {"ResolutionY", _outputResolution.y, _outputResolution.yLine, layout.y}}) {
+            double asked = 0, made = 0;
+            if (outputLine == 0 || !dpi(output, _outputResolution.units, asked) ||
+                !dpi(page, layout.units, made) || std::fabs(asked - made) <= 1e-4 * made)
+                continue;
+            mistake(outputLine,
+                    std::string("Output ") + axis + " " + written(output, _outputResolution.units) +
+                        " differs from the Layout's " + axis + " " + written(page, layout.units) +
+                        " on line " + std::to_string(layout.line) +
+                        ": the page is made at the Layout's resolution",
+                    false);
         }
     }
 
@@ -963,6 +1040,14 @@ private:
     std::string _text;         // the text of a watched element
     std::string _inkSetChannels;
     int _inkSetLine = 0;
+    // The resolution of the (first) Layout, as written, on its element's
+    // line; and of the job's Output, on the lines of its values (0: not
+    // given).
+    struct TResolutions {
+        std::string x, y, units;
+        int line = 0, xLine = 0, yLine = 0;
+    };
+    TResolutions _layoutResolution, _outputResolution;
     std::map<std::string, int> _sourceIds; // each Source's Id and line
     std::string _pageId;                   // the page being read
     bool _inPage = false;

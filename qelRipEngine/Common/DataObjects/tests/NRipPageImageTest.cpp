@@ -110,7 +110,7 @@ TEST(NRipPageImage, ObjectsArePastedAndCutToTheCanvas)
     EXPECT_EQ(Pixel(image, 10, 5), 255);
 }
 
-TEST(NRipPageImage, AMultiplyAtFullAlphaPastesAsANormalObject)
+TEST(NRipPageImage, AMultiplyAtFullAlphaDrawsItsBlackBesideANormalObject)
 {
     TPage t(R"(<Object Id="1" SourceID="5" left="0" top="0" blendMode="multiply" alpha="100"/>)"
             R"(<Object Id="2" SourceID="5" left="40" top="0"/>)");
