@@ -48,6 +48,8 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -242,8 +244,8 @@ protected:
         dir.write("sources/loop.eps", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 144 72\n%%EndComments\n"
                                       "{ } loop\n");
         fs::create_directories(dir.path() / "loop-out");
-        looping.SetJobFileName(
-            QString::fromStdString(dir.write("jobs/loop.xml", Ticket("../sources/loop.eps", dir / "loop-out"))));
+        looping.SetJobFileName(QString::fromStdString(
+            dir.write("jobs/loop.xml", Ticket("../sources/loop.eps", dir / "loop-out"))));
         next.SetJobFileName(
             QString::fromStdString(dir.write("jobs/card.xml", Ticket("../sources/page.pdf", dir / "out"))));
         ASSERT_EQ(queue.Add(&looping), 0);
@@ -498,28 +500,114 @@ TEST_F(RealEngineRun, AJobWhosePageNeverEndsFailsAtTheTimeCapAndTheNextTicketRun
     dir.write("capped.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Preferences>"
                             "<MaxJobSeconds>2</MaxJobSeconds></Preferences>\n");
     QString error;
-    ASSERT_EQ(qelripmonitor::InitLibraries(0, QCoreApplication::applicationDirPath(), Path("capped.xml"), error),
-              0)
+    ASSERT_EQ(
+        qelripmonitor::InitLibraries(0, QCoreApplication::applicationDirPath(), Path("capped.xml"), error), 0)
         << error.toStdString();
     QNQueue queue(Path("rm00.xml"));
+    // The cap's report comes from the watch's thread: the ticket's name it
+    // hands on is a copy of its own, never the worker's (HandedText.h).
+    std::mutex handedLock;
+    int handed = 0, shared = 0;
+    QObject::connect(
+        &queue.Worker(), &QRipMonitorWorker::ticketError, &queue.Worker(),
+        [&](int, int, const QString& text, const QString& file) {
+            if (!text.contains("MaxJobSeconds"))
+                return;
+            const QString kept = queue.Worker().GetJobFileName();
+            const std::lock_guard<std::mutex> lock(handedLock);
+            ++handed;
+            shared += file.constData() == kept.constData();
+        },
+        Qt::DirectConnection);
     QNQueueItem looping, next;
     StartALoopingJobAndTheCard(queue, looping, next);
     ASSERT_TRUE(WaitFor([&] { return Ended(queue, 1); }, kJobMilliseconds))
         << queue.Text(0, QNQueue::kColState).toStdString() << " / "
         << queue.Text(1, QNQueue::kColState).toStdString();
     queue.Stop();
+    {
+        const std::lock_guard<std::mutex> lock(handedLock);
+        EXPECT_EQ(handed, 1);
+        EXPECT_EQ(shared, 0) << "the cap's report handed on the worker's own name of the ticket";
+    }
 
     EXPECT_EQ(queue.Text(0, QNQueue::kColState).toStdString(), "Error");
-    EXPECT_NE(queue.Text(0, QNQueue::kColMessage)
-                  .toStdString()
-                  .find("The job ran for more than the limit of 2 seconds a job (MaxJobSeconds) and was stopped"),
-              std::string::npos)
+    EXPECT_NE(
+        queue.Text(0, QNQueue::kColMessage)
+            .toStdString()
+            .find("The job ran for more than the limit of 2 seconds a job (MaxJobSeconds) and was stopped"),
+        std::string::npos)
         << queue.Text(0, QNQueue::kColMessage).toStdString();
     EXPECT_EQ(queue.Text(1, QNQueue::kColState).toStdString(), "Completed")
         << queue.Text(1, QNQueue::kColMessage).toStdString();
     ExpectThePage();
     EXPECT_FALSE(fs::exists(dir.path() / "loop-out" / "card-print.tif"));
     EXPECT_EQ(InterpreterSessions(), 0);
+}
+
+// The time cap (MaxJobSeconds, here 2 seconds) passing after the job wrote
+// its output, while its preview is made: the cap ended with the export, so
+// the job completes with its output and its preview. It was reported
+// failed, its whole output and its preview left on disc.
+TEST_F(RealEngineRun, TheTimeCapPassingAfterTheOutputWasWrittenFailsNothing)
+{
+    const auto restore = qScopeGuard([this] {
+        QString error;
+        qelripmonitor::InitLibraries(0, QCoreApplication::applicationDirPath(), Path("no-preferences.xml"),
+                                     error);
+    });
+    constexpr int kCapSeconds = 2;
+    dir.write("capped.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Preferences>"
+                            "<MaxJobSeconds>" +
+                                std::to_string(kCapSeconds) + "</MaxJobSeconds></Preferences>\n");
+    QString error;
+    ASSERT_EQ(
+        qelripmonitor::InitLibraries(0, QCoreApplication::applicationDirPath(), Path("capped.xml"), error), 0)
+        << error.toStdString();
+    const QString ticket =
+        QString::fromStdString(dir.write("jobs/card.xml", Ticket("../sources/page.pdf", dir / "out")));
+    QNQueue queue(Path("rm00.xml"));
+    // The preview waits, on the worker's thread, until the cap has passed
+    // since the job began, or until the cap's report came.
+    std::mutex lock;
+    std::condition_variable changed;
+    bool capReported = false;
+    QObject::connect(
+        &queue.Worker(), &QRipMonitorWorker::ticketError, &queue.Worker(),
+        [&](int, int, const QString& text, const QString&) {
+            if (!text.contains("MaxJobSeconds"))
+                return;
+            const std::lock_guard<std::mutex> hold(lock);
+            capReported = true;
+            changed.notify_all();
+        },
+        Qt::DirectConnection);
+    // From the moment the job starts, just before its cap begins.
+    std::chrono::steady_clock::time_point begun;
+    QObject::connect(&queue, &QNQueue::startJob, &queue, [&] {
+        const std::lock_guard<std::mutex> hold(lock);
+        begun = std::chrono::steady_clock::now();
+    });
+    queue.Worker().SetPreviewCondition([&] {
+        std::unique_lock<std::mutex> hold(lock);
+        changed.wait_until(hold, begun + std::chrono::seconds(kCapSeconds) + std::chrono::milliseconds(1500),
+                           [&] { return capReported; });
+        return true;
+    });
+    const auto noCondition = qScopeGuard([&] { queue.Worker().SetPreviewCondition(nullptr); });
+    QNQueueItem item;
+    item.SetJobFileName(ticket);
+    ASSERT_EQ(queue.Add(&item), 0);
+    QSignalSpy ended(&queue, &QNQueue::endJob);
+    queue.Start();
+    ASSERT_TRUE(WaitFor([&] { return ended.count() > 0; }, kJobMilliseconds));
+    queue.Stop();
+
+    EXPECT_EQ(queue.Text(0, QNQueue::kColState).toStdString(), "Completed")
+        << queue.Text(0, QNQueue::kColMessage).toStdString();
+    EXPECT_EQ(queue.Text(0, QNQueue::kColMessage).toStdString(), "");
+    ExpectThePage();
+    ExpectThePreview(queue.Text(0, QNQueue::kColPreview));
 }
 
 // A job given its own output (as with -o) and the letter "d": the engine
@@ -1410,7 +1498,8 @@ TEST_F(RealEngineRun, AHotFolderJobWhoseOutputFolderIsSwappedForALinkWritesNothi
     EXPECT_TRUE(swapped);
     EXPECT_EQ(queue.Text(0, QNQueue::kColState).toStdString(), "Error");
     const std::string message = queue.Text(0, QNQueue::kColMessage).toStdString();
-    EXPECT_NE(message.find("The output folder " + sub.string() + " has a link in its path"), std::string::npos)
+    EXPECT_NE(message.find("The output folder " + sub.string() + " has a link in its path"),
+              std::string::npos)
         << message;
     EXPECT_TRUE(fs::is_empty(dir.path() / "private"));
     EXPECT_TRUE(fs::is_empty(dir.path() / "out/moved"));
@@ -1939,7 +2028,8 @@ TEST_F(RealEngineRun, AFontSwappedAfterTheJobOpenedItIsNeverRead)
             swapped = true;
             riptest::SwapForLink(font, secret);
         });
-        ASSERT_NO_FATAL_FAILURE(DropAndWait(queue, row, "orders/text" + std::to_string(row) + ".xml", ticket));
+        ASSERT_NO_FATAL_FAILURE(
+            DropAndWait(queue, row, "orders/text" + std::to_string(row) + ".xml", ticket));
         EXPECT_EQ(swapped, row == 1);
         ASSERT_EQ(queue.Text(row, QNQueue::kColState).toStdString(), "Completed")
             << queue.Text(row, QNQueue::kColMessage).toStdString();
@@ -2072,7 +2162,8 @@ TEST_F(RealEngineRun, AHotFolderColourCardsProfilePathIsConfinedLikeEveryFileIts
     };
     const Row rows[] = {
         {"a private profile by its path", secret, "Refused: the source " + secret + refusal},
-        {"a private profile climbed to", "../../private/secret.icc", "Refused: the source " + secret + refusal},
+        {"a private profile climbed to", "../../private/secret.icc",
+         "Refused: the source " + secret + refusal},
         {"a private profile through a private link", linked, "Refused: the source " + linked + refusal},
         {"a path that leads nowhere", none, "Refused: the source " + none + refusal},
         {"a profile beside the ticket", "profiles/mine.icc", ""},
