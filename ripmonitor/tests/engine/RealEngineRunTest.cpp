@@ -1131,6 +1131,77 @@ TEST_F(RealEngineRun, TheNextStartRemovesTheTemporaryFolderOfAKilledMonitor)
     EXPECT_FALSE(fs::exists(left.string() + ".owner"));
 }
 
+// A monitor killed while its run's folder lay in a fresh stand-in for the
+// user's folder of the temporary folder ("qel-<uid>.XXXXXX", taken where
+// "qel-<uid>" was not the user's own, as from cron), and the next start,
+// whose folder lies in "qel-<uid>" again: the next start removes the killed
+// run's folder there too, and nothing else in it. It swept its own folder's
+// siblings only.
+TEST_F(RealEngineRun, TheNextStartRemovesAKilledMonitorsFolderInAFreshStandInForTheUsersOwn)
+{
+    // No session's runtime folder: a start whose "qel-<uid>" is not its own
+    // takes a fresh folder.
+    const qeltest::ScopedEnv runtimeEnv("XDG_RUNTIME_DIR", "");
+    const qeltest::ScopedEnv platform("QT_QPA_PLATFORM", "offscreen");
+    const auto start = [] {
+        char program[] = QEL_RIPMONITOR_ENGINE_PROGRAM;
+        char* arguments[] = {program, nullptr};
+        pid_t pid = -1;
+        return ::posix_spawn(&pid, program, nullptr, nullptr, arguments, environ) == 0 ? pid : pid_t(-1);
+    };
+    // The folder a process recorded as its own below any of the user's
+    // folders of the temporary folder, once it has.
+    const auto folderOf = [&](pid_t pid) {
+        std::error_code error;
+        for (const auto& base : fs::directory_iterator(dir.path() / "tmp", error))
+            for (const auto& entry : fs::directory_iterator(base.path(), error)) {
+                const std::string name = entry.path().filename().string();
+                if (name.rfind("qelRipEngine-", 0) == 0 && entry.path().extension() == ".owner" &&
+                    qeltest::TempDir::read(entry.path().string()) == std::to_string(pid) + "\n")
+                    return entry.path().parent_path() / entry.path().stem();
+            }
+        return fs::path();
+    };
+    const QtLocalPeer names;
+    const std::string own = EngineTemp().string();
+    ASSERT_TRUE(fs::is_directory(own));
+    // Not the user's own while the first runs.
+    ASSERT_EQ(::chmod(own.c_str(), 0755), 0);
+    const pid_t killed = start();
+    ASSERT_GT(killed, 0);
+    fs::path left;
+    const bool started = WaitFor([&] {
+        left = folderOf(killed);
+        return !left.empty() && QFile::exists(names.socketName());
+    });
+    ::kill(killed, SIGKILL);
+    siginfo_t info{};
+    ASSERT_EQ(::waitid(P_PID, id_t(killed), &info, WEXITED | WNOWAIT), 0) << "ended, not collected";
+    ASSERT_EQ(::chmod(own.c_str(), 0700), 0);
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(fs::exists(left));
+    const fs::path standIn = left.parent_path();
+    EXPECT_EQ(standIn.filename().string().rfind(EngineTemp().filename().string() + ".", 0), 0u) << left;
+    // Something of the user's own beside it stays.
+    const fs::path kept = standIn / "kept.txt";
+    dir.write(fs::relative(kept, dir.path()).string(), "kept");
+
+    const pid_t next = start();
+    ASSERT_GT(next, 0);
+    const bool nextStarted = WaitFor([&] { return !folderOf(next).empty(); });
+    const bool removed = WaitFor([&] { return !fs::exists(left); }, kJobMilliseconds);
+    const fs::path nextFolder = folderOf(next);
+    ::kill(next, SIGTERM);
+    int status = 0;
+    ::waitpid(next, &status, 0);
+    ::waitpid(killed, &status, 0);
+    EXPECT_TRUE(nextStarted);
+    EXPECT_EQ(nextFolder.parent_path(), EngineTemp()) << "the next start's folder is in the user's own again";
+    EXPECT_TRUE(removed) << left.string();
+    EXPECT_FALSE(fs::exists(left.string() + ".owner"));
+    EXPECT_TRUE(fs::exists(kept));
+}
+
 // A ticket dropped into the hot folder reads no source outside the hot
 // folder and the source folders of the preferences, however it names it:
 // by absolute path, climbing with "..", through a link in the hot folder or
