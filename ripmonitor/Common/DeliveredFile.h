@@ -35,6 +35,12 @@ struct TFileIdentity {
     static TFileIdentity FromText(const QString& text);
 };
 
+// A file a row's job wrote: its path and identity.
+struct TDeliveredFile {
+    QString path;
+    TFileIdentity identity;
+};
+
 // The identity of the regular file at `path`, its folder opened without
 // links (`resolveLinks`: the links in the path resolved first), the file
 // itself not followed. False with the reason in words after the path.
@@ -47,4 +53,3 @@ bool IdentityOf(const QString& path, bool resolveLinks, TFileIdentity& identity,
 int RemoveDelivered(const QString& path, bool resolveLinks, const TFileIdentity& identity, QString& why);
 
 } // namespace qelripmonitor
-

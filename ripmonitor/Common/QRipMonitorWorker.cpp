@@ -104,6 +104,7 @@ void QRipMonitorWorker::Reset()
     _jobFlags.clear();
     _hotFolderOutput.clear();
     _sourceFolders.clear();
+    _earlierOutputs.clear();
     _maxTicketBytes = 0;
     _previewWanted = false;
     {
@@ -271,7 +272,8 @@ int QRipMonitorWorker::RunJob()
         const int errorsBefore = _errorsReported;
         const int chosen = QNQueue::ChooseOutputFileName(
             job, _jobFileName, _hotFolderOutput, _sources.get(),
-            [this, errorsBefore] { return _errorsReported != errorsBefore; }, outputFile, reason);
+            [this, errorsBefore] { return _errorsReported != errorsBefore; }, outputFile, reason,
+            _earlierOutputs);
         // Stopped while its output was named: no error of its own.
         if (AbortRequested())
             return -1;
@@ -316,6 +318,17 @@ int QRipMonitorWorker::RunJob()
         result = -1;
     }
     emit outputsDelivered(_jobID, DeliveredFiles(job));
+    // The file written, known by its identity, as this job's: the same
+    // ticket dropped again replaces it, and only it.
+    if (result == 0 && fromHotFolder) {
+        qelripmonitor::TFileIdentity written;
+        QString why;
+        if (qelripmonitor::IdentityOf(outputFile, false, written, why))
+            emit outputIdentified(_jobID, qelripmonitor::HandedText(written.Text()));
+        else
+            qWarning("%s: the output %s cannot be told again: %s", qPrintable(Speaker()),
+                     qPrintable(outputFile), qPrintable(why));
+    }
     // A source it may not read fails the job, whatever the engine made of
     // the refusal; its reason is the row's last message.
     const QString refused = _sources ? _sources->Refusal() : QString();

@@ -704,6 +704,66 @@ TEST_F(RealEngineRun, TheSameRunThroughTheHotFolder)
     EXPECT_EQ(queue.Text(1, QNQueue::kColFileName).toStdString(), late);
 }
 
+// A hot-folder ticket dropped again after it completed replaces the output
+// its own earlier run wrote, known by the file's identity; it was refused,
+// "…exists", though the monitor had written that file for this very
+// ticket. Another ticket naming that output, or the same ticket once
+// another file stands at the name, is refused saying to remove or rename
+// the file, which keeps its bytes.
+TEST_F(RealEngineRun, AHotFolderTicketDroppedAgainReplacesOnlyTheOutputItsEarlierRunWrote)
+{
+    ASSERT_NO_FATAL_FAILURE(WatchTheHotFolder());
+    qelRipMonitorMainWindow window(nullptr, Path("rm00.xml"));
+    QNQueue& queue = window.Queue();
+    ASSERT_TRUE(queue.isActive());
+    const auto inode = [&] {
+        struct stat st {};
+        return ::lstat(Output().c_str(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    ASSERT_NO_FATAL_FAILURE(DropAndWait(queue, 0, "card.xml", Ticket(pdf, "")));
+    ASSERT_EQ(queue.Text(0, QNQueue::kColState).toStdString(), "Completed")
+        << queue.Text(0, QNQueue::kColMessage).toStdString();
+    const ino_t first = inode();
+    ASSERT_NE(first, ino_t(0));
+
+    ASSERT_NO_FATAL_FAILURE(DropAndWait(queue, 1, "card.xml", Ticket(pdf, "")));
+    EXPECT_EQ(queue.Text(1, QNQueue::kColState).toStdString(), "Completed")
+        << queue.Text(1, QNQueue::kColMessage).toStdString();
+    EXPECT_EQ(queue.Text(1, QNQueue::kColOutput).toStdString(), Output());
+    const ino_t second = inode();
+    EXPECT_NE(second, first) << "written anew";
+    ExpectThePage();
+    // Known to the next start too: the queue file keeps the file's identity.
+    struct stat written {};
+    ASSERT_EQ(::lstat(Output().c_str(), &written), 0);
+    EXPECT_NE(qeltest::TempDir::read(queue.QueueFile().toStdString())
+                  .find("<OutputFileName Identity = \"" + std::to_string(written.st_dev) + ":" +
+                        std::to_string(written.st_ino) + "\">" + Output() + "</OutputFileName>"),
+              std::string::npos);
+
+    // Another ticket's job does not replace it.
+    ASSERT_NO_FATAL_FAILURE(DropAndWait(queue, 2, "other.xml", Ticket(pdf, "")));
+    EXPECT_EQ(queue.Text(2, QNQueue::kColState).toStdString(), "Error");
+    EXPECT_EQ(queue.Text(2, QNQueue::kColMessage).toStdString(),
+              "Refused: " + Output() +
+                  " exists; a job from the hot folder does not replace a file it did not write: remove or "
+                  "rename it");
+    EXPECT_EQ(inode(), second);
+
+    // Nor does the same ticket replace a file put in its output's place.
+    ASSERT_TRUE(fs::remove(Output()));
+    dir.write("out/card-print.tif", "someone's");
+    ASSERT_NO_FATAL_FAILURE(DropAndWait(queue, 3, "card.xml", Ticket(pdf, "")));
+    EXPECT_EQ(queue.Text(3, QNQueue::kColState).toStdString(), "Error");
+    const std::string said = queue.Text(3, QNQueue::kColMessage).toStdString();
+    EXPECT_EQ(
+        said.rfind("Refused: " + Output() + " is no longer the file an earlier run of this ticket wrote", 0),
+        0u)
+        << said;
+    EXPECT_NE(said.find("remove or rename it"), std::string::npos) << said;
+    EXPECT_EQ(qeltest::TempDir::read(Output()), "someone's");
+}
+
 // A job from the hot folder writes several files under names the engine
 // makes (here "_c<copy>"): one of them taken by another job's file is never
 // replaced; that file keeps its bytes and the copy goes beside it under a
