@@ -69,7 +69,7 @@ QNQueue::QNQueue(const QString& queueFile, const QString& legacyQueueFile)
     connect(&m_Worker, &QRipMonitorWorker::outputIdentified, this, [this](int id, const QString& identity) {
         const int row = FindRowById(id);
         if (row >= 0)
-            SetOutputIdentity(row, qelripmonitor::TFileIdentity::FromText(identity));
+            SetOutputIdentity(row, qelripmonitor::TWrittenFile::FromText(identity));
     });
     connect(&m_Worker, &QRipMonitorWorker::previewMade, this,
             [this](int id, const QString& preview, const QString& identity) {
@@ -196,13 +196,13 @@ qelripmonitor::TFileIdentity QNQueue::PreviewIdentity(int row) const
         m_Model->index(row, kColPreview).data(kPreviewIdentityRole).toString());
 }
 
-qelripmonitor::TFileIdentity QNQueue::OutputIdentity(int row) const
+qelripmonitor::TWrittenFile QNQueue::OutputIdentity(int row) const
 {
-    return qelripmonitor::TFileIdentity::FromText(
+    return qelripmonitor::TWrittenFile::FromText(
         m_Model->index(row, kColOutput).data(kOutputIdentityRole).toString());
 }
 
-void QNQueue::SetOutputIdentity(int row, const qelripmonitor::TFileIdentity& identity)
+void QNQueue::SetOutputIdentity(int row, const qelripmonitor::TWrittenFile& identity)
 {
     m_Model->setData(m_Model->index(row, kColOutput),
                      identity.Known() ? QVariant(identity.Text()) : QVariant(), kOutputIdentityRole);

@@ -276,8 +276,8 @@ private:
     void SetPreview(int row, const QString& path, const qelripmonitor::TFileIdentity& identity);
     qelripmonitor::TFileIdentity PreviewIdentity(int row) const;
     // The identity of the output the row's job wrote; unknown for none.
-    qelripmonitor::TFileIdentity OutputIdentity(int row) const;
-    void SetOutputIdentity(int row, const qelripmonitor::TFileIdentity& identity);
+    qelripmonitor::TWrittenFile OutputIdentity(int row) const;
+    void SetOutputIdentity(int row, const qelripmonitor::TWrittenFile& identity);
     // The outputs earlier hot-folder rows of the ticket `jobFile` wrote,
     // whose identity is known.
     QList<qelripmonitor::TDeliveredFile> EarlierOutputsOf(int row) const;

@@ -266,7 +266,7 @@ bool QNQueue::LoadJob(const QDomElement& job, bool& stop)
             item.m_RipSettingsFileName = text;
         if (Named(e, "OutputFileName")) {
             item.m_OutputFileName = text;
-            item.m_OutputIdentity = qelripmonitor::TFileIdentity::FromText(e.attribute("Identity"));
+            item.m_OutputIdentity = qelripmonitor::TWrittenFile::FromText(e.attribute("Identity"));
         }
         if (Named(e, "Status"))
             item.m_Status = StatusCode(text);

@@ -62,7 +62,7 @@ public:
     // The identity of the preview file its job wrote (unknown for none).
     qelripmonitor::TFileIdentity m_PreviewIdentity;
     // The identity of the output file its job wrote (unknown for none).
-    qelripmonitor::TFileIdentity m_OutputIdentity;
+    qelripmonitor::TWrittenFile m_OutputIdentity;
     // Taken from the hot folder: its outputs stay under the output folder.
     bool m_FromHotFolder = false;
 };

@@ -249,7 +249,7 @@ bool QNQueue::PrepareHotFolderOutput(const QString& outputFile, bool made, QStri
     // A job from the hot folder writes only a file it made itself: one
     // there before it (or a link in its place) stays, unless it is the very
     // file an earlier run of the same ticket wrote under that name, known
-    // by its identity, which the new run replaces.
+    // by its identity and as it was written, which the new run replaces.
     const QFileInfo target(outputFile);
     if (target.exists() || target.isSymLink()) {
         const QString name = QDir::cleanPath(QDir::fromNativeSeparators(outputFile));
@@ -257,9 +257,16 @@ bool QNQueue::PrepareHotFolderOutput(const QString& outputFile, bool made, QStri
             std::find_if(earlier.begin(), earlier.end(), [&](const qelripmonitor::TDeliveredFile& file) {
                 return QDir::cleanPath(QDir::fromNativeSeparators(file.path)) == name;
             });
+        // As it was written: a file made at the name since may have been
+        // given the inode number the earlier one freed.
         QString why;
+        qelripmonitor::TWrittenFile now;
+        if (own != earlier.end() && qelripmonitor::WrittenFileOf(outputFile, false, now, why) &&
+            !(now == own->written))
+            why = tr("it is no longer the file its job wrote");
         if (own != earlier.end() &&
-            qelripmonitor::RemoveDelivered(outputFile, false, own->identity, why) != 0) {
+            (!why.isEmpty() ||
+             qelripmonitor::RemoveDelivered(outputFile, false, own->written.identity, why) != 0)) {
             refusal = tr("Refused: %1 is no longer the file an earlier run of this ticket wrote (%2); a job "
                          "from the hot folder does not replace a file it did not write: remove or rename it")
                           .arg(outputFile, why);

@@ -318,12 +318,13 @@ int QRipMonitorWorker::RunJob()
         result = -1;
     }
     emit outputsDelivered(_jobID, DeliveredFiles(job));
-    // The file written, known by its identity, as this job's: the same
+    // The file written, known by its identity and as it was written, as
+    // this job's: the same
     // ticket dropped again replaces it, and only it.
     if (result == 0 && fromHotFolder) {
-        qelripmonitor::TFileIdentity written;
+        qelripmonitor::TWrittenFile written;
         QString why;
-        if (qelripmonitor::IdentityOf(outputFile, false, written, why))
+        if (qelripmonitor::WrittenFileOf(outputFile, false, written, why))
             emit outputIdentified(_jobID, qelripmonitor::HandedText(written.Text()));
         else
             qWarning("%s: the output %s cannot be told again: %s", qPrintable(Speaker()),

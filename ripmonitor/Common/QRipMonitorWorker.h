@@ -142,7 +142,7 @@ signals:
     // output), in the order written; sent once the export ends, before
     // its preview, also when it failed after some.
     void outputsDelivered(int id, const QStringList& files);
-    // The identity of the output a hot-folder job wrote (TFileIdentity::Text),
+    // The output a hot-folder job wrote, as written (TWrittenFile::Text),
     // told once it is written.
     void outputIdentified(int id, const QString& identity);
     // The preview picture written beside the job's output, with its

@@ -720,26 +720,35 @@ TEST_F(RealEngineRun, AHotFolderTicketDroppedAgainReplacesOnlyTheOutputItsEarlie
         struct stat st {};
         return ::lstat(Output().c_str(), &st) == 0 ? st.st_ino : ino_t(0);
     };
+    const auto modified = [&] {
+        struct stat st {};
+        return ::lstat(Output().c_str(), &st) == 0
+                   ? int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec
+                   : int64_t(0);
+    };
     ASSERT_NO_FATAL_FAILURE(DropAndWait(queue, 0, "card.xml", Ticket(pdf, "")));
     ASSERT_EQ(queue.Text(0, QNQueue::kColState).toStdString(), "Completed")
         << queue.Text(0, QNQueue::kColMessage).toStdString();
-    const ino_t first = inode();
-    ASSERT_NE(first, ino_t(0));
+    const int64_t first = modified();
+    ASSERT_NE(first, 0);
 
     ASSERT_NO_FATAL_FAILURE(DropAndWait(queue, 1, "card.xml", Ticket(pdf, "")));
     EXPECT_EQ(queue.Text(1, QNQueue::kColState).toStdString(), "Completed")
         << queue.Text(1, QNQueue::kColMessage).toStdString();
     EXPECT_EQ(queue.Text(1, QNQueue::kColOutput).toStdString(), Output());
     const ino_t second = inode();
-    EXPECT_NE(second, first) << "written anew";
+    EXPECT_NE(modified(), first) << "written anew";
     ExpectThePage();
     // Known to the next start too: the queue file keeps the file's identity.
     struct stat written {};
     ASSERT_EQ(::lstat(Output().c_str(), &written), 0);
-    EXPECT_NE(qeltest::TempDir::read(queue.QueueFile().toStdString())
-                  .find("<OutputFileName Identity = \"" + std::to_string(written.st_dev) + ":" +
-                        std::to_string(written.st_ino) + "\">" + Output() + "</OutputFileName>"),
-              std::string::npos);
+    EXPECT_NE(
+        qeltest::TempDir::read(queue.QueueFile().toStdString())
+            .find("<OutputFileName Identity = \"" + std::to_string(written.st_dev) + ":" +
+                  std::to_string(written.st_ino) + "@" + std::to_string(written.st_size) + ":" +
+                  std::to_string(int64_t(written.st_mtim.tv_sec) * 1000000000 + written.st_mtim.tv_nsec) +
+                  "\">" + Output() + "</OutputFileName>"),
+        std::string::npos);
 
     // Another ticket's job does not replace it.
     ASSERT_NO_FATAL_FAILURE(DropAndWait(queue, 2, "other.xml", Ticket(pdf, "")));
