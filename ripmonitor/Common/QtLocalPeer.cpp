@@ -166,10 +166,12 @@ bool QtLocalPeer::PlaceSocket()
             struct stat st {};
             if (::lstat(QFile::encodeName(left).constData(), &st) == 0 && S_ISSOCK(st.st_mode))
                 QFile::remove(left);
-            if (qelripmonitor::IsFreshSocketFolder(leftFolder))
-                ::rmdir(QFile::encodeName(leftFolder).constData());
+            if (qelripmonitor::IsFreshSocketFolder(leftFolder) &&
+                ::rmdir(QFile::encodeName(leftFolder).constData()) != 0)
+                qWarning(
+                    "qelRipMonitor: the socket's folder %s a killed monitor left could not be removed: %s",
+                    qPrintable(leftFolder), std::strerror(errno));
         }
-        QFile::remove(m_RecordName);
     }
     QString why;
     const QString socket =
@@ -182,10 +184,11 @@ bool QtLocalPeer::PlaceSocket()
     if (qelripmonitor::IsFreshSocketFolder(folder))
         m_FreshFolder = folder;
     const QByteArray record = QFile::encodeName(socket);
-    if (qelfolders::SaveFile(QFile::encodeName(m_RecordName).toStdString(), record.constData(),
-                             size_t(record.size())) != 0) {
+    if (const int error = qelfolders::SaveFile(QFile::encodeName(m_RecordName).toStdString(),
+                                               record.constData(), size_t(record.size()));
+        error != 0) {
         qWarning("qelRipMonitor: the socket's name cannot be recorded in %s: %s", qPrintable(m_RecordName),
-                 std::strerror(errno));
+                 std::strerror(error));
         if (!m_FreshFolder.isEmpty())
             ::rmdir(QFile::encodeName(m_FreshFolder).constData());
         m_FreshFolder.clear();
