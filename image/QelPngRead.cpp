@@ -205,12 +205,8 @@ int png2vips_header(ReadState& s, VipsImage* out)
     int bands = 0;
     bool alpha = false;
     switch (colourType) {
-    case PNG_COLOR_TYPE_GRAY:
-        bands = 1;
-        break;
-    case PNG_COLOR_TYPE_RGB:
-        bands = 3;
-        break;
+    case PNG_COLOR_TYPE_GRAY: bands = 1; break;
+    case PNG_COLOR_TYPE_RGB: bands = 3; break;
     case PNG_COLOR_TYPE_PALETTE:
         bands = trns ? 4 : 3;
         alpha = trns;
@@ -253,8 +249,7 @@ int png2vips_header(ReadState& s, VipsImage* out)
         return -1;
     }
     if (interlace != PNG_INTERLACE_NONE &&
-        !qelvips::DecodeFitsMemory("png2vips", width, height,
-                                   double(png_get_rowbytes(s.png, s.info)) * height,
+        !qelvips::DecodeFitsMemory("png2vips", width, height, double(png_get_rowbytes(s.png, s.info)) * height,
                                    "an interlaced PNG is decoded whole"))
         return -1;
 
@@ -398,7 +393,8 @@ bool ReadState::Restart()
     VipsImage* again = vips_image_new();
     const bool started = startDecoder(*this) && readHeaderOnly(*this, again) == 0;
     const bool same = started && again->Xsize == width && again->Ysize == height && again->Bands == bands &&
-                      again->BandFmt == format && png_get_interlace_type(png, info) == PNG_INTERLACE_NONE;
+                      again->BandFmt == format &&
+                      png_get_interlace_type(png, info) == PNG_INTERLACE_NONE;
     g_object_unref(again);
     if (!started)
         failure.record("png2vips", vips_error_buffer());

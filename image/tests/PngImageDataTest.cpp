@@ -947,7 +947,7 @@ TEST(PngImageData, SmallSourcesDecodedAheadGiveThePeersPixelsAndStillStop)
 {
     QEL_REQUIRE_PEER(!qeltest::FindProgram("convert").empty(), "ImageMagick's convert");
     qeltest::TempDir dir;
-    const Kind kinds[] = {{0, 8, 5, 61, 40},  {2, 8, 4, 80, 33}, {4, 16, 1, 17, 50},
+    const Kind kinds[] = {{0, 8, 5, 61, 40}, {2, 8, 4, 80, 33}, {4, 16, 1, 17, 50},
                           {6, 16, 2, 45, 45}, {2, 16, 3, 1, 70}, {6, 8, 0, 90, 20}};
     std::vector<std::string> paths;
     std::vector<Bytes> expected;
@@ -980,8 +980,7 @@ TEST(PngImageData, SmallSourcesDecodedAheadGiveThePeersPixelsAndStillStop)
         size_t size = 0;
         void* memory = vips_image_write_to_memory(images[i].image(), &size);
         ASSERT_NE(memory, nullptr) << imagetest::TakeVipsError();
-        EXPECT_TRUE(Bytes(static_cast<uint8_t*>(memory), static_cast<uint8_t*>(memory) + size) ==
-                    expected[i]);
+        EXPECT_TRUE(Bytes(static_cast<uint8_t*>(memory), static_cast<uint8_t*>(memory) + size) == expected[i]);
         g_free(memory);
         // Asked of the image itself, in one request on this thread: libvips'
         // memory sink now and then ends in success after its one failed

@@ -219,8 +219,8 @@ QString KeepAside(const QString& file)
     const QString stamp = QDateTime::currentDateTime().toString("yyyyMMdd-hhmmss");
     const QString base = info.completeBaseName();
     for (int n = 0; n < 100; ++n) {
-        const QString name =
-            n == 0 ? QString("%1-%2.xml").arg(base, stamp) : QString("%1-%2-%3.xml").arg(base, stamp).arg(n);
+        const QString name = n == 0 ? QString("%1-%2.xml").arg(base, stamp)
+                                    : QString("%1-%2-%3.xml").arg(base, stamp).arg(n);
         const QString aside = info.dir().absoluteFilePath(name);
         if (QFileInfo::exists(aside))
             continue;

@@ -180,8 +180,7 @@ void QNQueue::LoadTakenFile()
                      qPrintable(path));
         return;
     }
-    for (QDomElement e = document.documentElement().firstChildElement(); !e.isNull();
-         e = e.nextSiblingElement())
+    for (QDomElement e = document.documentElement().firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
         ReadTaken(e);
     m_TakenSaved = text;
 }

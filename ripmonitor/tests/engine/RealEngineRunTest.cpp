@@ -244,8 +244,8 @@ protected:
         dir.write("sources/loop.eps", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 144 72\n%%EndComments\n"
                                       "{ } loop\n");
         fs::create_directories(dir.path() / "loop-out");
-        looping.SetJobFileName(QString::fromStdString(
-            dir.write("jobs/loop.xml", Ticket("../sources/loop.eps", dir / "loop-out"))));
+        looping.SetJobFileName(
+            QString::fromStdString(dir.write("jobs/loop.xml", Ticket("../sources/loop.eps", dir / "loop-out"))));
         next.SetJobFileName(
             QString::fromStdString(dir.write("jobs/card.xml", Ticket("../sources/page.pdf", dir / "out"))));
         ASSERT_EQ(queue.Add(&looping), 0);
@@ -500,8 +500,8 @@ TEST_F(RealEngineRun, AJobWhosePageNeverEndsFailsAtTheTimeCapAndTheNextTicketRun
     dir.write("capped.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Preferences>"
                             "<MaxJobSeconds>2</MaxJobSeconds></Preferences>\n");
     QString error;
-    ASSERT_EQ(
-        qelripmonitor::InitLibraries(0, QCoreApplication::applicationDirPath(), Path("capped.xml"), error), 0)
+    ASSERT_EQ(qelripmonitor::InitLibraries(0, QCoreApplication::applicationDirPath(), Path("capped.xml"), error),
+              0)
         << error.toStdString();
     QNQueue queue(Path("rm00.xml"));
     // The cap's report comes from the watch's thread: the ticket's name it
@@ -532,11 +532,10 @@ TEST_F(RealEngineRun, AJobWhosePageNeverEndsFailsAtTheTimeCapAndTheNextTicketRun
     }
 
     EXPECT_EQ(queue.Text(0, QNQueue::kColState).toStdString(), "Error");
-    EXPECT_NE(
-        queue.Text(0, QNQueue::kColMessage)
-            .toStdString()
-            .find("The job ran for more than the limit of 2 seconds a job (MaxJobSeconds) and was stopped"),
-        std::string::npos)
+    EXPECT_NE(queue.Text(0, QNQueue::kColMessage)
+                  .toStdString()
+                  .find("The job ran for more than the limit of 2 seconds a job (MaxJobSeconds) and was stopped"),
+              std::string::npos)
         << queue.Text(0, QNQueue::kColMessage).toStdString();
     EXPECT_EQ(queue.Text(1, QNQueue::kColState).toStdString(), "Completed")
         << queue.Text(1, QNQueue::kColMessage).toStdString();
@@ -1638,8 +1637,7 @@ TEST_F(RealEngineRun, AHotFolderJobWhoseOutputFolderIsSwappedForALinkWritesNothi
     EXPECT_TRUE(swapped);
     EXPECT_EQ(queue.Text(0, QNQueue::kColState).toStdString(), "Error");
     const std::string message = queue.Text(0, QNQueue::kColMessage).toStdString();
-    EXPECT_NE(message.find("The output folder " + sub.string() + " has a link in its path"),
-              std::string::npos)
+    EXPECT_NE(message.find("The output folder " + sub.string() + " has a link in its path"), std::string::npos)
         << message;
     EXPECT_TRUE(fs::is_empty(dir.path() / "private"));
     EXPECT_TRUE(fs::is_empty(dir.path() / "out/moved"));
@@ -2168,8 +2166,7 @@ TEST_F(RealEngineRun, AFontSwappedAfterTheJobOpenedItIsNeverRead)
             swapped = true;
             riptest::SwapForLink(font, secret);
         });
-        ASSERT_NO_FATAL_FAILURE(
-            DropAndWait(queue, row, "orders/text" + std::to_string(row) + ".xml", ticket));
+        ASSERT_NO_FATAL_FAILURE(DropAndWait(queue, row, "orders/text" + std::to_string(row) + ".xml", ticket));
         EXPECT_EQ(swapped, row == 1);
         ASSERT_EQ(queue.Text(row, QNQueue::kColState).toStdString(), "Completed")
             << queue.Text(row, QNQueue::kColMessage).toStdString();
@@ -2302,8 +2299,7 @@ TEST_F(RealEngineRun, AHotFolderColourCardsProfilePathIsConfinedLikeEveryFileIts
     };
     const Row rows[] = {
         {"a private profile by its path", secret, "Refused: the source " + secret + refusal},
-        {"a private profile climbed to", "../../private/secret.icc",
-         "Refused: the source " + secret + refusal},
+        {"a private profile climbed to", "../../private/secret.icc", "Refused: the source " + secret + refusal},
         {"a private profile through a private link", linked, "Refused: the source " + linked + refusal},
         {"a path that leads nowhere", none, "Refused: the source " + none + refusal},
         {"a profile beside the ticket", "profiles/mine.icc", ""},
