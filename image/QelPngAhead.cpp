@@ -29,6 +29,9 @@ constexpr uint64_t kLookahead = 8;
 // reader, if it comes, decodes the file itself.
 constexpr uint64_t kStaleAsks = 64;
 
+// Whether the decodes throw as one that runs out of memory does, for tests.
+std::atomic<bool> gThrowInDecodes{false};
+
 struct Entry {
     const void* key = nullptr;
     std::string filename;
@@ -270,13 +273,24 @@ private:
         Ahead& ahead = Instance();
         std::unique_lock<std::mutex> lock(ahead._mutex);
         while (Entry* entry = ahead.next()) {
-            const std::string filename = entry->filename;
             const std::atomic<bool>* stop = entry->stop;
+            const size_t bytes = entry->bytes;
             lock.unlock();
             ahead._begun.fetch_add(1, std::memory_order_relaxed);
             PngBlock pixels;
-            if (!DecodePngWhole(filename.c_str(), stop, pixels))
+            try {
+                // The name stays with the entry, which stays while it is
+                // decoded; a copy could fail for want of memory.
+                if (gThrowInDecodes.load(std::memory_order_relaxed))
+                    throw std::bad_alloc();
+                if (!DecodePngWhole(entry->filename.c_str(), stop, bytes, pixels))
+                    pixels.reset();
+            } catch (const std::exception& failure) {
+                // This decode alone fails: its reader decodes the file
+                // itself, and the runner goes on with the next.
+                g_log("qelvips", G_LOG_LEVEL_DEBUG, "a decode ahead failed: %s", failure.what());
                 pixels.reset();
+            }
             lock.lock();
             // The entry stays while it is decoded: neither its reader nor
             // its image's close takes it away before it is done.
@@ -341,6 +355,11 @@ bool TakePngDecodeAhead(const VipsImage* owner, PngBlock& pixels)
 void WaitForPngDecodesAheadForTests()
 {
     Ahead::Instance().WaitForRunners();
+}
+
+void ThrowInPngDecodesAheadForTests(bool on)
+{
+    gThrowInDecodes.store(on, std::memory_order_relaxed);
 }
 
 uint64_t PngDecodesAheadBegun()

@@ -17,8 +17,10 @@
 //   those taken are free again, and one asked for before its decode began
 //   is dropped, its reader decoding it itself. A reader never waits for a
 //   decode that has not begun.
-// - A decode that fails, warns, or sees its stop raised is dropped: its
-//   reader decodes the file itself, meeting the failure at its line.
+// - A decode that fails, warns, sees its stop raised, finds a header that
+//   asks for another block than the one it was queued with, or throws (no
+//   memory) is dropped: its reader decodes the file itself, meeting the
+//   failure at its line.
 // - An entry lives no longer than the image it was queued for: it goes
 //   when that image closes, waiting there for a decode under way, so the
 //   file's name and the stop flag are used only while the image lives.
@@ -69,13 +71,19 @@ void QueuePngDecodeAhead(VipsImage* owner, const char* filename, const std::atom
 bool TakePngDecodeAhead(const VipsImage* owner, PngBlock& pixels);
 
 // The whole image of a progressive PNG whose lines the image data reader
-// gives, decoded as its reader decodes it, in the layout above; false where
-// it cannot be, fails, warns, or `stop` is raised.
-bool DecodePngWhole(const char* filename, const std::atomic<bool>* stop, PngBlock& pixels);
+// gives, decoded as its reader decodes it, in the layout above, into a
+// block of `bytes`, what the header read when it was queued asked for;
+// false where it cannot be, fails, warns, where `stop` is raised, or where
+// the header it reads now asks for another block (a file rewritten since),
+// before anything is allocated for it.
+bool DecodePngWhole(const char* filename, const std::atomic<bool>* stop, size_t bytes, PngBlock& pixels);
 
 // For tests: the decodes begun ahead so far in the process, and a wait
 // until no call decodes ahead (none left that may begin).
 uint64_t PngDecodesAheadBegun();
 void WaitForPngDecodesAheadForTests();
+// For tests: whether each decode ahead throws as one that runs out of
+// memory does.
+void ThrowInPngDecodesAheadForTests(bool on);
 
 } // namespace qelvips

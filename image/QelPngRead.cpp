@@ -157,8 +157,11 @@ bool startDecoder(ReadState& s)
 // The state on the image, with the info read; null on failure.
 ReadState* read_new(const char* filename, VipsImage* out, bool quiet = false)
 {
-    auto* s = new ReadState;
-    s->filename = filename ? filename : "";
+    // Owned here until the image's close takes it: the name's copy may
+    // fail for want of memory.
+    auto owned = std::make_unique<ReadState>();
+    owned->filename = filename ? filename : "";
+    ReadState* s = owned.release();
     s->out = out;
     s->quiet = quiet;
     g_signal_connect(out, "close", G_CALLBACK(readClose), s);
@@ -486,25 +489,30 @@ int qelvips::PngHeader(const char* filename, VipsImage* out, const std::atomic<b
     return result;
 }
 
-bool qelvips::DecodePngWhole(const char* filename, const std::atomic<bool>* stop, qelvips::PngBlock& pixels)
+bool qelvips::DecodePngWhole(const char* filename, const std::atomic<bool>* stop, size_t bytes,
+                             qelvips::PngBlock& pixels)
 {
     VipsImage* scratch = vips_image_new();
-    ReadState* s = read_new(filename, scratch, true);
     bool decoded = false;
     std::string error;
-    if (s && readHeaderOnly(*s, scratch) == 0 && linesAsStored(*s)) {
-        s->stop = stop;
-        const size_t lineBytes = png_get_rowbytes(s->png, s->info);
-        const size_t height = size_t(scratch->Ysize);
-        try {
-            // Every byte of the block is written by the decode.
-            pixels.bytes.reset(new uint8_t[height * (lineBytes + 1)]);
-            pixels.size = height * (lineBytes + 1);
-            decoded = startImageData(*s, error) && s->data && s->data->lineBytes() == lineBytes &&
-                      s->data->DecodeWhole(pixels.bytes.get(), error) && s->data->TakeWarning().empty();
-        } catch (const std::bad_alloc&) {
-            decoded = false;
+    try {
+        ReadState* s = read_new(filename, scratch, true);
+        if (s && readHeaderOnly(*s, scratch) == 0 && linesAsStored(*s)) {
+            s->stop = stop;
+            const size_t lineBytes = png_get_rowbytes(s->png, s->info);
+            const size_t height = size_t(scratch->Ysize);
+            // Only the block the header read at the queue asked for: a file
+            // rewritten since may ask for any size.
+            if (height > 0 && lineBytes < bytes / height && height * (lineBytes + 1) == bytes) {
+                // Every byte of the block is written by the decode.
+                pixels.bytes.reset(new uint8_t[bytes]);
+                pixels.size = bytes;
+                decoded = startImageData(*s, error) && s->data && s->data->lineBytes() == lineBytes &&
+                          s->data->DecodeWhole(pixels.bytes.get(), error) && s->data->TakeWarning().empty();
+            }
         }
+    } catch (const std::bad_alloc&) {
+        decoded = false;
     }
     // Whatever it failed on, the image's own reader meets again and says.
     g_object_unref(scratch);

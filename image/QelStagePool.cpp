@@ -14,6 +14,8 @@ namespace {
 std::atomic<int> gRunning{0};
 // Whether this thread is one of the pool's.
 thread_local bool tOnPool = false;
+// Starts still to fail, for tests.
+std::atomic<int> gFailingStarts{0};
 
 NThreadPool* Pool()
 {
@@ -63,8 +65,24 @@ bool StartStage(StageCall& stage, void (*call)(void* data), void* data)
     WaitForStage(stage);
     stage.call = call;
     stage.data = data;
-    pool->Start(stage.job, 1, RunStage, &stage);
+    try {
+        if (gFailingStarts.load(std::memory_order_relaxed) > 0 &&
+            gFailingStarts.fetch_sub(1, std::memory_order_relaxed) > 0)
+            throw std::bad_alloc();
+        // Queueing the call may allocate.
+        pool->Start(stage.job, 1, RunStage, &stage);
+    } catch (const std::bad_alloc&) {
+        // Not started: the thread taken for it is free again, and the
+        // reader does the work itself.
+        gRunning.fetch_sub(1, std::memory_order_relaxed);
+        return false;
+    }
     return true;
+}
+
+void FailStageStartsForTests(int count)
+{
+    gFailingStarts.store(count, std::memory_order_relaxed);
 }
 
 void WaitForStage(StageCall& stage)

@@ -13,7 +13,8 @@
 //   thread of the pool (made at the first call, never ended), so a call
 //   started never waits for a thread; where none is free, where the pool's
 //   threads cannot be made, or on a thread of the pool itself (a stage of a
-//   read that runs on the pool), Start refuses and the reader does the
+//   read that runs on the pool), or where the call cannot be queued (no
+//   memory), Start refuses, keeping no thread, and the reader does the
 //   work itself.
 // - A call must not wait for its reader, nor throw.
 // - A started call is waited for (Wait) before its `StageCall` goes or is
@@ -39,5 +40,9 @@ bool StartStage(StageCall& stage, void (*call)(void* data), void* data);
 // Returns once the call `stage` last ran has returned; at once where none
 // was started.
 void WaitForStage(StageCall& stage);
+
+// For tests: the next `count` starts fail as a start that cannot queue its
+// call for want of memory does (0: none).
+void FailStageStartsForTests(int count);
 
 } // namespace qelvips

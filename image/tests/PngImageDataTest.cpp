@@ -995,3 +995,114 @@ TEST(PngImageData, SmallSourcesDecodedAheadGiveThePeersPixelsAndStillStop)
 }
 
 } // namespace
+
+namespace {
+
+// The process's address space at its largest so far, and now, in bytes
+// (/proc/self/status: VmPeak, VmSize).
+size_t ProcessBytes(const char* key)
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(key, 0) == 0)
+            return size_t(std::stoull(line.substr(std::strlen(key)))) * 1024;
+    return 0;
+}
+
+// A stage that throws, in its call on the pool or as it is started, fails
+// its own decode ahead only: the process goes on, the sources read give the
+// peers' pixels (their readers decode them themselves), and the pool's
+// threads are all free again, so later sources are decoded ahead as before.
+TEST(PngImageData, AStageThatThrowsFailsItsOwnDecodeAheadOnly)
+{
+    QEL_REQUIRE_PEER(!qeltest::FindProgram("convert").empty(), "ImageMagick's convert");
+    qeltest::TempDir dir;
+    const Kind kind{2, 8, 4, 40, 30};
+    const std::string path = WriteByImageMagick(dir, kind, "small.png");
+    ASSERT_FALSE(path.empty());
+    const Bytes expected = PixelsOfVipsPngload(path);
+    ASSERT_FALSE(expected.empty());
+    const struct {
+        const char* label;
+        void (*arm)(bool on);
+    } cases[] = {
+        {"the call throws", [](bool on) { qelvips::ThrowInPngDecodesAheadForTests(on); }},
+        {"the start throws", [](bool on) { qelvips::FailStageStartsForTests(on ? 1000 : 0); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        c.arm(true);
+        {
+            std::vector<QelVImage> images;
+            for (int i = 0; i < 2 * qelvips::kStageThreads; ++i)
+                images.push_back(qelvips::LoadFile(Opened(path), "qelpngload", {}, VIPS_ACCESS_SEQUENTIAL));
+            qelvips::WaitForPngDecodesAheadForTests();
+            for (const QelVImage& image : images) {
+                size_t size = 0;
+                void* memory = vips_image_write_to_memory(image.image(), &size);
+                ASSERT_NE(memory, nullptr) << imagetest::TakeVipsError();
+                EXPECT_TRUE(Bytes(static_cast<uint8_t*>(memory), static_cast<uint8_t*>(memory) + size) ==
+                            expected);
+                g_free(memory);
+            }
+        }
+        c.arm(false);
+        const uint64_t begun = qelvips::PngDecodesAheadBegun();
+        {
+            std::vector<QelVImage> images;
+            for (int i = 0; i < 2 * qelvips::kStageThreads; ++i)
+                images.push_back(qelvips::LoadFile(Opened(path), "qelpngload", {}, VIPS_ACCESS_SEQUENTIAL));
+            qelvips::WaitForPngDecodesAheadForTests();
+        }
+        EXPECT_GT(qelvips::PngDecodesAheadBegun(), begun) << "no thread of the pool is lost";
+    }
+}
+
+// A source rewritten in place between the header read that queued its
+// decode ahead and the decode, its header now asking for a gigabyte: the
+// decode takes no more than the block it was queued with (it allocated
+// what the rewritten header asked for, on a thread of the pool).
+TEST(PngImageData, ADecodeAheadOfASourceRewrittenSinceItsHeaderAllocatesOnlyWhatItWasQueuedWith)
+{
+    QEL_REQUIRE_PEER(!qeltest::FindProgram("convert").empty(), "ImageMagick's convert");
+    qeltest::TempDir dir;
+    const Kind kind{0, 8, 4, 40, 30};
+    const std::string path = WriteByImageMagick(dir, kind, "rewritten.png");
+    const std::string other = WriteByImageMagick(dir, kind, "other.png");
+    ASSERT_FALSE(path.empty());
+    ASSERT_FALSE(other.empty());
+    // The pool's threads made, so that they weigh nothing below.
+    {
+        const QelVImage warm = qelvips::LoadFile(Opened(other), "qelpngload", {}, VIPS_ACCESS_SEQUENTIAL);
+        qelvips::WaitForPngDecodesAheadForTests();
+    }
+    std::vector<Chunk> chunks = ChunksOf(ReadAll(path));
+    ASSERT_EQ(chunks.front().type, "IHDR");
+    constexpr uint32_t kSide = 32768; // a gigabyte of grey
+    chunks.front().data.replace(0, 8, BigEndian(kSide) + BigEndian(kSide));
+    const std::string rewritten = FileOf(chunks);
+
+    // Queued while no stage can start, so the decode begins only after the
+    // file has been rewritten.
+    qelvips::FailStageStartsForTests(1000);
+    const QelVImage image = qelvips::LoadFile(Opened(path), "qelpngload", {}, VIPS_ACCESS_SEQUENTIAL);
+    ASSERT_TRUE(image.image() != nullptr) << imagetest::TakeVipsError();
+    ASSERT_EQ(image.image()->Xsize, kind.width);
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::in | std::ios::out | std::ios::trunc);
+        out << rewritten;
+    }
+    qelvips::FailStageStartsForTests(0);
+    const size_t before = ProcessBytes("VmSize:");
+    const uint64_t begun = qelvips::PngDecodesAheadBegun();
+    {
+        // Another source queued starts the runners, which take the first.
+        const QelVImage next = qelvips::LoadFile(Opened(other), "qelpngload", {}, VIPS_ACCESS_SEQUENTIAL);
+        qelvips::WaitForPngDecodesAheadForTests();
+    }
+    EXPECT_GT(qelvips::PngDecodesAheadBegun(), begun + 1) << "both were decoded ahead";
+    EXPECT_LT(ProcessBytes("VmPeak:"), before + (size_t(kSide) * kSide) / 2)
+        << "the decode allocated what the rewritten header asked for";
+}
+
+} // namespace

@@ -673,11 +673,11 @@ QEL_RE_API int qelRE_InitLibraryWithCacheEx(int cacheMiB, unsigned)
         qelre::RegisterOwnBundle();
         // What killed processes extracted is theirs no longer, nor the
         // temporary folders of their own that killed programs left beside
-        // this program's.
+        // this program's or in the user's other private temporary folders.
         TXJBCache::SweepLeftovers(NPath::Temp());
-        const std::string siblings = qelre::ProcessTempSiblings();
-        if (!siblings.empty())
-            TXJBCache::SweepLeftovers(NPath(siblings + "/", NString::kEncodingUTF8));
+        qelre::ForEachProcessTempBase([](const std::string& folder) {
+            TXJBCache::SweepLeftovers(NPath(folder + "/", NString::kEncodingUTF8));
+        });
         errors();
         std::lock_guard<std::mutex> lock(gLibraryMutex);
         if (!gCentre) {

@@ -3,8 +3,14 @@
 #include "QelUserTemp.h"
 #include "RipOwnerRecord.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 #include <cerrno>
 #include <cstdio>
@@ -86,7 +92,8 @@ TProcessTemp::TProcessTemp()
     }
     gGiven = given;
     gReplaced = true;
-    if (::setenv("TMPDIR", pattern.c_str(), 1) != 0) {
+    if (::setenv(kGivenTemporaryVariable, given.c_str(), 1) != 0 ||
+        ::setenv("TMPDIR", pattern.c_str(), 1) != 0) {
         gReplaced = false;
         _error = std::string("TMPDIR: ") + std::strerror(errno);
         std::string left;
@@ -110,7 +117,14 @@ TProcessTemp::~TProcessTemp()
 
 std::string GivenTemporaryFolder()
 {
-    return gReplaced ? gGiven : namedFolder();
+    if (gReplaced)
+        return gGiven;
+    // Code of the process that cannot see the record (a bundle), while
+    // TMPDIR names a process folder.
+    const char* given = std::getenv(kGivenTemporaryVariable);
+    if (given && given[0] == '/' && !ProcessTempSiblings().empty())
+        return given;
+    return namedFolder();
 }
 
 std::string ProcessTempSiblings()
@@ -129,6 +143,75 @@ std::string ProcessTempSiblings()
     if (::lstat((folder + kOwnerSuffix).c_str(), &record) != 0 || !S_ISREG(record.st_mode))
         return {};
     return folder.substr(0, slash);
+}
+
+} // namespace qelre
+
+namespace qelre {
+
+namespace {
+
+// Whether `fd` is a folder of the effective user's that nobody else may use.
+bool privateFolder(int fd)
+{
+    struct stat info {};
+    return ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() &&
+           (info.st_mode & 077) == 0;
+}
+
+// Whether `name` is the user's folder of a temporary folder, or one of its
+// fresh stand-ins.
+bool userFolderName(const std::string& name)
+{
+    const std::string own = "qel-" + std::to_string(::geteuid());
+    return name == own || (name.size() == own.size() + 7 && name.compare(0, own.size(), own) == 0 &&
+                           name[own.size()] == '.' && name.find('/') == std::string::npos);
+}
+
+} // namespace
+
+int ForEachProcessTempBase(const std::function<void(const std::string& folder)>& sweep)
+{
+    std::vector<std::pair<dev_t, ino_t>> handed;
+    int count = 0;
+    // Hands the folder open as `fd` once, when private; closes it.
+    const auto hand = [&](int fd) {
+        struct stat info {};
+        if (fd < 0)
+            return;
+        if (privateFolder(fd) && ::fstat(fd, &info) == 0 &&
+            std::find(handed.begin(), handed.end(), std::pair{info.st_dev, info.st_ino}) == handed.end()) {
+            handed.emplace_back(info.st_dev, info.st_ino);
+            sweep("/proc/self/fd/" + std::to_string(fd));
+            ++count;
+        }
+        ::close(fd);
+    };
+    const std::string siblings = ProcessTempSiblings();
+    if (!siblings.empty())
+        hand(::open(siblings.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    std::vector<std::string> bases{GivenTemporaryFolder()};
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && runtime[0] == '/')
+        bases.emplace_back(runtime);
+    for (const std::string& base : bases) {
+        // The base itself is the system's or the session's, named as given.
+        const int folder = ::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folder < 0)
+            continue;
+        DIR* entries = ::fdopendir(folder);
+        if (!entries) {
+            ::close(folder);
+            continue;
+        }
+        std::vector<std::string> names;
+        while (const dirent* entry = ::readdir(entries))
+            if (userFolderName(entry->d_name))
+                names.emplace_back(entry->d_name);
+        for (const std::string& name : names)
+            hand(::openat(::dirfd(entries), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        ::closedir(entries);
+    }
+    return count;
 }
 
 } // namespace qelre

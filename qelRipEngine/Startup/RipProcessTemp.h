@@ -25,6 +25,7 @@
 // folder the process was given rather than to this run are named from
 // GivenTemporaryFolder.
 
+#include <functional>
 #include <string>
 
 namespace qelre {
@@ -63,5 +64,22 @@ std::string GivenTemporaryFolder();
 // owner record), where the folders of the program's other runs lie too;
 // empty when TMPDIR names no process folder. Only reads the environment.
 std::string ProcessTempSiblings();
+
+// The environment variable where a process whose TMPDIR names its own
+// folder keeps the temporary folder it was given, for the code of the
+// process that cannot see the program's own record of it (a bundle loaded
+// later, with static state of its own). Set with TMPDIR.
+inline constexpr const char* kGivenTemporaryVariable = "QEL_GIVEN_TMPDIR";
+
+// Calls `sweep` with each folder where this user's runs keep their folders
+// of their own (RipProcessTemp above): the one that holds this process's,
+// and below the temporary folder the process was given and the session's
+// runtime folder the user's "qel-<uid>" and every fresh "qel-<uid>.XXXXXX"
+// (QelUserTemp.h), so that the folder of a run killed under another of them
+// goes too. Each is opened without following a link and taken only when
+// its descriptor shows a folder of the effective user's that nobody else
+// may use; `sweep` is handed it as "/proc/self/fd/<n>", the open
+// descriptor's own path, once each. The number of folders handed.
+int ForEachProcessTempBase(const std::function<void(const std::string& folder)>& sweep);
 
 } // namespace qelre

@@ -68,20 +68,66 @@ TFileIdentity TFileIdentity::FromText(const QString& text)
     return deviceRead && inodeRead ? identity : TFileIdentity();
 }
 
-bool IdentityOf(const QString& path, bool resolveLinks, TFileIdentity& identity, QString& why)
+QString TWrittenFile::Text() const
 {
-    identity = TFileIdentity();
+    return Known() ? QStringLiteral("%1@%2:%3").arg(identity.Text()).arg(size).arg(modified) : QString();
+}
+
+TWrittenFile TWrittenFile::FromText(const QString& text)
+{
+    const QStringList parts = text.split(QLatin1Char('@'));
+    TWrittenFile written;
+    if (parts.size() != 2)
+        return written;
+    const QStringList stamp = parts[1].split(QLatin1Char(':'));
+    bool sizeRead = false, modifiedRead = false;
+    if (stamp.size() == 2) {
+        written.size = stamp[0].toLongLong(&sizeRead);
+        written.modified = stamp[1].toLongLong(&modifiedRead);
+    }
+    written.identity = TFileIdentity::FromText(parts[0]);
+    return sizeRead && modifiedRead ? written : TWrittenFile();
+}
+
+namespace {
+
+// The regular file at `path`, its folder opened as IdentityOf says.
+bool StatOf(const QString& path, bool resolveLinks, struct stat& st, QString& why)
+{
     qelfolders::TDescriptor folder;
     QByteArray name;
     if (OpenFolderOf(path, resolveLinks, folder, name, why) != 0)
         return false;
-    struct stat st {};
     if (::fstatat(folder.fd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return Refuse(why, QString::fromLocal8Bit(std::strerror(errno)));
     if (!S_ISREG(st.st_mode))
         return Refuse(why, QObject::tr("it is not a regular file"));
+    return true;
+}
+
+} // namespace
+
+bool IdentityOf(const QString& path, bool resolveLinks, TFileIdentity& identity, QString& why)
+{
+    identity = TFileIdentity();
+    struct stat st {};
+    if (!StatOf(path, resolveLinks, st, why))
+        return false;
     identity.device = uint64_t(st.st_dev);
     identity.inode = uint64_t(st.st_ino);
+    return true;
+}
+
+bool WrittenFileOf(const QString& path, bool resolveLinks, TWrittenFile& written, QString& why)
+{
+    written = TWrittenFile();
+    struct stat st {};
+    if (!StatOf(path, resolveLinks, st, why))
+        return false;
+    written.identity.device = uint64_t(st.st_dev);
+    written.identity.inode = uint64_t(st.st_ino);
+    written.size = int64_t(st.st_size);
+    written.modified = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     return true;
 }
 

@@ -35,10 +35,38 @@ struct TFileIdentity {
     static TFileIdentity FromText(const QString& text);
 };
 
+// A file as its job wrote it: its identity, its size and its time of
+// modification (in nanoseconds), which a file made later under the same
+// inode number (freed and taken again) does not share.
+struct TWrittenFile {
+    TFileIdentity identity;
+    int64_t size = 0;
+    int64_t modified = 0;
+    bool Known() const { return identity.Known(); }
+    bool operator==(const TWrittenFile& other) const
+    {
+        return identity == other.identity && size == other.size && modified == other.modified;
+    }
+    // "<device>:<inode>@<size>:<modified>", the queue file's form; empty
+    // when unknown.
+    QString Text() const;
+    // The file of a text of that form; unknown for any other text.
+    static TWrittenFile FromText(const QString& text);
+};
+
+// A file a row's job wrote: its path and how it was written.
+struct TDeliveredFile {
+    QString path;
+    TWrittenFile written;
+};
+
 // The identity of the regular file at `path`, its folder opened without
 // links (`resolveLinks`: the links in the path resolved first), the file
 // itself not followed. False with the reason in words after the path.
 bool IdentityOf(const QString& path, bool resolveLinks, TFileIdentity& identity, QString& why);
+
+// The regular file at `path` as it is now, as IdentityOf finds it.
+bool WrittenFileOf(const QString& path, bool resolveLinks, TWrittenFile& written, QString& why);
 
 // Removes the file at `path` when it is still the file of `identity`, as
 // above. 0 removed or already gone; -1 left, with the reason in `why`
@@ -47,4 +75,3 @@ bool IdentityOf(const QString& path, bool resolveLinks, TFileIdentity& identity,
 int RemoveDelivered(const QString& path, bool resolveLinks, const TFileIdentity& identity, QString& why);
 
 } // namespace qelripmonitor
-

@@ -6,8 +6,9 @@
 // as the running monitor, queue its tickets again and print them twice. So
 // the monitor that watches a hot folder also holds that folder's lock: an
 // flock on "hotfolder-<key>.lock" in the user's folder of locks (LockFolder:
-// the session's runtime folder, which every start of the user's finds
-// whatever its state and temporary folders, else the state folder); the key is the
+// the session's runtime folder, else the user's private folder of the
+// temporary folder, both of which every start of the user's finds whatever
+// its state folder; never the state folder); the key is the
 // first 32 hexadecimal digits of the SHA-256 of the folder's canonical path
 // (its clean absolute path while it does not exist), so the same folder
 // named through a link or with ".." has one lock. The holder writes into it

@@ -2,6 +2,7 @@
 
 #include "QelFolders.h"
 #include "QelTrustedFile.h"
+#include "QelUserTemp.h"
 #include "RipProcessTemp.h"
 
 #include <QDateTime>
@@ -155,12 +156,49 @@ QString LockFolder(QString* why)
             *why = reason;
         return {};
     }
-    return InstanceFolder(why);
+    // Not the state folder: a start under another one would find another
+    // lock there.
+    std::string failure;
+    const std::string own = qelfolders::UserTemporaryFolder(qelre::GivenTemporaryFolder(), failure);
+    if (own.empty()) {
+        if (why)
+            *why = QString::fromLocal8Bit(failure.c_str());
+        return {};
+    }
+    return PrivateFolderMade(QString::fromStdString(own) + "/" + kApplicationName, why);
 }
 
-QString SharedPrivateFolder(const QString& name, QString* why)
+namespace {
+
+QString FreshSocketPrefix()
 {
-    return PrivateFolderMade(QStringLiteral("/tmp/") + name, why);
+    return QStringLiteral("/tmp/%1-%2.").arg(QLatin1String(kApplicationName)).arg(geteuid());
+}
+
+} // namespace
+
+QString FreshSocketFolder(QString* why)
+{
+    QByteArray pattern = QFile::encodeName(FreshSocketPrefix() + QStringLiteral("XXXXXX"));
+    if (!::mkdtemp(pattern.data())) {
+        if (why)
+            *why = QString("%1: %2").arg(QFile::decodeName(pattern),
+                                         QString::fromLocal8Bit(std::strerror(errno)));
+        return {};
+    }
+    const QString folder = QFile::decodeName(pattern);
+    if (!IsPrivateFolder(folder, why)) {
+        ::rmdir(pattern.constData());
+        return {};
+    }
+    return folder;
+}
+
+bool IsFreshSocketFolder(const QString& folder)
+{
+    const QString prefix = FreshSocketPrefix();
+    return folder.startsWith(prefix) && folder.size() == prefix.size() + 6 &&
+           !folder.mid(prefix.size()).contains(QLatin1Char('/')) && IsPrivateFolder(folder, nullptr);
 }
 
 QString QueueFile(bool create)

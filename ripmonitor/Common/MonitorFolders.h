@@ -41,11 +41,14 @@ bool IsPrivateFolder(const QString& folder, QString* why);
 // whatever its state folder: "qelRipMonitor" in the runtime folder the
 // session gives (XDG_RUNTIME_DIR, one a user for all its sessions, made by
 // the system where no other user can place anything), made (0700) when
-// missing; without a session's runtime folder (cron) the private state
-// folder (InstanceFolder). Never the shared temporary folder, where any
-// user could make the folder first and keep the monitor from starting.
-// Empty, with the reason in `why`, when it is a link, another user's or
-// open to others.
+// missing; without a session's runtime folder (cron) "qelRipMonitor" in the
+// user's private folder of the temporary folder the program was given
+// (qelfolders::UserTemporaryFolder: "<tmp>/qel-<uid>", or a fresh folder of
+// an unguessable name every start finds when another user took that name),
+// so that starts under two state folders still find one lock. Never a
+// folder of a fixed name in the shared temporary folder, where any user
+// could make it first and keep the monitor from starting. Empty, with the
+// reason in `why`, when it is a link, another user's or open to others.
 QString LockFolder(QString* why);
 // The same runtime folder alone; empty without one (no reason then) or,
 // with the reason, when it is not private.
@@ -55,11 +58,15 @@ QString RuntimeLockFolder(QString* why);
 QString SessionRuntimeFolder();
 // Tells SessionRuntimeFolder that the program made `folder` its own.
 void SetOwnRuntimeFolder(const std::string& folder);
-// The short private folder "/tmp/<name>", where a socket goes whose path is
-// too long where its lock lies (every start of the user's finds it): made
-// (0700) when missing, refused (empty, with the reason in `why`) when it is
-// a link, another user's or open to others.
-QString SharedPrivateFolder(const QString& name, QString* why);
+// A fresh short private folder "/tmp/qelRipMonitor-<uid>.XXXXXX" of a name
+// nobody can predict (mkdtemp, 0700), for a socket whose path is too long
+// where its lock lies and that has no session's runtime folder; empty, with
+// the reason in `why`, when none can be made. Whatever another user made
+// under /tmp, a fresh one can.
+QString FreshSocketFolder(QString* why);
+// Whether `folder` is one FreshSocketFolder made: of that form and a
+// private folder of this user's.
+bool IsFreshSocketFolder(const QString& folder);
 // The queue file in it; empty without a folder.
 QString QueueFile(bool create);
 // The queue file where older runs kept it: in the temporary folder the

@@ -66,6 +66,11 @@ QNQueue::QNQueue(const QString& queueFile, const QString& legacyQueueFile)
             Refuse(row, refusal);
     });
     // Handled before the job's end, which writes the queue file.
+    connect(&m_Worker, &QRipMonitorWorker::outputIdentified, this, [this](int id, const QString& identity) {
+        const int row = FindRowById(id);
+        if (row >= 0)
+            SetOutputIdentity(row, qelripmonitor::TWrittenFile::FromText(identity));
+    });
     connect(&m_Worker, &QRipMonitorWorker::previewMade, this,
             [this](int id, const QString& preview, const QString& identity) {
                 const int row = FindRowById(id);
@@ -117,10 +122,12 @@ int QNQueue::Insert(int position, QNQueueItem* item)
         QStandardItem* preview = Cell(item->m_PreviewFileName);
         if (item->m_PreviewIdentity.Known())
             preview->setData(item->m_PreviewIdentity.Text(), kPreviewIdentityRole);
+        QStandardItem* output = Cell(item->m_OutputFileName);
+        if (item->m_OutputIdentity.Known())
+            output->setData(item->m_OutputIdentity.Text(), kOutputIdentityRole);
         row << id << Cell(StatusText(item->m_Status)) << Cell(item->m_JobFileName) << Cell(item->m_Name)
-            << Cell(TimeValue(item->m_StartTime)) << Cell(TimeValue(item->m_EndTime))
-            << Cell(item->m_OutputFileName) << Cell(item->m_Flags) << Cell(item->m_RipSettingsFileName)
-            << Cell(item->m_Message) << preview;
+            << Cell(TimeValue(item->m_StartTime)) << Cell(TimeValue(item->m_EndTime)) << output
+            << Cell(item->m_Flags) << Cell(item->m_RipSettingsFileName) << Cell(item->m_Message) << preview;
         if (position >= 0 && position < Count())
             m_Model->insertRow(position, row);
         else
@@ -187,6 +194,29 @@ qelripmonitor::TFileIdentity QNQueue::PreviewIdentity(int row) const
 {
     return qelripmonitor::TFileIdentity::FromText(
         m_Model->index(row, kColPreview).data(kPreviewIdentityRole).toString());
+}
+
+qelripmonitor::TWrittenFile QNQueue::OutputIdentity(int row) const
+{
+    return qelripmonitor::TWrittenFile::FromText(
+        m_Model->index(row, kColOutput).data(kOutputIdentityRole).toString());
+}
+
+void QNQueue::SetOutputIdentity(int row, const qelripmonitor::TWrittenFile& identity)
+{
+    m_Model->setData(m_Model->index(row, kColOutput),
+                     identity.Known() ? QVariant(identity.Text()) : QVariant(), kOutputIdentityRole);
+}
+
+QList<qelripmonitor::TDeliveredFile> QNQueue::EarlierOutputsOf(int row) const
+{
+    QList<qelripmonitor::TDeliveredFile> earlier;
+    const QString ticket = Text(row, kColFileName);
+    for (int r = 0; r < Count(); ++r)
+        if (IsFromHotFolder(r) && Text(r, kColFileName) == ticket && OutputIdentity(r).Known() &&
+            !Text(r, kColOutput).isEmpty())
+            earlier.append({Text(r, kColOutput), OutputIdentity(r)});
+    return earlier;
 }
 
 int QNQueue::Count() const

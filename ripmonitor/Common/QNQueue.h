@@ -84,6 +84,10 @@ public:
     // row's job wrote (DeliveredFile.h), in its text form: removing the row
     // deletes that file only.
     static constexpr int kPreviewIdentityRole = Qt::UserRole + 2;
+    // The Output cell's role that keeps the identity of the file a hot-folder
+    // row's job wrote under that name: the same ticket dropped again replaces
+    // that very file, and no other.
+    static constexpr int kOutputIdentityRole = Qt::UserRole + 3;
 
     // The queue file and the older one read once while it is missing; empty
     // texts take the monitor's own places.
@@ -208,13 +212,18 @@ public:
     // happens on the window thread): OutputFileOf, for a job from the hot
     // folder with a file that is not there yet and its folders made. 0; -1
     // as OutputPartsOf; -2 refused; with the reason as OutputPartsOf.
+    // `earlier`: the outputs the earlier runs of the same ticket wrote.
     static int ChooseOutputFileName(void* job, const QString& jobFile, const QString& hotFolderOutput,
                                     qelripmonitor::TSourceConfinement* sources,
                                     const std::function<bool()>& reported, QString& outputFile,
-                                    QString& reason);
+                                    QString& reason,
+                                    const QList<qelripmonitor::TDeliveredFile>& earlier = {});
     // A hot-folder job's output: not a file there before the job when the
-    // job names it now (`made`), and its folders made. False with the reason.
-    static bool PrepareHotFolderOutput(const QString& outputFile, bool made, QString& refusal);
+    // job names it now (`made`), unless it is the very file an earlier run
+    // of the same ticket wrote under that name (one of `earlier`), which is
+    // removed for the new one; and its folders made. False with the reason.
+    static bool PrepareHotFolderOutput(const QString& outputFile, bool made, QString& refusal,
+                                       const QList<qelripmonitor::TDeliveredFile>& earlier = {});
     // The last engine error seen, written by several threads under a lock:
     // what one job reads of it may be another's, so no job takes its own
     // reasons from it.
@@ -266,6 +275,12 @@ private:
     // The row's preview: its path and the identity of the file written.
     void SetPreview(int row, const QString& path, const qelripmonitor::TFileIdentity& identity);
     qelripmonitor::TFileIdentity PreviewIdentity(int row) const;
+    // The identity of the output the row's job wrote; unknown for none.
+    qelripmonitor::TWrittenFile OutputIdentity(int row) const;
+    void SetOutputIdentity(int row, const qelripmonitor::TWrittenFile& identity);
+    // The outputs earlier hot-folder rows of the ticket `jobFile` wrote,
+    // whose identity is known.
+    QList<qelripmonitor::TDeliveredFile> EarlierOutputsOf(int row) const;
     // The row ends as an error with the reason of its refusal.
     void Refuse(int row, const QString& refusal);
     // The row runs from now: Running, its start time now, no end time, and

@@ -192,9 +192,11 @@ QByteArray QNQueue::QueueText() const
         text += "<Job Id = \"" + Escaped(Text(r, kColId), true) + "\"" +
                 (IsFromHotFolder(r) ? " Origin = \"HotFolder\"" : "") + ">\n";
         for (const TChild& child : kChildren) {
-            // The preview's identity goes in an attribute, which earlier
-            // monitors read past.
-            const QString identity = child.column == kColPreview ? PreviewIdentity(r).Text() : QString();
+            // The preview's and the output's identities go in an attribute,
+            // which earlier monitors read past.
+            const QString identity = child.column == kColPreview  ? PreviewIdentity(r).Text()
+                                     : child.column == kColOutput ? OutputIdentity(r).Text()
+                                                                  : QString();
             const QString attribute = identity.isEmpty() ? QString() : " Identity = \"" + identity + "\"";
             text +=
                 QString("<%1%2>%3</%1>\n").arg(child.name, attribute, Escaped(Text(r, child.column), false));
@@ -261,8 +263,10 @@ bool QNQueue::LoadJob(const QDomElement& job, bool& stop)
             item.SetJobFileName(text);
         if (Named(e, "RipSettingsFileName"))
             item.m_RipSettingsFileName = text;
-        if (Named(e, "OutputFileName"))
+        if (Named(e, "OutputFileName")) {
             item.m_OutputFileName = text;
+            item.m_OutputIdentity = qelripmonitor::TWrittenFile::FromText(e.attribute("Identity"));
+        }
         if (Named(e, "Status"))
             item.m_Status = StatusCode(text);
         if (Named(e, "Message"))

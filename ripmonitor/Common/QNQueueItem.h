@@ -61,6 +61,8 @@ public:
     QString m_PreviewFileName;
     // The identity of the preview file its job wrote (unknown for none).
     qelripmonitor::TFileIdentity m_PreviewIdentity;
+    // The identity of the output file its job wrote (unknown for none).
+    qelripmonitor::TWrittenFile m_OutputIdentity;
     // Taken from the hot folder: its outputs stay under the output folder.
     bool m_FromHotFolder = false;
 };

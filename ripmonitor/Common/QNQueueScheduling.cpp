@@ -234,23 +234,50 @@ int QNQueue::OutputFileOf(void* job, const QString& jobFile, const QString& hotF
 
 int QNQueue::ChooseOutputFileName(void* job, const QString& jobFile, const QString& hotFolderOutput,
                                   qelripmonitor::TSourceConfinement* sources,
-                                  const std::function<bool()>& reported, QString& outputFile, QString& reason)
+                                  const std::function<bool()>& reported, QString& outputFile, QString& reason,
+                                  const QList<qelripmonitor::TDeliveredFile>& earlier)
 {
     const int named = OutputFileOf(job, jobFile, hotFolderOutput, sources, reported, outputFile, reason);
     if (named != 0 || hotFolderOutput.isEmpty())
         return named;
-    return PrepareHotFolderOutput(outputFile, true, reason) ? 0 : -2;
+    return PrepareHotFolderOutput(outputFile, true, reason, earlier) ? 0 : -2;
 }
 
-bool QNQueue::PrepareHotFolderOutput(const QString& outputFile, bool made, QString& refusal)
+bool QNQueue::PrepareHotFolderOutput(const QString& outputFile, bool made, QString& refusal,
+                                     const QList<qelripmonitor::TDeliveredFile>& earlier)
 {
     // A job from the hot folder writes only a file it made itself: one
-    // there before it (or a link in its place) stays.
+    // there before it (or a link in its place) stays, unless it is the very
+    // file an earlier run of the same ticket wrote under that name, known
+    // by its identity and as it was written, which the new run replaces.
     const QFileInfo target(outputFile);
-    if (made && (target.exists() || target.isSymLink())) {
-        refusal = tr("Refused: %1 exists; a job from the hot folder does not replace a file it did not write")
-                      .arg(outputFile);
-        return false;
+    if (target.exists() || target.isSymLink()) {
+        const QString name = QDir::cleanPath(QDir::fromNativeSeparators(outputFile));
+        const auto own =
+            std::find_if(earlier.begin(), earlier.end(), [&](const qelripmonitor::TDeliveredFile& file) {
+                return QDir::cleanPath(QDir::fromNativeSeparators(file.path)) == name;
+            });
+        // As it was written: a file made at the name since may have been
+        // given the inode number the earlier one freed.
+        QString why;
+        qelripmonitor::TWrittenFile now;
+        if (own != earlier.end() && qelripmonitor::WrittenFileOf(outputFile, false, now, why) &&
+            !(now == own->written))
+            why = tr("it is no longer the file its job wrote");
+        if (own != earlier.end() &&
+            (!why.isEmpty() ||
+             qelripmonitor::RemoveDelivered(outputFile, false, own->written.identity, why) != 0)) {
+            refusal = tr("Refused: %1 is no longer the file an earlier run of this ticket wrote (%2); a job "
+                         "from the hot folder does not replace a file it did not write: remove or rename it")
+                          .arg(outputFile, why);
+            return false;
+        }
+        if (own == earlier.end() && made) {
+            refusal = tr("Refused: %1 exists; a job from the hot folder does not replace a file it did not "
+                         "write: remove or rename it")
+                          .arg(outputFile);
+            return false;
+        }
     }
     // The folders the ticket names below the output folder are made for it,
     // one at a time and none through a link: the name was resolved when it
@@ -304,13 +331,15 @@ void QNQueue::OnTimeOut()
         // Its own output from an earlier run: still under the output folder.
         QString refusal;
         if (!qelripmonitor::LiesUnder(m_OutputFolder, output, refusal) ||
-            !PrepareHotFolderOutput(output, false, refusal)) {
+            !PrepareHotFolderOutput(output, false, refusal, EarlierOutputsOf(row))) {
             Refuse(row, refusal);
             return;
         }
     }
     m_Worker.SetHotFolderOutputFolder(fromHotFolder ? m_OutputFolder : QString());
     m_Worker.SetHotFolderSourceFolders(m_SourceFolders);
+    m_Worker.SetEarlierOutputs(fromHotFolder ? EarlierOutputsOf(row)
+                                             : QList<qelripmonitor::TDeliveredFile>());
     m_Worker.SetMaxTicketBytes(fromHotFolder ? m_MaxTicketBytes : 0);
     if (!output.isEmpty()) {
         const QFileInfo info(output);

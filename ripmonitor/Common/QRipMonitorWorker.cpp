@@ -104,6 +104,7 @@ void QRipMonitorWorker::Reset()
     _jobFlags.clear();
     _hotFolderOutput.clear();
     _sourceFolders.clear();
+    _earlierOutputs.clear();
     _maxTicketBytes = 0;
     _previewWanted = false;
     {
@@ -221,18 +222,24 @@ int QRipMonitorWorker::RunJob()
     // Stopped before its job was made: none is.
     if (AbortRequested())
         return -1;
-    // A job that runs past its time cap, whatever phase it is in (a page of
-    // PostScript that loops for ever), fails saying so and is stopped as a
-    // Cancel stops it; the cap is the job's first report, its cause.
+    // A job that runs past its time cap before its output is written,
+    // whatever phase it is in (a page of PostScript that loops for ever),
+    // fails saying so and is stopped as a Cancel stops it; the cap is the
+    // job's first report, its cause. The cap ends with the export: the
+    // preview and the close work on a page written whole, which a job
+    // failed after it would leave on disc under a row that says it failed.
+    // The watch's thread hands on a copy of its own, never the ticket's
+    // name this thread keeps.
     const double seconds = qelripmonitor::JobSecondsLimit();
-    qelripmonitor::TJobDeadline deadline(seconds, [this, seconds] {
-        emit ticketError(_jobID, -1,
-                         QStringLiteral("The job ran for more than the limit of %1 seconds a job (MaxJobSeconds) "
-                                        "and was stopped")
-                             .arg(QString::number(seconds, 'g', 15)),
-                         _jobFileName);
-        Abort();
-    });
+    qelripmonitor::TJobDeadline deadline(
+        seconds, [this, seconds, jobFile = qelripmonitor::HandedText(_jobFileName)] {
+            emit ticketError(_jobID, -1,
+                             QStringLiteral("The job ran for more than the limit of %1 seconds a job "
+                                            "(MaxJobSeconds) and was stopped")
+                                 .arg(QString::number(seconds, 'g', 15)),
+                             qelripmonitor::HandedText(jobFile));
+            Abort();
+        });
     const QByteArray ticket = EngineText(QDir::toNativeSeparators(_jobFileName));
     const QByteArray settings = EngineText(QDir::toNativeSeparators(_ripSettingsFileName));
     // Made stoppable: a Cancel while the ticket loads stops the load. A
@@ -265,12 +272,13 @@ int QRipMonitorWorker::RunJob()
         const int errorsBefore = _errorsReported;
         const int chosen = QNQueue::ChooseOutputFileName(
             job, _jobFileName, _hotFolderOutput, _sources.get(),
-            [this, errorsBefore] { return _errorsReported != errorsBefore; }, outputFile, reason);
+            [this, errorsBefore] { return _errorsReported != errorsBefore; }, outputFile, reason,
+            _earlierOutputs);
         // Stopped while its output was named: no error of its own.
         if (AbortRequested())
             return -1;
         if (chosen == -2) {
-            emit outputRefused(_jobID, reason);
+            emit outputRefused(_jobID, qelripmonitor::HandedText(reason));
             return -1;
         }
         if (chosen != 0) {
@@ -279,7 +287,8 @@ int QRipMonitorWorker::RunJob()
                 emit ticketError(_jobID, chosen, reason, qelripmonitor::HandedText(_jobFileName));
             return -1;
         }
-        emit outputChosen(_jobID, outputFile);
+        // This thread goes on with its own name of the file.
+        emit outputChosen(_jobID, qelripmonitor::HandedText(outputFile));
     }
     engine.SetProgressCB(job, thread_progress_callback, this);
     engine.SetPageProgressCB(job, thread_page_progress_callback, this);
@@ -296,7 +305,31 @@ int QRipMonitorWorker::RunJob()
         job, output.constData(), -1,
         kQelREPlainPath |
             (fromHotFolder ? kQelRENeverReplace | kQelREOnlyThisName | kQelRENoLinkInFolder : 0u));
+    // The cap ends here. Passed as the export ended, it stopped the job too
+    // late to keep it from writing its output whole: the job failed, as the
+    // cap said, and its output stays for the user to judge.
+    if (deadline.End()) {
+        if (result == 0)
+            emit ticketWarning(_jobID,
+                               QStringLiteral("The job was stopped after it had written its output %1 whole; "
+                                              "the output is left as it was written")
+                                   .arg(QDir::toNativeSeparators(outputFile)),
+                               qelripmonitor::HandedText(_jobFileName));
+        result = -1;
+    }
     emit outputsDelivered(_jobID, DeliveredFiles(job));
+    // The file written, known by its identity and as it was written, as
+    // this job's: the same
+    // ticket dropped again replaces it, and only it.
+    if (result == 0 && fromHotFolder) {
+        qelripmonitor::TWrittenFile written;
+        QString why;
+        if (qelripmonitor::WrittenFileOf(outputFile, false, written, why))
+            emit outputIdentified(_jobID, qelripmonitor::HandedText(written.Text()));
+        else
+            qWarning("%s: the output %s cannot be told again: %s", qPrintable(Speaker()),
+                     qPrintable(outputFile), qPrintable(why));
+    }
     // A source it may not read fails the job, whatever the engine made of
     // the refusal; its reason is the row's last message.
     const QString refused = _sources ? _sources->Refusal() : QString();
@@ -319,8 +352,6 @@ int QRipMonitorWorker::RunJob()
     }
     closeOnLeaving.dismiss();
     closeJob();
-    if (deadline.End())
-        result = -1;
     if (result == 0 && _jobFlags.contains(QChar('d')) && QFile::exists(_jobFileName))
         QFile::remove(_jobFileName);
     return result;

@@ -57,6 +57,9 @@ public:
     void SetHotFolderOutputFolder(const QString& v) { _hotFolderOutput = v; }
     // Where the sources of a job from the hot folder may lie.
     void SetHotFolderSourceFolders(const QStringList& v) { _sourceFolders = v; }
+    // The outputs earlier runs of a hot-folder job's ticket wrote, which it
+    // may replace (each only while it is that very file).
+    void SetEarlierOutputs(const QList<qelripmonitor::TDeliveredFile>& v) { _earlierOutputs = v; }
     // The most a hot-folder job's ticket may hold as the engine reads it
     // (the cap the intake admitted it under), in bytes; 0 for the engine's
     // own cap, which a job the user opened keeps.
@@ -139,6 +142,9 @@ signals:
     // output), in the order written; sent once the export ends, before
     // its preview, also when it failed after some.
     void outputsDelivered(int id, const QStringList& files);
+    // The output a hot-folder job wrote, as written (TWrittenFile::Text),
+    // told once it is written.
+    void outputIdentified(int id, const QString& identity);
     // The preview picture written beside the job's output, with its
     // identity as it was written, in the queue file's form
     // (TFileIdentity::Text, DeliveredFile.h): a text, which Qt's own code
@@ -164,6 +170,7 @@ private:
     QString _jobFlags;
     QString _hotFolderOutput;
     QStringList _sourceFolders;
+    QList<qelripmonitor::TDeliveredFile> _earlierOutputs;
     qint64 _maxTicketBytes = 0;
     bool _previewWanted = false;
     std::function<bool()> _previewCondition;

@@ -13,7 +13,14 @@
 #include <QLocalSocket>
 #include <QThread>
 
+#include "QelSafeSave.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -63,11 +70,20 @@ QString QtLocalPeer::ShortSocketName(const QString& folder, const QString& name,
             *why = QString("%1 cannot be resolved").arg(folder);
         return {};
     }
-    const QString shortFolder = qelripmonitor::SharedPrivateFolder(name, why);
-    if (shortFolder.isEmpty())
-        return {};
-    const QByteArray key = QCryptographicHash::hash(canonical.toUtf8(), QCryptographicHash::Sha256).toHex();
-    return shortFolder + QLatin1Char('/') + QString::fromLatin1(key.left(32));
+    // The session's runtime folder first: no other user can place anything
+    // there, and it goes with the session.
+    QString reason;
+    const QString runtime = qelripmonitor::RuntimeLockFolder(&reason);
+    if (!runtime.isEmpty()) {
+        const QByteArray key =
+            QCryptographicHash::hash(canonical.toUtf8(), QCryptographicHash::Sha256).toHex();
+        const QString inRuntime =
+            runtime + QLatin1Char('/') + name + QLatin1Char('-') + QString::fromLatin1(key.left(32));
+        if (QFile::encodeName(inRuntime).size() <= kMaxSocketPathBytes)
+            return inRuntime;
+    }
+    const QString fresh = qelripmonitor::FreshSocketFolder(why);
+    return fresh.isEmpty() ? QString() : fresh + QLatin1Char('/') + name;
 }
 
 QtLocalPeer::QtLocalPeer(QObject* parent, const QString& appId)
@@ -82,18 +98,12 @@ QtLocalPeer::QtLocalPeer(QObject* parent, const QString& appId)
     }
     const QString name = m_Id + QLatin1Char('-') + QString::number(getuid());
     const QString prefix = folder + QLatin1Char('/') + name;
-    QString socketName = prefix;
-    if (QFile::encodeName(socketName).size() > kMaxSocketPathBytes) {
-        // Too long for a local socket's address: the socket goes to a short
-        // private folder, named after the queue folder it stands for.
-        socketName = ShortSocketName(folder, name, &m_FolderError);
-        if (socketName.isEmpty()) {
-            qWarning("qelRipMonitor: no private folder for the single-instance socket: %s",
-                     qPrintable(m_FolderError));
-            return;
-        }
-    }
-    m_SocketName = socketName;
+    // Too long for a local socket's address: the listener's socket lies
+    // elsewhere, recorded beside the lock.
+    if (QFile::encodeName(prefix).size() > kMaxSocketPathBytes)
+        m_RecordName = prefix + QStringLiteral(".socket");
+    else
+        m_SocketName = prefix;
     m_LockName = prefix + QStringLiteral(".lock");
     if (QFile::exists(m_LockName))
         m_LastState = 0;
@@ -106,6 +116,86 @@ QtLocalPeer::~QtLocalPeer()
 {
     if (m_Server)
         m_Server->close();
+    if (m_Server && !m_RecordName.isEmpty()) {
+        // This listener's record and fresh folder go with it; a record of
+        // another's (written since) stays.
+        if (Recorded() == m_SocketName)
+            QFile::remove(m_RecordName);
+        if (!m_FreshFolder.isEmpty() && ::rmdir(QFile::encodeName(m_FreshFolder).constData()) != 0)
+            qWarning("qelRipMonitor: the socket's folder %s could not be removed: %s",
+                     qPrintable(m_FreshFolder), std::strerror(errno));
+    }
+}
+
+QString QtLocalPeer::socketName() const
+{
+    if (!m_SocketName.isEmpty() || m_RecordName.isEmpty())
+        return m_SocketName;
+    return Recorded();
+}
+
+QString QtLocalPeer::Recorded() const
+{
+    if (m_RecordName.isEmpty())
+        return {};
+    // In the user's private folder: read without following a link, and only
+    // a file of this user's.
+    const int fd =
+        ::open(QFile::encodeName(m_RecordName).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    struct stat st {};
+    QByteArray bytes(kMaxSocketPathBytes + 1, '\0');
+    ssize_t n = -1;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid())
+        n = ::pread(fd, bytes.data(), size_t(bytes.size()), 0);
+    ::close(fd);
+    if (n <= 0 || n > kMaxSocketPathBytes)
+        return {};
+    bytes.truncate(int(n));
+    return QFile::decodeName(bytes);
+}
+
+bool QtLocalPeer::PlaceSocket()
+{
+    // What a killed listener left: its socket, and its fresh folder.
+    const QString left = Recorded();
+    if (!left.isEmpty()) {
+        const QString leftFolder = QFileInfo(left).absolutePath();
+        if (qelripmonitor::IsPrivateFolder(leftFolder, nullptr)) {
+            struct stat st {};
+            if (::lstat(QFile::encodeName(left).constData(), &st) == 0 && S_ISSOCK(st.st_mode))
+                QFile::remove(left);
+            if (qelripmonitor::IsFreshSocketFolder(leftFolder) &&
+                ::rmdir(QFile::encodeName(leftFolder).constData()) != 0)
+                qWarning(
+                    "qelRipMonitor: the socket's folder %s a killed monitor left could not be removed: %s",
+                    qPrintable(leftFolder), std::strerror(errno));
+        }
+    }
+    QString why;
+    const QString socket =
+        ShortSocketName(QFileInfo(m_LockName).absolutePath(), QFileInfo(m_LockName).completeBaseName(), &why);
+    if (socket.isEmpty()) {
+        qWarning("qelRipMonitor: no private folder for the single-instance socket: %s", qPrintable(why));
+        return false;
+    }
+    const QString folder = QFileInfo(socket).absolutePath();
+    if (qelripmonitor::IsFreshSocketFolder(folder))
+        m_FreshFolder = folder;
+    const QByteArray record = QFile::encodeName(socket);
+    if (const int error = qelfolders::SaveFile(QFile::encodeName(m_RecordName).toStdString(),
+                                               record.constData(), size_t(record.size()));
+        error != 0) {
+        qWarning("qelRipMonitor: the socket's name cannot be recorded in %s: %s", qPrintable(m_RecordName),
+                 std::strerror(error));
+        if (!m_FreshFolder.isEmpty())
+            ::rmdir(QFile::encodeName(m_FreshFolder).constData());
+        m_FreshFolder.clear();
+        return false;
+    }
+    m_SocketName = socket;
+    return true;
 }
 
 bool QtLocalPeer::isClient()
@@ -116,6 +206,8 @@ bool QtLocalPeer::isClient()
         return false;
     if (!m_Lock->tryLock(0))
         return true;
+    if (!m_RecordName.isEmpty() && !PlaceSocket())
+        return false;
     // The lock is ours: a socket left at the name belongs to a dead instance.
     QLocalServer::removeServer(m_SocketName);
     m_Server = new QLocalServer(this);
@@ -131,7 +223,19 @@ bool QtLocalPeer::sendMessage(const QString& message, int timeout)
 {
     if (!isClient())
         return false;
-    return SendTo(m_SocketName, message, timeout);
+    if (m_RecordName.isEmpty())
+        return SendTo(m_SocketName, message, timeout);
+    // The running instance may not have recorded its socket yet.
+    QElapsedTimer timer;
+    timer.start();
+    for (;;) {
+        const QString socket = Recorded();
+        if (!socket.isEmpty())
+            return SendTo(socket, message, qMax(1, int(timeout - timer.elapsed())));
+        if (timer.elapsed() >= timeout)
+            return false;
+        QThread::msleep(100);
+    }
 }
 
 bool QtLocalPeer::MayBeRunning() const

@@ -8,11 +8,17 @@
 // cron find one another and one queue file has one monitor. Never the shared
 // temporary folder, where anyone can take the names first. When that
 // folder's socket path is longer than a local socket's address allows
-// (kMaxSocketPathBytes), the socket alone goes to the short private folder
-// "/tmp/<id>-<uid>" (made 0700, refused when it is a link, another user's or
-// open to others) under the first 32 hexadecimal digits of the SHA-256 of
-// the queue folder's canonical path, so it still names that folder; the lock
-// stays beside the queue file. A folder that is not the user's, is a link or
+// (kMaxSocketPathBytes), the instance that takes the lock makes its socket
+// elsewhere: in "qelRipMonitor" of the session's runtime folder (checked:
+// the user's, 0700), named "<id>-<uid>-" and the first 32 hexadecimal
+// digits of the SHA-256 of the queue folder's canonical path, when that
+// fits; else in a fresh folder of its own of a name nobody can predict,
+// "/tmp/<id>-<uid>.XXXXXX" (mkdtemp, 0700), so nothing another user made
+// under /tmp keeps it from starting. It records the socket's path in
+// "<id>-<uid>.socket" beside the lock, where every later start finds it
+// whatever its own runtime folder, and removes the record and its fresh
+// folder as it ends; the next instance removes what a killed one left
+// there. A folder that is not the user's, is a link or
 // may be used by others is refused: the peer then has no names
 // (HasPrivateFolder is false) and the program does not start. The instance
 // that takes the lock
@@ -59,11 +65,14 @@ public:
     // instance's, or one a killed run left).
     bool MayBeRunning() const;
     QString applicationId() const { return m_Id; }
-    QString socketName() const { return m_SocketName; }
+    // Where the instance listens: this peer's own socket once it listens,
+    // else the one the running instance listens on (read from its record
+    // when it lies away from the lock; empty when none is recorded).
+    QString socketName() const;
     QString lockFileName() const { return m_LockName; }
     int GetLastState() const { return m_LastState; }
     // false when no private folder could be had (FolderError says why).
-    bool HasPrivateFolder() const { return !m_SocketName.isEmpty(); }
+    bool HasPrivateFolder() const { return !m_LockName.isEmpty(); }
     QString FolderError() const { return m_FolderError; }
 
     // A test seam: the user the other end must run as (this user's unless
@@ -77,9 +86,10 @@ public:
     // socket) lies: the queue file's; empty, with the reason in `why`, when
     // there is none.
     static QString LockFolder(QString* why = nullptr);
-    // The socket's name when the lock folder's is too long: under the short
-    // private folder, keyed on the canonical path of `folder`; empty, with
-    // the reason in `why`, when that folder cannot be had.
+    // The socket's name for a listener when the lock folder's is too long:
+    // in the session's runtime folder, keyed on the canonical path of
+    // `folder`, when it fits, else in a fresh folder of its own; empty,
+    // with the reason in `why`, when neither can be had.
     static QString ShortSocketName(const QString& folder, const QString& name, QString* why);
 
 signals:
@@ -89,10 +99,21 @@ private slots:
     void receiveConnection();
 
 private:
+    // The socket recorded beside the lock; empty when none is.
+    QString Recorded() const;
+    // Where this peer listens, away from the lock: made, recorded, and what a
+    // killed instance left there removed; false when it cannot be.
+    bool PlaceSocket();
+
     QString m_Id;
+    // Beside the lock, or (once it listens) this peer's own.
     QString m_SocketName;
     QString m_LockName;
     QString m_FolderError;
+    // "<lock>.socket" when the socket lies away from the lock, else empty.
+    QString m_RecordName;
+    // The fresh folder this listener made for its socket, removed as it ends.
+    QString m_FreshFolder;
     uid_t m_PeerUser;
     std::unique_ptr<QLockFile> m_Lock;
     QLocalServer* m_Server = nullptr;

@@ -81,6 +81,9 @@ TEST_F(HotFolderLockTest, LocksLieWhereNoOtherUserCanPlaceAnything)
     ASSERT_EQ(::mkdir(open.toLocal8Bit().constData(), 0700), 0);
     ASSERT_EQ(::chmod(open.toLocal8Bit().constData(), 0755), 0);
     const QString state = QFileInfo(qelripmonitor::QueueFile(true)).absolutePath();
+    QDir().mkpath(Path("tmp"));
+    const qeltest::ScopedEnv tmp("TMPDIR", Path("tmp").toStdString());
+    const QString userTemp = Path("tmp") + "/qel-" + QString::number(geteuid()) + "/qelRipMonitor";
     struct {
         const char* label;
         QString runtime; // XDG_RUNTIME_DIR, empty for none
@@ -88,7 +91,7 @@ TEST_F(HotFolderLockTest, LocksLieWhereNoOtherUserCanPlaceAnything)
         QString why;
     } const cases[] = {
         {"the session's runtime folder", runtime, runtime + "/qelRipMonitor", ""},
-        {"no runtime folder", "", state, ""},
+        {"no runtime folder", "", userTemp, ""},
         {"a runtime folder others may use", open, "", open + " may be used by others (mode 755)"},
     };
     for (const auto& c : cases) {
@@ -111,7 +114,8 @@ TEST_F(HotFolderLockTest, LocksLieWhereNoOtherUserCanPlaceAnything)
     qelripmonitor::SetOwnRuntimeFolder(runtime.toStdString());
     const QString file = qelripmonitor::THotFolderLock::LockFileOf(Path("hot"), nullptr);
     qelripmonitor::SetOwnRuntimeFolder({});
-    EXPECT_EQ(QFileInfo(file).absolutePath(), state);
+    EXPECT_EQ(QFileInfo(file).absolutePath(), userTemp);
+    EXPECT_FALSE(file.startsWith(state)) << "never the state folder";
 }
 
 } // namespace

@@ -189,6 +189,103 @@ TEST_F(SingleInstanceTest, StartsUnderAnotherRuntimeFolderOrNoneHandTheirMessage
     EXPECT_TRUE(QDir(runtime).isEmpty());
 }
 
+// The fixed short folder "/tmp/qelRipMonitor-<uid>" that the socket of a
+// state folder too long for one once went to, made first by another user
+// (or, without root, made open to others): the monitor starts whatever
+// stands there. Made when missing and removed again; one that stands
+// there already is left as it is.
+class TakenTmpName {
+public:
+    TakenTmpName() : m_Path(QByteArray("/tmp/qelRipMonitor-") + QByteArray::number(getuid()))
+    {
+        if (::mkdir(m_Path.constData(), 0700) != 0)
+            return;
+        m_Made = true;
+        if (geteuid() == 0)
+            m_Taken = ::chown(m_Path.constData(), 65534, 65534) == 0;
+        else
+            m_Taken = ::chmod(m_Path.constData(), 0777) == 0;
+    }
+    ~TakenTmpName()
+    {
+        if (m_Made)
+            ::rmdir(m_Path.constData());
+    }
+    bool Ready() const { return m_Taken || !m_Made; }
+    QString Path() const { return QString::fromLocal8Bit(m_Path); }
+
+private:
+    QByteArray m_Path;
+    bool m_Made = false;
+    bool m_Taken = false;
+};
+
+// A state folder whose socket path is too long for a socket's address: the
+// monitor listens in the session's runtime folder, or without one in a
+// fresh folder of its own under /tmp, records where beside its lock, and a
+// later start under another runtime folder (or none) finds it there and
+// hands its ticket over; the socket and its fresh folder go with the
+// monitor. Another user's "/tmp/qelRipMonitor-<uid>" stopped it from
+// starting at all.
+TEST_F(SingleInstanceTest, AStateFolderTooLongForASocketStartsWhateverAnotherUserMadeUnderTmp)
+{
+    const TakenTmpName taken;
+    ASSERT_TRUE(taken.Ready());
+    const QString longRoot = Path("root-" + std::string(120, 'r'));
+    ASSERT_TRUE(QDir().mkpath(longRoot));
+    const qeltest::ScopedEnv root("QEL_PLATFORM_ROOT", longRoot.toStdString());
+    const QString other = Path("run-ssh");
+    ASSERT_EQ(mkdir(other.toLocal8Bit().constData(), 0700), 0);
+    const struct {
+        const char* label;
+        std::optional<QString> first, later; // the runtime folders
+        bool inRuntime;
+    } cases[] = {
+        {"in the session's runtime folder", std::nullopt, QString(), true},
+        {"without one", QString(), other, false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString record = QFileInfo(qelripmonitor::QueueFile(true)).absolutePath() + "/qelRipMonitor-" +
+                               QString::number(getuid()) + ".socket";
+        const QString first = Ticket("first" + std::to_string(n) + ".xml", "slow=\"30\"");
+        QProcess& monitor = Start({first}, c.first);
+        ASSERT_TRUE(monitortest::WaitFor([&] { return Queued(first); }))
+            << monitor.readAllStandardError().toStdString();
+        QFile file(record);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString socket = QString::fromLocal8Bit(file.readAll());
+        file.close();
+        EXPECT_LE(QFile::encodeName(socket).size(), QtLocalPeer::kMaxSocketPathBytes);
+        EXPECT_FALSE(socket.startsWith(taken.Path() + "/")) << socket.toStdString();
+        const QString folder = QFileInfo(socket).absolutePath();
+        if (c.inRuntime) {
+            EXPECT_EQ(folder, runtime + "/qelRipMonitor");
+        } else {
+            EXPECT_TRUE(folder.startsWith(taken.Path() + ".")) << socket.toStdString();
+        }
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(folder).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+        EXPECT_EQ(st.st_uid, geteuid());
+
+        const QString later = Ticket("later" + std::to_string(n) + ".xml");
+        EXPECT_EQ(StartAndWait({later}, c.later), 0);
+        ASSERT_TRUE(monitortest::WaitFor([&] { return Queued(later); }));
+        EXPECT_EQ(monitor.state(), QProcess::Running);
+
+        ::kill(pid_t(monitor.processId()), SIGTERM);
+        ASSERT_TRUE(monitor.waitForFinished(30000));
+        EXPECT_FALSE(QFileInfo::exists(socket)) << "the socket goes with its monitor";
+        EXPECT_FALSE(QFileInfo::exists(record));
+        if (!c.inRuntime) {
+            EXPECT_FALSE(QFileInfo::exists(folder)) << "and its folder of its own";
+        }
+        ++n;
+    }
+}
+
 TEST_F(SingleInstanceTest, AStartAfterAKilledInstanceTakesOverWithTheQueueStopped)
 {
     const QtLocalPeer names;
@@ -337,35 +434,48 @@ TEST_F(SingleInstanceTest, SigtermAndSigintEndTheMonitorAsQuitDoes)
 // tickets again nor keeps a queue of its own.
 TEST_F(SingleInstanceTest, AStartUnderAnotherStateFolderOnTheSameHotFolderHandsItsTicketOver)
 {
-    const QString hot = Path("hot");
-    ASSERT_TRUE(QDir().mkpath(hot));
-    const QString otherRoot = Path("root2");
-    const QString otherPreferences = otherRoot + "/home/qelRipMonitor/Preferences/qelRipMonitor.xml";
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(otherPreferences).absolutePath()));
-    qelripmonitor::InitFolders();
-    QRmPreferences preferences;
-    preferences.SetHotFolderDir(QDir(hot));
-    preferences.SetHotFolderActive(true);
-    for (const QString& file : {qelripmonitor::PreferencesFile(), otherPreferences})
-        ASSERT_EQ(preferences.Save(QFileInfo(file)), 0) << file.toStdString();
+    // Without a session's runtime folder (cron) too: the lock is the hot
+    // folder's, not the state folder's.
+    QDir().mkpath(Path("tmp"));
+    const qeltest::ScopedEnv tmp("TMPDIR", Path("tmp").toStdString());
+    for (const bool inSession : {true, false}) {
+        SCOPED_TRACE(inSession ? "in a session" : "without a runtime folder");
+        const std::string label = inSession ? "session" : "cron";
+        const std::optional<QString> runtimeFolder =
+            inSession ? std::nullopt : std::optional<QString>(QString());
+        const qeltest::ScopedEnv env("XDG_RUNTIME_DIR", inSession ? runtime.toStdString() : std::string());
+        const QString hot = Path("hot-" + label);
+        ASSERT_TRUE(QDir().mkpath(hot));
+        const QString otherRoot = Path("root2-" + label);
+        const QString otherPreferences = otherRoot + "/home/qelRipMonitor/Preferences/qelRipMonitor.xml";
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(otherPreferences).absolutePath()));
+        qelripmonitor::InitFolders();
+        QRmPreferences preferences;
+        preferences.SetHotFolderDir(QDir(hot));
+        preferences.SetHotFolderActive(true);
+        for (const QString& file : {qelripmonitor::PreferencesFile(), otherPreferences})
+            ASSERT_EQ(preferences.Save(QFileInfo(file)), 0) << file.toStdString();
 
-    const QtLocalPeer names;
-    QProcess& monitor = Start({});
-    ASSERT_TRUE(Listening(names));
-    const QString lock = qelripmonitor::THotFolderLock::LockFileOf(hot, nullptr);
-    ASSERT_TRUE(monitortest::WaitFor([&] { return QFileInfo(lock).isFile(); }));
+        const QtLocalPeer names;
+        QProcess& monitor = Start({}, runtimeFolder);
+        ASSERT_TRUE(Listening(names));
+        const QString lock = qelripmonitor::THotFolderLock::LockFileOf(hot, nullptr);
+        ASSERT_TRUE(monitortest::WaitFor([&] { return QFileInfo(lock).isFile(); })) << lock.toStdString();
 
-    const QString ticket = Ticket("second.xml");
-    const auto inOtherRoot = [&](QProcessEnvironment& env) { env.insert("QEL_PLATFORM_ROOT", otherRoot); };
-    EXPECT_EQ(StartAndWait({ticket}, std::nullopt, inOtherRoot), 0);
-    ASSERT_TRUE(monitortest::WaitFor([&] { return Queued(ticket); }));
-    EXPECT_FALSE(QFileInfo::exists(otherRoot + "/home/.local/state/qelRipMonitor/rm00.xml"));
-    EXPECT_EQ(monitor.state(), QProcess::Running);
+        const QString ticket = Ticket("second-" + label + ".xml");
+        const auto inOtherRoot = [&](QProcessEnvironment& env) {
+            env.insert("QEL_PLATFORM_ROOT", otherRoot);
+        };
+        EXPECT_EQ(StartAndWait({ticket}, runtimeFolder, inOtherRoot), 0);
+        ASSERT_TRUE(monitortest::WaitFor([&] { return Queued(ticket); }));
+        EXPECT_FALSE(QFileInfo::exists(otherRoot + "/home/.local/state/qelRipMonitor/rm00.xml"));
+        EXPECT_EQ(monitor.state(), QProcess::Running);
 
-    // Once the first has ended, the hot folder is free for the other.
-    ::kill(pid_t(monitor.processId()), SIGTERM);
-    ASSERT_TRUE(monitor.waitForFinished(30000));
-    EXPECT_FALSE(QFileInfo::exists(lock));
+        // Once the first has ended, the hot folder is free for the other.
+        ::kill(pid_t(monitor.processId()), SIGTERM);
+        ASSERT_TRUE(monitor.waitForFinished(30000));
+        EXPECT_FALSE(QFileInfo::exists(lock));
+    }
 }
 
 TEST_F(SingleInstanceTest, TheLastStateFollowsTheLockFile)
@@ -517,27 +627,27 @@ TEST_F(SingleInstanceWithoutRuntimeFolder, AFolderOthersMayUseIsRefused)
     EXPECT_TRUE(linked.FolderError().contains("is not a folder")) << linked.FolderError().toStdString();
 }
 
-TEST_F(SingleInstanceWithoutRuntimeFolder, AQueueFolderTooLongForASocketKeysAShortPrivateOne)
+TEST_F(SingleInstanceWithoutRuntimeFolder, AQueueFolderTooLongForASocketRecordsAFreshShortOneBesideTheLock)
 {
     // A state folder whose socket path does not fit a socket's address.
     const QString longRoot = Path("root-" + std::string(120, 'r'));
     const qeltest::ScopedEnv root("QEL_PLATFORM_ROOT", longRoot.toStdString());
-    const QString shortFolder = "/tmp/qelRipMonitor-" + QString::number(getuid());
-    // The names another session's start and another queue folder as long
-    // take (the environment is changed before any thread runs).
-    QString fromElsewhere;
-    {
-        QDir().mkpath(Path("run-other"));
-        chmod(Path("run-other").toLocal8Bit().constData(), 0700);
-        const qeltest::ScopedEnv runtime("XDG_RUNTIME_DIR", Path("run-other").toStdString());
-        fromElsewhere = QtLocalPeer().socketName();
-    }
-    QString otherQueueFolder;
-    {
-        const qeltest::ScopedEnv otherRoot("QEL_PLATFORM_ROOT", (longRoot + "2").toStdString());
-        otherQueueFolder = QtLocalPeer().socketName();
-    }
+    const QString fixedName = "/tmp/qelRipMonitor-" + QString::number(getuid());
+    // Another session's start and another queue folder as long, made
+    // before any thread runs (the environment is changed meanwhile); what
+    // they find is read when asked.
+    QDir().mkpath(Path("run-other"));
+    chmod(Path("run-other").toLocal8Bit().constData(), 0700);
+    std::optional<qeltest::ScopedEnv> elsewhereRuntime(std::in_place, "XDG_RUNTIME_DIR",
+                                                       Path("run-other").toStdString());
+    const QtLocalPeer fromElsewhere;
+    elsewhereRuntime.reset();
+    std::optional<qeltest::ScopedEnv> otherRoot(std::in_place, "QEL_PLATFORM_ROOT",
+                                                (longRoot + "2").toStdString());
+    const QtLocalPeer otherQueueFolder;
+    otherRoot.reset();
     const QString queueFolder = QFileInfo(qelripmonitor::QueueFile(false)).absolutePath();
+    EXPECT_TRUE(fromElsewhere.socketName().isEmpty()) << "no listener yet, so no socket recorded";
 
     ListenerThread listener(getuid());
     listener.start();
@@ -548,10 +658,13 @@ TEST_F(SingleInstanceWithoutRuntimeFolder, AQueueFolderTooLongForASocketKeysASho
         QtLocalPeer later;
         socket = later.socketName();
         EXPECT_TRUE(later.HasPrivateFolder()) << later.FolderError().toStdString();
-        EXPECT_EQ(fromElsewhere, socket);
-        EXPECT_NE(otherQueueFolder, socket) << "another queue folder keys another socket";
+        EXPECT_EQ(fromElsewhere.socketName(), socket);
+        EXPECT_TRUE(otherQueueFolder.socketName().isEmpty())
+            << "another queue folder has a record of its own";
         EXPECT_LE(QFile::encodeName(socket).size(), QtLocalPeer::kMaxSocketPathBytes);
-        EXPECT_TRUE(socket.startsWith(shortFolder + "/")) << socket.toStdString();
+        // A folder of its own, of a name nobody can predict.
+        EXPECT_TRUE(socket.startsWith(fixedName + ".")) << socket.toStdString();
+        EXPECT_TRUE(qelripmonitor::IsPrivateFolder(QFileInfo(socket).absolutePath(), nullptr));
         EXPECT_TRUE(QFile::exists(socket));
         EXPECT_EQ(later.lockFileName(),
                   queueFolder + "/qelRipMonitor-" + QString::number(getuid()) + ".lock");
@@ -563,6 +676,8 @@ TEST_F(SingleInstanceWithoutRuntimeFolder, AQueueFolderTooLongForASocketKeysASho
     listener.quit();
     listener.wait();
     EXPECT_FALSE(QFile::exists(socket)) << "the socket goes with its listener";
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(socket).absolutePath())) << "and its folder";
+    EXPECT_TRUE(fromElsewhere.socketName().isEmpty()) << "and its record";
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -105,6 +107,59 @@ TEST(TProcessTemp, OnceASecondThreadRunsNothingIsChangedAndTheRefusalSaysWhy)
     EXPECT_EQ(Tmpdir(), dir.path().string());
     EXPECT_TRUE(fs::is_empty(dir.path()));
     EXPECT_EQ(qelre::ProcessTempSiblings(), "");
+}
+
+// The folders a start sweeps for killed runs' folders: the user's folder of
+// the temporary folder it was given and each fresh stand-in for it, private
+// folders of the user's only, never one reached through a link, each once,
+// handed as its open descriptor.
+TEST(TProcessTemp, TheFoldersSweptAreTheUsersPrivateOnesBelowTheGivenFolderAndNoLink)
+{
+    qeltest::TempDir dir;
+    const qeltest::ScopedEnv given("TMPDIR", dir.path().string());
+    const qeltest::ScopedEnv runtime("XDG_RUNTIME_DIR", "");
+    const std::string own = "qel-" + std::to_string(::geteuid());
+    const struct {
+        std::string name;
+        int mode; // 0: a link to a private folder
+        bool swept;
+    } cases[] = {
+        {own + ".a1b2c3", 0700, true},   {own + ".open00", 0755, false},    {own + ".link00", 0, false},
+        {own + ".toolong", 0700, false}, {"qel-99999.a1b2c3", 0700, false}, {"other", 0700, false},
+    };
+    fs::create_directories(dir.path() / "elsewhere");
+    fs::permissions(dir.path() / "elsewhere", fs::perms::owner_all, fs::perm_options::replace);
+    for (const auto& c : cases) {
+        const fs::path path = dir.path() / c.name;
+        if (c.mode == 0) {
+            fs::create_directory_symlink(dir.path() / "elsewhere", path);
+            continue;
+        }
+        fs::create_directory(path);
+        ASSERT_EQ(::chmod(path.c_str(), mode_t(c.mode)), 0);
+    }
+    std::string made;
+    {
+        // The run's own folder lies in the user's folder, made now.
+        const qelre::TProcessTemp temporary;
+        ASSERT_TRUE(temporary.Fixed()) << temporary.Error();
+        made = temporary.Folder();
+        std::vector<std::string> swept;
+        const int count = qelre::ForEachProcessTempBase([&](const std::string& folder) {
+            EXPECT_EQ(folder.rfind("/proc/self/fd/", 0), 0u) << folder;
+            swept.push_back(fs::read_symlink(folder).filename().string());
+        });
+        std::sort(swept.begin(), swept.end());
+        EXPECT_EQ(count, int(swept.size()));
+        std::vector<std::string> expected{own};
+        for (const auto& c : cases)
+            if (c.swept)
+                expected.push_back(c.name);
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(swept, expected);
+        EXPECT_EQ(qelre::GivenTemporaryFolder(), dir.path().string());
+    }
+    EXPECT_FALSE(fs::exists(made));
 }
 
 } // namespace

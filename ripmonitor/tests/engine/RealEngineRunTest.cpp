@@ -49,6 +49,8 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -504,12 +506,32 @@ TEST_F(RealEngineRun, AJobWhosePageNeverEndsFailsAtTheTimeCapAndTheNextTicketRun
               0)
         << error.toStdString();
     QNQueue queue(Path("rm00.xml"));
+    // The cap's report comes from the watch's thread: the ticket's name it
+    // hands on is a copy of its own, never the worker's (HandedText.h).
+    std::mutex handedLock;
+    int handed = 0, shared = 0;
+    QObject::connect(
+        &queue.Worker(), &QRipMonitorWorker::ticketError, &queue.Worker(),
+        [&](int, int, const QString& text, const QString& file) {
+            if (!text.contains("MaxJobSeconds"))
+                return;
+            const QString kept = queue.Worker().GetJobFileName();
+            const std::lock_guard<std::mutex> lock(handedLock);
+            ++handed;
+            shared += file.constData() == kept.constData();
+        },
+        Qt::DirectConnection);
     QNQueueItem looping, next;
     StartALoopingJobAndTheCard(queue, looping, next);
     ASSERT_TRUE(WaitFor([&] { return Ended(queue, 1); }, kJobMilliseconds))
         << queue.Text(0, QNQueue::kColState).toStdString() << " / "
         << queue.Text(1, QNQueue::kColState).toStdString();
     queue.Stop();
+    {
+        const std::lock_guard<std::mutex> lock(handedLock);
+        EXPECT_EQ(handed, 1);
+        EXPECT_EQ(shared, 0) << "the cap's report handed on the worker's own name of the ticket";
+    }
 
     EXPECT_EQ(queue.Text(0, QNQueue::kColState).toStdString(), "Error");
     EXPECT_NE(queue.Text(0, QNQueue::kColMessage)
@@ -522,6 +544,71 @@ TEST_F(RealEngineRun, AJobWhosePageNeverEndsFailsAtTheTimeCapAndTheNextTicketRun
     ExpectThePage();
     EXPECT_FALSE(fs::exists(dir.path() / "loop-out" / "card-print.tif"));
     EXPECT_EQ(InterpreterSessions(), 0);
+}
+
+// The time cap (MaxJobSeconds, here 2 seconds) passing after the job wrote
+// its output, while its preview is made: the cap ended with the export, so
+// the job completes with its output and its preview. It was reported
+// failed, its whole output and its preview left on disc.
+TEST_F(RealEngineRun, TheTimeCapPassingAfterTheOutputWasWrittenFailsNothing)
+{
+    const auto restore = qScopeGuard([this] {
+        QString error;
+        qelripmonitor::InitLibraries(0, QCoreApplication::applicationDirPath(), Path("no-preferences.xml"),
+                                     error);
+    });
+    constexpr int kCapSeconds = 2;
+    dir.write("capped.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Preferences>"
+                            "<MaxJobSeconds>" +
+                                std::to_string(kCapSeconds) + "</MaxJobSeconds></Preferences>\n");
+    QString error;
+    ASSERT_EQ(
+        qelripmonitor::InitLibraries(0, QCoreApplication::applicationDirPath(), Path("capped.xml"), error), 0)
+        << error.toStdString();
+    const QString ticket =
+        QString::fromStdString(dir.write("jobs/card.xml", Ticket("../sources/page.pdf", dir / "out")));
+    QNQueue queue(Path("rm00.xml"));
+    // The preview waits, on the worker's thread, until the cap has passed
+    // since the job began, or until the cap's report came.
+    std::mutex lock;
+    std::condition_variable changed;
+    bool capReported = false;
+    QObject::connect(
+        &queue.Worker(), &QRipMonitorWorker::ticketError, &queue.Worker(),
+        [&](int, int, const QString& text, const QString&) {
+            if (!text.contains("MaxJobSeconds"))
+                return;
+            const std::lock_guard<std::mutex> hold(lock);
+            capReported = true;
+            changed.notify_all();
+        },
+        Qt::DirectConnection);
+    // From the moment the job starts, just before its cap begins.
+    std::chrono::steady_clock::time_point begun;
+    QObject::connect(&queue, &QNQueue::startJob, &queue, [&] {
+        const std::lock_guard<std::mutex> hold(lock);
+        begun = std::chrono::steady_clock::now();
+    });
+    queue.Worker().SetPreviewCondition([&] {
+        std::unique_lock<std::mutex> hold(lock);
+        changed.wait_until(hold, begun + std::chrono::seconds(kCapSeconds) + std::chrono::milliseconds(1500),
+                           [&] { return capReported; });
+        return true;
+    });
+    const auto noCondition = qScopeGuard([&] { queue.Worker().SetPreviewCondition(nullptr); });
+    QNQueueItem item;
+    item.SetJobFileName(ticket);
+    ASSERT_EQ(queue.Add(&item), 0);
+    QSignalSpy ended(&queue, &QNQueue::endJob);
+    queue.Start();
+    ASSERT_TRUE(WaitFor([&] { return ended.count() > 0; }, kJobMilliseconds));
+    queue.Stop();
+
+    EXPECT_EQ(queue.Text(0, QNQueue::kColState).toStdString(), "Completed")
+        << queue.Text(0, QNQueue::kColMessage).toStdString();
+    EXPECT_EQ(queue.Text(0, QNQueue::kColMessage).toStdString(), "");
+    ExpectThePage();
+    ExpectThePreview(queue.Text(0, QNQueue::kColPreview));
 }
 
 // A job given its own output (as with -o) and the letter "d": the engine
@@ -616,6 +703,75 @@ TEST_F(RealEngineRun, TheSameRunThroughTheHotFolder)
     ASSERT_TRUE(WaitFor([&] { return queue.Count() >= 2; }, kJobMilliseconds));
     EXPECT_EQ(queue.Count(), 2);
     EXPECT_EQ(queue.Text(1, QNQueue::kColFileName).toStdString(), late);
+}
+
+// A hot-folder ticket dropped again after it completed replaces the output
+// its own earlier run wrote, known by the file's identity; it was refused,
+// "…exists", though the monitor had written that file for this very
+// ticket. Another ticket naming that output, or the same ticket once
+// another file stands at the name, is refused saying to remove or rename
+// the file, which keeps its bytes.
+TEST_F(RealEngineRun, AHotFolderTicketDroppedAgainReplacesOnlyTheOutputItsEarlierRunWrote)
+{
+    ASSERT_NO_FATAL_FAILURE(WatchTheHotFolder());
+    qelRipMonitorMainWindow window(nullptr, Path("rm00.xml"));
+    QNQueue& queue = window.Queue();
+    ASSERT_TRUE(queue.isActive());
+    const auto inode = [&] {
+        struct stat st {};
+        return ::lstat(Output().c_str(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    const auto modified = [&] {
+        struct stat st {};
+        return ::lstat(Output().c_str(), &st) == 0
+                   ? int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec
+                   : int64_t(0);
+    };
+    ASSERT_NO_FATAL_FAILURE(DropAndWait(queue, 0, "card.xml", Ticket(pdf, "")));
+    ASSERT_EQ(queue.Text(0, QNQueue::kColState).toStdString(), "Completed")
+        << queue.Text(0, QNQueue::kColMessage).toStdString();
+    const int64_t first = modified();
+    ASSERT_NE(first, 0);
+
+    ASSERT_NO_FATAL_FAILURE(DropAndWait(queue, 1, "card.xml", Ticket(pdf, "")));
+    EXPECT_EQ(queue.Text(1, QNQueue::kColState).toStdString(), "Completed")
+        << queue.Text(1, QNQueue::kColMessage).toStdString();
+    EXPECT_EQ(queue.Text(1, QNQueue::kColOutput).toStdString(), Output());
+    const ino_t second = inode();
+    EXPECT_NE(modified(), first) << "written anew";
+    ExpectThePage();
+    // Known to the next start too: the queue file keeps the file's identity.
+    struct stat written {};
+    ASSERT_EQ(::lstat(Output().c_str(), &written), 0);
+    EXPECT_NE(
+        qeltest::TempDir::read(queue.QueueFile().toStdString())
+            .find("<OutputFileName Identity = \"" + std::to_string(written.st_dev) + ":" +
+                  std::to_string(written.st_ino) + "@" + std::to_string(written.st_size) + ":" +
+                  std::to_string(int64_t(written.st_mtim.tv_sec) * 1000000000 + written.st_mtim.tv_nsec) +
+                  "\">" + Output() + "</OutputFileName>"),
+        std::string::npos);
+
+    // Another ticket's job does not replace it.
+    ASSERT_NO_FATAL_FAILURE(DropAndWait(queue, 2, "other.xml", Ticket(pdf, "")));
+    EXPECT_EQ(queue.Text(2, QNQueue::kColState).toStdString(), "Error");
+    EXPECT_EQ(queue.Text(2, QNQueue::kColMessage).toStdString(),
+              "Refused: " + Output() +
+                  " exists; a job from the hot folder does not replace a file it did not write: remove or "
+                  "rename it");
+    EXPECT_EQ(inode(), second);
+
+    // Nor does the same ticket replace a file put in its output's place.
+    ASSERT_TRUE(fs::remove(Output()));
+    dir.write("out/card-print.tif", "someone's");
+    ASSERT_NO_FATAL_FAILURE(DropAndWait(queue, 3, "card.xml", Ticket(pdf, "")));
+    EXPECT_EQ(queue.Text(3, QNQueue::kColState).toStdString(), "Error");
+    const std::string said = queue.Text(3, QNQueue::kColMessage).toStdString();
+    EXPECT_EQ(
+        said.rfind("Refused: " + Output() + " is no longer the file an earlier run of this ticket wrote", 0),
+        0u)
+        << said;
+    EXPECT_NE(said.find("remove or rename it"), std::string::npos) << said;
+    EXPECT_EQ(qeltest::TempDir::read(Output()), "someone's");
 }
 
 // A job from the hot folder writes several files under names the engine
@@ -1046,6 +1202,77 @@ TEST_F(RealEngineRun, TheNextStartRemovesTheTemporaryFolderOfAKilledMonitor)
     EXPECT_TRUE(nextStarted);
     EXPECT_TRUE(removed) << left.string();
     EXPECT_FALSE(fs::exists(left.string() + ".owner"));
+}
+
+// A monitor killed while its run's folder lay in a fresh stand-in for the
+// user's folder of the temporary folder ("qel-<uid>.XXXXXX", taken where
+// "qel-<uid>" was not the user's own, as from cron), and the next start,
+// whose folder lies in "qel-<uid>" again: the next start removes the killed
+// run's folder there too, and nothing else in it. It swept its own folder's
+// siblings only.
+TEST_F(RealEngineRun, TheNextStartRemovesAKilledMonitorsFolderInAFreshStandInForTheUsersOwn)
+{
+    // No session's runtime folder: a start whose "qel-<uid>" is not its own
+    // takes a fresh folder.
+    const qeltest::ScopedEnv runtimeEnv("XDG_RUNTIME_DIR", "");
+    const qeltest::ScopedEnv platform("QT_QPA_PLATFORM", "offscreen");
+    const auto start = [] {
+        char program[] = QEL_RIPMONITOR_ENGINE_PROGRAM;
+        char* arguments[] = {program, nullptr};
+        pid_t pid = -1;
+        return ::posix_spawn(&pid, program, nullptr, nullptr, arguments, environ) == 0 ? pid : pid_t(-1);
+    };
+    // The folder a process recorded as its own below any of the user's
+    // folders of the temporary folder, once it has.
+    const auto folderOf = [&](pid_t pid) {
+        std::error_code error;
+        for (const auto& base : fs::directory_iterator(dir.path() / "tmp", error))
+            for (const auto& entry : fs::directory_iterator(base.path(), error)) {
+                const std::string name = entry.path().filename().string();
+                if (name.rfind("qelRipEngine-", 0) == 0 && entry.path().extension() == ".owner" &&
+                    qeltest::TempDir::read(entry.path().string()) == std::to_string(pid) + "\n")
+                    return entry.path().parent_path() / entry.path().stem();
+            }
+        return fs::path();
+    };
+    const QtLocalPeer names;
+    const std::string own = EngineTemp().string();
+    ASSERT_TRUE(fs::is_directory(own));
+    // Not the user's own while the first runs.
+    ASSERT_EQ(::chmod(own.c_str(), 0755), 0);
+    const pid_t killed = start();
+    ASSERT_GT(killed, 0);
+    fs::path left;
+    const bool started = WaitFor([&] {
+        left = folderOf(killed);
+        return !left.empty() && QFile::exists(names.socketName());
+    });
+    ::kill(killed, SIGKILL);
+    siginfo_t info{};
+    ASSERT_EQ(::waitid(P_PID, id_t(killed), &info, WEXITED | WNOWAIT), 0) << "ended, not collected";
+    ASSERT_EQ(::chmod(own.c_str(), 0700), 0);
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(fs::exists(left));
+    const fs::path standIn = left.parent_path();
+    EXPECT_EQ(standIn.filename().string().rfind(EngineTemp().filename().string() + ".", 0), 0u) << left;
+    // Something of the user's own beside it stays.
+    const fs::path kept = standIn / "kept.txt";
+    dir.write(fs::relative(kept, dir.path()).string(), "kept");
+
+    const pid_t next = start();
+    ASSERT_GT(next, 0);
+    const bool nextStarted = WaitFor([&] { return !folderOf(next).empty(); });
+    const bool removed = WaitFor([&] { return !fs::exists(left); }, kJobMilliseconds);
+    const fs::path nextFolder = folderOf(next);
+    ::kill(next, SIGTERM);
+    int status = 0;
+    ::waitpid(next, &status, 0);
+    ::waitpid(killed, &status, 0);
+    EXPECT_TRUE(nextStarted);
+    EXPECT_EQ(nextFolder.parent_path(), EngineTemp()) << "the next start's folder is in the user's own again";
+    EXPECT_TRUE(removed) << left.string();
+    EXPECT_FALSE(fs::exists(left.string() + ".owner"));
+    EXPECT_TRUE(fs::exists(kept));
 }
 
 // A ticket dropped into the hot folder reads no source outside the hot
