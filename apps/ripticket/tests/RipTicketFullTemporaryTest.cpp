@@ -27,7 +27,11 @@ TEST(RipTicketFullTemporary, AFullTemporaryFolderIsSaidNamingIt)
     ASSERT_TRUE(qeltest::RunProgram({convert, "-size", "8x8", "xc:red", dir / "red.tif"}).ok());
     // A page of 2500 x 2500 RGB pixels (18 MiB), more than the room left.
     std::string text = ripticket::TicketWithSource(dir / "red.tif");
+    // The Layout's resolution makes the page; the Output's is the same, so
+    // the job warns of nothing and its one line is the refusal.
     for (const char* resolution : {"<ResolutionX>72<", "<ResolutionY>72<"})
+        text.replace(text.find(resolution) + 13, 2, "300");
+    for (const char* resolution : {"ResolutionX=\"72\"", "ResolutionY=\"72\""})
         text.replace(text.find(resolution) + 13, 2, "300");
     text.replace(text.find("width=\"100\" height=\"100\""), 24, "width=\"600\" height=\"600\"");
     const std::string ticket = dir.write("out/full.xml", text);
