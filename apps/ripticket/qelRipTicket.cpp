@@ -95,8 +95,10 @@ int Interrupted(const QString& ticket, int signal)
 const char* const kUsage =
     "usage: qelRipTicket <ticket.xml|ticket.xjb> [-o output-file] [-p rip-settings.xml]";
 
-int Usage()
+// A wrong command line: what is wrong in it, naming the word, then the usage.
+int Usage(const QString& why)
 {
+    Say(stderr, "qelRipTicket: " + why);
     Say(stderr, kUsage);
     return 2;
 }
@@ -181,13 +183,17 @@ int main(int argc, char* argv[])
             return Help();
         if ((a == "-o" || a == "-p") && i + 1 < arguments.size())
             (a == "-o" ? output : settings) = arguments[++i];
-        else if (!a.startsWith('-') && ticket.isEmpty())
+        else if (a == "-o" || a == "-p")
+            return Usage(a + (a == "-o" ? " needs the output file" : " needs the RIP settings file"));
+        else if (a.startsWith('-'))
+            return Usage("unknown option " + a);
+        else if (ticket.isEmpty())
             ticket = a;
         else
-            return Usage();
+            return Usage("one ticket only, not " + ticket + " and " + a);
     }
     if (ticket.isEmpty())
-        return Usage();
+        return Usage("no ticket named");
     if (!QFileInfo(ticket).isFile()) {
         Say(stderr, "qelRipTicket: no ticket file " + ticket);
         return 1;

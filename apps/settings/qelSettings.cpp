@@ -114,12 +114,18 @@ int main(int argc, char** argv)
             std::printf("%s%s", kUsage, kHelp);
             return 0;
         }
-    // An option this program does not know is a wrong command line, never a file's name.
-    bool option = false;
-    for (int i = 1; i < argc; ++i)
-        option = option || argv[i][0] == '-';
-    if (argc < 2 || argc > 3 || option) {
-        std::fputs(kUsage, stderr);
+    // An option this program does not know is a wrong command line, never a file's name; what is
+    // wrong is named before the usage.
+    std::string wrong;
+    for (int i = 1; i < argc && wrong.empty(); ++i)
+        if (argv[i][0] == '-')
+            wrong = std::string("unknown option ") + argv[i];
+    if (wrong.empty() && argc < 2)
+        wrong = "no settings file named";
+    if (wrong.empty() && argc > 3)
+        wrong = std::string("one output file only, not ") + argv[2] + " and " + argv[3];
+    if (!wrong.empty()) {
+        std::fprintf(stderr, "qelSettings: %s\n%s", wrong.c_str(), kUsage);
         return 2;
     }
     const NPath input = qelapps::ArgumentPath(argv[1]);

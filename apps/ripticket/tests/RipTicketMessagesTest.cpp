@@ -751,4 +751,31 @@ TEST_F(RipTicketMessages, AnotherRunsFilesNamedAfterTheOutputAreNotNamed)
     EXPECT_EQ(qeltest::TempDir::read(others[0]), "another run's third page\n");
 }
 
+// A wrong command line names the word it refuses before the usage, and the
+// job is not run. Before, each gave the usage alone.
+TEST_F(RipTicketMessages, AWrongCommandLineNamesTheWordItRefuses)
+{
+    const std::string file = dir.write("plain.xml", TTicket().Text("plain"));
+    const std::string usage =
+        "usage: qelRipTicket <ticket.xml|ticket.xjb> [-o output-file] [-p rip-settings.xml]\n";
+    const struct {
+        std::vector<std::string> arguments;
+        std::string said;
+    } cases[] = {
+        {{file, "-o"}, "-o needs the output file"},
+        {{file, "-p"}, "-p needs the RIP settings file"},
+        {{file, "--bogus"}, "unknown option --bogus"},
+        {{file, "other.xml"}, "one ticket only, not " + file + " and other.xml"},
+        {{}, "no ticket named"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said);
+        const qeltest::ProgramRun run = RunTicket(c.arguments, Root());
+        EXPECT_EQ(run.exitStatus, 2) << run.err;
+        EXPECT_EQ(run.err, "qelRipTicket: " + c.said + "\n" + usage);
+        EXPECT_EQ(run.out, "");
+        EXPECT_FALSE(fs::exists(dir.path() / "plain.tif"));
+    }
+}
+
 } // namespace
