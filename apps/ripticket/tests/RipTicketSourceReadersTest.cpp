@@ -167,6 +167,31 @@ TEST_F(RipTicketSources, AFileUrlThatNamesNoFileOfThisMachineIsRefusedInWords)
     }
 }
 
+// A URL of another scheme than file: is no path: refused as a URL the
+// engine does not read, with its line. Before, it was read as the path
+// "/http:/example.invalid/x.png", which the ticket never wrote.
+TEST_F(RipTicketSources, AUrlOfAnotherSchemeIsRefusedAsOneTheEngineDoesNotRead)
+{
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"http://example.invalid/x.png", "http"},
+        {"HTTPS://example.invalid/x.png", "HTTPS"},
+        {"ftp://example.invalid/pictures/x.tif", "ftp"},
+        {"svn+ssh://example.invalid/x.tif", "svn+ssh"},
+    };
+    for (const auto& [url, scheme] : cases) {
+        SCOPED_TRACE(url);
+        const std::string ticket = dir.write("url.xml", ripticket::TicketWithSource(url));
+        const qeltest::ProgramRun run = Run({ticket, "-o", (dir.path() / "url.tif").string()});
+        EXPECT_EQ(run.exitStatus, 1) << run.out << run.err;
+        EXPECT_EQ(run.err, "qelRipTicket: " + ticket + ": the job failed: line 2: the Source 1 names no file: its URL " +
+                               url + " is a " + scheme +
+                               " URL, which the engine does not read; a Source names a file, by its path or a "
+                               "file: URL\n");
+        EXPECT_EQ(run.out, "");
+        EXPECT_FALSE(fs::exists(dir.path() / "url.tif"));
+    }
+}
+
 // A RIP settings folder the ticket names holds links that its writer put
 // there towards private folders and files: the job walks the folder
 // without following any of them, and nothing below a link is opened.
