@@ -611,13 +611,38 @@ private:
                 mistake(line(),
                         "Invalid units: " + NRipValidator::InvalidUnitsText(name + " " + attribute, value),
                         true);
+            else if (const size_t comma = trimmed.find(','); comma != std::string::npos) {
+                // Read as the unit converter reads it: its first comma a decimal point.
+                std::string read = trimmed;
+                read[comma] = '.';
+                mistake(line(),
+                        element + ": " + attribute + " " + trimmed + " is read as " + read +
+                            ", its comma taken for a decimal point",
+                        false);
+            }
         }
+    }
+
+    // An Object's values other than its lengths and its SourceID (which are
+    // judged on their own, in words of their own), judged as its validation
+    // will judge them, here where the line is known; values that hold a
+    // variable are the job's to judge.
+    void objectValuesRead(const Poco::XML::Attributes& attributes)
+    {
+        std::vector<std::pair<std::string, std::string>> values;
+        for (int i = 0; i < attributes.getLength(); ++i)
+            if (!listed(kObjectLengths, attributes.getQName(i)) && !same(attributes.getQName(i), "SourceID") &&
+                !variable(attributes.getValue(i)))
+                values.emplace_back(attributes.getQName(i), attributes.getValue(i));
+        if (const std::string refusal = NRipObject::ValuesRefusal(values); !refusal.empty())
+            mistake(line(), refusal, true);
     }
 
     void objectRead(const std::string& name, const Poco::XML::Attributes& attributes, TFrame& frame)
     {
         attributesRead(name, attributes, kObjectAttributes);
         lengthsRead(name, attributes, kObjectLengths);
+        objectValuesRead(attributes);
         frame.sourceless = true;
         for (int i = 0; i < attributes.getLength(); ++i)
             if (same(attributes.getQName(i), "SourceID")) {
@@ -628,7 +653,13 @@ private:
             }
         frame.id = valueOf(attributes, "Id");
         frame.line = line();
-        _objectLines.emplace(ObjectValuesKey(_pageId, frame.id), frame.line);
+        // The job's messages of an object name the line of the first of its Id.
+        if (const auto first = _objectLines.emplace(ObjectValuesKey(_pageId, frame.id), frame.line);
+            !first.second)
+            mistake(frame.line,
+                    "a second " + name + " of Id " + frame.id + " on the Page " + _pageId + " (the first is on line " +
+                        std::to_string(first.first->second) + "); each Object of a page has an Id of its own",
+                    false);
         variablesRead(ObjectValuesKey(_pageId, frame.id), attributes);
         frame.sized = !Poco::trim(valueOf(attributes, "width")).empty() &&
                       !Poco::trim(valueOf(attributes, "height")).empty();
