@@ -1011,6 +1011,39 @@ TEST_F(RipTicket, TheCapsOfTheMonitorsPreferencesRefuseAJobBeyondThem)
     }
 }
 
+// Preferences that are no XML, and an element of them that is none the
+// program reads (a misspelt MaxJobSeconds), are warned of as the monitor
+// warns of them, naming the file; the job runs with the built-in values.
+// Before, both were read without a word.
+TEST_F(RipTicket, PreferencesThatAreNoXmlOrMisspeltAreWarnedOf)
+{
+    const std::string preferences =
+        (Root() / "home" / "qelRipMonitor" / "Preferences" / "qelRipMonitor.xml").string();
+    const struct {
+        const char* what;
+        std::string text;
+        std::string said;
+    } cases[] = {
+        {"no XML", "<Preferences><MaxJobSeconds>5</MaxJobSeconds>\n",
+         "qelRipTicket: The preferences " + preferences + " are no XML (line "},
+        {"a misspelt element", "<?xml version=\"1.0\"?>\n<Preferences><MaxJobSecond>5</MaxJobSecond></Preferences>\n",
+         "qelRipTicket: " + preferences +
+             ": the element MaxJobSecond is no preference (the preferences are Cpu, MaxMemory, HotFolder, "
+             "HotFolderActive, OutputFolder, MaxTicketSize, SourceFolder, MaxPagePixels, MaxPageBytes, "
+             "MaxTicketObjects, MaxJobSeconds); it is ignored\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dir.write("root/home/qelRipMonitor/Preferences/qelRipMonitor.xml", c.text);
+        const std::string ticket = dir.write("prefs.xml", PageOfPoints("100"));
+        const fs::path output = dir.path() / "prefs.tif";
+        const qeltest::ProgramRun run = RunTicket({ticket, "-o", output.string()}, Root());
+        EXPECT_EQ(run.exitStatus, 0) << run.err;
+        EXPECT_EQ(run.err.rfind(c.said, 0), 0u) << run.err;
+        EXPECT_TRUE(fs::exists(output));
+    }
+}
+
 // More objects than the default cap, written one by one or made by a
 // repetition's cells (100 000 holding three): refused as soon as the ticket
 // is read, where building and composing them held the queue for hours.
