@@ -187,6 +187,27 @@ TEST_F(RipTicketMessages, ADecimalCommaAndASecondObjectOfOneIdAreWarnedOfWithThe
     EXPECT_TRUE(fs::is_regular_file(dir.path() / "warned.tif"));
 }
 
+// A variable whose value is written as its text, not its value attribute,
+// is empty for the job: warned of with its line, the job goes on. Before,
+// it was empty without a word.
+TEST_F(RipTicketMessages, AVariableWhoseValueIsItsTextIsWarnedOfWithItsLine)
+{
+    TTicket ticket;
+    ticket.sources = "    <Source Id=\"1\" URL=\"small${pic}.tif\"/>\n";
+    std::string text = ticket.Text("variable");
+    text.replace(text.find("<Job>\n") + 6, 0,
+                 "  <Variables>\n    <Variable Name=\"pic\">rgb</Variable>\n"
+                 "    <Variable name=\"set\" value=\"\"/>\n  </Variables>\n");
+    const std::string file = dir.write("variable.xml", text);
+    const qeltest::ProgramRun run = RunTicket({file}, Root());
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.err, "qelRipTicket: " + file + ": line " + std::to_string(LineOf(text, "\"pic\"")) +
+                           ": the Variable pic holds \"rgb\" as its text, which the job does not read, so pic "
+                           "is empty; a variable's value is its value attribute (<Variable name=\"pic\" "
+                           "value=\"rgb\"/>)\n");
+    EXPECT_TRUE(fs::is_regular_file(dir.path() / "variable.tif"));
+}
+
 // A misspelt source ("Sorce") is warned of and is no source: an object
 // that names its Id fails the job naming the object, the Id and the line,
 // and a misspelt one whose Id repeats a real source's is no second source

@@ -193,6 +193,16 @@ bool listed(const char* const* names, const std::string& name)
     return false;
 }
 
+// Whether the element has the attribute, its name compared as the
+// look-ups do.
+bool hasAttribute(const Poco::XML::Attributes& attributes, const char* name)
+{
+    for (int i = 0; i < attributes.getLength(); ++i)
+        if (same(attributes.getQName(i), name))
+            return true;
+    return false;
+}
+
 // The value of an attribute, its name compared as the look-ups do; empty
 // when the element has none.
 std::string valueOf(const Poco::XML::Attributes& attributes, const char* name)
@@ -327,6 +337,11 @@ public:
             watch = TWatch::kCompression;
         } else if (parent.watch == TWatch::kEncoding && (same(name, "TileWidth") || same(name, "TileHeight"))) {
             watch = TWatch::kTile;
+        } else if (same(name, "Variable") && (same(parent.name, "Variables") || same(parent.name, "Set")) &&
+                   !hasAttribute(attributes, "value")) {
+            // A variable without a value attribute may hold its value as
+            // its text, which the job does not read.
+            watch = TWatch::kVariableText;
         }
         TLevel level = TLevel::kUnchecked;
         switch (readsChild(parent.level, name)) {
@@ -374,6 +389,10 @@ public:
             _unreadList.second.clear();
         }
         TFrame frame(level, name, watch);
+        if (watch == TWatch::kVariableText) {
+            frame.id = valueOf(attributes, "name");
+            frame.line = line();
+        }
         if (level == TLevel::kObject) {
             objectRead(name, attributes, frame);
             if (same(parent.name, "Objects")) {
@@ -419,6 +438,13 @@ public:
                     false);
         if (frame.watch == TWatch::kWord)
             outputValueRead(frame.name, _text);
+        if (frame.watch == TWatch::kVariableText && !text.empty())
+            mistake(frame.line,
+                    "the Variable " + frame.id + " holds \"" + text +
+                        "\" as its text, which the job does not read, so " + frame.id +
+                        " is empty; a variable's value is its value attribute (<Variable name=\"" + frame.id +
+                        "\" value=\"" + text + "\"/>)",
+                    false);
         // The job takes an Output's values as they are written: a variable
         // there would name a file "${name}.tif" or read as no number.
         if ((frame.watch == TWatch::kWord || frame.watch == TWatch::kResolution ||
@@ -520,7 +546,7 @@ public:
 
 private:
     // What an open element's end or children are looked at for.
-    enum class TWatch { kNone, kInkSet, kResolution, kWord, kCopies, kEncoding, kCompression, kTile };
+    enum class TWatch { kNone, kInkSet, kResolution, kWord, kCopies, kEncoding, kCompression, kTile, kVariableText };
 
     struct TFrame {
         TFrame(TLevel level, const std::string& name, TWatch watch) : level(level), name(name), watch(watch)
