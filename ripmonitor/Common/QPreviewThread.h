@@ -120,8 +120,8 @@ QString Speaker();
 // base name and "_128x128.jpg", in native separators.
 QString PreviewFileFor(const QString& outputFile);
 
-// Asks the engine for the preview picture of an open job, written to
-// `previewFile`; 0 when the picture was written there, else -1 or the
+// Asks the engine for the preview picture of an open job (its first page),
+// written to `previewFile`; 0 when the picture was written there, else -1 or the
 // engine's result. Without `replace` an existing file at `previewFile` (or
 // one that appears while the picture is made) stays as it is and the
 // answer is -1; the picture then goes into the preview's folder by the

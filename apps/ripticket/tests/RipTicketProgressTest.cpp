@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <regex>
@@ -138,18 +139,20 @@ TEST_F(RipTicketProgress, OnATerminalEachPageAndHowFarItIsAreShownAndClearedAtTh
     EXPECT_EQ(run.out, base + "_p1.tif\n" + base + "_p2.tif\n" + base + "_128x128.jpg\n");
     // Each progress line is rewritten in place: a carriage return and an
     // erase of the line before it.
-    const std::regex shown("\r\x1b\\[KqelRipTicket: page ([12]) of 2: ([0-9]+)%");
-    std::vector<int> pages;
+    // The preview, drawn from the first page after both, tells its own one
+    // page.
+    const std::regex shown("\r\x1b\\[KqelRipTicket: page ([12]) of ([12]): ([0-9]+)%");
+    std::vector<std::string> pages;
     for (auto it = std::sregex_iterator(run.terminal.begin(), run.terminal.end(), shown);
          it != std::sregex_iterator(); ++it) {
-        pages.push_back(std::stoi((*it)[1]));
-        const int percent = std::stoi((*it)[2]);
+        pages.push_back((*it)[1].str() + " of " + (*it)[2].str());
+        const int percent = std::stoi((*it)[3]);
         EXPECT_GE(percent, 0);
         EXPECT_LE(percent, 100);
     }
-    ASSERT_FALSE(pages.empty()) << run.terminal;
-    EXPECT_EQ(pages.front(), 1) << run.terminal;
-    EXPECT_EQ(pages.back(), 2) << run.terminal;
+    const auto first = std::find(pages.begin(), pages.end(), "1 of 2");
+    ASSERT_NE(first, pages.end()) << run.terminal;
+    EXPECT_NE(std::find(first, pages.end(), "2 of 2"), pages.end()) << run.terminal;
     // Nothing but the progress, and the line cleared as the program ends.
     const std::string rest = std::regex_replace(run.terminal, shown, "");
     EXPECT_EQ(rest, "\r\x1b[K") << run.terminal;
