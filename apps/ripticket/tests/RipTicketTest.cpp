@@ -725,8 +725,9 @@ TEST_F(RipTicket, AContainerWithAnEntryThatClimbsOutFailsItsJob)
     }
 }
 
-// A container cut short, as a broken download leaves it, says so and where
-// before the engine's own words; before, only "XJB file parse error".
+// A container cut short, as a broken download leaves it, says so and where,
+// once; before, only "XJB file parse error", then that and "Job exception"
+// after the cause.
 TEST_F(RipTicket, AContainerCutShortSaysSoNamingIt)
 {
     const std::string whole =
@@ -737,9 +738,7 @@ TEST_F(RipTicket, AContainerCutShortSaysSoNamingIt)
     const qeltest::ProgramRun run = RunTicketBounded({container, "-o", output.string()}, Root());
     EXPECT_EQ(run.exitStatus, 1) << run.out << run.err;
     EXPECT_EQ(run.err, "qelRipTicket: " + container + ": the job failed: the container " + container +
-                           " is cut short or damaged: its list of entries cannot be read; XJB file parse error; "
-                           "Job exception: " +
-                           container + "\n");
+                           " is cut short or damaged: its list of entries cannot be read\n");
     EXPECT_EQ(run.out, "");
     EXPECT_FALSE(fs::exists(output));
 }
