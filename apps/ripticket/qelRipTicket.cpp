@@ -120,8 +120,8 @@ private:
     {
         if (!_shown || _pages <= 0)
             return;
-        std::fprintf(stderr, "\r\033[KqelRipTicket: page %d of %d: %d%%", std::clamp(_page + 1, 1, _pages), _pages,
-                     std::clamp(_percent, 0, 100));
+        std::fprintf(stderr, "\r\033[KqelRipTicket: page %d of %d: %d%%", std::clamp(_page + 1, 1, _pages),
+                     _pages, std::clamp(_percent, 0, 100));
         std::fflush(stderr);
         _onLine = true;
     }
@@ -179,9 +179,10 @@ int Help()
             "Renders the ticket's pages to the output file (-o, else the file the ticket names; a job\n"
             "of several pages or plates writes a file each, named after it) and a preview\n"
             "<output base>_128x128.jpg beside it, and prints the files written and the preview, one a\n"
-            "line; -p hands the engine a RIP settings file. On a terminal, standard error shows the page and\n"
-            "how far it is rendered while the job runs (\"qelRipTicket: page 1 of 2: 45%\"); elsewhere the run\n"
-            "says nothing of its progress. The engine runs with the queue monitor's preferences in\n" +
+            "line; -p hands the engine a RIP settings file. On a terminal, standard error shows\n"
+            "the page and how far it is rendered while the job runs (\"qelRipTicket: page 1 of 2:\n"
+            "45%\"); elsewhere the run says nothing of its progress. The engine runs with the queue\n"
+            "monitor's preferences in\n" +
             qelripmonitor::PreferencesFile() +
             ":\n"
             "  Cpu               engine threads (2 when missing, never fewer)\n"

@@ -880,8 +880,8 @@ QEL_RE_API void* qelRE_CreateJobCapped(const char* job, const char* printScheme,
                     // looked for; one that failed to read said why, and
                     // its failure, naming the container, is only logged.
                     if (reading.Any())
-                        RaiseFailure(reading,
-                                     QelInvalidJobException(ticketName(jobText), QelInvalidJobException::eCode));
+                        RaiseFailure(reading, QelInvalidJobException(ticketName(jobText),
+                                                                     QelInvalidJobException::eCode));
                     throw QelInvalidJobException(noTicketInFolder(xjb), QelInvalidJobException::eCode);
                 }
                 loadTicketFile(xjb, xjb.FileName(), *handler, containerTicketName(xjb));

@@ -45,8 +45,9 @@ bool namesNoCause(const NException& exc)
 std::string QelRipEngineErrorHandler::ReportText(const NException& exc)
 {
     const NException* source = exc.nested() ? exc.nested() : &exc;
-    return namesNoCause(exc) && !source->message().empty() ? source->message()
-                                                           : std::string(exc.what()) + ": " + source->message();
+    return namesNoCause(exc) && !source->message().empty()
+               ? source->message()
+               : std::string(exc.what()) + ": " + source->message();
 }
 
 QelRipEngineErrorHandler::QelRipEngineErrorHandler() = default;

@@ -151,7 +151,8 @@ int InitLibraries(int threadOverride, const QString& programFolder, const QStrin
         qWarning("%s: %s", qPrintable(program), qPrintable(preferences.LoadError()));
     for (const QString& name : preferences.UnreadElements())
         qWarning("%s: %s: the element %s is no preference (the preferences are %s); it is ignored",
-                 qPrintable(program), qPrintable(file), qPrintable(name), qPrintable(QRmPreferences::ReadNames()));
+                 qPrintable(program), qPrintable(file), qPrintable(name),
+                 qPrintable(QRmPreferences::ReadNames()));
     const TJobLimitPreferences& limits = preferences.GetJobLimits();
     for (const QString& problem : limits.problems)
         qWarning("%s: %s: %s", qPrintable(program), qPrintable(file), qPrintable(problem));

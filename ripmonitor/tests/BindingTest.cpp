@@ -118,8 +118,8 @@ TEST_F(Binding, TheEnginesJobsTakeTheCapsOfThePreferenceFileOrTheDefaults)
         EXPECT_EQ(FakeState().maxPageBytes, c.bytes);
         EXPECT_EQ(FakeState().maxTicketObjects, c.objects);
         // Said by the program that reads the file, naming it.
-        EXPECT_EQ(warnings.texts(), *c.warning ? QStringList{QCoreApplication::applicationName() + ": " + file +
-                                                             ": " + c.warning}
+        EXPECT_EQ(warnings.texts(), *c.warning ? QStringList{QCoreApplication::applicationName() + ": " +
+                                                             file + ": " + c.warning}
                                                : QStringList{});
     }
 }

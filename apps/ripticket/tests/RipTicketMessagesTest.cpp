@@ -147,8 +147,8 @@ TEST_F(RipTicketMessages, AValueThatCannotMeanWhatItSaysFailsTheJobNamingItsElem
         {"a resolution that is no number", noNumber, ":abc",
          "Numeric data expected: Output.ResolutionY: :abc"},
         {"a rotation below 0", turned, "rotation=", "Out of range: Object rotation: -30 [from 0 to 360]"},
-        {"a scale of none of its words", scaled, "scale=",
-         "Invalid argument: Object scale: fit [after, before, clip]"},
+        {"a scale of none of its words", scaled,
+         "scale=", "Invalid argument: Object scale: fit [after, before, clip]"},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -182,8 +182,8 @@ TEST_F(RipTicketMessages, ADecimalCommaAndASecondObjectOfOneIdAreWarnedOfWithThe
     EXPECT_EQ(run.err, "qelRipTicket: " + file + ": line " + std::to_string(first) +
                            ": Object 1: width 20,5 is read as 20.5, its comma taken for a decimal point\n" +
                            "qelRipTicket: " + file + ": line " + std::to_string(LineOf(text, "left=\"30\"")) +
-                           ": a second Object of Id 1 on the Page 1 (the first is on line " + std::to_string(first) +
-                           "); each Object of a page has an Id of its own\n");
+                           ": a second Object of Id 1 on the Page 1 (the first is on line " +
+                           std::to_string(first) + "); each Object of a page has an Id of its own\n");
     EXPECT_TRUE(fs::is_regular_file(dir.path() / "warned.tif"));
 }
 
@@ -201,10 +201,11 @@ TEST_F(RipTicketMessages, AVariableWhoseValueIsItsTextIsWarnedOfWithItsLine)
     const std::string file = dir.write("variable.xml", text);
     const qeltest::ProgramRun run = RunTicket({file}, Root());
     EXPECT_EQ(run.exitStatus, 0) << run.err;
-    EXPECT_EQ(run.err, "qelRipTicket: " + file + ": line " + std::to_string(LineOf(text, "\"pic\"")) +
-                           ": the Variable pic holds \"rgb\" as its text, which the job does not read, so pic "
-                           "is empty; a variable's value is its value attribute (<Variable name=\"pic\" "
-                           "value=\"rgb\"/>)\n");
+    EXPECT_EQ(run.err,
+              "qelRipTicket: " + file + ": line " + std::to_string(LineOf(text, "\"pic\"")) +
+                  ": the Variable pic holds \"rgb\" as its text, which the job does not read, so pic "
+                  "is empty; a variable's value is its value attribute (<Variable name=\"pic\" "
+                  "value=\"rgb\"/>)\n");
     EXPECT_TRUE(fs::is_regular_file(dir.path() / "variable.tif"));
 }
 

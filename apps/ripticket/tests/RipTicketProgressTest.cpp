@@ -116,15 +116,16 @@ protected:
     // A ticket of two pages, each drawing the design.
     std::string TwoPages() const
     {
-        return dir.write("pages.xml",
-                         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Job><Sources><Source Id=\"1\" "
-                         "URL=\"design.tif\"/></Sources><Output><ResolutionX>150</ResolutionX><ResolutionY>150"
-                         "</ResolutionY><ResolutionUnits>dpi</ResolutionUnits><Space>RGB</Space>"
-                         "<OutputFileName>pages</OutputFileName><OutputFormat>tif</OutputFormat></Output>"
-                         "<Layout ResolutionX=\"150\" ResolutionY=\"150\">"
-                         "<Page Id=\"1\" width=\"200\" height=\"150\"><Objects><Object Id=\"1\" SourceID=\"1\"/>"
-                         "</Objects></Page><Page Id=\"2\" width=\"200\" height=\"150\"><Objects>"
-                         "<Object Id=\"1\" SourceID=\"1\"/></Objects></Page></Layout></Job>\n");
+        return dir.write(
+            "pages.xml",
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Job><Sources><Source Id=\"1\" "
+            "URL=\"design.tif\"/></Sources><Output><ResolutionX>150</ResolutionX><ResolutionY>150"
+            "</ResolutionY><ResolutionUnits>dpi</ResolutionUnits><Space>RGB</Space>"
+            "<OutputFileName>pages</OutputFileName><OutputFormat>tif</OutputFormat></Output>"
+            "<Layout ResolutionX=\"150\" ResolutionY=\"150\">"
+            "<Page Id=\"1\" width=\"200\" height=\"150\"><Objects><Object Id=\"1\" SourceID=\"1\"/>"
+            "</Objects></Page><Page Id=\"2\" width=\"200\" height=\"150\"><Objects>"
+            "<Object Id=\"1\" SourceID=\"1\"/></Objects></Page></Layout></Job>\n");
     }
     qeltest::TempDir dir;
 };

@@ -174,16 +174,18 @@ TEST_F(RipTicketSources, AFileUrlThatNamesNoFileOfThisMachineIsRefusedInWords)
 // the file held the last.
 TEST_F(RipTicketSources, ThePreviewOfATicketOfTwoPagesShowsItsFirstPage)
 {
-    QEL_REQUIRE_PEER(Convert(dir, "xc:rgb(220,20,30)", "red.tif") && Convert(dir, "xc:rgb(20,30,220)", "blue.tif"),
+    QEL_REQUIRE_PEER(Convert(dir, "xc:rgb(220,20,30)", "red.tif") &&
+                         Convert(dir, "xc:rgb(20,30,220)", "blue.tif"),
                      "ImageMagick's convert");
     const std::string ticket = dir.write(
-        "two.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Job><Sources><Source Id=\"1\" URL=\"red.tif\"/>"
-                   "<Source Id=\"2\" URL=\"blue.tif\"/></Sources><Output><ResolutionX>72</ResolutionX>"
-                   "<ResolutionY>72</ResolutionY><ResolutionUnits>dpi</ResolutionUnits><Space>RGB</Space>"
-                   "<OutputFileName>two</OutputFileName><OutputFormat>tif</OutputFormat></Output>"
-                   "<Layout ResolutionX=\"72\" ResolutionY=\"72\"><Page Id=\"1\" width=\"8\" height=\"8\"><Objects>"
-                   "<Object Id=\"1\" SourceID=\"1\"/></Objects></Page><Page Id=\"2\" width=\"8\" height=\"8\">"
-                   "<Objects><Object Id=\"1\" SourceID=\"2\"/></Objects></Page></Layout></Job>\n");
+        "two.xml",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Job><Sources><Source Id=\"1\" URL=\"red.tif\"/>"
+        "<Source Id=\"2\" URL=\"blue.tif\"/></Sources><Output><ResolutionX>72</ResolutionX>"
+        "<ResolutionY>72</ResolutionY><ResolutionUnits>dpi</ResolutionUnits><Space>RGB</Space>"
+        "<OutputFileName>two</OutputFileName><OutputFormat>tif</OutputFormat></Output>"
+        "<Layout ResolutionX=\"72\" ResolutionY=\"72\"><Page Id=\"1\" width=\"8\" height=\"8\"><Objects>"
+        "<Object Id=\"1\" SourceID=\"1\"/></Objects></Page><Page Id=\"2\" width=\"8\" height=\"8\">"
+        "<Objects><Object Id=\"1\" SourceID=\"2\"/></Objects></Page></Layout></Job>\n");
     const qeltest::ProgramRun run = Run({ticket});
     ASSERT_TRUE(run.ok()) << run.err;
     const std::string preview = (dir.path() / "two_128x128.jpg").string();
@@ -213,10 +215,12 @@ TEST_F(RipTicketSources, AUrlOfAnotherSchemeIsRefusedAsOneTheEngineDoesNotRead)
         const std::string ticket = dir.write("url.xml", ripticket::TicketWithSource(url));
         const qeltest::ProgramRun run = Run({ticket, "-o", (dir.path() / "url.tif").string()});
         EXPECT_EQ(run.exitStatus, 1) << run.out << run.err;
-        EXPECT_EQ(run.err, "qelRipTicket: " + ticket + ": the job failed: line 2: the Source 1 names no file: its URL " +
-                               url + " is a " + scheme +
-                               " URL, which the engine does not read; a Source names a file, by its path or a "
-                               "file: URL\n");
+        EXPECT_EQ(run.err,
+                  "qelRipTicket: " + ticket +
+                      ": the job failed: line 2: the Source 1 names no file: its URL " + url + " is a " +
+                      scheme +
+                      " URL, which the engine does not read; a Source names a file, by its path or a "
+                      "file: URL\n");
         EXPECT_EQ(run.out, "");
         EXPECT_FALSE(fs::exists(dir.path() / "url.tif"));
     }

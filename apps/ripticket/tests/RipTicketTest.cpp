@@ -1025,7 +1025,8 @@ TEST_F(RipTicket, PreferencesThatAreNoXmlOrMisspeltAreWarnedOf)
     } cases[] = {
         {"no XML", "<Preferences><MaxJobSeconds>5</MaxJobSeconds>\n",
          "qelRipTicket: The preferences " + preferences + " are no XML (line "},
-        {"a misspelt element", "<?xml version=\"1.0\"?>\n<Preferences><MaxJobSecond>5</MaxJobSecond></Preferences>\n",
+        {"a misspelt element",
+         "<?xml version=\"1.0\"?>\n<Preferences><MaxJobSecond>5</MaxJobSecond></Preferences>\n",
          "qelRipTicket: " + preferences +
              ": the element MaxJobSecond is no preference (the preferences are Cpu, MaxMemory, HotFolder, "
              "HotFolderActive, OutputFolder, MaxTicketSize, SourceFolder, MaxPagePixels, MaxPageBytes, "

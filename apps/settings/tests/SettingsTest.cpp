@@ -137,7 +137,8 @@ TEST(QelSettings, AValueThatIsNoNumberIsWarnedOfBeforeItIsReplaced)
     EXPECT_EQ(run.err, "qelSettings: " + file +
                            ": Statistics Runs \"3x\" is no whole number; it is taken as 0 and replaced\n"
                            "qelSettings: " +
-                           file + ": Dropper Size \"abc\" is no whole number; it is taken as 1 and replaced\n");
+                           file +
+                           ": Dropper Size \"abc\" is no whole number; it is taken as 1 and replaced\n");
     const std::string written = qeltest::TempDir::read(file);
     EXPECT_EQ(Attribute(written, "Dropper", "Size"), "3") << written;
     EXPECT_EQ(Attribute(written, "Statistics", "Runs"), "1") << written;

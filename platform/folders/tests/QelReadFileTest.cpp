@@ -228,9 +228,9 @@ TEST_F(ReadFileTest, ACanonicalPathPlacesALinkByWhereItPointsEvenWhereNothingIs)
 TEST_F(ReadFileTest, ACanonicalPathOfADescriptorsLinkIsTheWholePathOfItsFile)
 {
     const std::string base = fs::canonical(dir.path()).string();
-    for (const std::string& name : {std::string("short.icc"), std::string(100, 'l') + "/long.icc",
-                                    std::string(250, 'y') + "/" + std::string(250, 'z') + "/" +
-                                        std::string(200, 'w') + ".icc"}) {
+    for (const std::string& name :
+         {std::string("short.icc"), std::string(100, 'l') + "/long.icc",
+          std::string(250, 'y') + "/" + std::string(250, 'z') + "/" + std::string(200, 'w') + ".icc"}) {
         SCOPED_TRACE(name.size());
         const std::string file = dir.write(name, "profile");
         const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);

@@ -146,11 +146,10 @@ bool NRipSource::_checkSource(NRipBasePtrArray* providers)
         const auto refuse = [&](const std::string& why) {
             NString id;
             AttributeForKey("Id", id, kLoaded);
-            throw QelRuntimeException((_ticketLine > 0 ? "line " + std::to_string(_ticketLine) + ": "
-                                                       : std::string()) +
-                                          "the Source " + id.Data(kUTF8) + " names no file: its URL " + written +
-                                          " " + why,
-                                      0);
+            throw QelRuntimeException(
+                (_ticketLine > 0 ? "line " + std::to_string(_ticketLine) + ": " : std::string()) +
+                    "the Source " + id.Data(kUTF8) + " names no file: its URL " + written + " " + why,
+                0);
         };
         if (NRipFileUrl::IsFileUrl(written)) {
             std::string local, why;
@@ -158,7 +157,8 @@ bool NRipSource::_checkSource(NRipBasePtrArray* providers)
                 refuse(why);
             text = NString(local, kUTF8);
         } else if (const std::string scheme = NRipFileUrl::OtherScheme(written); !scheme.empty()) {
-            refuse("is a " + scheme + " URL, which the engine does not read; a Source names a file, by its path "
+            refuse("is a " + scheme +
+                   " URL, which the engine does not read; a Source names a file, by its path "
                    "or a file: URL");
         }
         NPath url(text);

@@ -546,7 +546,17 @@ public:
 
 private:
     // What an open element's end or children are looked at for.
-    enum class TWatch { kNone, kInkSet, kResolution, kWord, kCopies, kEncoding, kCompression, kTile, kVariableText };
+    enum class TWatch {
+        kNone,
+        kInkSet,
+        kResolution,
+        kWord,
+        kCopies,
+        kEncoding,
+        kCompression,
+        kTile,
+        kVariableText
+    };
 
     struct TFrame {
         TFrame(TLevel level, const std::string& name, TWatch watch) : level(level), name(name), watch(watch)
@@ -657,8 +667,8 @@ private:
     {
         std::vector<std::pair<std::string, std::string>> values;
         for (int i = 0; i < attributes.getLength(); ++i)
-            if (!listed(kObjectLengths, attributes.getQName(i)) && !same(attributes.getQName(i), "SourceID") &&
-                !variable(attributes.getValue(i)))
+            if (!listed(kObjectLengths, attributes.getQName(i)) &&
+                !same(attributes.getQName(i), "SourceID") && !variable(attributes.getValue(i)))
                 values.emplace_back(attributes.getQName(i), attributes.getValue(i));
         if (const std::string refusal = NRipObject::ValuesRefusal(values); !refusal.empty())
             mistake(line(), refusal, true);
@@ -683,8 +693,9 @@ private:
         if (const auto first = _objectLines.emplace(ObjectValuesKey(_pageId, frame.id), frame.line);
             !first.second)
             mistake(frame.line,
-                    "a second " + name + " of Id " + frame.id + " on the Page " + _pageId + " (the first is on line " +
-                        std::to_string(first.first->second) + "); each Object of a page has an Id of its own",
+                    "a second " + name + " of Id " + frame.id + " on the Page " + _pageId +
+                        " (the first is on line " + std::to_string(first.first->second) +
+                        "); each Object of a page has an Id of its own",
                     false);
         variablesRead(ObjectValuesKey(_pageId, frame.id), attributes);
         frame.sized = !Poco::trim(valueOf(attributes, "width")).empty() &&
