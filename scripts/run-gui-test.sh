@@ -39,9 +39,12 @@ export DISPLAY=":$number"
 
 # A window manager gives the dialogs keyboard focus, so keys typed through
 # the toolkit's input simulator reach the active window as they do for a
-# user. The test starts once the manager has taken the screen.
+# user. The test starts once the manager has taken the screen. The manager
+# splits its start-up command at blanks as a shell would: it runs in the
+# work folder and names the file relative to it, whatever blank or accent
+# the temporary folder's path holds.
 if command -v openbox >/dev/null 2>&1; then
-    HOME="$work" openbox --sm-disable --startup "touch $work/wm-ready" >"$work/wm.log" 2>&1 &
+    (cd "$work" && HOME="$work" exec openbox --sm-disable --startup "touch wm-ready") >"$work/wm.log" 2>&1 &
     manager=$!
     for _ in $(seq 600); do
         [ -e "$work/wm-ready" ] && break

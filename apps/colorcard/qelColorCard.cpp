@@ -139,8 +139,19 @@ int main(int argc, char** argv)
             std::printf("%s%s", kUsage, kHelp);
             return 0;
         }
-    if (argc < 4 || argc > 5) {
-        std::fputs(kUsage, stderr);
+    // An option this program does not know is a wrong command line, never a file's name; what is
+    // wrong is named before the usage.
+    std::string wrong;
+    for (int i = 1; i < argc && i < 4 && wrong.empty(); ++i)
+        if (argv[i][0] == '-')
+            wrong = std::string("unknown option ") + argv[i];
+    const char* const operands[] = {"colorations file", "layout file", "output folder"};
+    if (wrong.empty() && argc < 4)
+        wrong = std::string("no ") + operands[argc - 1] + " named";
+    if (wrong.empty() && argc > 5)
+        wrong = std::string("one resolution only, not ") + argv[4] + " and " + argv[5];
+    if (!wrong.empty()) {
+        std::fprintf(stderr, "qelColorCard: %s\n%s", wrong.c_str(), kUsage);
         return 2;
     }
     const std::filesystem::path folder = argv[3];

@@ -110,19 +110,24 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "qelPdfPage: no temporary folder of its own: %s\n", temporary.Error().c_str());
         return 1;
     }
-    const auto usage = [] {
+    // What is wrong is named before the usage.
+    const auto usage = [](const std::string& why) {
+        if (!why.empty())
+            std::fprintf(stderr, "qelPdfPage: %s\n", why.c_str());
         std::fputs(kUsage, stderr);
         return 2;
     };
-    if (argc < 3 || argc > 4)
-        return usage();
     // An option this program does not know is a wrong command line, never a
     // file's name (the resolution is judged as a number below).
-    if (argv[1][0] == '-' || argv[2][0] == '-')
-        return usage();
+    for (int i = 1; i < argc && i < 3; ++i)
+        if (argv[i][0] == '-')
+            return usage(std::string("unknown option ") + argv[i]);
+    if (argc < 3)
+        return usage(argc < 2 ? "no PDF or PostScript file named" : "no output file named");
+    if (argc > 4)
+        return usage(std::string("one resolution only, not ") + argv[3] + " and " + argv[4]);
     if (!namesTiff(argv[2])) {
-        std::fprintf(stderr, "qelPdfPage: %s: the page is written as TIFF: name the output .tif or .tiff\n", argv[2]);
-        return usage();
+        return usage(std::string(argv[2]) + ": the page is written as TIFF: name the output .tif or .tiff");
     }
     // The resolution, when given, is a positive number and nothing else.
     double dpi = 150;
@@ -130,8 +135,7 @@ int main(int argc, char** argv)
         char* end = nullptr;
         dpi = std::strtod(argv[3], &end);
         if (end == argv[3] || *end != '\0' || !(dpi > 0) || !std::isfinite(dpi)) {
-            std::fprintf(stderr, "qelPdfPage: %s: not a resolution in dots per inch\n", argv[3]);
-            return usage();
+            return usage(std::string(argv[3]) + ": not a resolution in dots per inch");
         }
     }
     const std::string framework = programFolder() + "/../qelPDF.framework/Contents/MacOS/qelPDF";

@@ -22,7 +22,10 @@
 // status 0; 1 when the job fails or writes nothing, with the engine's
 // reports of the job on standard error; 2 for a wrong command line. The
 // engine's warnings (a ticket element it does not read, with its line) go
-// to standard error as they come; the job goes on.
+// to standard error as they come; the job goes on. While the job renders,
+// standard error shows the page and how far it is ("qelRipTicket: page 1 of
+// 2: 45%", one line rewritten in place) when it is a terminal, and nothing
+// when it is not, so scripts and silent runs read only what they asked for.
 //
 // SIGINT and SIGTERM stop the job, whatever its sources are doing (a page
 // the interpreter never ends included): the program says it was
@@ -55,6 +58,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -71,6 +75,70 @@ void Say(FILE* to, QString text)
     std::fprintf(to, "%s\n", text.toLocal8Bit().constData());
     std::fflush(to);
 }
+
+// How far the render is, on standard error when that is a terminal and
+// nothing otherwise: "qelRipTicket: page 2 of 3: 45%", rewritten in place
+// as the engine tells of it. A line said meanwhile (a warning) clears it
+// first, and it is cleared before the program's own last lines.
+class TTerminalProgress {
+public:
+    TTerminalProgress() : _shown(::isatty(STDERR_FILENO) == 1) {}
+
+    void Page(int page, int pages)
+    {
+        const std::lock_guard<std::mutex> lock(_lock);
+        _page = page;
+        _pages = pages;
+        _percent = 0;
+        _show();
+    }
+    void Percent(int percent)
+    {
+        const std::lock_guard<std::mutex> lock(_lock);
+        if (percent == _percent)
+            return;
+        _percent = percent;
+        _show();
+    }
+    // Clears the line, when one is shown.
+    void Clear()
+    {
+        const std::lock_guard<std::mutex> lock(_lock);
+        _clear();
+    }
+    // Says a line of its own on standard error, over the progress line.
+    void Say(const QString& text)
+    {
+        const std::lock_guard<std::mutex> lock(_lock);
+        _clear();
+        ::Say(stderr, text);
+        _show();
+    }
+
+private:
+    void _show()
+    {
+        if (!_shown || _pages <= 0)
+            return;
+        std::fprintf(stderr, "\r\033[KqelRipTicket: page %d of %d: %d%%", std::clamp(_page + 1, 1, _pages),
+                     _pages, std::clamp(_percent, 0, 100));
+        std::fflush(stderr);
+        _onLine = true;
+    }
+    void _clear()
+    {
+        if (!_onLine)
+            return;
+        std::fputs("\r\033[K", stderr);
+        std::fflush(stderr);
+        _onLine = false;
+    }
+
+    std::mutex _lock;
+    const bool _shown;
+    bool _onLine = false;
+    int _page = 0, _pages = 0, _percent = 0;
+};
 
 // A report as the failure line says it: the line names the ticket first, so
 // a report that names it again after its kind ("Job has invalid format:
@@ -95,8 +163,10 @@ int Interrupted(const QString& ticket, int signal)
 const char* const kUsage =
     "usage: qelRipTicket <ticket.xml|ticket.xjb> [-o output-file] [-p rip-settings.xml]";
 
-int Usage()
+// A wrong command line: what is wrong in it, naming the word, then the usage.
+int Usage(const QString& why)
 {
+    Say(stderr, "qelRipTicket: " + why);
     Say(stderr, kUsage);
     return 2;
 }
@@ -109,7 +179,10 @@ int Help()
             "Renders the ticket's pages to the output file (-o, else the file the ticket names; a job\n"
             "of several pages or plates writes a file each, named after it) and a preview\n"
             "<output base>_128x128.jpg beside it, and prints the files written and the preview, one a\n"
-            "line; -p hands the engine a RIP settings file. The engine runs with the queue monitor's preferences in\n" +
+            "line; -p hands the engine a RIP settings file. On a terminal, standard error shows\n"
+            "the page and how far it is rendered while the job runs (\"qelRipTicket: page 1 of 2:\n"
+            "45%\"); elsewhere the run says nothing of its progress. The engine runs with the queue\n"
+            "monitor's preferences in\n" +
             qelripmonitor::PreferencesFile() +
             ":\n"
             "  Cpu               engine threads (2 when missing, never fewer)\n"
@@ -181,13 +254,17 @@ int main(int argc, char* argv[])
             return Help();
         if ((a == "-o" || a == "-p") && i + 1 < arguments.size())
             (a == "-o" ? output : settings) = arguments[++i];
-        else if (!a.startsWith('-') && ticket.isEmpty())
+        else if (a == "-o" || a == "-p")
+            return Usage(a + (a == "-o" ? " needs the output file" : " needs the RIP settings file"));
+        else if (a.startsWith('-'))
+            return Usage("unknown option " + a);
+        else if (ticket.isEmpty())
             ticket = a;
         else
-            return Usage();
+            return Usage("one ticket only, not " + ticket + " and " + a);
     }
     if (ticket.isEmpty())
-        return Usage();
+        return Usage("no ticket named");
     if (!QFileInfo(ticket).isFile()) {
         Say(stderr, "qelRipTicket: no ticket file " + ticket);
         return 1;
@@ -277,10 +354,17 @@ int main(int argc, char* argv[])
         },
         Qt::DirectConnection);
     // A warning is the user's at once; the job goes on.
+    TTerminalProgress progress;
     QObject::connect(
         &worker, &QRipMonitorWorker::ticketWarning, &worker,
-        [](int, const QString& text, const QString&) { Say(stderr, "qelRipTicket: " + text); },
+        [&progress](int, const QString& text, const QString&) { progress.Say("qelRipTicket: " + text); },
         Qt::DirectConnection);
+    QObject::connect(
+        &worker, &QRipMonitorWorker::pageChanged, &worker,
+        [&progress](int page, int pages) { progress.Page(page, pages); }, Qt::DirectConnection);
+    QObject::connect(
+        &worker, &QRipMonitorWorker::progressChanged, &worker,
+        [&progress](int percent) { progress.Percent(percent); }, Qt::DirectConnection);
     QObject::connect(
         &worker, &QRipMonitorWorker::threadProcessEnd, &worker,
         [&](QRipMonitorWorker*, int code) {
@@ -293,6 +377,7 @@ int main(int argc, char* argv[])
     interrupts.OnInterrupt([&worker] { worker.Abort(); });
     worker.start();
     worker.wait();
+    progress.Clear();
     interrupts.OnInterrupt({});
     const std::lock_guard<std::mutex> lock(runLock);
     if (interrupts.Signal() != 0) {

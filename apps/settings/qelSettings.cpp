@@ -8,8 +8,11 @@
 // last run, and widens the dropper by one step (two pixels) up to 11. An
 // element the file lacks (Statistics, Dropper) is added under the root, so
 // that what the program says it wrote is in the file. Without an output
-// path the file is rewritten in place; a file that cannot be read, or a
-// change that cannot be made, is said on one line and nothing is written.
+// path the file is rewritten in place; a file that cannot be read, one whose
+// root is not "Settings" (another program's XML), or a change that cannot
+// be made, is said on one line and nothing is written. A value that is no
+// whole number (Dropper Size="abc") is warned of, and taken as if missing,
+// before it is replaced.
 #include "CommandLine.h"
 #include "ErrorRecord.h"
 #include "NException.h"
@@ -26,6 +29,7 @@
 #include <Poco/Timestamp.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -41,13 +45,16 @@ namespace {
     } while (0)
 
 const char* const kUsage = "usage: qelSettings <settings.xml> [<output.xml>]\n";
+// The root element of a settings file.
+const char* const kRoot = "Settings";
 
 const char* const kHelp =
     "\n"
     "Reads an XML settings file, counts the run (Statistics Runs), stamps its time (Statistics\n"
     "LastRun), widens the dropper by one step up to 11 (Dropper Size), writes the file back (or to\n"
     "<output.xml>) and prints where the file and the log went. An element the file lacks is added\n"
-    "under its root. A file that cannot be read is never overwritten.\n"
+    "under its root. A file that cannot be read, or whose root is not Settings, is never\n"
+    "overwritten; a value that is no whole number is warned of before it is replaced.\n"
     "Exit status 0; 1 when the file cannot be read, changed or written; 2 for a wrong command line.\n";
 
 // The root element's attribute at a dotted key, or `fallback`.
@@ -58,6 +65,36 @@ std::string attributeAt(NXML& xml, const std::string& key, const std::string& na
     std::string value;
     if (xml.GetObjectForKey(key, element, -1) && element.GetMainAttributeByName(name, value))
         return value;
+    return fallback;
+}
+
+// The whole number an attribute holds, blanks around it allowed; `fallback`
+// when the element or the attribute is missing. A value that is no whole
+// number is warned of, on standard error and in the log, and the fallback
+// taken, before the run replaces it.
+int numberAt(NXML& xml, const std::string& root, const std::string& element, const std::string& name,
+             int fallback, const std::string& file)
+{
+    const std::string missing = "\n";
+    const std::string value = attributeAt(xml, root + "." + element, name, missing);
+    if (value == missing)
+        return fallback;
+    const size_t first = value.find_first_not_of(" \t\r\n");
+    const size_t last = value.find_last_not_of(" \t\r\n");
+    int number = 0;
+    if (first != std::string::npos) {
+        const char* begin = value.data() + first;
+        const char* end = value.data() + last + 1;
+        const auto [stop, error] = std::from_chars(*begin == '+' ? begin + 1 : begin, end, number);
+        if (error == std::errc() && stop == end)
+            return number;
+    }
+    const std::string line = file + ": " + element + " " + name + " \"" + value +
+                             "\" is no whole number; it is taken as " + std::to_string(fallback) +
+                             " and replaced";
+    std::fprintf(stderr, "qelSettings: %s\n", line.c_str());
+    NLogMessage record(__FILE__, __LINE__, __func__, "WARNING");
+    record.messageSave("%s", line.c_str());
     return fallback;
 }
 
@@ -114,12 +151,18 @@ int main(int argc, char** argv)
             std::printf("%s%s", kUsage, kHelp);
             return 0;
         }
-    // An option this program does not know is a wrong command line, never a file's name.
-    bool option = false;
-    for (int i = 1; i < argc; ++i)
-        option = option || argv[i][0] == '-';
-    if (argc < 2 || argc > 3 || option) {
-        std::fputs(kUsage, stderr);
+    // An option this program does not know is a wrong command line, never a file's name; what is
+    // wrong is named before the usage.
+    std::string wrong;
+    for (int i = 1; i < argc && wrong.empty(); ++i)
+        if (argv[i][0] == '-')
+            wrong = std::string("unknown option ") + argv[i];
+    if (wrong.empty() && argc < 2)
+        wrong = "no settings file named";
+    if (wrong.empty() && argc > 3)
+        wrong = std::string("one output file only, not ") + argv[2] + " and " + argv[3];
+    if (!wrong.empty()) {
+        std::fprintf(stderr, "qelSettings: %s\n%s", wrong.c_str(), kUsage);
         return 2;
     }
     const NPath input = qelapps::ArgumentPath(argv[1]);
@@ -138,15 +181,21 @@ int main(int argc, char** argv)
         return fail("cannot read the settings file " + inputName, errors.Take());
     LOG_INFO("Read %s (root %s)", inputName.c_str(), settings.GetMainKey().c_str());
     const std::string root = settings.GetMainKey();
+    // Another program's XML (a RIP ticket, a root of another name) is no
+    // settings file: it is left as it is rather than given their elements.
+    if (root != kRoot)
+        return fail(inputName + " is no settings file: its root element is " + root + ", not " + kRoot +
+                        "; nothing was written",
+                    {});
 
     // A count at the largest the attribute holds stays there rather than
-    // turning negative.
-    const int counted = NString(attributeAt(settings, root + ".Statistics", "Runs", "0")).IntValue();
+    // turning negative; one below 0 starts again.
+    const int counted = std::max(numberAt(settings, root, "Statistics", "Runs", 0, inputName), 0);
     const int runs = counted < std::numeric_limits<int>::max() ? counted + 1 : counted;
     const std::string now =
         Poco::DateTimeFormatter::format(Poco::Timestamp(), Poco::DateTimeFormat::ISO8601_FORMAT);
-    const int size = NString(attributeAt(settings, root + ".Dropper", "Size", "1")).IntValue();
-    const int widened = std::clamp(size + 2, 1, 11);
+    const int size = numberAt(settings, root, "Dropper", "Size", 1, inputName);
+    const int widened = size >= 9 ? 11 : std::max(size + 2, 1);
     if (!setAttribute(settings, root, "Statistics", "Runs", NString::StringWithInt(runs)) ||
         !setAttribute(settings, root, "Statistics", "LastRun", now))
         return fail("cannot record the run in " + root + ".Statistics of " + inputName, errors.Take());

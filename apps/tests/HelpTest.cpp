@@ -61,8 +61,9 @@ TEST_P(Help, SaysTheUsageAndWhatTheProgramDoesAndExitsZero)
     EXPECT_EQ(wrong.out, "");
 }
 
-// An option the program does not know is a wrong command line: the usage on
-// standard error and exit status 2, not a file of that name read or written.
+// An option the program does not know is a wrong command line: the option
+// named, the usage on standard error and exit status 2, not a file of that
+// name read or written.
 TEST_P(Help, AnUnknownOptionIsAWrongCommandLine)
 {
     const TProgram& program = GetParam();
@@ -70,13 +71,15 @@ TEST_P(Help, AnUnknownOptionIsAWrongCommandLine)
     const qeltest::ProgramRun help = RunIn(folder, program.path, true);
     const std::string usage = help.out.substr(0, help.out.find('\n') + 1);
     for (const std::vector<std::string>& tail :
-         {std::vector<std::string>{"--bogus"}, std::vector<std::string>{"--bogus", "out.xml"}}) {
-        SCOPED_TRACE(tail.size());
+         {std::vector<std::string>{"--bogus"}, std::vector<std::string>{"--bogus", "out.xml"},
+          std::vector<std::string>{"out.xml", "--bogus"}}) {
+        SCOPED_TRACE(tail.front() + " " + tail.back());
         std::vector<std::string> arguments{"env", "--chdir=" + folder.path().string(), program.path};
         arguments.insert(arguments.end(), tail.begin(), tail.end());
         const qeltest::ProgramRun run = qeltest::RunProgram(arguments, {}, qeltest::WithoutDisplay());
         EXPECT_EQ(run.exitStatus, 2) << run.err;
         EXPECT_NE(run.err.find(usage), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.rfind(std::string(program.name) + ": unknown option --bogus\n", 0), 0u) << run.err;
         EXPECT_EQ(run.out, "");
         EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
     }

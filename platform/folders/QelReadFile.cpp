@@ -220,9 +220,19 @@ std::string CanonicalPath(const std::string& path)
             missing = true;
             continue;
         }
-        std::vector<char> target(size_t(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
-        const ssize_t length = ::readlink(at.c_str(), target.data(), target.size() - 1);
-        if (length <= 0) {
+        // The link's size is no bound on what it says: the links of /proc
+        // (a descriptor's /proc/self/fd/<n>) give 64 whatever their target,
+        // which a buffer of that size would cut. Read until the buffer holds
+        // more than the target.
+        std::vector<char> target(size_t(st.st_size > 0 ? st.st_size : 0) + 1);
+        ssize_t length = -1;
+        for (;;) {
+            length = ::readlink(at.c_str(), target.data(), target.size());
+            if (length < 0 || size_t(length) < target.size() || target.size() > size_t(PATH_MAX))
+                break;
+            target.resize(target.size() * 2);
+        }
+        if (length <= 0 || size_t(length) >= target.size()) {
             missing = true;
             continue;
         }

@@ -879,9 +879,12 @@ QEL_RE_API void* qelRE_CreateJobCapped(const char* job, const char* printScheme,
                 if (xjb.FileName().Empty()) {
                     NLog::Fatal("Error loading " + ticketName(jobText) + " ticket");
                     // A container read whole has no ticket where one is
-                    // looked for; one that failed to read said why.
-                    throw QelInvalidJobException(reading.Any() ? ticketName(jobText) : noTicketInFolder(xjb),
-                                                 QelInvalidJobException::eCode);
+                    // looked for; one that failed to read said why, and
+                    // its failure, naming the container, is only logged.
+                    if (reading.Any())
+                        RaiseFailure(reading, QelInvalidJobException(ticketName(jobText),
+                                                                     QelInvalidJobException::eCode));
+                    throw QelInvalidJobException(noTicketInFolder(xjb), QelInvalidJobException::eCode);
                 }
                 loadTicketFile(xjb, xjb.FileName(), *handler, containerTicketName(xjb));
                 break;

@@ -42,6 +42,14 @@ bool namesNoCause(const NException& exc)
 
 } // namespace
 
+std::string QelRipEngineErrorHandler::ReportText(const NException& exc)
+{
+    const NException* source = exc.nested() ? exc.nested() : &exc;
+    return namesNoCause(exc) && !source->message().empty()
+               ? source->message()
+               : std::string(exc.what()) + ": " + source->message();
+}
+
 QelRipEngineErrorHandler::QelRipEngineErrorHandler() = default;
 
 QelRipEngineErrorHandler::QelRipEngineErrorHandler(qelRE_ErrorHandlerCB cb, void* data, bool log)
@@ -100,10 +108,7 @@ void QelRipEngineErrorHandler::exception(const NException& exc)
             return;
         }
         _lastCode = source->code();
-        _lastDescription = (namesNoCause(exc) && !source->message().empty()
-                                ? source->message()
-                                : std::string(exc.what()) + ": " + source->message()) +
-                           "\n";
+        _lastDescription = ReportText(exc) + "\n";
         _exception();
     } catch (...) {
         // A report must never raise into the code that reports; what was

@@ -66,6 +66,9 @@ public:
     void flushWarnings();
     // The count line flushWarnings tells.
     static std::string MoreWarnings(unsigned long long count);
+    // The text of a report of `exc`, as exception() records it, without its
+    // line feed ("Out of range: Object rotation: -30 [from 0 to 360]").
+    static std::string ReportText(const NException& exc);
 
     int32_t lastError() const { return _lastCode; }
     std::string lastErrorDescription() const { return _lastDescription; }

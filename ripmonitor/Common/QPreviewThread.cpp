@@ -47,6 +47,9 @@ QString PreviewFileFor(const QString& outputFile)
     return QDir::toNativeSeparators(output.absolutePath() + "/" + output.completeBaseName() + "_128x128.jpg");
 }
 
+// The page a job's preview shows: its first.
+constexpr int kPreviewPage = 0;
+
 namespace {
 
 // Whether anything lies at `path`, a link (even one that leads nowhere)
@@ -70,9 +73,11 @@ int WritePreview(void* job, QString& previewFile, bool replace, bool asNamed,
     // without links: the row's removal deletes that file and no other.
     const auto write = [&](const QString& path, unsigned flags) {
         const QByteArray marked = EngineText(path);
+        // The job's first page: the engine's "every page" (-1) writes each
+        // under the one name, which then holds the last.
         const int written =
             engine.PreviewToDiskEx(job, QPreviewThread::kPreviewSize, QPreviewThread::kPreviewSize,
-                                   marked.constData(), QPreviewThread::kPreviewFlags | flags, -1);
+                                   marked.constData(), QPreviewThread::kPreviewFlags | flags, kPreviewPage);
         QString why;
         if (written == 0 && !qelripmonitor::IdentityOf(path, !asNamed, identity, why))
             qWarning(

@@ -121,8 +121,8 @@ QString Speaker();
 // base name and "_128x128.jpg", in native separators.
 QString PreviewFileFor(const QString& outputFile);
 
-// Asks the engine for the preview picture of an open job, written to
-// `previewFile`; 0 when the picture was written there, else -1 or the
+// Asks the engine for the preview picture of an open job (its first page),
+// written to `previewFile`; 0 when the picture was written there, else -1 or the
 // engine's result. Without `replace` an existing file at `previewFile` (a
 // file of any kind, a link too: another job's output may be named so) stays
 // as it is and the picture goes beside it under the first free name of

@@ -74,6 +74,7 @@ int QRmPreferences::Parse()
     if (_document.isNull())
         return -1;
     _sourceFolders.clear();
+    _unread.clear();
     QDomNode child = _document.documentElement().firstChild();
     if (child.isNull())
         return -1;
@@ -97,10 +98,16 @@ int QRmPreferences::Parse()
             SetMaxTicketSize(text.toInt(nullptr, 10));
         else if (name.compare("SourceFolder", Qt::CaseInsensitive) == 0 && !text.trimmed().isEmpty())
             _sourceFolders.append(QDir(text).absolutePath());
-        else
-            _jobLimits.Take(name, text);
+        else if (!_jobLimits.Take(name, text))
+            _unread << name;
     }
     return 0;
+}
+
+QString QRmPreferences::ReadNames()
+{
+    return "Cpu, MaxMemory, HotFolder, HotFolderActive, OutputFolder, MaxTicketSize, SourceFolder, "
+           "MaxPagePixels, MaxPageBytes, MaxTicketObjects, MaxJobSeconds";
 }
 
 QString QRmPreferences::GetOutputFolder() const

@@ -71,6 +71,12 @@ public:
     QString LoadError() const { return _loadError; }
     // 0 when the loaded document was taken into the fields, else -1.
     int Parse();
+    // The elements the last Parse found that are no preference (a misspelt
+    // "MaxJobSecond"), as the file spells them, in its order.
+    QStringList UnreadElements() const { return _unread; }
+    // The preferences' element names, in the words of a warning of one the
+    // file holds that is none of them.
+    static QString ReadNames();
     // 0 when the file was written, else -1.
     int Save(const QFileInfo& file) const;
     // The file's text as Save writes it.
@@ -80,6 +86,7 @@ private:
     QDir _hotFolder;
     QString _outputFolder;
     QStringList _sourceFolders;
+    QStringList _unread;
     QDomDocument _document;
     QString _loadError;
     int _memory = 0;

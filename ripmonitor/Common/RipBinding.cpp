@@ -143,9 +143,19 @@ int InitLibraries(int threadOverride, const QString& programFolder, const QStrin
         threads = preferences.GetCpuUsage();
         memory = preferences.GetMaxMem();
     }
+    // What the file holds that the engine cannot take is said, by the
+    // program that reads it, before the built-in values take its place.
+    const QString program = QCoreApplication::applicationName();
+    const QString file = QDir::toNativeSeparators(preferencesFile);
+    if (!preferences.LoadError().isEmpty())
+        qWarning("%s: %s", qPrintable(program), qPrintable(preferences.LoadError()));
+    for (const QString& name : preferences.UnreadElements())
+        qWarning("%s: %s: the element %s is no preference (the preferences are %s); it is ignored",
+                 qPrintable(program), qPrintable(file), qPrintable(name),
+                 qPrintable(QRmPreferences::ReadNames()));
     const TJobLimitPreferences& limits = preferences.GetJobLimits();
     for (const QString& problem : limits.problems)
-        qWarning("%s: %s", qPrintable(QDir::toNativeSeparators(preferencesFile)), qPrintable(problem));
+        qWarning("%s: %s: %s", qPrintable(program), qPrintable(file), qPrintable(problem));
     TEngineSetup chosen{EngineThreads(threads, threadOverride), EngineCacheMiB(memory)};
     gEngine.InitLibraryWithCache(chosen.cacheMiB);
     gEngine.SetActiveThreads(chosen.threads);

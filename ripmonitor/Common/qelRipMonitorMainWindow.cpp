@@ -243,13 +243,12 @@ qelRipMonitorMainWindow::qelRipMonitorMainWindow(QWidget* parent, const QString&
         m_Preferences->Parse();
 
     ui->setupUi(this);
-    // Preferences that are there but do not load are said, in the log and
-    // in the window, before the built-in values take their place.
+    // Preferences that are there but do not load are said in the window
+    // (the binding of the engine, which reads them first, logs them),
+    // before the built-in values take their place.
     const QString preferencesError = m_Preferences->LoadError();
-    if (!preferencesError.isEmpty()) {
-        qWarning("qelRipMonitor: %s", qPrintable(preferencesError));
+    if (!preferencesError.isEmpty())
         ui->statusBar->showMessage(preferencesError);
-    }
     ui->centralWidget->setLayout(ui->mainLayout);
     setAcceptDrops(true);
     ui->rip_progress_ctrl->hide();

@@ -1,6 +1,8 @@
 #include "MonitorTestSupport.h"
 #include "QRmPreferences.h"
 
+#include <QCoreApplication>
+
 using monitortest::FakeState;
 using monitortest::MonitorTest;
 using monitortest::ProgramFolder;
@@ -115,7 +117,10 @@ TEST_F(Binding, TheEnginesJobsTakeTheCapsOfThePreferenceFileOrTheDefaults)
         EXPECT_EQ(FakeState().maxPagePixels, c.pixels);
         EXPECT_EQ(FakeState().maxPageBytes, c.bytes);
         EXPECT_EQ(FakeState().maxTicketObjects, c.objects);
-        EXPECT_EQ(warnings.texts(), *c.warning ? QStringList{file + ": " + c.warning} : QStringList{});
+        // Said by the program that reads the file, naming it.
+        EXPECT_EQ(warnings.texts(), *c.warning ? QStringList{QCoreApplication::applicationName() + ": " +
+                                                             file + ": " + c.warning}
+                                               : QStringList{});
     }
 }
 

@@ -110,7 +110,12 @@ TEST_F(RipTicketMessages, AValueThatCannotMeanWhatItSaysFailsTheJobNamingItsElem
     const std::string units =
         " [pixels, px, point, points, pt, millimeter, mm, centimeter, cm, meter, m, inch, in, "
         "pica, pc, repeat, rep, r, rp, %]";
-    TTicket noSource, secondSource, widthZero, fewInks, brightInk, wordInk, noUnit, noNumber;
+    TTicket noSource, secondSource, widthZero, fewInks, brightInk, wordInk, noUnit, noNumber, turned, scaled;
+    turned.pages = "    <Page Id=\"1\" width=\"60\" height=\"40\"><Objects>\n"
+                   "      <Object Id=\"1\" SourceID=\"1\"/>\n"
+                   "      <Object Id=\"2\" SourceID=\"1\" rotation=\"-30\"/>\n    </Objects></Page>\n";
+    scaled.pages = "    <Page Id=\"1\" width=\"60\" height=\"40\"><Objects>\n"
+                   "      <Object Id=\"1\" SourceID=\"1\" scale=\"fit\"/>\n    </Objects></Page>\n";
     noUnit.pages = "    <Page Id=\"1\" width=\"60\" height=\"40\"><Objects>\n"
                    "      <Object Id=\"1\" SourceID=\"1\" left=\"abc\"/>\n    </Objects></Page>\n";
     noNumber.resolutionY = ":abc";
@@ -142,6 +147,9 @@ TEST_F(RipTicketMessages, AValueThatCannotMeanWhatItSaysFailsTheJobNamingItsElem
         {"a length of no unit", noUnit, "left=\"abc\"", "Invalid units: Object left: abc" + units},
         {"a resolution that is no number", noNumber, ":abc",
          "Numeric data expected: Output.ResolutionY: :abc"},
+        {"a rotation below 0", turned, "rotation=", "Out of range: Object rotation: -30 [from 0 to 360]"},
+        {"a scale of none of its words", scaled,
+         "scale=", "Invalid argument: Object scale: fit [after, before, clip]"},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -156,6 +164,50 @@ TEST_F(RipTicketMessages, AValueThatCannotMeanWhatItSaysFailsTheJobNamingItsElem
         EXPECT_EQ(run.out, "");
         EXPECT_FALSE(fs::exists(dir.path() / (name + ".tif")));
     }
+}
+
+// A length written with a decimal comma and a second Object of one Id on a
+// page are taken, and warned of with their lines; the job goes on. Before,
+// both passed without a word.
+TEST_F(RipTicketMessages, ADecimalCommaAndASecondObjectOfOneIdAreWarnedOfWithTheirLines)
+{
+    TTicket ticket;
+    ticket.pages = "    <Page Id=\"1\" width=\"60\" height=\"40\"><Objects>\n"
+                   "      <Object Id=\"1\" SourceID=\"1\" width=\"20,5\" height=\"10\"/>\n"
+                   "      <Object Id=\"1\" SourceID=\"1\" left=\"30\"/>\n    </Objects></Page>\n";
+    const std::string text = ticket.Text("warned");
+    const std::string file = dir.write("warned.xml", text);
+    const qeltest::ProgramRun run = RunTicket({file}, Root());
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    const int first = LineOf(text, "width=\"20,5\"");
+    EXPECT_EQ(run.err, "qelRipTicket: " + file + ": line " + std::to_string(first) +
+                           ": Object 1: width 20,5 is read as 20.5, its comma taken for a decimal point\n" +
+                           "qelRipTicket: " + file + ": line " + std::to_string(LineOf(text, "left=\"30\"")) +
+                           ": a second Object of Id 1 on the Page 1 (the first is on line " +
+                           std::to_string(first) + "); each Object of a page has an Id of its own\n");
+    EXPECT_TRUE(fs::is_regular_file(dir.path() / "warned.tif"));
+}
+
+// A variable whose value is written as its text, not its value attribute,
+// is empty for the job: warned of with its line, the job goes on. Before,
+// it was empty without a word.
+TEST_F(RipTicketMessages, AVariableWhoseValueIsItsTextIsWarnedOfWithItsLine)
+{
+    TTicket ticket;
+    ticket.sources = "    <Source Id=\"1\" URL=\"small${pic}.tif\"/>\n";
+    std::string text = ticket.Text("variable");
+    text.replace(text.find("<Job>\n") + 6, 0,
+                 "  <Variables>\n    <Variable Name=\"pic\">rgb</Variable>\n"
+                 "    <Variable name=\"set\" value=\"\"/>\n  </Variables>\n");
+    const std::string file = dir.write("variable.xml", text);
+    const qeltest::ProgramRun run = RunTicket({file}, Root());
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.err,
+              "qelRipTicket: " + file + ": line " + std::to_string(LineOf(text, "\"pic\"")) +
+                  ": the Variable pic holds \"rgb\" as its text, which the job does not read, so pic "
+                  "is empty; a variable's value is its value attribute (<Variable name=\"pic\" "
+                  "value=\"rgb\"/>)\n");
+    EXPECT_TRUE(fs::is_regular_file(dir.path() / "variable.tif"));
 }
 
 // A misspelt source ("Sorce") is warned of and is no source: an object
@@ -835,6 +887,33 @@ TEST_F(RipTicketMessages, AnotherRunsFilesNamedAfterTheOutputAreNotNamed)
     for (const std::string& other : others)
         EXPECT_EQ(run.err.find(other), std::string::npos) << run.err;
     EXPECT_EQ(qeltest::TempDir::read(others[0]), "another run's third page\n");
+}
+
+// A wrong command line names the word it refuses before the usage, and the
+// job is not run. Before, each gave the usage alone.
+TEST_F(RipTicketMessages, AWrongCommandLineNamesTheWordItRefuses)
+{
+    const std::string file = dir.write("plain.xml", TTicket().Text("plain"));
+    const std::string usage =
+        "usage: qelRipTicket <ticket.xml|ticket.xjb> [-o output-file] [-p rip-settings.xml]\n";
+    const struct {
+        std::vector<std::string> arguments;
+        std::string said;
+    } cases[] = {
+        {{file, "-o"}, "-o needs the output file"},
+        {{file, "-p"}, "-p needs the RIP settings file"},
+        {{file, "--bogus"}, "unknown option --bogus"},
+        {{file, "other.xml"}, "one ticket only, not " + file + " and other.xml"},
+        {{}, "no ticket named"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said);
+        const qeltest::ProgramRun run = RunTicket(c.arguments, Root());
+        EXPECT_EQ(run.exitStatus, 2) << run.err;
+        EXPECT_EQ(run.err, "qelRipTicket: " + c.said + "\n" + usage);
+        EXPECT_EQ(run.out, "");
+        EXPECT_FALSE(fs::exists(dir.path() / "plain.tif"));
+    }
 }
 
 } // namespace

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -162,6 +164,63 @@ TEST_F(RipTicketSources, AFileUrlThatNamesNoFileOfThisMachineIsRefusedInWords)
         EXPECT_NE(run.err.find("line 2: the Source 1 names no file: its URL " + url + " " + why),
                   std::string::npos)
             << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_FALSE(fs::exists(dir.path() / "url.tif"));
+    }
+}
+
+// The preview of a ticket of several pages shows its first page, as read by
+// ImageMagick. Before, every page was drawn under the preview's name and
+// the file held the last.
+TEST_F(RipTicketSources, ThePreviewOfATicketOfTwoPagesShowsItsFirstPage)
+{
+    QEL_REQUIRE_PEER(Convert(dir, "xc:rgb(220,20,30)", "red.tif") &&
+                         Convert(dir, "xc:rgb(20,30,220)", "blue.tif"),
+                     "ImageMagick's convert");
+    const std::string ticket = dir.write(
+        "two.xml",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Job><Sources><Source Id=\"1\" URL=\"red.tif\"/>"
+        "<Source Id=\"2\" URL=\"blue.tif\"/></Sources><Output><ResolutionX>72</ResolutionX>"
+        "<ResolutionY>72</ResolutionY><ResolutionUnits>dpi</ResolutionUnits><Space>RGB</Space>"
+        "<OutputFileName>two</OutputFileName><OutputFormat>tif</OutputFormat></Output>"
+        "<Layout ResolutionX=\"72\" ResolutionY=\"72\"><Page Id=\"1\" width=\"8\" height=\"8\"><Objects>"
+        "<Object Id=\"1\" SourceID=\"1\"/></Objects></Page><Page Id=\"2\" width=\"8\" height=\"8\">"
+        "<Objects><Object Id=\"1\" SourceID=\"2\"/></Objects></Page></Layout></Job>\n");
+    const qeltest::ProgramRun run = Run({ticket});
+    ASSERT_TRUE(run.ok()) << run.err;
+    const std::string preview = (dir.path() / "two_128x128.jpg").string();
+    const qeltest::ProgramRun pixel =
+        qeltest::RunProgram({qeltest::FindProgram("convert"), preview, "-format",
+                             "%[fx:int(255*p{64,64}.r+0.5)] %[fx:int(255*p{64,64}.b+0.5)]", "info:"});
+    ASSERT_TRUE(pixel.ok()) << pixel.err;
+    int red = -1, blue = -1;
+    ASSERT_EQ(std::sscanf(pixel.out.c_str(), "%d %d", &red, &blue), 2) << pixel.out;
+    EXPECT_NEAR(red, 220, 12) << pixel.out;
+    EXPECT_NEAR(blue, 30, 12) << pixel.out;
+}
+
+// A URL of another scheme than file: is no path: refused as a URL the
+// engine does not read, with its line. Before, it was read as the path
+// "/http:/example.invalid/x.png", which the ticket never wrote.
+TEST_F(RipTicketSources, AUrlOfAnotherSchemeIsRefusedAsOneTheEngineDoesNotRead)
+{
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"http://example.invalid/x.png", "http"},
+        {"HTTPS://example.invalid/x.png", "HTTPS"},
+        {"ftp://example.invalid/pictures/x.tif", "ftp"},
+        {"svn+ssh://example.invalid/x.tif", "svn+ssh"},
+    };
+    for (const auto& [url, scheme] : cases) {
+        SCOPED_TRACE(url);
+        const std::string ticket = dir.write("url.xml", ripticket::TicketWithSource(url));
+        const qeltest::ProgramRun run = Run({ticket, "-o", (dir.path() / "url.tif").string()});
+        EXPECT_EQ(run.exitStatus, 1) << run.out << run.err;
+        EXPECT_EQ(run.err,
+                  "qelRipTicket: " + ticket +
+                      ": the job failed: line 2: the Source 1 names no file: its URL " + url + " is a " +
+                      scheme +
+                      " URL, which the engine does not read; a Source names a file, by its path or a "
+                      "file: URL\n");
         EXPECT_EQ(run.out, "");
         EXPECT_FALSE(fs::exists(dir.path() / "url.tif"));
     }

@@ -725,8 +725,9 @@ TEST_F(RipTicket, AContainerWithAnEntryThatClimbsOutFailsItsJob)
     }
 }
 
-// A container cut short, as a broken download leaves it, says so and where
-// before the engine's own words; before, only "XJB file parse error".
+// A container cut short, as a broken download leaves it, says so and where,
+// once; before, only "XJB file parse error", then that and "Job exception"
+// after the cause.
 TEST_F(RipTicket, AContainerCutShortSaysSoNamingIt)
 {
     const std::string whole =
@@ -737,9 +738,7 @@ TEST_F(RipTicket, AContainerCutShortSaysSoNamingIt)
     const qeltest::ProgramRun run = RunTicketBounded({container, "-o", output.string()}, Root());
     EXPECT_EQ(run.exitStatus, 1) << run.out << run.err;
     EXPECT_EQ(run.err, "qelRipTicket: " + container + ": the job failed: the container " + container +
-                           " is cut short or damaged: its list of entries cannot be read; XJB file parse error; "
-                           "Job exception: " +
-                           container + "\n");
+                           " is cut short or damaged: its list of entries cannot be read\n");
     EXPECT_EQ(run.out, "");
     EXPECT_FALSE(fs::exists(output));
 }
@@ -1008,6 +1007,40 @@ TEST_F(RipTicket, TheCapsOfTheMonitorsPreferencesRefuseAJobBeyondThem)
         } else if (c.said.empty()) {
             EXPECT_EQ(run.err, run.ok() ? kDesignOnRgb : "");
         }
+    }
+}
+
+// Preferences that are no XML, and an element of them that is none the
+// program reads (a misspelt MaxJobSeconds), are warned of as the monitor
+// warns of them, naming the file; the job runs with the built-in values.
+// Before, both were read without a word.
+TEST_F(RipTicket, PreferencesThatAreNoXmlOrMisspeltAreWarnedOf)
+{
+    const std::string preferences =
+        (Root() / "home" / "qelRipMonitor" / "Preferences" / "qelRipMonitor.xml").string();
+    const struct {
+        const char* what;
+        std::string text;
+        std::string said;
+    } cases[] = {
+        {"no XML", "<Preferences><MaxJobSeconds>5</MaxJobSeconds>\n",
+         "qelRipTicket: The preferences " + preferences + " are no XML (line "},
+        {"a misspelt element",
+         "<?xml version=\"1.0\"?>\n<Preferences><MaxJobSecond>5</MaxJobSecond></Preferences>\n",
+         "qelRipTicket: " + preferences +
+             ": the element MaxJobSecond is no preference (the preferences are Cpu, MaxMemory, HotFolder, "
+             "HotFolderActive, OutputFolder, MaxTicketSize, SourceFolder, MaxPagePixels, MaxPageBytes, "
+             "MaxTicketObjects, MaxJobSeconds); it is ignored\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dir.write("root/home/qelRipMonitor/Preferences/qelRipMonitor.xml", c.text);
+        const std::string ticket = dir.write("prefs.xml", PageOfPoints("100"));
+        const fs::path output = dir.path() / "prefs.tif";
+        const qeltest::ProgramRun run = RunTicket({ticket, "-o", output.string()}, Root());
+        EXPECT_EQ(run.exitStatus, 0) << run.err;
+        EXPECT_EQ(run.err.rfind(c.said, 0), 0u) << run.err;
+        EXPECT_TRUE(fs::exists(output));
     }
 }
 

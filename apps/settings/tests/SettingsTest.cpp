@@ -37,7 +37,6 @@ TEST(QelSettings, ElementsTheFileLacksAreAddedSoThatTheRunIsInTheFile)
         {"another element only", "<Settings>\n\t<Interface Language=\"en\"/>\n</Settings>\n", "3"},
         {"no statistics", "<Settings><Dropper Size=\"7\"/></Settings>", "9"},
         {"no dropper", "<Settings><Statistics Runs=\"4\"/></Settings>", "3"},
-        {"a root of another name", "<Prefs/>", "3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -103,6 +102,46 @@ TEST(QelSettings, AFileThatCannotBeReadIsSaidOnceAndLeftAlone)
             EXPECT_EQ(qeltest::TempDir::read(file), c.content);
         }
     }
+}
+
+// Another program's XML is no settings file: refused on one line, nothing
+// written. Before, any root was taken and given a Statistics and a
+// Dropper element.
+TEST(QelSettings, AFileWhoseRootIsNotSettingsIsRefusedAndLeftAlone)
+{
+    for (const std::string& text :
+         {std::string("<Prefs/>"), std::string("<?xml version=\"1.0\"?>\n<Job><Output/></Job>\n")}) {
+        SCOPED_TRACE(text);
+        qeltest::TempDir dir;
+        const std::string file = dir.write("ticket.xml", text);
+        const qeltest::ProgramRun run = Settings(dir, file);
+        EXPECT_EQ(run.exitStatus, 1) << run.err;
+        EXPECT_EQ(run.out, "");
+        const std::string root = text.find("<Job>") != std::string::npos ? "Job" : "Prefs";
+        EXPECT_EQ(run.err, "qelSettings: " + file + " is no settings file: its root element is " + root +
+                               ", not Settings; nothing was written\n");
+        EXPECT_EQ(qeltest::TempDir::read(file), text);
+    }
+}
+
+// A value the program cannot read is warned of, naming the file, the
+// element and the value, and taken as if it were missing before the run
+// replaces it. Before, "abc" became 2 in silence.
+TEST(QelSettings, AValueThatIsNoNumberIsWarnedOfBeforeItIsReplaced)
+{
+    qeltest::TempDir dir;
+    const std::string file =
+        dir.write("settings.xml", "<Settings><Dropper Size=\"abc\"/><Statistics Runs=\"3x\"/></Settings>");
+    const qeltest::ProgramRun run = Settings(dir, file);
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.err, "qelSettings: " + file +
+                           ": Statistics Runs \"3x\" is no whole number; it is taken as 0 and replaced\n"
+                           "qelSettings: " +
+                           file +
+                           ": Dropper Size \"abc\" is no whole number; it is taken as 1 and replaced\n");
+    const std::string written = qeltest::TempDir::read(file);
+    EXPECT_EQ(Attribute(written, "Dropper", "Size"), "3") << written;
+    EXPECT_EQ(Attribute(written, "Statistics", "Runs"), "1") << written;
 }
 
 // The count of runs stays within what the attribute holds: at its largest

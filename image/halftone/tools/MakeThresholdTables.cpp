@@ -191,8 +191,15 @@ int main(int argc, char** argv)
             return 0;
         }
     // An option this program does not know is a wrong command line, never a file's name.
-    if (argc != 2 || argv[1][0] == '-') {
-        std::fputs(usage, stderr);
+    std::string wrong;
+    for (int i = 1; i < argc && wrong.empty(); ++i)
+        if (argv[i][0] == '-')
+            wrong = std::string("unknown option ") + argv[i];
+    if (wrong.empty() && argc != 2)
+        wrong = argc < 2 ? std::string("no output file named")
+                         : std::string("one output file only, not ") + argv[1] + " and " + argv[2];
+    if (!wrong.empty()) {
+        std::fprintf(stderr, "qel_make_threshold_tables: %s\n%s", wrong.c_str(), usage);
         return 2;
     }
     FILE* f = std::fopen(argv[1], "w");

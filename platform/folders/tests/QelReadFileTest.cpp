@@ -221,4 +221,23 @@ TEST_F(ReadFileTest, ACanonicalPathPlacesALinkByWhereItPointsEvenWhereNothingIs)
     EXPECT_FALSE(qelfolders::CanonicalPath(dir / "loop-a/x.tif").empty());
 }
 
+// A descriptor's /proc link gives the whole path of its file, however long:
+// the system gives such a link a size of 64, whatever it says. Before, a
+// path past 64 bytes came back cut, so a job no longer knew a profile it
+// held open under a long temporary folder.
+TEST_F(ReadFileTest, ACanonicalPathOfADescriptorsLinkIsTheWholePathOfItsFile)
+{
+    const std::string base = fs::canonical(dir.path()).string();
+    for (const std::string& name :
+         {std::string("short.icc"), std::string(100, 'l') + "/long.icc",
+          std::string(250, 'y') + "/" + std::string(250, 'z') + "/" + std::string(200, 'w') + ".icc"}) {
+        SCOPED_TRACE(name.size());
+        const std::string file = dir.write(name, "profile");
+        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0) << file;
+        EXPECT_EQ(qelfolders::CanonicalPath("/proc/self/fd/" + std::to_string(fd)), base + "/" + name);
+        ::close(fd);
+    }
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 #include "NRipErrorBoundary.h"
 
+#include "QelRipEngineErrorHandler.h"
 #include "QelRipEngineExceptions.h"
 #include "VError.h"
 
@@ -39,6 +40,35 @@ void TThreadReports::exception()
 {
     ++_reports;
     _next->exception();
+}
+
+TCaughtReports::TCaughtReports() : _restored(NErrorHandler::setForThread(this)) {}
+
+TCaughtReports::~TCaughtReports()
+{
+    NErrorHandler::setForThread(_restored);
+}
+
+void TCaughtReports::_keep(const std::string& text)
+{
+    if (!_any)
+        _first = text;
+    _any = true;
+}
+
+void TCaughtReports::exception(const std::exception& exc)
+{
+    _keep(exc.what());
+}
+
+void TCaughtReports::exception(const NException& exc)
+{
+    _keep(QelRipEngineErrorHandler::ReportText(exc));
+}
+
+void TCaughtReports::exception()
+{
+    _keep("an unknown exception");
 }
 
 void RaiseFailure(const TThreadReports& step, const std::string& failure)

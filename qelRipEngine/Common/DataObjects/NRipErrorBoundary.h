@@ -62,6 +62,29 @@ private:
     int _reports = 0;
 };
 
+// Keeps the reports made on this thread while it lives and passes none on:
+// for a check that judges values ahead of the step that will judge them
+// again and report them itself.
+class TCaughtReports : public NErrorHandler {
+public:
+    TCaughtReports();
+    ~TCaughtReports() override;
+    TCaughtReports(const TCaughtReports&) = delete;
+    TCaughtReports& operator=(const TCaughtReports&) = delete;
+
+    void exception(const std::exception& exc) override;
+    void exception(const NException& exc) override;
+    void exception() override;
+    // The first report's text ("Out of range: Object rotation: -30 [...]"), empty for none.
+    const std::string& First() const { return _first; }
+
+private:
+    void _keep(const std::string& text);
+    NErrorHandler* _restored; // the thread's own before it, null for none
+    std::string _first;
+    bool _any = false;
+};
+
 // Raises `failure`, or its text as a QelFailureReported when `step` saw the
 // cause reported.
 template <class Failure> [[noreturn]] void RaiseFailure(const TThreadReports& step, const Failure& failure)

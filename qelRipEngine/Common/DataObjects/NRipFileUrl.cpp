@@ -1,5 +1,6 @@
 #include "NRipFileUrl.h"
 
+#include <cctype>
 #include <charconv>
 #include <system_error>
 
@@ -18,6 +19,21 @@ bool IsFileUrl(const std::string& text)
 {
     return text.size() > kSchemeLength && strncasecmp(text.c_str(), kScheme, kSchemeLength) == 0 &&
            text[kSchemeLength] == '/';
+}
+
+std::string OtherScheme(const std::string& text)
+{
+    // A scheme is a letter, then letters, digits, "+", "-" or ".".
+    const size_t colon = text.find("://");
+    if (colon == std::string::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(text[0])))
+        return std::string();
+    for (size_t at = 1; at < colon; ++at) {
+        const unsigned char c = static_cast<unsigned char>(text[at]);
+        if (!std::isalnum(c) && c != '+' && c != '-' && c != '.')
+            return std::string();
+    }
+    const std::string scheme = text.substr(0, colon);
+    return strcasecmp(scheme.c_str(), "file") == 0 ? std::string() : scheme;
 }
 
 bool LocalPath(const std::string& url, std::string& path, std::string& reason)

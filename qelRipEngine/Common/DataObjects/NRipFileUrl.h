@@ -7,7 +7,10 @@
 // that begins "file:/" (any case) is such a URL; any other is a name as it
 // is, a ":" in it part of the name. A URL of another host, one whose path
 // is not absolute, or one with a bad or NUL escape names no file of this
-// machine and is refused in words.
+// machine and is refused in words. A name that begins with another scheme
+// and "://" ("http://host/a.png", "ftp://...") is a URL of a kind the engine
+// does not read (it reads files only), refused as such rather than read as
+// a path.
 
 #include <string>
 
@@ -15,6 +18,10 @@ namespace NRipFileUrl {
 
 // Whether `text` is written as a file URL.
 bool IsFileUrl(const std::string& text);
+
+// The scheme ("http") when `text` is written as a URL of another scheme
+// than "file:", else empty.
+std::string OtherScheme(const std::string& text);
 
 // The local path `url` (a file URL) names; false with the reason ("names
 // the host server, not this machine") when it names none.

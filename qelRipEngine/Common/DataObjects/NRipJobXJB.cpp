@@ -155,10 +155,13 @@ void NRipJobXJB::_initXJBData(const NPath& container)
             // found or read (a download cut short, a file that is no zip):
             // said before the parse error, which names no cause.
             constexpr int32_t kNoArchive = -102, kBadArchive = -103;
-            if (listed == kNoArchive || listed == kBadArchive)
+            if (listed == kNoArchive || listed == kBadArchive) {
                 HandleCaught(QelRuntimeException("the container " + utf8(container) +
                                                      " is cut short or damaged: its list of entries cannot be read",
                                                  0));
+                // Said once: the parse error that follows is only logged.
+                throw QelFailureReported("XJB file parse error", 0);
+            }
             throw extractError("XJB file parse error");
         }
         const NPath jobFile = ExtractXJBJobFile();

@@ -293,6 +293,22 @@ int32_t NRipObject::Validate(int32_t index)
                               [&] { return NRipValidationManager::ValidateTable(kObjectValidators, *copy); });
 }
 
+std::string NRipObject::ValuesRefusal(const std::vector<std::pair<std::string, std::string>>& attributes)
+{
+    const TCaughtReports caught;
+    const int32_t result = HandledOr<int32_t>(-1, [&] {
+        // An element that cannot be made is left to the load's own validation.
+        NXML element;
+        if (element.Create("Object") < 0)
+            return 0;
+        for (const auto& [name, value] : attributes)
+            if (!element.SetAttributeForKey("Object", name, value))
+                return 0;
+        return NRipValidationManager::ValidateTable(kObjectValidators, element);
+    });
+    return result == 0 ? std::string() : caught.First();
+}
+
 int32_t NRipObject::_validatePlace()
 {
     NDataContainer* copy = _getById(kRefactored);

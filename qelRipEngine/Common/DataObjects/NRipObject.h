@@ -66,6 +66,8 @@
 #include "QelVTransform.h"
 
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 class NRipJob;
@@ -116,6 +118,12 @@ public:
     using NRipTransformable::Validate;
     // The validators on copy `index`: the first non-zero answer, or 0.
     virtual int32_t Validate(int32_t index);
+    // What those validators refuse of an Object of these attributes (as the
+    // ticket writes them), in the words its load would report
+    // ("Out of range: Object rotation: -30 [from 0 to 360]"); empty when they
+    // take them. Reports nothing itself: for the check of a ticket's
+    // elements, which knows the line.
+    static std::string ValuesRefusal(const std::vector<std::pair<std::string, std::string>>& attributes);
 
     // --- Members -------------------------------------------------------------------
     NRipSourceSize SourceSize() const { return NRipSourceSize(_sourceSize, nullptr); }

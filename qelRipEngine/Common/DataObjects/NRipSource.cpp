@@ -142,18 +142,24 @@ bool NRipSource::_checkSource(NRipBasePtrArray* providers)
         AttributeForKey("URL", text, kLoaded);
         if (text.Empty())
             return true;
-        if (const std::string written = text.Data(kUTF8); NRipFileUrl::IsFileUrl(written)) {
+        const std::string written = text.Data(kUTF8);
+        const auto refuse = [&](const std::string& why) {
+            NString id;
+            AttributeForKey("Id", id, kLoaded);
+            throw QelRuntimeException(
+                (_ticketLine > 0 ? "line " + std::to_string(_ticketLine) + ": " : std::string()) +
+                    "the Source " + id.Data(kUTF8) + " names no file: its URL " + written + " " + why,
+                0);
+        };
+        if (NRipFileUrl::IsFileUrl(written)) {
             std::string local, why;
-            if (!NRipFileUrl::LocalPath(written, local, why)) {
-                NString id;
-                AttributeForKey("Id", id, kLoaded);
-                throw QelRuntimeException((_ticketLine > 0 ? "line " + std::to_string(_ticketLine) + ": "
-                                                           : std::string()) +
-                                              "the Source " + id.Data(kUTF8) + " names no file: its URL " +
-                                              written + " " + why,
-                                          0);
-            }
+            if (!NRipFileUrl::LocalPath(written, local, why))
+                refuse(why);
             text = NString(local, kUTF8);
+        } else if (const std::string scheme = NRipFileUrl::OtherScheme(written); !scheme.empty()) {
+            refuse("is a " + scheme +
+                   " URL, which the engine does not read; a Source names a file, by its path "
+                   "or a file: URL");
         }
         NPath url(text);
         const NString fileName = url.GetFileName();

@@ -193,6 +193,16 @@ bool listed(const char* const* names, const std::string& name)
     return false;
 }
 
+// Whether the element has the attribute, its name compared as the
+// look-ups do.
+bool hasAttribute(const Poco::XML::Attributes& attributes, const char* name)
+{
+    for (int i = 0; i < attributes.getLength(); ++i)
+        if (same(attributes.getQName(i), name))
+            return true;
+    return false;
+}
+
 // The value of an attribute, its name compared as the look-ups do; empty
 // when the element has none.
 std::string valueOf(const Poco::XML::Attributes& attributes, const char* name)
@@ -327,6 +337,11 @@ public:
             watch = TWatch::kCompression;
         } else if (parent.watch == TWatch::kEncoding && (same(name, "TileWidth") || same(name, "TileHeight"))) {
             watch = TWatch::kTile;
+        } else if (same(name, "Variable") && (same(parent.name, "Variables") || same(parent.name, "Set")) &&
+                   !hasAttribute(attributes, "value")) {
+            // A variable without a value attribute may hold its value as
+            // its text, which the job does not read.
+            watch = TWatch::kVariableText;
         }
         TLevel level = TLevel::kUnchecked;
         switch (readsChild(parent.level, name)) {
@@ -374,6 +389,10 @@ public:
             _unreadList.second.clear();
         }
         TFrame frame(level, name, watch);
+        if (watch == TWatch::kVariableText) {
+            frame.id = valueOf(attributes, "name");
+            frame.line = line();
+        }
         if (level == TLevel::kObject) {
             objectRead(name, attributes, frame);
             if (same(parent.name, "Objects")) {
@@ -428,6 +447,13 @@ public:
             else if (same(frame.name, "ResolutionUnits"))
                 _outputResolution.units = text;
         }
+        if (frame.watch == TWatch::kVariableText && !text.empty())
+            mistake(frame.line,
+                    "the Variable " + frame.id + " holds \"" + text +
+                        "\" as its text, which the job does not read, so " + frame.id +
+                        " is empty; a variable's value is its value attribute (<Variable name=\"" + frame.id +
+                        "\" value=\"" + text + "\"/>)",
+                    false);
         // The job takes an Output's values as they are written: a variable
         // there would name a file "${name}.tif" or read as no number.
         if ((frame.watch == TWatch::kWord || frame.watch == TWatch::kResolution ||
@@ -530,7 +556,17 @@ public:
 
 private:
     // What an open element's end or children are looked at for.
-    enum class TWatch { kNone, kInkSet, kResolution, kWord, kCopies, kEncoding, kCompression, kTile };
+    enum class TWatch {
+        kNone,
+        kInkSet,
+        kResolution,
+        kWord,
+        kCopies,
+        kEncoding,
+        kCompression,
+        kTile,
+        kVariableText
+    };
 
     struct TFrame {
         TFrame(TLevel level, const std::string& name, TWatch watch) : level(level), name(name), watch(watch)
@@ -621,6 +657,15 @@ private:
                 mistake(line(),
                         "Invalid units: " + NRipValidator::InvalidUnitsText(name + " " + attribute, value),
                         true);
+            else if (const size_t comma = trimmed.find(','); comma != std::string::npos) {
+                // Read as the unit converter reads it: its first comma a decimal point.
+                std::string read = trimmed;
+                read[comma] = '.';
+                mistake(line(),
+                        element + ": " + attribute + " " + trimmed + " is read as " + read +
+                            ", its comma taken for a decimal point",
+                        false);
+            }
         }
     }
 
@@ -643,6 +688,20 @@ private:
                               wordList(NRipObject::kBlendWords) + ")",
                     true);
         }
+    // An Object's values other than its lengths, its SourceID and its
+    // blendMode (which are judged on their own, in words of their own),
+    // judged as its validation will judge them, here where the line is known;
+    // values that hold a variable are the job's to judge.
+    void objectValuesRead(const Poco::XML::Attributes& attributes)
+    {
+        std::vector<std::pair<std::string, std::string>> values;
+        for (int i = 0; i < attributes.getLength(); ++i)
+            if (!listed(kObjectLengths, attributes.getQName(i)) &&
+                !same(attributes.getQName(i), "SourceID") && !same(attributes.getQName(i), "blendMode") &&
+                !variable(attributes.getValue(i)))
+                values.emplace_back(attributes.getQName(i), attributes.getValue(i));
+        if (const std::string refusal = NRipObject::ValuesRefusal(values); !refusal.empty())
+            mistake(line(), refusal, true);
     }
 
     void objectRead(const std::string& name, const Poco::XML::Attributes& attributes, TFrame& frame)
@@ -650,6 +709,7 @@ private:
         attributesRead(name, attributes, kObjectAttributes);
         lengthsRead(name, attributes, kObjectLengths);
         blendModeRead(name, attributes);
+        objectValuesRead(attributes);
         frame.sourceless = true;
         for (int i = 0; i < attributes.getLength(); ++i)
             if (same(attributes.getQName(i), "SourceID")) {
@@ -660,7 +720,14 @@ private:
             }
         frame.id = valueOf(attributes, "Id");
         frame.line = line();
-        _objectLines.emplace(ObjectValuesKey(_pageId, frame.id), frame.line);
+        // The job's messages of an object name the line of the first of its Id.
+        if (const auto first = _objectLines.emplace(ObjectValuesKey(_pageId, frame.id), frame.line);
+            !first.second)
+            mistake(frame.line,
+                    "a second " + name + " of Id " + frame.id + " on the Page " + _pageId +
+                        " (the first is on line " + std::to_string(first.first->second) +
+                        "); each Object of a page has an Id of its own",
+                    false);
         variablesRead(ObjectValuesKey(_pageId, frame.id), attributes);
         frame.sized = !Poco::trim(valueOf(attributes, "width")).empty() &&
                       !Poco::trim(valueOf(attributes, "height")).empty();

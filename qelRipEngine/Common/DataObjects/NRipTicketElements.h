@@ -54,7 +54,14 @@
 //     left out by a mistake warned of (wholly off the page,
 //     or an element of its lists that the engine does not read and that
 //     names a source or holds an Object) - a page without objects is none;
-//   warned: an Output ResolutionX or ResolutionY of 0, for which the job
+//   refused too: an Object value other than a length or its SourceID that
+//     its validation refuses (a rotation out of 0 to 360, a scale none of
+//     its words: NRipObject::ValuesRefusal), in the words the load says it;
+//   warned: a length written with a decimal comma ("200,5", read as
+//     200.5), a second Object of one Id on a page, a Variable of the
+//     job's Variables (or of a Set) without a value attribute whose value
+//     is its text (which the job does not read); an Output ResolutionX or
+//     ResolutionY of 0, for which the job
 //     takes the largest resolution of its sources (72 without one); an
 //     Object of a page's Objects whose left or top lies beyond the page's
 //     width or height (in lengths that need no resolution; not one that

@@ -1071,8 +1071,11 @@ TEST_F(RealEngineRun, ARefusedContainersRowSaysWhy)
     const std::string message = queue.Text(0, QNQueue::kColMessage).toStdString();
     for (const std::string& part :
          {std::string("Zip entry refused"),
-          std::string("card/data/zeros.bin (unpacked size over its cap of "), "Job exception: " + container})
+          std::string("card/data/zeros.bin (unpacked size over its cap of "), container})
         EXPECT_NE(message.find(part), std::string::npos) << message;
+    // The cause once: the job's failure that follows it, which names the
+    // container again, is only logged.
+    EXPECT_EQ(message.find("Job exception"), std::string::npos) << message;
     EXPECT_EQ(message.find('\n'), std::string::npos) << message;
     EXPECT_TRUE(fs::is_empty(dir.path() / "out"));
 }

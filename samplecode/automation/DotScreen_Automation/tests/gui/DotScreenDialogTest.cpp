@@ -195,6 +195,22 @@ TEST_F(DotScreenDialogs, OpensWithTheDocumentsResolutionAndTheScreenItemsOffForT
     EXPECT_EQ(resolution.rfind("300", 0), 0u) << resolution;
 }
 
+namespace {
+
+// Whether `shown` is `path` cut in its middle: a start of the path, "..." and
+// an end of it (perhaps none), shorter than the path.
+bool CutFrom(const std::string& shown, const std::string& path)
+{
+    const size_t dots = shown.find("...");
+    if (dots == std::string::npos || dots == 0 || shown.size() >= path.size())
+        return false;
+    const std::string head = shown.substr(0, dots), tail = shown.substr(dots + 3);
+    return path.compare(0, head.size(), head) == 0 &&
+           path.compare(path.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+} // namespace
+
 TEST_F(DotScreenDialogs, TheCurvesFileIsChosenThroughTheFilePanelAndACancelledChoiceKeepsTheBoxOff)
 {
     qeltest::TempDir files;
@@ -231,13 +247,9 @@ TEST_F(DotScreenDialogs, TheCurvesFileIsChosenThroughTheFilePanelAndACancelledCh
         ASSERT_EQ(play(kEvent, qelhost::Descriptor(), 1, &reply), 0);
         EXPECT_TRUE(driver.failure().empty()) << driver.failure();
         EXPECT_EQ(boxOn, c.applied);
-        // A path too long for its item is shown cut, from its start on; with no file, the empty text.
-        EXPECT_EQ(shown.find("dddd") != std::string::npos, c.applied) << shown;
-        if (c.applied) {
-            EXPECT_NE(shown.find("..."), std::string::npos) << shown;
-            EXPECT_LT(shown.size(), curves.size());
-            EXPECT_EQ(shown.front(), curves.front());
-        }
+        // A path too long for its item is shown cut: a start of it, "..." and an end of it, however
+        // long the temporary folder it lies in; with no file, the empty text.
+        EXPECT_EQ(CutFrom(shown, curves), c.applied) << shown;
         ASSERT_TRUE(reply);
         EXPECT_EQ(reply->boolean(K("CVAp")), std::optional<bool>(c.applied));
     }

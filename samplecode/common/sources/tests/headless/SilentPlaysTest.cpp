@@ -33,6 +33,9 @@ void replaceAll(std::string& text, const std::string& what, const std::string& w
 class SilentPlays : public ::testing::Test {
 protected:
     fs::path file(const std::string& name) const { return dir.path() / name; }
+    // A path as a script writes it: in double quotes, whatever blanks the
+    // temporary folder holds.
+    static std::string quoted(const fs::path& path) { return "\"" + path.string() + "\""; }
 
     // The sample script with its plug-in folders and the files of its
     // working folder (each name as written after a blank or an '@') in
@@ -43,9 +46,10 @@ protected:
         std::string script = qeltest::ReadWholeFile(fs::path(QEL_SAMPLES_DIR) / name);
         for (const auto& [written, folder] : folders)
             replaceAll(script, written, folder);
+        // Each path in double quotes: the temporary folder may hold blanks.
         for (const std::string& f : files) {
-            replaceAll(script, " " + f, " " + file(f).string());
-            replaceAll(script, "@" + f, "@" + file(f).string());
+            replaceAll(script, " " + f, " " + quoted(file(f)));
+            replaceAll(script, " @" + f, " \"@" + file(f).string() + "\"");
         }
         return script;
     }
@@ -57,7 +61,7 @@ protected:
         const fs::path root = dir.path() / "root";
         fs::create_directories(root);
         return qeltest::RunHostScript(QEL_HOST_PROGRAM, dir.path(), root,
-                                      script + "\njournal  " + file("run.journal").string() + "\n",
+                                      script + "\njournal  " + quoted(file("run.journal")) + "\n",
                                       file("run.journal"), qeltest::WithoutDisplay());
     }
 
@@ -113,18 +117,18 @@ TEST_F(SilentPlays, TheFabricSimulationRecipeRendersIntoANewDocument)
 {
     const HostScriptRun run = play("new      RGB 8 280 184 150 \"model\"\n"
                                    "save     " +
-                                   file("model.tif").string() +
+                                   quoted(file("model.tif")) +
                                    "\n"
                                    "plugins  " QEL_HIDDEN_FILTERS "\n"
                                    "plugins  " QEL_LUMETRA_PLUGINS "\n"
                                    "open     " +
-                                   file("model.tif").string() +
+                                   quoted(file("model.tif")) +
                                    "\n"
                                    "resource put ' MLX' @" QEL_LUMETRA_MODEL "\n"
                                    "play     \"LumetraAutomation_UniqueString\" silent\n"
                                    "select   \"LM-model\"\n"
                                    "save     " +
-                                   file("simulated.tif").string());
+                                   quoted(file("simulated.tif")));
     ASSERT_TRUE(run.ok) << run.failure;
     EXPECT_FALSE(qeltest::ReadWholeFile(file("simulated.tif")).empty());
 }
