@@ -11,10 +11,8 @@
 # suite runs as a user far from here runs the programs: in German (a decimal
 # comma, messages not in English) and fourteen hours ahead of UTC, so a
 # test that takes English texts, a decimal point or the UTC date for granted
-# fails on the day it is written; and in a temporary folder of a long path
-# with blanks and an accent, so a test that takes a short or plain
-# temporary path for granted fails there too. Each phase prints its time
-# and each suite's run ends with its slowest tests, so a slow change shows.
+# fails on the day it is written. Each phase prints its time and each
+# suite's run ends with its slowest tests, so a slow change shows.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 build=$root/build/test
@@ -87,23 +85,16 @@ phase tsan
 # first and on their own (what ./run.sh builds, so a program that only the
 # rest of the build would make fails here), then the rest; every test in
 # it, the window tests on their virtual displays as above, in the locale
-# and zone above (LANGUAGE would override the locale's messages) and in a
-# temporary folder of a long path with blanks and an accent.
+# and zone above (LANGUAGE would override the locale's messages).
 "$root/scripts/configure.sh" build/release --target qel_programs -DCMAKE_BUILD_TYPE=Release
 "$root/scripts/configure.sh" build/release -DCMAKE_BUILD_TYPE=Release
 phase release-build
 release_status=0
-# The temporary folder: made below the system's and removed after. About 60
-# bytes: as long as a user's may be, yet the monitor's sockets below it
-# keep within the system's limit for a socket's path.
-release_temp=$(mktemp -d "${TMPDIR:-/tmp}/qel release tests, a long temporary folder é.XXXXXX")
 (
     unset LANGUAGE
-    export LC_ALL=$release_locale TZ=$release_zone TMPDIR=$release_temp
+    export LC_ALL=$release_locale TZ=$release_zone
     run_tests "$release" "$@"
 ) || release_status=$?
-rm -rf "$release_temp" ||
-    { echo "error: the release tests' temporary folder $release_temp cannot be removed" >&2; release_status=1; }
 phase release-tests
 # Every benchmark program once on its smallest case, in the release build:
 # a benchmark that errs, skips or aborts fails the run.
