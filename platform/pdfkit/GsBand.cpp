@@ -632,6 +632,25 @@ int GsRenderBand(const TGsBand& band, TGsMessages& said)
     return code;
 }
 
+namespace {
+
+// Runs a session program that writes its output into the page's private
+// temporary folder to its end; 0, kGsStopped, or -1 with Ghostscript's
+// reason in `said`.
+int runToTheEnd(const TGsBand& page, const std::vector<std::string>& args, TGsMessages& said)
+{
+    CGsSession* session = spawn(page, args, false, {page.privateTemp + "/*"}, said);
+    if (!session)
+        return page.stop && page.stop->Stopped() ? kGsStopped : -1;
+    const int code = waitEnded(*session, said);
+    if (code < 0 && code != kGsStopped)
+        said.reason = reasonOf(*session);
+    GsCloseSession(session, said);
+    return code < 0 ? code : 0;
+}
+
+} // namespace
+
 int GsRenderSeparationFiles(const TGsBand& page, int spots, const std::string& outputFile, TGsMessages& said)
 {
     if (page.pageWidth <= 0 || page.pageHeight <= 0 || page.privateTemp.empty() || spots < 0 || spots > 60) {
@@ -641,14 +660,7 @@ int GsRenderSeparationFiles(const TGsBand& page, int spots, const std::string& o
     std::vector<std::string> args =
         arguments(page, {"-sDEVICE=tiffsep", "-dMaxSpots=" + std::to_string(spots), "-sCompression=none",
                          "-sOutputFile=" + outputFile});
-    CGsSession* session = spawn(page, args, false, {page.privateTemp + "/*"}, said);
-    if (!session)
-        return page.stop && page.stop->Stopped() ? kGsStopped : -1;
-    const int code = waitEnded(*session, said);
-    if (code < 0 && code != kGsStopped)
-        said.reason = reasonOf(*session);
-    GsCloseSession(session, said);
-    return code < 0 ? code : 0;
+    return runToTheEnd(page, args, said);
 }
 
 int GsRewritePdf(const TGsBand& page, const std::string& outputFile, TGsMessages& said)
@@ -661,12 +673,5 @@ int GsRewritePdf(const TGsBand& page, const std::string& outputFile, TGsMessages
     const std::vector<std::string> args = {
         "qelPDF",  "-dSAFER", "-dBATCH",           "-dNOPAUSE",
         "-dQUIET", cap,       "-sDEVICE=pdfwrite", "-sOutputFile=" + outputFile};
-    CGsSession* session = spawn(page, args, false, {page.privateTemp + "/*"}, said);
-    if (!session)
-        return page.stop && page.stop->Stopped() ? kGsStopped : -1;
-    const int code = waitEnded(*session, said);
-    if (code < 0 && code != kGsStopped)
-        said.reason = reasonOf(*session);
-    GsCloseSession(session, said);
-    return code < 0 ? code : 0;
+    return runToTheEnd(page, args, said);
 }
