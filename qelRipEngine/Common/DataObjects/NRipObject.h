@@ -114,6 +114,10 @@ public:
     using NRipTransformable::Validate;
     // The validators on copy `index`: the first non-zero answer, or 0.
     virtual int32_t Validate(int32_t index);
+    // Replaces in `text` (an Object element written as XML) the variables
+    // that the variables and the sources among `providers` answer, as an
+    // object's refactor resolves its values; a name none answers stays.
+    static void ReplaceObjectVariables(std::string& text, NRipBasePtrArray& providers);
 
     // --- Members -------------------------------------------------------------------
     NRipSourceSize SourceSize() const { return NRipSourceSize(_sourceSize, nullptr); }
