@@ -2006,6 +2006,120 @@ TEST_F(RipTicketFiles, EachObjectShowsThePageOfASourceItsIndexAsksFor)
         }
 }
 
+// An index, and a SourceID, given as the job's variables show the page
+// their values name, for a PDF and a PostScript program of DSC comments and
+// one of ps2write's alike (before, the render settings of each page were
+// gathered from the values as written: "${P}" was taken for no page number,
+// the gathering ended there without a word, and every such object showed
+// the first page, exit status 0); a variable the job does not define fails
+// the job naming the object's line.
+TEST_F(RipTicketFiles, AnIndexGivenAsAVariableShowsThePageItsValueNames)
+{
+    const std::string gs = qeltest::FindProgram("gs"), convert = qeltest::FindProgram("convert");
+    QEL_REQUIRE_PEER(!gs.empty(), "Ghostscript (gs)");
+    QEL_REQUIRE_PEER(!convert.empty(), "ImageMagick (convert)");
+    std::vector<std::string> sources = WriteThreePageSources(dir, gs, convert);
+    ASSERT_FALSE(sources.empty());
+    sources.pop_back(); // the TIFF: its pages are no render settings
+    const uint8_t kColours[3][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+    const std::string variables = "<Variables><Variable name=\"P\" value=\"1\"/><Variable name=\"Q\" "
+                                  "value=\"2\"/><Variable name=\"S\" value=\"1\"/></Variables>";
+    auto withVariables = [&](const std::string& source, const std::string& objects) {
+        std::string ticket = PlacementsTicket(source, objects);
+        ticket.insert(ticket.find("<Job>") + 5, variables);
+        return ticket;
+    };
+    const struct {
+        const char* name;
+        std::vector<std::string> attributes; // of each object
+        std::vector<int> pages;              // what each object shows
+    } cases[] = {
+        {"index ${P}", {"index=\"${P}\""}, {1}},
+        {"index ${Q}, then ${P}", {"index=\"${Q}\"", "index=\"${P}\""}, {2, 1}},
+        {"index 2, then ${P}", {"index=\"2\"", "index=\"${P}\""}, {2, 1}},
+        {"SourceID ${S}, index 1", {"index=\"1\"", "index=\"2\""}, {1, 2}},
+    };
+    for (const std::string& source : sources)
+        for (const auto& c : cases) {
+            const std::string what = source + ", " + c.name;
+            const bool sourceVariable = std::string(c.name).rfind("SourceID", 0) == 0;
+            std::string objects;
+            for (size_t i = 0; i < c.attributes.size(); ++i)
+                objects += "<Object Id=\"" + std::to_string(i + 1) + "\" SourceID=\"" +
+                           (sourceVariable && i == 0 ? "${S}" : "1") + "\" left=\"" + std::to_string(i * 30) +
+                           "\" top=\"0\" " + c.attributes[i] + "/>";
+            const std::string ticket = dir.write("job.xml", withVariables(source, objects));
+            const fs::path output = Out() / "page.tif";
+            const qeltest::ProgramRun run = RunTicket({ticket, "-o", output.string()}, Root());
+            ASSERT_TRUE(run.ok()) << what << ": " << run.err;
+            EXPECT_EQ(run.err, "") << what;
+            const pdffixture::TPage page = pdffixture::ReadTiff(output.string());
+            ASSERT_EQ(page.width, 100) << what;
+            ASSERT_GE(page.components, 3) << what;
+            for (size_t i = 0; i < c.pages.size(); ++i) {
+                const uint8_t* shown = page.at(int(i) * 30 + 10, 10);
+                for (int channel = 0; channel < 3; ++channel)
+                    EXPECT_NEAR(int(shown[channel]), int(kColours[c.pages[i]][channel]), 8)
+                        << what << ": object " << i + 1 << ", channel " << channel;
+            }
+            // The page and its preview.
+            for (const fs::directory_entry& made : fs::directory_iterator(Out()))
+                fs::remove_all(made.path());
+        }
+    for (const std::string& source : sources) {
+        // The object on a line of its own, which the message names.
+        const std::string job = dir.write(
+            "job.xml",
+            withVariables(source,
+                          "<Object Id=\"1\" SourceID=\"1\" left=\"0\" top=\"0\" index=\"${P}\"/>"
+                          "\n<Object Id=\"2\" SourceID=\"1\" left=\"30\" top=\"0\" index=\"${Nope}\"/>"));
+        const qeltest::ProgramRun run = RunTicket({job, "-o", (Out() / "page.tif").string()}, Root());
+        EXPECT_EQ(run.exitStatus, 1) << source;
+        EXPECT_EQ(run.out, "") << source;
+        EXPECT_EQ(run.err, "qelRipTicket: " + job +
+                               ": the job failed: line 3: the Object 2: its index ${Nope} holds the variable "
+                               "${Nope}, which the job does not define\n")
+            << source;
+        EXPECT_TRUE(fs::is_empty(Out())) << source;
+    }
+}
+
+// An object of no source before those of a PDF or PostScript source leaves
+// each of them the page its index asks for (before, the render settings were
+// gathered no further than that object, and every later object showed the
+// first page, exit status 0).
+TEST_F(RipTicketFiles, AnObjectOfNoSourceBeforeOthersLeavesEachThePageItsIndexAsksFor)
+{
+    const std::string gs = qeltest::FindProgram("gs"), convert = qeltest::FindProgram("convert");
+    QEL_REQUIRE_PEER(!gs.empty(), "Ghostscript (gs)");
+    QEL_REQUIRE_PEER(!convert.empty(), "ImageMagick (convert)");
+    std::vector<std::string> sources = WriteThreePageSources(dir, gs, convert);
+    ASSERT_FALSE(sources.empty());
+    sources.pop_back(); // the TIFF: its pages are no render settings
+    const uint8_t kColours[3][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+    for (const std::string& source : sources) {
+        const std::string ticket = dir.write(
+            "job.xml",
+            PlacementsTicket(source, "<Object Id=\"1\" left=\"0\" top=\"60\" width=\"10\" height=\"10\"/>"
+                                     "<Object Id=\"2\" SourceID=\"1\" left=\"0\" top=\"0\" index=\"1\"/>"
+                                     "<Object Id=\"3\" SourceID=\"1\" left=\"30\" top=\"0\" index=\"2\"/>"));
+        const fs::path output = Out() / "page.tif";
+        const qeltest::ProgramRun run = RunTicket({ticket, "-o", output.string()}, Root());
+        ASSERT_TRUE(run.ok()) << source << ": " << run.err;
+        const pdffixture::TPage page = pdffixture::ReadTiff(output.string());
+        ASSERT_EQ(page.width, 100) << source;
+        ASSERT_GE(page.components, 3) << source;
+        for (int i = 0; i < 2; ++i) {
+            const uint8_t* shown = page.at(i * 30 + 10, 10);
+            for (int channel = 0; channel < 3; ++channel)
+                EXPECT_NEAR(int(shown[channel]), int(kColours[i + 1][channel]), 8)
+                    << source << ": object " << i + 2 << ", channel " << channel;
+        }
+        for (const fs::directory_entry& made : fs::directory_iterator(Out()))
+            fs::remove_all(made.path());
+    }
+}
+
 // An object turned by an angle other than a right one keeps its frame and
 // shows the middle of its image turned about its centre, as ImageMagick's
 // turn about the centre shows it in the image's own frame; a frame of the

@@ -3,6 +3,7 @@
 #include "NErrorHandler.h"
 #include "NMutex.h"
 #include "NRipJob.h"
+#include "NRipObject.h"
 #include "NRipUnresolvedValues.h"
 #include "NUnitConvert.h"
 #include "NXML.h"
@@ -192,6 +193,64 @@ void appendPlacements(NDataContainerArray& items, const TPlaced& placed)
     add(placed.pixelsX, 0, placed.pixelsY, 0);
 }
 
+// An object of a page as the scan reads it: with its values resolved as its
+// refactor resolves them.
+struct TScanned {
+    NDataContainer* page = nullptr;
+    NDataContainer* object = nullptr;
+    std::unique_ptr<NXML> resolved; // the object's resolved copy, when it needed one
+};
+
+// The objects of the layout's pages, in page and object order, each with the
+// variables `providers` answer replaced (none: as written). Holds what it
+// read.
+struct TScan {
+    std::vector<std::unique_ptr<NXML>> lists;
+    std::vector<std::unique_ptr<NDataContainerArray>> children;
+    std::vector<TScanned> objects;
+
+    TScan(NDataContainerArray& pages, NRipBasePtrArray* providers)
+    {
+        for (NDataContainer* page : pages) {
+            auto list = std::make_unique<NXML>();
+            if (!same(page->GetMainKey(), "Page") ||
+                !page->GetObjectForKey(page->GetMainKey() + ".Objects", *list, -1))
+                continue;
+            auto members = std::make_unique<NDataContainerArray>();
+            list->GetObjectsForKey(list->GetMainKey(), *members);
+            for (NDataContainer* object : *members) {
+                TScanned one{page, object, nullptr};
+                std::string text;
+                if (providers && NRipBaseObject::NeedStringReplace(text = object->GetAsString(0))) {
+                    NRipObject::ReplaceObjectVariables(text, *providers);
+                    one.resolved = std::make_unique<NXML>();
+                    if (!one.resolved->SetAsString(text))
+                        throw QelRuntimeException(
+                            "An Object's values cannot be read with its variables replaced");
+                    one.object = one.resolved.get();
+                }
+                objects.push_back(std::move(one));
+            }
+            lists.push_back(std::move(list));
+            children.push_back(std::move(members));
+        }
+    }
+};
+
+// True when an attribute the settings are gathered from still names a
+// variable: the object's own refactor refuses it, naming its line, before
+// it shows anything.
+bool holdsVariable(NDataContainer& object)
+{
+    for (const char* name :
+         {"SourceID", "index", "overprint", "antialiasing", "resolution", "shaderconvergence", "shaderppi"}) {
+        std::string value;
+        if (object.GetMainAttributeByName(name, value) && NRipBaseObject::NeedStringReplace(value))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 NRImagePDF::NRImagePDF() = default;
@@ -250,11 +309,20 @@ std::vector<qelvips::TLoadOption> NRImagePDF::_loadOptions()
 
 std::unique_ptr<NRImage> NRImagePDF::_makePage(int32_t page)
 {
+    const std::string shown = _options.Data(kUTF8);
+    const size_t comma = shown.find(',');
     const auto at = _pageOptions.find(page);
-    if (at == _pageOptions.end() || at->second.Data(kUTF8) == _options.Data(kUTF8))
+    std::string options;
+    if (at != _pageOptions.end())
+        options = at->second.Data(kUTF8);
+    else if (bounded(shown.substr(0, comma), kMaxPageIndex) != page && !(shown.empty() && page == 0))
+        // A page no object the scan read asks for (one after an object
+        // without a source number): that page, with this one's settings.
+        options = std::to_string(page) + (comma == std::string::npos ? "" : shown.substr(comma));
+    if (options.empty() || options == shown)
         return nullptr;
     auto made = std::make_unique<NRImagePDF>(*this);
-    made->_options = at->second;
+    made->_options = NString(options, kUTF8);
     return made;
 }
 
@@ -270,7 +338,7 @@ NString NRImagePDF::InterpreterFolder()
     return g_interpreterFolder;
 }
 
-void NRImagePDF::SetData(NDataContainer* job, NString& sourceId)
+void NRImagePDF::SetData(NDataContainer* job, NString& sourceId, NRipBasePtrArray* objects)
 {
     if (!job)
         return;
@@ -288,120 +356,112 @@ void NRImagePDF::SetData(NDataContainer* job, NString& sourceId)
         // The job's output settings, copied as loaded.
         NXML pdfSettings;
         const bool hasSettings = job->GetObjectForKey(root + ".Output.RenderPdfSettings", pdfSettings, -1);
+        // The objects' values as they will show: "${P}" is the page P names.
+        const TScan scan(pages, objects);
         // Where every object that shows the source shows it, the objects
         // after one that ends the scan below included.
         TPlaced placed;
-        for (NDataContainer* page : pages) {
-            NXML objects;
-            if (!same(page->GetMainKey(), "Page") ||
-                !page->GetObjectForKey(page->GetMainKey() + ".Objects", objects, -1))
-                continue;
-            NDataContainerArray children;
-            objects.GetObjectsForKey(objects.GetMainKey(), children);
-            for (NDataContainer* object : children) {
-                std::string id;
-                if (showsBelow(*object, wanted))
-                    placed.known = false;
-                else if (object->GetMainAttributeByName("SourceID", id) &&
-                         strcasecmp(id.c_str(), wanted.c_str()) == 0)
-                    placed.add(*object, ripJob->OutputResolutionX(), ripJob->OutputResolutionY());
-            }
+        for (const TScanned& one : scan.objects) {
+            NDataContainer* object = one.object;
+            std::string id;
+            if (showsBelow(*object, wanted))
+                placed.known = false;
+            else if (object->GetMainAttributeByName("SourceID", id) &&
+                     strcasecmp(id.c_str(), wanted.c_str()) == 0)
+                placed.add(*object, ripJob->OutputResolutionX(), ripJob->OutputResolutionY());
         }
         TObjectValues values;
-        for (NDataContainer* page : pages) {
-            if (!same(page->GetMainKey(), "Page"))
+        for (const TScanned& one : scan.objects) {
+            NDataContainer* object = one.object;
+            std::string id;
+            if (!object->GetMainAttributeByName("SourceID", id))
+                throw QelNotValidIDException("Invalid source ID", QelNotValidIDException::eCode);
+            if (bounded(id, INT32_MAX) < 0 && !NRipBaseObject::NeedStringReplace(id))
+                throw QelNotValidIDException("Invalid source ID " + id, QelNotValidIDException::eCode);
+            std::string index = "0";
+            readAttribute(*object, "index", index);
+            // An object whose values the job's variables leave holding one
+            // is its own refactor's to refuse, naming its line: it gives no
+            // page its settings, nor its values to the next.
+            if (strcasecmp(id.c_str(), wanted.c_str()) != 0 || holdsVariable(*object))
                 continue;
-            NXML objects;
-            if (!page->GetObjectForKey(page->GetMainKey() + ".Objects", objects, -1))
-                continue;
-            NDataContainerArray children;
-            objects.GetObjectsForKey(objects.GetMainKey(), children);
-            for (NDataContainer* object : children) {
-                std::string id;
-                if (!object->GetMainAttributeByName("SourceID", id))
-                    throw QelNotValidIDException("Invalid source ID", QelNotValidIDException::eCode);
-                if (bounded(id, INT32_MAX) < 0)
-                    throw QelNotValidIDException("Invalid source ID " + id, QelNotValidIDException::eCode);
-                if (strcasecmp(id.c_str(), wanted.c_str()) != 0)
-                    continue;
-                readAttribute(*object, "overprint", values.overprint);
-                readAttribute(*object, "antialiasing", values.antialiasing);
-                readAttribute(*object, "resolution", values.resolution);
-                readAttribute(*object, "shaderconvergence", values.convergence);
-                readAttribute(*object, "shaderppi", values.ppi);
-                std::string index = "0";
-                readAttribute(*object, "index", index);
-                // Told as the object's placement tells it, which the job's
-                // report then gives once.
-                if (PageIndex(index) < 0) {
-                    std::string pageId, objectId;
-                    page->GetMainAttributeByName("Id", pageId);
-                    object->GetMainAttributeByName("Id", objectId);
-                    throw QelInvalidPageNumberException(
-                        PageIndexRefusal(ripJob->ObjectLine(ObjectValuesKey(pageId, objectId)), objectId,
-                                         index),
-                        QelInvalidPageNumberException::eCode);
-                }
-                const int32_t page = PageIndex(index);
-
-                NDataContainerArray items;
-                const double resolution = NString(values.resolution, kUTF8).DoubleValue();
-                const double dpi = resolution != 0
-                                       ? resolution
-                                       : std::max(ripJob->OutputResolutionX(), ripJob->OutputResolutionY());
-                appendText(items, "dpi", shortest(dpi));
-                appendText(items, "Colorspace", "RGB");
-                appendText(items, "BitsPerComponent", "8");
-                appendText(items, "Antialiasing", flag(values.antialiasing));
-                appendText(items, "Overprint", flag(values.overprint));
-                if (const double v = NString(values.convergence, kUTF8).DoubleValue(); v != 0)
-                    appendText(items, "ShaderConvergence", shortest(v));
-                if (const double v = NString(values.ppi, kUTF8).DoubleValue(); v != 0)
-                    appendText(items, "ShaderPPI", shortest(v));
-                appendText(items, "MaxBandMemory", "2");
-                for (const char* name : {"Vector", "Image", "Text", "EtcPath", "MaxBandMemory"}) {
-                    if (same(name, "EtcPath")) {
-                        // The interpreter's folder is the RIP's to choose.
-                        const std::string folder = InterpreterFolder().Data(kUTF8);
-                        if (!folder.empty())
-                            appendText(items, "EtcPath", folder);
-                        continue;
-                    }
-                    auto copy = std::make_unique<NXML>();
-                    if (hasSettings &&
-                        pdfSettings.GetObjectForKey(pdfSettings.GetMainKey() + "." + name, *copy, -1))
-                        items.push_back(copy.release());
-                }
-                appendPlacements(items, placed);
-                // The job the page renders in: its documents read once for
-                // the job, its Cancel reaching the interpreter.
-                if (const uint64_t token = outermost(*ripJob).CacheAddr()->PdfShare().Token()) {
-                    auto job = std::make_unique<NXML>();
-                    if (job->Create("Job") < 0 ||
-                        !job->SetAttributeForKey("Job", "token", std::to_string(token)))
-                        throw QelRuntimeException("The render setting 'Job' cannot be written");
-                    items.push_back(job.release());
-                }
-                NXML document;
-                if (document.Create("RenderPdfSettings") < 0 ||
-                    !document.InsertObjectsIntoKey("RenderPdfSettings", items))
-                    throw QelRuntimeException("The render settings cannot be written");
-                std::ostringstream stream;
-                if (!document.SaveToStream(stream, NXML::kPrettyPrint | NXML::kXMLDeclaration))
-                    throw QelRuntimeException("The render settings cannot be written");
-                std::string text = stream.str();
-                text.push_back('\0');
-                std::string encoded;
-                if (QelVips::Encode64(text, encoded) == 0)
-                    throw QelRuntimeException("The render settings cannot be encoded");
-                _options = NString(std::to_string(page) + "," + encoded, kUTF8);
-                _pageOptions[page] = _options;
+            // Told as the object's placement tells it, which the job's
+            // report then gives once.
+            if (PageIndex(index) < 0) {
+                std::string pageId, objectId;
+                one.page->GetMainAttributeByName("Id", pageId);
+                object->GetMainAttributeByName("Id", objectId);
+                throw QelInvalidPageNumberException(
+                    PageIndexRefusal(ripJob->ObjectLine(ObjectValuesKey(pageId, objectId)), objectId, index),
+                    QelInvalidPageNumberException::eCode);
             }
+            readAttribute(*object, "overprint", values.overprint);
+            readAttribute(*object, "antialiasing", values.antialiasing);
+            readAttribute(*object, "resolution", values.resolution);
+            readAttribute(*object, "shaderconvergence", values.convergence);
+            readAttribute(*object, "shaderppi", values.ppi);
+            const int32_t page = PageIndex(index);
+
+            NDataContainerArray items;
+            const double resolution = NString(values.resolution, kUTF8).DoubleValue();
+            const double dpi = resolution != 0
+                                   ? resolution
+                                   : std::max(ripJob->OutputResolutionX(), ripJob->OutputResolutionY());
+            appendText(items, "dpi", shortest(dpi));
+            appendText(items, "Colorspace", "RGB");
+            appendText(items, "BitsPerComponent", "8");
+            appendText(items, "Antialiasing", flag(values.antialiasing));
+            appendText(items, "Overprint", flag(values.overprint));
+            if (const double v = NString(values.convergence, kUTF8).DoubleValue(); v != 0)
+                appendText(items, "ShaderConvergence", shortest(v));
+            if (const double v = NString(values.ppi, kUTF8).DoubleValue(); v != 0)
+                appendText(items, "ShaderPPI", shortest(v));
+            appendText(items, "MaxBandMemory", "2");
+            for (const char* name : {"Vector", "Image", "Text", "EtcPath", "MaxBandMemory"}) {
+                if (same(name, "EtcPath")) {
+                    // The interpreter's folder is the RIP's to choose.
+                    const std::string folder = InterpreterFolder().Data(kUTF8);
+                    if (!folder.empty())
+                        appendText(items, "EtcPath", folder);
+                    continue;
+                }
+                auto copy = std::make_unique<NXML>();
+                if (hasSettings &&
+                    pdfSettings.GetObjectForKey(pdfSettings.GetMainKey() + "." + name, *copy, -1))
+                    items.push_back(copy.release());
+            }
+            appendPlacements(items, placed);
+            // The job the page renders in: its documents read once for
+            // the job, its Cancel reaching the interpreter.
+            if (const uint64_t token = outermost(*ripJob).CacheAddr()->PdfShare().Token()) {
+                auto job = std::make_unique<NXML>();
+                if (job->Create("Job") < 0 || !job->SetAttributeForKey("Job", "token", std::to_string(token)))
+                    throw QelRuntimeException("The render setting 'Job' cannot be written");
+                items.push_back(job.release());
+            }
+            NXML document;
+            if (document.Create("RenderPdfSettings") < 0 ||
+                !document.InsertObjectsIntoKey("RenderPdfSettings", items))
+                throw QelRuntimeException("The render settings cannot be written");
+            std::ostringstream stream;
+            if (!document.SaveToStream(stream, NXML::kPrettyPrint | NXML::kXMLDeclaration))
+                throw QelRuntimeException("The render settings cannot be written");
+            std::string text = stream.str();
+            text.push_back('\0');
+            std::string encoded;
+            if (QelVips::Encode64(text, encoded) == 0)
+                throw QelRuntimeException("The render settings cannot be encoded");
+            _options = NString(std::to_string(page) + "," + encoded, kUTF8);
+            _pageOptions[page] = _options;
         }
-    } catch (const NException& exc) {
-        // The scan ends here; what earlier objects set stays.
+    } catch (const QelNotValidIDException& exc) {
+        // An object without a source number ends the scan, and so does an
+        // index that is no page number (which its object's refactor refuses);
+        // what earlier objects set stays, and each later one still shows its
+        // page (_makePage). Any other failure fails the job with its reason:
+        // a page left without its settings would show another.
         NErrorHandler::handle(exc);
-    } catch (const std::exception& exc) {
+    } catch (const QelInvalidPageNumberException& exc) {
         NErrorHandler::handle(exc);
     }
 }

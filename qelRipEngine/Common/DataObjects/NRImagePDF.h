@@ -29,14 +29,19 @@
 // built-in init files, and runs the interpreter with -dSAFER always on, so
 // the folder cannot change what a document may do.
 //
-// The page index and the source id come from the ticket and are bounded:
+// The objects' values are read as their refactor will resolve them: an
+// "index" of "${P}" is the page the variable P names; an object whose values
+// the job's variables leave holding one is left out (its own refactor refuses
+// it, naming its line). The page index and the source id are bounded:
 // "index" is a whole number 0..1000 (what the loader accepts; "0" when
 // absent), "SourceID" a whole number 0..2147483647. A value outside that,
 // like an object without "SourceID", ends the scan with a report and leaves
-// the option text as it was.
+// the option text as it was; a page a later object asks for then shows with
+// the settings of the page shown.
 
 #include "NDataContainer.h"
 #include "NRImage.h"
+#include "NRipBasePtr.h"
 
 #include <utility>
 
@@ -51,8 +56,12 @@ public:
     using NRImage::operator=;
 
     // `job` is the job's loaded XML; nothing happens without it or without a
-    // job above the resource's parent.
-    void SetData(NDataContainer* job, NString& sourceId);
+    // job above the resource's parent. `objects` are the providers the
+    // objects are refactored with (NRipObject::ReplaceObjectVariables); none
+    // reads the values as written. Raises what keeps a page from its
+    // settings (values that cannot be resolved, settings that cannot be
+    // written).
+    void SetData(NDataContainer* job, NString& sourceId, NRipBasePtrArray* objects = nullptr);
     NString GetExtraData() override;
     using NRImage::GetExtraData;
     // The document's pages; 0 where they cannot be counted.

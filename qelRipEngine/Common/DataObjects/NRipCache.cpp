@@ -322,7 +322,7 @@ void NRipCache::_adopt(NRObject* object)
 }
 
 int32_t NRipCache::Start(NRipSources* sources, int32_t engine, uint64_t, NRipBasePtrArray* providers,
-                         const std::vector<NRipCacheFile>& held)
+                         const std::vector<NRipCacheFile>& held, NRipBasePtrArray* objects)
 {
     if (!sources)
         return 0;
@@ -355,7 +355,7 @@ int32_t NRipCache::Start(NRipSources* sources, int32_t engine, uint64_t, NRipBas
     for (auto at = sources->Begin(); at != sources->End(); ++at) {
         try {
             NRipJob::StopIfAborted(this, "source");
-            _prepare(**at, providers, engine, reuse, files);
+            _prepare(**at, providers, engine, reuse, files, objects);
         } catch (const vips::VError& exc) {
             NErrorHandler::handle(QelVipsException(exc.what(), QelVipsException::eCode));
             NLog::Error(std::string("NRipCache::Start: Cache error: ") + exc.what());
@@ -373,7 +373,7 @@ int32_t NRipCache::Start(NRipSources* sources, int32_t engine, uint64_t, NRipBas
 }
 
 void NRipCache::_prepare(NRipSource& source, NRipBasePtrArray* providers, int32_t engine, bool reuse,
-                         const std::vector<NRipCacheFile>& held)
+                         const std::vector<NRipCacheFile>& held, NRipBasePtrArray* objects)
 {
     const NString id = attribute(source, "Id");
     const NString provider = attribute(source, "Provider");
@@ -466,7 +466,7 @@ void NRipCache::_prepare(NRipSource& source, NRipBasePtrArray* providers, int32_
         if (!document)
             throw std::runtime_error("the job has no document");
         NString sourceId = id;
-        pdf->SetData(document.get(), sourceId);
+        pdf->SetData(document.get(), sourceId, objects);
     } else if (auto* v = dynamic_cast<NRImageV*>(object.get())) {
         if (!_heldEqual(*v, id, reuse))
             openOrRaise(*v, path, id);

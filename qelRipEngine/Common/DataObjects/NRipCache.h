@@ -118,9 +118,12 @@ public:
     // --- Changes ----------------------------------------------------------------------
     // 0, or -1 when an entry failed (reported and logged). A source that
     // `held` (or an item of this cache) holds open under the same Id and
-    // file name takes that file, opened no more.
+    // file name takes that file, opened no more. `objects` resolve the
+    // values of the objects a PDF or PostScript source's render settings are
+    // gathered from, as the objects' refactor resolves them (none: the
+    // values as written).
     int32_t Start(NRipSources* sources, int32_t engine, uint64_t flags, NRipBasePtrArray* providers,
-                  const std::vector<NRipCacheFile>& held = {});
+                  const std::vector<NRipCacheFile>& held = {}, NRipBasePtrArray* objects = nullptr);
     // The files the items (and their nested jobs) hold open, for a Start
     // after a Stop.
     std::vector<NRipCacheFile> HeldFiles() const;
@@ -150,7 +153,7 @@ private:
     // Empties the list before its items are destroyed.
     void _release();
     void _prepare(NRipSource& source, NRipBasePtrArray* providers, int32_t engine, bool reuse,
-                  const std::vector<NRipCacheFile>& held);
+                  const std::vector<NRipCacheFile>& held, NRipBasePtrArray* objects);
     bool _itemReuse(NRObject* object, const NString& id);
     bool _itemByHash(NRipCacheItem& item);
     // The first resource held here, else in the cache centre, equal to

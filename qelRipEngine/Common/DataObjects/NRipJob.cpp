@@ -576,11 +576,13 @@ int32_t NRipJob::_refactor(uint64_t flags, NRipBasePtrArray* providers)
         _initColorManagement();
         // A source that cannot be prepared ends the refactor: the cache has
         // reported it (or logged "Cache error" for what is not an error of
-        // the system) and a job rendered without it would be wrong.
-        if (const int32_t result = StartCache())
+        // the system) and a job rendered without it would be wrong. The
+        // render settings of a PDF's pages read the objects' values as the
+        // objects will resolve them.
+        list.PushDirect(&_sources);
+        if (const int32_t result = StartCache(&list))
             return result;
         _countNestedTickets();
-        list.PushDirect(&_sources);
         _fillOutputDefaults();
         if (_layout.Refactor(flags, &list) != 0)
             return -1;
@@ -1273,17 +1275,24 @@ int32_t NRipJob::GetChachedItems(const std::vector<NRipPage*>& pages)
     return images + most - nested;
 }
 
-int32_t NRipJob::StartCache()
+int32_t NRipJob::StartCache(NRipBasePtrArray* objects)
 {
     NRipBasePtrArray providers;
     if (!_printScheme.VariablesAddr()->Empty(kRefactored))
         providers.PushDirect(_printScheme.VariablesAddr());
     if (!_printScheme.WorkingPathsAddr()->Empty(kRefactored))
         providers.PushDirect(_printScheme.WorkingPathsAddr());
+    NRipBasePtrArray own;
+    if (!objects) {
+        if (!_printScheme.VariablesAddr()->Empty(kRefactored))
+            own.PushDirect(_printScheme.VariablesAddr());
+        own.PushDirect(&_sources);
+        objects = &own;
+    }
     // The files the sources hold open stay theirs: a restart opens none again.
     const std::vector<NRipCacheFile> held = _cache.HeldFiles();
     _cache.Stop();
-    return _cache.Start(&_sources, WorkingCMM(), 0, &providers, held);
+    return _cache.Start(&_sources, WorkingCMM(), 0, &providers, held, objects);
 }
 
 bool NRipJob::AddSourceProvider(const NString& name, void* callback, void* user)

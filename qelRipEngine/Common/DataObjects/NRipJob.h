@@ -399,7 +399,11 @@ public:
     int32_t GetChachedItems(const std::vector<NRipPage*>& pages);
     // Stops the cache and starts it again over the sources with the working
     // colour engine and the print scheme's variables and working paths.
-    int32_t StartCache();
+    // `objects` are the providers the layout's objects are refactored with,
+    // which the render settings of a PDF or PostScript source read their
+    // values through; without them, the print scheme's variables and the
+    // sources.
+    int32_t StartCache(NRipBasePtrArray* objects = nullptr);
 
     // --- Source providers ------------------------------------------------------------------
     // Stored under the name (without regard to case); a name met again gets

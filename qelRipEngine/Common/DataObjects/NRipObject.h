@@ -124,6 +124,10 @@ public:
     // take them. Reports nothing itself: for the check of a ticket's
     // elements, which knows the line.
     static std::string ValuesRefusal(const std::vector<std::pair<std::string, std::string>>& attributes);
+    // Replaces in `text` (an Object element written as XML) the variables
+    // that the variables and the sources among `providers` answer, as an
+    // object's refactor resolves its values; a name none answers stays.
+    static void ReplaceObjectVariables(std::string& text, NRipBasePtrArray& providers);
 
     // --- Members -------------------------------------------------------------------
     NRipSourceSize SourceSize() const { return NRipSourceSize(_sourceSize, nullptr); }

@@ -198,6 +198,16 @@ struct NRipObject::TGeometry {
     }
 };
 
+void NRipObject::ReplaceObjectVariables(std::string& text, NRipBasePtrArray& providers)
+{
+    for (NRipBasePtr* entry : providers) {
+        NBaseObject* element = entry ? entry->Ptr() : nullptr;
+        if (element && (element->IsKindOf(NRipVariables::GetThisClass()) ||
+                        element->IsKindOf(NRipSources::GetThisClass())))
+            static_cast<NRipBaseObject*>(element)->ReplaceStringVariables(text, -1, 0, true);
+    }
+}
+
 int32_t NRipObject::_refactor(uint64_t flags, NRipBasePtrArray* providers)
 {
     try {
@@ -229,12 +239,7 @@ int32_t NRipObject::_resolve(uint64_t flags, NRipBasePtrArray* providers)
             return -1;
         std::string text = copy->GetAsString(0);
         if (!text.empty() && NeedStringReplace(text)) {
-            for (NRipBasePtr* entry : *providers) {
-                NBaseObject* element = entry ? entry->Ptr() : nullptr;
-                if (element && (element->IsKindOf(NRipVariables::GetThisClass()) ||
-                                element->IsKindOf(NRipSources::GetThisClass())))
-                    static_cast<NRipBaseObject*>(element)->ReplaceStringVariables(text, -1, 0, true);
-            }
+            ReplaceObjectVariables(text, *providers);
             if (!copy->SetAsString(text))
                 return -1;
         }
