@@ -1434,18 +1434,19 @@ TEST_F(RealEngineRun, EachRefusedSourceSaysItsOwnReasonInItsRow)
     }
 }
 
-// Whether this build is the instrumented one, whose allocator keeps freed
-// memory in a quarantine of its own.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
+// Whether this build's allocator is a sanitizer's (the instrumented build's
+// keeps freed memory in a quarantine of its own, ThreadSanitizer's its own
+// heap), which glibc's trim does not reach.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitizerAllocator = true;
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kSanitizerAllocator = true;
 #else
-constexpr bool kAddressSanitizer = false;
+constexpr bool kSanitizerAllocator = false;
 #endif
 #else
-constexpr bool kAddressSanitizer = false;
+constexpr bool kSanitizerAllocator = false;
 #endif
 
 // This process's resident size in KiB (VmRSS); 0 when the system does not tell.
@@ -1468,8 +1469,8 @@ long ResidentKiB()
 // instrumented build's allocator keeps freed memory in its quarantine.)
 TEST_F(RealEngineRun, AJobsMemoryGoesBackWhenItEnds)
 {
-    if (kAddressSanitizer)
-        GTEST_SKIP() << "the sanitizer's allocator keeps freed memory in its quarantine";
+    if (kSanitizerAllocator)
+        GTEST_SKIP() << "a sanitizer's allocator keeps freed memory in a heap of its own";
     const std::string convert = qeltest::FindProgram("convert");
     QEL_REQUIRE_PEER(!convert.empty(), "ImageMagick's convert");
     const qeltest::ProgramRun made =
