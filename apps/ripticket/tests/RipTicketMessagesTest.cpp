@@ -889,6 +889,27 @@ TEST_F(RipTicketMessages, AnotherRunsFilesNamedAfterTheOutputAreNotNamed)
     EXPECT_EQ(qeltest::TempDir::read(others[0]), "another run's third page\n");
 }
 
+// A job stopped by its time cap fails saying the cap, and only it: what the
+// stop made the engine report (the page's render cut short, the Cancel) is
+// its consequence and goes to the log. Before, both were added to the
+// cap's line.
+TEST_F(RipTicketMessages, AJobStoppedByItsTimeCapFailsSayingTheCapOnly)
+{
+    dir.write("root/home/qelRipMonitor/Preferences/qelRipMonitor.xml",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Preferences><MaxJobSeconds>2</MaxJobSeconds>"
+              "</Preferences>\n");
+    dir.write("loops.ps", "%!PS\n{ } loop\nshowpage\n");
+    const std::string ticket = dir.write("loops.xml", ripticket::TicketWithSource("loops.ps"));
+    const fs::path output = dir.path() / "loops.tif";
+    const qeltest::ProgramRun run = ripticket::RunTicketBounded({ticket, "-o", output.string()}, Root());
+    EXPECT_EQ(run.exitStatus, 1) << run.out << run.err;
+    EXPECT_EQ(run.err, "qelRipTicket: " + ticket +
+                           ": the job failed: The job ran for more than the limit of 2 seconds a job "
+                           "(MaxJobSeconds) and was stopped\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_FALSE(fs::exists(output));
+}
+
 // A wrong command line names the word it refuses before the usage, and the
 // job is not run. Before, each gave the usage alone.
 TEST_F(RipTicketMessages, AWrongCommandLineNamesTheWordItRefuses)
