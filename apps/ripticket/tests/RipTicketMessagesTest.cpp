@@ -889,6 +889,30 @@ TEST_F(RipTicketMessages, AnotherRunsFilesNamedAfterTheOutputAreNotNamed)
     EXPECT_EQ(qeltest::TempDir::read(others[0]), "another run's third page\n");
 }
 
+// A depth a format cannot hold fails the job in one sentence that names the
+// page, its depth, the format and the depths it holds, and nothing is
+// written. Before, the sentence began with the generic "Not supported image
+// format:" and said no depth the format holds.
+TEST_F(RipTicketMessages, ADepthTheFormatCannotHoldIsRefusedInOneSentenceNamingTheDepthsItHolds)
+{
+    for (const std::string format : {"png", "jpg", "psd"}) {
+        SCOPED_TRACE(format);
+        TTicket ticket;
+        ticket.format = format;
+        ticket.output = "    <BitsPerComponent>2</BitsPerComponent>\n";
+        const std::string name = "shallow-" + format;
+        const std::string file = dir.write(name + ".xml", ticket.Text(name));
+        const qeltest::ProgramRun run = RunTicket({file}, Root());
+        EXPECT_EQ(run.exitStatus, 1) << run.err;
+        EXPECT_EQ(run.err, "qelRipTicket: " + file +
+                               ": the job failed: The page 1 is of 2 bits a channel, which ." + format +
+                               " files cannot hold: they hold 8 or 16 bits a channel; write the page as "
+                               "TIFF (OutputFormat tif) or give BitsPerComponent 8 or 16\n");
+        EXPECT_EQ(run.out, "");
+        EXPECT_FALSE(fs::exists(dir.path() / (name + "." + format)));
+    }
+}
+
 // A job stopped by its time cap fails saying the cap, and only it: what the
 // stop made the engine report (the page's render cut short, the Cancel) is
 // its consequence and goes to the log. Before, both were added to the

@@ -229,12 +229,14 @@ int NRipEngine::_exportToDisk(const QelVImage& image, int page, NPath& folder, N
             pageElement->AttributeForKey("Id", pageId, kRefactored);
         const std::string lost = ripexport::ChannelsLost(
             writer, ext, in->Type, in->Bands, "The page" + (pageId.Empty() ? "" : " " + utf8(pageId)));
+        // Each refusal is a whole sentence that names its cause: said
+        // without the class's generic words before it, under its code.
         if (!lost.empty())
-            throw QelImageFormatNotSupportedException(lost, QelImageFormatNotSupportedException::eCode);
+            throw QelRuntimeException(lost, QelImageFormatNotSupportedException::eCode);
         const std::string shallow = ripexport::DepthLost(
             writer, ext, in->Type, in->Bands, bits, "The page" + (pageId.Empty() ? "" : " " + utf8(pageId)));
         if (!shallow.empty())
-            throw QelImageFormatNotSupportedException(shallow, QelImageFormatNotSupportedException::eCode);
+            throw QelRuntimeException(shallow, QelImageFormatNotSupportedException::eCode);
         if (pageDepth) {
             const std::string narrowed = ripexport::DepthNarrowed(
                 writer, ext, bits, "The page" + (pageId.Empty() ? "" : " " + utf8(pageId)));
