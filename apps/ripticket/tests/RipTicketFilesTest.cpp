@@ -1635,8 +1635,9 @@ TEST_F(RipTicketFiles, PpmPagesAreGreyOrColourAndAJpegWarnsOfItsDepth)
         {"GRAY", "ppm", 16, "P5", "PGM 16", ""},
         {"RGB", "ppm", 8, "P6", "PPM 8", ""},
         {"GRAY", "jpg", 16, nullptr, "JPEG 8",
-         "qelRipTicket: The page 1 is of 16 bits a channel, which .jpg files hold at 8 bits: it is written at 8 "
-         "bits (OutputFormat tif, png or psd keeps 16)\n"},
+         "qelRipTicket: " + (dir.path() / "job.xml").string() +
+             ": The page 1 is of 16 bits a channel, which .jpg files hold at 8 bits: it is written at 8 "
+             "bits (OutputFormat tif, png or psd keeps 16)\n"},
         {"GRAY", "png", 16, nullptr, "PNG 16", ""},
     };
     for (const TRow& row : rows) {

@@ -913,6 +913,24 @@ TEST_F(RipTicketMessages, ADepthTheFormatCannotHoldIsRefusedInOneSentenceNamingT
     }
 }
 
+// A 16-bit page written as JPEG, at 8 bits, is warned of as the ticket's
+// other warnings are: the program, then the ticket. Before, the ticket was
+// left out.
+TEST_F(RipTicketMessages, ASixteenBitPageWrittenAsJpegIsWarnedOfNamingTheTicket)
+{
+    TTicket ticket;
+    ticket.format = "jpg";
+    ticket.output = "    <BitsPerComponent>16</BitsPerComponent>\n";
+    const std::string file = dir.write("deep.xml", ticket.Text("deep"));
+    const qeltest::ProgramRun run = RunTicket({file}, Root());
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.err,
+              "qelRipTicket: " + file +
+                  ": The page 1 is of 16 bits a channel, which .jpg files hold at 8 bits: it is written "
+                  "at 8 bits (OutputFormat tif, png or psd keeps 16)\n");
+    EXPECT_TRUE(fs::is_regular_file(dir.path() / "deep.jpg"));
+}
+
 // A job stopped by its time cap fails saying the cap, and only it: what the
 // stop made the engine report (the page's render cut short, the Cancel) is
 // its consequence and goes to the log. Before, both were added to the
