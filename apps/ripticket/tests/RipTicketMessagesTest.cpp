@@ -210,6 +210,29 @@ TEST_F(RipTicketMessages, AVariableWhoseValueIsItsTextIsWarnedOfWithItsLine)
     EXPECT_TRUE(fs::is_regular_file(dir.path() / "variable.tif"));
 }
 
+// A variable defined empty that leaves a path of the rest of a Source's URL
+// ("src/${pic}.png" names "src/.png") is warned of on the Source's line,
+// naming the Variable's line, before the job says the file is not found.
+// Before, only the missing "src/.png" was said.
+TEST_F(RipTicketMessages, AVariableDefinedEmptyInAPathIsWarnedOfWithItsLineAndTheSources)
+{
+    TTicket ticket;
+    ticket.sources = "    <Source Id=\"1\" URL=\"src/${pic}.png\"/>\n";
+    std::string text = ticket.Text("empty-part");
+    text.replace(text.find("<Job>\n") + 6, 0,
+                 "  <Variables>\n    <Variable name=\"pic\" value=\"\"/>\n  </Variables>\n");
+    const std::string file = dir.write("empty-part.xml", text);
+    const qeltest::ProgramRun run = RunTicket({file}, Root());
+    EXPECT_EQ(run.exitStatus, 1) << run.err;
+    EXPECT_EQ(run.err,
+              "qelRipTicket: " + file + ": line " + std::to_string(LineOf(text, "src/${pic}")) +
+                  ": the URL \"src/${pic}.png\" of the Source 1 names src/.png: the variable pic (line " +
+                  std::to_string(LineOf(text, "\"pic\"")) + ") is defined empty (value=\"\")\n" +
+                  "qelRipTicket: " + file +
+                  ": the job failed: File not found: " + (dir.path() / "src" / ".png").string() + "\n");
+    EXPECT_FALSE(fs::exists(dir.path() / "empty-part.tif"));
+}
+
 // A misspelt source ("Sorce") is warned of and is no source: an object
 // that names its Id fails the job naming the object, the Id and the line,
 // and a misspelt one whose Id repeats a real source's is no second source
