@@ -173,6 +173,11 @@ void QRipMonitorWorker::AskedOfSource(const char* path)
 void QRipMonitorWorker::OnError(int errorCode, QString sError)
 {
     ++_errorsReported;
+    // A job its time cap stopped failed for the cap, its first report: what
+    // the stop made the engine report (a render cut short, the Cancel) is
+    // its consequence, which the engine's log keeps.
+    if (_stoppedByCap)
+        return;
     emit ticketError(_jobID, errorCode, sError, qelripmonitor::HandedText(_jobFileName));
 }
 
@@ -231,6 +236,7 @@ int QRipMonitorWorker::RunJob()
     // The watch's thread hands on a copy of its own, never the ticket's
     // name this thread keeps.
     const double seconds = qelripmonitor::JobSecondsLimit();
+    _stoppedByCap = false;
     qelripmonitor::TJobDeadline deadline(
         seconds, [this, seconds, jobFile = qelripmonitor::HandedText(_jobFileName)] {
             emit ticketError(_jobID, -1,
@@ -238,6 +244,7 @@ int QRipMonitorWorker::RunJob()
                                             "(MaxJobSeconds) and was stopped")
                                  .arg(QString::number(seconds, 'g', 15)),
                              qelripmonitor::HandedText(jobFile));
+            _stoppedByCap = true;
             Abort();
         });
     const QByteArray ticket = EngineText(QDir::toNativeSeparators(_jobFileName));

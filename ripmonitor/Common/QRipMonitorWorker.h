@@ -187,6 +187,8 @@ private:
     std::mutex _warningLock;
     // The errors the engine reported of the worker's jobs so far.
     std::atomic<int> _errorsReported{0};
+    // The running job was stopped by its time cap, which is its failure.
+    std::atomic<bool> _stoppedByCap{false};
 
     friend int ErrorHandler_fn(int code, const char* text, void* user);
     // The engine's question while it loads the worker's ticket: non-zero once

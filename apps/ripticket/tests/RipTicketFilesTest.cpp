@@ -584,13 +584,11 @@ TEST_F(RipTicketFiles, AFormatThatCannotHoldThePagesBitsRefusesIt)
     };
     const TRow rows[] = {
         {"ramp.tif", "GRAY", "png", 1,
-         "The page 1 is of 1 bit a channel, which .png files cannot hold; write the page as TIFF "
-         "(OutputFormat "
-         "tif) or give BitsPerComponent 8 or 16\n"},
+         "the job failed: The page 1 is of 1 bit a channel, which .png files cannot hold: they hold 8 or 16 "
+         "bits a channel; write the page as TIFF (OutputFormat tif) or give BitsPerComponent 8 or 16\n"},
         {"ramp.tif", "GRAY", "psd", 2,
-         "The page 1 is of 2 bits a channel, which .psd files cannot hold; write the page as TIFF "
-         "(OutputFormat "
-         "tif) or give BitsPerComponent 8 or 16\n"},
+         "the job failed: The page 1 is of 2 bits a channel, which .psd files cannot hold: they hold 8 or 16 "
+         "bits a channel; write the page as TIFF (OutputFormat tif) or give BitsPerComponent 8 or 16\n"},
         {"ramp.tif", "LAB", "tif", 2,
          "the job failed: Bits per component transformation error: A Lab page has no depth of 2 bits; give "
          "BitsPerComponent 8 or 16\n"},
@@ -1637,8 +1635,9 @@ TEST_F(RipTicketFiles, PpmPagesAreGreyOrColourAndAJpegWarnsOfItsDepth)
         {"GRAY", "ppm", 16, "P5", "PGM 16", ""},
         {"RGB", "ppm", 8, "P6", "PPM 8", ""},
         {"GRAY", "jpg", 16, nullptr, "JPEG 8",
-         "qelRipTicket: The page 1 is of 16 bits a channel, which .jpg files hold at 8 bits: it is written at 8 "
-         "bits (OutputFormat tif, png or psd keeps 16)\n"},
+         "qelRipTicket: " + (dir.path() / "job.xml").string() +
+             ": The page 1 is of 16 bits a channel, which .jpg files hold at 8 bits: it is written at 8 "
+             "bits (OutputFormat tif, png or psd keeps 16)\n"},
         {"GRAY", "png", 16, nullptr, "PNG 16", ""},
     };
     for (const TRow& row : rows) {

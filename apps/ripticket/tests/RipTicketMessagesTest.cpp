@@ -210,6 +210,29 @@ TEST_F(RipTicketMessages, AVariableWhoseValueIsItsTextIsWarnedOfWithItsLine)
     EXPECT_TRUE(fs::is_regular_file(dir.path() / "variable.tif"));
 }
 
+// A variable defined empty that leaves a path of the rest of a Source's URL
+// ("src/${pic}.png" names "src/.png") is warned of on the Source's line,
+// naming the Variable's line, before the job says the file is not found.
+// Before, only the missing "src/.png" was said.
+TEST_F(RipTicketMessages, AVariableDefinedEmptyInAPathIsWarnedOfWithItsLineAndTheSources)
+{
+    TTicket ticket;
+    ticket.sources = "    <Source Id=\"1\" URL=\"src/${pic}.png\"/>\n";
+    std::string text = ticket.Text("empty-part");
+    text.replace(text.find("<Job>\n") + 6, 0,
+                 "  <Variables>\n    <Variable name=\"pic\" value=\"\"/>\n  </Variables>\n");
+    const std::string file = dir.write("empty-part.xml", text);
+    const qeltest::ProgramRun run = RunTicket({file}, Root());
+    EXPECT_EQ(run.exitStatus, 1) << run.err;
+    EXPECT_EQ(run.err,
+              "qelRipTicket: " + file + ": line " + std::to_string(LineOf(text, "src/${pic}")) +
+                  ": the URL \"src/${pic}.png\" of the Source 1 names src/.png: the variable pic (line " +
+                  std::to_string(LineOf(text, "\"pic\"")) + ") is defined empty (value=\"\")\n" +
+                  "qelRipTicket: " + file +
+                  ": the job failed: File not found: " + (dir.path() / "src" / ".png").string() + "\n");
+    EXPECT_FALSE(fs::exists(dir.path() / "empty-part.tif"));
+}
+
 // A misspelt source ("Sorce") is warned of and is no source: an object
 // that names its Id fails the job naming the object, the Id and the line,
 // and a misspelt one whose Id repeats a real source's is no second source
@@ -887,6 +910,69 @@ TEST_F(RipTicketMessages, AnotherRunsFilesNamedAfterTheOutputAreNotNamed)
     for (const std::string& other : others)
         EXPECT_EQ(run.err.find(other), std::string::npos) << run.err;
     EXPECT_EQ(qeltest::TempDir::read(others[0]), "another run's third page\n");
+}
+
+// A depth a format cannot hold fails the job in one sentence that names the
+// page, its depth, the format and the depths it holds, and nothing is
+// written. Before, the sentence began with the generic "Not supported image
+// format:" and said no depth the format holds.
+TEST_F(RipTicketMessages, ADepthTheFormatCannotHoldIsRefusedInOneSentenceNamingTheDepthsItHolds)
+{
+    for (const std::string format : {"png", "jpg", "psd"}) {
+        SCOPED_TRACE(format);
+        TTicket ticket;
+        ticket.format = format;
+        ticket.output = "    <BitsPerComponent>2</BitsPerComponent>\n";
+        const std::string name = "shallow-" + format;
+        const std::string file = dir.write(name + ".xml", ticket.Text(name));
+        const qeltest::ProgramRun run = RunTicket({file}, Root());
+        EXPECT_EQ(run.exitStatus, 1) << run.err;
+        EXPECT_EQ(run.err, "qelRipTicket: " + file +
+                               ": the job failed: The page 1 is of 2 bits a channel, which ." + format +
+                               " files cannot hold: they hold 8 or 16 bits a channel; write the page as "
+                               "TIFF (OutputFormat tif) or give BitsPerComponent 8 or 16\n");
+        EXPECT_EQ(run.out, "");
+        EXPECT_FALSE(fs::exists(dir.path() / (name + "." + format)));
+    }
+}
+
+// A 16-bit page written as JPEG, at 8 bits, is warned of as the ticket's
+// other warnings are: the program, then the ticket. Before, the ticket was
+// left out.
+TEST_F(RipTicketMessages, ASixteenBitPageWrittenAsJpegIsWarnedOfNamingTheTicket)
+{
+    TTicket ticket;
+    ticket.format = "jpg";
+    ticket.output = "    <BitsPerComponent>16</BitsPerComponent>\n";
+    const std::string file = dir.write("deep.xml", ticket.Text("deep"));
+    const qeltest::ProgramRun run = RunTicket({file}, Root());
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.err,
+              "qelRipTicket: " + file +
+                  ": The page 1 is of 16 bits a channel, which .jpg files hold at 8 bits: it is written "
+                  "at 8 bits (OutputFormat tif, png or psd keeps 16)\n");
+    EXPECT_TRUE(fs::is_regular_file(dir.path() / "deep.jpg"));
+}
+
+// A job stopped by its time cap fails saying the cap, and only it: what the
+// stop made the engine report (the page's render cut short, the Cancel) is
+// its consequence and goes to the log. Before, both were added to the
+// cap's line.
+TEST_F(RipTicketMessages, AJobStoppedByItsTimeCapFailsSayingTheCapOnly)
+{
+    dir.write("root/home/qelRipMonitor/Preferences/qelRipMonitor.xml",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Preferences><MaxJobSeconds>2</MaxJobSeconds>"
+              "</Preferences>\n");
+    dir.write("loops.ps", "%!PS\n{ } loop\nshowpage\n");
+    const std::string ticket = dir.write("loops.xml", ripticket::TicketWithSource("loops.ps"));
+    const fs::path output = dir.path() / "loops.tif";
+    const qeltest::ProgramRun run = ripticket::RunTicketBounded({ticket, "-o", output.string()}, Root());
+    EXPECT_EQ(run.exitStatus, 1) << run.out << run.err;
+    EXPECT_EQ(run.err, "qelRipTicket: " + ticket +
+                           ": the job failed: The job ran for more than the limit of 2 seconds a job "
+                           "(MaxJobSeconds) and was stopped\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_FALSE(fs::exists(output));
 }
 
 // A wrong command line names the word it refuses before the usage, and the

@@ -11,6 +11,7 @@
 #include "NRipJob.h"
 #include "NRipOutputFiles.h"
 #include "NRipPage.h"
+#include "NRipTicketFile.h"
 #include "NRipWriterOptions.h"
 #include "NZipFile.h"
 #include "QelCopyFile.h"
@@ -229,17 +230,21 @@ int NRipEngine::_exportToDisk(const QelVImage& image, int page, NPath& folder, N
             pageElement->AttributeForKey("Id", pageId, kRefactored);
         const std::string lost = ripexport::ChannelsLost(
             writer, ext, in->Type, in->Bands, "The page" + (pageId.Empty() ? "" : " " + utf8(pageId)));
+        // Each refusal is a whole sentence that names its cause: said
+        // without the class's generic words before it, under its code.
         if (!lost.empty())
-            throw QelImageFormatNotSupportedException(lost, QelImageFormatNotSupportedException::eCode);
+            throw QelRuntimeException(lost, QelImageFormatNotSupportedException::eCode);
         const std::string shallow = ripexport::DepthLost(
             writer, ext, in->Type, in->Bands, bits, "The page" + (pageId.Empty() ? "" : " " + utf8(pageId)));
         if (!shallow.empty())
-            throw QelImageFormatNotSupportedException(shallow, QelImageFormatNotSupportedException::eCode);
+            throw QelRuntimeException(shallow, QelImageFormatNotSupportedException::eCode);
         if (pageDepth) {
             const std::string narrowed = ripexport::DepthNarrowed(
                 writer, ext, bits, "The page" + (pageId.Empty() ? "" : " " + utf8(pageId)));
+            // Said of the ticket, as the ticket's other warnings are: the
+            // depth and the format are the ticket's choices.
             if (!narrowed.empty())
-                _job->AddWarning(narrowed);
+                _job->AddWarning(NRipTicketFile::NameOf(_job, utf8(_job->FileName())) + ": " + narrowed);
         }
 
         switch (writer) {

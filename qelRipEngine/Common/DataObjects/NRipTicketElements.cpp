@@ -388,6 +388,8 @@ public:
             leftOut(false, _unreadList.second);
             _unreadList.second.clear();
         }
+        if (same(name, "Variable") && same(parent.name, "Variables") && _open.size() == 2)
+            jobVariableRead(attributes);
         TFrame frame(level, name, watch);
         if (watch == TWatch::kVariableText) {
             frame.id = valueOf(attributes, "name");
@@ -534,6 +536,7 @@ public:
     void endDocument() override
     {
         resolutionsRead();
+        emptyVariablesInUrlsRead();
         for (const TSourceUse& use : _uses)
             if (!_sourceIds.count(use.source))
                 mistake(use.line,
@@ -896,6 +899,50 @@ private:
     // Only an element the sources read as a source gives a source's Id: a
     // misspelt one ("Sorce") is warned of and gives none, so an object that
     // names its Id names no source.
+    // A variable of the job's own Variables, by its name: its value and the
+    // line of its Variable. One defined twice is left out: which value a
+    // use takes is the job's to say.
+    void jobVariableRead(const Poco::XML::Attributes& attributes)
+    {
+        if (!hasAttribute(attributes, "value"))
+            return; // warned of for its text, if it has any
+        const std::string name = valueOf(attributes, "name");
+        const auto [at, fresh] =
+            _jobVariables.emplace(name, TJobVariable{valueOf(attributes, "value"), line()});
+        if (!fresh)
+            at->second.twice = true;
+    }
+
+    // A Source's URL that a variable defined empty leaves a path of the
+    // rest: "src/${pic}.png" names "src/.png". A URL that is the variable
+    // alone names no file, and the object is left out, as the ticket means.
+    void emptyVariablesInUrlsRead()
+    {
+        for (const TVariableUrl& source : _variableUrls) {
+            std::string rest = source.url;
+            std::vector<std::string> empty;
+            for (const std::string& used : VariablesIn(source.url)) {
+                const auto defined = _jobVariables.find(used.substr(2, used.size() - 3));
+                if (defined == _jobVariables.end() || defined->second.twice || !defined->second.value.empty())
+                    continue;
+                empty.push_back(used.substr(2, used.size() - 3) + " (line " +
+                                std::to_string(defined->second.line) + ")");
+                for (size_t at = rest.find(used); at != std::string::npos; at = rest.find(used, at))
+                    rest.erase(at, used.size());
+            }
+            if (empty.empty() || Poco::trim(rest).empty())
+                continue;
+            std::string named;
+            for (size_t i = 0; i < empty.size(); ++i)
+                named += (i == 0 ? "" : i + 1 == empty.size() ? " and " : ", ") + empty[i];
+            mistake(source.line,
+                    "the URL \"" + source.url + "\" of the Source " + source.id + " names " + rest + ": " +
+                        (empty.size() == 1 ? "the variable " : "the variables ") + named +
+                        (empty.size() == 1 ? " is" : " are") + " defined empty (value=\"\")",
+                    false);
+        }
+    }
+
     void sourceRead(const std::string& name, const Poco::XML::Attributes& attributes)
     {
         if (NRipSources::ReadsElement(name) == NRipChildRead::kUnread)
@@ -924,6 +971,8 @@ private:
                 hasUrl = true;
                 url = attributes.getValue(i);
             }
+        if (hasUrl && variable(url))
+            _variableUrls.push_back({_openSource, url, line()});
         if (Poco::trim(url).empty() && valueOf(attributes, "Provider").empty() &&
             !_fileless.count(_openSource))
             _fileless[_openSource] = {hasUrl ? "URL \"" + url + "\"" : "no URL", line()};
@@ -1135,6 +1184,17 @@ private:
     std::vector<TSourceUse> _uses;
     std::map<std::string, TFileless> _fileless; // the Sources that name no file, by Id
     std::string _openSource;                    // the Id of the Source being read
+    struct TJobVariable {
+        std::string value;
+        int line = 0;
+        bool twice = false;
+    };
+    std::map<std::string, TJobVariable> _jobVariables; // of the job's own Variables, by name
+    struct TVariableUrl {
+        std::string id, url;
+        int line = 0;
+    };
+    std::vector<TVariableUrl> _variableUrls; // the Sources' URLs that hold a variable
 };
 
 } // namespace

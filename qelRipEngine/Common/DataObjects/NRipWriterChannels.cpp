@@ -80,11 +80,13 @@ std::string DepthLost(TWriter writer, const std::string& extension, int interpre
         if (qelvips__tiff_packs_levels(interpretation, bands))
             return std::string();
         return page + " has " + channelsOf(RipColourKindOf(interpretation), bands) + " of " + depth +
-               ", which a TIFF file holds only for a grey, RGB, CMYK or multichannel page; give "
-               "BitsPerComponent 8 or 16";
+               ", which a TIFF file cannot hold: it holds 1, 2 or 4 bits a channel only for a grey, RGB, "
+               "CMYK or multichannel page, 8 or 16 for any; give BitsPerComponent 8 or 16";
     }
     return page + " is of " + depth + " a channel, which ." + extension +
-           " files cannot hold; write the page as TIFF (OutputFormat tif) or give BitsPerComponent 8 or 16";
+           " files cannot hold: they hold 8 or 16 bits a channel; write the page as TIFF (OutputFormat tif) "
+           "or give "
+           "BitsPerComponent 8 or 16";
 }
 
 std::string DepthNarrowed(TWriter writer, const std::string& extension, int bits, const std::string& page)

@@ -51,9 +51,10 @@ struct TTiffSettings {
 std::string ChannelsLost(TWriter writer, const std::string& extension, int interpretation, int bands,
                          const std::string& page);
 // Whether the writer holds a page of `bits` bits a channel: "" when it does
-// (every writer 8 and 16 bits), else the refusal naming the format and what
-// to write instead. Only TIFF holds 1, 2 and 4 bits: a page of one channel,
-// RGB or CMYK, as its writer packs them (NRipWriterChannels.cpp).
+// (every writer 8 and 16 bits), else the refusal naming the page, its
+// depth, the format, the depths the format holds and what to write instead.
+// Only TIFF holds 1, 2 and 4 bits: a page of one channel, RGB or CMYK, as
+// its writer packs them (NRipWriterChannels.cpp).
 std::string DepthLost(TWriter writer, const std::string& extension, int interpretation, int bands, int bits,
                       const std::string& page);
 // Whether the writer keeps a page's `bits` bits a channel: "" when it does,
