@@ -688,6 +688,8 @@ private:
                               wordList(NRipObject::kBlendWords) + ")",
                     true);
         }
+    }
+
     // An Object's values other than its lengths, its SourceID and its
     // blendMode (which are judged on their own, in words of their own),
     // judged as its validation will judge them, here where the line is known;
