@@ -107,12 +107,12 @@ TEST(TrappingEndToEnd, AScriptedPlaySpreadsCyanByItsWidthAtTheBorderAndUndoResto
     replaceAll(script, "${plugins}/hidden-filters", QEL_HIDDEN_FILTERS);
     replaceAll(script, "${plugins}/marginis-plugins", QEL_MARGINIS_PLUGINS);
     // This test's document and settings in place of the sample's.
-    replaceAll(script, "${samples}/design.tif", (dir.path() / "spots.tif").string());
+    replaceAll(script, "${samples}/design.tif", qeltest::ScriptWord(dir.path() / "spots.tif"));
     replaceAll(script, "@${samples}/trap.bin",
                qeltest::ScriptWord("@" + std::string(dir.path() / "trap.bin")));
     for (const char* name : {"cyan-before.pgm", "cyan-trapped.pgm", "trap-after.bin", "cyan-undone.pgm",
                              "trapping.journal"})
-        replaceAll(script, std::string(" ") + name, " " + (dir.path() / name).string());
+        replaceAll(script, std::string(" ") + name, " " + qeltest::ScriptWord(dir.path() / name));
     std::ofstream(dir.path() / "run.qhs") << script;
     const fs::path root = dir.path() / "root";
     fs::create_directories(root);
