@@ -253,6 +253,13 @@ TEST_F(SingleInstanceOtherUserTest, ALaterStartHandsNothingToAnotherUsersListene
         const bool sent = later.sendMessage("job.xml", 5000);
         EXPECT_EQ(sent, who == Who::Same);
         EXPECT_EQ(ChildExit(), 0);
+        // A listener never reached still holds the report's end: it is
+        // ended, so the report reads to its end rather than forever.
+        if (child > 0) {
+            kill(child, SIGKILL);
+            waitpid(child, nullptr, 0);
+            child = -1;
+        }
         QByteArray heard;
         char bytes[256];
         for (ssize_t n; (n = read(report[0], bytes, sizeof bytes)) > 0;)
