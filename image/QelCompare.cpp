@@ -65,9 +65,18 @@ int scanRegion(VipsRegion* region, VipsRect* area, void* a)
     return 0;
 }
 
-std::string differenceName(const std::string& name, const DifferencesInfo& info)
+// The dot of the file name's extension, npos when the name has none: a dot
+// in a folder above it (a user's "Designs 2.0/") is no extension.
+size_t extensionDot(const std::string& name)
 {
     const size_t dot = name.rfind('.');
+    const size_t slash = name.rfind('/');
+    return dot != std::string::npos && (slash == std::string::npos || dot > slash) ? dot : std::string::npos;
+}
+
+std::string differenceName(const std::string& name, const DifferencesInfo& info)
+{
+    const size_t dot = extensionDot(name);
     return name.substr(0, dot) + "_diffs_d" + std::to_string(info.maximum) + "_b" + std::to_string(info.band) +
            "_x" + std::to_string(info.x) + "_y" + std::to_string(info.y) + "." + name.substr(dot + 1);
 }
@@ -104,7 +113,7 @@ int compare(VipsImage* owner, VipsImage* a0, VipsImage* b0, unsigned int* same, 
         return -1;
     const bool differs = scan.differs.load();
     const char* file = name ? name : vips_image_get_filename(b0);
-    if (differs && file && std::strchr(file, '.')) {
+    if (differs && file && extensionDot(file) != std::string::npos) {
         const std::string target = differenceName(file, info);
         if (qelvips::SaveToFile(diff, target.c_str()))
             return -1;

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 namespace qeltest {
 
@@ -35,6 +36,14 @@ std::size_t CountOccurrences(const std::string& text, const std::string& what)
     for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
         ++n;
     return n;
+}
+
+std::string ScriptWord(const std::filesystem::path& path)
+{
+    const std::string text = path.string();
+    if (text.find_first_of("\"\n\r") != std::string::npos)
+        throw std::invalid_argument("a host script cannot write the path " + text + " as one word");
+    return '"' + text + '"';
 }
 
 } // namespace qeltest

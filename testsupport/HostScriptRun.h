@@ -9,6 +9,12 @@
 // that fails, `failure` holds the end of its standard error (3000 bytes at
 // the most) and its output, for the test to report. ReadWholeFile gives "" for a file that does not open;
 // CountOccurrences counts overlapping finds too.
+//
+// ScriptWord writes a path as one word of a host script, whatever blanks,
+// commas or semicolons it holds: in double quotes, which the script reads
+// to the next double quote with nothing escaped there. A path holding a
+// double quote or a line break cannot be one word, and is refused
+// (std::invalid_argument) rather than written as another script.
 
 #include "PeerProgram.h"
 
@@ -30,5 +36,6 @@ HostScriptRun RunHostScript(const std::string& hostProgram, const std::filesyste
 
 std::string ReadWholeFile(const std::filesystem::path& file);
 std::size_t CountOccurrences(const std::string& text, const std::string& what);
+std::string ScriptWord(const std::filesystem::path& path);
 
 } // namespace qeltest

@@ -119,8 +119,10 @@ bool PeersRequired()
     return ci && std::strcmp(ci, "true") == 0;
 }
 
-ProgramRun RunProgram(const std::vector<std::string>& arguments, const std::string& input,
-                      const ProgramEnvironment& environment)
+namespace {
+
+ProgramRun runIn(const std::string& folder, const std::vector<std::string>& arguments,
+                 const std::string& input, const ProgramEnvironment& environment)
 {
     ProgramRun run;
     const std::string program = arguments.empty() ? std::string() : FindProgram(arguments[0]);
@@ -139,6 +141,8 @@ ProgramRun RunProgram(const std::vector<std::string>& arguments, const std::stri
     posix_spawn_file_actions_adddup2(&actions, in[0], 0);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    if (!folder.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     std::vector<char*> argv;
     for (const std::string& a : arguments)
         argv.push_back(const_cast<char*>(a.c_str()));
@@ -217,6 +221,19 @@ ProgramRun RunProgram(const std::vector<std::string>& arguments, const std::stri
     run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.peakKiB = waited == pid ? usage.ru_maxrss : -1;
     return run;
+}
+
+} // namespace
+
+ProgramRun RunProgram(const std::vector<std::string>& arguments, const std::string& input,
+                      const ProgramEnvironment& environment)
+{
+    return runIn({}, arguments, input, environment);
+}
+
+ProgramRun RunProgramIn(const std::string& folder, const std::vector<std::string>& arguments)
+{
+    return runIn(folder, arguments, {}, {});
 }
 
 RunningProgram::RunningProgram(const std::vector<std::string>& arguments,

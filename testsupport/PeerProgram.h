@@ -52,6 +52,11 @@ ProgramEnvironment WithoutDisplay();
 // environment changed as `environment` says, and waits for it.
 ProgramRun RunProgram(const std::vector<std::string>& arguments, const std::string& input = {},
                       const ProgramEnvironment& environment = {});
+// The same run in `folder`, for a peer that reads a character of some
+// paths as its own syntax (tiffcp takes "name,N" for a file's Nth image)
+// and is given names relative to it; this process's own folder is left as
+// it is (chdir is not safe once threads run).
+ProgramRun RunProgramIn(const std::string& folder, const std::vector<std::string>& arguments);
 
 // A program started and left running (found as FindProgram finds it, its
 // standard input /dev/null), its standard output and error read as they

@@ -96,6 +96,13 @@ TEST(Compare, WritesTheDifferenceImageBesideTheName)
     // Without a dot nothing is written.
     EXPECT_EQ(a.qelCompareEx(b, (dir / "plain").c_str()), 0);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+
+    // A dot in a folder above the name is no extension: the name has none.
+    const std::filesystem::path dotted = dir.path() / "Designs 2.0";
+    std::filesystem::create_directory(dotted);
+    EXPECT_EQ(a.qelCompareEx(b, (dotted / "plain").c_str()), 0);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dotted), {}), 0);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
 }
 
 TEST(Compare, SixteenBitAndLabImages)

@@ -94,9 +94,11 @@ TEST(TiffPeer, PlanarFilesReadAsImageMagickReadsThem)
         std::string path = dir / "planar.tif";
         convert(with(with(kPicture, c.options), {path}));
         if (!c.copy.empty()) {
+            // tiffcp reads a comma in a source's name as its image's number:
+            // the names it is given are relative to the folder it runs in.
             const std::string planar = dir / "copied.tif";
-            const qeltest::ProgramRun copy =
-                qeltest::RunProgram(with(with({tiffcp}, c.copy), {path, planar}));
+            const qeltest::ProgramRun copy = qeltest::RunProgramIn(
+                dir.path().string(), with(with({tiffcp}, c.copy), {"planar.tif", "copied.tif"}));
             ASSERT_TRUE(copy.ok()) << copy.err;
             path = planar;
         }

@@ -7,12 +7,14 @@
 // process's own user is the control that shows the talk itself is right.
 // Switching users needs root; without it the tests skip (never under CI).
 
+#include "MonitorFolders.h"
 #include "MonitorTestSupport.h"
 #include "PeerProgram.h"
 #include "QtLocalPeer.h"
 
 #include <QDataStream>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 
 #include <cerrno>
@@ -228,9 +230,24 @@ TEST_F(SingleInstanceOtherUserTest, ALaterStartHandsNothingToAnotherUsersListene
     // listener at the socket name is the child.
     QLockFile lock(names.lockFileName());
     ASSERT_TRUE(lock.tryLock(0));
+    // A socket too long to lie beside the lock (a long temporary folder)
+    // lies in a fresh short folder, recorded beside the lock, as the
+    // instance holding the lock would place it.
+    QString socketName = names.socketName(), fresh;
+    if (socketName.isEmpty()) {
+        QString why;
+        fresh = qelripmonitor::FreshSocketFolder(&why);
+        ASSERT_FALSE(fresh.isEmpty()) << why.toStdString();
+        socketName = fresh + "/" + QFileInfo(names.lockFileName()).completeBaseName();
+        QFile record(QFileInfo(names.lockFileName()).absolutePath() + "/" +
+                     QFileInfo(names.lockFileName()).completeBaseName() + ".socket");
+        ASSERT_TRUE(record.open(QIODevice::WriteOnly));
+        record.write(QFile::encodeName(socketName));
+        record.close();
+    }
     for (const Who who : {Who::Same, Who::StrangerThroughTheFolder}) {
         SCOPED_TRACE(Name(who));
-        QFile::remove(names.socketName());
+        QFile::remove(socketName);
         int ready[2], report[2];
         ASSERT_EQ(pipe(ready), 0);
         ASSERT_EQ(pipe(report), 0);
@@ -239,7 +256,7 @@ TEST_F(SingleInstanceOtherUserTest, ALaterStartHandsNothingToAnotherUsersListene
         if (child == 0) {
             close(ready[0]);
             close(report[0]);
-            ListenAsChild(who, names.socketName().toStdString(), ready[1], report[1]);
+            ListenAsChild(who, socketName.toStdString(), ready[1], report[1]);
         }
         close(ready[1]);
         close(report[1]);
@@ -253,6 +270,13 @@ TEST_F(SingleInstanceOtherUserTest, ALaterStartHandsNothingToAnotherUsersListene
         const bool sent = later.sendMessage("job.xml", 5000);
         EXPECT_EQ(sent, who == Who::Same);
         EXPECT_EQ(ChildExit(), 0);
+        // A listener never reached still holds the report's end: it is
+        // ended, so the report reads to its end rather than forever.
+        if (child > 0) {
+            kill(child, SIGKILL);
+            waitpid(child, nullptr, 0);
+            child = -1;
+        }
         QByteArray heard;
         char bytes[256];
         for (ssize_t n; (n = read(report[0], bytes, sizeof bytes)) > 0;)
@@ -260,6 +284,10 @@ TEST_F(SingleInstanceOtherUserTest, ALaterStartHandsNothingToAnotherUsersListene
         close(ready[0]);
         close(report[0]);
         EXPECT_EQ(heard, who == Who::Same ? Frame("job.xml") : QByteArray()) << "what the listener was told";
+    }
+    if (!fresh.isEmpty()) {
+        QFile::remove(socketName);
+        EXPECT_EQ(::rmdir(QFile::encodeName(fresh).constData()), 0) << fresh.toStdString();
     }
 }
 

@@ -34,6 +34,14 @@
 
 namespace {
 
+// Whether a socket can lie at `path`: its address holds so many bytes. A
+// lock whose socket would not fit (a long temporary folder) has it
+// elsewhere, recorded once an instance listens.
+bool FitsASocket(const QString& path)
+{
+    return QFile::encodeName(path).size() <= QtLocalPeer::kMaxSocketPathBytes;
+}
+
 class SingleInstanceTest : public monitortest::MonitorTest {
 protected:
     void SetUp() override
@@ -186,7 +194,13 @@ TEST_F(SingleInstanceTest, StartsUnderAnotherRuntimeFolderOrNoneHandTheirMessage
     ASSERT_TRUE(monitortest::WaitFor([&] { return Queued(fromCron); }));
     EXPECT_EQ(monitor.state(), QProcess::Running);
     EXPECT_TRUE(QDir(other).isEmpty()) << "nothing of the monitor's in the runtime folder";
-    EXPECT_TRUE(QDir(runtime).isEmpty());
+    // The first start's own runtime folder holds its socket only when the
+    // socket does not fit beside its lock.
+    const QString beside =
+        QFileInfo(names.lockFileName()).absolutePath() + "/qelRipMonitor-" + QString::number(getuid());
+    if (FitsASocket(beside)) {
+        EXPECT_TRUE(QDir(runtime).isEmpty());
+    }
 }
 
 // The fixed short folder "/tmp/qelRipMonitor-<uid>" that the socket of a
@@ -260,7 +274,12 @@ TEST_F(SingleInstanceTest, AStateFolderTooLongForASocketStartsWhateverAnotherUse
         EXPECT_LE(QFile::encodeName(socket).size(), QtLocalPeer::kMaxSocketPathBytes);
         EXPECT_FALSE(socket.startsWith(taken.Path() + "/")) << socket.toStdString();
         const QString folder = QFileInfo(socket).absolutePath();
-        if (c.inRuntime) {
+        // The session's runtime folder takes the socket when its hashed
+        // name fits there (not below a long temporary folder).
+        const bool fitsInRuntime =
+            FitsASocket(runtime + "/qelRipMonitor/qelRipMonitor-" + QString::number(getuid()) + "-" +
+                        QString(32, QLatin1Char('0')));
+        if (c.inRuntime && fitsInRuntime) {
             EXPECT_EQ(folder, runtime + "/qelRipMonitor");
         } else {
             EXPECT_TRUE(folder.startsWith(taken.Path() + ".")) << socket.toStdString();
@@ -279,7 +298,7 @@ TEST_F(SingleInstanceTest, AStateFolderTooLongForASocketStartsWhateverAnotherUse
         ASSERT_TRUE(monitor.waitForFinished(30000));
         EXPECT_FALSE(QFileInfo::exists(socket)) << "the socket goes with its monitor";
         EXPECT_FALSE(QFileInfo::exists(record));
-        if (!c.inRuntime) {
+        if (!(c.inRuntime && fitsInRuntime)) {
             EXPECT_FALSE(QFileInfo::exists(folder)) << "and its folder of its own";
         }
         ++n;
@@ -491,8 +510,11 @@ TEST_F(SingleInstanceTest, TheLastStateFollowsTheLockFile)
     QtLocalPeer afterACleanExit;
     EXPECT_EQ(afterACleanExit.GetLastState(), 1) << "a clean exit removes the lock";
     EXPECT_TRUE(afterACleanExit.applicationId() == "qelRipMonitor");
-    EXPECT_EQ(afterACleanExit.socketName(), QFileInfo(qelripmonitor::QueueFile(false)).absolutePath() +
-                                                "/qelRipMonitor-" + QString::number(getuid()));
+    const QString beside = QFileInfo(qelripmonitor::QueueFile(false)).absolutePath() + "/qelRipMonitor-" +
+                           QString::number(getuid());
+    EXPECT_EQ(afterACleanExit.lockFileName(), beside + ".lock");
+    // No instance runs, so no socket lies away from the lock.
+    EXPECT_EQ(afterACleanExit.socketName(), FitsASocket(beside) ? beside : QString());
 }
 
 // The first instance on a thread of its own, so that a later start in this
@@ -588,13 +610,15 @@ TEST_F(SingleInstanceWithoutRuntimeFolder, TheNamesLieInAPrivateFolderMadeWhenMi
 {
     QtLocalPeer peer;
     ASSERT_TRUE(peer.HasPrivateFolder()) << peer.FolderError().toStdString();
-    EXPECT_EQ(peer.socketName(), Private() + "/qelRipMonitor-" + QString::number(getuid()));
-    EXPECT_EQ(peer.lockFileName(), peer.socketName() + ".lock");
+    const QString beside = Private() + "/qelRipMonitor-" + QString::number(getuid());
+    EXPECT_EQ(peer.lockFileName(), beside + ".lock");
+    EXPECT_EQ(peer.socketName(), FitsASocket(beside) ? beside : QString());
     struct stat st;
     ASSERT_EQ(stat(Private().toLocal8Bit().constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     EXPECT_FALSE(peer.isClient());
     EXPECT_TRUE(QFile::exists(peer.socketName()));
+    EXPECT_TRUE(FitsASocket(peer.socketName())) << peer.socketName().toStdString();
     EXPECT_TRUE(QDir(Path("tmp")).isEmpty()) << "nothing in the shared temporary folder";
 }
 
@@ -606,7 +630,10 @@ TEST_F(SingleInstanceWithoutRuntimeFolder, AFolderOthersMayUseIsRefused)
     {
         qeltest::ScopedEnv wide("XDG_RUNTIME_DIR", Path("wide").toStdString());
         QtLocalPeer peer;
-        EXPECT_TRUE(peer.socketName().startsWith(Private() + "/")) << peer.socketName().toStdString();
+        EXPECT_TRUE(peer.lockFileName().startsWith(Private() + "/")) << peer.lockFileName().toStdString();
+        if (FitsASocket(peer.lockFileName().chopped(5))) {
+            EXPECT_TRUE(peer.socketName().startsWith(Private() + "/")) << peer.socketName().toStdString();
+        }
     }
     // The private folder itself is never made private again: refused, the
     // peer has no names and takes no lock.

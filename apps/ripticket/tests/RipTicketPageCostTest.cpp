@@ -157,10 +157,14 @@ TEST_F(RipTicketPageCost, SourcesStoredInOneStripCostWhatStripsOfFewLinesCost)
                 "TIFF:" + dir / Numbered("one", i, ".tif")};
     });
     ASSERT_TRUE(made.ok()) << made.err;
+    // tiffcp reads a comma in a source's name as its image's number: the
+    // names it is given are relative to the folder it runs in.
     for (int i = 0; i < kSources; ++i) {
-        const std::string one = dir / Numbered("one", i, ".tif"), many = dir / Numbered("many", i, ".tif");
+        const std::string one = dir / Numbered("one", i, ".tif");
         ASSERT_EQ(StripsOf(one), 1u) << one;
-        const qeltest::ProgramRun copied = qeltest::RunProgram({tiffcp, "-c", "zip", "-r", "16", one, many});
+        const qeltest::ProgramRun copied = qeltest::RunProgramIn(
+            dir.path().string(),
+            {tiffcp, "-c", "zip", "-r", "16", Numbered("one", i, ".tif"), Numbered("many", i, ".tif")});
         ASSERT_TRUE(copied.ok()) << copied.err;
     }
 

@@ -45,7 +45,9 @@ if [ -n "$found" ]; then
     exit 1
 fi
 bundle=$folder/qelRipEngine.bundle/Contents/MacOS/qelRipEngine
-ldd "$bundle" | sed -n 's/^[[:space:]]*\(libqel[^ ]*\) => \([^ ]*\) .*/\1 \2/p' > "$work/ldd"
+# The path is what lies between the arrow and the load address (a folder
+# may hold blanks); read gives the whole rest of the line to its last name.
+ldd "$bundle" | sed -n 's/^[[:space:]]*\(libqel[^ ]*\) => \(.*\) (0x[0-9a-f]*)$/\1 \2/p' > "$work/ldd"
 [ -s "$work/ldd" ]
 while read -r library path; do
     case "$(realpath -m "$path")" in

@@ -1,5 +1,7 @@
 #include "HostFixture.h"
 
+#include "HostScriptRun.h"
+
 #include "PeerProgram.h"
 #include "Script.h"
 #include "io/DocumentIO.h"
@@ -69,14 +71,19 @@ TEST_F(Scripts, ARunMakesPlaysChecksAndSaves)
 {
     const std::string out = dir() / "out.qhd", ppm = dir() / "out.ppm", journal = dir() / "out.journal";
     const std::string trap = dir().write("trap.bin", "settings");
-    const std::string script = "config tile=100\n"
-                               "new RGB 8 30 20 300 \"Design\"\n"
-                               "play 'Mk  ' dialog {'Nw  ': object('Chnl'){'Nm  ': \"Spot\"; 'ClrI': enum('MskI','Spot')}}\n"
-                               "expect result 0 ; expect noreply\n"
-                               "resource put 'parT' @" + trap + "\n"
-                               "play 'Dplc' display {'null': ref[enum('Dcmn','Ordn','Frst')]; 'Nm  ': \"Copy\"}\n"
-                               "expect reply 'Nm  ' == \"Copy\"\n"
-                               "save " + out + " ; export merged " + ppm + " ; journal " + journal + "\n";
+    const std::string script =
+        "config tile=100\n"
+        "new RGB 8 30 20 300 \"Design\"\n"
+        "play 'Mk  ' dialog {'Nw  ': object('Chnl'){'Nm  ': \"Spot\"; 'ClrI': enum('MskI','Spot')}}\n"
+        "expect result 0 ; expect noreply\n"
+        "resource put 'parT' " +
+        qeltest::ScriptWord("@" + trap) +
+        "\n"
+        "play 'Dplc' display {'null': ref[enum('Dcmn','Ordn','Frst')]; 'Nm  ': \"Copy\"}\n"
+        "expect reply 'Nm  ' == \"Copy\"\n"
+        "save " +
+        qeltest::ScriptWord(out) + " ; export merged " + qeltest::ScriptWord(ppm) + " ; journal " +
+        qeltest::ScriptWord(journal) + "\n";
     std::string errors;
     ASSERT_EQ(run(script, &errors), 0) << errors;
     EXPECT_EQ(host().config().tileSize, 100);
@@ -116,7 +123,8 @@ TEST_F(Scripts, SelectMakesTheDocumentOfThatTitleTheTarget)
 {
     const std::string out = dir() / "first.qhd";
     const std::string script = "new RGB 8 3 2 72 \"First\"\nnew RGB 8 5 4 72 \"Second\"\n"
-                               "select \"First\"\nsave " + out + "\n";
+                               "select \"First\"\nsave " +
+                               qeltest::ScriptWord(out) + "\n";
     std::string errors;
     ASSERT_EQ(run(script, &errors), 0) << errors;
     EXPECT_EQ(openQhd(out)->title, "First");
@@ -131,10 +139,11 @@ TEST_F(Scripts, AHostDocumentOpenedIsTitledAfterItsFile)
 {
     const std::string saved = dir() / "saved.qhd";
     std::string errors;
-    ASSERT_EQ(run("new RGB 8 3 2 72 \"Design\"\nsave " + saved + "\n", &errors), 0) << errors;
+    ASSERT_EQ(run("new RGB 8 3 2 72 \"Design\"\nsave " + qeltest::ScriptWord(saved) + "\n", &errors), 0)
+        << errors;
     ASSERT_EQ(openQhd(saved)->title, "Design");
-    for (const std::string& open :
-         {"open " + saved, "play 'Opn ' silent {'null': alias(\"QALS\\x01" + saved + "\")}"}) {
+    for (const std::string& open : {"open " + qeltest::ScriptWord(saved),
+                                    "play 'Opn ' silent {'null': alias(\"QALS\\x01" + saved + "\")}"}) {
         SCOPED_TRACE(open);
         ASSERT_EQ(run(open + "\nselect \"saved.qhd\"\n", &errors), 0) << errors;
         EXPECT_EQ(host().requireTarget().title, "saved.qhd");
@@ -224,8 +233,8 @@ TEST_F(Scripts, AnErrorAlertFailsTheRunUnlessTheScriptExpectsIt)
         const std::string out = dir() / "after.qhd";
         std::filesystem::remove(out);
         std::string errors;
-        EXPECT_EQ(run("new RGB 8 3 2 72 \"A\"\nplay \"QelTestRefusal_UniqueString\" silent\n" + c.after + "save " +
-                          out + "\n",
+        EXPECT_EQ(run("new RGB 8 3 2 72 \"A\"\nplay \"QelTestRefusal_UniqueString\" silent\n" + c.after +
+                          "save " + qeltest::ScriptWord(out) + "\n",
                       &errors),
                   c.exit);
         for (const std::string& line : c.said)
@@ -293,7 +302,8 @@ TEST_F(Scripts, AProgramRunWithBundlesJournalsAsTheGoldenFile)
 {
     const std::string out = dir() / "out.qrw", journal = dir() / "out.journal";
     const std::string script =
-        std::string("plugins ") + QEL_HOST_TEST_PLUGINS + "\n"
+        std::string("plugins ") + QEL_HOST_TEST_PLUGINS +
+        "\n"
         "new Gray 8 6 4 72 \"Probe\"\n"
         "clock 600 ; abort no\n"
         "play \"QelProbeFilter_UniqueString\" silent {'Cmd ': enum('TCmd','Info')}\n"
@@ -302,8 +312,11 @@ TEST_F(Scripts, AProgramRunWithBundlesJournalsAsTheGoldenFile)
         "'Evnt': \"Mk  \"; 'Args': object('Prmt'){'Nw  ': object('Chnl'){'Nm  ': \"A\"}}}\n"
         "expect reply 'HstR' == 0\n"
         "menu probe_automation\n"
-        "save " + out + " {'Trns': true} ; open " + out + "\n"
-        "journal " + journal + "\n";
+        "save " +
+        qeltest::ScriptWord(out) + " {'Trns': true} ; open " + qeltest::ScriptWord(out) +
+        "\n"
+        "journal " +
+        qeltest::ScriptWord(journal) + "\n";
     ASSERT_EQ(runProgram(dir(), script), 0);
     EXPECT_EQ(qeltest::TempDir::read(journal), qeltest::TempDir::read(QEL_HOST_GOLDEN_DIR "/bundles.journal"));
     // A menu run of a bundle nobody registered fails the run.
@@ -313,12 +326,14 @@ TEST_F(Scripts, AProgramRunWithBundlesJournalsAsTheGoldenFile)
 TEST_F(Scripts, TheProgramReadsAndWritesPsdAndTiffThroughTheEngine)
 {
     const std::string psd = dir() / "art.psd", tif = dir() / "art.tif", ppm = dir() / "art.ppm";
-    const std::string script = "new RGB 8 5 3 150 \"Art\"\nsave " + psd + "\nopen " + psd + "\nsave " + tif +
-                               " {'LZWC': true}\nopen " + tif + "\nexport merged " + ppm + "\n";
+    const std::string script = "new RGB 8 5 3 150 \"Art\"\nsave " + qeltest::ScriptWord(psd) + "\nopen " +
+                               qeltest::ScriptWord(psd) + "\nsave " + qeltest::ScriptWord(tif) +
+                               " {'LZWC': true}\nopen " + qeltest::ScriptWord(tif) + "\nexport merged " +
+                               qeltest::ScriptWord(ppm) + "\n";
     ASSERT_EQ(runProgram(dir(), script), 0);
     EXPECT_TRUE(std::filesystem::exists(psd));
     EXPECT_TRUE(std::filesystem::exists(ppm));
-    EXPECT_EQ(runProgram(dir(), "open " + std::string(dir() / "missing.psd") + "\n"), 1);
+    EXPECT_EQ(runProgram(dir(), "open " + qeltest::ScriptWord(dir() / "missing.psd") + "\n"), 1);
 }
 
 TEST_F(Scripts, TheProgramServesChannelPixelsToABundleOverItsLayerPorts)
@@ -338,12 +353,14 @@ TEST_F(Scripts, TheProgramServesChannelPixelsToABundleOverItsLayerPorts)
                 }
         saveQhd(doc, in);
     }
-    const std::string script = std::string("plugins ") + QEL_HOST_PIXEL_PLUGINS + "\n" + "open " + in + "\n" +
-                               "play \"QelProbePixels_UniqueString\" silent {'Cmd ': enum('TCmd','Invr'); "
-                               "'Wdth': 6; 'Hght': 4}\n"
-                               "expect reply 'Info' == 0\nexpect reply 'Read' == 0\nexpect reply 'Writ' == 0\n"
-                               "expect reply 'Mode' == 4\nexpect reply 'Chns' == 4\n"
-                               "save " + out + "\n";
+    const std::string script =
+        std::string("plugins ") + QEL_HOST_PIXEL_PLUGINS + "\n" + "open " + qeltest::ScriptWord(in) + "\n" +
+        "play \"QelProbePixels_UniqueString\" silent {'Cmd ': enum('TCmd','Invr'); "
+        "'Wdth': 6; 'Hght': 4}\n"
+        "expect reply 'Info' == 0\nexpect reply 'Read' == 0\nexpect reply 'Writ' == 0\n"
+        "expect reply 'Mode' == 4\nexpect reply 'Chns' == 4\n"
+        "save " +
+        qeltest::ScriptWord(out) + "\n";
     ASSERT_EQ(runProgram(dir(), script), 0);
     const std::unique_ptr<Document> back = openQhd(out);
     ASSERT_TRUE(back->targetLayer() && back->background());
@@ -362,8 +379,10 @@ TEST_F(Scripts, TheProgramKeepsCmykAndLabDocumentsWithTheirResourcesInAPsd)
     std::ofstream(trap, std::ios::binary) << std::string("trap\0settings", 13);
     for (const char* mode : {"CMYK", "Lab"}) {
         SCOPED_TRACE(mode);
-        const std::string script = std::string("new ") + mode + " 8 5 3 150 \"Ink\"\nresource put 'parT' @" + trap +
-                                   "\nsave " + psd + "\nopen " + psd + "\nsave " + qhd + "\n";
+        const std::string script = std::string("new ") + mode + " 8 5 3 150 \"Ink\"\nresource put 'parT' " +
+                                   qeltest::ScriptWord("@" + trap) + "\nsave " + qeltest::ScriptWord(psd) +
+                                   "\nopen " + qeltest::ScriptWord(psd) + "\nsave " +
+                                   qeltest::ScriptWord(qhd) + "\n";
         ASSERT_EQ(runProgram(dir(), script), 0);
         const auto back = openQhd(qhd);
         EXPECT_EQ(back->mode, std::string(mode) == "CMYK" ? ImageMode::CMYK : ImageMode::Lab);
@@ -437,7 +456,8 @@ TEST_F(Scripts, TheMergedExportOfACmykDocumentIsItsCompositeInRgb)
                                      "-compress", "none", tif})
                     .ok());
     const qeltest::ProgramRun run = qeltest::RunProgram(
-        {QEL_HOST_PROGRAM, dir().write("export.qhs", "open " + tif + "\nexport merged " + ours + "\n")});
+        {QEL_HOST_PROGRAM, dir().write("export.qhs", "open " + qeltest::ScriptWord(tif) + "\nexport merged " +
+                                                         qeltest::ScriptWord(ours) + "\n")});
     ASSERT_TRUE(run.ok()) << run.err;
     ASSERT_TRUE(qeltest::RunProgram({convert, tif, "-colorspace", "sRGB", "-depth", "8", theirs}).ok());
     const std::string mine = qeltest::TempDir::read(ours), peer = qeltest::TempDir::read(theirs);
@@ -465,7 +485,9 @@ TEST_F(Scripts, TheMergedExportOfALabDocumentIsItsCompositeInRgb)
         EXPECT_NEAR(int(uint8_t(ppm[14 + i])), 119, 1) << i;
     }
     std::string errors;
-    EXPECT_EQ(run("new Multichannel 8 2 2 72 \"M\"\nexport merged " + (dir() / "m.ppm"), &errors), 1);
+    EXPECT_EQ(run("new Multichannel 8 2 2 72 \"M\"\nexport merged " + qeltest::ScriptWord(dir() / "m.ppm"),
+                  &errors),
+              1);
     EXPECT_NE(errors.find("line 2: export: export merged: a Multichannel document has no composite to write; "
                           "export its channels (export N file.pgm)"),
               std::string::npos)
@@ -502,26 +524,28 @@ TEST_F(Scripts, TheProgramRefusesAScriptItCannotReadAndAnswersDashH)
 // failure names the command's verb once.
 TEST_F(Scripts, WordsBeyondThoseACommandTakesFailNamingTheLineAndTheWord)
 {
-    const std::string made = "new Gray 8 4 4 72 \"G\"\nsave " + (dir() / "d.tif") + "\n";
+    const std::string made = "new Gray 8 4 4 72 \"G\"\nsave " + qeltest::ScriptWord(dir() / "d.tif") + "\n";
     const struct {
         std::string script;
         std::string message;
     } cases[] = {
-        {made + "open " + (dir() / "d.tif") + " extra words here",
-         "line 3: open: \"extra\" is more than open takes; a name with blanks is written in double quotes (-50)"},
-        {"new RGB 8 3 2 72 My Design",
-         "line 1: new: \"Design\" is more than new takes; a name with blanks is written in double quotes (-50)"},
-        {made + "save out.tif {} more",
-         "line 3: save: \"more\" is more than save takes; a name with blanks is written in double quotes (-50)"},
-        {made + "export 1 a.pgm b.pgm",
-         "line 3: export: \"b.pgm\" is more than export takes; a name with blanks is written in double quotes (-50)"},
-        {made + "expect result 0 1",
-         "line 3: expect: \"1\" is more than expect takes; a name with blanks is written in double quotes (-50)"},
+        {made + "open " + qeltest::ScriptWord(dir() / "d.tif") + " extra words here",
+         "line 3: open: \"extra\" is more than open takes; a name with blanks is written in double quotes "
+         "(-50)"},
+        {"new RGB 8 3 2 72 My Design", "line 1: new: \"Design\" is more than new takes; a name with blanks "
+                                       "is written in double quotes (-50)"},
+        {made + "save out.tif {} more", "line 3: save: \"more\" is more than save takes; a name with blanks "
+                                        "is written in double quotes (-50)"},
+        {made + "export 1 a.pgm b.pgm", "line 3: export: \"b.pgm\" is more than export takes; a name with "
+                                        "blanks is written in double quotes (-50)"},
+        {made + "expect result 0 1", "line 3: expect: \"1\" is more than expect takes; a name with blanks is "
+                                     "written in double quotes (-50)"},
         // The rest of a name cut at its blank is an answer no dialog asks for.
-        {made + "file " + (dir() / "d.tif") + " \xC3\xA9.txt\nplay 'Opn ' display {}",
+        {made + "file " + qeltest::ScriptWord(dir() / "d.tif") + " \xC3\xA9.txt\nplay 'Opn ' display {}",
          "line 3: file: the answer \"\xC3\xA9.txt\" was never asked for by a file dialog; a name with "
          "blanks is written in double quotes"},
-        {"new Foo 8 3 2 72 \"A\"", "line 1: new: unknown mode Foo (RGB, CMYK, Lab, Gray, Bitmap or Multichannel) (-50)"},
+        {"new Foo 8 3 2 72 \"A\"",
+         "line 1: new: unknown mode Foo (RGB, CMYK, Lab, Gray, Bitmap or Multichannel) (-50)"},
         {"open", "line 1: open: too few words (-50)"},
         {"unload Nobody", "line 1: unload: no bundle Nobody (-50)"},
     };
@@ -535,7 +559,8 @@ TEST_F(Scripts, WordsBeyondThoseACommandTakesFailNamingTheLineAndTheWord)
         EXPECT_EQ(program.err, c.message + "\n") << c.script;
     }
     // Each answer taken: the run holds.
-    const qeltest::ProgramRun taken = runs(made + "file " + (dir() / "d.tif") + "\nplay 'Opn ' display {}\n");
+    const qeltest::ProgramRun taken =
+        runs(made + "file " + qeltest::ScriptWord(dir() / "d.tif") + "\nplay 'Opn ' display {}\n");
     EXPECT_EQ(taken.exitStatus, 0) << taken.err;
 }
 

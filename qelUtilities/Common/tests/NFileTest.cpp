@@ -221,7 +221,9 @@ TEST(NFile, TempFileMakesANewEmptyUniqueFile)
         EXPECT_TRUE(fs::is_regular_file(first.Data()));
         EXPECT_EQ(fs::file_size(first.Data()), 0u);
     }
-    EXPECT_EQ(NFile::TempFile(NPath(dir.path().string())).Data().find('.'), std::string::npos);
+    // Without an extension the name has no dot (the folder may have one).
+    EXPECT_EQ(fs::path(NFile::TempFile(NPath(dir.path().string())).Data()).filename().string().find('.'),
+              std::string::npos);
 }
 
 TEST(NFile, TempFileFailsCleanlyForAMissingOrOverlongFolder)

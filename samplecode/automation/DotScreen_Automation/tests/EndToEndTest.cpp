@@ -4,6 +4,7 @@
 // are checked by the ink of each block of whole cells against the tone.
 #include "Descriptor.h"
 #include "Document.h"
+#include "HostScriptRun.h"
 #include "PeerProgram.h"
 #include "TempDir.h"
 #include "io/DocumentIO.h"
@@ -48,14 +49,15 @@ TEST(DotScreenEndToEnd, FourChannelsScreenedAt53LinesAnd45DegreesKeepTheirNamesA
         source.alphas.push_back(std::move(a));
     }
     saveQhd(source, dir / "design.qhd");
-    const std::string script = std::string("plugins ") + QEL_DOTSCREEN_PLUGINS + "\n" + "open " + (dir / "design.qhd") +
+    const std::string script = std::string("plugins ") + QEL_DOTSCREEN_PLUGINS + "\n" + "open " +
+                               qeltest::ScriptWord(dir / "design.qhd") +
                                "\n"
                                "play \"DotScreenAutomation_UniqueString\" silent {'BMRs': 300.0; 'BMMt': "
                                "enum('TpMt','HlfS'); 'HtAp': true; 'HtFr': 53.0; 'HtAn': 45.0; 'HtSh': "
                                "enum('TpSh','Rnd ')}\n"
                                "expect result 0\n"
                                "save " +
-                               (dir / "out.qhd") + "\n";
+                               qeltest::ScriptWord(dir / "out.qhd") + "\n";
     std::ofstream(dir / "run.qhs") << script;
     const auto run = qeltest::RunProgram({QEL_HOST_PROGRAM, dir / "run.qhs"});
     ASSERT_TRUE(run.ok()) << run.err << run.out;

@@ -5,6 +5,7 @@
 // tile cut to the final rectangle; a 'Save' play writes a PNG preview that
 // libvips opens at the size the report gives.
 #include "HostFixture.h"
+#include "HostScriptRun.h"
 #include "PSRapportRecords.h"
 #include "PeerProgram.h"
 #include "TempDir.h"
@@ -106,11 +107,11 @@ protected:
         std::ofstream(dir().path() / "run.qhs")
             << "plugins  " << QEL_HIDDEN_FILTERS << "\n"
             << "plugins  " << QEL_ITERELLE_PLUGINS << "\n"
-            << "open     " << design().string()
+            << "open     " << qeltest::ScriptWord(design())
             << "\n"
             // Resource types are stored as the plug-ins send them, byte-swapped.
-            << "resource put 'paRV' @" << record().string() << "\n"
-            << lines << "journal  " << journal.string() << "\n";
+            << "resource put 'paRV' " << qeltest::ScriptWord("@" + std::string(record())) << "\n"
+            << lines << "journal  " << qeltest::ScriptWord(journal) << "\n";
         const fs::path root = dir().path() / "root";
         fs::create_directories(root);
         qeltest::ScopedEnv platformRoot("QEL_PLATFORM_ROOT", root.string());
@@ -127,7 +128,7 @@ TEST_F(RepeatEndToEnd, ASilentAplyMakesTheRepeatedDocument)
     run("{'Cmd ': enum('TCmd','Aply')}", "expect   reply 'Rslt' == enum('TRsl','OK  ')\n"
                                          "play     'slct' silent {'null': ref[index('Dcmn',2)]}\n"
                                          "save     " +
-                                             saved.string() + "\n");
+                                             qeltest::ScriptWord(saved) + "\n");
     ASSERT_TRUE(fs::exists(saved));
 
     ASSERT_EQ(VIPS_INIT("repeat"), 0);
@@ -188,7 +189,7 @@ TEST_F(RepeatEndToEnd, TheMenuOpensTheDialogAndItsBuildButtonMakesTheRepeatedDoc
            "expect   dialogs\n"
            "play     'slct' silent {'null': ref[index('Dcmn',2)]}\n"
            "save     " +
-           saved.string() + "\n");
+           qeltest::ScriptWord(saved) + "\n");
     ASSERT_TRUE(fs::exists(saved));
     ASSERT_EQ(VIPS_INIT("repeat"), 0);
     VipsImage* tile = vips_image_new_from_file(design().c_str(), nullptr);

@@ -4,6 +4,7 @@
 // magenta. The trapped cyan equals a brute-force trapping computed here (each
 // pixel's window scanned directly), the spread lies only along the border,
 // the stored settings come back unchanged, and undo restores the channel.
+#include "HostScriptRun.h"
 #include "PeerProgram.h"
 #include "TempDir.h"
 #include "TrapSettingsStream.h"
@@ -106,11 +107,12 @@ TEST(TrappingEndToEnd, AScriptedPlaySpreadsCyanByItsWidthAtTheBorderAndUndoResto
     replaceAll(script, "${plugins}/hidden-filters", QEL_HIDDEN_FILTERS);
     replaceAll(script, "${plugins}/marginis-plugins", QEL_MARGINIS_PLUGINS);
     // This test's document and settings in place of the sample's.
-    replaceAll(script, "${samples}/design.tif", (dir.path() / "spots.tif").string());
-    replaceAll(script, "@${samples}/trap.bin", "@" + (dir.path() / "trap.bin").string());
+    replaceAll(script, "${samples}/design.tif", qeltest::ScriptWord(dir.path() / "spots.tif"));
+    replaceAll(script, "@${samples}/trap.bin",
+               qeltest::ScriptWord("@" + std::string(dir.path() / "trap.bin")));
     for (const char* name : {"cyan-before.pgm", "cyan-trapped.pgm", "trap-after.bin", "cyan-undone.pgm",
                              "trapping.journal"})
-        replaceAll(script, std::string(" ") + name, " " + (dir.path() / name).string());
+        replaceAll(script, std::string(" ") + name, " " + qeltest::ScriptWord(dir.path() / name));
     std::ofstream(dir.path() / "run.qhs") << script;
     const fs::path root = dir.path() / "root";
     fs::create_directories(root);

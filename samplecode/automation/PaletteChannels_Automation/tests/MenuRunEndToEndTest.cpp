@@ -2,6 +2,7 @@
 // display: the host's file panel answers the chosen file as the chooser
 // hands it on, the hidden import converts a palette TIFF as Python's imaging
 // library writes it, and a successful run prints nothing of its own.
+#include "HostScriptRun.h"
 #include "IndexedTestFiles.h"
 #include "PeerProgram.h"
 #include "TempDir.h"
@@ -27,9 +28,9 @@ TEST(PaletteChannelsMenuRun, TheChosenFileConvertsAndTheRunPrintsNothing)
     const std::string out = dir / "out.qhd";
     std::ofstream(dir / "run.qhs") << "plugins " << QEL_INDEXED_IMPORT_PLUGINS << "\n"
                                    << "plugins " << QEL_PALETTE_PLUGINS << "\n"
-                                   << "file " << file << "\n"
+                                   << "file " << qeltest::ScriptWord(file) << "\n"
                                    << "menu PaletteChannelsAutomation\n"
-                                   << "save " << out << "\n";
+                                   << "save " << qeltest::ScriptWord(out) << "\n";
     const qeltest::ProgramRun run =
         qeltest::RunProgram({QEL_HOST_PROGRAM, dir / "run.qhs"}, {}, qeltest::WithoutDisplay());
     ASSERT_TRUE(run.ok()) << run.err << run.out;

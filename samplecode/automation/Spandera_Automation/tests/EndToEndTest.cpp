@@ -3,10 +3,11 @@
 // 'Exec' play's XML report equals the readings computed here from libvips'
 // own histogram of each band, and the play with another command answers
 // 'Unkn' and writes the text report beside the document.
+#include "Descriptor.h"
+#include "HostScriptRun.h"
 #include "NXML.h"
 #include "PeerProgram.h"
 #include "TempDir.h"
-#include "Descriptor.h"
 
 #include <gtest/gtest.h>
 #include <vips/vips.h>
@@ -120,9 +121,9 @@ TEST(CoverageEndToEnd, AnExecPlayAnswersTheReportOfLibvipsHistograms)
     const fs::path journal = dir.path() / "coverage.journal";
     replaceAll(script, "${plugins}/hidden-filters", QEL_HIDDEN_FILTERS);
     replaceAll(script, "${plugins}/spandera-plugins", QEL_SPANDERA_PLUGINS);
-    replaceAll(script, "${samples}/design.tif", tiff.string());
-    replaceAll(script, " coverage-design.tif", " " + tiff.string());
-    replaceAll(script, " coverage.journal", " " + journal.string());
+    replaceAll(script, "${samples}/design.tif", qeltest::ScriptWord(tiff));
+    replaceAll(script, " coverage-design.tif", " " + qeltest::ScriptWord(tiff));
+    replaceAll(script, " coverage.journal", " " + qeltest::ScriptWord(journal));
     std::ofstream(dir.path() / "run.qhs") << script;
     const fs::path root = dir.path() / "root";
     fs::create_directories(root);

@@ -6,6 +6,7 @@
 // and the host's watcher got the report. A 'Read' play reports the tile and
 // changes nothing.
 #include "HostFixture.h"
+#include "HostScriptRun.h"
 #include "PSRapportRecords.h"
 #include "PeerProgram.h"
 #include "TempDir.h"
@@ -97,10 +98,10 @@ protected:
         std::ofstream(dir().path() / "run.qhs")
             << "plugins  " << QEL_HIDDEN_FILTERS << "\n"
             << "plugins  " << QEL_TESSOLO_PLUGINS << "\n"
-            << "open     " << design().string() << "\n"
+            << "open     " << qeltest::ScriptWord(design()) << "\n"
             << "play     'Dplc' silent {'null': ref[enum('Lyr ','Ordn','Trgt')]; 'Nm  ': \"Copy\"}\n"
-            << lines << "save     " << saved.string() << "\n"
-            << "journal  " << journal.string() << "\n";
+            << lines << "save     " << qeltest::ScriptWord(saved) << "\n"
+            << "journal  " << qeltest::ScriptWord(journal) << "\n";
         const fs::path root = dir().path() / "root";
         fs::create_directories(root);
         qeltest::ScopedEnv platformRoot("QEL_PLATFORM_ROOT", root.string());

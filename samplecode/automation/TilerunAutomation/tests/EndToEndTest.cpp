@@ -5,6 +5,7 @@
 // the tile cut to the final rectangle; so does the menu's run with a
 // scripted user in its dialogs.
 #include "HostFixture.h"
+#include "HostScriptRun.h"
 #include "PSRapportRecords.h"
 #include "PeerProgram.h"
 #include "TempDir.h"
@@ -88,12 +89,12 @@ protected:
         std::ofstream(dir().path() / "run.qhs")
             << "plugins  " << QEL_HIDDEN_FILTERS << "\n"
             << "plugins  " << QEL_TILERUN_PLUGINS << "\n"
-            << "open     " << design().string()
+            << "open     " << qeltest::ScriptWord(design())
             << "\n"
             // Resource types are stored as the plug-ins send them, byte-swapped.
-            << "resource put 'paRV' @" << record().string() << "\n"
-            << "resource put 'DpaR' @" << repeatRecord().string() << "\n"
-            << how << after << "journal  " << journal.string() << "\n";
+            << "resource put 'paRV' " << qeltest::ScriptWord("@" + std::string(record())) << "\n"
+            << "resource put 'DpaR' " << qeltest::ScriptWord("@" + std::string(repeatRecord())) << "\n"
+            << how << after << "journal  " << qeltest::ScriptWord(journal) << "\n";
         const fs::path root = dir().path() / "root";
         fs::create_directories(root);
         qeltest::ScopedEnv platformRoot("QEL_PLATFORM_ROOT", root.string());
@@ -151,7 +152,7 @@ TEST_F(PreviewEndToEnd, ASilentPlayMakesThePreviewDocument)
     const fs::path saved = dir().path() / "preview.tif";
     run("play     'slct' silent {'null': ref[index('Dcmn',2)]}\n"
         "save     " +
-        saved.string() + "\n");
+        qeltest::ScriptWord(saved) + "\n");
     EXPECT_EQ(expectTheTileReplicated(saved), 0);
 }
 
@@ -164,7 +165,7 @@ TEST_F(PreviewEndToEnd, APreviewAtHalfTheResolutionAveragesTheDesign)
     const fs::path saved = dir().path() / "preview.tif";
     run("play     'slct' silent {'null': ref[index('Dcmn',2)]}\n"
         "save     " +
-        saved.string() + "\n");
+        qeltest::ScriptWord(saved) + "\n");
     EXPECT_LE(expectTheTileReplicated(saved, 2), 1);
 }
 
@@ -179,7 +180,7 @@ TEST_F(PreviewEndToEnd, TheMenusDialogDrivenByAScriptedUserMakesThePreviewDocume
                                     "expect   dialogs\n"
                                     "select   \"qelRep design\"\n"
                                     "save     " +
-                                        saved.string() + "\n",
+                                        qeltest::ScriptWord(saved) + "\n",
                                     "dialog   16000 press 1 {press 45}\n"
                                     "dialog   16300 press 1\n"
                                     "menu     TilerunAutomation\n");

@@ -2,8 +2,9 @@
 // an indexed PSD imported through the hidden import's event become
 // multichannel documents whose channels are the masks of their palette
 // indices.
-#include "Descriptor.h"
 #include "DescBuilder.h"
+#include "Descriptor.h"
+#include "HostScriptRun.h"
 #include "IndexedTestFiles.h"
 #include "PeerProgram.h"
 #include "TempDir.h"
@@ -29,7 +30,7 @@ std::unique_ptr<Document> importThroughTheHost(const qeltest::TempDir& dir, cons
     std::ofstream(dir / "run.qhs") << "plugins " << QEL_INDEXED_IMPORT_PLUGINS << "\n"
                                    << "play 'Impr' silent " << toText(request) << "\n"
                                    << "expect result 0\n"
-                                   << "save " << out << "\n";
+                                   << "save " << qeltest::ScriptWord(out) << "\n";
     const auto run = qeltest::RunProgram({QEL_HOST_PROGRAM, dir / "run.qhs"});
     EXPECT_TRUE(run.ok()) << run.err << run.out;
     return run.ok() ? openQhd(out) : nullptr;

@@ -7,6 +7,7 @@
 #include "CColorationsRun.h"
 #include "CStRipSettings.h"
 #include "GhostscriptDesign.h"
+#include "HostScriptRun.h"
 #include "LocalHttpServer.h"
 #include "NColorations.h"
 #include "NXML.h"
@@ -91,9 +92,10 @@ TEST(ColorationsEndToEnd, LocalFilesAndTheServerAsSources)
         << "\" timeout=\"5\"/></WorkingPaths><ProcessingOptions><LogColoFiles>yes"
         << "</LogColoFiles></ProcessingOptions></JobSettings></PrintScheme></HostSettings>";
 
-    const std::string script = "plugins " + std::string(QEL_DERIRI_PLUGINS) + "\nopen " + psd.string() +
+    const std::string script = "plugins " + std::string(QEL_DERIRI_PLUGINS) + "\nopen " +
+                               qeltest::ScriptWord(psd) +
                                "\nplay \"DeririAutomation_UniqueString\" silent\nexpect result 0\nsave " +
-                               (dir.path() / "out.qhd").string() + "\n";
+                               qeltest::ScriptWord(dir.path() / "out.qhd") + "\n";
     std::ofstream(dir.path() / "run.txt") << script;
     const auto run = qeltest::RunProgram({QEL_HOST_PROGRAM, (dir.path() / "run.txt").string()});
     ASSERT_TRUE(run.ok()) << run.err << run.out;

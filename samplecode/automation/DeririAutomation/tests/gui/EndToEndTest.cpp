@@ -6,6 +6,7 @@
 // plays it with its main dialog, where the scripted user presses OK, and
 // the saved document holds the document's colour coloration.
 #include "GhostscriptDesign.h"
+#include "HostScriptRun.h"
 #include "PeerProgram.h"
 #include "ResourceBlocks.h"
 #include "TempDir.h"
@@ -51,13 +52,14 @@ TEST(ColorationsEndToEnd, ASilentRunOnAGhostscriptPSD)
     const fs::path root = dir.path() / "root";
     fs::create_directories(root);
     const fs::path trace = dir.path() / "fbl.trace";
-    const std::string script = "plugins " + std::string(QEL_DERIRI_PLUGINS) + "\n" + "open " + psd.string() +
+    const std::string script = "plugins " + std::string(QEL_DERIRI_PLUGINS) + "\n" + "open " +
+                               qeltest::ScriptWord(psd) +
                                "\n"
                                "play \"DeririAutomation_UniqueString\" silent\n"
                                "expect result 0\n"
                                "save " +
-                               (dir.path() / "out.qhd").string() + "\njournal " +
-                               (dir.path() / "out.journal").string() + "\n";
+                               qeltest::ScriptWord(dir.path() / "out.qhd") + "\njournal " +
+                               qeltest::ScriptWord(dir.path() / "out.journal") + "\n";
     std::ofstream(dir.path() / "run.txt") << script;
     qeltest::ScopedEnv platformRoot("QEL_PLATFORM_ROOT", root.string());
     qeltest::ScopedEnv fblTrace("QEL_FBL_TRACE", trace.string());
@@ -95,14 +97,15 @@ TEST(ColorationsEndToEnd, ARunWithItsDialogConfirmedStoresTheDocumentsColoration
     fs::create_directories(root);
     const fs::path journal = dir.path() / "out.journal";
     // The user looks at the dialog a moment and presses OK.
-    std::ofstream(dir.path() / "run.qhs") << "plugins  " << QEL_DERIRI_PLUGINS << "\n"
-                                          << "open     " << psd.string() << "\n"
-                                          << "dialog   16000 press 1 {pause 200}\n"
-                                          << "play     \"DeririAutomation_UniqueString\" display\n"
-                                          << "expect   result 0\n"
-                                          << "expect   dialogs\n"
-                                          << "save     " << (dir.path() / "out.qhd").string() << "\n"
-                                          << "journal  " << journal.string() << "\n";
+    std::ofstream(dir.path() / "run.qhs")
+        << "plugins  " << QEL_DERIRI_PLUGINS << "\n"
+        << "open     " << qeltest::ScriptWord(psd) << "\n"
+        << "dialog   16000 press 1 {pause 200}\n"
+        << "play     \"DeririAutomation_UniqueString\" display\n"
+        << "expect   result 0\n"
+        << "expect   dialogs\n"
+        << "save     " << qeltest::ScriptWord(dir.path() / "out.qhd") << "\n"
+        << "journal  " << qeltest::ScriptWord(journal) << "\n";
     qeltest::ScopedEnv platformRoot("QEL_PLATFORM_ROOT", root.string());
     const auto run = qeltest::RunProgram({QEL_HOST_PROGRAM, (dir.path() / "run.qhs").string()});
     ASSERT_TRUE(run.ok()) << run.err << run.out << readAll(journal);

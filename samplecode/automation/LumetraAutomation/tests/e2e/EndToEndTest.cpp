@@ -8,6 +8,7 @@
 // design's 'XLM ' holds the model as it was; and one who draws the new
 // panel with the creator on the simulation preview: it is stored after OK.
 #include "HostFixture.h"
+#include "HostScriptRun.h"
 #include "PeerProgram.h"
 #include "TempDir.h"
 #include "VipsIO.h"
@@ -75,14 +76,15 @@ protected:
         std::ofstream(dir().path() / "menu.qhs")
             << "plugins  " << QEL_HIDDEN_FILTERS << "\n"
             << "plugins  " << QEL_LUMETRA_PLUGINS << "\n"
-            << "open     " << design().string() << "\n"
-            << "resource put ' MLX' @" << QEL_LUMETRA_FIXTURES << "/model.xml\n"
+            << "open     " << qeltest::ScriptWord(design()) << "\n"
+            << "resource put ' MLX' "
+            << qeltest::ScriptWord(std::string("@") + QEL_LUMETRA_FIXTURES + "/model.xml") << "\n"
             << "popup    0\n"
             << dialogs << "menu     LumetraAutomation\n"
             << "expect   result 0\n"
             << "expect   dialogs\n"
-            << "resource get ' MLX' " << stored.string() << "\n"
-            << "journal  " << journal.string() << "\n";
+            << "resource get ' MLX' " << qeltest::ScriptWord(stored) << "\n"
+            << "journal  " << qeltest::ScriptWord(journal) << "\n";
         const fs::path root = dir().path() / "root";
         fs::create_directories(root);
         qeltest::ScopedEnv platformRoot("QEL_PLATFORM_ROOT", root.string());
@@ -104,13 +106,14 @@ TEST_F(LumetraEndToEnd, ASilentPlayRendersTheStoredModelIntoANewDocument)
     std::ofstream(dir().path() / "run.qhs")
         << "plugins  " << QEL_HIDDEN_FILTERS << "\n"
         << "plugins  " << QEL_LUMETRA_PLUGINS << "\n"
-        << "open     " << design().string() << "\n"
-        << "resource put ' MLX' @" << QEL_LUMETRA_FIXTURES << "/model.xml\n"
+        << "open     " << qeltest::ScriptWord(design()) << "\n"
+        << "resource put ' MLX' "
+        << qeltest::ScriptWord(std::string("@") + QEL_LUMETRA_FIXTURES + "/model.xml") << "\n"
         << "play     \"LumetraAutomation_UniqueString\" silent\n"
         << "expect   result 0\n"
         << "select   \"LM-design\"\n"
-        << "save     " << saved.string() << "\n"
-        << "journal  " << journal.string() << "\n";
+        << "save     " << qeltest::ScriptWord(saved) << "\n"
+        << "journal  " << qeltest::ScriptWord(journal) << "\n";
     const fs::path root = dir().path() / "root";
     fs::create_directories(root);
     qeltest::ScopedEnv platformRoot("QEL_PLATFORM_ROOT", root.string());

@@ -57,13 +57,15 @@ TRun play(const qeltest::TempDir& dir, const fs::path& tiff, const std::string& 
     const fs::path root = dir.path() / ("root-" + mode);
     fs::create_directories(root);
     const std::string sep = separationFile(dir.path() / "sep.bin");
-    const std::string script = "plugins " + std::string(QEL_VARICOMP_PLUGINS) + "\nopen " + tiff.string() +
-                               "\nresource put ' peS' @" + sep +
+    const std::string script = "plugins " + std::string(QEL_VARICOMP_PLUGINS) + "\nopen " +
+                               qeltest::ScriptWord(tiff) + "\nresource put ' peS' " +
+                               qeltest::ScriptWord("@" + sep) +
                                "\nplay \"VaricompAutomation_UniqueString\" silent {'kGnM': enum('tGnM','" +
                                mode + "')}\nexpect result 0\nexpect reply 'kGnM' == enum('tGnM','" + mode +
                                "')\n"
                                "play 'slct' silent {'null': ref[index('Dcmn',2)]}\nsave " +
-                               out + "\njournal " + (dir.path() / (mode + ".journal")).string() + "\n";
+                               qeltest::ScriptWord(out) + "\njournal " +
+                               qeltest::ScriptWord(dir.path() / (mode + ".journal")) + "\n";
     const TRun result =
         qeltest::RunHostScript(QEL_HOST_PROGRAM, dir.path(), root, script, dir.path() / (mode + ".journal"));
     EXPECT_TRUE(result.ok) << result.failure;
@@ -140,10 +142,11 @@ TEST(VaricompMenu, CancelAfterAPickAsksItsQuestionAndYesStoresTheSet)
                    stored = dir.path() / "stored.sep";
     fs::create_directories(root);
     // The question's Yes (1) ends the dialog as OK does.
-    const std::string script = "plugins " + std::string(QEL_VARICOMP_PLUGINS) + "\nopen " + tiff.string() +
-                               "\nalert 1\ndialog 16000 press 2 wait 120000 {" + kPick +
-                               "}\nmenu VaricompAutomation\nexpect result 0\nexpect dialogs\nresource get ' peS' " +
-                               stored.string() + "\njournal " + journal.string() + "\n";
+    const std::string script =
+        "plugins " + std::string(QEL_VARICOMP_PLUGINS) + "\nopen " + qeltest::ScriptWord(tiff) +
+        "\nalert 1\ndialog 16000 press 2 wait 120000 {" + kPick +
+        "}\nmenu VaricompAutomation\nexpect result 0\nexpect dialogs\nresource get ' peS' " +
+        qeltest::ScriptWord(stored) + "\njournal " + qeltest::ScriptWord(journal) + "\n";
     const TRun run = qeltest::RunHostScript(QEL_HOST_PROGRAM, dir.path(), root, script, journal);
     ASSERT_TRUE(run.ok) << run.failure << run.journal;
     EXPECT_EQ(CountOccurrences(run.journal,
@@ -174,13 +177,14 @@ TEST(VaricompMenu, AScriptedUserPicksASeparationOnThePreviewEditsItAndGenerates)
                    journal = dir.path() / "menu.journal";
     // The pick, the intensity slider released at 40, then Generate, whose
     // dialog keeps its mode.
-    const std::string script = "plugins " + std::string(QEL_VARICOMP_PLUGINS) + "\nopen " + tiff.string() +
-                               "\ndialog 16000 press 36 wait 120000 {" + kPick + "; slide 52 40}"
+    const std::string script = "plugins " + std::string(QEL_VARICOMP_PLUGINS) + "\nopen " +
+                               qeltest::ScriptWord(tiff) + "\ndialog 16000 press 36 wait 120000 {" + kPick +
+                               "; slide 52 40}"
                                "\ndialog 16001\nmenu VaricompAutomation\nexpect result 0\nexpect dialogs"
                                "\nresource get ' peS' " +
-                               stored.string() +
-                               "\nplay 'slct' silent {'null': ref[index('Dcmn',2)]}\nsave " + psd.string() +
-                               "\njournal " + journal.string() + "\n";
+                               qeltest::ScriptWord(stored) +
+                               "\nplay 'slct' silent {'null': ref[index('Dcmn',2)]}\nsave " +
+                               qeltest::ScriptWord(psd) + "\njournal " + qeltest::ScriptWord(journal) + "\n";
     const TRun run = qeltest::RunHostScript(QEL_HOST_PROGRAM, dir.path(), root, script, journal);
     ASSERT_TRUE(run.ok) << run.failure << run.journal;
 
@@ -220,9 +224,11 @@ TEST(VaricompRefusal, AScriptedRunWithoutASeparationIsRefusedAndMakesNothing)
         fs::create_directories(root);
         const TRun run = qeltest::RunHostScript(
             QEL_HOST_PROGRAM, dir.path(), root,
-            "plugins " + std::string(QEL_VARICOMP_PLUGINS) + "\nnew RGB 8 16 12 72 \"Design\"\n"
-            "play \"VaricompAutomation_UniqueString\" silent {'kGnM': enum('tGnM','MSep')}\n" + c.expect +
-            "save " + out.string() + "\njournal " + (dir.path() / "run.journal").string() + "\n",
+            "plugins " + std::string(QEL_VARICOMP_PLUGINS) +
+                "\nnew RGB 8 16 12 72 \"Design\"\n"
+                "play \"VaricompAutomation_UniqueString\" silent {'kGnM': enum('tGnM','MSep')}\n" +
+                c.expect + "save " + qeltest::ScriptWord(out) + "\njournal " +
+                qeltest::ScriptWord(dir.path() / "run.journal") + "\n",
             dir.path() / "run.journal");
         EXPECT_EQ(run.ok, c.ok) << run.failure;
         if (!c.ok) {

@@ -37,12 +37,13 @@ TRun play(const qeltest::TempDir& dir, const fs::path& tiff, const std::string& 
     const fs::path root = dir.path() / ("root-" + mode);
     fs::create_directories(root);
     // Resource types are written as the plug-ins send them: 'VLS ' is ' SLV'.
-    const std::string script = "plugins " + std::string(QEL_VELARIS_PLUGINS) + "\nopen " + tiff.string() +
-                               "\nresource put ' SLV' @" + kMask.string() +
-                               "\nplay \"VelarisAutomation_UniqueString\" silent {'kGnM': enum('tGnM','" +
-                               mode + "')}\nexpect result 0\nexpect reply 'kGnM' == enum('tGnM','" + mode +
-                               "')\nplay 'slct' silent {'null': ref[index('Dcmn',2)]}\nsave " + out.string() +
-                               "\njournal " + (dir.path() / (mode + ".journal")).string() + "\n";
+    const std::string script =
+        "plugins " + std::string(QEL_VELARIS_PLUGINS) + "\nopen " + qeltest::ScriptWord(tiff) +
+        "\nresource put ' SLV' " + qeltest::ScriptWord("@" + std::string(kMask)) +
+        "\nplay \"VelarisAutomation_UniqueString\" silent {'kGnM': enum('tGnM','" + mode +
+        "')}\nexpect result 0\nexpect reply 'kGnM' == enum('tGnM','" + mode +
+        "')\nplay 'slct' silent {'null': ref[index('Dcmn',2)]}\nsave " + qeltest::ScriptWord(out) +
+        "\njournal " + qeltest::ScriptWord(dir.path() / (mode + ".journal")) + "\n";
     const TRun result =
         qeltest::RunHostScript(QEL_HOST_PROGRAM, dir.path(), root, script, dir.path() / (mode + ".journal"));
     EXPECT_TRUE(result.ok) << result.failure;
@@ -132,12 +133,12 @@ TEST_F(VelarisEndToEnd, FromTheMenuTwoPicksAToleranceAndGenerateMakeTwoSpotChann
     // The previews draw before the first pick; a double click is a click and
     // a second press whose release is marked double.
     const std::string script =
-        "plugins " + std::string(QEL_VELARIS_PLUGINS) + "\nopen " + design.string() +
+        "plugins " + std::string(QEL_VELARIS_PLUGINS) + "\nopen " + qeltest::ScriptWord(design) +
         "\ndialog 16000 press 36 wait 60000 {pause 3000; click 5 100,450; click 5 100,450 double; pause 500; "
         "click 5 330,450; click 5 330,450 double; slide 143 90}\nmenu VelarisAutomation\nexpect dialogs\n"
-        "resource get ' SLV' " + vls.string() +
-        "\nplay 'slct' silent {'null': ref[index('Dcmn',2)]}\nsave " + psd.string() + "\njournal " +
-        (dir.path() / "menu.journal").string() + "\n";
+        "resource get ' SLV' " +
+        qeltest::ScriptWord(vls) + "\nplay 'slct' silent {'null': ref[index('Dcmn',2)]}\nsave " +
+        qeltest::ScriptWord(psd) + "\njournal " + qeltest::ScriptWord(dir.path() / "menu.journal") + "\n";
     const TRun run = qeltest::RunHostScript(QEL_HOST_PROGRAM, dir.path(), root, script, dir.path() / "menu.journal");
     ASSERT_TRUE(run.ok) << run.failure;
     const TPsd read = readPsd(psd);
@@ -172,9 +173,10 @@ TEST(VelarisRefusal, ACmykDocumentIsRefusedAndTheRunFailsUnlessTheAlertIsExpecte
         fs::create_directories(root);
         const TRun run = qeltest::RunHostScript(
             QEL_HOST_PROGRAM, dir.path(), root,
-            "plugins " + std::string(QEL_VELARIS_PLUGINS) + "\nnew CMYK 8 16 12 72 \"Press\"\n"
-            "play \"VelarisAutomation_UniqueString\" silent {'kGnM': enum('tGnM','MSep')}\n" + c.expect +
-            "journal " + (dir.path() / "run.journal").string() + "\n",
+            "plugins " + std::string(QEL_VELARIS_PLUGINS) +
+                "\nnew CMYK 8 16 12 72 \"Press\"\n"
+                "play \"VelarisAutomation_UniqueString\" silent {'kGnM': enum('tGnM','MSep')}\n" +
+                c.expect + "journal " + qeltest::ScriptWord(dir.path() / "run.journal") + "\n",
             dir.path() / "run.journal");
         EXPECT_EQ(run.ok, c.ok) << run.failure;
         if (!c.ok) {

@@ -91,19 +91,19 @@ const TDisplayPlay kPlays[] = {
      "config   formatDialogs=true\n"
      "plugins  ${plugins}/vodiv-formats\n"
      "open     ${samples}/vodiv-gray.pub\n"
-     "save     ${work}/out.pub\n",
+     "save     \"${work}/out.pub\"\n",
      "save: " QEL_NO_DISPLAY("RotaryPubFormat", "16001")},
     {"VodivGrt",
      "config   formatDialogs=true\n"
      "plugins  ${plugins}/vodiv-formats\n"
      "open     ${samples}/vodiv-gray.pub\n"
-     "save     ${work}/out.grt\n",
+     "save     \"${work}/out.grt\"\n",
      "save: " QEL_NO_DISPLAY("RotaryGrtFormat", "16001")},
     {"VodivSep",
      "config   formatDialogs=true\n"
      "plugins  ${plugins}/vodiv-formats\n"
      "open     ${samples}/vodiv-engraving.sep\n"
-     "save     ${work}/out.sep\n",
+     "save     \"${work}/out.sep\"\n",
      "save: " QEL_NO_DISPLAY("RotarySepFormat", "16001")},
 };
 

@@ -5,19 +5,21 @@
 // user's folders below `root` (QEL_PLATFORM_ROOT). The script is written to
 // "run.qhs" in `folder`.
 
+#include "HostScriptRun.h"
 #include "PeerProgram.h"
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
-// Scripts' parts (${work} is the test's scratch folder).
+// Scripts' parts (${work} is the test's scratch folder; a word naming a
+// file in it is written in double quotes, as the folder may hold blanks).
 
 // An 8-bit RGB design of the script's own, with one layer.
 #define QEL_RGB_DESIGN                                                                                       \
     "new      RGB 8 64 48 72 \"design\"\n"                                                                   \
-    "save     ${work}/rgb.tif\n"                                                                             \
-    "open     ${work}/rgb.tif\n"
+    "save     \"${work}/rgb.tif\"\n"                                                                         \
+    "open     \"${work}/rgb.tif\"\n"
 
 // The rapport of a 1/1 drop moved 8 and 6 pixels, stored on the sample design.
 #define QEL_RAPPORT                                                                                          \
@@ -30,11 +32,16 @@
 
 namespace headlesstest {
 
-// The script with ${work} standing for the folder.
+// The script with ${work} standing for the folder, which goes inside the
+// script's quoted words as it is (one with a double quote or a line break
+// cannot, and is refused).
 inline std::string WithWork(std::string script, const std::filesystem::path& folder)
 {
-    for (size_t at = script.find("${work}"); at != std::string::npos; at = script.find("${work}", at))
-        script.replace(at, 7, folder.string());
+    const std::string quoted = qeltest::ScriptWord(folder);
+    const std::string text = quoted.substr(1, quoted.size() - 2);
+    for (size_t at = script.find("${work}"); at != std::string::npos;
+         at = script.find("${work}", at + text.size()))
+        script.replace(at, 7, text);
     return script;
 }
 

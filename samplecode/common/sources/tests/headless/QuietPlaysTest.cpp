@@ -43,26 +43,27 @@ const TQuietPlay kPlays[] = {
                  "resource put 'parT' @${samples}/trap.bin\n"
                  "play     \"MarginisAutomation_UniqueString\" silent {}\n"
                  "expect   result 0\n"},
-    {"Halftone", "plugins  ${plugins}/dotscreen-plugins\n"
-                 "open     ${samples}/ramp.tif\n"
-                 "play     'CnvM' silent {'T   ': class('MltC')}\n"
-                 "play     \"DotScreenAutomation_UniqueString\" silent {'BMRs': 150.0; 'BMMt': "
-                 "enum('TpMt','HlfS'); 'HtAp': true; 'HtFr': 20.0; 'HtAn': 45.0; 'HtSh': enum('TpSh','Rnd ')}\n"
-                 "expect   result 0\n"},
-    {"MaskSeparation", "plugins  ${plugins}/velaris-plugins\n" QEL_RGB_DESIGN
-                       "resource put ' SLV' @" QEL_VELARIS_MASK_XML "\n"
-                       "play     \"VelarisAutomation_UniqueString\" silent {'kGnM': enum('tGnM','MSep')}\n"
-                       "expect   result 0\n"},
+    {"Halftone",
+     "plugins  ${plugins}/dotscreen-plugins\n"
+     "open     ${samples}/ramp.tif\n"
+     "play     'CnvM' silent {'T   ': class('MltC')}\n"
+     "play     \"DotScreenAutomation_UniqueString\" silent {'BMRs': 150.0; 'BMMt': "
+     "enum('TpMt','HlfS'); 'HtAp': true; 'HtFr': 20.0; 'HtAn': 45.0; 'HtSh': enum('TpSh','Rnd ')}\n"
+     "expect   result 0\n"},
+    {"MaskSeparation",
+     "plugins  ${plugins}/velaris-plugins\n" QEL_RGB_DESIGN "resource put ' SLV' @" QEL_VELARIS_MASK_XML "\n"
+     "play     \"VelarisAutomation_UniqueString\" silent {'kGnM': enum('tGnM','MSep')}\n"
+     "expect   result 0\n"},
     {"Separation", "plugins  ${plugins}/varicomp-plugins\n" QEL_RGB_DESIGN
-                   "resource put ' peS' @${work}/separation.bin\n"
+                   "resource put ' peS' \"@${work}/separation.bin\"\n"
                    "play     \"VaricompAutomation_UniqueString\" silent {'kGnM': enum('tGnM','MSep')}\n"
                    "expect   result 0\n"},
     // A photograph of the model's size and resolution, so that nothing is
     // asked about them.
     {"FabricSimulation", "plugins  ${plugins}/lumetra-plugins\n"
                          "new      RGB 8 280 184 150 \"model\"\n"
-                         "save     ${work}/model.tif\n"
-                         "open     ${work}/model.tif\n"
+                         "save     \"${work}/model.tif\"\n"
+                         "open     \"${work}/model.tif\"\n"
                          "resource put ' MLX' @" QEL_LUMETRA_MODEL "\n"
                          "play     \"LumetraAutomation_UniqueString\" silent\n"
                          "expect   result 0\n"},
@@ -70,15 +71,15 @@ const TQuietPlay kPlays[] = {
     // it: the silent play brings the model in line without asking.
     {"FabricSimulationResampled", "plugins  ${plugins}/lumetra-plugins\n"
                                   "new      RGB 8 560 368 300 \"model\"\n"
-                                  "save     ${work}/model.tif\n"
-                                  "open     ${work}/model.tif\n"
+                                  "save     \"${work}/model.tif\"\n"
+                                  "open     \"${work}/model.tif\"\n"
                                   "resource put ' MLX' @" QEL_LUMETRA_MODEL "\n"
                                   "play     \"LumetraAutomation_UniqueString\" silent\n"
                                   "expect   result 0\n"},
     {"FabricSimulationCropped", "plugins  ${plugins}/lumetra-plugins\n"
                                 "new      RGB 8 200 150 150 \"model\"\n"
-                                "save     ${work}/model.tif\n"
-                                "open     ${work}/model.tif\n"
+                                "save     \"${work}/model.tif\"\n"
+                                "open     \"${work}/model.tif\"\n"
                                 "resource put ' MLX' @" QEL_LUMETRA_MODEL "\n"
                                 "play     \"LumetraAutomation_UniqueString\" silent\n"
                                 "expect   result 0\n"},
