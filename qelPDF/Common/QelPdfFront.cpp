@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -736,7 +737,14 @@ int32_t qelPDF_getFailure(void* renderer, char* text, int32_t size)
     return copyOut(static_cast<const TRenderer*>(renderer)->failure, text, size);
 }
 
-int32_t qelPDF_getRefusal(const char* path, char* text, int32_t size)
+namespace {
+
+// What `tell` says of the document at `path` (a descriptor's path or a
+// file's), into the caller's buffer; 0 and an empty text when there is no
+// such file or nothing to say. A failure of the question is logged as
+// `function`'s and answers nothing.
+int32_t tellOf(const char* function, const char* path, char* text, int32_t size,
+               const std::function<std::string(const std::string&)>& tell)
 {
     if (text && size > 0)
         text[0] = 0;
@@ -746,35 +754,32 @@ int32_t qelPDF_getRefusal(const char* path, char* text, int32_t size)
         const std::string name = decodeName(path);
         if (!usableFile(name))
             return 0;
-        std::string refusal;
-        if (OpenPdf(name, PdfJobOfThisThread(), &refusal))
-            return 0;
-        return copyOut(refusal, text, size);
+        const std::string said = tell(name);
+        return said.empty() ? 0 : copyOut(said, text, size);
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "qelPDF_getRefusal: %s\n", error.what());
+        std::fprintf(stderr, "%s: %s\n", function, error.what());
         return 0;
     }
 }
 
+} // namespace
+
+int32_t qelPDF_getRefusal(const char* path, char* text, int32_t size)
+{
+    return tellOf("qelPDF_getRefusal", path, text, size, [](const std::string& name) {
+        std::string refusal;
+        return OpenPdf(name, PdfJobOfThisThread(), &refusal) ? std::string() : refusal;
+    });
+}
+
 int32_t qelPDF_getRepair(const char* path, char* text, int32_t size)
 {
-    if (text && size > 0)
-        text[0] = 0;
-    try {
-        if (!path)
-            return 0;
-        const std::string name = decodeName(path);
-        if (!usableFile(name))
-            return 0;
+    return tellOf("qelPDF_getRepair", path, text, size, [](const std::string& name) {
         const std::shared_ptr<CDocPDF> pdf = OpenPdf(name, PdfJobOfThisThread());
         if (!pdf || pdf->Repaired().empty())
-            return 0;
-        return copyOut("is damaged (" + pdf->Repaired() + ") and is drawn as Ghostscript repairs it", text,
-                       size);
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "qelPDF_getRepair: %s\n", error.what());
-        return 0;
-    }
+            return std::string();
+        return "is damaged (" + pdf->Repaired() + ") and is drawn as Ghostscript repairs it";
+    });
 }
 
 uint64_t qelPDF_getOutputProfile(void* renderer, void** buffer)
