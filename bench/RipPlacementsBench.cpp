@@ -13,7 +13,8 @@
 // Arguments: the placements, and how the ticket places them: 0 one object a
 // placement, 1 a Repetition of that many cells holding one object, 2 one
 // object a placement on an RGB page (each object converted from the
-// design's CMYK). Besides the times and peaks, each case with more than one
+// design's CMYK). Besides the times and peaks and our time over the peer's
+// (time_ratio), each case with more than one
 // placement gives what a placement costs, ours and the peer's
 // ((time - time of one placement) / (placements - 1)), their ratio, and the
 // peak above the peak with one placement.
@@ -362,6 +363,7 @@ void BM_PlacementsAgainstGhostscript(benchmark::State& state)
     if (!qelbench::MeasureRowInTurns(
             state, f, [&] { return count == 1 ? OnePlacement(kind, gs) : Measure(count, kind, gs); }))
         return;
+    state.counters["time_ratio"] = f.seconds / std::max(1e-6, f.peerSeconds);
     if (count > 1) {
         const TFigures& one = OnePlacement(kind, gs);
         if (!one.ok) {

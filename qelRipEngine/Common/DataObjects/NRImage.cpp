@@ -21,6 +21,7 @@
 
 #include <strings.h>
 
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,6 +29,16 @@
 NIMPLEMENT_DYNAMIC(NRImage, NRColorations)
 
 void (*gImageLoadedForTests)(const std::string& path) = nullptr;
+
+namespace {
+
+// Told of every image that closes, for WaitForCloses; the image's pointer
+// goes under its lock, so a waiter reads IsOpen of another thread's image
+// safely.
+std::mutex gClosesMutex;
+std::condition_variable gCloses;
+
+} // namespace
 
 namespace {
 
@@ -214,7 +225,12 @@ int32_t NRImage::Close()
         for (auto& [page, resource] : _pages)
             resource->Close();
     }
-    _image.reset();
+    std::unique_ptr<QelVImage> closed;
+    {
+        std::lock_guard<std::mutex> hold(gClosesMutex);
+        closed = std::move(_image);
+    }
+    closed.reset();
     _readOnce.clear();
     _openedFrom.reset();
     _resourcesData = nullptr;
@@ -226,7 +242,18 @@ int32_t NRImage::Close()
             NErrorHandler::handle(QelRuntimeException("Cannot remove " + _intermediateFileName.Data(kUTF8)));
         _intermediateFileName = NPath();
     }
-    return NRColorations::Close();
+    const int32_t result = NRColorations::Close();
+    {
+        std::lock_guard<std::mutex> hold(gClosesMutex);
+    }
+    gCloses.notify_all();
+    return result;
+}
+
+bool NRImage::WaitForCloses(const std::function<bool()>& done, std::chrono::steady_clock::time_point until)
+{
+    std::unique_lock<std::mutex> hold(gClosesMutex);
+    return gCloses.wait_until(hold, until, done);
 }
 
 int32_t NRImage::Kill()

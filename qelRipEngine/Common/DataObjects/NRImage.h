@@ -23,6 +23,8 @@
 #include "QelLoadFile.h"
 #include "QelVImage.h"
 
+#include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -56,6 +58,10 @@ public:
     int32_t Kill() override;
     bool IsOpen() const override;
     int32_t Load(NRipBasePtrArray* providers) override;
+    // Waits until `done` (asked at once, then each time an image of the
+    // process closes, on any thread) answers true, or `until`: its answer
+    // then. `done` runs under the lock the closes take; it must not close.
+    static bool WaitForCloses(const std::function<bool()>& done, std::chrono::steady_clock::time_point until);
 
     virtual NRImage& operator=(const NRImage& other);
     virtual void Clone(const NRImage& other);

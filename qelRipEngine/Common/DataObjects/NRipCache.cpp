@@ -34,7 +34,6 @@
 #include <iterator>
 #include <string>
 #include <memory>
-#include <thread>
 
 NIMPLEMENT_DYNAMIC(NRipCache, NRipPlainElement)
 
@@ -626,22 +625,21 @@ int32_t NRipCache::Abort()
         for (NRipCacheItem& item : _items)
             if (auto* image = dynamic_cast<NRImage*>(item.object.get()))
                 image->Kill();
-        const auto start = std::chrono::steady_clock::now();
-        for (;;) {
+        // Each image that no longer holds one is closed; the others are
+        // closed by whoever still uses them, which the abort waits for.
+        const auto closed = [this] {
             bool open = false;
             for (NRipCacheItem& item : _items)
-                if (auto* image = dynamic_cast<NRImage*>(item.object.get())) {
-                    if (!image->IsOpen())
-                        image->Close();
-                    else
-                        open = true;
-                }
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            if (!open)
-                return 0;
-            if (std::chrono::steady_clock::now() - start > std::chrono::seconds(3))
-                return -1;
-        }
+                if (auto* image = dynamic_cast<NRImage*>(item.object.get()))
+                    open = open || image->IsOpen();
+            return !open;
+        };
+        const bool all =
+            NRImage::WaitForCloses(closed, std::chrono::steady_clock::now() + std::chrono::seconds(3));
+        for (NRipCacheItem& item : _items)
+            if (auto* image = dynamic_cast<NRImage*>(item.object.get()); image && !image->IsOpen())
+                image->Close();
+        return all ? 0 : -1;
     } catch (...) {
         NLog::Error("NRipCache::Abort: Error trying to abort a job ticket");
         return -1;

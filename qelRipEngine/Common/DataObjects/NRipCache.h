@@ -130,7 +130,9 @@ public:
     // Takes ownership of `object`.
     void PushBack(NRObject* object, const NString& id, NRipSource* source, bool reuse);
     virtual void Stop();
-    // Stops the images' work and waits up to 3 s for them to close: 0 or -1.
+    // Stops the images' work and waits, up to 3 s, until whoever still uses
+    // them has closed them (NRImage::WaitForCloses): 0, or -1 when one stayed
+    // open or on error.
     int32_t Abort();
     void Clear() override;
     int32_t Export(NPath& folder, NString& name, uint64_t flags, NRipBasePtrArray* providers) override;

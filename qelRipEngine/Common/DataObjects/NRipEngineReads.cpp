@@ -5,6 +5,7 @@
 #include "NRipEngine.h"
 
 #include "NRipEngineLogged.h"
+#include "NRipJob.h"
 #include "NRipTransform.h"
 #include "NVImageArea.h"
 #include "QelRipEngineExceptions.h"
@@ -199,6 +200,8 @@ int NRipEngine::ReadRectAsync(const QelVImage& image, const re_RECT* rect, qelRE
         reader.SetRenderCallback(tile);
         reader.SetEndCallback(end);
         reader.SetRenderUserData(userData);
+        if (_job)
+            reader.SetHold(_job->HoldImages());
         reader.Expose(&area);
         return 0;
     });
@@ -226,6 +229,8 @@ int NRipEngine::ReadRectAsyncToDisk(const QelVImage& image, const re_RECT* rect,
         reader.SetRenderCallback(tile);
         reader.SetEndCallback(end);
         reader.SetRenderUserData(userData);
+        if (_job)
+            reader.SetHold(_job->HoldImages());
         reader.SetFolder(folder);
         reader.SetFileName(name);
         reader.SetExtension(extension);

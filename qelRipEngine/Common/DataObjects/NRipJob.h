@@ -166,17 +166,23 @@ public:
     static constexpr uint64_t kExportFromJob = 0x1000000;
     static constexpr uint64_t kExportNoXml = 0x2000000;
 
-    // Asks every cached image resource to stop (Kill), then to close,
-    // polling every 100 ms: 0 once at least one closed, -1 when none did
-    // within 3 seconds or on error (logged "Error trying to abort a job
-    // ticket"). 0 at once for an empty cache. Runs on the thread that holds
-    // the job (its handle's lock), never while another thread renders it.
+    // Asks every cached image resource to stop (Kill), then to close, and
+    // waits until the work that still held the job's images beyond the call
+    // that started it has let go of them (HoldImages), for at most 3
+    // seconds: 0 once it has (at once when nothing holds them), -1 when a
+    // hold stayed that long or on error (logged "Error trying to abort a job
+    // ticket"). 0 at once for a cache without an image. Runs on the thread
+    // that holds the job (its handle's lock), never while another thread
+    // renders it.
     virtual int32_t Abort();
-    // The clock and the pause Abort reads (seconds; milliseconds); null
-    // restores the system's. A seam for tests.
-    using AbortClock = double (*)();
-    using AbortPause = void (*)(int32_t milliseconds);
-    static void SetAbortClock(AbortClock clock, AbortPause pause);
+    // A hold on the job's images by work that goes on beyond the call that
+    // started it (the image library's thread that frees an asynchronous
+    // read's render, with the images it read): held until the returned
+    // object's last copy goes, on any thread. Abort waits for every hold.
+    std::shared_ptr<void> HoldImages();
+    // The most Abort waits for the holds, in seconds; negative restores the
+    // 3 seconds. A seam for tests.
+    static void SetAbortLimitForTests(double seconds);
     // An abort from another thread while a call renders the job: only raises
     // flags, the one the running call checks (the engine kills the image it
     // writes when it sees it) and the stop of the job's PDF share, which ends
@@ -546,6 +552,10 @@ public:
 private:
     std::atomic<bool> _abortRequested{false};
     std::shared_ptr<std::atomic<bool>> _readsStop = std::make_shared<std::atomic<bool>>(false);
+    // The holds HoldImages gave that have not gone yet; shared with each
+    // hold, which may go after the job.
+    struct THolds;
+    std::shared_ptr<THolds> _holds;
     // The job whose abort stops this one too: the job an export's working
     // copy was made of (null for any other).
     const NRipJob* _stoppedWith = nullptr;

@@ -1,7 +1,8 @@
 // The job's abort of its running image work: every cached image resource is
-// asked to stop and then to close, with a bounded wait; a cache without an
-// image has nothing to stop and answers at once. And the check of an abort
-// that every phase makes between the steps it repeats.
+// asked to stop and then to close, and the abort waits, bounded, for the
+// work that still held the images elsewhere to let go of them; a cache
+// without an image has nothing to stop and answers at once. And the check of
+// an abort that every phase makes between the steps it repeats.
 
 #include "NErrorHandler.h"
 #include "NLog.h"
@@ -12,26 +13,20 @@
 
 #include <atomic>
 #include <chrono>
-#include <thread>
+#include <condition_variable>
+#include <mutex>
+
+struct NRipJob::THolds {
+    std::mutex mutex;
+    std::condition_variable gone;
+    int32_t count = 0;
+};
 
 namespace {
 
-constexpr int32_t kPollMilliseconds = 100;
 constexpr double kAbortLimitSeconds = 3.0;
 
-double systemClock()
-{
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
-void systemPause(int32_t milliseconds)
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-}
-
-std::atomic<NRipJob::AbortClock> gClock{systemClock};
-std::atomic<NRipJob::AbortPause> gPause{systemPause};
+std::atomic<double> gAbortLimit{kAbortLimitSeconds};
 
 std::atomic<NRipJob::AbortCheckSeam> gCheckSeam{nullptr};
 std::atomic<void*> gCheckSeamUser{nullptr};
@@ -48,10 +43,25 @@ const NBaseObject* holderOf(const NBaseObject* object)
 
 } // namespace
 
-void NRipJob::SetAbortClock(AbortClock clock, AbortPause pause)
+void NRipJob::SetAbortLimitForTests(double seconds)
 {
-    gClock = clock ? clock : systemClock;
-    gPause = pause ? pause : systemPause;
+    gAbortLimit = seconds < 0 ? kAbortLimitSeconds : seconds;
+}
+
+std::shared_ptr<void> NRipJob::HoldImages()
+{
+    if (!_holds)
+        _holds = std::make_shared<THolds>();
+    std::shared_ptr<THolds> holds = _holds;
+    {
+        std::lock_guard<std::mutex> lock(holds->mutex);
+        ++holds->count;
+    }
+    return std::shared_ptr<void>(nullptr, [holds](void*) {
+        std::lock_guard<std::mutex> lock(holds->mutex);
+        if (--holds->count == 0)
+            holds->gone.notify_all();
+    });
 }
 
 void NRipJob::SetAbortCheckSeamForTests(AbortCheckSeam seam, void* user)
@@ -91,24 +101,17 @@ int32_t NRipJob::Abort()
             }
         if (images == 0)
             return 0;
-        const double start = gClock.load()();
-        for (;;) {
-            int32_t closed = 0;
-            for (size_t index = 0; index < cache->Size(); ++index)
-                if (auto* image = dynamic_cast<NRImage*>((*cache)[index])) {
-                    image->Close();
-                    ++closed;
-                }
-            if (closed > 0) {
-                gPause.load()(kPollMilliseconds);
-                return 0;
-            }
-            if (gClock.load()() - start > kAbortLimitSeconds) {
-                gPause.load()(kPollMilliseconds);
-                return -1;
-            }
-            gPause.load()(kPollMilliseconds);
-        }
+        for (size_t index = 0; index < cache->Size(); ++index)
+            if (auto* image = dynamic_cast<NRImage*>((*cache)[index]))
+                image->Close();
+        // What still reads the closed images on other threads (stopped by
+        // Kill) lets go of them in a moment: their memory and files are the
+        // job's, so the close waits for that, and for no more.
+        if (!_holds)
+            return 0;
+        const auto limit = std::chrono::duration<double>(gAbortLimit.load());
+        std::unique_lock<std::mutex> lock(_holds->mutex);
+        return _holds->gone.wait_for(lock, limit, [this] { return _holds->count == 0; }) ? 0 : -1;
     } catch (const vips::VError& exc) {
         NErrorHandler::handle(QelVipsException(exc.what(), QelVipsException::eCode));
     } catch (const NException& exc) {

@@ -134,6 +134,8 @@ struct TSourceGate {
     // The read a failed render is told of, and how.
     uint64_t generation = 0;
     void (*failed)(uint64_t generation, const std::string& text) = nullptr;
+    // Whoever waits for the source to be let go (NVImageArea::SetHold).
+    std::shared_ptr<void> hold;
 
     static void* Start(VipsImage*, void* in, void*)
     {
@@ -229,6 +231,8 @@ void freeGate(VipsImage*, TSourceGate* gate)
         source = gate->source;
     }
     g_object_unref(source);
+    // The hold goes last, once nothing of the read holds the source.
+    std::shared_ptr<void> hold = std::move(gate->hold);
     delete gate;
 }
 
@@ -241,7 +245,8 @@ int rowBelow(const VipsImage* source, int tileHeight)
 // The gated image over the source, one row taller than its cells; null
 // after a library error.
 VipsImage* gatedSource(VipsImage* source, int tileHeight, uint64_t generation,
-                       void (*failed)(uint64_t, const std::string&), TSourceGate*& gate)
+                       void (*failed)(uint64_t, const std::string&), const std::shared_ptr<void>& hold,
+                       TSourceGate*& gate)
 {
     if (source->Ysize > VIPS_MAX_COORD - 2 * tileHeight) {
         vips_error("NVImageArea", "the image is too tall to read by tiles: %d rows", source->Ysize);
@@ -260,6 +265,7 @@ VipsImage* gatedSource(VipsImage* source, int tileHeight, uint64_t generation,
         gate->sourceHeight = source->Ysize;
         gate->generation = generation;
         gate->failed = failed;
+        gate->hold = hold;
     }
     g_object_ref(source);
     qelvips::HandOver(gate);
@@ -472,7 +478,7 @@ void NVImageArea::Expose(VipsRect* rect)
         generation = ++gGeneration;
     }
     TSourceGate* gate = nullptr;
-    VipsImage* gated = gatedSource(source, _tileHeight, generation, &NVImageArea::render_failed, gate);
+    VipsImage* gated = gatedSource(source, _tileHeight, generation, &NVImageArea::render_failed, _hold, gate);
     if (!gated) {
         const std::string text = vips_error_buffer();
         vips_error_clear();

@@ -47,6 +47,9 @@ public:
     void SetFileName(const NString& name) { _baseName = NPath(name); }
     void SetFolder(const NPath& folder) { _folder = folder; }
     void SetExtension(const NString& extension) { _extension = extension; }
+    // Kept until the library's thread has let go of the source, a moment
+    // after a read returns (NRipJob::HoldImages).
+    void SetHold(std::shared_ptr<void> hold) { _hold = std::move(hold); }
 
     // One read of {left, top, width, height}; raises the library's error
     // when the sink cannot start or the source cannot be rendered.
@@ -76,4 +79,5 @@ private:
     qelRE_RectFileCB _fileTile = nullptr;
     void* _user = nullptr;
     QelVImage _source;
+    std::shared_ptr<void> _hold;
 };

@@ -2,14 +2,18 @@
 // with a partial last column, the end callback after the last tile, a tile
 // callback that stops the read, an empty rectangle, tile files padded with
 // white, two reads at once on two threads, the sink's images let go on the
-// sink's own thread, and nothing left on the context of a read that ended.
+// sink's own thread, and nothing left on the context of a read that ended;
+// the job's close after a read.
 
+#include "NRImage.h"
 #include "NRipEngine.h"
+#include "RipJobTestSupport.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
 #include <vips/vips.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -401,4 +405,27 @@ TEST(NRipEngineAsyncReads, ASourceThatCannotBeRenderedEndsTheReadFailed)
     for (const auto& [left, top, width, height] : seen.tiles)
         EXPECT_EQ(left, 0) << "a tile at " << left << ", " << top << " of a failing column was delivered";
     EXPECT_TRUE(seen.sameThread);
+}
+
+// The sink's thread holds what a read read a moment after the read returns:
+// the job's close waits until it has let go, so once the close answers the
+// image is gone when nothing else held it.
+TEST(NRipEngineAsyncReads, TheJobsCloseAnswersOnceTheSinksThreadHasLetGoOfTheReadsImage)
+{
+    auto job = riptest::Job("<Job/>");
+    job->CacheAddr()->PushBack(new NRImage(6, 4, 4, 3, 72, 72, 8, nullptr), NString("1"), nullptr, false);
+    NRipEngine engine(job.get(), nullptr);
+    std::atomic<bool> gone{false};
+    {
+        TPicture picture;
+        const GWeakNotify gotGone = [](gpointer flag, GObject*) { *static_cast<std::atomic<bool>*>(flag) = true; };
+        g_object_weak_ref(G_OBJECT(picture.image.image()), gotGone, &gone);
+        TSeen seen;
+        seen.thread = std::this_thread::get_id();
+        const re_RECT all{-1, -1, -1, -1};
+        ASSERT_EQ(engine.ReadRectAsync(picture.image, &all, &TSeen::Tile, &TSeen::End, &seen), 0);
+        EXPECT_EQ(seen.ends, 1);
+    }
+    EXPECT_EQ(job->Abort(), 0);
+    EXPECT_TRUE(gone.load());
 }

@@ -10,8 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <thread>
 
 using namespace riptest;
 
@@ -165,44 +168,70 @@ TEST(NRipJobExport, AFolderThatCannotBeWrittenFailsWithAReport)
     EXPECT_EQ(errors.texts.back(), "Export xml job error");
 }
 
-// The test's clock: each pause moves it on, nothing waits.
-double gNow = 0;
-int gPauses = 0;
-double TestClock()
-{
-    return gNow;
-}
-void TestPause(int32_t milliseconds)
-{
-    gNow += milliseconds / 1000.0;
-    ++gPauses;
-}
+// An image whose close is told to `closed`.
+class TToldClose : public NRImage {
+public:
+    explicit TToldClose(std::promise<void>& closed) : NRImage(6, 4, 4, 3, 72, 72, 8, nullptr), _closed(closed)
+    {
+    }
+    int32_t Close() override
+    {
+        if (!_told) {
+            _told = true;
+            _closed.set_value();
+        }
+        return NRImage::Close();
+    }
 
-TEST(NRipJobAbort, StopsCachedImagesAndDoesNotWaitWithoutOne)
+private:
+    std::promise<void>& _closed;
+    bool _told = false;
+};
+
+TEST(NRipJobAbort, WaitsForTheHoldsOnItsImagesOnlyWhereItHasImages)
 {
-    NRipJob::SetAbortClock(TestClock, TestPause);
+    // A hold that never goes, and no time to wait for it: a job with an
+    // image fails its abort, one without has nothing to wait for.
+    NRipJob::SetAbortLimitForTests(0);
     auto empty = Job("<Job/>");
-    gNow = 0;
-    gPauses = 0;
+    const std::shared_ptr<void> emptyHeld = empty->HoldImages();
     EXPECT_EQ(empty->Abort(), 0);
-    EXPECT_EQ(gPauses, 0);
+
+    auto coloursOnly = Job("<Job/>");
+    coloursOnly->CacheAddr()->PushBack(new NRColorations(), NString("2"), nullptr, false);
+    coloursOnly->CacheAddr()->PushBack(new NRUrl(), NString("3"), nullptr, false);
+    const std::shared_ptr<void> coloursHeld = coloursOnly->HoldImages();
+    EXPECT_EQ(coloursOnly->Abort(), 0);
 
     auto withImage = Job("<Job/>");
     withImage->CacheAddr()->PushBack(new NRImage(6, 4, 4, 3, 72, 72, 8, nullptr), NString("1"), nullptr,
                                      false);
-    gPauses = 0;
+    std::shared_ptr<void> imageHeld = withImage->HoldImages();
+    EXPECT_EQ(withImage->Abort(), -1);
+    // Without a hold the abort has nothing to wait for.
+    imageHeld.reset();
     EXPECT_EQ(withImage->Abort(), 0);
-    EXPECT_EQ(gPauses, 1);
+    NRipJob::SetAbortLimitForTests(-1);
+}
 
-    // Colorations and plain files run no image work: nothing to stop.
-    auto coloursOnly = Job("<Job/>");
-    coloursOnly->CacheAddr()->PushBack(new NRColorations(), NString("2"), nullptr, false);
-    coloursOnly->CacheAddr()->PushBack(new NRUrl(), NString("3"), nullptr, false);
-    gNow = 0;
-    gPauses = 0;
-    EXPECT_EQ(coloursOnly->Abort(), 0);
-    EXPECT_EQ(gPauses, 0);
-    NRipJob::SetAbortClock(nullptr, nullptr);
+TEST(NRipJobAbort, ReturnsOnceTheWorkHoldingItsClosedImagesHasLetGo)
+{
+    // The work that reads the job's image on another thread lets go of it
+    // once the abort has closed it, as a read's render does once stopped:
+    // the abort answers after that, whenever it comes.
+    std::promise<void> closed;
+    auto job = Job("<Job/>");
+    job->CacheAddr()->PushBack(new TToldClose(closed), NString("1"), nullptr, false);
+    std::shared_ptr<void> held = job->HoldImages();
+    std::atomic<bool> letGo{false};
+    std::thread work([&] {
+        closed.get_future().wait();
+        letGo = true;
+        held.reset();
+    });
+    EXPECT_EQ(job->Abort(), 0);
+    EXPECT_TRUE(letGo.load());
+    work.join();
 }
 
 } // namespace
