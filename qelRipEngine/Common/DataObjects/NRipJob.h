@@ -531,10 +531,24 @@ public:
     // through a link, or that is no regular file.
     NRipTicketFile::TFile OpenPreviewFile(int32_t page);
     // A stored "jobinfo.xml" (any case) in the job's folder or a folder
-    // directly inside it; empty when none or the job has no file.
+    // directly inside it; empty when none or the job has no file. The
+    // search passes over every link that leads out of the folder: nothing
+    // outside it is listed.
     virtual NPath InfoFile();
     // A stored "pageinfo_<n>.xml" for the page, searched as InfoFile.
     virtual NPath PageInfoFile(int32_t page);
+    // The stored information files opened as OpenPreviewFile opens the
+    // stored preview (the same road, the same refusals); null when the job
+    // has none.
+    NRipTicketFile::TFile OpenInfoFile();
+    NRipTicketFile::TFile OpenPageInfoFile(int32_t page);
+    // The text of a stored information file opened above, read from its
+    // descriptor: at most kMaxInfoBytes (the largest document the engine
+    // writes, its profile in hexadecimal), else QelFileCannotOpenException
+    // "<path> cannot be read: <reason>" (the path as the job's folder or
+    // container names it).
+    static constexpr uint64_t kMaxInfoBytes = 2 * NRipTicketFile::kMaxProfileBytes + (uint64_t(1) << 20);
+    std::string ReadStoredInfo(const NRipTicketFile::TFile& file);
     static int32_t _searchInfoFile_fn(const NFile& file, void* found);
     // `search` points to a TPageInfoSearch.
     static int32_t _searchPageInfoFile_fn(const NFile& file, void* search);
@@ -544,6 +558,10 @@ public:
     };
 
 private:
+    // A stored file the job found at `stored` below its folder, opened for
+    // OpenPreviewFile, OpenInfoFile and OpenPageInfoFile.
+    NRipTicketFile::TFile openStoredFile(const NPath& stored);
+
     std::atomic<bool> _abortRequested{false};
     std::shared_ptr<std::atomic<bool>> _readsStop = std::make_shared<std::atomic<bool>>(false);
     // The job whose abort stops this one too: the job an export's working

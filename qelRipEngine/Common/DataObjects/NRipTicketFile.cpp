@@ -252,11 +252,11 @@ int NRipTicketFile::OpenJudged(const std::string& path, const std::function<bool
     });
 }
 
-std::string NRipTicketFile::ReadAll(const qelfolders::TReadFile& file, uint64_t limit)
+std::string NRipTicketFile::ReadAll(const qelfolders::TReadFile& file, uint64_t limit, const std::string& name)
 {
     std::string bytes;
     if (const int error = file.ReadAll(bytes, limit))
-        throw QelFileCannotOpenException(file.path() + " cannot be read: " +
+        throw QelFileCannotOpenException((name.empty() ? file.path() : name) + " cannot be read: " +
                                              (error == EFBIG
                                                   ? "it holds more than " + std::to_string(limit) + " bytes"
                                                   : std::string(std::strerror(error))),
