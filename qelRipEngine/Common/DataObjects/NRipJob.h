@@ -65,7 +65,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 class NFile;
@@ -338,6 +340,18 @@ public:
     void AddWarning(const std::string& text);
     // The warnings made since the last call, in the order they were made.
     std::vector<std::string> TakeWarnings();
+
+    // --- The names of the files the job opened, for messages (NRipJobFileNames.cpp) ----------
+    // Notes that `file`, opened for this job or a ticket nested in it, is
+    // named `shown` by its ticket (or container: NRipTicketFile::NameOf).
+    // One name a file the job opened (the last noted). Thread-safe.
+    void NoteFileName(const NRipTicketFile::TFile& file, const std::string& shown);
+    // `text` (a message of the job) with every other name of a file the job
+    // holds open replaced by the name its ticket gives it: the descriptor's
+    // path a reader was handed ("/proc/self/fd/<n>"), the path its links
+    // lead to, the engine's private folder a container's file was extracted
+    // to. The one road from a reader's words to the user's. Thread-safe.
+    std::string NamedAsItsTicket(const std::string& text) const;
     // Warns of the plates of an object's image (`plates` of them, its
     // transparency band not counted) that its page leaves out: the extra
     // channels after the colour channels when the image is `converted` to
@@ -647,6 +661,17 @@ private:
     int32_t _workingCMM = 0;
     NPath _fileName;
     TRipJobLimits _limits = DefaultRipJobLimits();
+    // The files NoteFileName was told of, each with its ticket's name: the
+    // descriptor's path while the file is open (a number used again once it
+    // is closed), the path opened as long as the job lives (a message made
+    // while a source was open may be told after it was closed).
+    struct TFileName {
+        std::weak_ptr<const qelfolders::TReadFile> file;
+        int fd = -1;
+        std::string path, shown;
+    };
+    mutable std::mutex _fileNamesMutex;
+    std::vector<TFileName> _fileNames;
     // Every warning made (each once) and how many of them were told.
     NMutex _warningsMutex;
     std::vector<std::string> _warnings;

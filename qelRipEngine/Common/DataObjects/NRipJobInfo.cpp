@@ -464,6 +464,8 @@ NRipTicketFile::TFile NRipJob::openStoredFile(const NPath& stored)
         throw QelFileCannotOpenException(shown + " is refused", QelFileCannotOpenException::eCode);
     if (error != 0)
         throw QelFileCannotOpenException(shown + " " + reason, QelFileCannotOpenException::eCode);
+    if (NRipJob* job = NRipTicketFile::OutermostJobOf(this))
+        job->NoteFileName(file, shown);
     return file;
 }
 

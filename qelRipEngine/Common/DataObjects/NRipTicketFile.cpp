@@ -231,6 +231,9 @@ NRipTicketFile::TFile NRipTicketFile::OpenAnew(const NBaseObject* element, const
         throw QelOpenFileException(shown + " " + reason);
     if (error != 0)
         throw QelFileCannotOpenException(shown + " " + reason, QelFileCannotOpenException::eCode);
+    // What readers say of it is said of the file as its ticket names it.
+    if (NRipJob* job = OutermostJobOf(element))
+        job->NoteFileName(file, shown);
     return file;
 }
 
