@@ -86,16 +86,17 @@ unsigned NewFileMode()
     return 0666u & ~unsigned(mask);
 }
 
-PendingSave::PendingSave(const std::string& target, const std::string& suffix)
+PendingSave::PendingSave(const std::string& target, const std::string& suffix, TSaveOver over)
 {
     if (target.empty()) {
         _error = ENOENT;
         return;
     }
-    _path = resolvedTarget(target);
+    const bool throughLinks = over == TSaveOver::kWhereALinkLeads;
+    _path = throughLinks ? resolvedTarget(target) : target;
     struct stat existing;
-    const bool exists = stat(_path.c_str(), &existing) == 0;
-    if (exists && isDirectTarget(existing)) {
+    const bool exists = (throughLinks ? stat(_path.c_str(), &existing) : lstat(_path.c_str(), &existing)) == 0;
+    if (exists && throughLinks && isDirectTarget(existing)) {
         _fd = open(_path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
         if (_fd < 0)
             _error = errno;
@@ -201,9 +202,9 @@ void PendingSave::Abandon()
         _error = ECANCELED;
 }
 
-int SaveFile(const std::string& target, const std::function<bool(int fd)>& write)
+int SaveFile(const std::string& target, const std::function<bool(int fd)>& write, TSaveOver over)
 {
-    PendingSave save(target);
+    PendingSave save(target, std::string(), over);
     if (const int error = save.error() ? save.error() : save.ApplyFinalMode())
         return error;
     errno = 0;
@@ -215,9 +216,9 @@ int SaveFile(const std::string& target, const std::function<bool(int fd)>& write
     return save.Commit();
 }
 
-int SaveFile(const std::string& target, const void* bytes, size_t size)
+int SaveFile(const std::string& target, const void* bytes, size_t size, TSaveOver over)
 {
-    return SaveFile(target, [&](int fd) { return WriteAll(fd, bytes, size); });
+    return SaveFile(target, [&](int fd) { return WriteAll(fd, bytes, size); }, over);
 }
 
 int RenameNoReplace(const std::string& from, const std::string& to)

@@ -10,7 +10,11 @@
 // as far as this process may, its owner), else those of a new file under the
 // process's mask. A target that is a symbolic link is saved through the
 // link, as writing it in place would. A target that is a device or a pipe
-// has no content to keep: it is written directly. On any failure, and when a
+// has no content to keep: it is written directly. A file whose name is the
+// saver's own (one it makes in a folder others may have put something in)
+// is saved as TSaveOver::kTheNameItself: whatever lies under the name, a
+// link or a pipe, is replaced by the new file, never followed nor written.
+// On any failure, and when a
 // save is given up, the temporary file is removed and the target stays as it
 // was, byte for byte.
 
@@ -21,6 +25,10 @@
 
 namespace qelfolders {
 
+// What a save replaces: the file a link at the target leads to (a device or
+// a pipe there written directly), or the name itself, whatever lies there.
+enum class TSaveOver { kWhereALinkLeads, kTheNameItself };
+
 // One save in progress, for writers that produce the file through a
 // descriptor, a stdio stream or a library handle on either. The writer writes
 // into the temporary file, then calls Commit; a save destroyed without Commit
@@ -30,7 +38,8 @@ public:
     // Makes the temporary file beside `target`; error() says whether it could.
     // Its name ends with `suffix`, for a writer that takes its format from
     // the name's suffix.
-    explicit PendingSave(const std::string& target, const std::string& suffix = std::string());
+    explicit PendingSave(const std::string& target, const std::string& suffix = std::string(),
+                         TSaveOver over = TSaveOver::kWhereALinkLeads);
     ~PendingSave();
     PendingSave(const PendingSave&) = delete;
     PendingSave& operator=(const PendingSave&) = delete;
@@ -92,10 +101,12 @@ private:
 // an errno value: ENOENT or EACCES when no file can be made in the target's
 // folder, EIO when `write` answered false without an errno, else what the
 // failing call said.
-int SaveFile(const std::string& target, const std::function<bool(int fd)>& write);
+int SaveFile(const std::string& target, const std::function<bool(int fd)>& write,
+             TSaveOver over = TSaveOver::kWhereALinkLeads);
 
 // The same for bytes in memory.
-int SaveFile(const std::string& target, const void* bytes, size_t size);
+int SaveFile(const std::string& target, const void* bytes, size_t size,
+             TSaveOver over = TSaveOver::kWhereALinkLeads);
 
 // Writes all bytes to the descriptor, going on after interruptions; false
 // when a write fails (errno then says why).

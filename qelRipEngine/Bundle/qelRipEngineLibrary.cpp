@@ -819,6 +819,10 @@ QEL_RE_API void* qelRE_CreateJobCapped(const char* job, const char* printScheme,
         handler =
             errors().Register(processKey(), errorCallback, userData, (flags & CRipEngineData::kTrace) != 0);
         data->ownHandler = handler;
+        // Every text of the job names its files as its ticket does.
+        handler->names = [data](const std::string& text) {
+            return data->job ? data->job->NamedAsItsTicket(text) : text;
+        };
         errors().InstallFirst(processKey());
         ThreadHandler own(handler);
         // The caller's stop, asked at every element the load reads, raises
@@ -935,6 +939,8 @@ QEL_RE_API void* qelRE_CreateJobCapped(const char* job, const char* printScheme,
             throw;
         }
     } catch (...) {
+        if (handler)
+            handler->names = nullptr;
         if (data)
             delete data;
         data = nullptr;
@@ -1000,6 +1006,7 @@ QEL_RE_API void qelRE_CloseJob(void** handle)
         NAutoMutexLock lock(&data->mutex);
     }
     if (data->ownHandler) {
+        data->ownHandler->names = nullptr;
         errors().Remove(processKey(), data->ownHandler);
         data->ownHandler = nullptr;
     }

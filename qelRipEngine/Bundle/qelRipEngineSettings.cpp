@@ -30,7 +30,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -163,34 +162,29 @@ std::string documentText(NDataContainer* document)
     return out.str();
 }
 
-bool readWholeFile(const NPath& path, std::string& text)
-{
-    std::ifstream input(path.Data(NString::kEncodingUTF8), std::ios::binary);
-    if (!input)
-        return false;
-    std::ostringstream bytes;
-    bytes << input.rdbuf();
-    text = bytes.str();
-    return !input.bad();
-}
-
 // An information function's work: the stored document's text, or one built
 // anew (after the preprocessing on demand) when there is none, the job
-// changed or ink coverage is asked for; copied by the size protocol.
-// `preprocessFailed` answers, or raises, when the preprocessing fails.
-int informationCall(CRipEngineData& data, const NPath& stored, unsigned long flags, char* buffer, size_t size,
+// changed or ink coverage is asked for; copied by the size protocol. The
+// stored file is opened (judged, without links, from its descriptor) by
+// `openStored` only when it is read, so a job that builds its document
+// anew never touches it. `preprocessFailed` answers, or raises, when the
+// preprocessing fails.
+int informationCall(CRipEngineData& data, const std::function<NRipTicketFile::TFile()>& openStored,
+                    unsigned long flags, char* buffer, size_t size,
                     const std::function<NDataContainer*(uint64_t)>& build,
                     const std::function<int()>& preprocessFailed)
 {
+    const NRipTicketFile::TFile stored =
+        (flags & 0x4000000) || (data.flags & CRipEngineData::kChanged) ? nullptr : openStored();
     std::string text;
-    if (stored.Empty() || (flags & 0x4000000) || (data.flags & CRipEngineData::kChanged)) {
+    if (!stored) {
         if (!data.preprocessed && data.Preprocess() != 0)
             return preprocessFailed();
         text = documentText(build(infoOptions(flags)));
         if (text.empty())
             return -1;
-    } else if (!readWholeFile(stored, text)) {
-        throw QelNotFoundFileException(stored.Data(NString::kEncodingUTF8), QelNotFoundFileException::eCode);
+    } else {
+        text = data.job->ReadStoredInfo(stored);
     }
     return copyText(text, buffer, size);
 }
@@ -416,7 +410,7 @@ QEL_RE_API int qelRE_GetJobInfo(void* job, char* buffer, size_t size, unsigned l
 {
     return RunFrame(job, kHandleOnly, [&](CRipEngineData& data) {
         return informationCall(
-            data, data.job->InfoFile(), flags, buffer, size,
+            data, [&] { return data.job->OpenInfoFile(); }, flags, buffer, size,
             [&](uint64_t options) { return data.job->GetJobInfo(options); }, [] { return -1; });
     });
 }
@@ -425,7 +419,7 @@ QEL_RE_API int qelRE_PageInfo(void* job, char* buffer, size_t size, unsigned pag
 {
     return RunFrame(job, kHandleOnly, [&](CRipEngineData& data) {
         return informationCall(
-            data, data.job->PageInfoFile(int32_t(page)), flags, buffer, size,
+            data, [&] { return data.job->OpenPageInfoFile(int32_t(page)); }, flags, buffer, size,
             [&](uint64_t options) { return data.job->GetPageInfo(int32_t(page), options); },
             []() -> int { throw QelPreprocessFailedException("", 0); });
     });

@@ -174,9 +174,10 @@ std::string QelRipEngineErrorHandler::MoreWarnings(unsigned long long count)
     return std::to_string(count) + (count == 1 ? " more warning is" : " more warnings are") + " not shown";
 }
 
-void QelRipEngineErrorHandler::_tell(const std::string& text)
+void QelRipEngineErrorHandler::_tell(const std::string& given)
 {
     try {
+        const std::string text = names ? names(given) : given;
         if (callback)
             callback(kQelREWarning, text.c_str(), userData);
         if (_log)
@@ -188,6 +189,8 @@ void QelRipEngineErrorHandler::_tell(const std::string& text)
 
 void QelRipEngineErrorHandler::_exception()
 {
+    if (names)
+        _lastDescription = names(_lastDescription);
     if (callback)
         callback(_lastCode, _lastDescription.c_str(), userData);
     if (_log)

@@ -32,6 +32,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <string>
 
 class NLog;
@@ -76,6 +77,10 @@ public:
     // Overwritten in place by the call that changes a job's error callback.
     qelRE_ErrorHandlerCB callback = nullptr;
     void* userData = nullptr;
+    // What every text reported or warned of passes through before it is
+    // told or logged: the names of the job's files as its ticket names
+    // them (NRipJob::NamedAsItsTicket). Set once the handler has a job.
+    std::function<std::string(const std::string&)> names;
 
 private:
     void _tell(const std::string& text);

@@ -1550,6 +1550,116 @@ TEST_F(RipTicketFiles, AJpegOrPngCutShortFailsTheJobInOneLineNamingTheFileOnce)
     }
 }
 
+// Whatever reads a damaged source (libvips' PNG and JPEG loaders, libtiff,
+// the PSD reader, Ghostscript, FreeType), what it says names the file as
+// its ticket names it: through the folder link the ticket wrote, never
+// where the link leads nor the descriptor's path the reader was handed; a
+// container's file as "<container> (<entry>)", never the engine's private
+// folder it was extracted to. Before, a reader's words named the file where
+// its links led, and a container's where the engine had put it.
+TEST_F(RipTicketFiles, EveryReadersWordsOfADamagedSourceNameTheFileAsItsTicketDoes)
+{
+    const std::string convert = qeltest::FindProgram("convert");
+    const std::string gs = qeltest::FindProgram("gs");
+    const std::string zip = qeltest::FindProgram("zip");
+    QEL_REQUIRE_PEER(!convert.empty(), "ImageMagick's convert");
+    QEL_REQUIRE_PEER(!gs.empty(), "Ghostscript");
+    QEL_REQUIRE_PEER(!zip.empty(), "Info-ZIP's zip");
+    const fs::path font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    ASSERT_TRUE(fs::exists(font)) << "fonts-dejavu-core is a test dependency";
+    const fs::path real = dir.path() / "real";
+    const fs::path link = dir.path() / "link";
+    const fs::path temporary = dir.path() / "tmp";
+    fs::create_directories(real);
+    fs::create_directory_symlink(real, link);
+    fs::create_directories(temporary);
+    const std::string png = (dir.path() / "plasma.png").string();
+    ASSERT_TRUE(qeltest::RunProgram({convert, "-size", "40x30", "plasma:fractal", "-seed", "7", png}).ok());
+    // Each kind as its peer writes it, then cut short.
+    const auto fromPng = [&](std::vector<std::string> options) {
+        return [&convert, &png, options](const fs::path& to) {
+            std::vector<std::string> arguments{convert, png};
+            arguments.insert(arguments.end(), options.begin(), options.end());
+            arguments.push_back(to.string());
+            return qeltest::RunProgram(arguments).ok();
+        };
+    };
+    struct TKind {
+        const char* extension;
+        std::function<bool(const fs::path&)> make;
+        size_t keep; // the bytes kept; 0: half the file
+    };
+    const TKind kinds[] = {
+        {"png", fromPng({}), 0},
+        {"jpg", fromPng({}), 0},
+        {"tif", fromPng({"-compress", "lzw"}), 0},
+        {"psd", fromPng({}), 0},
+        {"pdf",
+         [&](const fs::path& to) {
+             return qeltest::RunProgram({gs, "-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pdfwrite",
+                                         "-sOutputFile=" + to.string(), "-c",
+                                         "<</PageSize [40 30]>> setpagedevice 1 0 0 setrgbcolor 0 0 20 20 "
+                                         "rectfill showpage"})
+                 .ok();
+         },
+         0},
+        {"ttf", [&](const fs::path& to) { return fs::copy_file(font, to); }, 3000},
+    };
+    for (const TKind& kind : kinds) {
+        const std::string name = std::string("c.") + kind.extension;
+        const fs::path whole = dir.path() / ("whole." + std::string(kind.extension));
+        fs::remove(whole);
+        ASSERT_TRUE(kind.make(whole)) << kind.extension;
+        std::string bytes;
+        {
+            std::ifstream in(whole, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        const std::string damaged = bytes.substr(0, kind.keep ? kind.keep : bytes.size() / 2);
+        const bool text = std::string(kind.extension) == "ttf";
+        const auto ticketOf = [&](const std::string& url) {
+            if (!text)
+                return PageTicket(url, "RGB", "tif");
+            std::string ticket = PageTicket(url, "RGB", "tif");
+            ticket.replace(ticket.find("SourceID=\"1\""), 12, "width=\"16\" height=\"8\"");
+            ticket.replace(ticket.find("/></Objects>"), 2,
+                           "><Transformations><Text value=\"HH\" fontsize=\"8\" fontID=\"1\"/>"
+                           "</Transformations></Object>");
+            return ticket;
+        };
+        for (const bool contained : {false, true}) {
+            SCOPED_TRACE(name + (contained ? " in a container" : " through a folder link"));
+            std::string ticket, named;
+            if (!contained) {
+                dir.write("real/" + name, damaged);
+                named = (link / name).string();
+                ticket = dir.write("job.xml", ticketOf(named));
+            } else {
+                fs::remove_all(dir.path() / "box");
+                dir.write("box/job/" + name, damaged);
+                dir.write("box/job/job.xml", ticketOf(name));
+                const fs::path box = dir.path() / "box.xjb";
+                fs::remove(box);
+                const qeltest::ProgramRun zipped =
+                    qeltest::RunProgram({"/bin/sh", "-c", "cd \"$1\" && exec \"$2\" -r -q \"$3\" job", "sh",
+                                         (dir.path() / "box").string(), zip, box.string()});
+                ASSERT_TRUE(zipped.ok()) << zipped.err;
+                ticket = box.string();
+                named = box.string() + " (job/" + name + ")";
+            }
+            const qeltest::ProgramRun run = qeltest::RunProgram(
+                {QEL_RIPTICKET_PROGRAM, ticket, "-o", (Out() / "page.tif").string()}, {},
+                {{{"QEL_PLATFORM_ROOT", Root().string()}, {"TMPDIR", temporary.string()}}, {}});
+            EXPECT_NE(run.err.find(named), std::string::npos) << run.err;
+            EXPECT_EQ(run.err.find("/proc/self/fd"), std::string::npos) << run.err;
+            EXPECT_EQ(run.err.find((real / "").string()), std::string::npos) << run.err;
+            EXPECT_EQ(run.err.find(temporary.string()), std::string::npos) << run.err;
+            for (const auto& entry : fs::directory_iterator(Out()))
+                fs::remove(entry.path());
+        }
+    }
+}
+
 // TIFFs of 32-bit floating-point samples (ImageMagick's, grey and RGB) are
 // read: on GRAY, RGB and CMYK pages they give the page of the same picture
 // at 16 bits (before, the job failed in the colour engine's words, naming

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -92,6 +93,35 @@ TEST(SafeSave, ALinkAtTheTargetIsSavedThroughAndStaysALink)
     ASSERT_EQ(SaveFile(root / "settings.xml", "new", 3), 0);
     EXPECT_TRUE(fs::is_symlink(root / "settings.xml"));
     EXPECT_EQ(qeltest::TempDir::read(real), "new");
+}
+
+// A name the saver owns: what another put under it, a link to a file or a
+// pipe nobody reads, is replaced and never followed, written or waited on.
+TEST(SafeSave, ASaveOfTheNameItselfReplacesALinkOrAPipeThere)
+{
+    qeltest::TempDir root;
+    const std::string outside = root.write("outside/private.xml", "private");
+    fs::create_directories(root / "own");
+    const struct {
+        const char* name;
+        std::function<void(const fs::path&)> plant;
+    } cases[] = {
+        {"a link to a file outside", [&](const fs::path& at) { fs::create_symlink(outside, at); }},
+        {"a link to nowhere", [&](const fs::path& at) { fs::create_symlink(root / "outside/none.xml", at); }},
+        {"a pipe", [](const fs::path& at) { ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); }},
+    };
+    for (const auto& one : cases) {
+        SCOPED_TRACE(one.name);
+        const fs::path at = root / "own/jobInfo.xml";
+        fs::remove(at);
+        one.plant(at);
+        ASSERT_EQ(SaveFile(at.string(), "new", 3, qelfolders::TSaveOver::kTheNameItself), 0);
+        EXPECT_EQ(fs::symlink_status(at).type(), fs::file_type::regular);
+        EXPECT_EQ(qeltest::TempDir::read(at.string()), "new");
+        EXPECT_EQ(qeltest::TempDir::read(outside), "private");
+        EXPECT_FALSE(fs::exists(root / "outside/none.xml"));
+        EXPECT_EQ(namesIn(root / "own"), std::vector<std::string>{"jobInfo.xml"});
+    }
 }
 
 TEST(SafeSave, ThreadsSavingOneFileEachWriteAWholeFile)

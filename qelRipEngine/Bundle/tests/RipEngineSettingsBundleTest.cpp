@@ -3,6 +3,7 @@
 // of the information functions and which calls make the next one
 // preprocess the job again.
 
+#include "FileOpens.h"
 #include "RipLoadedBundle.h"
 #include "TempDir.h"
 #include "qelRE.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -253,6 +255,88 @@ TEST_F(TSettings, TheStoredJobInformationIsReadUntilTheJobChangesOrCoverageIsAsk
     EXPECT_NE(changed.find("<JobInfo"), std::string::npos);
     EXPECT_TRUE(calls.items.empty()) << calls.items.front().second;
     Bind<decltype(&qelRE_CloseJob)>("qelRE_CloseJob")(&handle);
+}
+
+// The stored information files of a job's folder that others may write
+// into (a hot folder): one behind a link that leads out of the folder is
+// none of the job's (never listed, never opened: the information is built
+// anew), nor is one in a folder linked there; a link inside the folder, or
+// a file beyond what the engine ever writes, is refused naming it; a FIFO
+// is never waited on.
+TEST_F(TSettings, AStoredInformationFileIsReadOnlyWhereItLiesInTheJobsFolder)
+{
+    const qeltest::TempDir dir;
+    dir.write("job/job.xml", kTicket);
+    const std::string secret = "<?xml version=\"1.0\"?><JobInfo secret=\"yes\"/>";
+    dir.write("private/jobInfo.xml", secret);
+    dir.write("private/pageInfo_1.xml", "<?xml version=\"1.0\"?><PageInfo secret=\"yes\"/>");
+    dir.write("job/other/kept.xml", secret);
+    const fs::path job = dir.path() / "job";
+    const fs::path info = job / "_info";
+    auto jobInfo = Bind<decltype(&qelRE_GetJobInfo)>("qelRE_GetJobInfo");
+    auto pageInfo = Bind<decltype(&qelRE_PageInfo)>("qelRE_PageInfo");
+    struct TCase {
+        const char* name;
+        std::function<void()> plant;
+        bool page;
+        std::string refusal; // empty: built anew
+    };
+    const std::string inside = (info / "jobInfo.xml").string();
+    const TCase cases[] = {
+        {"a link to a private file",
+         [&] { fs::create_symlink(dir.path() / "private/jobInfo.xml", info / "jobInfo.xml"); }, false, ""},
+        {"a link to a private page file",
+         [&] { fs::create_symlink(dir.path() / "private/pageInfo_1.xml", info / "pageInfo_1.xml"); }, true,
+         ""},
+        {"a link to a private folder", [&] { fs::create_symlink(dir.path() / "private", info); }, false, ""},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(inside.c_str(), 0600), 0); }, false, ""},
+        {"a link inside the folder",
+         [&] { fs::create_symlink(job / "other/kept.xml", info / "jobInfo.xml"); }, false,
+         inside + " is reached through a link"},
+        {"a file larger than any the engine writes",
+         [&] {
+             std::ofstream(inside, std::ios::binary).put('<');
+             fs::resize_file(inside, 2 * (uint64_t(256) << 20) + (uint64_t(1) << 20) + 1);
+         },
+         false, inside + " cannot be read: it holds more than "},
+    };
+    for (const TCase& one : cases) {
+        SCOPED_TRACE(one.name);
+        fs::remove_all(info);
+        if (std::string(one.name) != "a link to a private folder")
+            fs::create_directories(info);
+        ASSERT_NO_FATAL_FAILURE(one.plant());
+        const qeltest::FileOpens opens(dir.path() / "private/jobInfo.xml");
+        const qeltest::FileOpens pageOpens(dir.path() / "private/pageInfo_1.xml");
+        const qeltest::FileOpens folderOpens(dir.path() / "private");
+        ASSERT_TRUE(opens.Watching() && pageOpens.Watching() && folderOpens.Watching());
+        TCalls calls;
+        void* handle = Bind<decltype(&qelRE_CreateJob)>("qelRE_CreateJob")(
+            (job / "job.xml").c_str(), nullptr, nullptr, 0, &TCalls::Record, nullptr, nullptr, &calls);
+        ASSERT_NE(handle, nullptr);
+        const int size = one.page ? pageInfo(handle, nullptr, 0, 1, 0) : jobInfo(handle, nullptr, 0, 0);
+        std::string text;
+        if (size > 0) {
+            std::vector<char> buffer(size_t(size), 0);
+            EXPECT_EQ(one.page ? pageInfo(handle, buffer.data(), buffer.size(), 1, 0)
+                               : jobInfo(handle, buffer.data(), buffer.size(), 0),
+                      size);
+            text = buffer.data();
+        }
+        if (one.refusal.empty()) {
+            EXPECT_NE(text.find(one.page ? "<PageInfo" : "<JobInfo"), std::string::npos) << text;
+            EXPECT_EQ(text.find("secret"), std::string::npos) << text;
+            EXPECT_TRUE(calls.items.empty()) << calls.items.front().second;
+        } else {
+            EXPECT_EQ(size, -1) << text.substr(0, 200);
+            ASSERT_EQ(calls.items.size(), 1u);
+            EXPECT_NE(calls.items[0].second.find(one.refusal), std::string::npos) << calls.items[0].second;
+        }
+        Bind<decltype(&qelRE_CloseJob)>("qelRE_CloseJob")(&handle);
+        EXPECT_EQ(opens.Count(), 0) << "the private information file was opened";
+        EXPECT_EQ(pageOpens.Count(), 0) << "the private page information file was opened";
+        EXPECT_EQ(folderOpens.Count(), 0) << "the private folder was listed";
+    }
 }
 
 TEST_F(TSettings, TheJobProfileAndTheChannelsOfATransformFile)

@@ -101,12 +101,16 @@ bool inside(const fs::path& inner, const fs::path& outer)
     return !relative.empty() && *relative.begin() != ".." && relative != ".";
 }
 
+// An information document written under its own name: a temporary file
+// beside it renamed over whatever the name holds (what the job's copies put
+// there, a link or a pipe included), which is never followed nor written.
 void saveDocument(NDataContainer* document, const fs::path& path)
 {
     std::unique_ptr<NDataContainer> owned(document);
     std::ostringstream text;
     if (!owned->SaveToStream(text, 0) ||
-        qelfolders::SaveFile(path.string(), text.str().data(), text.str().size()) != 0)
+        qelfolders::SaveFile(path.string(), text.str().data(), text.str().size(),
+                             qelfolders::TSaveOver::kTheNameItself) != 0)
         throw QelRuntimeException(path.string() + " cannot be written", 0);
 }
 
@@ -438,8 +442,13 @@ int NRipEngine::Export(const char* destination, const char* name, unsigned long 
         }
 
         if (flags & kExportInfo) {
-            const fs::path info = working / "_info";
-            fs::create_directories(info);
+            // The folder made, or taken, without following a link below the
+            // working root (what the job's copies put there).
+            const fs::path info = fs::canonical(root) / working.lexically_relative(root) / "_info";
+            std::string reason;
+            if (qelfolders::MakeFoldersWithoutLinks(info.string(), reason) != 0)
+                throw QelRuntimeException(
+                    "RipEngine export error. The folder " + info.string() + " " + reason, 0);
             if (NDataContainer* document = _job->GetJobInfo(flags))
                 saveDocument(document, info / "jobInfo.xml");
             const long pages = PageCount();

@@ -65,7 +65,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 class NFile;
@@ -344,6 +346,18 @@ public:
     void AddWarning(const std::string& text);
     // The warnings made since the last call, in the order they were made.
     std::vector<std::string> TakeWarnings();
+
+    // --- The names of the files the job opened, for messages (NRipJobFileNames.cpp) ----------
+    // Notes that `file`, opened for this job or a ticket nested in it, is
+    // named `shown` by its ticket (or container: NRipTicketFile::NameOf).
+    // One name a file the job opened (the last noted). Thread-safe.
+    void NoteFileName(const NRipTicketFile::TFile& file, const std::string& shown);
+    // `text` (a message of the job) with every other name of a file the job
+    // holds open replaced by the name its ticket gives it: the descriptor's
+    // path a reader was handed ("/proc/self/fd/<n>"), the path its links
+    // lead to, the engine's private folder a container's file was extracted
+    // to. The one road from a reader's words to the user's. Thread-safe.
+    std::string NamedAsItsTicket(const std::string& text) const;
     // Warns of the plates of an object's image (`plates` of them, its
     // transparency band not counted) that its page leaves out: the extra
     // channels after the colour channels when the image is `converted` to
@@ -537,10 +551,24 @@ public:
     // through a link, or that is no regular file.
     NRipTicketFile::TFile OpenPreviewFile(int32_t page);
     // A stored "jobinfo.xml" (any case) in the job's folder or a folder
-    // directly inside it; empty when none or the job has no file.
+    // directly inside it; empty when none or the job has no file. The
+    // search passes over every link that leads out of the folder: nothing
+    // outside it is listed.
     virtual NPath InfoFile();
     // A stored "pageinfo_<n>.xml" for the page, searched as InfoFile.
     virtual NPath PageInfoFile(int32_t page);
+    // The stored information files opened as OpenPreviewFile opens the
+    // stored preview (the same road, the same refusals); null when the job
+    // has none.
+    NRipTicketFile::TFile OpenInfoFile();
+    NRipTicketFile::TFile OpenPageInfoFile(int32_t page);
+    // The text of a stored information file opened above, read from its
+    // descriptor: at most kMaxInfoBytes (the largest document the engine
+    // writes, its profile in hexadecimal), else QelFileCannotOpenException
+    // "<path> cannot be read: <reason>" (the path as the job's folder or
+    // container names it).
+    static constexpr uint64_t kMaxInfoBytes = 2 * NRipTicketFile::kMaxProfileBytes + (uint64_t(1) << 20);
+    std::string ReadStoredInfo(const NRipTicketFile::TFile& file);
     static int32_t _searchInfoFile_fn(const NFile& file, void* found);
     // `search` points to a TPageInfoSearch.
     static int32_t _searchPageInfoFile_fn(const NFile& file, void* search);
@@ -550,6 +578,10 @@ public:
     };
 
 private:
+    // A stored file the job found at `stored` below its folder, opened for
+    // OpenPreviewFile, OpenInfoFile and OpenPageInfoFile.
+    NRipTicketFile::TFile openStoredFile(const NPath& stored);
+
     std::atomic<bool> _abortRequested{false};
     std::shared_ptr<std::atomic<bool>> _readsStop = std::make_shared<std::atomic<bool>>(false);
     // The holds HoldImages gave that have not gone yet; shared with each
@@ -639,6 +671,17 @@ private:
     int32_t _workingCMM = 0;
     NPath _fileName;
     TRipJobLimits _limits = DefaultRipJobLimits();
+    // The files NoteFileName was told of, each with its ticket's name: the
+    // descriptor's path while the file is open (a number used again once it
+    // is closed), the path opened as long as the job lives (a message made
+    // while a source was open may be told after it was closed).
+    struct TFileName {
+        std::weak_ptr<const qelfolders::TReadFile> file;
+        int fd = -1;
+        std::string path, shown;
+    };
+    mutable std::mutex _fileNamesMutex;
+    std::vector<TFileName> _fileNames;
     // Every warning made (each once) and how many of them were told.
     NMutex _warningsMutex;
     std::vector<std::string> _warnings;

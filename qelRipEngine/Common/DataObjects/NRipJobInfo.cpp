@@ -242,12 +242,16 @@ bool xmlCandidate(const NFile& file, std::string& base)
     return !base.empty() && base[0] != '.';
 }
 
-// The job's folder and the folders directly inside it, files only.
+// The job's folder and the folders directly inside it, files only, no link
+// that leads out of the folder followed.
 void searchFolder(const NPath& folder, NDirectoryIterator::Callback callback, void* data)
 {
     if (folder.Empty())
         return;
     NDirectoryIterator search(callback, false);
+    // What a link leads to outside the folder is none of the job's: never
+    // listed, never a candidate.
+    search.SetLinksStayInside(true);
     search.Iterate(NFile(folder), true, data, 1);
 }
 
@@ -406,19 +410,41 @@ NPath NRipJob::PreviewFile(int32_t page)
 
 NRipTicketFile::TFile NRipJob::OpenPreviewFile(int32_t page)
 {
-    const NPath stored = PreviewFile(page);
+    return openStoredFile(PreviewFile(page));
+}
+
+NRipTicketFile::TFile NRipJob::OpenInfoFile()
+{
+    return openStoredFile(InfoFile());
+}
+
+NRipTicketFile::TFile NRipJob::OpenPageInfoFile(int32_t page)
+{
+    return openStoredFile(PageInfoFile(page));
+}
+
+NRipTicketFile::TFile NRipJob::openStoredFile(const NPath& stored)
+{
     if (stored.Empty())
         return nullptr;
     // Whoever may write into the job's folder (a hot folder others drop
-    // into) may put a link there under the preview's name: the preview is
-    // read only where it lies, under the folder as the job knows it (the
-    // links of the folder's own path resolved once, as a file's are).
+    // into) may put a link, a FIFO or a file of any size there under a
+    // stored file's name: the file is read only where it lies, under the
+    // folder as the job knows it (the links of the folder's own path
+    // resolved once, as a file's are), never waited on, from the
+    // descriptor opened.
     std::string folder = _parentURL.Data(kUTF8);
     while (folder.size() > 1 && folder.back() == '/')
         folder.pop_back();
-    const std::string own = "/_preview/page_" + std::to_string(page) + ".jpg";
+    const std::string found = stored.Data(kUTF8);
+    if (found.size() <= folder.size() + 1 || found.compare(0, folder.size() + 1, folder + "/") != 0)
+        throw QelFileCannotOpenException(NRipTicketFile::NameOf(this, found) + " lies outside the job's folder",
+                                         QelFileCannotOpenException::eCode);
+    const std::string own = "/" + found.substr(found.find_first_not_of('/', folder.size()));
     const std::string named = folder + own;
     const std::string where = qelfolders::CanonicalPath(folder) + own;
+    // Named as the job's folder or its container names it.
+    const std::string shown = NRipTicketFile::NameOf(this, named);
     bool linked = false;
     auto file = std::make_shared<qelfolders::TReadFile>();
     std::string reason;
@@ -433,13 +459,19 @@ NRipTicketFile::TFile NRipJob::OpenPreviewFile(int32_t page)
     if (error == ENOENT)
         return nullptr;
     if (linked)
-        throw QelFileCannotOpenException(named + " is reached through a link",
-                                         QelFileCannotOpenException::eCode);
+        throw QelFileCannotOpenException(shown + " is reached through a link", QelFileCannotOpenException::eCode);
     if (refused)
-        throw QelFileCannotOpenException(named + " is refused", QelFileCannotOpenException::eCode);
+        throw QelFileCannotOpenException(shown + " is refused", QelFileCannotOpenException::eCode);
     if (error != 0)
-        throw QelFileCannotOpenException(named + " " + reason, QelFileCannotOpenException::eCode);
+        throw QelFileCannotOpenException(shown + " " + reason, QelFileCannotOpenException::eCode);
+    if (NRipJob* job = NRipTicketFile::OutermostJobOf(this))
+        job->NoteFileName(file, shown);
     return file;
+}
+
+std::string NRipJob::ReadStoredInfo(const NRipTicketFile::TFile& file)
+{
+    return NRipTicketFile::ReadAll(*file, kMaxInfoBytes, NRipTicketFile::NameOf(this, file->path()));
 }
 
 int32_t NRipJob::_searchInfoFile_fn(const NFile& file, void* found)

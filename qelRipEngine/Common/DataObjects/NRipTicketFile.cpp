@@ -231,6 +231,9 @@ NRipTicketFile::TFile NRipTicketFile::OpenAnew(const NBaseObject* element, const
         throw QelOpenFileException(shown + " " + reason);
     if (error != 0)
         throw QelFileCannotOpenException(shown + " " + reason, QelFileCannotOpenException::eCode);
+    // What readers say of it is said of the file as its ticket names it.
+    if (NRipJob* job = OutermostJobOf(element))
+        job->NoteFileName(file, shown);
     return file;
 }
 
@@ -252,11 +255,11 @@ int NRipTicketFile::OpenJudged(const std::string& path, const std::function<bool
     });
 }
 
-std::string NRipTicketFile::ReadAll(const qelfolders::TReadFile& file, uint64_t limit)
+std::string NRipTicketFile::ReadAll(const qelfolders::TReadFile& file, uint64_t limit, const std::string& name)
 {
     std::string bytes;
     if (const int error = file.ReadAll(bytes, limit))
-        throw QelFileCannotOpenException(file.path() + " cannot be read: " +
+        throw QelFileCannotOpenException((name.empty() ? file.path() : name) + " cannot be read: " +
                                              (error == EFBIG
                                                   ? "it holds more than " + std::to_string(limit) + " bytes"
                                                   : std::string(std::strerror(error))),

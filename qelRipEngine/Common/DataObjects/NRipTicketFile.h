@@ -115,8 +115,10 @@ public:
                           qelfolders::TReadFile& file, std::string& reason, bool& refused);
 
     // The whole file, at most `limit` bytes; QelFileCannotOpenException
-    // "<path> cannot be read: <reason>" otherwise.
-    static std::string ReadAll(const qelfolders::TReadFile& file, uint64_t limit);
+    // "<name> cannot be read: <reason>" otherwise (`name` the file's path
+    // when empty).
+    static std::string ReadAll(const qelfolders::TReadFile& file, uint64_t limit,
+                               const std::string& name = std::string());
 
     // The colour profile the file holds, loaded from its bytes (at most
     // kMaxProfileBytes) under its path (the name the profile answers as its
