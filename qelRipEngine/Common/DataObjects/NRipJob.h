@@ -67,6 +67,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -678,10 +679,11 @@ private:
     struct TFileName {
         std::weak_ptr<const qelfolders::TReadFile> file;
         int fd = -1;
-        std::string path, shown;
+        std::string shown;
     };
     mutable std::mutex _fileNamesMutex;
-    std::vector<TFileName> _fileNames;
+    // By the path opened.
+    std::unordered_map<std::string, TFileName> _fileNames;
     // Every warning made (each once) and how many of them were told.
     NMutex _warningsMutex;
     std::vector<std::string> _warnings;

@@ -30,9 +30,9 @@ void NRipJob::NoteFileName(const NRipTicketFile::TFile& file, const std::string&
     if (!file || file->fd() < 0)
         return;
     std::lock_guard<std::mutex> hold(_fileNamesMutex);
-    // One entry a file opened: as many as the distinct files the job read.
-    std::erase_if(_fileNames, [&](const TFileName& known) { return known.path == file->path(); });
-    _fileNames.push_back({file, file->fd(), file->path(), shown});
+    // One entry a file opened, found by its path at once: as many as the
+    // distinct files the job read, whatever the number of its opens.
+    _fileNames.insert_or_assign(file->path(), TFileName{file, file->fd(), shown});
 }
 
 std::string NRipJob::NamedAsItsTicket(const std::string& text) const
@@ -42,11 +42,11 @@ std::string NRipJob::NamedAsItsTicket(const std::string& text) const
     std::vector<std::pair<std::string, std::string>> names;
     {
         std::lock_guard<std::mutex> hold(_fileNamesMutex);
-        for (const TFileName& known : _fileNames) {
+        for (const auto& [path, known] : _fileNames) {
             if (const auto file = known.file.lock(); file && file->fd() == known.fd)
                 names.emplace_back(qelfolders::DescriptorPath(known.fd), known.shown);
-            if (known.path != known.shown)
-                names.emplace_back(known.path, known.shown);
+            if (path != known.shown)
+                names.emplace_back(path, known.shown);
         }
     }
     if (names.empty())
