@@ -5,6 +5,7 @@
 #include "NRipJob.h"
 #include "NRipJobLimits.h"
 #include "NRipLayout.h"
+#include "NRipLeadingNumber.h"
 #include "NRipObject.h"
 #include "NRipOutput.h"
 #include "NRipPage.h"
@@ -219,14 +220,11 @@ bool variable(const std::string& value)
     return value.find("${") != std::string::npos;
 }
 
-// The number a length or a resolution starts with; false when it starts
-// with none.
+// The number a length or a resolution starts with (NRipLeadingNumber.h);
+// false when it starts with none.
 bool leadingNumber(const std::string& text, double& number)
 {
-    const std::string trimmed = Poco::trim(text);
-    char* end = nullptr;
-    number = std::strtod(trimmed.c_str(), &end);
-    return end != trimmed.c_str();
+    return RipLeadingNumber(Poco::trim(text), number);
 }
 
 // A length in points when its unit needs neither a resolution nor a source
@@ -278,9 +276,9 @@ std::string wordList(const char* const* words)
 bool exponentForm(const std::string& text)
 {
     const std::string trimmed = Poco::trim(text);
-    char* end = nullptr;
-    std::strtod(trimmed.c_str(), &end);
-    return !trimmed.empty() && end == trimmed.c_str() + trimmed.size() &&
+    double number = 0;
+    size_t length = 0;
+    return RipLeadingNumber(trimmed, number, &length) && length == trimmed.size() &&
            trimmed.find_first_of("eE") != std::string::npos;
 }
 
@@ -506,9 +504,10 @@ public:
         // copy: text that is no count at all would make one copy unseen.
         if (frame.watch == TWatch::kCopies && !variable(text)) {
             const std::string count = Poco::trim(text);
-            char* end = nullptr;
-            const double copies = std::strtod(count.c_str(), &end);
-            if (count.empty() || *end != '\0' || copies != std::floor(copies))
+            double copies = 0;
+            size_t length = 0;
+            if (!RipLeadingNumber(count, copies, &length) || length != count.size() ||
+                copies != std::floor(copies))
                 mistake(line(),
                         "Output Copies \"" + text + "\" is no count of copies; Copies is a whole number, 1 or more",
                         true);
