@@ -329,13 +329,13 @@ TEST_F(RipTicketFiles, ChannelNamesAreTheFilesChannelsAndThePlatesLeftOutAreTold
     struct TRow {
         const char* space;
         std::vector<std::string> names;
-        const char* warning; // the standard error's whole text
+        const char* warning; // the standard error's whole text, after the program and the ticket
     };
     const TRow rows[] = {
-        {"GRAY", {}, "qelRipTicket: The GRAY page leaves out the plates Gold and Scarlet of design.tif\n"},
-        {"RGB", {}, "qelRipTicket: The RGB page leaves out the plates Gold and Scarlet of design.tif\n"},
-        {"LAB", {}, "qelRipTicket: The LAB page leaves out the plates Gold and Scarlet of design.tif\n"},
-        {"CMYK", {}, "qelRipTicket: The CMYK page leaves out the plates Gold and Scarlet of design.tif\n"},
+        {"GRAY", {}, "The GRAY page leaves out the plates Gold and Scarlet of design.tif\n"},
+        {"RGB", {}, "The RGB page leaves out the plates Gold and Scarlet of design.tif\n"},
+        {"LAB", {}, "The LAB page leaves out the plates Gold and Scarlet of design.tif\n"},
+        {"CMYK", {}, "The CMYK page leaves out the plates Gold and Scarlet of design.tif\n"},
         {"MULTICHANNEL", {"Cyan", "Magenta", "Yellow", "Black", "Gold", "Scarlet"}, ""},
     };
     for (const TRow& row : rows) {
@@ -344,7 +344,7 @@ TEST_F(RipTicketFiles, ChannelNamesAreTheFilesChannelsAndThePlatesLeftOutAreTold
         const fs::path output = Out() / "page.tif";
         const qeltest::ProgramRun run = RunTicket({ticket, "-o", output.string()}, Root());
         ASSERT_TRUE(run.ok()) << run.err;
-        EXPECT_EQ(run.err, row.warning);
+        EXPECT_EQ(run.err, *row.warning ? "qelRipTicket: " + ticket + ": " + row.warning : std::string());
         const ripticket::TPlates t = ReadPlates(output, {});
         EXPECT_EQ(t.names, row.names);
     }
