@@ -913,26 +913,62 @@ TEST_F(RipTicketMessages, AnotherRunsFilesNamedAfterTheOutputAreNotNamed)
 }
 
 // A depth a format cannot hold fails the job in one sentence that names the
-// page, its depth, the format and the depths it holds, and nothing is
-// written. Before, the sentence began with the generic "Not supported image
-// format:" and said no depth the format holds.
+// page, its depth, the output file the ticket (or -o) names, the format and
+// the depths it holds, and nothing is written. Before, the sentence began
+// with the generic "Not supported image format:" and said no depth the
+// format holds; then it named no file, as the check runs on the engine's
+// work file before the output gets its name.
 TEST_F(RipTicketMessages, ADepthTheFormatCannotHoldIsRefusedInOneSentenceNamingTheDepthsItHolds)
 {
+    fs::create_directories(dir.path() / "out");
     for (const std::string format : {"png", "jpg", "psd"}) {
-        SCOPED_TRACE(format);
+        for (const bool named : {false, true}) {
+            SCOPED_TRACE(format + (named ? " named by -o" : " named by the ticket"));
+            TTicket ticket;
+            ticket.format = format;
+            ticket.output = "    <BitsPerComponent>2</BitsPerComponent>\n";
+            const std::string name = "shallow-" + format;
+            const std::string file = dir.write(name + ".xml", ticket.Text(name));
+            const fs::path output =
+                named ? dir.path() / "out" / ("given." + format) : dir.path() / (name + "." + format);
+            const qeltest::ProgramRun run =
+                named ? RunTicket({file, "-o", output.string()}, Root()) : RunTicket({file}, Root());
+            EXPECT_EQ(run.exitStatus, 1) << run.err;
+            EXPECT_EQ(run.err, "qelRipTicket: " + file +
+                                   ": the job failed: The page 1 is of 2 bits a channel, which the output " +
+                                   output.string() + ", a ." + format + " file, cannot hold: ." + format +
+                                   " files hold 8 or 16 bits a channel; write the page as TIFF (OutputFormat "
+                                   "tif) or give BitsPerComponent 8 or 16\n");
+            EXPECT_EQ(run.out, "");
+            EXPECT_FALSE(fs::exists(output));
+        }
+    }
+}
+
+// A Lab page of fewer than 8 bits a channel fails the job in one sentence
+// that names the object the depth was refused on, its page and its line.
+// Before, the refusal began with the generic "Bits per component
+// transformation error:" and named neither.
+TEST_F(RipTicketMessages, ALabPageOfTooFewBitsIsRefusedNamingTheObjectAndItsLine)
+{
+    for (const int bits : {1, 2}) {
+        SCOPED_TRACE(bits);
         TTicket ticket;
-        ticket.format = format;
-        ticket.output = "    <BitsPerComponent>2</BitsPerComponent>\n";
-        const std::string name = "shallow-" + format;
-        const std::string file = dir.write(name + ".xml", ticket.Text(name));
+        ticket.space = "LAB";
+        ticket.output = "    <BitsPerComponent>" + std::to_string(bits) + "</BitsPerComponent>\n";
+        const std::string text = ticket.Text("lab");
+        const std::string file = dir.write("lab.xml", text);
         const qeltest::ProgramRun run = RunTicket({file}, Root());
         EXPECT_EQ(run.exitStatus, 1) << run.err;
-        EXPECT_EQ(run.err, "qelRipTicket: " + file +
-                               ": the job failed: The page 1 is of 2 bits a channel, which ." + format +
-                               " files cannot hold: they hold 8 or 16 bits a channel; write the page as "
-                               "TIFF (OutputFormat tif) or give BitsPerComponent 8 or 16\n");
+        EXPECT_EQ(run.err,
+                  "qelRipTicket: " + file + ": the job failed: line " +
+                      std::to_string(LineOf(text, "<Object Id=\"1\"")) +
+                      ": the Object 1 of the Page 1 cannot be made of " + std::to_string(bits) +
+                      (bits == 1 ? " bit" : " bits") +
+                      " a channel on a Lab page: a Lab page has no depth below 8 bits in any format; "
+                      "give BitsPerComponent 8 or 16\n");
         EXPECT_EQ(run.out, "");
-        EXPECT_FALSE(fs::exists(dir.path() / (name + "." + format)));
+        EXPECT_FALSE(fs::exists(dir.path() / "lab.tif"));
     }
 }
 

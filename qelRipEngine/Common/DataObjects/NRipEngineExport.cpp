@@ -234,7 +234,8 @@ int NRipEngine::_exportToDisk(const QelVImage& image, int page, NPath& folder, N
         if (!lost.empty())
             throw QelRuntimeException(lost, QelImageFormatNotSupportedException::eCode);
         const std::string shallow = ripexport::DepthLost(
-            writer, ext, in->Type, in->Bands, bits, "The page" + (pageId.Empty() ? "" : " " + utf8(pageId)));
+            writer, ext, in->Type, in->Bands, bits, "The page" + (pageId.Empty() ? "" : " " + utf8(pageId)),
+            _deliveredName.empty() ? target : _deliveredName);
         if (!shallow.empty())
             throw QelRuntimeException(shallow, QelImageFormatNotSupportedException::eCode);
         if (pageDepth) {
