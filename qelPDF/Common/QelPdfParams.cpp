@@ -1,5 +1,6 @@
 #include "QelPdfParams.h"
 
+#include "PdfNumber.h"
 #include "QelPdfColorLib.h"
 #include "QelXMLDepthLimit.h"
 #include "QelXMLExternalEntities.h"
@@ -338,8 +339,10 @@ std::vector<TSpotColor> ReadSpotColors(const std::string& joined, int channels)
         for (int i = 0; i < channels; i++) {
             while (*p == ' ' || *p == '\t' || *p == '(' || *p == ')')
                 p++;
+            // Written with a point whatever the process's locale (the
+            // queue monitor runs in its user's).
             char* stop = nullptr;
-            const double v = std::strtod(p, &stop);
+            const double v = pdfkit::ReadNumber(p, &stop);
             if (stop == p)
                 break;
             spot.values.push_back(v);

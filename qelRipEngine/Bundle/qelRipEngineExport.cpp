@@ -389,7 +389,16 @@ QEL_RE_API int qelRE_ExportToDisk(void* handle, const char* outputPath, int page
         const std::string written = writtenFile(work);
         const std::string what =
             page == -1 ? std::string("The pages") : "The page " + std::to_string(page + 1);
-        const auto exportPages = [&] { return d.ExportToDisk(NPath(work, NString::kEncodingUTF8), page); };
+        // A page refused is said of the file the caller named, not of the
+        // work file it is written to first.
+        const auto exportPages = [&] {
+            struct TForget {
+                NRipEngine& engine;
+                ~TForget() { engine.SetDeliveredName(std::string()); }
+            } forget{*d.engine};
+            d.engine->SetDeliveredName(target);
+            return d.ExportToDisk(NPath(work, NString::kEncodingUTF8), page);
+        };
         if (qelre::ReportedFailure(what + " could not be written", exportPages) != 0) {
             NLog::Error("Work file name:" + work + " failed");
             return -1;

@@ -32,16 +32,26 @@ QelVImage NRipBitsPerComponentTransform::_link(const QelVImage& input)
             NString text("16", NString::kEncodingUTF8);
             ValueForKey(kElementName, text, kRefactored);
             const int32_t bits = text.IntValue();
+            // Each refusal is one sentence that says what failed and where,
+            // under the family's code without its generic words.
+            const std::string where = ObjectNamed();
+            const std::string object = where.empty() ? std::string("The page") : where;
             if (bits < 1 || bits > 16)
-                throw NRipBitsPerComponentTransformException("Output bit depth not supported");
+                throw QelRuntimeException(object + " cannot be made of " +
+                                              (text.Empty() ? "" : text.Data(NString::kEncodingUTF8)) +
+                                              " bits a channel (BitsPerComponent): a page is of 1, 2, 4, 8 "
+                                              "or 16 bits a channel",
+                                          NRipBitsPerComponentTransformException::eCode);
             // Lab has no packed levels: said in words, before the image
             // engine refuses the depth.
             const VipsInterpretation type = QelVImage(input).image()->Type;
             if (bits < 8 && (type == VIPS_INTERPRETATION_LAB || type == VIPS_INTERPRETATION_LABQ ||
                              type == VIPS_INTERPRETATION_LABS))
-                throw NRipBitsPerComponentTransformException(
-                    "A Lab page has no depth of " + std::to_string(bits) + (bits == 1 ? " bit" : " bits") +
-                    "; give BitsPerComponent 8 or 16");
+                throw QelRuntimeException(
+                    object + " cannot be made of " + std::to_string(bits) + (bits == 1 ? " bit" : " bits") +
+                        " a channel on a Lab page: a Lab page has no depth below 8 bits in any format; give "
+                        "BitsPerComponent 8 or 16",
+                    NRipBitsPerComponentTransformException::eCode);
             return QelVImage(input).qelBpc(bits);
         },
         NRipLinkReport::Marker::kPass);

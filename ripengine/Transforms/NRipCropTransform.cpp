@@ -1,6 +1,7 @@
 #include "NRipCropTransform.h"
 
 #include "NErrorHandler.h"
+#include "NRipLeadingNumber.h"
 #include "NRipTransformOwner.h"
 #include "NRipTransformable.h"
 #include "NUnitConvert.h"
@@ -29,7 +30,7 @@ const NRipValidationManager kTable[] = {
 // The length in pixels of an image `size` pixels long at `dpi`.
 double toPixels(const std::string& text, int32_t size, double dpi)
 {
-    const double number = std::atof(NUnitConvert::getValue(text).c_str());
+    const double number = RipNumberOf(NUnitConvert::getValue(text));
     switch (NUnitConvert::seeUnits(text)) {
     case NUnitConvert::kPixel:
         return number;

@@ -1,6 +1,7 @@
 #include "NRipScaleTransform.h"
 
 #include "NErrorHandler.h"
+#include "NRipLeadingNumber.h"
 #include "NRipObject.h"
 #include "NRipTransformOwner.h"
 #include "NRipTransformable.h"
@@ -61,7 +62,7 @@ bool notPositive(const std::string& text, bool resolution)
 // at the output resolution, pixels as they are, other lengths at `dpi`.
 double targetPixels(const std::string& text, int32_t size, double imagePpm, double dpi)
 {
-    const double number = std::atof(NUnitConvert::getValue(text).c_str());
+    const double number = RipNumberOf(NUnitConvert::getValue(text));
     switch (NUnitConvert::seeUnits(text)) {
     case NUnitConvert::kPercent: {
         const double value = number / 100.0 * size * (dpi / (imagePpm * 25.4));

@@ -4,9 +4,11 @@
 #include "NRipJob.h"
 #include "NRipLinkGuard.h"
 #include "NRipObject.h"
+#include "NRipPage.h"
 #include "NRipSources.h"
 #include "NRipTransformManager.h"
 #include "NRipTransformable.h"
+#include "NRipUnresolvedValues.h"
 #include "QelRipEngineExceptions.h"
 
 #include <strings.h>
@@ -221,6 +223,26 @@ void NRipTransform::_init()
 {
     _preImage.reset();
     _postImage.reset();
+}
+
+std::string NRipTransform::ObjectNamed()
+{
+    auto* manager = dynamic_cast<NRipTransformManager*>(Parent());
+    auto* object = manager ? dynamic_cast<NRipObject*>(manager->GetParent()) : nullptr;
+    if (!object)
+        return std::string();
+    const auto idOf = [](NRipBaseObject* element) {
+        NString id;
+        element->AttributeForKey("Id", id, kLoaded);
+        return id.Empty() ? std::string() : id.Data(NString::kEncodingUTF8);
+    };
+    const std::string id = idOf(object);
+    auto* page = dynamic_cast<NRipPage*>(object->ParentKindOf(NRipPage::GetThisClass()));
+    const std::string pageId = page ? idOf(page) : std::string();
+    const auto* job = static_cast<NRipJob*>(object->ParentKindOf(NRipJob::GetThisClass()));
+    const int32_t line = job ? job->ObjectLine(ObjectValuesKey(pageId, id)) : 0;
+    return (line > 0 ? "line " + std::to_string(line) + ": " : std::string()) + "the Object " + id +
+           (page ? " of the Page " + pageId : std::string());
 }
 
 NRipJob* NRipTransform::GetParentJob()

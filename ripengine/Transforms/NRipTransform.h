@@ -85,6 +85,11 @@ public:
     // The job above the manager's object; null when the transform is not in a
     // manager. Throws the bare -1 when the manager's owner is not an object.
     NRipJob* GetParentJob();
+    // Where the transform works, as a refusal names it: "line 9: the Object
+    // 1 of the Page 2" (the line when the ticket's check knew it, the page
+    // when the object lies on one); empty when the transform belongs to no
+    // object.
+    std::string ObjectNamed();
 
 protected:
     // Link's body for the transform classes: _link, then 1 when the output is

@@ -329,13 +329,13 @@ TEST_F(RipTicketFiles, ChannelNamesAreTheFilesChannelsAndThePlatesLeftOutAreTold
     struct TRow {
         const char* space;
         std::vector<std::string> names;
-        const char* warning; // the standard error's whole text
+        const char* warning; // the standard error's whole text, after the program and the ticket
     };
     const TRow rows[] = {
-        {"GRAY", {}, "qelRipTicket: The GRAY page leaves out the plates Gold and Scarlet of design.tif\n"},
-        {"RGB", {}, "qelRipTicket: The RGB page leaves out the plates Gold and Scarlet of design.tif\n"},
-        {"LAB", {}, "qelRipTicket: The LAB page leaves out the plates Gold and Scarlet of design.tif\n"},
-        {"CMYK", {}, "qelRipTicket: The CMYK page leaves out the plates Gold and Scarlet of design.tif\n"},
+        {"GRAY", {}, "The GRAY page leaves out the plates Gold and Scarlet of design.tif\n"},
+        {"RGB", {}, "The RGB page leaves out the plates Gold and Scarlet of design.tif\n"},
+        {"LAB", {}, "The LAB page leaves out the plates Gold and Scarlet of design.tif\n"},
+        {"CMYK", {}, "The CMYK page leaves out the plates Gold and Scarlet of design.tif\n"},
         {"MULTICHANNEL", {"Cyan", "Magenta", "Yellow", "Black", "Gold", "Scarlet"}, ""},
     };
     for (const TRow& row : rows) {
@@ -344,7 +344,7 @@ TEST_F(RipTicketFiles, ChannelNamesAreTheFilesChannelsAndThePlatesLeftOutAreTold
         const fs::path output = Out() / "page.tif";
         const qeltest::ProgramRun run = RunTicket({ticket, "-o", output.string()}, Root());
         ASSERT_TRUE(run.ok()) << run.err;
-        EXPECT_EQ(run.err, row.warning);
+        EXPECT_EQ(run.err, *row.warning ? "qelRipTicket: " + ticket + ": " + row.warning : std::string());
         const ripticket::TPlates t = ReadPlates(output, {});
         EXPECT_EQ(t.names, row.names);
     }
@@ -580,18 +580,22 @@ TEST_F(RipTicketFiles, AFormatThatCannotHoldThePagesBitsRefusesIt)
         const char* space;
         const char* format;
         int bits;
-        const char* refusal;
+        std::string refusal;
     };
     const TRow rows[] = {
         {"ramp.tif", "GRAY", "png", 1,
-         "the job failed: The page 1 is of 1 bit a channel, which .png files cannot hold: they hold 8 or 16 "
-         "bits a channel; write the page as TIFF (OutputFormat tif) or give BitsPerComponent 8 or 16\n"},
+         "the job failed: The page 1 is of 1 bit a channel, which the output " +
+             (Out() / "page.png").string() +
+             ", a .png file, cannot hold: .png files hold 8 or 16 bits a channel; write the page as TIFF "
+             "(OutputFormat tif) or give BitsPerComponent 8 or 16\n"},
         {"ramp.tif", "GRAY", "psd", 2,
-         "the job failed: The page 1 is of 2 bits a channel, which .psd files cannot hold: they hold 8 or 16 "
-         "bits a channel; write the page as TIFF (OutputFormat tif) or give BitsPerComponent 8 or 16\n"},
+         "the job failed: The page 1 is of 2 bits a channel, which the output " +
+             (Out() / "page.psd").string() +
+             ", a .psd file, cannot hold: .psd files hold 8 or 16 bits a channel; write the page as TIFF "
+             "(OutputFormat tif) or give BitsPerComponent 8 or 16\n"},
         {"ramp.tif", "LAB", "tif", 2,
-         "the job failed: Bits per component transformation error: A Lab page has no depth of 2 bits; give "
-         "BitsPerComponent 8 or 16\n"},
+         "the job failed: line 2: the Object 1 of the Page 1 cannot be made of 2 bits a channel on a Lab "
+         "page: a Lab page has no depth below 8 bits in any format; give BitsPerComponent 8 or 16\n"},
     };
     for (const TRow& row : rows) {
         SCOPED_TRACE(std::string(row.space) + " " + row.format);

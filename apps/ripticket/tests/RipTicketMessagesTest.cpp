@@ -212,25 +212,71 @@ TEST_F(RipTicketMessages, AVariableWhoseValueIsItsTextIsWarnedOfWithItsLine)
 
 // A variable defined empty that leaves a path of the rest of a Source's URL
 // ("src/${pic}.png" names "src/.png") is warned of on the Source's line,
-// naming the Variable's line, before the job says the file is not found.
-// Before, only the missing "src/.png" was said.
+// naming the Variable's line, before the job says the file is not found:
+// one of the job's own Variables, of a Set the Source takes (SetID) or
+// names ("${pic@2}"). Before, only the missing "src/.png" was said, and
+// only of the job's own Variables.
 TEST_F(RipTicketMessages, AVariableDefinedEmptyInAPathIsWarnedOfWithItsLineAndTheSources)
 {
+    const struct {
+        const char* what;
+        std::string variables; // the Job's Variables
+        std::string source;
+    } cases[] = {
+        {"of the job's own", "  <Variables>\n    <Variable name=\"pic\" value=\"\"/>\n  </Variables>\n",
+         "    <Source Id=\"1\" URL=\"src/${pic}.png\"/>\n"},
+        {"of the Source's set",
+         "  <Variables>\n    <Set Id=\"2\">\n      <Variable name=\"pic\" value=\"\"/>\n    </Set>\n"
+         "  </Variables>\n",
+         "    <Source Id=\"1\" SetID=\"2\" URL=\"src/${pic}.png\"/>\n"},
+        {"of a set it names, in another case",
+         "  <Variables>\n    <Variable name=\"pic\" value=\"x\"/>\n    <Set Id=\"2\">\n"
+         "      <Variable name=\"Pic\" value=\"\"/>\n    </Set>\n  </Variables>\n",
+         "    <Source Id=\"1\" URL=\"src/${pic@2}.png\"/>\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TTicket ticket;
+        ticket.sources = c.source;
+        std::string text = ticket.Text("empty-part");
+        text.replace(text.find("<Job>\n") + 6, 0, c.variables);
+        const std::string file = dir.write("empty-part.xml", text);
+        const size_t url = c.source.find("URL=\"") + 5;
+        const std::string written = c.source.substr(url, c.source.find('"', url) - url);
+        const qeltest::ProgramRun run = RunTicket({file}, Root());
+        EXPECT_EQ(run.exitStatus, 1) << run.err;
+        EXPECT_EQ(run.err, "qelRipTicket: " + file + ": line " + std::to_string(LineOf(text, "src/${pic")) +
+                               ": the URL \"" + written +
+                               "\" of the Source 1 names src/.png: the variable pic (line " +
+                               std::to_string(LineOf(text, "value=\"\"")) +
+                               ") is defined empty (value=\"\")\n" + "qelRipTicket: " + file +
+                               ": the job failed: File not found: " + (dir.path() / "src" / ".png").string() +
+                               "\n");
+        EXPECT_FALSE(fs::exists(dir.path() / "empty-part.tif"));
+    }
+}
+
+// A Source's URL that is a variable defined empty alone ("${pic}") names no
+// file: warned of with its line and the Variable's, and the objects that
+// place the Source are left out. Before, they were left out without a word.
+TEST_F(RipTicketMessages, AUrlThatIsAVariableDefinedEmptyIsWarnedOfWithItsLine)
+{
     TTicket ticket;
-    ticket.sources = "    <Source Id=\"1\" URL=\"src/${pic}.png\"/>\n";
-    std::string text = ticket.Text("empty-part");
+    ticket.sources = "    <Source Id=\"1\" URL=\"${pic}\"/>\n    <Source Id=\"2\" URL=\"small.tif\"/>\n";
+    ticket.pages = "    <Page Id=\"1\" width=\"60\" height=\"40\"><Objects>\n"
+                   "      <Object Id=\"1\" SourceID=\"1\" left=\"5\" top=\"5\"/>\n"
+                   "      <Object Id=\"2\" SourceID=\"2\" left=\"30\" top=\"5\"/>\n    </Objects></Page>\n";
+    std::string text = ticket.Text("alone");
     text.replace(text.find("<Job>\n") + 6, 0,
                  "  <Variables>\n    <Variable name=\"pic\" value=\"\"/>\n  </Variables>\n");
-    const std::string file = dir.write("empty-part.xml", text);
+    const std::string file = dir.write("alone.xml", text);
     const qeltest::ProgramRun run = RunTicket({file}, Root());
-    EXPECT_EQ(run.exitStatus, 1) << run.err;
-    EXPECT_EQ(run.err,
-              "qelRipTicket: " + file + ": line " + std::to_string(LineOf(text, "src/${pic}")) +
-                  ": the URL \"src/${pic}.png\" of the Source 1 names src/.png: the variable pic (line " +
-                  std::to_string(LineOf(text, "\"pic\"")) + ") is defined empty (value=\"\")\n" +
-                  "qelRipTicket: " + file +
-                  ": the job failed: File not found: " + (dir.path() / "src" / ".png").string() + "\n");
-    EXPECT_FALSE(fs::exists(dir.path() / "empty-part.tif"));
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.err, "qelRipTicket: " + file + ": line " + std::to_string(LineOf(text, "${pic}")) +
+                           ": the URL \"${pic}\" of the Source 1 names no file: the variable pic (line " +
+                           std::to_string(LineOf(text, "\"pic\"")) +
+                           ") is defined empty (value=\"\"); the objects that place it are left out\n");
+    EXPECT_TRUE(fs::is_regular_file(dir.path() / "alone.tif"));
 }
 
 // A misspelt source ("Sorce") is warned of and is no source: an object
@@ -566,8 +612,8 @@ TEST_F(RipTicketMessages, AnUndefinedVariableFailsTheJobWhereverItStandsNamingIt
     EXPECT_TRUE(fs::is_regular_file(dir.path() / "defined-values.tif"));
 }
 
-// A variable the ticket defines as empty leaves its object out, as the
-// ticket means; one it defines names the file.
+// A variable the ticket defines as empty leaves its object out, warned of
+// with the Source's line and the Variable's; one it defines names the file.
 TEST_F(RipTicketMessages, AVariableTheTicketDefinesAsEmptyLeavesItsObjectOut)
 {
     for (const std::string value : {"", "small.tif"}) {
@@ -581,7 +627,15 @@ TEST_F(RipTicketMessages, AVariableTheTicketDefinesAsEmptyLeavesItsObjectOut)
         const std::string file = dir.write(name + ".xml", text);
         const qeltest::ProgramRun run = RunTicket({file}, Root());
         EXPECT_EQ(run.exitStatus, 0) << run.err;
-        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.err, value.empty()
+                               ? "qelRipTicket: " + file + ": line " +
+                                     std::to_string(LineOf(text, "${logo}")) +
+                                     ": the URL \"${logo}\" of the Source 1 names no file: the variable "
+                                     "logo (line " +
+                                     std::to_string(LineOf(text, "\"logo\"")) +
+                                     ") is defined empty (value=\"\"); the objects that place it are "
+                                     "left out\n"
+                               : std::string());
         EXPECT_EQ(run.out, (dir.path() / (name + ".tif")).string() + "\n" +
                                (dir.path() / (name + "_128x128.jpg")).string() + "\n");
     }
@@ -913,26 +967,62 @@ TEST_F(RipTicketMessages, AnotherRunsFilesNamedAfterTheOutputAreNotNamed)
 }
 
 // A depth a format cannot hold fails the job in one sentence that names the
-// page, its depth, the format and the depths it holds, and nothing is
-// written. Before, the sentence began with the generic "Not supported image
-// format:" and said no depth the format holds.
+// page, its depth, the output file the ticket (or -o) names, the format and
+// the depths it holds, and nothing is written. Before, the sentence began
+// with the generic "Not supported image format:" and said no depth the
+// format holds; then it named no file, as the check runs on the engine's
+// work file before the output gets its name.
 TEST_F(RipTicketMessages, ADepthTheFormatCannotHoldIsRefusedInOneSentenceNamingTheDepthsItHolds)
 {
+    fs::create_directories(dir.path() / "out");
     for (const std::string format : {"png", "jpg", "psd"}) {
-        SCOPED_TRACE(format);
+        for (const bool named : {false, true}) {
+            SCOPED_TRACE(format + (named ? " named by -o" : " named by the ticket"));
+            TTicket ticket;
+            ticket.format = format;
+            ticket.output = "    <BitsPerComponent>2</BitsPerComponent>\n";
+            const std::string name = "shallow-" + format;
+            const std::string file = dir.write(name + ".xml", ticket.Text(name));
+            const fs::path output =
+                named ? dir.path() / "out" / ("given." + format) : dir.path() / (name + "." + format);
+            const qeltest::ProgramRun run =
+                named ? RunTicket({file, "-o", output.string()}, Root()) : RunTicket({file}, Root());
+            EXPECT_EQ(run.exitStatus, 1) << run.err;
+            EXPECT_EQ(run.err, "qelRipTicket: " + file +
+                                   ": the job failed: The page 1 is of 2 bits a channel, which the output " +
+                                   output.string() + ", a ." + format + " file, cannot hold: ." + format +
+                                   " files hold 8 or 16 bits a channel; write the page as TIFF (OutputFormat "
+                                   "tif) or give BitsPerComponent 8 or 16\n");
+            EXPECT_EQ(run.out, "");
+            EXPECT_FALSE(fs::exists(output));
+        }
+    }
+}
+
+// A Lab page of fewer than 8 bits a channel fails the job in one sentence
+// that names the object the depth was refused on, its page and its line.
+// Before, the refusal began with the generic "Bits per component
+// transformation error:" and named neither.
+TEST_F(RipTicketMessages, ALabPageOfTooFewBitsIsRefusedNamingTheObjectAndItsLine)
+{
+    for (const int bits : {1, 2}) {
+        SCOPED_TRACE(bits);
         TTicket ticket;
-        ticket.format = format;
-        ticket.output = "    <BitsPerComponent>2</BitsPerComponent>\n";
-        const std::string name = "shallow-" + format;
-        const std::string file = dir.write(name + ".xml", ticket.Text(name));
+        ticket.space = "LAB";
+        ticket.output = "    <BitsPerComponent>" + std::to_string(bits) + "</BitsPerComponent>\n";
+        const std::string text = ticket.Text("lab");
+        const std::string file = dir.write("lab.xml", text);
         const qeltest::ProgramRun run = RunTicket({file}, Root());
         EXPECT_EQ(run.exitStatus, 1) << run.err;
-        EXPECT_EQ(run.err, "qelRipTicket: " + file +
-                               ": the job failed: The page 1 is of 2 bits a channel, which ." + format +
-                               " files cannot hold: they hold 8 or 16 bits a channel; write the page as "
-                               "TIFF (OutputFormat tif) or give BitsPerComponent 8 or 16\n");
+        EXPECT_EQ(run.err,
+                  "qelRipTicket: " + file + ": the job failed: line " +
+                      std::to_string(LineOf(text, "<Object Id=\"1\"")) +
+                      ": the Object 1 of the Page 1 cannot be made of " + std::to_string(bits) +
+                      (bits == 1 ? " bit" : " bits") +
+                      " a channel on a Lab page: a Lab page has no depth below 8 bits in any format; "
+                      "give BitsPerComponent 8 or 16\n");
         EXPECT_EQ(run.out, "");
-        EXPECT_FALSE(fs::exists(dir.path() / (name + "." + format)));
+        EXPECT_FALSE(fs::exists(dir.path() / "lab.tif"));
     }
 }
 

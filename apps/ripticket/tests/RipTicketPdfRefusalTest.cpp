@@ -70,9 +70,9 @@ TEST(RipTicketPdfRefusal, ADamagedPdfSourceGhostscriptDrawsIsDrawnAsItDrawsIt)
         const std::string ticket = dir.write(folder + "/page.xml", ripticket::TicketWithSource(file.path));
         const qeltest::ProgramRun run = ripticket::RunTicketBounded({ticket}, dir.path() / "root");
         ASSERT_EQ(run.exitStatus, 0) << run.err;
-        EXPECT_EQ(run.err, file.warning.empty()
-                               ? ""
-                               : "qelRipTicket: The file " + file.path + " " + file.warning + "\n");
+        EXPECT_EQ(run.err, file.warning.empty() ? ""
+                                                : "qelRipTicket: " + ticket + ": The file " + file.path +
+                                                      " " + file.warning + "\n");
         EXPECT_EQ(qeltest::TempDir::read(dir / (folder + "/hostile.tif")), expected);
     }
 }

@@ -49,9 +49,13 @@ using ripticket::RunTicketBounded;
 using ripticket::TicketWithSource;
 using ripticket::TPlates;
 
-// The warning of the sample design (CMYK, Gold and Scarlet) on an RGB page.
-const std::string kDesignOnRgb =
-    "qelRipTicket: The RGB page leaves out the plates Gold and Scarlet of design.tif\n";
+// The warning of the sample design (CMYK, Gold and Scarlet) on an RGB page,
+// said of its ticket as the ticket's other warnings are.
+std::string DesignOnRgb(const std::string& ticket)
+{
+    return "qelRipTicket: " + ticket +
+           ": The RGB page leaves out the plates Gold and Scarlet of design.tif\n";
+}
 
 class RipTicket : public ::testing::Test {
 protected:
@@ -213,7 +217,7 @@ TEST_F(RipTicket, TheProgramUsersRunReadsNoTestSeam)
             {QEL_RIPTICKET_PROGRAM, ticket},
             {}, {{{"QEL_PLATFORM_ROOT", Root().string()}, {"QELRIPTICKET_TEST_HOLD_LOAD", value}}, {}});
         EXPECT_EQ(run.exitStatus, 0) << run.err;
-        EXPECT_EQ(run.err, kDesignOnRgb);
+        EXPECT_EQ(run.err, DesignOnRgb(ticket));
         EXPECT_EQ(run.out, (dir.path() / "sample-job.tif").string() + "\n" +
                                (dir.path() / "sample-job_128x128.jpg").string() + "\n");
     }
@@ -1005,7 +1009,7 @@ TEST_F(RipTicket, TheCapsOfTheMonitorsPreferencesRefuseAJobBeyondThem)
                       std::string::npos)
                 << run.err;
         } else if (c.said.empty()) {
-            EXPECT_EQ(run.err, run.ok() ? kDesignOnRgb : "");
+            EXPECT_EQ(run.err, run.ok() ? DesignOnRgb(ticket) : "");
         }
     }
 }
@@ -1260,7 +1264,7 @@ TEST_F(RipTicket, ARefusedTicketOrOutputSaysWhatIsWrongAndWhere)
     const qeltest::ProgramRun run =
         RunTicketUnprivileged({sound, "-o", (locked / "out.tif").string()}, dir.path(), Root());
     EXPECT_EQ(run.exitStatus, 1) << run.out << run.err;
-    EXPECT_EQ(run.err, kDesignOnRgb + "qelRipTicket: " + sound +
+    EXPECT_EQ(run.err, DesignOnRgb(sound) + "qelRipTicket: " + sound +
                            ": the job failed: No file can be made in the output folder " + locked.string() +
                            ": " + qeltest::SystemMessage(EACCES) + "\n");
     EXPECT_EQ(run.out, "");
@@ -1316,7 +1320,7 @@ TEST_F(RipTicket, AnElementTheEngineDoesNotReadIsWarnedOfWithItsLine)
                   "qelRipTicket: " +
                   ticket +
                   ": line 10: the element OtherTool of Job is not one the engine reads; it is ignored\n" +
-                  kDesignOnRgb);
+                  DesignOnRgb(ticket));
     EXPECT_EQ(run.out, output.string() + "\n" + (dir.path() / "sample-job_128x128.jpg").string() + "\n");
     const TPlates t = ReadPlates(output, {});
     EXPECT_EQ(t.width, 260u);
@@ -1334,6 +1338,9 @@ TEST_F(RipTicket, AnElementTheEngineDoesNotReadIsWarnedOfWithItsLine)
                   " (Order/order.xml): line 6: the element resolutionxx of Output is not one the engine "
                   "reads; it is "
                   "ignored\n");
+    // The job's own warnings name it so too.
+    const std::string plates = DesignOnRgb(container + " (Order/order.xml)");
+    EXPECT_EQ(packed.err.substr(packed.err.size() - std::min(packed.err.size(), plates.size())), plates);
 
     // The sample ticket, all of whose elements the engine reads, warns of none.
     const qeltest::ProgramRun sample =

@@ -1,4 +1,5 @@
 #include "QelPdfParams.h"
+#include "NumericLocale.h"
 #include "QelPdfColorLib.h"
 #include "TempDir.h"
 
@@ -147,6 +148,27 @@ TEST(RenderSettings, SpotColourSyntax)
     EXPECT_EQ(spots[0].name, "Orange");
     EXPECT_EQ(spots[0].values, (std::vector<double>{0, 0.5, 1, 0}));
     EXPECT_EQ(spots[1].name, "Cyan Ink");
+}
+
+// A spot colour's values read alike in a locale of decimal commas, which a
+// Qt program such as the queue monitor takes from its user: before, the C
+// library's reader stopped at the point there, "0.5" read as 0 and the
+// colour "0 0.5 1 0" lost its name to the rest of the number.
+TEST(RenderSettings, SpotColourValuesWithAPointReadAlikeInALocaleOfDecimalCommas)
+{
+    const qelPDF_RENDER_PARAMS p = read("<SpotColor>(0 0.5 1 0.25)\"Orange\"</SpotColor>"
+                                        "<SpotColor>0.75 0 0 0 'Cyan Ink'</SpotColor>");
+    std::vector<TSpotColor> spots;
+    {
+        const qeltest::NumericLocale german("de_DE.UTF-8");
+        ASSERT_TRUE(german.Set()) << "the German locale (locales-all)";
+        spots = ReadSpotColors(p.spotColors, 4);
+    }
+    ASSERT_EQ(spots.size(), 2u);
+    EXPECT_EQ(spots[0].name, "Orange");
+    EXPECT_EQ(spots[0].values, (std::vector<double>{0, 0.5, 1, 0.25}));
+    EXPECT_EQ(spots[1].name, "Cyan Ink");
+    EXPECT_EQ(spots[1].values, (std::vector<double>{0.75, 0, 0, 0}));
 }
 
 TEST(RenderSettings, RowBytes)

@@ -298,6 +298,12 @@ public:
     // -1 (no hint) to 3; any other value stores -1.
     void SetDemandStyle(int32_t style) { _demandStyle = style >= -1 && style <= 3 ? style : -1; }
     NRipJob* Job() const { return _job; }
+    // The file the caller's export delivers its pages to, as the caller
+    // named it (its pages are written into work files first, under other
+    // names): what a refusal of a page names. Empty: the written file
+    // itself names it.
+    void SetDeliveredName(const std::string& file) { _deliveredName = file; }
+    const std::string& DeliveredName() const { return _deliveredName; }
 
     // Observer handlers: (the engine, the payload).
     static int OnResetNotification(void* engine, void* payload);
@@ -332,5 +338,6 @@ private:
     NRipCache _cache;
     NPath _tempFolder;
     int32_t _demandStyle = -1;
+    std::string _deliveredName;
     double _lastPercent = -1;
 };

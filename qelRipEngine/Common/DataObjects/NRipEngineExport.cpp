@@ -11,7 +11,6 @@
 #include "NRipJob.h"
 #include "NRipOutputFiles.h"
 #include "NRipPage.h"
-#include "NRipTicketFile.h"
 #include "NRipWriterOptions.h"
 #include "NZipFile.h"
 #include "QelCopyFile.h"
@@ -239,16 +238,15 @@ int NRipEngine::_exportToDisk(const QelVImage& image, int page, NPath& folder, N
         if (!lost.empty())
             throw QelRuntimeException(lost, QelImageFormatNotSupportedException::eCode);
         const std::string shallow = ripexport::DepthLost(
-            writer, ext, in->Type, in->Bands, bits, "The page" + (pageId.Empty() ? "" : " " + utf8(pageId)));
+            writer, ext, in->Type, in->Bands, bits, "The page" + (pageId.Empty() ? "" : " " + utf8(pageId)),
+            _deliveredName.empty() ? target : _deliveredName);
         if (!shallow.empty())
             throw QelRuntimeException(shallow, QelImageFormatNotSupportedException::eCode);
         if (pageDepth) {
             const std::string narrowed = ripexport::DepthNarrowed(
                 writer, ext, bits, "The page" + (pageId.Empty() ? "" : " " + utf8(pageId)));
-            // Said of the ticket, as the ticket's other warnings are: the
-            // depth and the format are the ticket's choices.
             if (!narrowed.empty())
-                _job->AddWarning(NRipTicketFile::NameOf(_job, utf8(_job->FileName())) + ": " + narrowed);
+                _job->AddWarning(narrowed);
         }
 
         switch (writer) {

@@ -18,6 +18,7 @@
 #include "NRipTransformManager.h"
 #include "QelRipEngineExceptions.h"
 #include "NRipFonts.h"
+#include "NRipLeadingNumber.h"
 #include "NRipSystem.h"
 #include "NXML.h"
 #include "NRipUtils.h"
@@ -634,10 +635,11 @@ void NRipJob::_fillOutputDefaults()
     if (!_output.ValueForKey("ResolutionUnits", text, kRefactored))
         _output.SetValueForKey("ResolutionUnits", "dpi", kRefactored);
     double x = 0, y = 0;
+    // Read with a point for their decimals whatever the process's locale.
     if (_output.ValueForKey("ResolutionX", text, kRefactored))
-        x = std::atof(text.Data(kUTF8).c_str());
+        x = RipNumberOf(text.Data(kUTF8));
     if (_output.ValueForKey("ResolutionY", text, kRefactored))
-        y = std::atof(text.Data(kUTF8).c_str());
+        y = RipNumberOf(text.Data(kUTF8));
     if (x == 0 || y == 0) {
         if (!_cache.MaxResolution(x, y))
             x = y = 72;

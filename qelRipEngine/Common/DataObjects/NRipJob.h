@@ -344,6 +344,9 @@ public:
     // A warning of the job (what the job does that the ticket may not
     // expect, and goes on): kept once, however often it is made (a page
     // rendered again, an object refactored again), until the caller is told.
+    // Said of the ticket ("<ticket>: <text>"), as the ticket's check says
+    // its own: every warning of the job is made here, none prefixed by its
+    // maker.
     void AddWarning(const std::string& text);
     // The warnings made since the last call, in the order they were made.
     std::vector<std::string> TakeWarnings();

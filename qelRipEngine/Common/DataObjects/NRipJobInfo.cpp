@@ -16,6 +16,7 @@
 #include "NFile.h"
 #include "NHexBinaryCodec.h"
 #include "NRipErrorBoundary.h"
+#include "NRipLeadingNumber.h"
 #include "NRipPage.h"
 #include "NRipPageProvider.h"
 #include "NRipUtils.h"
@@ -190,7 +191,7 @@ int64_t pagePixels(const NString& value, double resolution)
 {
     const std::string text = value.Data(kUTF8);
     if (NUnitConvert::seeUnits(text) == NUnitConvert::kPixel)
-        return static_cast<int64_t>(std::strtod(NUnitConvert::getValue(text).c_str(), nullptr));
+        return static_cast<int64_t>(RipNumberOf(NUnitConvert::getValue(text)));
     const double points = NUnitConvert::unit2eps(text, NUnitConvert::kPoint);
     return std::llround(points / 72.0 * resolution);
 }

@@ -4,6 +4,7 @@
 #include "NRipJob.h"
 
 #include "NRipImageInfoChannels.h"
+#include "NRipTicketFile.h"
 #include "NRipUtils.h"
 #include "QelSampleOps.h"
 
@@ -11,9 +12,15 @@
 
 void NRipJob::AddWarning(const std::string& text)
 {
+    // Said of the ticket, as the ticket's check says its warnings: the
+    // ticket as its user named it (a container's by the container).
+    const std::string ticket = _fileName.Empty()
+                                   ? std::string()
+                                   : NRipTicketFile::NameOf(this, _fileName.Data(NString::kEncodingUTF8));
+    const std::string said = ticket.empty() ? text : ticket + ": " + text;
     NAutoMutexLock lock(&_warningsMutex);
-    if (std::find(_warnings.begin(), _warnings.end(), text) == _warnings.end())
-        _warnings.push_back(text);
+    if (std::find(_warnings.begin(), _warnings.end(), said) == _warnings.end())
+        _warnings.push_back(said);
 }
 
 std::vector<std::string> NRipJob::TakeWarnings()

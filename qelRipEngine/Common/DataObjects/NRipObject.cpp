@@ -3,6 +3,7 @@
 #include "NRImageCallback.h"
 #include "NRipErrorBoundary.h"
 #include "NRipJob.h"
+#include "NRipLeadingNumber.h"
 #include "NRipPage.h"
 #include "NRipTransform.h"
 #include "NRipTransformManager.h"
@@ -91,7 +92,7 @@ int32_t truncated(const std::string& text)
     std::string number = text;
     if (const size_t comma = number.find(','); comma != std::string::npos)
         number[comma] = '.';
-    const double value = std::strtod(number.c_str(), nullptr);
+    const double value = RipNumberOf(number);
     if (std::isnan(value))
         return 0;
     if (value >= double(INT32_MAX))

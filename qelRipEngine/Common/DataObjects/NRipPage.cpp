@@ -8,6 +8,7 @@
 #include "NRipErrorBoundary.h"
 #include "NRipFourDecimals.h"
 #include "NRipJob.h"
+#include "NRipLeadingNumber.h"
 #include "NRipRepetition.h"
 #include "NRipTransform.h"
 #include "NRipTransformManager.h"
@@ -387,9 +388,11 @@ int32_t NRipPage::_settleSize()
     NString width, height;
     const bool hasWidth = AttributeForKey("width", width, kRefactored);
     const bool hasHeight = AttributeForKey("height", height, kRefactored);
+    // A number read with a point for its decimals whatever the process's
+    // locale (NRipLeadingNumber.h), as every other length is.
     auto points = [&](const NString& text, double resolution) {
         if (NUnitConvert::seeUnits(text) == NUnitConvert::kPixel)
-            return std::atof(NUnitConvert::getValue(text).Data(NString::kEncodingUTF8).c_str()) / resolution * 72.0;
+            return RipNumberOf(NUnitConvert::getValue(text.Data(NString::kEncodingUTF8))) / resolution * 72.0;
         return NUnitConvert::unit2eps(text, NUnitConvert::kNoUnit);
     };
     auto write = [&](const char* key, double value) {

@@ -7,6 +7,7 @@
 #include "NRipImageTags.h"
 #include "NRipJob.h"
 #include "NRipJobLimits.h"
+#include "NRipLeadingNumber.h"
 #include "NRipObject.h"
 #include "NRipPage.h"
 #include "NRipTransformManager.h"
@@ -46,23 +47,17 @@ int32_t rounded(double value)
 // would read 144.5 as 144); 0 when it starts with none.
 double resolutionOf(const NString& text)
 {
-    const std::string value = text.Data(kUTF8);
-    const char* at = value.data();
-    const char* end = at + value.size();
-    while (at < end && (*at == ' ' || *at == '\t' || *at == '\n' || *at == '\r'))
-        ++at;
-    if (at < end && *at == '+')
-        ++at;
-    double number = 0;
-    return std::from_chars(at, end, number).ec == std::errc() ? number : 0;
+    return RipNumberOf(text.Data(kUTF8));
 }
 
-// The page's length in points: a pixel length at its own resolution.
+// The page's length in points: a pixel length at its own resolution. Its
+// number is read with a point for its decimals whatever the process's
+// locale, as every other length is.
 double toPoints(const NString& text, double resolution)
 {
     if (NUnitConvert::seeUnits(text) == NUnitConvert::kPixel)
-        return NUnitConvert::unit2unit(std::atof(NUnitConvert::getValue(text).Data(kUTF8).c_str()),
-                                       resolution, NUnitConvert::kPixel, NUnitConvert::kPoint);
+        return NUnitConvert::unit2unit(RipNumberOf(NUnitConvert::getValue(text.Data(kUTF8))), resolution,
+                                       NUnitConvert::kPixel, NUnitConvert::kPoint);
     return NUnitConvert::unit2eps(text, NUnitConvert::kPoint);
 }
 

@@ -11,6 +11,7 @@
 #include "NErrorHandler.h"
 #include "NRImage.h"
 #include "NRipErrorBoundary.h"
+#include "NRipLeadingNumber.h"
 #include "NRipPage.h"
 #include "NUnitConvert.h"
 #include "QelRipEngineExceptions.h"
@@ -85,9 +86,9 @@ TLength readLength(const NString& given)
     TLength length;
     length.unit = NUnitConvert::seeUnits(bytes);
     const std::string value = NUnitConvert::getValue(bytes);
-    char* end = nullptr;
-    length.number = std::strtod(value.c_str(), &end);
-    if (length.unit == NUnitConvert::kUnknownUnit || value.empty() || end == value.c_str() ||
+    // Read with a point for its decimals whatever the process's locale.
+    const bool number = RipLeadingNumber(value, length.number);
+    if (length.unit == NUnitConvert::kUnknownUnit || value.empty() || !number ||
         !std::isfinite(length.number))
         throw QelInvalidUnitsException("Not a length: \"" + bytes + "\"", QelInvalidUnitsException::eCode);
     return length;
@@ -110,7 +111,7 @@ double insidePoints(const std::string& given, float resolution, double imageSize
     if (given.empty())
         return 0;
     const int32_t unit = NUnitConvert::seeUnits(given);
-    const double number = std::atof(NUnitConvert::getValue(given).c_str());
+    const double number = RipNumberOf(NUnitConvert::getValue(given));
     if (unit == NUnitConvert::kPixel)
         return number / resolution * 72.0;
     if (unit == NUnitConvert::kRepeat)

@@ -5,6 +5,7 @@
 #include "NRipJob.h"
 #include "NRipJobLimits.h"
 #include "NRipLayout.h"
+#include "NRipLeadingNumber.h"
 #include "NRipObject.h"
 #include "NRipOutput.h"
 #include "NRipPage.h"
@@ -219,14 +220,11 @@ bool variable(const std::string& value)
     return value.find("${") != std::string::npos;
 }
 
-// The number a length or a resolution starts with; false when it starts
-// with none.
+// The number a length or a resolution starts with (NRipLeadingNumber.h);
+// false when it starts with none.
 bool leadingNumber(const std::string& text, double& number)
 {
-    const std::string trimmed = Poco::trim(text);
-    char* end = nullptr;
-    number = std::strtod(trimmed.c_str(), &end);
-    return end != trimmed.c_str();
+    return RipLeadingNumber(Poco::trim(text), number);
 }
 
 // A length in points when its unit needs neither a resolution nor a source
@@ -278,9 +276,9 @@ std::string wordList(const char* const* words)
 bool exponentForm(const std::string& text)
 {
     const std::string trimmed = Poco::trim(text);
-    char* end = nullptr;
-    std::strtod(trimmed.c_str(), &end);
-    return !trimmed.empty() && end == trimmed.c_str() + trimmed.size() &&
+    double number = 0;
+    size_t length = 0;
+    return RipLeadingNumber(trimmed, number, &length) && length == trimmed.size() &&
            trimmed.find_first_of("eE") != std::string::npos;
 }
 
@@ -388,9 +386,16 @@ public:
             leftOut(false, _unreadList.second);
             _unreadList.second.clear();
         }
+        // The job's own variables and those of its sets (Job, Variables,
+        // Set, Variable).
         if (same(name, "Variable") && same(parent.name, "Variables") && _open.size() == 2)
-            jobVariableRead(attributes);
+            jobVariableRead(attributes, std::string());
+        else if (same(name, "Variable") && same(parent.name, "Set") && _open.size() == 3 &&
+                 same(_open[1].name, "Variables"))
+            jobVariableRead(attributes, parent.id);
         TFrame frame(level, name, watch);
+        if (same(name, "Set") && same(parent.name, "Variables") && _open.size() == 2)
+            frame.id = Poco::toLower(Poco::trim(valueOf(attributes, "Id")));
         if (watch == TWatch::kVariableText) {
             frame.id = valueOf(attributes, "name");
             frame.line = line();
@@ -506,9 +511,10 @@ public:
         // copy: text that is no count at all would make one copy unseen.
         if (frame.watch == TWatch::kCopies && !variable(text)) {
             const std::string count = Poco::trim(text);
-            char* end = nullptr;
-            const double copies = std::strtod(count.c_str(), &end);
-            if (count.empty() || *end != '\0' || copies != std::floor(copies))
+            double copies = 0;
+            size_t length = 0;
+            if (!RipLeadingNumber(count, copies, &length) || length != count.size() ||
+                copies != std::floor(copies))
                 mistake(line(),
                         "Output Copies \"" + text + "\" is no count of copies; Copies is a whole number, 1 or more",
                         true);
@@ -899,46 +905,81 @@ private:
     // Only an element the sources read as a source gives a source's Id: a
     // misspelt one ("Sorce") is warned of and gives none, so an object that
     // names its Id names no source.
-    // A variable of the job's own Variables, by its name: its value and the
-    // line of its Variable. One defined twice is left out: which value a
-    // use takes is the job's to say.
-    void jobVariableRead(const Poco::XML::Attributes& attributes)
+    // A variable the ticket defines: its value, its line, and whether its
+    // list defines it twice.
+    struct TJobVariable {
+        std::string value;
+        int line = 0;
+        bool twice = false;
+    };
+
+    // A variable of the job's own Variables, or of one of their sets (`set`,
+    // its Id in lower case; empty: none), by its name in lower case (names
+    // and Ids compare without regard to case): its value and the
+    // line of its Variable. One defined twice in one list is left out:
+    // which value a use takes is the job's to say.
+    void jobVariableRead(const Poco::XML::Attributes& attributes, const std::string& set)
     {
         if (!hasAttribute(attributes, "value"))
             return; // warned of for its text, if it has any
-        const std::string name = valueOf(attributes, "name");
-        const auto [at, fresh] =
-            _jobVariables.emplace(name, TJobVariable{valueOf(attributes, "value"), line()});
+        const std::string name = Poco::toLower(valueOf(attributes, "name"));
+        const auto [at, fresh] = _jobVariables.emplace(std::make_pair(set, name),
+                                                       TJobVariable{valueOf(attributes, "value"), line()});
         if (!fresh)
             at->second.twice = true;
     }
 
+    // The variable a use in a Source's URL takes, as the job resolves it
+    // (NRipVariables.h): "name@n" that of the set n, "name" the job's own,
+    // else that of the Source's set (SetID); null when the ticket defines
+    // none (or twice), or the use names content inside one ("name.path").
+    const TJobVariable* variableUsed(const std::string& used, const std::string& sourceSet) const
+    {
+        const std::string name = Poco::toLower(used.substr(2, used.size() - 3));
+        if (name.find('.') != std::string::npos)
+            return nullptr;
+        const auto find = [this](const std::string& set, const std::string& variable) -> const TJobVariable* {
+            const auto found = _jobVariables.find({set, variable});
+            return found == _jobVariables.end() || found->second.twice ? nullptr : &found->second;
+        };
+        if (const size_t at = name.find('@'); at != std::string::npos)
+            return find(Poco::toLower(Poco::trim(name.substr(at + 1))), name.substr(0, at));
+        if (_jobVariables.count({std::string(), name}))
+            return find(std::string(), name);
+        return sourceSet.empty() ? nullptr : find(sourceSet, name);
+    }
+
     // A Source's URL that a variable defined empty leaves a path of the
-    // rest: "src/${pic}.png" names "src/.png". A URL that is the variable
-    // alone names no file, and the object is left out, as the ticket means.
+    // rest: "src/${pic}.png" names "src/.png"; or that it leaves empty
+    // ("${pic}"), which names no file, so the objects that place the
+    // Source are left out.
     void emptyVariablesInUrlsRead()
     {
         for (const TVariableUrl& source : _variableUrls) {
             std::string rest = source.url;
             std::vector<std::string> empty;
             for (const std::string& used : VariablesIn(source.url)) {
-                const auto defined = _jobVariables.find(used.substr(2, used.size() - 3));
-                if (defined == _jobVariables.end() || defined->second.twice || !defined->second.value.empty())
+                const TJobVariable* defined = variableUsed(used, source.set);
+                if (!defined || !defined->value.empty())
                     continue;
-                empty.push_back(used.substr(2, used.size() - 3) + " (line " +
-                                std::to_string(defined->second.line) + ")");
+                const std::string name = used.substr(2, used.size() - 3);
+                empty.push_back(name.substr(0, name.find('@')) + " (line " + std::to_string(defined->line) +
+                                ")");
                 for (size_t at = rest.find(used); at != std::string::npos; at = rest.find(used, at))
                     rest.erase(at, used.size());
             }
-            if (empty.empty() || Poco::trim(rest).empty())
+            if (empty.empty())
                 continue;
             std::string named;
             for (size_t i = 0; i < empty.size(); ++i)
                 named += (i == 0 ? "" : i + 1 == empty.size() ? " and " : ", ") + empty[i];
+            const bool none = Poco::trim(rest).empty();
             mistake(source.line,
-                    "the URL \"" + source.url + "\" of the Source " + source.id + " names " + rest + ": " +
+                    "the URL \"" + source.url + "\" of the Source " + source.id + " names " +
+                        (none ? std::string("no file") : rest) + ": " +
                         (empty.size() == 1 ? "the variable " : "the variables ") + named +
-                        (empty.size() == 1 ? " is" : " are") + " defined empty (value=\"\")",
+                        (empty.size() == 1 ? " is" : " are") + " defined empty (value=\"\")" +
+                        (none ? "; the objects that place it are left out" : ""),
                     false);
         }
     }
@@ -972,7 +1013,8 @@ private:
                 url = attributes.getValue(i);
             }
         if (hasUrl && variable(url))
-            _variableUrls.push_back({_openSource, url, line()});
+            _variableUrls.push_back(
+                {_openSource, url, Poco::toLower(Poco::trim(valueOf(attributes, "SetID"))), line()});
         if (Poco::trim(url).empty() && valueOf(attributes, "Provider").empty() &&
             !_fileless.count(_openSource))
             _fileless[_openSource] = {hasUrl ? "URL \"" + url + "\"" : "no URL", line()};
@@ -1184,14 +1226,12 @@ private:
     std::vector<TSourceUse> _uses;
     std::map<std::string, TFileless> _fileless; // the Sources that name no file, by Id
     std::string _openSource;                    // the Id of the Source being read
-    struct TJobVariable {
-        std::string value;
-        int line = 0;
-        bool twice = false;
-    };
-    std::map<std::string, TJobVariable> _jobVariables; // of the job's own Variables, by name
+    // Of the job's own Variables and their sets, by their set's Id (empty:
+    // none) and name, both in lower case.
+    std::map<std::pair<std::string, std::string>, TJobVariable> _jobVariables;
     struct TVariableUrl {
         std::string id, url;
+        std::string set; // its SetID in lower case; empty: none
         int line = 0;
     };
     std::vector<TVariableUrl> _variableUrls; // the Sources' URLs that hold a variable

@@ -60,7 +60,10 @@
 //   warned: a length written with a decimal comma ("200,5", read as
 //     200.5), a second Object of one Id on a page, a Variable of the
 //     job's Variables (or of a Set) without a value attribute whose value
-//     is its text (which the job does not read); an Output ResolutionX or
+//     is its text (which the job does not read), a Source's URL that a
+//     variable defined empty (value="") leaves a path of the rest or leaves
+//     empty, the variable the job's own, of the Set the Source takes
+//     (SetID) or of one the use names ("${pic@2}"); an Output ResolutionX or
 //     ResolutionY of 0, for which the job
 //     takes the largest resolution of its sources (72 without one); an
 //     Object of a page's Objects whose left or top lies beyond the page's

@@ -71,21 +71,24 @@ std::string ChannelsLost(TWriter writer, const std::string& extension, int inter
 }
 
 std::string DepthLost(TWriter writer, const std::string& extension, int interpretation, int bands, int bits,
-                      const std::string& page)
+                      const std::string& page, const std::string& file)
 {
     if (bits != 1 && bits != 2 && bits != 4)
         return std::string();
     const std::string depth = std::to_string(bits) + (bits == 1 ? " bit" : " bits");
+    const std::string output = file.empty() ? std::string() : " the output " + file + ",";
     if (writer == TWriter::kTiff) {
         if (qelvips__tiff_packs_levels(interpretation, bands))
             return std::string();
         return page + " has " + channelsOf(RipColourKindOf(interpretation), bands) + " of " + depth +
-               ", which a TIFF file cannot hold: it holds 1, 2 or 4 bits a channel only for a grey, RGB, "
-               "CMYK or multichannel page, 8 or 16 for any; give BitsPerComponent 8 or 16";
+               ", which" + (output.empty() ? " a TIFF file" : output + " a TIFF file,") +
+               " cannot hold: a TIFF file holds 1, 2 or 4 bits a channel only for a grey, RGB, CMYK or "
+               "multichannel page, 8 or 16 for any; give BitsPerComponent 8 or 16";
     }
-    return page + " is of " + depth + " a channel, which ." + extension +
-           " files cannot hold: they hold 8 or 16 bits a channel; write the page as TIFF (OutputFormat tif) "
-           "or give "
+    return page + " is of " + depth + " a channel, which" +
+           (output.empty() ? " ." + extension + " files" : output + " a ." + extension + " file,") +
+           " cannot hold: ." + extension +
+           " files hold 8 or 16 bits a channel; write the page as TIFF (OutputFormat tif) or give "
            "BitsPerComponent 8 or 16";
 }
 

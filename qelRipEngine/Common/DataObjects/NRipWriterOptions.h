@@ -52,11 +52,12 @@ std::string ChannelsLost(TWriter writer, const std::string& extension, int inter
                          const std::string& page);
 // Whether the writer holds a page of `bits` bits a channel: "" when it does
 // (every writer 8 and 16 bits), else the refusal naming the page, its
-// depth, the format, the depths the format holds and what to write instead.
-// Only TIFF holds 1, 2 and 4 bits: a page of one channel, RGB or CMYK, as
-// its writer packs them (NRipWriterChannels.cpp).
+// depth, the output `file` (as its user named it; none when empty), the
+// format, the depths the format holds and what to write instead. Only TIFF
+// holds 1, 2 and 4 bits: a page of one channel, RGB or CMYK, as its writer
+// packs them (NRipWriterChannels.cpp).
 std::string DepthLost(TWriter writer, const std::string& extension, int interpretation, int bands, int bits,
-                      const std::string& page);
+                      const std::string& page, const std::string& file);
 // Whether the writer keeps a page's `bits` bits a channel: "" when it does,
 // else the warning that the page is written at the depth it holds. JPEG
 // holds 8 bits; a 16-bit page is written at 8 (NRipWriterChannels.cpp).

@@ -167,6 +167,11 @@ TEST(BitsPerComponentTransform, ChangesTheDepthWithinItsWordsAndRange)
         QelVImage output;
         EXPECT_EQ(fixture.First()->Link(wide, output), 1) << bits;
         ASSERT_EQ(errors.texts.size(), 1u) << bits;
-        EXPECT_EQ(errors.texts[0], "Bits per component transformation error: Output bit depth not supported");
+        // Without the family's generic words (the capture writes the
+        // class's name before the message).
+        EXPECT_EQ(errors.texts[0],
+                  std::string("Runtime exception: the Object 1 cannot be made of ") + bits +
+                      " bits a channel (BitsPerComponent): a page is of 1, 2, 4, 8 or 16 bits a "
+                      "channel");
     }
 }

@@ -1037,8 +1037,8 @@ TEST_F(RealEngineRun, AnElementTheEngineDoesNotReadIsWarnedOfWithItsLineAndTheJo
 }
 
 // A source with more channels than the page (the sample design's Gold and
-// Scarlet on an RGB page) completes with the warning naming the plates left
-// out and the source, in the monitor's log and its row.
+// Scarlet on an RGB page) completes with the warning naming the ticket, the
+// plates left out and the source, in the monitor's log and its row.
 TEST_F(RealEngineRun, ThePlatesAPageLeavesOutAreWarnedOfAndTheJobCompletes)
 {
     const QString ticket = QString::fromStdString(
@@ -1047,7 +1047,8 @@ TEST_F(RealEngineRun, ThePlatesAPageLeavesOutAreWarnedOfAndTheJobCompletes)
     QNQueue queue(Path("rm-design.xml"));
     ASSERT_NO_FATAL_FAILURE(RunAlone(queue, ticket));
     EXPECT_EQ(queue.Text(0, QNQueue::kColState).toStdString(), "Completed");
-    const std::string warning = "The RGB page leaves out the plates Gold and Scarlet of design.tif";
+    const std::string warning =
+        ticket.toStdString() + ": The RGB page leaves out the plates Gold and Scarlet of design.tif";
     const std::vector<std::string> taken = warnings.Taken();
     EXPECT_EQ(std::count(taken.begin(), taken.end(), "qelRipMonitor: " + warning), 1)
         << ::testing::PrintToString(taken);

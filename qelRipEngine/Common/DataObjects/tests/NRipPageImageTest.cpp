@@ -5,6 +5,7 @@
 #include "NRipJob.h"
 #include "NRipLayout.h"
 #include "NRipPage.h"
+#include "NumericLocale.h"
 #include "RipLayoutTestSupport.h"
 #include "RipTestElements.h"
 #include "TempDir.h"
@@ -82,6 +83,34 @@ TEST(NRipPageImage, ResolutionUnitsSizeTheCanvas)
     image = cm.page->CreateImage(nullptr);
     EXPECT_EQ(image.Xsize(), 2100);
     EXPECT_EQ(image.Ysize(), 2970);
+}
+
+// A page's pixel size with decimals makes the canvas alike in a locale of
+// decimal commas, which a Qt program such as the queue monitor takes from
+// its user: 100.6 x 50.6 pixels at 72 dpi are 101 x 51 (before, the C
+// library's reader stopped at the point there: 100 x 50).
+TEST(NRipPageImage, APixelSizeWithDecimalsSizesTheCanvasInALocaleOfDecimalCommas)
+{
+    for (const char* locale : {"C", "de_DE.UTF-8"}) {
+        SCOPED_TRACE(locale);
+        int width = 0, height = 0;
+        {
+            const qeltest::NumericLocale numbers(locale);
+            ASSERT_TRUE(numbers.Set()) << "the locale " << locale << " (locales-all)";
+            // Written here, not by the C library in the locale under test.
+            TPage t("",
+                    "<Output><ResolutionX>72</ResolutionX><ResolutionY>72</ResolutionY><ResolutionUnits>dpi"
+                    "</ResolutionUnits><Space>RGB</Space><BitsPerComponent>8</BitsPerComponent></Output>",
+                    R"(ResolutionX="72" ResolutionY="72")", R"(width="100.6px" height="50.6px")");
+            ASSERT_TRUE(t.page);
+            const QelVImage image = t.page->CreateImage(nullptr);
+            ASSERT_TRUE(image.isValid());
+            width = image.Xsize();
+            height = image.Ysize();
+        }
+        EXPECT_EQ(width, 101);
+        EXPECT_EQ(height, 51);
+    }
 }
 
 TEST(NRipPageImage, ObjectsArePastedAndCutToTheCanvas)

@@ -8,6 +8,7 @@
 // mean what they say are found with their lines.
 
 #include "NRipTicketElements.h"
+#include "NumericLocale.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -256,6 +257,32 @@ TEST(NRipTicketElements, AValueThatCannotMeanWhatItSaysIsFoundWithItsLine)
         EXPECT_EQ(found, c.found);
     }
     EXPECT_EQ(TicketMistakeText({12, "what is wrong", true}), "line 12: what is wrong");
+}
+
+// Resolutions with decimals below 1 are read alike in a locale of decimal
+// commas, which a Qt program such as the queue monitor takes from its user:
+// before, the C library's reader stopped at the point there, an Output
+// ResolutionX of 0.5 was warned of as 0 and a Layout's refused as none.
+TEST(NRipTicketElements, NumbersWithAPointReadAlikeInALocaleOfDecimalCommas)
+{
+    const qeltest::TempDir dir;
+    const std::string ticket = dir.write(
+        "decimals.xml", "<Job>\n<Sources><Source Id=\"1\" URL=\"a.tif\"/></Sources>\n<Output>\n"
+                        "<ResolutionX>0.5</ResolutionX><ResolutionY>0.75</ResolutionY></Output>\n"
+                        "<Layout ResolutionX=\"0.5\" ResolutionY=\"0.75\">\n<Page Id=\"1\" width=\"0.5in\" "
+                        "height=\"0.5\"><Objects>\n<Object Id=\"7\" SourceID=\"1\" left=\"0.25\"/>\n"
+                        "</Objects></Page></Layout></Job>");
+    for (const char* locale : {"C", "de_DE.UTF-8"}) {
+        SCOPED_TRACE(locale);
+        std::vector<std::string> found;
+        {
+            const qeltest::NumericLocale numbers(locale);
+            ASSERT_TRUE(numbers.Set()) << "the locale " << locale << " (locales-all)";
+            for (const TTicketMistake& m : ReadTicketElements(ticket).mistakes)
+                found.push_back(TicketMistakeText(m));
+        }
+        EXPECT_EQ(found, std::vector<std::string>());
+    }
 }
 
 // What would print a blank page, or a file of another name than the ticket
