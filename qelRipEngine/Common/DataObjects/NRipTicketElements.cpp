@@ -288,7 +288,7 @@ class TCollector : public Poco::XML::DefaultHandler {
 public:
     TCollector(TTicketElements& read, size_t keep)
         : _found(read.unread), _mistakes(read.mistakes), _unreadAt(read.unreadAt), _beyond(read.unreadBeyond),
-          _variableValues(read.variableValues), _objectLines(read.objectLines), _keep(keep)
+          _variableValues(read.variableValues), _objectLines(read.objectLines), _objects(read.objects), _keep(keep)
     {
     }
 
@@ -396,6 +396,7 @@ public:
             frame.line = line();
         }
         if (level == TLevel::kObject) {
+            ++_objects;
             objectRead(name, attributes, frame);
             if (same(parent.name, "Objects")) {
                 frame.offPage = placementRead(name, attributes);
@@ -1151,6 +1152,7 @@ private:
     uint64_t& _beyond;
     TVariableValues& _variableValues;
     std::map<std::string, int>& _objectLines;
+    uint64_t& _objects;
     size_t _keep;
     uint64_t _elements = 0; // the elements begun so far, the root first
     const Poco::XML::Locator* _locator = nullptr;
