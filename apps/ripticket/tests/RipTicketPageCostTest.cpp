@@ -407,16 +407,16 @@ TEST_F(RipTicketPageCost, ATicketOfObjectsBeyondMaxMemoryIsRefusedBeforeItsMemor
     const TPageRun many = Render("many.xml", "many.tif");
     EXPECT_EQ(many.run.exitStatus, 1) << many.run.err;
     EXPECT_NE(many.run.err.find("The ticket many.xml has 99999 objects"), std::string::npos) << many.run.err;
-    EXPECT_NE(many.run.err.find("more than the engine's memory of " +
-                                std::to_string(kMaxMemoryMiB << 20) + " bytes (MaxMemory)"),
+    EXPECT_NE(many.run.err.find("more than the engine's memory of " + std::to_string(kMaxMemoryMiB << 20) +
+                                " bytes (MaxMemory)"),
               std::string::npos)
         << many.run.err;
     EXPECT_FALSE(fs::exists(dir / "many.tif"));
     ASSERT_GT(few.run.peakKiB, 0);
     ASSERT_GT(many.run.peakKiB, 0);
     EXPECT_LE(many.run.peakKiB - few.run.peakKiB, kMaxMemoryMiB * 1024 / 2)
-        << "refused, 99 999 objects held " << many.run.peakKiB << " KiB; 1 000 rendered held " << few.run.peakKiB
-        << " KiB";
+        << "refused, 99 999 objects held " << many.run.peakKiB << " KiB; 1 000 rendered held "
+        << few.run.peakKiB << " KiB";
 }
 
 } // namespace

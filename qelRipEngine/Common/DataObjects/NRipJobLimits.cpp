@@ -223,10 +223,11 @@ void CheckObjectMemory(const std::string& ticket, double count)
     const double memory = double(QelVips::GetEngineMemory());
     const double held = count * double(kObjectBytes);
     if (!ObjectsFitMemory(count))
-        throw QelRuntimeException(ticket + " has " + figure(count) + " objects, which hold about " + figure(held) +
-                                      " bytes while the job runs (" + std::to_string(kObjectBytes) +
-                                      " bytes an object): more than the engine's memory of " + figure(memory) +
-                                      " bytes (MaxMemory)",
+        throw QelRuntimeException(ticket + " has " + figure(count) + " objects, which hold about " +
+                                      figure(held) + " bytes while the job runs (" +
+                                      std::to_string(kObjectBytes) +
+                                      " bytes an object): more than the engine's memory of " +
+                                      figure(memory) + " bytes (MaxMemory)",
                                   0);
 }
 

@@ -288,7 +288,8 @@ class TCollector : public Poco::XML::DefaultHandler {
 public:
     TCollector(TTicketElements& read, size_t keep)
         : _found(read.unread), _mistakes(read.mistakes), _unreadAt(read.unreadAt), _beyond(read.unreadBeyond),
-          _variableValues(read.variableValues), _objectLines(read.objectLines), _objects(read.objects), _keep(keep)
+          _variableValues(read.variableValues), _objectLines(read.objectLines), _objects(read.objects),
+          _keep(keep)
     {
     }
 
