@@ -235,6 +235,10 @@ struct TReadTicket {
     // Its elements as checked before the parse, which left out those the
     // engine does not read.
     TTicketElements elements;
+    // Whether `text` and `elements` are the ticket's: it was classified, and
+    // parsed too when `read` (a ticket whose objects would not fit the
+    // engine's memory is not: its load refuses it before any parse).
+    bool checked = false;
     bool read = false;
 };
 
@@ -281,6 +285,11 @@ int classify(const char* job, std::string* why, const qelfolders::TReadFile* ope
     ticket.text = ticketBytes(*opened, cap);
     std::istringstream checking(ticket.text);
     ticket.elements = checkElements(checking);
+    ticket.checked = true;
+    // Its parse would spend the memory its objects are refused for.
+    if (int64_t(ticket.elements.objects) <= DefaultRipJobLimits().maxObjects &&
+        !ObjectsFitMemory(double(ticket.elements.objects)))
+        return kQelREJobFormatTicket;
     if (!parseText(ticket.text, ticket.xml, why, ticket.elements.unreadAt))
         throw QelXMLParseErrorException(refusedTicket(bytes, why ? *why : std::string()),
                                         QelXMLParseErrorException::eCode);
@@ -386,20 +395,27 @@ void loadTicketFile(NRipJob& job, const NPath& path, QelRipEngineErrorHandler& h
                     TReadTicket* parsed = nullptr)
 {
     TReadTicket own;
-    TReadTicket& ticket = parsed && parsed->read ? *parsed : own;
+    TReadTicket& ticket = parsed && parsed->checked ? *parsed : own;
     NXML& xml = ticket.xml;
     const std::string bytes = path.Data(NString::kEncodingUTF8);
     std::string why;
     // An opened ticket is read once, its bytes serving the load and the
     // check of its elements alike.
-    if (!ticket.read && opened) {
+    if (!ticket.checked && opened) {
         ticket.text = ticketBytes(*opened);
         std::istringstream checking(ticket.text);
         ticket.elements = checkElements(checking);
-    } else if (!ticket.read) {
+    } else if (!ticket.checked) {
         std::ifstream checking(bytes, std::ios::binary);
         ticket.elements = checkElements(checking);
     }
+    // A ticket whose objects would hold more than the engine's memory is
+    // refused before it is parsed: its parse and its objects would spend
+    // that memory first. One beyond the cap on objects is refused by the
+    // cap, with the count the job makes of them.
+    if (int64_t(ticket.elements.objects) <= job.Limits().maxObjects)
+        CheckObjectMemory("The ticket " + path.GetFileName().Data(NString::kEncodingUTF8),
+                          double(ticket.elements.objects));
     const std::string& text = ticket.text;
     const TTicketElements& read = ticket.elements;
     if (!ticket.read && (opened ? !parseText(text, xml, &why, read.unreadAt)

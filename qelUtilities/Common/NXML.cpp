@@ -716,11 +716,19 @@ void NXML::_roomForCopies(unsigned long incoming)
         _movePool(std::max(kNamePoolSize, (namesIn(root) + incoming) * 2 + 1));
 }
 
+void NXML::_releaseRemoved()
+{
+    if (_pDocument)
+        _pDocument->collectGarbage();
+}
+
 bool NXML::_roomy(const std::function<bool()>& write)
 {
     for (;;) {
         try {
-            return write();
+            const bool written = write();
+            _releaseRemoved();
+            return written;
         } catch (const Poco::PoolOverflowException&) {
             // Twice the pool it outgrew, and room for every name it holds
             // twice over.
@@ -1350,6 +1358,7 @@ bool NXML::RemoveAttributeForKey(const std::string& key, const std::string& name
                 break;
             }
         }
+        _releaseRemoved();
         return true;
     } catch (...) {
         return false;
@@ -1365,6 +1374,7 @@ bool NXML::RemoveAttributesForKey(const std::string& key)
             return false;
         for (Attr* attribute : attributes)
             element->removeAttributeNode(attribute);
+        _releaseRemoved();
         return true;
     } catch (...) {
         return false;
@@ -1379,6 +1389,7 @@ bool NXML::RemoveObjectForKey(const std::string& key, int32_t index)
         if (!chosen || chosen == _root())
             return false;
         chosen->parentNode()->removeChild(chosen);
+        _releaseRemoved();
         return true;
     } catch (...) {
         return false;
@@ -1410,6 +1421,7 @@ bool NXML::RemoveObjectForKey(const std::string& key, std::vector<std::string> n
         keepChildren(element, [&](Node* node) {
             return !listed(node) && !(dropLayout && node->nodeType() == Node::TEXT_NODE);
         });
+        _releaseRemoved();
         return true;
     } catch (...) {
         return false;

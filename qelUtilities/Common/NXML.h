@@ -216,6 +216,13 @@ private:
     // the pool has no room for a name it adds, the document moves to a pool
     // twice as large and `write` runs again.
     bool _roomy(const std::function<bool()>& write);
+    // Frees what the operation took out of the document. The library keeps
+    // every node it removes or replaces (an attribute, a child, an element
+    // rebuilt) in the document's release pool until the document goes, so
+    // that an element that drops the children it reads (a page its objects)
+    // would go on holding them all. Called at the end of each operation that
+    // takes nodes out, when no pointer to a removed node is left.
+    void _releaseRemoved();
 
     NDataContainerAttributesList _mainAttributes;
     Poco::AutoPtr<Poco::XML::Document> _pDocument;

@@ -346,13 +346,15 @@ TEST_F(RipTicketPageCost, SixHundredSixChannelSourcesHoldLittleAboveFifty)
 }
 
 // An object costs what its element holds: 3 000 placements of an 8 x 8 PNG
-// (ImageMagick's) at 2 x 2 points hold at most 12 KB an object above 1 000
-// of them, twice that in the instrumented build, whose allocator gives
-// each of an object's many small blocks a redzone. Before, an object cost
-// some 19 KB: its three empty members each made a pool of names of its own,
-// and while a page loaded, each object's element was held by the job's,
-// the layout's and the page's copies and two lists of children besides
-// its own.
+// (ImageMagick's) at 2 x 2 points hold at most 7 KB an object above 1 000
+// of them (some 6.3 KB), 16 KB in the instrumented build (some 12 KB),
+// whose allocator gives each of an object's many small blocks a redzone.
+// Before, an object cost some 19 KB: its three empty members each made a
+// pool of names of its own, and while a page loaded, each object's element
+// was held by the job's, the layout's and the page's copies and two lists
+// of children besides its own; then some 7.7 KB: the job's, the layout's
+// and the page's copies let go of their children's elements, but their
+// documents still held them until they went.
 TEST_F(RipTicketPageCost, AnObjectCostsLittleMoreThanItsElement)
 {
     const std::string convert = qeltest::FindProgram("convert");
@@ -361,7 +363,7 @@ TEST_F(RipTicketPageCost, AnObjectCostsLittleMoreThanItsElement)
         qeltest::RunProgram({convert, "-size", "8x8", "gradient:red-blue", "PNG24:" + dir / "dot.png"});
     ASSERT_TRUE(made.ok()) << made.err;
     constexpr int kFew = 1000, kMany = 3000;
-    constexpr long kBoundBytes = (kAddressSanitizer ? 24 : 12) * 1024;
+    constexpr long kBoundBytes = (kAddressSanitizer ? 16 : 7) * 1024;
     const auto render = [&](int count) {
         const std::string name = "placed-" + std::to_string(count);
         dir.write(name + ".xml", qeltest::PlacementsOfOneSourceTicket(count, "dot.png", name));
@@ -376,6 +378,45 @@ TEST_F(RipTicketPageCost, AnObjectCostsLittleMoreThanItsElement)
     EXPECT_LE((many.run.peakKiB - few.run.peakKiB) * 1024 / (kMany - kFew), kBoundBytes)
         << kMany << " objects held " << many.run.peakKiB << " KiB, " << kFew << " held " << few.run.peakKiB
         << " KiB";
+}
+
+// A ticket's objects are held within the job's memory: 99 999 placements
+// of an 8 x 8 PNG (a ticket of 7 MB, within MaxTicketObjects) under a
+// MaxMemory of 128 MiB, which they would pass, are refused before the
+// ticket is parsed, naming the ticket and the cap, holding at most half the
+// cap above a page of 1 000 of them rendered under it (the refusal holds
+// the ticket's text and what its check of the elements keeps, some 16 MB
+// in the optimised build). Before, the job ran:
+// some 700 MB (2.35 GB before the objects were made smaller), and its
+// parse alone took 230 MB beyond the page of 1 000.
+TEST_F(RipTicketPageCost, ATicketOfObjectsBeyondMaxMemoryIsRefusedBeforeItsMemoryIsSpent)
+{
+    const std::string convert = qeltest::FindProgram("convert");
+    QEL_REQUIRE_PEER(!convert.empty(), "ImageMagick's convert");
+    const qeltest::ProgramRun made =
+        qeltest::RunProgram({convert, "-size", "8x8", "gradient:red-blue", "PNG24:" + dir / "dot.png"});
+    ASSERT_TRUE(made.ok()) << made.err;
+    constexpr long kMaxMemoryMiB = 128;
+    dir.write("root/home/qelRipMonitor/Preferences/qelRipMonitor.xml",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Preferences><MaxMemory>" +
+                  std::to_string(kMaxMemoryMiB) + "</MaxMemory></Preferences>\n");
+    dir.write("few.xml", qeltest::PlacementsOfOneSourceTicket(1000, "dot.png", "few"));
+    const TPageRun few = Render("few.xml", "few.tif");
+    ASSERT_TRUE(few.run.ok()) << few.run.err;
+    dir.write("many.xml", qeltest::PlacementsOfOneSourceTicket(99999, "dot.png", "many"));
+    const TPageRun many = Render("many.xml", "many.tif");
+    EXPECT_EQ(many.run.exitStatus, 1) << many.run.err;
+    EXPECT_NE(many.run.err.find("The ticket many.xml has 99999 objects"), std::string::npos) << many.run.err;
+    EXPECT_NE(many.run.err.find("more than the engine's memory of " + std::to_string(kMaxMemoryMiB << 20) +
+                                " bytes (MaxMemory)"),
+              std::string::npos)
+        << many.run.err;
+    EXPECT_FALSE(fs::exists(dir / "many.tif"));
+    ASSERT_GT(few.run.peakKiB, 0);
+    ASSERT_GT(many.run.peakKiB, 0);
+    EXPECT_LE(many.run.peakKiB - few.run.peakKiB, kMaxMemoryMiB * 1024 / 2)
+        << "refused, 99 999 objects held " << many.run.peakKiB << " KiB; 1 000 rendered held "
+        << few.run.peakKiB << " KiB";
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "NXML.h"
 #include "QelRipEngineExceptions.h"
+#include "QelVips.h"
 
 #include <vips/vips.h>
 
@@ -210,6 +211,24 @@ void CheckObjectCount(const std::string& ticket, int64_t count, const TRipJobLim
                 " objects: more than the limit of " + std::to_string(limits.maxObjects) +
                 " objects a ticket (MaxTicketObjects)",
             0);
+}
+
+bool ObjectsFitMemory(double count)
+{
+    return count * double(kObjectBytes) <= double(QelVips::GetEngineMemory());
+}
+
+void CheckObjectMemory(const std::string& ticket, double count)
+{
+    const double memory = double(QelVips::GetEngineMemory());
+    const double held = count * double(kObjectBytes);
+    if (!ObjectsFitMemory(count))
+        throw QelRuntimeException(ticket + " has " + figure(count) + " objects, which hold about " +
+                                      figure(held) + " bytes while the job runs (" +
+                                      std::to_string(kObjectBytes) +
+                                      " bytes an object): more than the engine's memory of " +
+                                      figure(memory) + " bytes (MaxMemory)",
+                                  0);
 }
 
 void CheckCopies(const std::string& ticket, double copies, int64_t objects, const TRipJobLimits& limits)

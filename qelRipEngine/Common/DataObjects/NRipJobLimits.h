@@ -29,6 +29,15 @@
 // repetition may make, while a step and repeat is a repetition of a few
 // objects; a ticket of 200 000 objects (or one repetition of 100 000 cells
 // holding three) would hold a queue for hours and is refused.
+//
+// A ticket's objects are also held within the engine's memory (the
+// preference MaxMemory, QelVips::GetEngineMemory): each holds about
+// kObjectBytes while its job runs (its element twice, as loaded and as
+// resolved, its members and transform lists, its observers), so a ticket
+// file whose Object elements would hold more than that memory is refused
+// from the check of its elements, before it is parsed, rather than after
+// the memory is spent (one beyond the object cap is refused by that cap,
+// as before).
 
 #include "qelRE.h"
 
@@ -116,3 +125,11 @@ void CheckCopies(const std::string& ticket, double copies, int64_t objects, cons
 void CheckTicketObjects(const std::string& ticket, NDataContainer& layout, const TRipJobLimits& limits);
 // The same for `count` objects.
 void CheckObjectCount(const std::string& ticket, int64_t count, const TRipJobLimits& limits);
+// Whether `count` objects of kObjectBytes each fit the engine's memory
+// (MaxMemory).
+bool ObjectsFitMemory(double count);
+// Raises QelRuntimeException when they do not; `ticket` names the ticket.
+void CheckObjectMemory(const std::string& ticket, double count);
+// What one object of a ticket holds while its job runs, in bytes, at most
+// (the optimised build holds some 6 KiB).
+constexpr int64_t kObjectBytes = 8 * 1024;

@@ -286,7 +286,8 @@ class TCollector : public Poco::XML::DefaultHandler {
 public:
     TCollector(TTicketElements& read, size_t keep)
         : _found(read.unread), _mistakes(read.mistakes), _unreadAt(read.unreadAt), _beyond(read.unreadBeyond),
-          _variableValues(read.variableValues), _objectLines(read.objectLines), _keep(keep)
+          _variableValues(read.variableValues), _objectLines(read.objectLines), _objects(read.objects),
+          _keep(keep)
     {
     }
 
@@ -401,6 +402,7 @@ public:
             frame.line = line();
         }
         if (level == TLevel::kObject) {
+            ++_objects;
             objectRead(name, attributes, frame);
             if (same(parent.name, "Objects")) {
                 frame.offPage = placementRead(name, attributes);
@@ -1193,6 +1195,7 @@ private:
     uint64_t& _beyond;
     TVariableValues& _variableValues;
     std::map<std::string, int>& _objectLines;
+    uint64_t& _objects;
     size_t _keep;
     uint64_t _elements = 0; // the elements begun so far, the root first
     const Poco::XML::Locator* _locator = nullptr;

@@ -115,6 +115,9 @@ struct TTicketElements {
     // first of a key, so that what the job finds wrong with an object later
     // names its line.
     std::map<std::string, int> objectLines;
+    // The Object elements of its pages and their groups, each of which the
+    // job builds at least once.
+    uint64_t objects = 0;
     // Where the unread elements (not attributes) stand among all the
     // elements of the file in its order, the root 0: what the loaded ticket
     // leaves out (NXML::LoadFromStream).

@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace {
 
 using Names = std::vector<std::string>;
@@ -676,6 +680,65 @@ TEST(NXMLRemoving, RemovingByNamesTakesTheLayoutOfTheChildrenAlong)
     ASSERT_TRUE(xml.InsertObjectsIntoKey("R", items));
     EXPECT_EQ(xml.GetAsString(1), pretty);
 }
+
+#if defined(__GLIBC__)
+// Whether this build's allocator is a sanitizer's, whose counts are not
+// glibc's.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitizerAllocator = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kSanitizerAllocator = true;
+#else
+constexpr bool kSanitizerAllocator = false;
+#endif
+#else
+constexpr bool kSanitizerAllocator = false;
+#endif
+
+// What a removal takes out of a document is freed then, not held until the
+// document goes: a page that drops the many objects it has read, or an
+// element whose attributes are removed, holds no more than what is left.
+// Before, every removed node stayed in the document's release pool, so that
+// a document after a removal held more than before it.
+TEST(NXMLRemoving, WhatIsRemovedIsFreed)
+{
+    if (kSanitizerAllocator)
+        GTEST_SKIP() << "a sanitizer's allocator keeps its own counts";
+    constexpr int kChildren = 20000;
+    std::string text = "<R>";
+    for (int i = 0; i < kChildren; ++i)
+        text += "<E a=\"" + std::to_string(i) + "\" b=\"2\" c=\"3\"/>";
+    text += "<Keep/></R>";
+    const std::function<bool(NXML&)> removals[] = {
+        [](NXML& xml) { return xml.RemoveObjectForKey("R", Names{"E"}); },
+        [](NXML& xml) {
+            bool all = true;
+            for (int i = 0; i < kChildren; ++i)
+                all = xml.RemoveObjectForKey("R", 0) && all;
+            return all;
+        },
+        [](NXML& xml) {
+            bool all = true;
+            for (int i = 0; i < kChildren; ++i)
+                all = xml.RemoveAttributesForKey("R.E") && xml.RemoveObjectForKey("R.E", -1) && all;
+            return all;
+        },
+    };
+    for (size_t r = 0; r < std::size(removals); ++r) {
+        const size_t before = mallinfo2().uordblks;
+        NXML xml = parsed(text);
+        const size_t loaded = mallinfo2().uordblks;
+        ASSERT_GT(loaded, before);
+        ASSERT_TRUE(removals[r](xml)) << "removal " << r;
+        EXPECT_EQ(compact(xml), "<R><Keep/></R>") << "removal " << r;
+        const size_t left = mallinfo2().uordblks;
+        EXPECT_LT(left - before, (loaded - before) / 4)
+            << "removal " << r << ": the loaded document held " << loaded - before << " bytes, "
+            << left - before << " after the removal";
+    }
+}
+#endif
 
 TEST(NXMLContent, CreateCloneAndCopiesAreIndependent)
 {
