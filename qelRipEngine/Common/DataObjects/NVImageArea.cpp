@@ -508,11 +508,18 @@ void NVImageArea::Expose(VipsRect* rect)
                 gReads.erase(generation);
             }
             gate->Close();
-            if (started)
+            if (started) {
+                // The display's render holds the gated image, and the
+                // display holds the render until the sink's thread lets it
+                // go: the reader's own reference goes first, so the gated
+                // image (and the source with it) closes there too, never
+                // here after the sink was quicker.
+                g_object_unref(gated);
                 leaveDisplay(display, gate, below);
-            else
+            } else {
                 g_object_unref(display);
-            g_object_unref(gated);
+                g_object_unref(gated);
+            }
         }
     } end{generation, display, gated, gate, rowBelow(source, _tileHeight)};
     if (vips_sink_screen(gated, display, nullptr, _tileWidth, _tileHeight, -1, 1, &NVImageArea::render_notify,
