@@ -215,11 +215,13 @@ bool WriteDeflateSource(const fs::path& path, const std::string& rgb)
               TIFFSetField(tiff, TIFFTAG_COMPRESSION, uint16_t(COMPRESSION_ADOBE_DEFLATE)) &&
               TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, kRowsPerStrip) &&
               TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, uint16_t(RESUNIT_INCH)) &&
-              TIFFSetField(tiff, TIFFTAG_XRESOLUTION, 72.0f) && TIFFSetField(tiff, TIFFTAG_YRESOLUTION, 72.0f);
+              TIFFSetField(tiff, TIFFTAG_XRESOLUTION, 72.0f) &&
+              TIFFSetField(tiff, TIFFTAG_YRESOLUTION, 72.0f);
     const size_t rowBytes = size_t(kWidth) * 3;
     for (uint32_t strip = 0; ok && strip * kRowsPerStrip < uint32_t(kHeight); ++strip) {
         const uint32_t rows = std::min(kRowsPerStrip, uint32_t(kHeight) - strip * kRowsPerStrip);
-        ok = TIFFWriteEncodedStrip(tiff, strip, const_cast<char*>(rgb.data() + strip * kRowsPerStrip * rowBytes),
+        ok = TIFFWriteEncodedStrip(tiff, strip,
+                                   const_cast<char*>(rgb.data() + strip * kRowsPerStrip * rowBytes),
                                    tmsize_t(rows * rowBytes)) >= 0;
     }
     TIFFClose(tiff);
@@ -270,7 +272,8 @@ TTwinFigures MeasurePngAgainstTwins(qelbench::TRunFolder& folder, const TTwinRun
         kPngPageW, kPngPageH, count, {kPngPerRow, kPngPlacedW, kPngPlacedH, kPngPlacedW, kPngPlacedH});
     const fs::path pngTicket = at / ("ticket-png-" + std::to_string(count) + ".xml"),
                    twinTicket = at / ("ticket-twin-" + std::to_string(count) + ".xml");
-    for (const auto& [ticket, name] : {std::pair{pngTicket, &PngSourceName}, std::pair{twinTicket, run.twinName}}) {
+    for (const auto& [ticket, name] :
+         {std::pair{pngTicket, &PngSourceName}, std::pair{twinTicket, run.twinName}}) {
         std::ofstream text(ticket, std::ios::binary);
         text << qelbench::PlacedSourcesTicket(page, kPngDpi, "RGB", "png-page", name);
         text.close();

@@ -79,8 +79,9 @@ struct ReadState final : qelvips::TopDownDecoder {
     bool NextLine(VipsPel* line, const VipsPel* previous) override;
     const VipsPel* HeldLine(int y) const override
     {
-        return whole.empty() || y < 0 || y >= height ? nullptr
-                                                     : whole.bytes.get() + 1 + size_t(y) * (wholeLineBytes + 1);
+        return whole.empty() || y < 0 || y >= height
+                   ? nullptr
+                   : whole.bytes.get() + 1 + size_t(y) * (wholeLineBytes + 1);
     }
     void ReleaseHeldLines() override { whole.reset(); }
 

@@ -1130,7 +1130,8 @@ TEST(PngImageData, ADecodeAheadTakesTheMemoryOfABlockLetGoAndNoneIsKeptOnceNoneI
     QEL_REQUIRE_PEER(!qeltest::FindProgram("convert").empty(), "ImageMagick's convert");
     qeltest::TempDir dir;
     const Kind first{2, 8, 4, 40, 30}, second{2, 8, 3, 40, 30};
-    const std::string a = WriteByImageMagick(dir, first, "a.png"), b = WriteByImageMagick(dir, first, "b.png"),
+    const std::string a = WriteByImageMagick(dir, first, "a.png"),
+                      b = WriteByImageMagick(dir, first, "b.png"),
                       c = WriteByImageMagick(dir, second, "c.png");
     ASSERT_FALSE(a.empty() || b.empty() || c.empty());
     const Bytes expectedA = PixelsOfVipsPngload(a), expectedC = PixelsOfVipsPngload(c);
@@ -1181,7 +1182,8 @@ TEST(PngImageData, LinesOfADecodeAheadAskedForInAnyOrderAndAgainGiveThePeersPixe
         const VipsRect rect{0, ask.top, kind.width, ask.bottom - ask.top};
         ASSERT_EQ(vips_region_prepare(region, &rect), 0) << imagetest::TakeVipsError();
         for (int y = ask.top; y < ask.bottom; ++y)
-            ASSERT_EQ(std::memcmp(VIPS_REGION_ADDR(region, 0, y), expected.data() + line * size_t(y), line), 0)
+            ASSERT_EQ(std::memcmp(VIPS_REGION_ADDR(region, 0, y), expected.data() + line * size_t(y), line),
+                      0)
                 << "line " << y;
     }
     g_object_unref(region);
