@@ -24,6 +24,15 @@
 // threads each had at once (threads, peer_threads) and whether the two
 // pages are the same bytes (same_page, 1 or 0).
 //
+// And N distinct 480 x 360 RGB images of noise (each its own seed) as PNG
+// sources (libvips' PNG writer, its default compression) on that same page,
+// against the same pixels as Deflate TIFFs of 16-row strips (libtiff's
+// writer, its default level): both inflate the same kind of bytes, so the
+// ratio is what the PNG reader costs beyond its format's own work. Each row
+// gives the time over the twin's (time_ratio), the peak above the twin's
+// (peak_over_twin_MB) and whether the two pages are the same bytes
+// (same_page).
+//
 // And N copies of samples/design.tif (six channels, LZW, 16 rows a strip),
 // each a source of its own, 16 x 12 points each, twenty-five to a row, on a
 // 400 x 300 point MULTICHANNEL page of the design's six inks at 72 dpi,
@@ -39,6 +48,7 @@
 #include "VipsBenchMain.h"
 
 #include <benchmark/benchmark.h>
+#include <tiffio.h>
 #include <vips/vips.h>
 
 #include <algorithm>
@@ -174,6 +184,50 @@ bool WritePngSource(const fs::path& path, const std::string& rgb)
     return failed == 0;
 }
 
+// The samples of noise image i: a xorshift sequence of its own seed, so the
+// image compresses as little as noise does and no two images are alike.
+std::string NoiseSamples(int i)
+{
+    std::string rgb(size_t(kWidth) * kHeight * 3, '\0');
+    uint64_t state = 0x9E3779B97F4A7C15ull * uint64_t(i + 1);
+    for (char& sample : rgb) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        sample = char(state >> 56);
+    }
+    return rgb;
+}
+
+// `rgb` as a TIFF of Deflate strips of 16 rows, written by libtiff.
+bool WriteDeflateSource(const fs::path& path, const std::string& rgb)
+{
+    constexpr uint32_t kRowsPerStrip = 16;
+    TIFF* tiff = TIFFOpen(path.c_str(), "w");
+    if (!tiff)
+        return false;
+    bool ok = TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, uint32_t(kWidth)) &&
+              TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, uint32_t(kHeight)) &&
+              TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, uint16_t(8)) &&
+              TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, uint16_t(3)) &&
+              TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, uint16_t(PHOTOMETRIC_RGB)) &&
+              TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, uint16_t(PLANARCONFIG_CONTIG)) &&
+              TIFFSetField(tiff, TIFFTAG_COMPRESSION, uint16_t(COMPRESSION_ADOBE_DEFLATE)) &&
+              TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, kRowsPerStrip) &&
+              TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, uint16_t(RESUNIT_INCH)) &&
+              TIFFSetField(tiff, TIFFTAG_XRESOLUTION, 72.0f) &&
+              TIFFSetField(tiff, TIFFTAG_YRESOLUTION, 72.0f);
+    const size_t rowBytes = size_t(kWidth) * 3;
+    for (uint32_t strip = 0; ok && strip * kRowsPerStrip < uint32_t(kHeight); ++strip) {
+        const uint32_t rows = std::min(kRowsPerStrip, uint32_t(kHeight) - strip * kRowsPerStrip);
+        ok = TIFFWriteEncodedStrip(tiff, strip,
+                                   const_cast<char*>(rgb.data() + strip * kRowsPerStrip * rowBytes),
+                                   tmsize_t(rows * rowBytes)) >= 0;
+    }
+    TIFFClose(tiff);
+    return ok;
+}
+
 bool SameBytes(const fs::path& a, const fs::path& b)
 {
     std::ifstream x(a, std::ios::binary), y(b, std::ios::binary);
@@ -186,10 +240,18 @@ struct TTwinFigures : TFigures {
     bool samePage = false;
 };
 
-// The page of `count` PNG sources and its twin of TIFFs, in turns.
-TTwinFigures MeasurePngAgainstTiffs(int count)
+// What a run of PNG sources against twins of another kind is made of: the
+// samples of image i, the writer of the twin and the names of the twin's
+// files.
+struct TTwinRun {
+    std::string (*samples)(int i);
+    bool (*writeTwin)(const fs::path& path, const std::string& rgb);
+    std::string (*twinName)(int i);
+};
+
+// The page of `count` PNG sources and its twin, in turns, in `folder`.
+TTwinFigures MeasurePngAgainstTwins(qelbench::TRunFolder& folder, const TTwinRun& run, int count)
 {
-    static qelbench::TRunFolder folder("qel-png-sources-bench-XXXXXX");
     TTwinFigures f;
     if (!folder.ok()) {
         f.failed = "the run's folder cannot be made";
@@ -197,11 +259,11 @@ TTwinFigures MeasurePngAgainstTiffs(int count)
     }
     const fs::path& at = folder.path();
     for (int i = 0; i < count; ++i) {
-        const fs::path png = at / PngSourceName(i), tif = at / qelbench::SourceFileName(i);
-        if (fs::exists(png) && fs::exists(tif))
+        const fs::path png = at / PngSourceName(i), twin = at / run.twinName(i);
+        if (fs::exists(png) && fs::exists(twin))
             continue;
-        const std::string rgb = Samples(i);
-        if (!WritePngSource(png, rgb) || !WriteSource(tif, rgb)) {
+        const std::string rgb = run.samples(i);
+        if (!WritePngSource(png, rgb) || !run.writeTwin(twin, rgb)) {
             f.failed = "the sources cannot be written";
             return f;
         }
@@ -209,9 +271,9 @@ TTwinFigures MeasurePngAgainstTiffs(int count)
     const qelbench::TPageOfSources page = qelbench::PageInRows(
         kPngPageW, kPngPageH, count, {kPngPerRow, kPngPlacedW, kPngPlacedH, kPngPlacedW, kPngPlacedH});
     const fs::path pngTicket = at / ("ticket-png-" + std::to_string(count) + ".xml"),
-                   tifTicket = at / ("ticket-tif-" + std::to_string(count) + ".xml");
+                   twinTicket = at / ("ticket-twin-" + std::to_string(count) + ".xml");
     for (const auto& [ticket, name] :
-         {std::pair{pngTicket, &PngSourceName}, std::pair{tifTicket, &qelbench::SourceFileName}}) {
+         {std::pair{pngTicket, &PngSourceName}, std::pair{twinTicket, run.twinName}}) {
         std::ofstream text(ticket, std::ios::binary);
         text << qelbench::PlacedSourcesTicket(page, kPngDpi, "RGB", "png-page", name);
         text.close();
@@ -223,21 +285,38 @@ TTwinFigures MeasurePngAgainstTiffs(int count)
     const std::vector<std::string> environment = qelbench::RipTicketEnvironment(at);
     static_cast<TFigures&>(f) = qelbench::MediansInTurns(
         qelbench::RipTicketRun(QEL_RIPTICKET_PROGRAM, at, pngTicket, "ours.tif"),
-        qelbench::RipTicketRun(QEL_RIPTICKET_PROGRAM, at, tifTicket, "twin.tif"), kRuns, environment,
-        "qelRipTicket on the PNG sources", environment, "qelRipTicket on the TIFF sources");
+        qelbench::RipTicketRun(QEL_RIPTICKET_PROGRAM, at, twinTicket, "twin.tif"), kRuns, environment,
+        "qelRipTicket on the PNG sources", environment, "qelRipTicket on the twin sources");
     f.samePage = f.ok && SameBytes(at / "ours.tif", at / "twin.tif");
     return f;
 }
 
-void BM_PngSourcesAgainstTiffTwins(benchmark::State& state)
+void PngRowAgainstTwins(benchmark::State& state, qelbench::TRunFolder& folder, const TTwinRun& run)
 {
     const int count = int(state.range(0));
     TTwinFigures f;
-    if (!qelbench::MeasureRowInTurns(state, f, [&] { return MeasurePngAgainstTiffs(count); }))
+    if (!qelbench::MeasureRowInTurns(state, f, [&] { return MeasurePngAgainstTwins(folder, run, count); }))
         return;
     state.counters["time_ratio"] = f.seconds / std::max(1e-6, f.peerSeconds);
     state.counters["peak_over_twin_MB"] = f.peakMB - f.peerPeakMB;
     state.counters["same_page"] = f.samePage ? 1 : 0;
+}
+
+void BM_PngSourcesAgainstTiffTwins(benchmark::State& state)
+{
+    static qelbench::TRunFolder folder("qel-png-sources-bench-XXXXXX");
+    PngRowAgainstTwins(state, folder, {&Samples, &WriteSource, &qelbench::SourceFileName});
+}
+
+std::string DeflateSourceName(int i)
+{
+    return "source-" + std::to_string(i) + "-deflate.tif";
+}
+
+void BM_NoisePngsAgainstDeflateTiffs(benchmark::State& state)
+{
+    static qelbench::TRunFolder folder("qel-noise-pngs-bench-XXXXXX");
+    PngRowAgainstTwins(state, folder, {&NoiseSamples, &WriteDeflateSource, &DeflateSourceName});
 }
 
 // --- copies of the six-channel design ------------------------------------------------
@@ -318,6 +397,13 @@ BENCHMARK(BM_DesignCopiesAgainstGhostscript)
     ->UseManualTime();
 
 BENCHMARK(BM_PngSourcesAgainstTiffTwins)
+    ->Arg(10)
+    ->Arg(300)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+
+BENCHMARK(BM_NoisePngsAgainstDeflateTiffs)
     ->Arg(10)
     ->Arg(300)
     ->Iterations(1)

@@ -3,6 +3,7 @@
 #include "QelStagePool.h"
 
 #include <algorithm>
+#include <array>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -31,6 +32,91 @@ constexpr uint64_t kStaleAsks = 64;
 
 // Whether the decodes throw as one that runs out of memory does, for tests.
 std::atomic<bool> gThrowInDecodes{false};
+
+// The entries queued or held (Ahead's, changed under its lock): spares are
+// kept only while there are some.
+std::atomic<size_t> gEntries{0};
+
+// The memory of blocks let go, kept for the decodes to come, at most
+// kPngSpareBytes of it. Its lock is taken after Ahead's, never before.
+class Spares {
+public:
+    static Spares& Instance()
+    {
+        // Never destroyed: blocks may still be let go while the process exits.
+        static Spares* spares = new Spares;
+        return *spares;
+    }
+
+    void Keep(uint8_t* memory, size_t capacity) noexcept
+    {
+        {
+            std::lock_guard<std::mutex> hold(_lock);
+            if (gEntries.load(std::memory_order_relaxed) > 0 && _bytes + capacity <= kPngSpareBytes &&
+                _count < _kept.size()) {
+                _kept[_count++] = {memory, capacity};
+                _bytes += capacity;
+                return;
+            }
+        }
+        delete[] memory;
+    }
+
+    // The smallest spare of at least `size` bytes and at most twice that,
+    // taken; null where none is.
+    uint8_t* Take(size_t size, size_t& capacity)
+    {
+        std::lock_guard<std::mutex> hold(_lock);
+        size_t best = _count;
+        for (size_t i = 0; i < _count; ++i)
+            if (_kept[i].capacity >= size && _kept[i].capacity / 2 <= size &&
+                (best == _count || _kept[i].capacity < _kept[best].capacity))
+                best = i;
+        if (best == _count)
+            return nullptr;
+        const Kept found = _kept[best];
+        _kept[best] = _kept[--_count];
+        _bytes -= found.capacity;
+        _reused.fetch_add(1, std::memory_order_relaxed);
+        capacity = found.capacity;
+        return found.memory;
+    }
+
+    // Frees every spare: no decode is queued or held.
+    void Clear() noexcept
+    {
+        std::array<Kept, kMaxKept> kept;
+        size_t count = 0;
+        {
+            std::lock_guard<std::mutex> hold(_lock);
+            kept = _kept;
+            count = std::exchange(_count, 0);
+            _bytes = 0;
+        }
+        for (size_t i = 0; i < count; ++i)
+            delete[] kept[i].memory;
+    }
+
+    uint64_t Reused() const { return _reused.load(std::memory_order_relaxed); }
+    size_t Bytes()
+    {
+        std::lock_guard<std::mutex> hold(_lock);
+        return _bytes;
+    }
+
+private:
+    static constexpr size_t kMaxKept = 64;
+    struct Kept {
+        uint8_t* memory = nullptr;
+        size_t capacity = 0;
+    };
+    std::mutex _lock;
+    // Fixed room: keeping a spare allocates nothing.
+    std::array<Kept, kMaxKept> _kept{};
+    size_t _count = 0;
+    size_t _bytes = 0;
+    std::atomic<uint64_t> _reused{0};
+};
 
 struct Entry {
     const void* key = nullptr;
@@ -70,6 +156,7 @@ public:
             entry->seq = _queued++;
             _queue.emplace(entry->seq, entry.get());
             _entries.emplace(key, std::move(entry));
+            gEntries.store(_entries.size(), std::memory_order_relaxed);
         } catch (const std::bad_alloc&) {
             // Not decoded ahead: its reader decodes it itself.
             return;
@@ -98,6 +185,7 @@ public:
             pixels = std::move(entry.pixels);
         }
         _entries.erase(at);
+        entriesChanged();
         startRunners(lock);
         return decoded;
     }
@@ -141,6 +229,15 @@ private:
             _held -= entry->bytes;
         }
         _entries.erase(at);
+        entriesChanged();
+    }
+
+    // After an entry went, under the lock: the spares go with the last.
+    void entriesChanged()
+    {
+        gEntries.store(_entries.size(), std::memory_order_relaxed);
+        if (_entries.empty())
+            Spares::Instance().Clear();
     }
 
     // The next queued entry whose bytes fit, taken for decoding; null
@@ -341,6 +438,36 @@ private:
 };
 
 } // namespace
+
+void PngBlockReturn::operator()(uint8_t* memory) const noexcept
+{
+    if (memory)
+        Spares::Instance().Keep(memory, capacity);
+}
+
+PngBlock PngBlock::Make(size_t size)
+{
+    PngBlock block;
+    size_t capacity = 0;
+    uint8_t* memory = Spares::Instance().Take(size, capacity);
+    if (!memory) {
+        memory = new uint8_t[size];
+        capacity = size;
+    }
+    block.bytes = std::unique_ptr<uint8_t[], PngBlockReturn>(memory, PngBlockReturn{capacity});
+    block.size = size;
+    return block;
+}
+
+uint64_t PngBlocksReused()
+{
+    return Spares::Instance().Reused();
+}
+
+size_t PngSpareBytesKept()
+{
+    return Spares::Instance().Bytes();
+}
 
 void QueuePngDecodeAhead(VipsImage* owner, const char* filename, const std::atomic<bool>* stop, size_t bytes)
 {

@@ -21,6 +21,10 @@
 //   asks for another block than the one it was queued with, or throws (no
 //   memory) is dropped: its reader decodes the file itself, meeting the
 //   failure at its line.
+// - The memory of blocks let go (their lines given, their image closed) is
+//   kept for the decodes to come, at most kPngSpareBytes in the whole
+//   process and only while a decode is queued or held; a decode takes a
+//   spare of at least its size and at most twice it, else new memory.
 // - An entry lives no longer than the image it was queued for: it goes
 //   when that image closes, waiting there for a decode under way, so the
 //   file's name and the stop flag are used only while the image lives.
@@ -39,8 +43,21 @@ constexpr size_t kPngAheadBytes = size_t(8) << 20;
 // The largest decode queued.
 constexpr size_t kPngAheadLargestBytes = size_t(2) << 20;
 
+// The most bytes of blocks let go that are kept, in the whole process, for
+// the decodes to come: a fresh block's pages are each faulted in as the
+// decode first writes them, which costs a page of many small sources about
+// as much as their inflating. Kept only while a decode is queued or held.
+constexpr size_t kPngSpareBytes = size_t(4) << 20;
+
+// Gives a block's memory (of `capacity` bytes) back to the spares, or frees it.
+struct PngBlockReturn {
+    size_t capacity = 0;
+    void operator()(uint8_t* memory) const noexcept;
+};
+
 // A whole decode's block, its bytes left as the decode wrote them (none
-// where `size` is 0).
+// where `size` is 0). Its memory, let go, is kept for the next decode
+// ahead where it fits among the spare bytes above.
 struct PngBlock {
     PngBlock() = default;
     PngBlock(PngBlock&& other) noexcept : bytes(std::move(other.bytes)), size(std::exchange(other.size, 0)) {}
@@ -50,6 +67,10 @@ struct PngBlock {
         size = std::exchange(other.size, 0);
         return *this;
     }
+    // A block of `size` bytes, not cleared: a spare's memory where one is
+    // large enough, and not more than twice as large, else new memory.
+    // Throws std::bad_alloc.
+    static PngBlock Make(size_t size);
     bool empty() const { return size == 0; }
     void reset()
     {
@@ -57,7 +78,7 @@ struct PngBlock {
         size = 0;
     }
 
-    std::unique_ptr<uint8_t[]> bytes;
+    std::unique_ptr<uint8_t[], PngBlockReturn> bytes;
     size_t size = 0;
 };
 
@@ -77,6 +98,11 @@ bool TakePngDecodeAhead(const VipsImage* owner, PngBlock& pixels);
 // the header it reads now asks for another block (a file rewritten since),
 // before anything is allocated for it.
 bool DecodePngWhole(const char* filename, const std::atomic<bool>* stop, size_t bytes, PngBlock& pixels);
+
+// For tests: how many blocks PngBlock::Make has made of a spare's memory
+// so far in the process, and how many spare bytes are kept now.
+uint64_t PngBlocksReused();
+size_t PngSpareBytesKept();
 
 // For tests: the decodes begun ahead so far in the process, and a wait
 // until no call decodes ahead (none left that may begin).

@@ -322,12 +322,12 @@ bool PngImageData::refill(bool& ended, std::string& error)
     // The last bytes given stay in front of the new ones: an inflater that
     // gives back the whole bytes of its bit buffer at the stream's end may
     // point into them.
-    uint8_t* data = _input.data() + kKeptInput;
+    uint8_t* data = _input.get() + kKeptInput;
     if (_given >= kKeptInput) {
-        std::memcpy(_input.data(), data + _given - kKeptInput, kKeptInput);
+        std::memcpy(_input.get(), data + _given - kKeptInput, kKeptInput);
     } else {
-        std::memmove(_input.data(), _input.data() + _given, kKeptInput - _given);
-        std::memcpy(_input.data() + kKeptInput - _given, data, _given);
+        std::memmove(_input.get(), _input.get() + _given, kKeptInput - _given);
+        std::memcpy(_input.get() + kKeptInput - _given, data, _given);
     }
     const size_t take = _chunkLeft < kInputBytes ? _chunkLeft : kInputBytes;
     _given = 0;
@@ -566,8 +566,10 @@ bool PngImageData::start(std::string& error, bool ring)
             _ringBytes = size_t(std::min<uint64_t>(_streamBytes, kRingBytes));
             _ring.reset(new uint8_t[_ringBytes]);
         }
-        _inflater = std::make_unique<inflate_state>();
-        _input.resize(kKeptInput + kInputBytes);
+        _inflater.reset(new inflate_state);
+        const int64_t left = std::max<int64_t>(0, _fileSize - _offset);
+        _input.reset(new uint8_t[kKeptInput + size_t(std::min<int64_t>(left, int64_t(kInputBytes)))]);
+        std::memset(_input.get(), 0, kKeptInput);
         _zeros.resize(_lineBytes);
     } catch (const std::bad_alloc&) {
         return fail("there is not enough memory to read " + Quoted(_name), error);
@@ -590,7 +592,7 @@ void PngImageData::endStages()
     WaitForStage(_summation);
     _ring.reset();
     _inflater.reset();
-    std::vector<uint8_t>().swap(_input);
+    _input.reset();
     std::vector<uint8_t>().swap(_zeros);
 }
 

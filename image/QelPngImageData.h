@@ -191,10 +191,14 @@ private:
     // The bytes inflated so far.
     uint64_t _made = 0;
     // The bytes last given to the inflater; before them, in _input, the
-    // kKeptInput bytes of the stream given before them.
+    // kKeptInput bytes of the stream given before them. The input holds at
+    // most what is left of the file after the first chunk's header, and
+    // neither it nor the inflater's state (some 85 KiB, set up by its own
+    // init) is cleared when made: a page of many small sources makes them
+    // for each of its decodes.
     size_t _given = 0;
     std::unique_ptr<inflate_state> _inflater;
-    std::vector<uint8_t> _input;
+    std::unique_ptr<uint8_t[]> _input;
 
     // Shared between the stages.
     std::mutex _state;

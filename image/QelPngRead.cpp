@@ -77,6 +77,13 @@ void user_warning_function(png_structp png, png_const_charp message)
 struct ReadState final : qelvips::TopDownDecoder {
     bool Restart() override;
     bool NextLine(VipsPel* line, const VipsPel* previous) override;
+    const VipsPel* HeldLine(int y) const override
+    {
+        return whole.empty() || y < 0 || y >= height
+                   ? nullptr
+                   : whole.bytes.get() + 1 + size_t(y) * (wholeLineBytes + 1);
+    }
+    void ReleaseHeldLines() override { whole.reset(); }
 
     std::string filename;
     VipsImage* out = nullptr;
@@ -86,7 +93,8 @@ struct ReadState final : qelvips::TopDownDecoder {
     // The reader of the image data where libpng is not needed for it.
     std::unique_ptr<qelvips::PngImageData> data;
     // The whole image decoded ahead (QelPngAhead.h), while its lines are
-    // given from it: the line given next, and the bytes of one.
+    // given from it (HeldLine, or NextLine for a read that decodes ahead of
+    // its reader): the line NextLine gives next, and the bytes of one.
     qelvips::PngBlock whole;
     size_t wholeRow = 0;
     size_t wholeLineBytes = 0;
@@ -330,6 +338,23 @@ bool linesAsStored(const ReadState& s)
                                                   png_get_channels(s.png, s.info) * size_t(s.fileDepth / 8);
 }
 
+// The file's own samples as its header gives them, read into s with the
+// jump context armed, and whether its lines are given as stored
+// (linesAsStored); false where they are not or the header fails.
+bool storedHeader(ReadState& s)
+{
+    if (setjmp(png_jmpbuf(s.png)))
+        return false;
+    png_uint_32 width = 0, height = 0;
+    int depth = 0, colourType = 0, interlace = 0;
+    png_get_IHDR(s.png, s.info, &width, &height, &depth, &colourType, &interlace, nullptr, nullptr);
+    s.fileDepth = depth;
+    s.fileColourType = colourType;
+    s.fileInterlace = interlace;
+    s.fileTrns = png_get_valid(s.png, s.info, PNG_INFO_tRNS) != 0;
+    return linesAsStored(s);
+}
+
 // Where s's image qualifies, its image data reader, from the first IDAT
 // chunk, whose length and type libpng has just read; false with `error`.
 bool startImageData(ReadState& s, std::string& error)
@@ -492,21 +517,31 @@ int qelvips::PngHeader(const char* filename, VipsImage* out, const std::atomic<b
 bool qelvips::DecodePngWhole(const char* filename, const std::atomic<bool>* stop, size_t bytes,
                              qelvips::PngBlock& pixels)
 {
-    VipsImage* scratch = vips_image_new();
+    // The file's own header is all a whole decode needs of it: its size and
+    // its samples' kind, read by libpng as the reader reads them, with no
+    // image made for it nor libpng's transformations set up (they change
+    // nothing of lines given as stored), so that a page of many small
+    // sources reads no more of each header here than it must.
     bool decoded = false;
     std::string error;
     try {
-        ReadState* s = read_new(filename, scratch, true);
-        if (s && readHeaderOnly(*s, scratch) == 0 && linesAsStored(*s)) {
-            s->stop = stop;
+        const auto destroy = [](ReadState* s) {
+            read_destroy(*s);
+            delete s;
+        };
+        std::unique_ptr<ReadState, decltype(destroy)> s(new ReadState, destroy);
+        s->filename = filename ? filename : "";
+        s->quiet = true;
+        s->stop = stop;
+        s->fp = std::fopen(s->filename.c_str(), "rb");
+        if (s->fp && startDecoder(*s) && storedHeader(*s)) {
             const size_t lineBytes = png_get_rowbytes(s->png, s->info);
-            const size_t height = size_t(scratch->Ysize);
+            const size_t height = png_get_image_height(s->png, s->info);
             // Only the block the header read at the queue asked for: a file
             // rewritten since may ask for any size.
             if (height > 0 && lineBytes < bytes / height && height * (lineBytes + 1) == bytes) {
                 // Every byte of the block is written by the decode.
-                pixels.bytes.reset(new uint8_t[bytes]);
-                pixels.size = bytes;
+                pixels = qelvips::PngBlock::Make(bytes);
                 decoded = startImageData(*s, error) && s->data && s->data->lineBytes() == lineBytes &&
                           s->data->DecodeWhole(pixels.bytes.get(), error) && s->data->TakeWarning().empty();
             }
@@ -515,7 +550,6 @@ bool qelvips::DecodePngWhole(const char* filename, const std::atomic<bool>* stop
         decoded = false;
     }
     // Whatever it failed on, the image's own reader meets again and says.
-    g_object_unref(scratch);
     return decoded;
 }
 

@@ -144,6 +144,13 @@ TopDownDecoder::~TopDownDecoder()
     EndDecodingAhead();
 }
 
+const VipsPel* TopDownDecoder::HeldLine(int) const
+{
+    return nullptr;
+}
+
+void TopDownDecoder::ReleaseHeldLines() {}
+
 void TopDownDecoder::EndDecodingAhead()
 {
     {
@@ -271,6 +278,37 @@ struct TopDownLines {
     // The lines of the region: those among the last lines decoded from the
     // lines kept, those below decoded on down to them, those above from a
     // decode started again at the top; one request at a time.
+    // The lines of the region from the whole image the decoder holds, where
+    // it holds it and no line has been decoded since: 0, or -1 where the
+    // stop is raised; 1 where it holds none. A decode after them starts
+    // again at the top.
+    static int fromHeld(TopDownDecoder& d, VipsRegion* region, size_t pixelBytes)
+    {
+        const VipsRect& r = region->valid;
+        if (d._ahead > 0 || !d._behind.empty() || !d.HeldLine(r.top) || !d.HeldLine(VIPS_RECT_BOTTOM(&r) - 1))
+            return 1;
+        if (stopped(d))
+            return -1;
+        if (d._served.empty()) {
+            d._served.assign(size_t(d._height), false);
+            d._servedLines = 0;
+        }
+        for (int y = r.top; y < VIPS_RECT_BOTTOM(&r); ++y) {
+            std::memcpy(VIPS_REGION_ADDR(region, r.left, y), d.HeldLine(y) + size_t(r.left) * pixelBytes,
+                        size_t(r.width) * pixelBytes);
+            if (!d._served[size_t(y)]) {
+                d._served[size_t(y)] = true;
+                ++d._servedLines;
+            }
+        }
+        d._next = d._height;
+        if (d._servedLines == d._height) {
+            d.ReleaseHeldLines();
+            std::vector<bool>().swap(d._served);
+        }
+        return 0;
+    }
+
     static int generate(VipsRegion* region, void*, void* a, void*, gboolean*)
     {
         auto& d = *static_cast<TopDownDecoder*>(a);
@@ -279,6 +317,8 @@ struct TopDownLines {
         if (d._failure->failed())
             return -1;
         const size_t pixelBytes = size_t(VIPS_IMAGE_SIZEOF_PEL(region->im));
+        if (const int held = fromHeld(d, region, pixelBytes); held != 1)
+            return held;
         if (d._behind.empty()) {
             d._behind.assign(size_t(d._slots) * d._stride, 0);
             d._served.assign(size_t(d._height), false);

@@ -96,6 +96,14 @@ protected:
     // lines are coded against the line before; null for the first line of a
     // decode. false with the failure recorded.
     virtual bool NextLine(VipsPel* line, const VipsPel* previous) = 0;
+    // Where the decoder holds its whole image decoded already (a small PNG
+    // decoded ahead), line y where it lies, the image's whole width, given
+    // from there instead of through NextLine: copied once, to its reader;
+    // null where it holds no such image (the default). Once every line has
+    // been given, ReleaseHeldLines lets the image go, and lines asked for
+    // again are decoded from the top of the file (Restart).
+    virtual const VipsPel* HeldLine(int y) const;
+    virtual void ReleaseHeldLines();
 
 private:
     friend int WriteTopDownLines(VipsImage*, TopDownDecoder&, ReadFailure&, const std::atomic<bool>*,

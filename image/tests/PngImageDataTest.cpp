@@ -1105,4 +1105,88 @@ TEST(PngImageData, ADecodeAheadOfASourceRewrittenSinceItsHeaderAllocatesOnlyWhat
         << "the decode allocated what the rewritten header asked for";
 }
 
+// The pixels of `image`, read whole through libvips' memory sink; empty
+// with the failure recorded.
+Bytes PixelsRead(const QelVImage& image)
+{
+    size_t size = 0;
+    void* memory = vips_image_write_to_memory(image.image(), &size);
+    if (!memory) {
+        ADD_FAILURE() << imagetest::TakeVipsError();
+        return {};
+    }
+    Bytes pixels(static_cast<uint8_t*>(memory), static_cast<uint8_t*>(memory) + size);
+    g_free(memory);
+    return pixels;
+}
+
+// A page of many small sources decodes each ahead into a block of its own:
+// the memory of a block its reader has let go is taken by the next decode
+// (a fresh block's every page is faulted in as it is first written), which
+// gives its own pixels, and no memory is kept once no decode is queued or
+// held.
+TEST(PngImageData, ADecodeAheadTakesTheMemoryOfABlockLetGoAndNoneIsKeptOnceNoneIsQueued)
+{
+    QEL_REQUIRE_PEER(!qeltest::FindProgram("convert").empty(), "ImageMagick's convert");
+    qeltest::TempDir dir;
+    const Kind first{2, 8, 4, 40, 30}, second{2, 8, 3, 40, 30};
+    const std::string a = WriteByImageMagick(dir, first, "a.png"),
+                      b = WriteByImageMagick(dir, first, "b.png"),
+                      c = WriteByImageMagick(dir, second, "c.png");
+    ASSERT_FALSE(a.empty() || b.empty() || c.empty());
+    const Bytes expectedA = PixelsOfVipsPngload(a), expectedC = PixelsOfVipsPngload(c);
+    ASSERT_FALSE(expectedA.empty() || expectedC.empty());
+    ASSERT_NE(expectedA, expectedC);
+    {
+        const QelVImage read = qelvips::LoadFile(Opened(a), "qelpngload", {}, VIPS_ACCESS_SEQUENTIAL);
+        const QelVImage queued = qelvips::LoadFile(Opened(b), "qelpngload", {}, VIPS_ACCESS_SEQUENTIAL);
+        qelvips::WaitForPngDecodesAheadForTests();
+        EXPECT_EQ(PixelsRead(read), expectedA);
+        // Its last line given, its block is let go while another is held.
+        EXPECT_GT(qelvips::PngSpareBytesKept(), 0u);
+        const uint64_t reused = qelvips::PngBlocksReused();
+        const QelVImage next = qelvips::LoadFile(Opened(c), "qelpngload", {}, VIPS_ACCESS_SEQUENTIAL);
+        qelvips::WaitForPngDecodesAheadForTests();
+        EXPECT_GT(qelvips::PngBlocksReused(), reused) << "the next decode made a block of its own";
+        EXPECT_EQ(PixelsRead(next), expectedC);
+        EXPECT_EQ(PixelsRead(queued), expectedA);
+    }
+    EXPECT_EQ(qelvips::PngSpareBytesKept(), 0u) << "memory is kept with no decode queued";
+}
+
+// A small source decoded ahead gives its lines from its decode in any
+// order, the bottom half before the top, and lines asked for again once
+// every line has been given are decoded again from the file: each time the
+// peer's pixels.
+TEST(PngImageData, LinesOfADecodeAheadAskedForInAnyOrderAndAgainGiveThePeersPixels)
+{
+    QEL_REQUIRE_PEER(!qeltest::FindProgram("convert").empty(), "ImageMagick's convert");
+    qeltest::TempDir dir;
+    const Kind kind{2, 8, 4, 40, 30};
+    const std::string path = WriteByImageMagick(dir, kind, "held.png");
+    ASSERT_FALSE(path.empty());
+    const Bytes expected = PixelsOfVipsPngload(path);
+    ASSERT_FALSE(expected.empty());
+    const size_t line = size_t(kind.width) * 3;
+    const QelVImage image = qelvips::LoadFile(Opened(path), "qelpngload", {}, VIPS_ACCESS_SEQUENTIAL);
+    ASSERT_TRUE(image.image() != nullptr) << imagetest::TakeVipsError();
+    qelvips::WaitForPngDecodesAheadForTests();
+    VipsRegion* region = vips_region_new(image.image());
+    ASSERT_NE(region, nullptr);
+    const int half = kind.height / 2;
+    const struct {
+        int top, bottom;
+    } asks[] = {{half, kind.height}, {0, half}, {0, kind.height}, {3, 9}};
+    for (const auto& ask : asks) {
+        SCOPED_TRACE("lines " + std::to_string(ask.top) + " to " + std::to_string(ask.bottom));
+        const VipsRect rect{0, ask.top, kind.width, ask.bottom - ask.top};
+        ASSERT_EQ(vips_region_prepare(region, &rect), 0) << imagetest::TakeVipsError();
+        for (int y = ask.top; y < ask.bottom; ++y)
+            ASSERT_EQ(std::memcmp(VIPS_REGION_ADDR(region, 0, y), expected.data() + line * size_t(y), line),
+                      0)
+                << "line " << y;
+    }
+    g_object_unref(region);
+}
+
 } // namespace
