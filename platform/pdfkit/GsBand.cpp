@@ -1,5 +1,6 @@
 #include "GsBand.h"
 
+#include "NString.h"
 #include "session/GsWire.h"
 
 // The display device's format constants only: the library runs in the
@@ -439,8 +440,10 @@ bool separations(CGsSession& s, std::vector<std::string>& names, std::vector<std
 // those of the settings' table, remembered for the tests.
 std::vector<std::string> arguments(const TGsBand& page, const std::vector<std::string>& device)
 {
-    char res[64], geometry[64];
-    std::snprintf(res, sizeof(res), "-r%.6g", page.dpi);
+    // The resolution with a point whatever the process's locale (a comma
+    // would tell Ghostscript another resolution).
+    const std::string res = "-r" + NString::StringWithDoubleFP(page.dpi);
+    char geometry[64];
     std::snprintf(geometry, sizeof(geometry), "-g%dx%d", page.pageWidth, page.pageHeight);
     // Ghostscript's allocator refuses past the cap (given in KiB).
     const std::string cap = "-K" + std::to_string(std::max<int64_t>(1, page.memoryCap >> 10));

@@ -5,6 +5,7 @@
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include "NString.h"
 #include "PdfCalculator.h"
 #include "PdfFileSource.h"
 #include "PdfNumber.h"
@@ -438,20 +439,19 @@ std::string mixingProgram(const std::vector<std::vector<double>>& inks, const st
 {
     const size_t n = inks.size(), m = noInk.size();
     std::string program = "{";
-    char word[64];
     for (size_t c = 0; c < m; c++) {
         program += " 0";
         for (size_t i = 0; i < n; i++) {
-            // Tint i lies below the c results so far and the sum.
-            std::snprintf(word, sizeof(word), " %zu index %.6f mul add", n - 1 - i + c + 1, inks[i][c]);
-            program += word;
+            // Tint i lies below the c results so far and the sum; the ink
+            // with a point whatever the process's locale.
+            program += " " + std::to_string(n - 1 - i + c + 1) + " index " +
+                       NString::StringWithDouble(inks[i][c], 6) + " mul add";
         }
         program += " dup 1 gt { pop 1 } if";
         if (noInk[c] > 0.5)
             program += " 1 exch sub";
     }
-    std::snprintf(word, sizeof(word), " %zu %zu roll", n + m, m);
-    program += word;
+    program += " " + std::to_string(n + m) + " " + std::to_string(m) + " roll";
     for (size_t i = 0; i < n; i++)
         program += " pop";
     return program + " }";

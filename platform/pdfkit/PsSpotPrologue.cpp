@@ -1,5 +1,7 @@
 #include "PsSpotPrologue.h"
 
+#include "NString.h"
+
 #include <cstdio>
 
 namespace {
@@ -17,12 +19,10 @@ std::string hexName(const std::string& name)
 
 std::string numbers(const std::vector<double>& values)
 {
+    // With points whatever the process's locale: Ghostscript reads them.
     std::string text = "[";
-    char number[32];
-    for (double v : values) {
-        std::snprintf(number, sizeof(number), " %.6f", v);
-        text += number;
-    }
+    for (double v : values)
+        text += " " + NString::StringWithDouble(v, 6);
     return text + " ]";
 }
 

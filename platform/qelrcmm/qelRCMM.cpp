@@ -19,6 +19,7 @@
 
 #include "qelRCMM.h"
 
+#include "NString.h"
 #include "NXML.h"
 
 #include <algorithm>
@@ -92,8 +93,9 @@ TEngine* load(const char* path)
         std::string x, y;
         resolution.GetMainAttributeByName("X", x);
         resolution.GetMainAttributeByName("Y", y);
-        engine->dpiX = std::strtod(x.c_str(), nullptr);
-        engine->dpiY = std::strtod(y.c_str(), nullptr);
+        // With its point in the user's locale of a decimal comma too.
+        engine->dpiX = NString::DoubleValue(x);
+        engine->dpiY = NString::DoubleValue(y);
     }
     engine->space = number(childText(xml, "Space"));
     engine->bits = number(childText(xml, "BitsPerComponent"));

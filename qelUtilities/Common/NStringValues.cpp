@@ -10,6 +10,7 @@
 #include <Poco/NumericString.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -28,7 +29,8 @@ std::string doubleText(double value)
 
 // Fixed notation with that many decimals (none for a negative count). The
 // number converter serves magnitudes below 1e60 with up to 60 decimals; past
-// those it writes wrong digits, so the C library writes them instead.
+// those it writes wrong digits, so the standard library's exact conversion
+// writes them instead (not printf, which writes the locale's decimal comma).
 std::string fixedText(double value, int32_t decimals)
 {
     decimals = std::max(decimals, 0);
@@ -41,10 +43,11 @@ std::string fixedText(double value, int32_t decimals)
         Poco::doubleToFixedStr(buffer, POCO_MAX_FLT_STRING_LEN, value, decimals);
         return buffer;
     }
-    std::string text;
-    const int size = std::snprintf(nullptr, 0, "%.*f", decimals, value);
-    text.resize(static_cast<size_t>(size));
-    std::snprintf(text.data(), text.size() + 1, "%.*f", decimals, value);
+    // A double's whole part has at most 309 digits; a sign and a point.
+    std::string text(std::numeric_limits<double>::max_exponent10 + 3 + size_t(decimals), '\0');
+    const auto [end, error] =
+        std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed, decimals);
+    text.resize(error == std::errc() ? size_t(end - text.data()) : 0);
     return text;
 }
 

@@ -363,10 +363,8 @@ std::string NUnitConvert::eps2unit(double points, int32_t unit, bool withName)
         decimals = 0;
         break;
     }
-    const double value = pointsToLength(points, unit);
-    const int length = std::snprintf(nullptr, 0, "%.*f", decimals, value);
-    std::string text(static_cast<std::size_t>(length), '\0');
-    std::snprintf(text.data(), text.size() + 1, "%.*f", decimals, value);
+    // With a point whatever the process's locale: the text is stored and read back.
+    std::string text = NString::StringWithDouble(pointsToLength(points, unit), decimals);
     if (withName)
         text += ' ' + unitName(unit);
     return text;

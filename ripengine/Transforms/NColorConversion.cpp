@@ -1,5 +1,6 @@
 #include "NColorConversion.h"
 
+#include "NRipLeadingNumber.h"
 #include "NRipTransformExceptions.h"
 #include "NString.h"
 
@@ -94,7 +95,7 @@ void NColorConversion::Read(NDataContainer& element)
     if (element.GetMainAttributeByName("GamutCheck", value))
         gamutCheck = true;
     if (element.GetMainAttributeByName("shadowOptimizer", value))
-        shadowOptimizer = std::strtod(value.c_str(), nullptr);
+        shadowOptimizer = RipNumberOf(value);
 }
 
 uint32_t NColorConversion::FlagsOf(const NColorConversionList& steps, uint64_t jobFlags)

@@ -1,5 +1,6 @@
 #include "NRasterType.h"
 
+#include "NRipLeadingNumber.h"
 #include "NRipTransformExceptions.h"
 #include "NString.h"
 #include "QelHalftone.h"
@@ -81,7 +82,7 @@ std::vector<double> NRasterType::ParseLevels(const std::string& text, int32_t co
         const size_t end = text.find_first_of("|,;", start);
         const std::string piece =
             text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        values.push_back(piece.empty() ? 0.0 : std::strtod(piece.c_str(), nullptr));
+        values.push_back(RipNumberOf(piece));
         if (end == std::string::npos)
             break;
         start = end + 1;

@@ -1854,6 +1854,46 @@ TEST_F(RipTicket, AHugePdfPagePlacedSmallIsDrawnAtTheResolutionItIsPlacedAt)
     }
 }
 
+// qelRipTicket takes its user's locale (a Qt program does): in one of a
+// decimal comma, Ghostscript was told the resolution with a comma and drew
+// the page at 150 dpi, not 150.9. A page 700 points wide, red to 600, drawn
+// at 150.9 dpi is red to column 1257 (600 x 150.9 / 72 = 1257.5), and the
+// German run draws its edge where the C one does.
+TEST_F(RipTicket, APdfPageIsDrawnAtAResolutionWithDecimalsInEveryLocale)
+{
+    dir.write("wide.pdf", PageOfPoints("700 100", "1 0 0 rg 0 0 600 100 re f"));
+    const std::string ticket = dir.write(
+        "wide.xml", "<Job><Sources><Source Id=\"1\" URL=\"wide.pdf\"/></Sources><Output><ResolutionX>150.9"
+                    "</ResolutionX><ResolutionY>150.9</ResolutionY><ResolutionUnits>dpi</ResolutionUnits>"
+                    "<Space>RGB</Space><BitsPerComponent>8</BitsPerComponent><OutputFileName>wide"
+                    "</OutputFileName><OutputFormat>tif</OutputFormat></Output><Layout ResolutionX=\"150.9\" "
+                    "ResolutionY=\"150.9\"><Page Id=\"1\" width=\"700\" height=\"100\"><Objects><Object "
+                    "Id=\"1\" SourceID=\"1\" left=\"0\" top=\"0\"/></Objects></Page></Layout></Job>");
+    const std::vector<uint8_t> red = {255, 0, 0}, white = {255, 255, 255};
+    const std::vector<std::pair<uint32_t, uint32_t>> points = {
+        {0, 100}, {1255, 100}, {1256, 100}, {1259, 100}};
+    // The row across the red's edge, as each run drew it.
+    std::vector<std::pair<uint32_t, uint32_t>> row;
+    for (uint32_t x = 1240; x < 1280; ++x)
+        row.emplace_back(x, 100);
+    std::vector<std::vector<std::vector<uint8_t>>> rows;
+    for (const char* locale : {"C", "de_DE.UTF-8"}) {
+        SCOPED_TRACE(locale);
+        const fs::path output = dir.path() / (std::string(locale) + ".tif");
+        const qeltest::ProgramRun run =
+            qeltest::RunProgram({QEL_RIPTICKET_PROGRAM, ticket, "-o", output.string()}, {},
+                                {{{"QEL_PLATFORM_ROOT", Root().string()}, {"LC_ALL", locale}}, {}});
+        ASSERT_TRUE(run.ok()) << run.out << run.err;
+        EXPECT_EQ(run.err, "");
+        const TPlates plates = ReadPlates(output, points);
+        EXPECT_EQ(plates.width, 1467u); // 700 x 150.9 / 72 = 1467.1
+        EXPECT_EQ(plates.pixels, (std::vector<std::vector<uint8_t>>{red, red, red, white}));
+        rows.push_back(ReadPlates(output, row).pixels);
+    }
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_TRUE(rows[0] == rows[1]) << "the German run drew the edge elsewhere";
+}
+
 // Placed as large as it is, the page holds more pixels than a page may:
 // refused in words naming the file and its size against the cap.
 TEST_F(RipTicket, AHugePdfPagePlacedLargeIsRefusedPastThePixelCap)

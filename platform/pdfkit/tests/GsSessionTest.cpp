@@ -4,8 +4,10 @@
 // wait on it at once; the session then closes.
 
 #include "GsBand.h"
+#include "NumericLocale.h"
 #include "PdfFixtures.h"
 #include "PdfJob.h"
+#include "PsSpotPrologue.h"
 #include "SessionProgram.h"
 #include "TempDir.h"
 
@@ -185,4 +187,52 @@ TEST(GsSession, ARefusedFileAccessSaysTheInterpretersReason)
     EXPECT_NE(drawn.code, 0);
     EXPECT_EQ(drawn.said.reason, "Ghostscript gave the page up with /invalidfileaccess in --file--")
         << drawn.said.errors;
+}
+
+// The kit runs in its program's locale, which a Qt program takes from its
+// user: in one of a decimal comma, Ghostscript was told "-r144,5" and drew
+// at another resolution. The page prints the resolution it is drawn at.
+TEST(GsSession, AResolutionWithAFractionReachesGhostscriptInACommaLocale)
+{
+    const struct {
+        double dpi;
+        const char* printed;
+    } rows[] = {{144.5, "144.5\n144.5\n"}, {72.25, "72.25\n72.25\n"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.printed);
+        qeltest::TempDir dir;
+        TSessionPage page(dir.write("dpi.eps", Page("currentpagedevice /HWResolution get { = } forall flush "
+                                                    "0 0 1 setrgbcolor 0 0 20 10 rectfill showpage")),
+                          dir.path().string());
+        page.page.dpi = row.dpi;
+        TDrawn drawn;
+        {
+            const qeltest::NumericLocale numbers("de_DE.UTF-8");
+            ASSERT_TRUE(numbers.Set()) << "the German locale (locales-all)";
+            drawn = DrawAndClose(page.page);
+        }
+        EXPECT_EQ(drawn.code, 0) << drawn.said.reason << "\n" << drawn.said.errors;
+        std::lock_guard<std::mutex> hold(page.lock);
+        EXPECT_EQ(page.printed, row.printed);
+    }
+}
+
+// The spots' inks that the prologue gives Ghostscript keep their points in
+// a locale of a decimal comma: the page prints the ink of its spot.
+TEST(GsSession, TheSpotsInksReachGhostscriptInACommaLocale)
+{
+    qeltest::TempDir dir;
+    TSessionPage page(dir.write("spot.eps", Page("qelSpotDict /inks get (Orange) cvn get { = } forall flush "
+                                                 "0 0 1 setrgbcolor 0 0 20 10 rectfill showpage")),
+                      dir.path().string());
+    TDrawn drawn;
+    {
+        const qeltest::NumericLocale numbers("de_DE.UTF-8");
+        ASSERT_TRUE(numbers.Set()) << "the German locale (locales-all)";
+        page.page.prologue = PsSpotPrologue({{"Orange", {0, 0.5, 1, 0.25}, 1}}, "/DeviceCMYK", {0, 0, 0, 0});
+        drawn = DrawAndClose(page.page);
+    }
+    EXPECT_EQ(drawn.code, 0) << drawn.said.reason << "\n" << drawn.said.errors;
+    std::lock_guard<std::mutex> hold(page.lock);
+    EXPECT_EQ(page.printed, "0.0\n0.5\n1.0\n0.25\n");
 }

@@ -10,6 +10,7 @@
 #include "NRipJob.h"
 #include "NRipJobLimits.h"
 #include "NRipResourceText.h"
+#include "NString.h"
 #include "NUnitConvert.h"
 #include "QelPdf.h"
 #include "QelPsdLib.h"
@@ -50,11 +51,10 @@ double pixelsPerMillimetre(double dotsPerInch)
     return (dotsPerInch == 0 ? 72.0 : dotsPerInch) / kMillimetresPerInch;
 }
 
+// With a point whatever the process's locale: other programs read it.
 std::string twoDecimals(double value)
 {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f", value);
-    return text;
+    return NString::StringWithDouble(value, 2);
 }
 
 bool equalsNoCase(const std::string& a, const char* b)

@@ -10,6 +10,7 @@
 #include "NRipTransform.h"
 #include "NRipTransformManager.h"
 #include "NRipVariableProvider.h"
+#include "NString.h"
 #include "NXML.h"
 
 #include <strings.h>
@@ -24,11 +25,10 @@ namespace {
 
 constexpr int32_t kUTF8 = NString::kEncodingUTF8;
 
+// With a point whatever the process's locale: other programs read it.
 std::string sixDecimals(double value)
 {
-    char text[64];
-    std::snprintf(text, sizeof text, "%f", value);
-    return text;
+    return NString::StringWithDouble(value, 6);
 }
 
 std::unique_ptr<NXML> element(const std::string& name, const NDataContainerAttributesList& attributes)

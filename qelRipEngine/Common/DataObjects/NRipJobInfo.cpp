@@ -20,6 +20,7 @@
 #include "NRipPage.h"
 #include "NRipPageProvider.h"
 #include "NRipUtils.h"
+#include "NString.h"
 #include "NUnitConvert.h"
 #include "NXML.h"
 #include "QelReadFile.h"
@@ -53,11 +54,10 @@ std::string element(const char* name, const std::string& value)
     return std::string("<") + name + ">" + value + "</" + name + ">\r\n";
 }
 
+// With a point whatever the process's locale: other programs read it.
 std::string fourDecimals(double value)
 {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.4f", value);
-    return text;
+    return NString::StringWithDouble(value, 4);
 }
 
 // A fragment's XML, pretty-printed and without declaration.

@@ -17,6 +17,7 @@
 #include "NFile.h"
 #include "NRipImageController.h"
 #include "NRipImageInfoChannels.h"
+#include "NString.h"
 #include "NXML.h"
 #include "QelRipEngineExceptions.h"
 #include "QelTiff.h"
@@ -385,8 +386,8 @@ std::string describe(QelVImage image, unsigned long flags, int colours, int dept
         qelTypes::TVRapportInfo record{};
         double score = 0;
         if (image.qelRapportDetection(record, score) == 0) {
-            char probability[32];
-            std::snprintf(probability, sizeof probability, "%.2f%%", score * 100.0);
+            // With a point whatever the process's locale: the document is read by other programs.
+            const std::string probability = NString::StringWithDouble(score * 100.0, 2) + "%";
             appendGroup(document, "RapportDetection",
                         {{"direction", directionWord(record.horizontal)},
                          {"fraction_high", std::to_string(record.dropNumerator)},

@@ -1,4 +1,5 @@
 #include "NString.h"
+#include "NumericLocale.h"
 
 #include <Poco/Exception.h>
 #include <gtest/gtest.h>
@@ -80,11 +81,16 @@ TEST(NStringValues, FixedNotation)
         {1e61, 1, "9999999999999999493871352970740188669636450110134100730839040.0"},
         {0.5, 62, "0.50000000000000000000000000000000000000000000000000000000000000"},
     };
-    for (const Case& c : cases) {
-        NString s(4);
-        s.InitWithDouble(c.value, c.decimals);
-        EXPECT_EQ(s.Data(), c.text) << c.value << " " << c.decimals;
-        EXPECT_EQ(s.Encoding(), 0);
+    // With a point in a locale of a decimal comma too.
+    for (const char* locale : {"C", "de_DE.UTF-8"}) {
+        const qeltest::NumericLocale numbers(locale);
+        ASSERT_TRUE(numbers.Set()) << "the locale " << locale << " (locales-all)";
+        for (const Case& c : cases) {
+            NString s(4);
+            s.InitWithDouble(c.value, c.decimals);
+            EXPECT_EQ(s.Data(), c.text) << c.value << " " << c.decimals << ", " << locale;
+            EXPECT_EQ(s.Encoding(), 0);
+        }
     }
     EXPECT_EQ(NString::StringWithFloat(1.1f, 2), "1.10");
     EXPECT_EQ(NString::StringWithDouble(std::numeric_limits<double>::infinity(), 2), "inf");

@@ -1,5 +1,6 @@
 #include "NString.h"
 #include "NUnitConvert.h"
+#include "NumericLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -169,8 +170,15 @@ TEST(UnitConvert, Eps2UnitWritesTheUnitsDecimalsAndName)
         {-1e51, U::kInch, true, "-#1.INF"},
         {std::numeric_limits<double>::quiet_NaN(), U::kInch, false, "-#1.INF"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(U::eps2unit(c.points, c.unit, c.withName), c.text) << c.points << " in " << c.unit;
+    // The text is stored and read back: a point in the user's locale of a
+    // decimal comma too (a Qt program takes it from the environment).
+    for (const char* locale : {"C", "de_DE.UTF-8"}) {
+        const qeltest::NumericLocale numbers(locale);
+        ASSERT_TRUE(numbers.Set()) << "the locale " << locale << " (locales-all)";
+        for (const Case& c : cases)
+            EXPECT_EQ(U::eps2unit(c.points, c.unit, c.withName), c.text)
+                << c.points << " in " << c.unit << ", " << locale;
+    }
 }
 
 TEST(UnitConvert, UnitNamesLongAndShort)

@@ -6,6 +6,7 @@
 #include "NRipCMMConvertTransform.h"
 #include "NRipConvertChain.h"
 #include "NRipImageTags.h"
+#include "NumericLocale.h"
 #include "TempDir.h"
 
 #include <lcms2.h>
@@ -75,6 +76,27 @@ TEST_F(ConvertProfile, ReadsTheSpacesByNameWithoutCaseAndDropsLab32)
     QelVImage output;
     ASSERT_EQ(lab32.First()->Link(input, output), 0);
     EXPECT_EQ(transformtest::Bytes(output), transformtest::Bytes(input));
+}
+
+// The queue monitor runs in its user's locale, where the C library reads
+// "12.5" as 12: the ticket's optimizer is read with its point all the same.
+TEST_F(ConvertProfile, TheShadowOptimizerReadsItsPointInACommaLocale)
+{
+    const struct {
+        const char* text;
+        double value;
+    } rows[] = {{"12.5", 12.5}, {"0.75", 0.75}, {"99.25", 99.25}};
+    const qeltest::NumericLocale numbers("de_DE.UTF-8");
+    ASSERT_TRUE(numbers.Set()) << "the German locale (locales-all)";
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        TColorJob fixture(std::string("<ConvertProfile Space=\"RGB\" shadowOptimizer=\"") + row.text +
+                          "\"/>");
+        ASSERT_EQ(fixture.Load(), 0);
+        const NColorConversionList steps = Steps(fixture);
+        ASSERT_EQ(steps.size(), 1u);
+        EXPECT_DOUBLE_EQ(steps[0]->shadowOptimizer, row.value);
+    }
 }
 
 TEST_F(ConvertProfile, AFileWinsOverTheSpaceAndTheOptionsReadAsTheTicketSays)

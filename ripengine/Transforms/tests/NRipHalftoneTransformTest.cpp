@@ -6,10 +6,13 @@
 
 #include "NRUrl.h"
 #include "NRipHalftoneTransform.h"
+#include "NumericLocale.h"
 #include "TempDir.h"
 
 #include <cstdlib>
 #include <set>
+#include <string>
+#include <vector>
 
 using colourtest::TColorJob;
 using transformtest::TCapturedErrors;
@@ -157,6 +160,28 @@ TEST(Halftone, ChildrenStartFromTheElementAndResetWhatTheyLeaveOut)
     EXPECT_FALSE(s.children[2].normalized);
     EXPECT_TRUE(s.children[2].encoded);
     EXPECT_EQ(NRasterType::ParseLevels("1|2;3", 4), std::vector<double>{});
+}
+
+// A program that runs in its user's locale (the queue monitor) reads the
+// ticket's levels with their points all the same.
+TEST(Halftone, LevelsWithAPointReadAlikeInACommaLocale)
+{
+    const struct {
+        const char* text;
+        std::vector<double> levels;
+    } rows[] = {
+        {"0.25|0.5|1.75", {0.25, 0.5, 1.75}},
+        {" 12.5;-0.125;3e-1", {12.5, -0.125, 0.3}},
+        {"1|2.5", {1, 2.5}},
+    };
+    for (const char* locale : {"C", "de_DE.UTF-8"}) {
+        const qeltest::NumericLocale numbers(locale);
+        ASSERT_TRUE(numbers.Set()) << "the locale " << locale << " (locales-all)";
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(locale) + ": " + row.text);
+            EXPECT_EQ(NRasterType::ParseLevels(row.text, int32_t(row.levels.size())), row.levels);
+        }
+    }
 }
 
 TEST(Halftone, RandomFmIsNeverEncoded)

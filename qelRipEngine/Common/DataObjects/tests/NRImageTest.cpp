@@ -8,6 +8,7 @@
 #include "NRImageTIFF.h"
 #include "NRImageV.h"
 #include "NRipUtils.h"
+#include "NumericLocale.h"
 #include "QelPsd.h"
 #include "QelSaveToFile.h"
 #include "QelTiff.h"
@@ -183,8 +184,13 @@ TEST(NRImage, DocumentVariablesAtTheImagesResolution)
         {"Document.unknown", "<none>"},
         {"Source.URL", "Motif"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(Ask(image, c.key), c.answer) << c.key;
+    // Printed on the page alike in a user's locale of a decimal comma.
+    for (const char* locale : {"C", "de_DE.UTF-8"}) {
+        const qeltest::NumericLocale numbers(locale);
+        ASSERT_TRUE(numbers.Set()) << "the locale " << locale << " (locales-all)";
+        for (const Case& c : cases)
+            EXPECT_EQ(Ask(image, c.key), c.answer) << c.key << ", " << locale;
+    }
     // An answer that does not fit goes on, and nothing answers it.
     EXPECT_EQ(Ask(image, "Document.width", 10), "<none>");
 }

@@ -8,6 +8,7 @@
 #include "NRipOutput.h"
 #include "NRipTransform.h"
 #include "NRipTransformManager.h"
+#include "NumericLocale.h"
 #include "RipCMMModuleTest.h"
 #include "RipTestElements.h"
 #include "TempDir.h"
@@ -110,6 +111,20 @@ TEST_F(RipCMM, RefactorWritesTheOutputAndTheTransformationTree)
     for (NRipTransform* transform : *manager.GetTransformationsPtr())
         names.push_back(transform->MainKey());
     EXPECT_EQ(names, (std::vector<std::string>{"Invert", "MapLut", "Scale", "BitsPerComponent"}));
+}
+
+// The module's resolutions go into the tree with their points when the engine
+// runs in its user's locale of a decimal comma (the queue monitor takes it
+// from the environment).
+TEST_F(RipCMM, TheScaleKeepsTheModulesResolutionsInACommaLocale)
+{
+    const std::string file = dir.write("rgb.xml", Settings(3, false));
+    const qeltest::NumericLocale numbers("de_DE.UTF-8");
+    ASSERT_TRUE(numbers.Set()) << "the German locale (locales-all)";
+    TRun run = Run("engine=\"TARVENA\" filename=\"" + file + "\"");
+    ASSERT_EQ(run.result, 0);
+    EXPECT_EQ(Tree(*run.cmm), "<Transformations><scale ResolutionX=\"720.000000\" ResolutionY=\"360.500000\" "
+                              "interpolationMethod=\"nearest\"/></Transformations>");
 }
 
 TEST_F(RipCMM, FlagsCurveAndSpaceDecideWhatIsWritten)

@@ -9,6 +9,7 @@
 #include "NException.h"
 #include "NRipBaseObject.h"
 #include "NXML.h"
+#include "NumericLocale.h"
 #include "QelSaveToFile.h"
 #include "QelVImage.h"
 #include "TempDir.h"
@@ -604,6 +605,17 @@ TEST(NRipImageInfo, OptionalPartsByFlag)
         EXPECT_EQ(Names(detection),
                   (std::vector<std::string>{"direction", "fraction_high", "fraction_low", "probability"}));
         EXPECT_EQ(detection->getChildElement("probability")->innerText().back(), '%');
+    }
+    // With its point in a locale of a decimal comma too.
+    {
+        const qeltest::NumericLocale numbers("de_DE.UTF-8");
+        ASSERT_TRUE(numbers.Set()) << "the German locale (locales-all)";
+        const Parsed german = Parse(Info(image, NRipUtils::kImageInfoRapportDetection));
+        Element* detection = german.root()->getChildElement("RapportDetection");
+        ASSERT_NE(detection, nullptr);
+        const std::string probability = detection->getChildElement("probability")->innerText();
+        EXPECT_NE(probability.find('.'), std::string::npos) << probability;
+        EXPECT_EQ(probability.find(','), std::string::npos) << probability;
     }
 }
 

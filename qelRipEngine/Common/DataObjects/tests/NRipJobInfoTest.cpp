@@ -7,6 +7,7 @@
 #include "NRipJob.h"
 #include "NRipPage.h"
 #include "NRipPageProvider.h"
+#include "NumericLocale.h"
 #include "QelRipEngineExceptions.h"
 #include "RipJobTestSupport.h"
 #include "RipTestElements.h"
@@ -67,7 +68,8 @@ std::string Page(int id, const std::string& attributes = "width=\"10\" height=\"
 
 std::string Output(const std::string& inner, double dpi = 300, const std::string& space = "RGB", int bits = 8)
 {
-    const std::string r = std::to_string(dpi);
+    // With a point in any locale, as a ticket writes it.
+    const std::string r = NString::StringWithDoubleFP(dpi);
     return "<Output><ResolutionX>" + r + "</ResolutionX><ResolutionY>" + r +
            "</ResolutionY><ResolutionUnits>dpi</ResolutionUnits><Space>" + space +
            "</Space><BitsPerComponent>" + std::to_string(bits) + "</BitsPerComponent>" + inner + "</Output>";
@@ -278,6 +280,30 @@ TEST(NRipJobInfo, ThePageDocumentConvertsEachSizeByItsUnitAndEscapesTheName)
     EXPECT_EQ(pixels.GetMainValue(), "300");
     ASSERT_TRUE(second->GetObjectForKey("PageInfo.YPixels", pixels, -1));
     EXPECT_EQ(pixels.GetMainValue(), "300");
+}
+
+// The information files are read by other programs: their resolutions keep
+// the point when the engine runs in its user's locale of a decimal comma (the
+// queue monitor takes it from the environment).
+TEST(NRipJobInfo, TheDocumentsWriteTheirResolutionsWithAPointInACommaLocale)
+{
+    const struct {
+        double dpi;
+        const char* text;
+    } rows[] = {{150.5, "150.5000"}, {72.25, "72.2500"}, {300, "300.0000"}};
+    const qeltest::NumericLocale numbers("de_DE.UTF-8");
+    ASSERT_TRUE(numbers.Set()) << "the German locale (locales-all)";
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        TInfoJob info("<Layout>" + Page(1) + "</Layout>" + Output("", row.dpi));
+        info.engine.AddImage(5, 5);
+        const std::string job = info.job->JobInfoText(0);
+        EXPECT_EQ(Between(job, "<XDpi>", "</XDpi>"), row.text) << job;
+        EXPECT_EQ(Between(job, "<YDpi>", "</YDpi>"), row.text) << job;
+        const std::string page = info.job->PageInfoText(0, 0);
+        EXPECT_EQ(Between(page, "<XDpi>", "</XDpi>"), row.text) << page;
+        EXPECT_EQ(Between(page, "<YDpi>", "</YDpi>"), row.text) << page;
+    }
 }
 
 TEST(NRipJobInfo, APageThatDoesNotExistAnswersNullAndIsReported)

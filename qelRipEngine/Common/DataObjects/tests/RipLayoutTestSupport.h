@@ -6,6 +6,7 @@
 #include "NRipJob.h"
 #include "NRipObject.h"
 #include "NRipTransform.h"
+#include "NString.h"
 #include "RipTestElements.h"
 #include "TempDir.h"
 
@@ -44,7 +45,8 @@ inline void WriteTiff(const std::string& path, int width, int height, double dpi
 // An Output at `dpi` in `space` with 8 bits.
 inline std::string OutputAt(double dpi, const std::string& space = "RGB", const std::string& units = "dpi")
 {
-    const std::string r = std::to_string(dpi);
+    // With a point in any locale, as a ticket writes it.
+    const std::string r = NString::StringWithDoubleFP(dpi);
     return "<Output><ResolutionX>" + r + "</ResolutionX><ResolutionY>" + r + "</ResolutionY><ResolutionUnits>" +
            units + "</ResolutionUnits><Space>" + space + "</Space><BitsPerComponent>8</BitsPerComponent></Output>";
 }
