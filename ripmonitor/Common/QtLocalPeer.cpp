@@ -71,15 +71,17 @@ QString QtLocalPeer::ShortSocketName(const QString& folder, const QString& name,
         return {};
     }
     // The session's runtime folder first: no other user can place anything
-    // there, and it goes with the session.
-    QString reason;
-    const QString runtime = qelripmonitor::RuntimeLockFolder(&reason);
+    // there, and it goes with the session. Its folder is made only when the
+    // name fits there, so nothing is left that the socket does not use.
+    const QString runtime = qelripmonitor::RuntimeLockFolderPath();
     if (!runtime.isEmpty()) {
         const QByteArray key =
             QCryptographicHash::hash(canonical.toUtf8(), QCryptographicHash::Sha256).toHex();
         const QString inRuntime =
             runtime + QLatin1Char('/') + name + QLatin1Char('-') + QString::fromLatin1(key.left(32));
-        if (QFile::encodeName(inRuntime).size() <= kMaxSocketPathBytes)
+        QString reason;
+        if (QFile::encodeName(inRuntime).size() <= kMaxSocketPathBytes &&
+            qelripmonitor::RuntimeLockFolder(&reason) == runtime)
             return inRuntime;
     }
     const QString fresh = qelripmonitor::FreshSocketFolder(why);

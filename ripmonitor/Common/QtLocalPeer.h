@@ -12,7 +12,7 @@
 // elsewhere: in "qelRipMonitor" of the session's runtime folder (checked:
 // the user's, 0700), named "<id>-<uid>-" and the first 32 hexadecimal
 // digits of the SHA-256 of the queue folder's canonical path, when that
-// fits; else in a fresh folder of its own of a name nobody can predict,
+// fits (that folder is made only then); else in a fresh folder of its own of a name nobody can predict,
 // "/tmp/<id>-<uid>.XXXXXX" (mkdtemp, 0700), so nothing another user made
 // under /tmp keeps it from starting. It records the socket's path in
 // "<id>-<uid>.socket" beside the lock, where every later start finds it

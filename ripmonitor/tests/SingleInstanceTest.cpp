@@ -235,8 +235,9 @@ private:
 };
 
 // A state folder whose socket path is too long for a socket's address: the
-// monitor listens in the session's runtime folder, or without one in a
-// fresh folder of its own under /tmp, records where beside its lock, and a
+// monitor listens in the session's runtime folder, or without one (or where
+// its name does not fit there, leaving nothing in it) in a fresh folder of
+// its own under /tmp, records where beside its lock, and a
 // later start under another runtime folder (or none) finds it there and
 // hands its ticket over; the socket and its fresh folder go with the
 // monitor. Another user's "/tmp/qelRipMonitor-<uid>" stopped it from
@@ -250,6 +251,9 @@ TEST_F(SingleInstanceTest, AStateFolderTooLongForASocketStartsWhateverAnotherUse
     const qeltest::ScopedEnv root("QEL_PLATFORM_ROOT", longRoot.toStdString());
     const QString other = Path("run-ssh");
     ASSERT_EQ(mkdir(other.toLocal8Bit().constData(), 0700), 0);
+    // A runtime folder where the socket's hashed name does not fit either.
+    const QString longRuntime = Path("run-" + std::string(100, 'u'));
+    ASSERT_EQ(mkdir(longRuntime.toLocal8Bit().constData(), 0700), 0);
     const struct {
         const char* label;
         std::optional<QString> first, later; // the runtime folders
@@ -257,6 +261,7 @@ TEST_F(SingleInstanceTest, AStateFolderTooLongForASocketStartsWhateverAnotherUse
     } cases[] = {
         {"in the session's runtime folder", std::nullopt, QString(), true},
         {"without one", QString(), other, false},
+        {"with a runtime folder too long for it", longRuntime, other, false},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -283,6 +288,11 @@ TEST_F(SingleInstanceTest, AStateFolderTooLongForASocketStartsWhateverAnotherUse
             EXPECT_EQ(folder, runtime + "/qelRipMonitor");
         } else {
             EXPECT_TRUE(folder.startsWith(taken.Path() + ".")) << socket.toStdString();
+        }
+        // Nothing is made in a runtime folder where the socket does not lie.
+        const QString firstRuntime = c.first ? *c.first : runtime;
+        if (!firstRuntime.isEmpty() && !socket.startsWith(firstRuntime + "/")) {
+            EXPECT_TRUE(QDir(firstRuntime).isEmpty()) << firstRuntime.toStdString();
         }
         struct stat st {};
         ASSERT_EQ(::lstat(QFile::encodeName(folder).constData(), &st), 0);
