@@ -24,11 +24,15 @@
 #include <QThread>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <optional>
+#include <thread>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -201,6 +205,50 @@ TEST_F(SingleInstanceTest, StartsUnderAnotherRuntimeFolderOrNoneHandTheirMessage
     if (FitsASocket(beside)) {
         EXPECT_TRUE(QDir(runtime).isEmpty());
     }
+}
+
+// A start that comes while the running monitor still starts (its lock held,
+// its engine being bound, which lets waiting events run) is answered only
+// once the monitor handles messages, and its ticket is queued: the monitor
+// took such a message while binding its bundles, answered it, and lost it
+// before its window was there to queue it, so the start ended with 0 for a
+// ticket never queued. The engine stand-in's load waits at a gate until the
+// start has tried once.
+TEST_F(SingleInstanceTest, AStartWhileTheMonitorStartsIsAnsweredOnlyOnceItsTicketIsQueued)
+{
+    const QString gate = Path("gate");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(gate).constData(), 0600), 0);
+    QProcess& monitor = Start(
+        {}, std::nullopt, [&](QProcessEnvironment& env) { env.insert("QEL_FAKE_ENGINE_LOAD_GATE", gate); });
+    // The gate opens for writing once the monitor's engine waits at it.
+    int held = -1;
+    ASSERT_TRUE(monitortest::WaitFor([&] {
+        held = ::open(QFile::encodeName(gate).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        return held >= 0 || monitor.state() != QProcess::Running;
+    }));
+    ASSERT_GE(held, 0) << monitor.readAllStandardError().toStdString();
+
+    QtLocalPeer later;
+    ASSERT_TRUE(later.MayBeRunning());
+    std::promise<void> triedOnce;
+    std::future<void> tried = triedOnce.get_future();
+    std::atomic<bool> once{false};
+    later.SetTried([&](bool) {
+        if (!once.exchange(true))
+            triedOnce.set_value();
+    });
+    const QString handed = Ticket("handed.xml");
+    const QString message = qelripmonitor::JoinMonitorArguments({handed}, QDir::current());
+    std::atomic<bool> sent{false};
+    std::thread start([&] { sent = later.SendToRunning(message, 60000); });
+    const bool reached = tried.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    EXPECT_EQ(::write(held, "g", 1), 1);
+    ::close(held);
+    start.join();
+    ASSERT_TRUE(reached);
+    EXPECT_TRUE(sent) << monitor.readAllStandardError().toStdString();
+    EXPECT_TRUE(monitortest::WaitFor([&] { return Queued(handed); })) << "answered, so queued";
+    EXPECT_EQ(monitor.state(), QProcess::Running);
 }
 
 // The fixed short folder "/tmp/qelRipMonitor-<uid>" that the socket of a
@@ -550,6 +598,8 @@ protected:
             std::lock_guard<std::mutex> lock(m_Mutex);
             m_Received.append(message);
         });
+        if (!peer.Listen())
+            return;
         m_Listening = true;
         exec();
     }
@@ -627,6 +677,8 @@ TEST_F(SingleInstanceWithoutRuntimeFolder, TheNamesLieInAPrivateFolderMadeWhenMi
     ASSERT_EQ(stat(Private().toLocal8Bit().constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     EXPECT_FALSE(peer.isClient());
+    EXPECT_FALSE(QFile::exists(peer.socketName())) << "no listener before it is told to listen";
+    EXPECT_TRUE(peer.Listen());
     EXPECT_TRUE(QFile::exists(peer.socketName()));
     EXPECT_TRUE(FitsASocket(peer.socketName())) << peer.socketName().toStdString();
     EXPECT_TRUE(QDir(Path("tmp")).isEmpty()) << "nothing in the shared temporary folder";
@@ -715,6 +767,45 @@ TEST_F(SingleInstanceWithoutRuntimeFolder, AQueueFolderTooLongForASocketRecordsA
     EXPECT_FALSE(QFile::exists(socket)) << "the socket goes with its listener";
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(socket).absolutePath())) << "and its folder";
     EXPECT_TRUE(fromElsewhere.socketName().isEmpty()) << "and its record";
+}
+
+// A record of the socket that names a socket gone (a killed instance's,
+// which the instance now starting replaces as the later start tries): the
+// later start reads the record again at each try and hands its message to
+// the listener the record names now, rather than trying the gone one until
+// its time-out and saying its message was not taken.
+TEST_F(SingleInstanceWithoutRuntimeFolder, ALaterStartReadsTheRecordedSocketAfreshAtEachTry)
+{
+    const QString longRoot = Path("root-" + std::string(120, 'r'));
+    const qeltest::ScopedEnv root("QEL_PLATFORM_ROOT", longRoot.toStdString());
+    ListenerThread listener(getuid());
+    listener.start();
+    ASSERT_TRUE(monitortest::WaitFor([&] { return listener.Listening() || listener.isFinished(); }));
+    ASSERT_TRUE(listener.Listening());
+    QtLocalPeer later;
+    const QString socket = later.socketName();
+    ASSERT_FALSE(socket.isEmpty());
+    const QString record = later.lockFileName().chopped(int(sizeof ".lock") - 1) + ".socket";
+    const auto recordAs = [&](const QString& name) {
+        QFile file(record);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+               file.write(QFile::encodeName(name)) == QFile::encodeName(name).size();
+    };
+    ASSERT_TRUE(recordAs(QFileInfo(socket).absolutePath() + "/gone"));
+    int tries = 0;
+    later.SetTried([&](bool) {
+        if (++tries == 1) {
+            EXPECT_TRUE(recordAs(socket));
+        }
+    });
+    EXPECT_TRUE(later.isClient());
+    EXPECT_TRUE(later.sendMessage("fresh.xml", 5000));
+    EXPECT_GE(tries, 1);
+    ASSERT_TRUE(monitortest::WaitFor([&] { return !listener.Received().isEmpty(); }));
+    EXPECT_EQ(listener.Received(), QStringList{"fresh.xml"});
+    listener.quit();
+    listener.wait();
+    EXPECT_FALSE(QFileInfo::exists(record)) << "the listener's record goes with it";
 }
 
 } // namespace
