@@ -575,6 +575,33 @@ TEST_F(SingleInstanceTest, TheLastStateFollowsTheLockFile)
     EXPECT_EQ(afterACleanExit.socketName(), FitsASocket(beside) ? beside : QString());
 }
 
+// A start that gave up waiting for its answer has said that its message was
+// not taken: the monitor, busy meanwhile, does not queue it afterwards. Here
+// the listener's events run on the thread that sends, so it takes nothing
+// while the first send waits.
+TEST_F(SingleInstanceTest, AMessageWhoseSenderGaveUpWaitingIsNotTaken)
+{
+    QtLocalPeer listener;
+    ASSERT_FALSE(listener.isClient());
+    QStringList received;
+    QObject::connect(&listener, &QtLocalPeer::messageReceived,
+                     [&](const QString& message) { received.append(message); });
+    ASSERT_TRUE(listener.Listen());
+    const QtLocalPeer later;
+    EXPECT_FALSE(later.SendToRunning("gave-up.xml", 300));
+    // The next message is taken after it, in turn.
+    std::atomic<bool> sent{false};
+    std::atomic<bool> done{false};
+    std::thread next([&] {
+        sent = later.SendToRunning("next.xml", 20000);
+        done = true;
+    });
+    EXPECT_TRUE(monitortest::WaitFor([&] { return done.load(); }));
+    next.join();
+    EXPECT_TRUE(sent);
+    EXPECT_EQ(received.join('|').toStdString(), "next.xml");
+}
+
 // The first instance on a thread of its own, so that a later start in this
 // thread can wait for its answer; it takes messages from `user` only.
 class ListenerThread : public QThread {
