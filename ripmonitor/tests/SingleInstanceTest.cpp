@@ -57,10 +57,15 @@ protected:
     }
     void TearDown() override
     {
+        // Ended as a logout ends them, so a monitor whose socket lies in a
+        // fresh folder under /tmp removes it; killed only when that fails.
         for (auto& process : processes)
             if (process->state() != QProcess::NotRunning) {
-                process->kill();
-                process->waitForFinished(10000);
+                process->terminate();
+                if (!process->waitForFinished(30000)) {
+                    process->kill();
+                    process->waitForFinished(10000);
+                }
             }
         processes.clear();
         runtimeEnv.reset();
