@@ -11,7 +11,10 @@
 # suite runs as a user far from here runs the programs: in German (a decimal
 # comma, messages not in English) and fourteen hours ahead of UTC, so a
 # test that takes English texts, a decimal point or the UTC date for granted
-# fails on the day it is written. Each phase prints its time and each
+# fails on the day it is written; and in a temporary folder of its own
+# about 55 bytes long with blanks and a comma in its name, so a test that
+# pastes a path unquoted into a script or takes a short folder for granted
+# fails too. Each phase prints its time and each
 # suite's run ends with its slowest tests, so a slow change shows.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -90,11 +93,19 @@ phase tsan
 "$root/scripts/configure.sh" build/release -DCMAKE_BUILD_TYPE=Release
 phase release-build
 release_status=0
+# The release suite's temporary folder: made fresh below the system's, its
+# name with blanks and a comma and about 55 bytes long in all, removed
+# after; a folder that cannot be removed fails the phase.
+release_tmp=$(mktemp -d "${TMPDIR:-/tmp}/qel release tests, a long temporary folder.XXXXXX")
 (
     unset LANGUAGE
-    export LC_ALL=$release_locale TZ=$release_zone
+    export LC_ALL=$release_locale TZ=$release_zone TMPDIR=$release_tmp
     run_tests "$release" "$@"
 ) || release_status=$?
+if ! rm -rf "$release_tmp" || [ -e "$release_tmp" ]; then
+    echo "error: the release tests' temporary folder $release_tmp cannot be removed" >&2
+    [ "$release_status" -ne 0 ] || release_status=1
+fi
 phase release-tests
 # Every benchmark program once on its smallest case, in the release build:
 # a benchmark that errs, skips or aborts fails the run.

@@ -2,7 +2,8 @@
 // folder private to the user (without one it does not start), and one
 // monitor a hot folder whatever the user's state folder (HotFolderLock.h).
 // A later start hands its command line, joined into the monitor message, to
-// the running instance and ends with 0. Every start checks its command line
+// the running instance and ends with 0 once that took it (with 1, said, when
+// none did within the time-out). Every start checks its command line
 // and the files it names first: a wrong line ends it with 2 and the usage, a
 // file it cannot read with 1, said on standard error. The first binds the engine and
 // utilities bundles beside it, makes its folders, shows its window over the
@@ -96,7 +97,7 @@ int StartWithoutDisplay(int argc, char** argv, const QString& missing)
         qelripmonitor::JoinMonitorArguments(application.arguments().mid(1), QDir::current());
     QtLocalPeer peer(nullptr, qelripmonitor::kApplicationName);
     if (peer.HasPrivateFolder() && peer.MayBeRunning() &&
-        peer.SendTo(peer.socketName(), message, kSendTimeoutMilliseconds))
+        peer.SendToRunning(message, kSendTimeoutMilliseconds))
         return 0;
     QString why;
     const int handed = peer.HasPrivateFolder() ? HandToHotFolderHolder(peer, message, false, why) : -1;
@@ -214,6 +215,10 @@ int main(int argc, char* argv[])
     QObject::connect(&application, &QtSingleApplication::messageReceived, window,
                      &qelRipMonitorMainWindow::OnHandleMessage);
     application.setActivationWindow(window, false);
+    // Only now that messages have their receiver: a later start that came
+    // while the bundles were bound waits for this and is answered once its
+    // message is handled.
+    application.Peer().Listen();
     window->show();
     const int result = application.exec();
 

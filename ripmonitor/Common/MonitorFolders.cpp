@@ -134,6 +134,12 @@ QString SessionRuntimeFolder()
     return QDir::cleanPath(QString::fromLocal8Bit(runtime));
 }
 
+QString RuntimeLockFolderPath()
+{
+    const QString runtime = SessionRuntimeFolder();
+    return runtime.isEmpty() ? QString() : runtime + "/" + kApplicationName;
+}
+
 QString RuntimeLockFolder(QString* why)
 {
     const QString runtime = SessionRuntimeFolder();
@@ -142,7 +148,7 @@ QString RuntimeLockFolder(QString* why)
     // The session's folder itself must be this user's alone.
     if (!IsPrivateFolder(runtime, why))
         return {};
-    return PrivateFolderMade(runtime + "/" + kApplicationName, why);
+    return PrivateFolderMade(RuntimeLockFolderPath(), why);
 }
 
 QString LockFolder(QString* why)

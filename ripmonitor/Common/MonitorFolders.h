@@ -53,6 +53,10 @@ QString LockFolder(QString* why);
 // The same runtime folder alone; empty without one (no reason then) or,
 // with the reason, when it is not private.
 QString RuntimeLockFolder(QString* why);
+// Where RuntimeLockFolder lies, made or not, so a caller can tell whether a
+// name fits there before anything is made; empty without a session's
+// runtime folder.
+QString RuntimeLockFolderPath();
 // The runtime folder the session gave the process: XDG_RUNTIME_DIR unless
 // the program pointed it at a folder of its own (UseOwnRuntimeFolder).
 QString SessionRuntimeFolder();

@@ -71,15 +71,17 @@ QString QtLocalPeer::ShortSocketName(const QString& folder, const QString& name,
         return {};
     }
     // The session's runtime folder first: no other user can place anything
-    // there, and it goes with the session.
-    QString reason;
-    const QString runtime = qelripmonitor::RuntimeLockFolder(&reason);
+    // there, and it goes with the session. Its folder is made only when the
+    // name fits there, so nothing is left that the socket does not use.
+    const QString runtime = qelripmonitor::RuntimeLockFolderPath();
     if (!runtime.isEmpty()) {
         const QByteArray key =
             QCryptographicHash::hash(canonical.toUtf8(), QCryptographicHash::Sha256).toHex();
         const QString inRuntime =
             runtime + QLatin1Char('/') + name + QLatin1Char('-') + QString::fromLatin1(key.left(32));
-        if (QFile::encodeName(inRuntime).size() <= kMaxSocketPathBytes)
+        QString reason;
+        if (QFile::encodeName(inRuntime).size() <= kMaxSocketPathBytes &&
+            qelripmonitor::RuntimeLockFolder(&reason) == runtime)
             return inRuntime;
     }
     const QString fresh = qelripmonitor::FreshSocketFolder(why);
@@ -116,9 +118,9 @@ QtLocalPeer::~QtLocalPeer()
 {
     if (m_Server)
         m_Server->close();
-    if (m_Server && !m_RecordName.isEmpty()) {
-        // This listener's record and fresh folder go with it; a record of
-        // another's (written since) stays.
+    if (m_Lock && m_Lock->isLocked() && !m_RecordName.isEmpty() && !m_SocketName.isEmpty()) {
+        // This holder's record and fresh folder go with it, whether it came
+        // to listen or not; a record of another's (written since) stays.
         if (Recorded() == m_SocketName)
             QFile::remove(m_RecordName);
         if (!m_FreshFolder.isEmpty() && ::rmdir(QFile::encodeName(m_FreshFolder).constData()) != 0)
@@ -210,32 +212,38 @@ bool QtLocalPeer::isClient()
         return false;
     // The lock is ours: a socket left at the name belongs to a dead instance.
     QLocalServer::removeServer(m_SocketName);
+    return false;
+}
+
+bool QtLocalPeer::Listen()
+{
+    if (m_Server)
+        return m_Server->isListening();
+    if (!m_Lock || !m_Lock->isLocked() || m_SocketName.isEmpty())
+        return false;
     m_Server = new QLocalServer(this);
     m_Server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_Server->listen(m_SocketName))
+    connect(m_Server, &QLocalServer::newConnection, this, &QtLocalPeer::receiveConnection);
+    if (!m_Server->listen(m_SocketName)) {
         qWarning("qelRipMonitor: cannot listen on %s: %s", qPrintable(m_SocketName),
                  qPrintable(m_Server->errorString()));
-    connect(m_Server, &QLocalServer::newConnection, this, &QtLocalPeer::receiveConnection);
-    return false;
+        return false;
+    }
+    return true;
 }
 
 bool QtLocalPeer::sendMessage(const QString& message, int timeout)
 {
     if (!isClient())
         return false;
-    if (m_RecordName.isEmpty())
-        return SendTo(m_SocketName, message, timeout);
-    // The running instance may not have recorded its socket yet.
-    QElapsedTimer timer;
-    timer.start();
-    for (;;) {
-        const QString socket = Recorded();
-        if (!socket.isEmpty())
-            return SendTo(socket, message, qMax(1, int(timeout - timer.elapsed())));
-        if (timer.elapsed() >= timeout)
-            return false;
-        QThread::msleep(100);
-    }
+    return SendToRunning(message, timeout);
+}
+
+bool QtLocalPeer::SendToRunning(const QString& message, int timeout) const
+{
+    // The running instance may not have recorded its socket yet, or may be
+    // replacing a killed one's record: read at each try.
+    return Send([this] { return socketName(); }, message, timeout);
 }
 
 bool QtLocalPeer::MayBeRunning() const
@@ -245,20 +253,32 @@ bool QtLocalPeer::MayBeRunning() const
 
 bool QtLocalPeer::SendTo(const QString& socketName, const QString& message, int timeout) const
 {
+    return Send([&socketName] { return socketName; }, message, timeout);
+}
+
+bool QtLocalPeer::Send(const std::function<QString()>& nameOf, const QString& message, int timeout) const
+{
     QLocalSocket socket;
     QElapsedTimer timer;
     timer.start();
-    bool connected = false;
-    // The first instance may be starting: try again until the time-out.
-    while (!connected) {
-        socket.connectToServer(socketName);
-        connected = socket.waitForConnected(qMax(1, int(timeout - timer.elapsed())));
-        if (connected || timer.elapsed() >= timeout)
-            break;
-        QThread::msleep(250);
+    const auto left = [&] { return qMax(1, int(timeout - timer.elapsed())); };
+    QString socketName;
+    // The first instance may be starting, and listens only once it handles
+    // messages: try again until the time-out.
+    for (;;) {
+        socketName = nameOf();
+        if (!socketName.isEmpty()) {
+            socket.connectToServer(socketName);
+            if (socket.waitForConnected(left()))
+                break;
+            socket.abort();
+        }
+        if (m_Tried)
+            m_Tried(false);
+        if (timer.elapsed() >= timeout)
+            return false;
+        QThread::msleep(qMin(250, left()));
     }
-    if (!connected)
-        return false;
     if (!PeerIs(socket, m_PeerUser)) {
         qWarning("qelRipMonitor: the listener on %s runs as another user; the message is not sent",
                  qPrintable(socketName));
@@ -269,44 +289,62 @@ bool QtLocalPeer::SendTo(const QString& socketName, const QString& message, int 
     QDataStream(&frame, QIODevice::WriteOnly) << quint32(bytes.size());
     frame += bytes;
     socket.write(frame);
-    if (!socket.waitForBytesWritten(qMax(1, int(timeout - timer.elapsed()))))
+    if (!socket.waitForBytesWritten(left()))
         return false;
+    if (m_Tried)
+        m_Tried(true);
     QByteArray answer;
-    const bool acknowledged = socket.waitForReadyRead(qMax(1, int(timeout - timer.elapsed()))) &&
-                              (answer = socket.read(int(sizeof kAck) - 1)) == kAck;
+    const bool acknowledged =
+        socket.waitForReadyRead(left()) && (answer = socket.read(int(sizeof kAck) - 1)) == kAck;
     socket.disconnectFromServer();
     return acknowledged;
 }
 
 void QtLocalPeer::receiveConnection()
 {
+    while (TakeConnection()) {
+    }
+}
+
+bool QtLocalPeer::TakeConnection()
+{
     QLocalSocket* socket = m_Server->nextPendingConnection();
     if (!socket)
-        return;
+        return false;
     std::unique_ptr<QLocalSocket> owner(socket);
     if (!PeerIs(*socket, m_PeerUser)) {
         qWarning("qelRipMonitor: a message from another user is refused");
-        return;
+        return true;
     }
     QByteArray header;
     if (!ReadExactly(*socket, 4, header)) {
         qWarning("qelRipMonitor: a message ended before its length");
-        return;
+        return true;
     }
     quint32 size = 0;
     QDataStream(header) >> size;
     if (size > quint32(qelripmonitor::kMaxMessageBytes)) {
         qWarning("qelRipMonitor: a message of %u bytes is longer than %d and dropped", size,
                  qelripmonitor::kMaxMessageBytes);
-        return;
+        return true;
     }
     QByteArray bytes;
     if (!ReadExactly(*socket, qint64(size), bytes)) {
         qWarning("qelRipMonitor: a message ended before its %u bytes", size);
-        return;
+        return true;
     }
+    // A sender that gave up waiting has said its message was not taken.
+    char next = 0;
+    if (socket->state() != QLocalSocket::ConnectedState ||
+        ::recv(int(socket->socketDescriptor()), &next, 1, MSG_PEEK | MSG_DONTWAIT) == 0) {
+        qWarning("qelRipMonitor: a message whose sender stopped waiting is not taken");
+        return true;
+    }
+    // Answered once it reached its receivers: the sender ends with success
+    // only when the message was really taken.
+    emit messageReceived(QString::fromUtf8(bytes));
     socket->write(kAck, qint64(sizeof kAck) - 1);
     socket->waitForBytesWritten(1000);
     socket->disconnectFromServer();
-    emit messageReceived(QString::fromUtf8(bytes));
+    return true;
 }

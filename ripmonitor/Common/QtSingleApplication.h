@@ -3,7 +3,8 @@
 // The monitor's application object: a QApplication that is the single
 // instance of its id for the user (QtLocalPeer). A later start asks
 // isRunning, hands its message to the first with sendMessage and ends; the
-// first receives it as messageReceived on the GUI thread. The activation
+// first receives it as messageReceived on the GUI thread once it listens
+// (Peer().Listen(), called when its receiver is connected). The activation
 // window is raised on a message only when asked to.
 
 #include "QtLocalPeer.h"

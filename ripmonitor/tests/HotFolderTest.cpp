@@ -335,6 +335,7 @@ TEST_F(HotFolderTest, ANeverFinishedTicketDoesNotHoldUpAHandOver)
     ASSERT_FALSE(listener.isClient());
     QObject::connect(&listener, &QtLocalPeer::messageReceived, window.get(),
                      &qelRipMonitorMainWindow::OnHandleMessage);
+    ASSERT_TRUE(listener.Listen());
     QObject::connect(&listener, &QtLocalPeer::messageReceived, [&] {
         {
             const std::lock_guard<std::mutex> lock(mutex);

@@ -205,6 +205,7 @@ TEST_F(SingleInstanceOtherUserTest, TheListenerTakesNoMessageFromAnotherUsersPro
     QStringList received;
     QObject::connect(&listener, &QtLocalPeer::messageReceived,
                      [&](const QString& message) { received.append(message); });
+    ASSERT_TRUE(listener.Listen());
     for (const auto& row : rows) {
         SCOPED_TRACE(Name(row.who));
         received.clear();

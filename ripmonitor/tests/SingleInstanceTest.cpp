@@ -24,11 +24,15 @@
 #include <QThread>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <optional>
+#include <thread>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,10 +57,15 @@ protected:
     }
     void TearDown() override
     {
+        // Ended as a logout ends them, so a monitor whose socket lies in a
+        // fresh folder under /tmp removes it; killed only when that fails.
         for (auto& process : processes)
             if (process->state() != QProcess::NotRunning) {
-                process->kill();
-                process->waitForFinished(10000);
+                process->terminate();
+                if (!process->waitForFinished(30000)) {
+                    process->kill();
+                    process->waitForFinished(10000);
+                }
             }
         processes.clear();
         runtimeEnv.reset();
@@ -203,6 +212,50 @@ TEST_F(SingleInstanceTest, StartsUnderAnotherRuntimeFolderOrNoneHandTheirMessage
     }
 }
 
+// A start that comes while the running monitor still starts (its lock held,
+// its engine being bound, which lets waiting events run) is answered only
+// once the monitor handles messages, and its ticket is queued: the monitor
+// took such a message while binding its bundles, answered it, and lost it
+// before its window was there to queue it, so the start ended with 0 for a
+// ticket never queued. The engine stand-in's load waits at a gate until the
+// start has tried once.
+TEST_F(SingleInstanceTest, AStartWhileTheMonitorStartsIsAnsweredOnlyOnceItsTicketIsQueued)
+{
+    const QString gate = Path("gate");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(gate).constData(), 0600), 0);
+    QProcess& monitor = Start(
+        {}, std::nullopt, [&](QProcessEnvironment& env) { env.insert("QEL_FAKE_ENGINE_LOAD_GATE", gate); });
+    // The gate opens for writing once the monitor's engine waits at it.
+    int held = -1;
+    ASSERT_TRUE(monitortest::WaitFor([&] {
+        held = ::open(QFile::encodeName(gate).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        return held >= 0 || monitor.state() != QProcess::Running;
+    }));
+    ASSERT_GE(held, 0) << monitor.readAllStandardError().toStdString();
+
+    QtLocalPeer later;
+    ASSERT_TRUE(later.MayBeRunning());
+    std::promise<void> triedOnce;
+    std::future<void> tried = triedOnce.get_future();
+    std::atomic<bool> once{false};
+    later.SetTried([&](bool) {
+        if (!once.exchange(true))
+            triedOnce.set_value();
+    });
+    const QString handed = Ticket("handed.xml");
+    const QString message = qelripmonitor::JoinMonitorArguments({handed}, QDir::current());
+    std::atomic<bool> sent{false};
+    std::thread start([&] { sent = later.SendToRunning(message, 60000); });
+    const bool reached = tried.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    EXPECT_EQ(::write(held, "g", 1), 1);
+    ::close(held);
+    start.join();
+    ASSERT_TRUE(reached);
+    EXPECT_TRUE(sent) << monitor.readAllStandardError().toStdString();
+    EXPECT_TRUE(monitortest::WaitFor([&] { return Queued(handed); })) << "answered, so queued";
+    EXPECT_EQ(monitor.state(), QProcess::Running);
+}
+
 // The fixed short folder "/tmp/qelRipMonitor-<uid>" that the socket of a
 // state folder too long for one once went to, made first by another user
 // (or, without root, made open to others): the monitor starts whatever
@@ -235,8 +288,9 @@ private:
 };
 
 // A state folder whose socket path is too long for a socket's address: the
-// monitor listens in the session's runtime folder, or without one in a
-// fresh folder of its own under /tmp, records where beside its lock, and a
+// monitor listens in the session's runtime folder, or without one (or where
+// its name does not fit there, leaving nothing in it) in a fresh folder of
+// its own under /tmp, records where beside its lock, and a
 // later start under another runtime folder (or none) finds it there and
 // hands its ticket over; the socket and its fresh folder go with the
 // monitor. Another user's "/tmp/qelRipMonitor-<uid>" stopped it from
@@ -250,6 +304,9 @@ TEST_F(SingleInstanceTest, AStateFolderTooLongForASocketStartsWhateverAnotherUse
     const qeltest::ScopedEnv root("QEL_PLATFORM_ROOT", longRoot.toStdString());
     const QString other = Path("run-ssh");
     ASSERT_EQ(mkdir(other.toLocal8Bit().constData(), 0700), 0);
+    // A runtime folder where the socket's hashed name does not fit either.
+    const QString longRuntime = Path("run-" + std::string(100, 'u'));
+    ASSERT_EQ(mkdir(longRuntime.toLocal8Bit().constData(), 0700), 0);
     const struct {
         const char* label;
         std::optional<QString> first, later; // the runtime folders
@@ -257,6 +314,7 @@ TEST_F(SingleInstanceTest, AStateFolderTooLongForASocketStartsWhateverAnotherUse
     } cases[] = {
         {"in the session's runtime folder", std::nullopt, QString(), true},
         {"without one", QString(), other, false},
+        {"with a runtime folder too long for it", longRuntime, other, false},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -283,6 +341,11 @@ TEST_F(SingleInstanceTest, AStateFolderTooLongForASocketStartsWhateverAnotherUse
             EXPECT_EQ(folder, runtime + "/qelRipMonitor");
         } else {
             EXPECT_TRUE(folder.startsWith(taken.Path() + ".")) << socket.toStdString();
+        }
+        // Nothing is made in a runtime folder where the socket does not lie.
+        const QString firstRuntime = c.first ? *c.first : runtime;
+        if (!firstRuntime.isEmpty() && !socket.startsWith(firstRuntime + "/")) {
+            EXPECT_TRUE(QDir(firstRuntime).isEmpty()) << firstRuntime.toStdString();
         }
         struct stat st {};
         ASSERT_EQ(::lstat(QFile::encodeName(folder).constData(), &st), 0);
@@ -517,6 +580,33 @@ TEST_F(SingleInstanceTest, TheLastStateFollowsTheLockFile)
     EXPECT_EQ(afterACleanExit.socketName(), FitsASocket(beside) ? beside : QString());
 }
 
+// A start that gave up waiting for its answer has said that its message was
+// not taken: the monitor, busy meanwhile, does not queue it afterwards. Here
+// the listener's events run on the thread that sends, so it takes nothing
+// while the first send waits.
+TEST_F(SingleInstanceTest, AMessageWhoseSenderGaveUpWaitingIsNotTaken)
+{
+    QtLocalPeer listener;
+    ASSERT_FALSE(listener.isClient());
+    QStringList received;
+    QObject::connect(&listener, &QtLocalPeer::messageReceived,
+                     [&](const QString& message) { received.append(message); });
+    ASSERT_TRUE(listener.Listen());
+    const QtLocalPeer later;
+    EXPECT_FALSE(later.SendToRunning("gave-up.xml", 300));
+    // The next message is taken after it, in turn.
+    std::atomic<bool> sent{false};
+    std::atomic<bool> done{false};
+    std::thread next([&] {
+        sent = later.SendToRunning("next.xml", 20000);
+        done = true;
+    });
+    EXPECT_TRUE(monitortest::WaitFor([&] { return done.load(); }));
+    next.join();
+    EXPECT_TRUE(sent);
+    EXPECT_EQ(received.join('|').toStdString(), "next.xml");
+}
+
 // The first instance on a thread of its own, so that a later start in this
 // thread can wait for its answer; it takes messages from `user` only.
 class ListenerThread : public QThread {
@@ -540,6 +630,8 @@ protected:
             std::lock_guard<std::mutex> lock(m_Mutex);
             m_Received.append(message);
         });
+        if (!peer.Listen())
+            return;
         m_Listening = true;
         exec();
     }
@@ -617,6 +709,8 @@ TEST_F(SingleInstanceWithoutRuntimeFolder, TheNamesLieInAPrivateFolderMadeWhenMi
     ASSERT_EQ(stat(Private().toLocal8Bit().constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     EXPECT_FALSE(peer.isClient());
+    EXPECT_FALSE(QFile::exists(peer.socketName())) << "no listener before it is told to listen";
+    EXPECT_TRUE(peer.Listen());
     EXPECT_TRUE(QFile::exists(peer.socketName()));
     EXPECT_TRUE(FitsASocket(peer.socketName())) << peer.socketName().toStdString();
     EXPECT_TRUE(QDir(Path("tmp")).isEmpty()) << "nothing in the shared temporary folder";
@@ -705,6 +799,45 @@ TEST_F(SingleInstanceWithoutRuntimeFolder, AQueueFolderTooLongForASocketRecordsA
     EXPECT_FALSE(QFile::exists(socket)) << "the socket goes with its listener";
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(socket).absolutePath())) << "and its folder";
     EXPECT_TRUE(fromElsewhere.socketName().isEmpty()) << "and its record";
+}
+
+// A record of the socket that names a socket gone (a killed instance's,
+// which the instance now starting replaces as the later start tries): the
+// later start reads the record again at each try and hands its message to
+// the listener the record names now, rather than trying the gone one until
+// its time-out and saying its message was not taken.
+TEST_F(SingleInstanceWithoutRuntimeFolder, ALaterStartReadsTheRecordedSocketAfreshAtEachTry)
+{
+    const QString longRoot = Path("root-" + std::string(120, 'r'));
+    const qeltest::ScopedEnv root("QEL_PLATFORM_ROOT", longRoot.toStdString());
+    ListenerThread listener(getuid());
+    listener.start();
+    ASSERT_TRUE(monitortest::WaitFor([&] { return listener.Listening() || listener.isFinished(); }));
+    ASSERT_TRUE(listener.Listening());
+    QtLocalPeer later;
+    const QString socket = later.socketName();
+    ASSERT_FALSE(socket.isEmpty());
+    const QString record = later.lockFileName().chopped(int(sizeof ".lock") - 1) + ".socket";
+    const auto recordAs = [&](const QString& name) {
+        QFile file(record);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+               file.write(QFile::encodeName(name)) == QFile::encodeName(name).size();
+    };
+    ASSERT_TRUE(recordAs(QFileInfo(socket).absolutePath() + "/gone"));
+    int tries = 0;
+    later.SetTried([&](bool) {
+        if (++tries == 1) {
+            EXPECT_TRUE(recordAs(socket));
+        }
+    });
+    EXPECT_TRUE(later.isClient());
+    EXPECT_TRUE(later.sendMessage("fresh.xml", 5000));
+    EXPECT_GE(tries, 1);
+    ASSERT_TRUE(monitortest::WaitFor([&] { return !listener.Received().isEmpty(); }));
+    EXPECT_EQ(listener.Received(), QStringList{"fresh.xml"});
+    listener.quit();
+    listener.wait();
+    EXPECT_FALSE(QFileInfo::exists(record)) << "the listener's record goes with it";
 }
 
 } // namespace

@@ -826,8 +826,13 @@ TEST_F(RealEngineRun, TheProgramRunsTheTicketItIsStartedWith)
         },
         kJobMilliseconds);
     const QProcess::ProcessState state = monitor.state();
-    monitor.kill();
-    monitor.waitForFinished(10000);
+    // Ended as a logout ends it, so a socket in a fresh folder under /tmp
+    // goes with it; killed only when that fails.
+    monitor.terminate();
+    if (!monitor.waitForFinished(30000)) {
+        monitor.kill();
+        monitor.waitForFinished(10000);
+    }
     ASSERT_TRUE(ended);
     ASSERT_EQ(state, QProcess::Running) << "exit code " << monitor.exitCode();
     const QByteArray text = queueText();

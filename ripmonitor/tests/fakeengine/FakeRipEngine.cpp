@@ -16,7 +16,8 @@
 // process, as a reader's double free does). Error reports go to the earliest
 // registration of the process, as the engine's do. fakeRE_State tells the
 // tests what the monitor asked; fakeRE_Holding how many aborted exports
-// wait to be released.
+// wait to be released. QEL_FAKE_ENGINE_LOAD_GATE holds the bundle's load
+// (below).
 
 #include "FakeRipEngineState.h"
 #include "QelReadFile.h"
@@ -194,6 +195,23 @@ std::mutex gHoldLock;
 std::condition_variable gHoldWake;
 bool gReleased = false;
 int gHolding = 0;
+
+// A monitor slow to start, as on a busy machine: with QEL_FAKE_ENGINE_LOAD_GATE
+// naming a FIFO, loading the bundle waits until the test writes a byte to it
+// (or closes its end), between the monitor's taking its lock and its
+// handling messages.
+[[maybe_unused]] const bool gLoadGatePassed = [] {
+    const char* gate = std::getenv("QEL_FAKE_ENGINE_LOAD_GATE");
+    if (!gate || !*gate)
+        return true;
+    const int fd = ::open(gate, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    char byte = 0;
+    const bool passed = ::read(fd, &byte, 1) == 1;
+    ::close(fd);
+    return passed;
+}();
 
 } // namespace
 
