@@ -9,6 +9,7 @@
 #include "RipSettingsTestSupport.h"
 #include "UPathConversion.h"
 #include "WColorationGlobals.h"
+#include "Utf8Path.h"
 
 #include <gtest/gtest.h>
 
@@ -74,11 +75,11 @@ TEST(ColorationGlobals, WorkingProfilesComeFromNamesOrFiles)
 
     const std::string file = riptest::WriteProfile(dir, "profiles/mine-srgb.icc");
     TProfileDesc descriptor;
-    ASSERT_TRUE(CStProfileList::GetProfileFromFile(file.c_str(), descriptor));
+    ASSERT_TRUE(CStProfileList::GetProfileFromFile(qeltest::Utf8Marked(file).c_str(), descriptor));
     ASSERT_EQ(globals.SetWorkingProfiles(nullptr, file.c_str(), nullptr, nullptr, 0), 0);
     EXPECT_EQ(working().rgb, text(descriptor.name));
     TProfileDesc listed;
-    EXPECT_TRUE(CStProfileList::GetProfileItemByFullPath(file.c_str(), listed, nullptr, false,
+    EXPECT_TRUE(CStProfileList::GetProfileItemByFullPath(qeltest::Utf8Marked(file).c_str(), listed, nullptr, false,
                                                          CStProfileList::kAllLists));
 
     CStPrefColorSettings::SetCMYKWorkingProfile("Kept");
@@ -141,6 +142,6 @@ TEST(PathConversion, BufferFormsNeverWritePastTheBuffer)
     EXPECT_STREQ(buffer, "");
     const std::string longPath = "/" + std::string(2000, 'p') + "/q";
     std::string out(2100, '\0');
-    EXPECT_NE(UPathConversion::RemoveLevel(longPath.c_str(), out.data(), out.size()), nullptr);
+    EXPECT_NE(UPathConversion::RemoveLevel(qeltest::Utf8Marked(longPath).c_str(), out.data(), out.size()), nullptr);
     EXPECT_EQ(std::string(out.c_str()), "/" + std::string(2000, 'p'));
 }

@@ -4,6 +4,7 @@
 #include "qelCMM.h"
 #include "qelColor.h"
 #include "TempDir.h"
+#include "Utf8Path.h"
 
 #include <gtest/gtest.h>
 
@@ -192,7 +193,7 @@ TEST(ColorationsApi, FilesLoadByTheirExtensionAndMemoryAsXMLFirst)
     const std::string text = SavedText(colorations);
     for (const char* name : {"lower.xcm", "UPPER.XCM", "other.xml", "binary.xcl"}) {
         const std::string path = folder.write(name, text);
-        void* loaded = qelColor_LoadColorationsFromFile(path.c_str(), -1, nullptr, nullptr, 0);
+        void* loaded = qelColor_LoadColorationsFromFile(qeltest::Utf8Marked(path).c_str(), -1, nullptr, nullptr, 0);
         const bool xcm = std::string(name).find("xcm") != std::string::npos ||
                          std::string(name).find("XCM") != std::string::npos;
         EXPECT_EQ(loaded != nullptr, xcm) << name;
@@ -203,7 +204,7 @@ TEST(ColorationsApi, FilesLoadByTheirExtensionAndMemoryAsXMLFirst)
         }
         qelColor_DeleteColorations(&loaded);
     }
-    EXPECT_EQ(qelColor_LoadColorationsFromFile((folder / "missing.xcm").c_str(), -1, nullptr, nullptr, 0),
+    EXPECT_EQ(qelColor_LoadColorationsFromFile(qeltest::Utf8Marked(folder / "missing.xcm").c_str(), -1, nullptr, nullptr, 0),
               nullptr);
     EXPECT_EQ(qelColor_LoadColorationsFromFile(nullptr, -1, nullptr, nullptr, 0), nullptr);
 

@@ -3,6 +3,7 @@
 
 #include "TempDir.h"
 #include "qelCMMTesting.h"
+#include "Utf8Marked.h"
 
 #include <gtest/gtest.h>
 
@@ -257,7 +258,7 @@ TEST_F(InstalledProfiles, UnknownClassMatchesOnlyMasksForEveryClass)
 
 TEST_F(InstalledProfiles, BrokenListsAreRefusedAndLeaveTheTargetWhole)
 {
-    EXPECT_EQ(qelCMM_LoadProfileListFromFile((_root / "missing.xml").c_str()), -1);
+    EXPECT_EQ(qelCMM_LoadProfileListFromFile(qeltest::Utf8Marked(_root / "missing.xml").c_str()), -1);
     const std::string broken = _root.write("broken.xml", "<ProfileList version=\"1\"><Profile path=");
     EXPECT_EQ(qelCMM_LoadProfileListFromFile(broken.c_str()), -1);
     const std::string other = _root.write("other.xml", "<Something/>");
@@ -275,7 +276,7 @@ TEST_F(InstalledProfiles, BrokenListsAreRefusedAndLeaveTheTargetWhole)
     EXPECT_EQ(Info(rgb.get(), qelCMM_InfoDescription), "Index RGB");
     EXPECT_EQ(qelCMMTest_IndexScans(), 0);
 
-    EXPECT_EQ(qelCMM_SaveProfileListToFile((_root / "no/such/folder/list.xml").c_str()), -1);
+    EXPECT_EQ(qelCMM_SaveProfileListToFile(qeltest::Utf8Marked(_root / "no/such/folder/list.xml").c_str()), -1);
 }
 
 // Others may write to the folder of the list: a link prepared at a name the
@@ -301,8 +302,8 @@ TEST_F(InstalledProfiles, AListNestedTooDeeplyIsRefused)
         return "<ProfileList version=\"1\">" + repeated("<a>", depth) + repeated("</a>", depth) +
                "</ProfileList>";
     };
-    EXPECT_EQ(qelCMM_LoadProfileListFromFile(_root.write("deep.xml", nested(200000)).c_str()), -1);
-    EXPECT_EQ(qelCMM_LoadProfileListFromFile(_root.write("nested.xml", nested(900)).c_str()), 0);
+    EXPECT_EQ(qelCMM_LoadProfileListFromFile(qeltest::Utf8Marked(_root.write("deep.xml", nested(200000))).c_str()), -1);
+    EXPECT_EQ(qelCMM_LoadProfileListFromFile(qeltest::Utf8Marked(_root.write("nested.xml", nested(900))).c_str()), 0);
 }
 
 struct TVisit {
@@ -336,7 +337,7 @@ TEST_F(InstalledProfiles, EnumeratesInstalledOrOneFolderUnderTheMask)
     const std::string folder = std::filesystem::path(_six).parent_path().string();
     TVisit stop;
     stop.stopAt = "cmyk.icc";
-    const int visited = qelCMM_EnumerateProfiles(folder.c_str(), 0, visit, &stop);
+    const int visited = qelCMM_EnumerateProfiles(qeltest::Utf8Marked(folder).c_str(), 0, visit, &stop);
     EXPECT_EQ(visited, static_cast<int>(stop.paths.size()));
     EXPECT_EQ(stop.paths.back(), _cmyk);
     EXPECT_EQ(qelCMM_EnumerateProfiles(nullptr, 0, nullptr, nullptr), -50);

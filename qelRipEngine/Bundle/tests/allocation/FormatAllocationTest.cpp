@@ -5,6 +5,7 @@
 #include "FailingAllocation.h"
 #include "RipLoadedBundle.h"
 #include "TempDir.h"
+#include "Utf8Marked.h"
 #include "qelRE.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +35,7 @@ TEST_F(TFormatAllocation, AFailedAllocationIsReportedNotTakenForNoTicket)
         SCOPED_TRACE("allocation " + std::to_string(n));
         ::testing::internal::CaptureStderr();
         qeltest::FailAllocationIn(n);
-        const int code = format(job.c_str());
+        const int code = format(qeltest::Utf8Marked(job).c_str());
         const bool failed = qeltest::AllocationFailed();
         qeltest::FailAllocationIn(0);
         const std::string reported = ::testing::internal::GetCapturedStderr();

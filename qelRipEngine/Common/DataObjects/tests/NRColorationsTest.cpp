@@ -11,6 +11,7 @@
 #include "QelSaveToFile.h"
 #include "RipTestElements.h"
 #include "TempDir.h"
+#include "Utf8Path.h"
 
 #include <gtest/gtest.h>
 
@@ -99,7 +100,7 @@ TEST(NRColorations, AnImageWithoutStoredColorationsAnswersTheReadersError)
     void* pixels = std::calloc(4 * 4 * 3, 1);
     QelVImage image(pixels, 4, 4, 3, vips::VImage::FMTUCHAR, 1);
     const std::string path = dir / "plain.tif";
-    ASSERT_EQ(qelvips::SaveToFile(image.image(), path.c_str()), 0);
+    ASSERT_EQ(qelvips::SaveToFile(image.image(), qeltest::Utf8Marked(path).c_str()), 0);
     NRImage resource;
     resource.SetFileName(NPath(path, kUTF8));
     EXPECT_EQ(resource.LoadColorations(), -1);

@@ -6,6 +6,7 @@
 
 #include "NRipEngine.h"
 #include "TempDir.h"
+#include "Utf8Path.h"
 
 #include <gtest/gtest.h>
 #include <vips/vips.h>
@@ -341,7 +342,7 @@ TEST(NRipEngineAsyncReads, TileFilesAreNamedByColumnAndRowAndPaddedWithWhite)
     gFiles.clear();
     TSeen seen;
     const re_RECT all{-1, -1, -1, -1};
-    ASSERT_EQ(engine.ReadRectAsyncToDisk(picture.image, &all, &FileTile, &TSeen::End, NPath((dir.path().string() + "/").c_str()),
+    ASSERT_EQ(engine.ReadRectAsyncToDisk(picture.image, &all, &FileTile, &TSeen::End, NPath(qeltest::Utf8(dir.path().string() + "/")),
                                          NPath("tile"), NString("tif"), 256, 128, &seen),
               0);
     EXPECT_EQ(seen.ends, 1);

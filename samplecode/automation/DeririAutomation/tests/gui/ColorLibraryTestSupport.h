@@ -17,6 +17,7 @@
 #include "UVDBDataBase_v3.h"
 #include "UVDBTable_v3.h"
 #include "qelADMMessage.h"
+#include "Utf8Path.h"
 
 #include <deque>
 #include <filesystem>

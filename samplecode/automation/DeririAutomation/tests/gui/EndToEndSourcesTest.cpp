@@ -16,6 +16,7 @@
 #include "ResourceBlocks.h"
 #include "TempDir.h"
 #include "io/DocumentIO.h"
+#include "Utf8Path.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +45,7 @@ void writeColorations(const fs::path& file, const std::vector<std::string>& name
         c->SetAttributeForKey("Name", NString(name, NString::kEncodingUTF8));
         colorations.PushBack(c, false);
     }
-    ASSERT_EQ(colorations.Data(NPath(file.string()), NColorations::kAll, 0), 0);
+    ASSERT_EQ(colorations.Data(NPath(qeltest::Utf8(file)), NColorations::kAll, 0), 0);
 }
 
 TEST(ColorationsEndToEnd, LocalFilesAndTheServerAsSources)

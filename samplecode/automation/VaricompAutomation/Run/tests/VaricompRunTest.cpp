@@ -31,6 +31,7 @@
 #include "USepColor.h"
 #include "USptSeparation.h"
 #include "VaricompAutorestoreFolder.h"
+#include "Utf8Path.h"
 
 #include <algorithm>
 #include <array>
@@ -115,7 +116,7 @@ protected:
     {
         HostFixture::SetUp();
         root = std::make_unique<qeltest::ScopedEnv>("QEL_PLATFORM_ROOT", (dir().path() / "root").string());
-        prefs = std::make_unique<CStPrefFileXML>(NPath((dir().path() / "prefs.xprf").string()));
+        prefs = std::make_unique<CStPrefFileXML>(NPath(qeltest::Utf8(dir().path() / "prefs.xprf")));
     }
     void TearDown() override
     {
