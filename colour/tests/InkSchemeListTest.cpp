@@ -4,8 +4,8 @@
 #include "NInkScheme.h"
 #include "NInkSchemeList.h"
 #include "TempDir.h"
-#include "qelTypes.h"
 #include "Utf8Path.h"
+#include "qelTypes.h"
 
 #include <gtest/gtest.h>
 

@@ -477,11 +477,12 @@ TEST(ColorationsXCL, FilesAndTheOlderForm)
     const TBytes bytes = file({Chunk("XCL ", TBytes()), Chunk("Clrt", ColorationRecord(colorationWith(2)))});
     const std::string path = dir.write("old.xcl", bytes.str());
     NColorations collection;
-    ASSERT_EQ(UColorationsXCL::LoadFromFile(NPath(qeltest::Utf8(path)), &collection, -1, nullptr, nullptr, 0), 0);
+    ASSERT_EQ(UColorationsXCL::LoadFromFile(NPath(qeltest::Utf8(path)), &collection, -1, nullptr, nullptr, 0),
+              0);
     ASSERT_EQ(collection.Size(), 1);
     EXPECT_EQ(itemName(collection.GetAt(0), 1), "Ink 1");
-    EXPECT_EQ(UColorationsXCL::LoadFromFile(NPath(qeltest::Utf8(dir / "missing.xcl")), &collection, -1, nullptr, nullptr,
-                                            0),
+    EXPECT_EQ(UColorationsXCL::LoadFromFile(NPath(qeltest::Utf8(dir / "missing.xcl")), &collection, -1,
+                                            nullptr, nullptr, 0),
               -1);
 
     NColorations older;

@@ -3,8 +3,8 @@
 #include "QelOperations.h"
 #include "TempDir.h"
 
-#include "qelColor.h"
 #include "Utf8Path.h"
+#include "qelColor.h"
 
 #include <gtest/gtest.h>
 

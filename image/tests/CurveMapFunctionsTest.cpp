@@ -1,8 +1,8 @@
 // The exported curve-map functions.
 
 #include "TempDir.h"
-#include "qelGE.h"
 #include "Utf8Path.h"
+#include "qelGE.h"
 
 #include <gtest/gtest.h>
 
@@ -134,7 +134,8 @@ TEST(CurveMapFunctions, FilesSaveLoadAndCount)
     };
     for (const Case& c : {Case{"a.acv", 0}, Case{"b.ACV", 0}, Case{"c.LUT", -3}, Case{"d.lut", -3},
                           Case{"e.txt", -3}, Case{"f", -3}}) {
-        EXPECT_EQ(qelGE_SaveCurveMapToFile(m.handle, qeltest::Utf8Marked(dir / c.name).c_str()), c.result) << c.name;
+        EXPECT_EQ(qelGE_SaveCurveMapToFile(m.handle, qeltest::Utf8Marked(dir / c.name).c_str()), c.result)
+            << c.name;
     }
     EXPECT_EQ(qelGE_CurvesCount(qeltest::Utf8Marked(dir / "a.acv").c_str()), 1);
     EXPECT_EQ(qelGE_CurvesCount(qeltest::Utf8Marked(dir / "e.txt").c_str()), -1);

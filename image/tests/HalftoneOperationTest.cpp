@@ -4,9 +4,9 @@
 #include "QelHalftone.h"
 #include "QelOperations.h"
 #include "TempDir.h"
+#include "Utf8Path.h"
 #include "libHT.h"
 #include "qelGE.h"
-#include "Utf8Path.h"
 
 #include <gtest/gtest.h>
 

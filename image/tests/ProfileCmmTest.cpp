@@ -11,8 +11,8 @@
 #include "QelOperations.h"
 #include "TempDir.h"
 
-#include "qelCMM.h"
 #include "Utf8Path.h"
+#include "qelCMM.h"
 
 #include <unistd.h>
 

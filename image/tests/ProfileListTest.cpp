@@ -276,12 +276,14 @@ TEST_F(ProfileList, ADescriptorsPathIsNeverAnEntrysPath)
     ASSERT_GE(fd, 0);
     const std::string path = "/proc/self/fd/" + std::to_string(fd);
     TProfileDesc d;
-    ASSERT_TRUE(CStProfileList::GetProfileItemByFullPath(qeltest::Utf8Marked(path).c_str(), d, "", false, kGray));
+    ASSERT_TRUE(
+        CStProfileList::GetProfileItemByFullPath(qeltest::Utf8Marked(path).c_str(), d, "", false, kGray));
     ::close(fd);
     const int again = ::open(second.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_EQ(again, fd); // the lowest free number, taken again
     TProfileDesc e;
-    ASSERT_TRUE(CStProfileList::GetProfileItemByFullPath(qeltest::Utf8Marked(path).c_str(), e, "", false, kGray));
+    ASSERT_TRUE(
+        CStProfileList::GetProfileItemByFullPath(qeltest::Utf8Marked(path).c_str(), e, "", false, kGray));
     ::close(again);
     EXPECT_NE(e.checksum, d.checksum);
     TProfileDesc listed;

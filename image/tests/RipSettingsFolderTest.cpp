@@ -89,8 +89,8 @@ TEST(RipSettingsFolder, ASchemeWhoseProfileDoesNotOpenIsDropped)
     ASSERT_NE(beside, nullptr);
     EXPECT_NE(beside->RetainedProfile(), nullptr);
     TProfileDesc descriptor;
-    EXPECT_TRUE(CStProfileList::GetProfileItemByFullPath(qeltest::Utf8Marked(dir / "schemes/press.icc").c_str(), descriptor,
-                                                         nullptr, false, 16));
+    EXPECT_TRUE(CStProfileList::GetProfileItemByFullPath(
+        qeltest::Utf8Marked(dir / "schemes/press.icc").c_str(), descriptor, nullptr, false, 16));
 }
 
 TEST(RipSettingsFolder, SchemesStartAsCopiesOfTheTemplate)
@@ -158,7 +158,8 @@ TEST(RipSettingsList, SharesTheGenericSchemesAndTheFolder)
     EXPECT_EQ(CStRipSettingsList::RefCount(), 0);
     EXPECT_EQ(CStRipSettingsList::Settings(), nullptr);
     EXPECT_EQ(CStRipSettingsList::CountLocalSettings(), 0);
-    CStRipSettingsList::SetFolder(qeltest::Utf8Marked(dir / "rip/schemes").c_str(), true); // no instance: nothing
+    CStRipSettingsList::SetFolder(qeltest::Utf8Marked(dir / "rip/schemes").c_str(),
+                                  true); // no instance: nothing
     EXPECT_EQ(CStRipSettingsList::CountLocalSettings(), 0);
 }
 
@@ -168,8 +169,10 @@ TEST(RipSettingsList, MakesTheLocalSettingsFileForTheUserAlone)
     std::filesystem::create_directories(dir.path() / "rip/schemes");
     const std::string local = dir / "rip/TvexLocalHostRipSetting.xml";
     CStRipSettingsList list;
-    EXPECT_EQ(CStRipSettingsList::PathLocalSettings(qeltest::Utf8Marked(dir / "rip/schemes").c_str()), "\xEF\xBB\xBF" + local);
-    EXPECT_EQ(CStRipSettingsList::PathLocalSettings(qeltest::Utf8Marked(dir / "rip/schemes/").c_str()), "\xEF\xBB\xBF" + local);
+    EXPECT_EQ(CStRipSettingsList::PathLocalSettings(qeltest::Utf8Marked(dir / "rip/schemes").c_str()),
+              "\xEF\xBB\xBF" + local);
+    EXPECT_EQ(CStRipSettingsList::PathLocalSettings(qeltest::Utf8Marked(dir / "rip/schemes/").c_str()),
+              "\xEF\xBB\xBF" + local);
     {
         ScopedMask open(0); // even a mask that lets everyone write
         CStRipSettingsList::SetFolder(qeltest::Utf8Marked(dir / "rip/schemes").c_str(), true);

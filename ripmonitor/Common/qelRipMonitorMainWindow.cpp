@@ -336,9 +336,8 @@ void qelRipMonitorMainWindow::CreateHotFolder()
     // Marked UTF-8: the utilities read a text without its mark as Mac Roman,
     // which would watch another folder than one whose name is not ASCII.
     const QString folder = m_Preferences->GetHotFolderDir().absolutePath();
-    m_HotFolder = qelripmonitor::Utilities().CreateHotFolder(EngineText(folder).constData(),
-                                                             QNQueue::kTickMilliseconds, 0, 1, hotfolder_notifyFnCb,
-                                                             this);
+    m_HotFolder = qelripmonitor::Utilities().CreateHotFolder(
+        EngineText(folder).constData(), QNQueue::kTickMilliseconds, 0, 1, hotfolder_notifyFnCb, this);
     if (!m_HotFolder)
         qWarning("qelRipMonitor: the hot folder %s cannot be watched", qUtf8Printable(folder));
 }

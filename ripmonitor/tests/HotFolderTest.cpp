@@ -187,8 +187,8 @@ protected:
         TReports reports;
         // Gone before the reports, also when an assertion ends the block.
         const std::unique_ptr<void, void (*)(void*)> witness(
-            qelripmonitor::Utilities().CreateHotFolder(EngineText(hot).constData(), QNQueue::kTickMilliseconds, 1,
-                                                       1, &TReports::Record, &reports),
+            qelripmonitor::Utilities().CreateHotFolder(
+                EngineText(hot).constData(), QNQueue::kTickMilliseconds, 1, 1, &TReports::Record, &reports),
             qelripmonitor::Utilities().DisposeHotFolder);
         ASSERT_NE(witness, nullptr);
         Put(name, monitortest::JobXml());

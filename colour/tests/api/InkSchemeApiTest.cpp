@@ -1,8 +1,8 @@
 // The ink-scheme functions of the framework as other deliverables call them:
 // through the shared library and its C header.
 #include "TempDir.h"
-#include "qelColor.h"
 #include "Utf8Path.h"
+#include "qelColor.h"
 
 #include <gtest/gtest.h>
 

@@ -14,8 +14,8 @@
 #include "TempDir.h"
 #include "USyncNColoration.h"
 #include "UVDBTable_v3.h"
-#include "qelTypes.h"
 #include "Utf8Path.h"
+#include "qelTypes.h"
 
 #include <gtest/gtest.h>
 

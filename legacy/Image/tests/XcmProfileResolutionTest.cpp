@@ -141,8 +141,8 @@ TEST_F(XcmProfileResolution, TheCallbackIsAskedFirst)
     descriptor.name = NString("kept");
     EXPECT_EQ(UXcmColoration::ResolveProfileInfo(NPath(), NString(), descriptor, NPath(), nullptr, nullptr), 0);
     EXPECT_EQ(descriptor.name.Data(), "kept");
-    EXPECT_EQ(UXcmColoration::ResolveProfileInfo(NPath("nowhere.icc"), NString(), descriptor, NPath(qeltest::Utf8(dir.path())),
-                                                 nullptr, nullptr),
+    EXPECT_EQ(UXcmColoration::ResolveProfileInfo(NPath("nowhere.icc"), NString(), descriptor,
+                                                 NPath(qeltest::Utf8(dir.path())), nullptr, nullptr),
               -43);
 }
 

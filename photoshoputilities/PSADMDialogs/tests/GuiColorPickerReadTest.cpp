@@ -16,8 +16,8 @@
 #include "NPath.h"
 #include "TempDir.h"
 #include "UPSColorSpectrometerDialog.h"
-#include "qelCustomCtrl.h"
 #include "Utf8Path.h"
+#include "qelCustomCtrl.h"
 
 #include <wx/app.h>
 #include <wx/xrc/xmlres.h>

@@ -15,8 +15,8 @@
 #include "CStPrefFileXML.h"
 #include "NPath.h"
 #include "TempDir.h"
-#include "qelCustomCtrl.h"
 #include "Utf8Path.h"
+#include "qelCustomCtrl.h"
 
 #include <wx/xrc/xmlres.h>
 

@@ -2,8 +2,8 @@
 #include "CmmTestSupport.h"
 
 #include "TempDir.h"
-#include "qelCMMTesting.h"
 #include "Utf8Marked.h"
+#include "qelCMMTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -276,7 +276,8 @@ TEST_F(InstalledProfiles, BrokenListsAreRefusedAndLeaveTheTargetWhole)
     EXPECT_EQ(Info(rgb.get(), qelCMM_InfoDescription), "Index RGB");
     EXPECT_EQ(qelCMMTest_IndexScans(), 0);
 
-    EXPECT_EQ(qelCMM_SaveProfileListToFile(qeltest::Utf8Marked(_root / "no/such/folder/list.xml").c_str()), -1);
+    EXPECT_EQ(qelCMM_SaveProfileListToFile(qeltest::Utf8Marked(_root / "no/such/folder/list.xml").c_str()),
+              -1);
 }
 
 // Others may write to the folder of the list: a link prepared at a name the
@@ -302,8 +303,12 @@ TEST_F(InstalledProfiles, AListNestedTooDeeplyIsRefused)
         return "<ProfileList version=\"1\">" + repeated("<a>", depth) + repeated("</a>", depth) +
                "</ProfileList>";
     };
-    EXPECT_EQ(qelCMM_LoadProfileListFromFile(qeltest::Utf8Marked(_root.write("deep.xml", nested(200000))).c_str()), -1);
-    EXPECT_EQ(qelCMM_LoadProfileListFromFile(qeltest::Utf8Marked(_root.write("nested.xml", nested(900))).c_str()), 0);
+    EXPECT_EQ(
+        qelCMM_LoadProfileListFromFile(qeltest::Utf8Marked(_root.write("deep.xml", nested(200000))).c_str()),
+        -1);
+    EXPECT_EQ(
+        qelCMM_LoadProfileListFromFile(qeltest::Utf8Marked(_root.write("nested.xml", nested(900))).c_str()),
+        0);
 }
 
 struct TVisit {

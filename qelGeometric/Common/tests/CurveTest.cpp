@@ -201,7 +201,8 @@ TEST(Curve, SavingChecksTheMapAgainstTheExtension)
     for (const auto& c : cases) {
         NCurve curve = c.mapType ? curveOfType(kIdentityACV, c.mapType) : withoutMap();
         const std::string file = dir / c.name;
-        EXPECT_EQ(curve.SaveToFile(NPath(qeltest::Utf8(file))), c.result) << c.name << " " << (c.mapType ? c.mapType : "-");
+        EXPECT_EQ(curve.SaveToFile(NPath(qeltest::Utf8(file))), c.result)
+            << c.name << " " << (c.mapType ? c.mapType : "-");
         EXPECT_FALSE(std::filesystem::exists(file)) << c.name;
     }
     EXPECT_EQ(NCurve().SaveToFile(NPath(qeltest::Utf8(dir / "no/such/folder/a.acv"))), -1);

@@ -296,7 +296,9 @@ TEST(Serializer, GetRegistreFindsTopLevelRecordsOnly)
     for (const auto& c : cases) {
         void* out = nullptr;
         uint32_t length = 77;
-        EXPECT_EQ(TSerializer::GetRegistre(qeltest::Utf8Marked(path).c_str(), c.id, out, length, nullptr), c.code) << c.id;
+        EXPECT_EQ(TSerializer::GetRegistre(qeltest::Utf8Marked(path).c_str(), c.id, out, length, nullptr),
+                  c.code)
+            << c.id;
         if (c.data) {
             ASSERT_NE(out, nullptr);
             EXPECT_EQ(std::string(static_cast<char*>(out), length), c.data);
@@ -319,7 +321,9 @@ TEST(Serializer, GetRegistreFindsTopLevelRecordsOnly)
     const std::string bad = dir.write("bad.rec", fileHeader(1, -2, 0, 0) + record(1, "x", 0));
     void* out = nullptr;
     EXPECT_EQ(TSerializer::GetRegistre(bad.c_str(), 1, out, length, nullptr), TSerializer::kErrBadHeader);
-    EXPECT_EQ(TSerializer::GetRegistre(qeltest::Utf8Marked(dir / "missing.rec").c_str(), 1, out, length, nullptr), -1);
+    EXPECT_EQ(
+        TSerializer::GetRegistre(qeltest::Utf8Marked(dir / "missing.rec").c_str(), 1, out, length, nullptr),
+        -1);
 }
 
 TEST(Serializer, IndicatorStopsTheRead)

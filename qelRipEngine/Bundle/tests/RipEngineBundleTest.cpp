@@ -199,8 +199,8 @@ TEST_F(TBundle, CreatesJobsFromFilesAndTextAndClosesThem)
     TReports reports;
     const std::string path = Write("order.xml", kTicket);
     for (const std::string& job : {path, std::string(kTicket)}) {
-        void* handle =
-            createJob(qeltest::Utf8Marked(job).c_str(), nullptr, nullptr, 0, &TReports::Record, nullptr, nullptr, &reports);
+        void* handle = createJob(qeltest::Utf8Marked(job).c_str(), nullptr, nullptr, 0, &TReports::Record,
+                                 nullptr, nullptr, &reports);
         ASSERT_NE(handle, nullptr) << job;
         EXPECT_EQ(reset(handle), 0);
         closeJob(&handle);
@@ -223,7 +223,8 @@ TEST_F(TBundle, AMissingTicketIsReportedTwiceAndTheNextJobReportsToItsOwnCallbac
 {
     TReports first;
     const std::string missing = (_folder / "missing.xml").string();
-    EXPECT_EQ(createJob(qeltest::Utf8Marked(missing).c_str(), nullptr, nullptr, 0, &TReports::Record, nullptr, nullptr, &first),
+    EXPECT_EQ(createJob(qeltest::Utf8Marked(missing).c_str(), nullptr, nullptr, 0, &TReports::Record, nullptr,
+                        nullptr, &first),
               nullptr);
     ASSERT_EQ(first.items.size(), 2u);
     EXPECT_NE(first.items[0].second.find("XML stream error"), std::string::npos);
@@ -238,7 +239,8 @@ TEST_F(TBundle, AMissingTicketIsReportedTwiceAndTheNextJobReportsToItsOwnCallbac
     // A container that is no zip archive is refused with a report naming it.
     TReports third;
     const std::string box = Write("box.xjb", "PK");
-    EXPECT_EQ(createJob(qeltest::Utf8Marked(box).c_str(), nullptr, nullptr, 0, &TReports::Record, nullptr, nullptr, &third),
+    EXPECT_EQ(createJob(qeltest::Utf8Marked(box).c_str(), nullptr, nullptr, 0, &TReports::Record, nullptr,
+                        nullptr, &third),
               nullptr);
     EXPECT_TRUE(third.Holds(box));
 }
@@ -288,8 +290,8 @@ TEST_F(TBundle, TheTicketIsJudgedOnThePathOpenedAndReadOnlyThroughIt)
         Write("order.xml", withElement);
         judge.answer = answer;
         TReports& reports = judge.reports;
-        void* handle = createJob(qeltest::Utf8Marked(judge.ticket).c_str(), nullptr, nullptr, 0, &TTicketJudge::Record,
-                                 &TTicketJudge::Handle, nullptr, &judge);
+        void* handle = createJob(qeltest::Utf8Marked(judge.ticket).c_str(), nullptr, nullptr, 0,
+                                 &TTicketJudge::Record, &TTicketJudge::Handle, nullptr, &judge);
         ASSERT_FALSE(judge.asked.empty());
         EXPECT_EQ(judge.asked.front(), judge.ticket);
         // A ticket refused by name is never opened, not even as a path.
@@ -431,7 +433,8 @@ TEST_F(TBundle, EachStepOfTheCallFrame)
                                 profile + "\"/></WorkingProfile></Output></Job>";
     TReports good, bad, cancelled;
     void* fine = createJob(kTicket, nullptr, nullptr, 0, &TReports::Record, nullptr, nullptr, &good);
-    void* broken = createJob(qeltest::Utf8Marked(failing).c_str(), nullptr, nullptr, 0, &TReports::Record, nullptr, nullptr, &bad);
+    void* broken = createJob(qeltest::Utf8Marked(failing).c_str(), nullptr, nullptr, 0, &TReports::Record,
+                             nullptr, nullptr, &bad);
     void* aborted = createJob(kTicket, nullptr, nullptr, 0, &TReports::Record, nullptr, nullptr, &cancelled);
     ASSERT_TRUE(fine && broken && aborted);
     EXPECT_EQ(abort(aborted), 0);
@@ -566,8 +569,8 @@ TEST_F(TBundle, AnAbortFromAnotherThreadDoesNotWaitForTheRunningCall)
     const std::string note = Write("note.txt", "a note");
     const std::string ticket = "<Job><Sources><Source Id=\"1\" URL=\"" + note +
                                "\"/></Sources><Layout><Page Id=\"1\"/></Layout></Job>";
-    void* handle = createJob(qeltest::Utf8Marked(ticket).c_str(), nullptr, nullptr, 0, &TAbortMeanwhile::Report,
-                             &TAbortMeanwhile::Resolve, nullptr, &meanwhile);
+    void* handle = createJob(qeltest::Utf8Marked(ticket).c_str(), nullptr, nullptr, 0,
+                             &TAbortMeanwhile::Report, &TAbortMeanwhile::Resolve, nullptr, &meanwhile);
     ASSERT_NE(handle, nullptr);
     meanwhile.handle = handle;
     // The running call stops at its next check.
@@ -602,10 +605,12 @@ TEST_F(TBundle, EachHandleOnAContainerHasItsOwnFolderAndTheFlushAfterItsCloseTak
     const std::set<std::string> before = riptest::OwnExtractionFolders();
 
     TReports reports;
-    void* preview = createJob(qeltest::Utf8Marked(box).c_str(), nullptr, nullptr, 0, &TReports::Record, nullptr, nullptr, &reports);
+    void* preview = createJob(qeltest::Utf8Marked(box).c_str(), nullptr, nullptr, 0, &TReports::Record,
+                              nullptr, nullptr, &reports);
     ASSERT_NE(preview, nullptr) << (reports.items.empty() ? "" : reports.items[0].second);
     const std::set<std::string> previewOnly = riptest::OwnExtractionFolders();
-    void* worker = createJob(qeltest::Utf8Marked(box).c_str(), nullptr, nullptr, 0, &TReports::Record, nullptr, nullptr, &reports);
+    void* worker = createJob(qeltest::Utf8Marked(box).c_str(), nullptr, nullptr, 0, &TReports::Record,
+                             nullptr, nullptr, &reports);
     ASSERT_NE(worker, nullptr);
     const std::set<std::string> both = riptest::OwnExtractionFolders();
     ASSERT_EQ(previewOnly.size(), before.size() + 1);
@@ -646,7 +651,9 @@ TEST_F(TBundle, AContainerWithoutAJobIsRefusedAndLeavesNoUser)
     ASSERT_EQ(Bind<int (*)()>("qelRE_Flush")(), 0);
     const std::set<std::string> before = riptest::OwnExtractionFolders();
     TReports reports;
-    EXPECT_EQ(createJob(qeltest::Utf8Marked(box).c_str(), nullptr, nullptr, 0, &TReports::Record, nullptr, nullptr, &reports), nullptr);
+    EXPECT_EQ(createJob(qeltest::Utf8Marked(box).c_str(), nullptr, nullptr, 0, &TReports::Record, nullptr,
+                        nullptr, &reports),
+              nullptr);
     EXPECT_TRUE(reports.Holds(box));
     // The failed handle counted itself out: the flush removes its folder.
     EXPECT_EQ(Bind<int (*)()>("qelRE_Flush")(), 0);

@@ -140,7 +140,8 @@ protected:
         ticket += "</Layout></Job>";
         const fs::path path = _folder / "ticket.xml";
         std::ofstream(path, std::ios::binary) << ticket;
-        _job = createJob(qeltest::Utf8Marked(path).c_str(), nullptr, nullptr, 0, &Report, nullptr, nullptr, &_reports);
+        _job = createJob(qeltest::Utf8Marked(path).c_str(), nullptr, nullptr, 0, &Report, nullptr, nullptr,
+                         &_reports);
         EXPECT_NE(_job, nullptr);
         return _job;
     }
@@ -360,7 +361,9 @@ TEST_F(TExportBundle, TheJobExportAndTheRefactoredTicket)
     ASSERT_EQ(exportJob(_job, (kBom + destination.string()).c_str(), "job", kQelREExportPreview128), 0);
     EXPECT_TRUE(fs::exists(destination / "job" / "job.xml"));
     EXPECT_TRUE(fs::exists(destination / "job" / "_preview" / "page_1.jpg"));
-    ASSERT_EQ(exportJob(_job, qeltest::Utf8Marked(destination).c_str(), "job.xjb", kQelREExportContainer | kQelREExportDeflate), 0);
+    ASSERT_EQ(exportJob(_job, qeltest::Utf8Marked(destination).c_str(), "job.xjb",
+                        kQelREExportContainer | kQelREExportDeflate),
+              0);
     EXPECT_TRUE(fs::exists(destination / "job.xjb"));
     EXPECT_EQ(exportJob(_job, qeltest::Utf8Marked(destination).c_str(), "", 0), -1);
     const fs::path refactored = _folder / "refactored.xml";
@@ -420,7 +423,8 @@ TEST_F(TExportBundle, EndToEndTheSameTicketZippedAsAContainerGivesTheSameFiles)
         ASSERT_EQ(zip.Close(), 0);
     }
     fs::create_directories(_folder / "zipped");
-    _job = createJob(qeltest::Utf8Marked(box).c_str(), nullptr, nullptr, 0, nullptr, nullptr, nullptr, nullptr);
+    _job =
+        createJob(qeltest::Utf8Marked(box).c_str(), nullptr, nullptr, 0, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(_job, nullptr);
     const std::string zipped = (_folder / "zipped" / "road.tif").string();
     ASSERT_EQ(exportToDisk(_job, (kBom + zipped).c_str(), -1, 0), 0);
@@ -462,14 +466,16 @@ TEST_F(TExportBundle, AContainerRewrittenInPlaceWithItsTimesKeptRendersItsNewCon
     zip(box);
     auto flushJob = Bind<int (*)(const char*)>("qelRE_FlushJob");
     const auto render = [&](const std::string& name) {
-        void* job = createJob(qeltest::Utf8Marked(box).c_str(), nullptr, nullptr, 0, &Report, nullptr, nullptr, &_reports);
+        void* job = createJob(qeltest::Utf8Marked(box).c_str(), nullptr, nullptr, 0, &Report, nullptr,
+                              nullptr, &_reports);
         ASSERT_NE(job, nullptr);
         EXPECT_EQ(exportToDisk(job, (kBom + Out(name)).c_str(), -1, 0), 0);
         closeJob(&job);
         EXPECT_EQ(flushJob(qeltest::Utf8Marked(box).c_str()), 0);
     };
     const std::set<std::string> before = riptest::OwnExtractionFolders();
-    void* preview = createJob(qeltest::Utf8Marked(box).c_str(), nullptr, nullptr, 0, &Report, nullptr, nullptr, &_reports);
+    void* preview = createJob(qeltest::Utf8Marked(box).c_str(), nullptr, nullptr, 0, &Report, nullptr,
+                              nullptr, &_reports);
     ASSERT_NE(preview, nullptr);
     render("first.tif");
 
@@ -654,7 +660,8 @@ TEST_F(TExportBundle, TheJobExportCopiesThePreviewItsContainerCarries)
         ASSERT_EQ(zip.Add(NString(order.string() + "/", NString::kEncodingUTF8), 6), 0);
         ASSERT_EQ(zip.Close(), 0);
     }
-    _job = createJob(qeltest::Utf8Marked(box).c_str(), nullptr, nullptr, 0, &Report, nullptr, nullptr, &_reports);
+    _job = createJob(qeltest::Utf8Marked(box).c_str(), nullptr, nullptr, 0, &Report, nullptr, nullptr,
+                     &_reports);
     ASSERT_NE(_job, nullptr);
     auto exportJob = Bind<decltype(&qelRE_ExportJob)>("qelRE_ExportJob");
     const fs::path destination = _folder / "jobs";
@@ -1017,7 +1024,8 @@ TEST_F(TExportBundle, TwoJobsWithTheirOwnWorkingProfilesExportedAtOnceGiveTheFil
                                     ticket("plain", "/usr/share/color/icc/colord/sRGB.icc")};
     const auto exportOnce = [&](const std::string& job, const std::string& out) {
         std::vector<std::string> reports;
-        void* handle = createJob(qeltest::Utf8Marked(job).c_str(), nullptr, nullptr, 0, &Report, nullptr, nullptr, &reports);
+        void* handle = createJob(qeltest::Utf8Marked(job).c_str(), nullptr, nullptr, 0, &Report, nullptr,
+                                 nullptr, &reports);
         if (!handle)
             return std::string("no job");
         const int result = exportToDisk(handle, (kBom + out).c_str(), -1, 0);
@@ -1097,7 +1105,8 @@ TEST_F(TExportBundle, ThePageOfSeveralSlabsReportsItsWholeProgressAndAnAbortInIt
     for (const bool abortPastHalf : {false, true}) {
         SCOPED_TRACE(abortPastHalf ? "aborted past half the page" : "written whole");
         const fs::path tall = _folder / "tall.xml";
-        _job = createJob(qeltest::Utf8Marked(tall).c_str(), nullptr, nullptr, 0, &Report, nullptr, nullptr, &_reports);
+        _job = createJob(qeltest::Utf8Marked(tall).c_str(), nullptr, nullptr, 0, &Report, nullptr, nullptr,
+                         &_reports);
         ASSERT_NE(_job, nullptr);
         TReports reports{{}, abort, _job, abortPastHalf};
         ASSERT_EQ(progress(_job, &TReports::Record, &reports), 0);

@@ -1,8 +1,8 @@
 #include "NHotfolder.h"
 #include "OtherProcess.h"
 #include "TempDir.h"
-#include "qelUT.h"
 #include "Utf8Path.h"
+#include "qelUT.h"
 
 #include <gtest/gtest.h>
 
@@ -169,7 +169,8 @@ TEST(Hotfolder, TheTimerReportsAFileWrittenSlowlyOnlyWhenItIsComplete)
 {
     qeltest::TempDir dir;
     Recorder recorder;
-    void* hotFolder = qelUT_CreateHotFolder(qeltest::Utf8Marked(dir.path()).c_str(), 50, 1, 0, &Recorder::callback, &recorder);
+    void* hotFolder = qelUT_CreateHotFolder(qeltest::Utf8Marked(dir.path()).c_str(), 50, 1, 0,
+                                            &Recorder::callback, &recorder);
     ASSERT_NE(hotFolder, nullptr);
 
     const std::string file = dir.write("slow.xjb", "");

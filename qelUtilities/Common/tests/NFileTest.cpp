@@ -223,15 +223,17 @@ TEST(NFile, TempFileMakesANewEmptyUniqueFile)
         EXPECT_EQ(fs::file_size(first.Data()), 0u);
     }
     // Without an extension the name has no dot (the folder may have one).
-    EXPECT_EQ(fs::path(NFile::TempFile(NPath(qeltest::Utf8(dir.path()))).Data()).filename().string().find('.'),
-              std::string::npos);
+    EXPECT_EQ(
+        fs::path(NFile::TempFile(NPath(qeltest::Utf8(dir.path()))).Data()).filename().string().find('.'),
+        std::string::npos);
 }
 
 TEST(NFile, TempFileFailsCleanlyForAMissingOrOverlongFolder)
 {
     TempDir dir;
     const NPath overlong(qeltest::Utf8(dir.path().string() + "/" + std::string(1100, 'd') + "/"));
-    const NPath justTooLong(qeltest::Utf8(dir.path().string() + "/" + std::string(1010 - dir.path().string().size(), 'e')));
+    const NPath justTooLong(
+        qeltest::Utf8(dir.path().string() + "/" + std::string(1010 - dir.path().string().size(), 'e')));
     for (const NPath& folder : {NPath(qeltest::Utf8(dir / "missing/")), overlong, justTooLong}) {
         auto e = raised([&] { NFile::TempFile(folder, NString("xml")); });
         ASSERT_TRUE(e);

@@ -180,7 +180,8 @@ TEST(QelUT, HotFoldersAreMadeStoppedOrStartedWithTheirFlags)
     qeltest::TempDir dir;
     const std::string file = dir.write("sub/job.xml", "job");
     Reports reports;
-    void* handle = qelUT_CreateHotFolder(qeltest::Utf8Marked(dir.path()).c_str(), 20, 0, 1, &Reports::callback, &reports);
+    void* handle = qelUT_CreateHotFolder(qeltest::Utf8Marked(dir.path()).c_str(), 20, 0, 1,
+                                         &Reports::callback, &reports);
     ASSERT_NE(handle, nullptr);
     const auto* hotFolder = static_cast<NHotfolder*>(handle);
     EXPECT_TRUE(hotFolder->IsRecursive());
@@ -197,7 +198,8 @@ TEST(QelUT, HotFoldersAreMadeStoppedOrStartedWithTheirFlags)
     qelUT_ActivateHotFolder(handle, 0);
     qelUT_DisposeHotFolder(handle);
 
-    void* group = qelUT_CreateHotFolderEx(qeltest::Utf8Marked(dir.path()).c_str(), 1000, 4 | 8, nullptr, nullptr);
+    void* group =
+        qelUT_CreateHotFolderEx(qeltest::Utf8Marked(dir.path()).c_str(), 1000, 4 | 8, nullptr, nullptr);
     EXPECT_TRUE(static_cast<NHotfolder*>(group)->IsGroupFolders());
     EXPECT_FALSE(static_cast<NHotfolder*>(group)->IsRecursive());
     qelUT_DisposeHotFolder(group);
@@ -208,7 +210,8 @@ TEST(QelUT, HotFoldersAreMadeStoppedOrStartedWithTheirFlags)
 TEST(QelUT, LogsTakeTheirSettingsWithDefaultsForOutOfRangeValues)
 {
     qeltest::TempDir dir;
-    void* handle = qelUT_CreateLogEx("qelut-settings", qeltest::Utf8Marked(dir.path()).c_str(), 0, 5, 12, 7, 3, 9, 0);
+    void* handle =
+        qelUT_CreateLogEx("qelut-settings", qeltest::Utf8Marked(dir.path()).c_str(), 0, 5, 12, 7, 3, 9, 0);
     ASSERT_NE(handle, nullptr);
     const auto* log = static_cast<NLog*>(handle);
     NLog expected;
@@ -226,7 +229,8 @@ TEST(QelUT, LogsTakeTheirSettingsWithDefaultsForOutOfRangeValues)
     qelUT_DeleteLog(&handle);
     qelUT_DeleteLog(nullptr);
 
-    void* current = qelUT_CreateLog("qelut-current", qeltest::Utf8Marked(dir.path()).c_str(), 6, 0, 9, 1, 1, 1);
+    void* current =
+        qelUT_CreateLog("qelut-current", qeltest::Utf8Marked(dir.path()).c_str(), 6, 0, 9, 1, 1, 1);
     EXPECT_EQ(qelUT_GetCurrentLog(), current);
     const auto* made = static_cast<NLog*>(current);
     NLog rotation;

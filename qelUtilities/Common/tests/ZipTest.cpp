@@ -783,9 +783,8 @@ TEST_F(Zip, AWrongPasswordThatPassesTheCheckByteFailsTheEntryAndLeavesNoFile)
     setCheckBytes(archive, {}, "nope");
     NUnzipFile unzip{qeltest::Utf8(archive), NString("nope")};
     const fs::path out = dir.path() / "out";
-    for (const int32_t deflated :
-         {unzip.Extract(qeltest::Utf8(out), true),
-          unzip.ExtractOne(NString("Job/s.txt"), qeltest::Utf8(out), true, false)})
+    for (const int32_t deflated : {unzip.Extract(qeltest::Utf8(out), true),
+                                   unzip.ExtractOne(NString("Job/s.txt"), qeltest::Utf8(out), true, false)})
         EXPECT_TRUE(deflated == Z_DATA_ERROR || deflated == NUnzipFile::kLimitExceeded ||
                     deflated == UNZ_CRCERROR)
             << deflated;

@@ -10,8 +10,8 @@
 #include "NRipTransformRegistry.h"
 #include "QelOperations.h"
 #include "TempDir.h"
-#include "qelColor.h"
 #include "Utf8Path.h"
+#include "qelColor.h"
 
 #include <vips/vips.h>
 

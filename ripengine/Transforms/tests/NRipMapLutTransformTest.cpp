@@ -6,8 +6,8 @@
 #include "LutFile.h"
 #include "NRipMapLutTransform.h"
 #include "TempDir.h"
-#include "qelGE.h"
 #include "Utf8Path.h"
+#include "qelGE.h"
 
 #include <cstdlib>
 

@@ -1,13 +1,13 @@
+#include "CVipsLayerPort.h"
 #include "CPSRsrcController.h"
 #include "DiskFull.h"
-#include "CVipsLayerPort.h"
 #include "LayerFilesTestSupport.h"
 #include "QelBundle.h"
 #include "QelFixed.h"
 #include "QelVips.h"
 #include "TempDir.h"
-#include "qelCMM.h"
 #include "Utf8Path.h"
+#include "qelCMM.h"
 
 #include <tiffio.h>
 
@@ -278,8 +278,9 @@ TEST_F(VipsLayerPort, PathsMustNameRegularFilesAndWritingSavesThem)
         EXPECT_EQ(image, nullptr);
     }
     CPILayerPort& p = port();
-    EXPECT_EQ(reader.ReadFile(qeltest::Utf8(dir / "missing.png"), &p, nullptr, nullptr, nullptr, nullptr, nullptr),
-              -43);
+    EXPECT_EQ(
+        reader.ReadFile(qeltest::Utf8(dir / "missing.png"), &p, nullptr, nullptr, nullptr, nullptr, nullptr),
+        -43);
     EXPECT_EQ(reader.InfoFile(qeltest::Utf8(dir / "missing.png"), nullptr, nullptr, nullptr, nullptr, nullptr,
                               nullptr, nullptr, nullptr),
               -43);

@@ -6,8 +6,8 @@
 #include "PeerProgram.h"
 #include "QelFixed.h"
 #include "TempDir.h"
-#include "qelCMM.h"
 #include "Utf8Path.h"
+#include "qelCMM.h"
 
 #include <cstdlib>
 #include <string>

@@ -1,12 +1,12 @@
 #include "CNewDataController.h"
 #include "CPILayerFileSharedReader.h"
 #include "CPILayerFilterCTNR.h"
-#include "CPSRsrcController.h"
 #include "CPIVipsFileSharedList.h"
+#include "CPSRsrcController.h"
 #include "LayerFilesTestSupport.h"
 #include "TempDir.h"
-#include "qelRapport.h"
 #include "Utf8Path.h"
+#include "qelRapport.h"
 
 #include <arpa/inet.h>
 
@@ -139,7 +139,8 @@ TEST_F(SharedFiles, PathsShareAnEntryOnlyWhenTheyNameTheSameFile)
     };
     ASSERT_EQ(list->AddFileRef(qeltest::Utf8(path)), 0);
     for (const Case& c : cases)
-        EXPECT_EQ(list->GetFileRef(NString(c.other.c_str())) == list->GetFileRef(qeltest::Utf8(path)), c.shared)
+        EXPECT_EQ(list->GetFileRef(NString(c.other.c_str())) == list->GetFileRef(qeltest::Utf8(path)),
+                  c.shared)
             << c.why;
     // Missing files compare by their absolute paths.
     ASSERT_EQ(list->AddFileRef(NString(missing.c_str())), 0);

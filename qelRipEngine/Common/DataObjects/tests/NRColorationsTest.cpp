@@ -2,8 +2,8 @@
 // from, the filter cache, the "UpdateColorations" rule and the export of the
 // profiles the colorations name.
 
-#include "CapturedLog.h"
 #include "NRColorations.h"
+#include "CapturedLog.h"
 #include "NRImage.h"
 #include "NRipResourceText.h"
 #include "NRipSource.h"

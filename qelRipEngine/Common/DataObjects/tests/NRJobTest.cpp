@@ -13,9 +13,9 @@
 #include "RipLayoutTestSupport.h"
 #include "RipTestElements.h"
 #include "TempDir.h"
+#include "Utf8Path.h"
 #include "qelCMM.h"
 #include "qelCMMTesting.h"
-#include "Utf8Path.h"
 
 #include <gtest/gtest.h>
 #include <vips/vips.h>

@@ -11,8 +11,8 @@
 #include "RipJobTestSupport.h"
 #include "RipTestElements.h"
 #include "TempDir.h"
-#include "qelCMM.h"
 #include "Utf8Path.h"
+#include "qelCMM.h"
 
 #include <gtest/gtest.h>
 

@@ -140,8 +140,8 @@ TEST(NRipJobTicket, ReadsTicketFilesAndTextsAndReportsThoseThatDoNotLoad)
         nested = "<Layout>" + nested + "</Layout>";
     const std::string deep = dir.write("deep.xml", "<Job>" + nested + "</Job>");
 
-    NRipJob fromFile(NRipJobFile{NString(good, NString::kEncodingUTF8), NPath(qeltest::Utf8(dir.path()))}, nullptr,
-                     nullptr, nullptr);
+    NRipJob fromFile(NRipJobFile{NString(good, NString::kEncodingUTF8), NPath(qeltest::Utf8(dir.path()))},
+                     nullptr, nullptr, nullptr);
     EXPECT_EQ(fromFile.FileName().ToString(), good);
     EXPECT_FALSE(fromFile.SourcesAddr()->Empty(0));
 

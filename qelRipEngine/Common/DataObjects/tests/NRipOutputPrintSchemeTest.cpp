@@ -1,7 +1,7 @@
 // The output print scheme and the map LUT over a temporary folder.
 
-#include "NRipOutputMaplut.h"
 #include "NRipOutputPrintScheme.h"
+#include "NRipOutputMaplut.h"
 #include "NRipSourceUtils.h"
 #include "RipTestElements.h"
 #include "TempDir.h"

@@ -21,8 +21,8 @@
 #include "UColorGradient.h"
 #include "UNColoration.h"
 #include "UVDBTable_v3.h"
-#include "qelADMMessage.h"
 #include "Utf8Path.h"
+#include "qelADMMessage.h"
 
 #include <deque>
 #include <filesystem>
@@ -161,7 +161,8 @@ protected:
         fs::create_directories(folder / "Design");
         if (!local.empty()) {
             NColorations c = collectionOf(local);
-            ASSERT_EQ(c.Data(NPath(qeltest::Utf8(folder / "Design" / "Local.XCM")), NColorations::kAll, 0), 0);
+            ASSERT_EQ(c.Data(NPath(qeltest::Utf8(folder / "Design" / "Local.XCM")), NColorations::kAll, 0),
+                      0);
         }
     }
     void embedded(NColorations colorations)

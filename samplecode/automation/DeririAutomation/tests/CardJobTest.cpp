@@ -8,10 +8,10 @@
 #include "../../../../legacy/Image/LayerFilters/tests/LayerFiltersTestSupport.h"
 #include "CCard.h"
 #include "CLayoutEnvelopItem.h"
-#include "CardTestSupport.h"
 #include "CLayoutFilterRectItem.h"
 #include "CStPrefColorSettings.h"
 #include "CStProfileList.h"
+#include "CardTestSupport.h"
 #include "ColorationsGlobals.h"
 #include "ColorationsJobFiles.h"
 #include "NColoration.h"
@@ -20,9 +20,9 @@
 #include "NPath.h"
 #include "NProfile.h"
 #include "TempDir.h"
+#include "Utf8Path.h"
 #include "VipsIO.h"
 #include "qelCMM.h"
-#include "Utf8Path.h"
 
 #include <Poco/DOM/DOMParser.h>
 #include <Poco/DOM/Document.h>
@@ -707,7 +707,8 @@ TEST_F(CardJobProfiles, AListedProfileThatIsNotInstalledIsExportedWhereTheRefere
         ASSERT_TRUE(fs::exists(data / "Listed.icc")) << options;
         // The exported file is the same profile.
         TProfileDesc exported;
-        ASSERT_TRUE(CStProfileList::GetProfileFromFile(qeltest::Utf8Marked(data / "Listed.icc").c_str(), exported));
+        ASSERT_TRUE(
+            CStProfileList::GetProfileFromFile(qeltest::Utf8Marked(data / "Listed.icc").c_str(), exported));
         EXPECT_EQ(exported.checksum, entry.checksum);
         fs::remove(data / "Listed.icc");
     }

@@ -87,7 +87,9 @@ TEST_F(PanelLibraries, TheTwentyFirstLibraryIsRefusedWithItsAlert)
 {
     for (int i = 0; i < 20; ++i) {
         int index = -1;
-        ASSERT_EQ(libraries->CreateLibrary(NPath(qeltest::Utf8(dir / ("L" + std::to_string(i) + ".vdb"))), &index), 0);
+        ASSERT_EQ(
+            libraries->CreateLibrary(NPath(qeltest::Utf8(dir / ("L" + std::to_string(i) + ".vdb"))), &index),
+            0);
         EXPECT_EQ(index, i);
     }
     int index = -1;
@@ -147,7 +149,9 @@ TEST_F(PanelLibraries, UpgradeCopiesAreProposedUnderTheirNewNames)
     } cases[] = {{"Colors_v3.vdb", "Colors_v5.vdb"}, {"Colors.vdb", "Colors_v5.vdb"},
                  {"My_v3_set.vdb", "My_v5_set.vdb"}, {"a_v3_b_v3.vdb", "a_v3_b_v5.vdb"}};
     for (const auto& c : cases)
-        EXPECT_EQ(ColorLibraryPanelLibraries::UpgradeName(NPath(qeltest::Utf8(dir / c.name))).GetFileName().Data(NString::kEncodingUTF8),
+        EXPECT_EQ(ColorLibraryPanelLibraries::UpgradeName(NPath(qeltest::Utf8(dir / c.name)))
+                      .GetFileName()
+                      .Data(NString::kEncodingUTF8),
                   NString(c.proposed).Data(NString::kEncodingUTF8))
             << c.name;
 }
@@ -333,7 +337,8 @@ TEST_F(PanelLibraries, TheStoredListSkipsMissingFilesAndDropsStaleEntries)
     const std::string layout = dir / "a.lay";
     write(layout, "<TITLE\tSTRING=\"A\"><BODY\tWIDTH=\"90\"\tHEIGHT=\"60\"\t>");
     using colorationsprefs::LibraryEntryKey;
-    CStPrefFileXML::SetString(LibraryEntryKey(kColorLibSubFilePathStr, 0).c_str(), NPath(qeltest::Utf8(a)).DataBOM(NString::kEncodingUTF8));
+    CStPrefFileXML::SetString(LibraryEntryKey(kColorLibSubFilePathStr, 0).c_str(),
+                              NPath(qeltest::Utf8(a)).DataBOM(NString::kEncodingUTF8));
     CStPrefFileXML::SetString(LibraryEntryKey(kColorLibSubLayoutPathStr, 0).c_str(), layout);
     CStPrefFileXML::SetString(LibraryEntryKey(kColorLibSubFilePathStr, 1).c_str(), dir / "B.vdb");
     CStPrefFileXML::SetBool(LibraryEntryKey(kColorLibSubSharedFlagStr, 1).c_str(), true);

@@ -17,8 +17,8 @@
 #include "NProcessingOptions.h"
 #include "PSAliases.h"
 #include "QelFilePanels.h"
-#include "qelADMMessageDialog.h"
 #include "Utf8Path.h"
+#include "qelADMMessageDialog.h"
 
 #include <qelsdk/PIUSuites.h>
 
@@ -185,8 +185,8 @@ TEST_F(JobFiles, AJobsFolderVariableMakesTheFolderWithoutAChooser)
 TEST_F(JobFiles, TheChooserStartsInTheRememberedFolderOrOnTheDesktop)
 {
     CStRipSettings settings;
-    CStRipSettings::SetLocalFolder(
-        qeltest::Utf8Marked(dir().path() / "rip" / "TvexRipSettings")); // a local scheme without "$JobsFolder"
+    CStRipSettings::SetLocalFolder(qeltest::Utf8Marked(
+        dir().path() / "rip" / "TvexRipSettings")); // a local scheme without "$JobsFolder"
     const fs::path remembered = dir().path() / "last";
     fs::create_directories(remembered);
     const fs::path chosen = dir().path() / "picked" / "Card A";

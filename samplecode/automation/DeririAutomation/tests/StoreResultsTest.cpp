@@ -232,7 +232,8 @@ TEST_F(StoreResults, LocalFilesAreKeptRewrittenOrDeletedAndOnlyInsideTheFolder)
     EXPECT_GT(fs::last_write_time(local / "Changed.XCM"), before);
     NColorations changed;
     ASSERT_EQ(
-        changed.SetData(NPath(qeltest::Utf8(local / "Changed.XCM")), NColorations::kAll, nullptr, nullptr, 0), 0);
+        changed.SetData(NPath(qeltest::Utf8(local / "Changed.XCM")), NColorations::kAll, nullptr, nullptr, 0),
+        0);
     EXPECT_EQ(attr(*changed.GetAt(0), "Comments"), "new");
     EXPECT_FALSE(fs::exists(local / "Removed.XCM"));
     EXPECT_TRUE(fs::exists(outside));

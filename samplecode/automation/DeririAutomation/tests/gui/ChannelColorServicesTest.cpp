@@ -27,8 +27,8 @@
 #include "SpectroDialogsResource.h"
 #include "TempDir.h"
 #include "UNColoration.h"
-#include "qelCustomCtrl.h"
 #include "Utf8Path.h"
+#include "qelCustomCtrl.h"
 
 #include <gtest/gtest.h>
 #include <wx/xrc/xmlres.h>

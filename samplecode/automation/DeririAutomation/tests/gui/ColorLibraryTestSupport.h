@@ -16,8 +16,8 @@
 #include "TempDir.h"
 #include "UVDBDataBase_v3.h"
 #include "UVDBTable_v3.h"
-#include "qelADMMessage.h"
 #include "Utf8Path.h"
+#include "qelADMMessage.h"
 
 #include <deque>
 #include <filesystem>

@@ -15,8 +15,8 @@
 #include "PeerProgram.h"
 #include "ResourceBlocks.h"
 #include "TempDir.h"
-#include "io/DocumentIO.h"
 #include "Utf8Path.h"
+#include "io/DocumentIO.h"
 
 #include <gtest/gtest.h>
 

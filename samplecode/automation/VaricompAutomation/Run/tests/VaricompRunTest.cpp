@@ -15,9 +15,9 @@
 #include "CPIEyedropperComponent.h"
 #include "CPILayerFilterCTNR.h"
 #include "CPIPreviewComponentCTNR.h"
+#include "CSepFilterCMY.h"
 #include "CSeparation.h"
 #include "CSeparationItem.h"
-#include "CSepFilterCMY.h"
 #include "CSeparationMarked.h"
 #include "CStPrefFileXML.h"
 #include "HostFixture.h"
@@ -26,12 +26,12 @@
 #include "NPath.h"
 #include "NString.h"
 #include "PSFolders.h"
-#include "PeerProgram.h"
 #include "PSRapportRecords.h"
+#include "PeerProgram.h"
 #include "USepColor.h"
 #include "USptSeparation.h"
-#include "VaricompAutorestoreFolder.h"
 #include "Utf8Path.h"
+#include "VaricompAutorestoreFolder.h"
 
 #include <algorithm>
 #include <array>

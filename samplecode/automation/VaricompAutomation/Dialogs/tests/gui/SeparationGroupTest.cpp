@@ -20,9 +20,9 @@
 #include "SliderPanes.h"
 #include "TempDir.h"
 #include "UPopupMenu.h"
+#include "Utf8Path.h"
 #include "qelADMList.h"
 #include "qelADMTesting.h"
-#include "Utf8Path.h"
 
 #include <wx/app.h>
 #include <wx/choice.h>

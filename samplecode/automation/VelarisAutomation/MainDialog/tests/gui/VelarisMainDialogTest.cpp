@@ -25,9 +25,9 @@
 #include "SepItemColorViewGroup.h"
 #include "SeparationParamsViewGroup.h"
 #include "SeparationPreviewGroups.h"
+#include "Utf8Path.h"
 #include "VelarisDialog.h"
 #include "qelCustomCtrl.h"
-#include "Utf8Path.h"
 
 #include <wx/xrc/xmlres.h>
 
