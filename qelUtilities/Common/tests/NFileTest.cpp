@@ -196,6 +196,9 @@ TEST(NFile, CreationAnswersWhetherSomethingNewWasMade)
 TEST(NFile, TempFileMakesANewEmptyUniqueFile)
 {
     TempDir dir;
+    // The same folder in Mac Roman (a temporary folder's accent included).
+    NPath roman(qeltest::Utf8(dir.path()));
+    ASSERT_TRUE(roman.Convert(NString::kEncodingMacRoman));
     const struct {
         const char* label;
         NPath folder;
@@ -204,8 +207,8 @@ TEST(NFile, TempFileMakesANewEmptyUniqueFile)
     } cases[] = {
         {"extension", NPath(qeltest::Utf8(dir.path().string() + "/")), NString("xml"), ".xml"},
         {"none", NPath(qeltest::Utf8(dir.path())), NString(), ""},
-        {"non-ASCII extension of a Mac Roman folder", NPath(dir.path().string(), NString::kEncodingMacRoman),
-         NString("\x8E", NString::kEncodingMacRoman), ".\xC3\xA9"},
+        {"non-ASCII extension of a Mac Roman folder", roman, NString("\x8E", NString::kEncodingMacRoman),
+         ".\xC3\xA9"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
