@@ -142,7 +142,7 @@ TEST(PathConversion, BufferFormsNeverWritePastTheBuffer)
     EXPECT_STREQ(buffer, "");
     const std::string longPath = "/" + std::string(2000, 'p') + "/q";
     std::string out(2100, '\0');
-    EXPECT_NE(UPathConversion::RemoveLevel(qeltest::Utf8Marked(longPath).c_str(), out.data(), out.size()),
+    EXPECT_NE(UPathConversion::RemoveLevel(longPath.c_str(), out.data(), out.size()),
               nullptr);
     EXPECT_EQ(std::string(out.c_str()), "/" + std::string(2000, 'p'));
 }

@@ -85,7 +85,7 @@ TEST(Serializer, WritesTheExactHeaderAndLevelledRecords)
 {
     qeltest::TempDir dir;
     const std::string path = dir / "out.rec";
-    TSerializer* writer = TSerializer::Open(qeltest::Utf8Marked(path).c_str(), 1);
+    TSerializer* writer = TSerializer::Open(path.c_str(), 1);
     ASSERT_NE(writer, nullptr);
     EXPECT_EQ(writer->CreateHeader(7, 1, 2, 3), 0);
     EXPECT_EQ(writer->WriteRecord("one", 3, 1), 0);
@@ -99,7 +99,7 @@ TEST(Serializer, WritesTheExactHeaderAndLevelledRecords)
     EXPECT_EQ(qeltest::TempDir::read(path), nestedFile());
 
     // A second header on the same, now non-empty, file is refused.
-    writer = TSerializer::Open(qeltest::Utf8Marked(path).c_str(), 1);
+    writer = TSerializer::Open(path.c_str(), 1);
     ASSERT_NE(writer, nullptr);
     EXPECT_EQ(writer->CreateHeader(1, 1, 1, 1), TSerializer::kErrNotEmpty);
     TSerializer::Close(writer);
@@ -145,7 +145,7 @@ TEST(Serializer, TestFitxerMatchesTheType)
     EXPECT_TRUE(TSerializer::TestFitxer(good.c_str(), -1));
     EXPECT_FALSE(TSerializer::TestFitxer(good.c_str(), 11));
     EXPECT_FALSE(TSerializer::TestFitxer(bad.c_str(), -1));
-    EXPECT_FALSE(TSerializer::TestFitxer(qeltest::Utf8Marked(dir / "missing.rec").c_str(), -1));
+    EXPECT_FALSE(TSerializer::TestFitxer((dir / "missing.rec").c_str(), -1));
 }
 
 TEST(Serializer, WalksLevelsAndSkipsDescendants)
@@ -296,7 +296,7 @@ TEST(Serializer, GetRegistreFindsTopLevelRecordsOnly)
     for (const auto& c : cases) {
         void* out = nullptr;
         uint32_t length = 77;
-        EXPECT_EQ(TSerializer::GetRegistre(qeltest::Utf8Marked(path).c_str(), c.id, out, length, nullptr),
+        EXPECT_EQ(TSerializer::GetRegistre(path.c_str(), c.id, out, length, nullptr),
                   c.code)
             << c.id;
         if (c.data) {
@@ -308,13 +308,13 @@ TEST(Serializer, GetRegistreFindsTopLevelRecordsOnly)
         std::free(out);
     }
     uint32_t length = 0;
-    void* data = TSerializer::GetRegistre(qeltest::Utf8Marked(path).c_str(), 3, length, nullptr);
+    void* data = TSerializer::GetRegistre(path.c_str(), 3, length, nullptr);
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(length, 5u);
     std::free(data);
 
     testing::internal::CaptureStdout();
-    EXPECT_EQ(TSerializer::GetRegistre(qeltest::Utf8Marked(path).c_str(), 2, length, nullptr), nullptr);
+    EXPECT_EQ(TSerializer::GetRegistre(path.c_str(), 2, length, nullptr), nullptr);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "Error -16102 buscant el registre amb ID=2 al fitxer '" + path + "'\n");
 
@@ -322,7 +322,7 @@ TEST(Serializer, GetRegistreFindsTopLevelRecordsOnly)
     void* out = nullptr;
     EXPECT_EQ(TSerializer::GetRegistre(bad.c_str(), 1, out, length, nullptr), TSerializer::kErrBadHeader);
     EXPECT_EQ(
-        TSerializer::GetRegistre(qeltest::Utf8Marked(dir / "missing.rec").c_str(), 1, out, length, nullptr),
+        TSerializer::GetRegistre((dir / "missing.rec").c_str(), 1, out, length, nullptr),
         -1);
 }
 

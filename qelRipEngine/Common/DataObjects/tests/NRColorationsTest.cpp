@@ -2,8 +2,8 @@
 // from, the filter cache, the "UpdateColorations" rule and the export of the
 // profiles the colorations name.
 
-#include "NRColorations.h"
 #include "CapturedLog.h"
+#include "NRColorations.h"
 #include "NRImage.h"
 #include "NRipResourceText.h"
 #include "NRipSource.h"
@@ -11,7 +11,6 @@
 #include "QelSaveToFile.h"
 #include "RipTestElements.h"
 #include "TempDir.h"
-#include "Utf8Path.h"
 
 #include <gtest/gtest.h>
 
@@ -100,7 +99,7 @@ TEST(NRColorations, AnImageWithoutStoredColorationsAnswersTheReadersError)
     void* pixels = std::calloc(4 * 4 * 3, 1);
     QelVImage image(pixels, 4, 4, 3, vips::VImage::FMTUCHAR, 1);
     const std::string path = dir / "plain.tif";
-    ASSERT_EQ(qelvips::SaveToFile(image.image(), qeltest::Utf8Marked(path).c_str()), 0);
+    ASSERT_EQ(qelvips::SaveToFile(image.image(), path.c_str()), 0);
     NRImage resource;
     resource.SetFileName(NPath(path, kUTF8));
     EXPECT_EQ(resource.LoadColorations(), -1);

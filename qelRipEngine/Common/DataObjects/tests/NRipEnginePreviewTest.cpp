@@ -60,7 +60,7 @@ struct TPreviewJob {
         std::vector<unsigned char> grey(size_t(40 * 20 * 3), 128);
         QelVImage stored(grey.data(), 40, 20, 3, vips::VImage::FMTUCHAR);
         const std::string path = dir / "_preview/page_0.jpg";
-        EXPECT_EQ(qelvips::SaveToFile(stored.image(), qeltest::Utf8Marked(path).c_str()), 0);
+        EXPECT_EQ(qelvips::SaveToFile(stored.image(), path.c_str()), 0);
         return path;
     }
     std::vector<NRipTransform*> Proofing()

@@ -16,7 +16,6 @@
 #include "TempDir.h"
 #include "UVDBDataBase_v3.h"
 #include "UVDBTable_v3.h"
-#include "Utf8Path.h"
 #include "qelADMMessage.h"
 
 #include <deque>
