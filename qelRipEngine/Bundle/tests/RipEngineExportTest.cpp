@@ -357,7 +357,8 @@ TEST_F(TExportBundle, TheJobExportAndTheRefactoredTicket)
     auto exportJob = Bind<decltype(&qelRE_ExportJob)>("qelRE_ExportJob");
     auto saveRefactored = Bind<decltype(&qelRE_SaveRefactoredJob)>("qelRE_SaveRefactoredJob");
     ASSERT_TRUE(Open(2));
-    const fs::path destination = _folder / "jobs";
+    // A folder whose name is not ASCII, as a user's "Aufträge" is.
+    const fs::path destination = _folder / "Auftr\xC3\xA4ge";
     ASSERT_EQ(exportJob(_job, (kBom + destination.string()).c_str(), "job", kQelREExportPreview128), 0);
     EXPECT_TRUE(fs::exists(destination / "job" / "job.xml"));
     EXPECT_TRUE(fs::exists(destination / "job" / "_preview" / "page_1.jpg"));
@@ -367,11 +368,11 @@ TEST_F(TExportBundle, TheJobExportAndTheRefactoredTicket)
     EXPECT_TRUE(fs::exists(destination / "job.xjb"));
     EXPECT_EQ(exportJob(_job, qeltest::Utf8Marked(destination).c_str(), "", 0), -1);
     const fs::path refactored = _folder / "refactored.xml";
-    ASSERT_EQ(saveRefactored(_job, qeltest::Utf8Marked(refactored).c_str()), 0);
+    ASSERT_EQ(saveRefactored(_job, refactored.c_str()), 0);
     std::ifstream in(refactored);
     const std::string text((std::istreambuf_iterator<char>(in)), {});
     EXPECT_NE(text.find("<Job"), std::string::npos);
-    EXPECT_EQ(saveRefactored(nullptr, qeltest::Utf8Marked(refactored).c_str()), -1);
+    EXPECT_EQ(saveRefactored(nullptr, refactored.c_str()), -1);
 }
 
 // The monitor's road: create, progress callbacks, export, close.
