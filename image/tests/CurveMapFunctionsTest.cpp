@@ -137,8 +137,8 @@ TEST(CurveMapFunctions, FilesSaveLoadAndCount)
         EXPECT_EQ(qelGE_SaveCurveMapToFile(m.handle, qeltest::Utf8Marked(dir / c.name).c_str()), c.result)
             << c.name;
     }
-    EXPECT_EQ(qelGE_CurvesCount(qeltest::Utf8Marked(dir / "a.acv").c_str()), 1);
-    EXPECT_EQ(qelGE_CurvesCount(qeltest::Utf8Marked(dir / "e.txt").c_str()), -1);
+    EXPECT_EQ(qelGE_CurvesCount((dir / "a.acv").c_str()), 1);
+    EXPECT_EQ(qelGE_CurvesCount((dir / "e.txt").c_str()), -1);
     Map loaded(qelGE_LoadCurveMapFromFile(qeltest::Utf8Marked(dir / "b.ACV").c_str()));
     ASSERT_NE(loaded.handle, nullptr);
     EXPECT_EQ(qelGE_CountCurves(loaded.handle), 1);

@@ -302,7 +302,7 @@ TEST(SystemProperties, LoadsTheUserDataFile)
     CDataContainer saved(&controller);
     saved.AddItem(0x53595354, 0, "key", "xy", 2, nullptr);
     const std::string file = dir / "system.prf";
-    ASSERT_EQ(UDataContainer::SaveToFile(saved, qeltest::Utf8Marked(file).c_str(), 0, 0), 0);
+    ASSERT_EQ(UDataContainer::SaveToFile(saved, file.c_str(), 0, 0), 0);
     CSystemProperties system;
     EXPECT_EQ(system.SetFilePath(qeltest::Utf8Marked(file).c_str()), 0);
     EXPECT_EQ(system.GetIData()->CountItems(0x53595354, 0), 1);

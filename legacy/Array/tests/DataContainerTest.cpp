@@ -254,22 +254,22 @@ TEST(KeyedContainerFile, SavesAndLoadsWholeFiles)
     CDataContainer c(&heap);
     c.AddItem(kTag, 0, "key", "value", 5, nullptr);
     const std::string path = dir / "system.info";
-    ASSERT_EQ(UDataContainer::SaveToFile(c, qeltest::Utf8Marked(path).c_str(), 0, 0), 0);
+    ASSERT_EQ(UDataContainer::SaveToFile(c, path.c_str(), 0, 0), 0);
     CDataContainer back(&heap);
-    ASSERT_EQ(UDataContainer::LoadFromFile(back, qeltest::Utf8Marked(path).c_str()), 0);
+    ASSERT_EQ(UDataContainer::LoadFromFile(back, path.c_str()), 0);
     EXPECT_TRUE(back == c);
 
     // An empty file leaves the container as it was; a missing one is -1.
     const std::string empty = dir.write("empty.info", "");
-    EXPECT_EQ(UDataContainer::LoadFromFile(back, qeltest::Utf8Marked(empty).c_str()), 0);
+    EXPECT_EQ(UDataContainer::LoadFromFile(back, empty.c_str()), 0);
     EXPECT_EQ(back.CountItems(), 1);
-    EXPECT_EQ(UDataContainer::LoadFromFile(back, qeltest::Utf8Marked(dir / "missing").c_str()), -1);
+    EXPECT_EQ(UDataContainer::LoadFromFile(back, (dir / "missing").c_str()), -1);
     // A file whose length claims more than follows keeps what is there.
     const std::string cut = qeltest::TempDir::read(path);
     const std::string shortFile = dir.write("short.info", std::string("\0\0\x10\0", 4) + cut.substr(4));
-    EXPECT_EQ(UDataContainer::LoadFromFile(back, qeltest::Utf8Marked(shortFile).c_str()), -39);
+    EXPECT_EQ(UDataContainer::LoadFromFile(back, shortFile.c_str()), -39);
     EXPECT_EQ(dataOf(back, kTag, 0, 1), "value");
-    EXPECT_EQ(UDataContainer::SaveToFile(c, qeltest::Utf8Marked(dir / "no/folder/x").c_str(), 0, 0), -1);
+    EXPECT_EQ(UDataContainer::SaveToFile(c, (dir / "no/folder/x").c_str(), 0, 0), -1);
 }
 
 } // namespace

@@ -119,13 +119,13 @@ TEST_F(RsrcColoration, SavingWritesTheBlocks)
 {
     qeltest::TempDir dir;
     const std::string empty = dir / "none.xcl";
-    ASSERT_EQ(URsrcColoration::SaveColorations(qeltest::Utf8Marked(empty).c_str(), &colorations), 0);
+    ASSERT_EQ(URsrcColoration::SaveColorations(empty.c_str(), &colorations), 0);
     long size = -1;
-    ASSERT_EQ(UDataFork::GetEOFFile(&size, qeltest::Utf8Marked(empty).c_str()), 0);
+    ASSERT_EQ(UDataFork::GetEOFFile(&size, empty.c_str()), 0);
     EXPECT_EQ(size, 0);
     Name(colorations.NewItem(0, ""), "Saved");
     const std::string path = dir / "one.xcl";
-    ASSERT_EQ(URsrcColoration::SaveColorations(qeltest::Utf8Marked(path).c_str(), &colorations), 0);
+    ASSERT_EQ(URsrcColoration::SaveColorations(path.c_str(), &colorations), 0);
     std::ifstream in(path, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(bytes.size(), 16 + colorations.ItemAt(0)->GetStreamSize());
@@ -157,11 +157,11 @@ TEST_F(RsrcColorationFiles, AFileRoundTripsInStepWithTheChannels)
     Name(c, "Day");
     qeltest::TempDir dir;
     const std::string path = dir / "day.xcl";
-    ASSERT_EQ(URsrcColoration::SaveColorations(qeltest::Utf8Marked(path).c_str(), &colorations), 0);
+    ASSERT_EQ(URsrcColoration::SaveColorations(path.c_str(), &colorations), 0);
 
     CColorations back(&memory, nullptr);
     ASSERT_EQ(
-        URsrcColoration::LoadColorations(qeltest::Utf8Marked(path).c_str(), map, channels, first, 0, &back),
+        URsrcColoration::LoadColorations(path.c_str(), map, channels, first, 0, &back),
         0);
     ASSERT_EQ(back.CountItems(), 1);
     EXPECT_EQ(NameOf(*back.ItemAt(0)), "Day");
@@ -169,7 +169,7 @@ TEST_F(RsrcColorationFiles, AFileRoundTripsInStepWithTheChannels)
     EXPECT_EQ(back.ItemAt(0)->ItemAt(1)->GetChannelNo(), 3);
     // Importing reads nothing.
     CColorations imported(&memory, nullptr);
-    EXPECT_EQ(URsrcColoration::ImportColorations(qeltest::Utf8Marked(path).c_str(), map, channels, first, 0,
+    EXPECT_EQ(URsrcColoration::ImportColorations(path.c_str(), map, channels, first, 0,
                                                  &imported),
               0);
     EXPECT_EQ(imported.CountItems(), 0);

@@ -30,12 +30,13 @@ protected:
 TEST_F(TFormatAllocation, AFailedAllocationIsReportedNotTakenForNoTicket)
 {
     qeltest::TempDir dir;
-    const std::string job = dir.write(std::string(100, 'n') + "/notes.txt", "not a ticket");
+    // Marked before any allocation is made to fail.
+    const std::string job = qeltest::Utf8Marked(dir.write(std::string(100, 'n') + "/notes.txt", "not a ticket"));
     for (long n = 1;; ++n) {
         SCOPED_TRACE("allocation " + std::to_string(n));
         ::testing::internal::CaptureStderr();
         qeltest::FailAllocationIn(n);
-        const int code = format(qeltest::Utf8Marked(job).c_str());
+        const int code = format(job.c_str());
         const bool failed = qeltest::AllocationFailed();
         qeltest::FailAllocationIn(0);
         const std::string reported = ::testing::internal::GetCapturedStderr();
