@@ -6,6 +6,7 @@
 #include "NPath.h"
 #include "NString.h"
 #include "TempDir.h"
+#include "Utf8Path.h"
 
 #include <Poco/FormattingChannel.h>
 #include <Poco/Logger.h>
@@ -25,7 +26,7 @@ public:
         : _name(prefix + ::testing::UnitTest::GetInstance()->current_test_info()->name())
     {
         _log.SetName(NString(_name));
-        _log.SetPath(NPath(_dir.path().string()));
+        _log.SetPath(NPath(Utf8(_dir.path())));
         _previous = NLog::set(&_log);
     }
     ~CapturedLog()

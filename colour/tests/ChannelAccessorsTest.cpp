@@ -8,6 +8,7 @@
 #include "NInkSchemeList.h"
 #include "TempDir.h"
 #include "UNColoration.h"
+#include "Utf8Path.h"
 
 #include <gtest/gtest.h>
 
@@ -154,7 +155,7 @@ protected:
                                 "<Ink ID=\"1\" ShortName=\"C\" LongName=\"Cyan\" RGB=\"0,255,255\"/>"
                                 "<Ink ID=\"7\" ShortName=\"Rd\" LongName=\"Red\" RGB=\"255,0,0\"/>"
                                 "</InkSet></PrintScheme>");
-        ASSERT_EQ(NInkSchemeList::LoadFolder(_dir.path().c_str(), 0), 0);
+        ASSERT_EQ(NInkSchemeList::LoadFolder(qeltest::Utf8Marked(_dir.path()).c_str(), 0), 0);
         _coloration.InkSettingAddr()->SetAttributeForKey("Name", "Press A");
         _item = addItem(_coloration);
         _levels.count = 2;

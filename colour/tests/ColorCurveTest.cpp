@@ -3,6 +3,7 @@
 #include "NColorCurve.h"
 #include "NPath.h"
 #include "TempDir.h"
+#include "Utf8Path.h"
 
 #include <gtest/gtest.h>
 
@@ -195,7 +196,7 @@ TEST_F(ColorCurveTest, ElementConstructorsKeepTheElementAndLoadNothing)
 TEST_F(ColorCurveTest, AFileMakesACurveThatNamesIt)
 {
     const std::string file = _dir.write("both.acv", kBoth);
-    NColorCurve curve{NPath(file)};
+    NColorCurve curve{NPath(qeltest::Utf8(file))};
     EXPECT_EQ(shapeOf(curve), TShape::Identity);
     NXML saved = curve.Data();
     EXPECT_EQ(AttributesOf(saved), (TAttributes{{"Alias", file}, {"index", "0"}}));
@@ -203,7 +204,7 @@ TEST_F(ColorCurveTest, AFileMakesACurveThatNamesIt)
     curve.SetAttributeForKey("index", 1);
     EXPECT_EQ(shapeOf(curve), TShape::Inverse);
 
-    NColorCurve missing{NPath(_dir / "missing.acv")};
+    NColorCurve missing{NPath(qeltest::Utf8(_dir / "missing.acv"))};
     EXPECT_FALSE(missing.Exists());
 }
 

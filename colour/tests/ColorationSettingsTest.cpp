@@ -4,6 +4,7 @@
 #include "NColorationSettings.h"
 #include "NColorationSettingsFolder.h"
 #include "TempDir.h"
+#include "Utf8Marked.h"
 
 #include <gtest/gtest.h>
 
@@ -275,7 +276,7 @@ TEST(ColorationSettingsFolder, ListsEveryXmlFileBelowTheFolder)
     temp.write("sets/other.xml", "<Unrelated/>");
 
     qeltest::CapturedLog log("SettingsFolder");
-    NColorationSettingsFolder folder(temp / "sets", "", nullptr);
+    NColorationSettingsFolder folder(qeltest::Utf8Marked(temp / "sets"), "", nullptr);
     EXPECT_EQ(namesOf(folder), (std::vector<std::string>{"A", "B", "C", "Colorway"}));
     EXPECT_EQ(folder.Folder(), "\xEF\xBB\xBF" + temp / "sets");
 
@@ -302,7 +303,7 @@ TEST(ColorationSettingsFolder, SettingsAreSavedUnderAFileNameOfTheirName)
 {
     qeltest::TempDir temp;
     std::filesystem::create_directories(temp.path() / "sets");
-    NColorationSettingsFolder folder(temp / "sets", "", nullptr);
+    NColorationSettingsFolder folder(qeltest::Utf8Marked(temp / "sets"), "", nullptr);
     struct Case {
         std::string name;
         const char* file; // null: refused
@@ -356,13 +357,13 @@ TEST(ColorationSettingsFolder, SettingsAreSavedUnderAFileNameOfTheirName)
 TEST(ColorationSettingsFolder, DefaultSettingsComeFromTheirOwnFile)
 {
     qeltest::TempDir temp;
-    NColorationSettingsFolder none(temp / "sets", "", nullptr);
+    NColorationSettingsFolder none(qeltest::Utf8Marked(temp / "sets"), "", nullptr);
     EXPECT_EQ(none.SaveDefaultSettings(), 0);
     EXPECT_EQ(text(*none.DefaultSettings(), "Name"), "Colorway");
     EXPECT_EQ(none.DefaultSettings()->Parent(), &none);
 
     const std::string forced = temp.write("TvexColorationForced.xml", settingsXml("Forced"));
-    NColorationSettingsFolder folder(temp / "sets", forced, &temp);
+    NColorationSettingsFolder folder(qeltest::Utf8Marked(temp / "sets"), forced, &temp);
     EXPECT_EQ(folder.Parent(), &temp);
     EXPECT_EQ(text(*folder.DefaultSettings(), "Name"), "Forced");
     folder.DefaultSettings()->SetAttributeForKey("MaxInk", "10");
@@ -372,10 +373,10 @@ TEST(ColorationSettingsFolder, DefaultSettingsComeFromTheirOwnFile)
     EXPECT_EQ(text(read, "MaxInk"), "10");
 
     const std::string broken = temp.write("broken.xml", "<ColorationSettings");
-    NColorationSettingsFolder fallback(temp / "sets", broken, nullptr);
+    NColorationSettingsFolder fallback(qeltest::Utf8Marked(temp / "sets"), broken, nullptr);
     EXPECT_EQ(text(*fallback.DefaultSettings(), "Name"), "Colorway");
     const std::string missing = temp / "TvexColorationDefault.xml";
-    NColorationSettingsFolder made(temp / "sets", missing, nullptr);
+    NColorationSettingsFolder made(qeltest::Utf8Marked(temp / "sets"), missing, nullptr);
     ASSERT_EQ(made.SaveDefaultSettings(), 0);
     EXPECT_TRUE(std::filesystem::exists(missing));
 }

@@ -4,6 +4,7 @@
 #include "NInkScheme.h"
 #include "NInkSchemeList.h"
 #include "TempDir.h"
+#include "Utf8Path.h"
 #include "qelTypes.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +39,7 @@ TEST_F(InkSchemeList, LoadsXmlFilesOfAFolderAndItsSubfolders)
     dir.write("c.txt", scheme("Press C"));
     dir.write("deeper/below/d.Xml", scheme("Press D"));
     dir.write("broken.xml", "<PrintScheme");
-    ASSERT_EQ(NInkSchemeList::LoadFolder(dir.path().c_str(), 0), 0);
+    ASSERT_EQ(NInkSchemeList::LoadFolder(qeltest::Utf8Marked(dir.path()).c_str(), 0), 0);
     EXPECT_EQ(NInkSchemeList::Size(), 3u) << "XML in any case, at any depth; text files and broken XML skipped";
 
     std::unique_ptr<NInkScheme> found(NInkSchemeList::CopyByName(NString("press d")));
@@ -54,12 +55,12 @@ TEST_F(InkSchemeList, LoadsXmlFilesOfAFolderAndItsSubfolders)
     // folder that cannot be walked leaves the list empty.
     std::unique_ptr<NInkScheme> kept(NInkSchemeList::CopyByName(NString("Press A")));
     qeltest::TempDir empty;
-    EXPECT_EQ(NInkSchemeList::LoadFolder(empty.path().c_str(), 0), 0);
+    EXPECT_EQ(NInkSchemeList::LoadFolder(qeltest::Utf8Marked(empty.path()).c_str(), 0), 0);
     EXPECT_EQ(NInkSchemeList::Size(), 0u);
     ASSERT_TRUE(kept) << "copies stay valid after a reload";
     EXPECT_TRUE(kept->Valid());
-    NInkSchemeList::LoadFolder(dir.path().c_str(), 0);
-    EXPECT_EQ(NInkSchemeList::LoadFolder((dir / "missing").c_str(), 0), -1);
+    NInkSchemeList::LoadFolder(qeltest::Utf8Marked(dir.path()).c_str(), 0);
+    EXPECT_EQ(NInkSchemeList::LoadFolder(qeltest::Utf8Marked(dir / "missing").c_str(), 0), -1);
     EXPECT_EQ(NInkSchemeList::Size(), 0u);
     EXPECT_EQ(NInkSchemeList::LoadFolder(nullptr, 0), NInkSchemeList::kErrFolder);
 }
@@ -69,10 +70,10 @@ TEST_F(InkSchemeList, TheFirstSchemeOfANameIsFoundWhileAnotherThreadReloads)
     qeltest::TempDir dir;
     for (int i = 0; i < 20; ++i)
         dir.write("s" + std::to_string(i) + ".xml", scheme("Shared"));
-    ASSERT_EQ(NInkSchemeList::LoadFolder(dir.path().c_str(), 0), 0);
+    ASSERT_EQ(NInkSchemeList::LoadFolder(qeltest::Utf8Marked(dir.path()).c_str(), 0), 0);
     std::thread reloader([&] {
         for (int i = 0; i < 5; ++i)
-            NInkSchemeList::LoadFolder(dir.path().c_str(), 0);
+            NInkSchemeList::LoadFolder(qeltest::Utf8Marked(dir.path()).c_str(), 0);
     });
     for (int i = 0; i < 200; ++i) {
         std::unique_ptr<NInkScheme> copy(NInkSchemeList::CopyByName(NString("SHARED")));
@@ -93,7 +94,7 @@ TEST_F(InkSchemeList, AThreadOnAListOfItsOwnFindsItsOwnSchemesOnly)
     dir.write("process/p.xml", scheme("Process"));
     dir.write("first/a.xml", scheme("Press A"));
     dir.write("second/b.xml", scheme("Press B"));
-    ASSERT_EQ(NInkSchemeList::LoadFolder((dir / "process").c_str(), 0), 0);
+    ASSERT_EQ(NInkSchemeList::LoadFolder(qeltest::Utf8Marked(dir / "process").c_str(), 0), 0);
     struct TFound {
         bool own = false, other = true, process = true;
         size_t size = 0;
@@ -104,7 +105,7 @@ TEST_F(InkSchemeList, AThreadOnAListOfItsOwnFindsItsOwnSchemesOnly)
         EXPECT_EQ(before, nullptr);
         EXPECT_EQ(NInkSchemeList::Size(), 0u) << "a new list holds nothing";
         for (int i = 0; i < 20; ++i) {
-            NInkSchemeList::LoadFolder((dir / folder).c_str(), 0);
+            NInkSchemeList::LoadFolder(qeltest::Utf8Marked(dir / folder).c_str(), 0);
             found.own = std::unique_ptr<NInkScheme>(NInkSchemeList::CopyByName(NString(own))) != nullptr;
             found.other = std::unique_ptr<NInkScheme>(NInkSchemeList::CopyByName(NString(other))) != nullptr;
             found.process =

@@ -13,6 +13,7 @@
 #include "TempDir.h"
 #include "UColorationData.h"
 #include "UColorationsXCL.h"
+#include "Utf8Path.h"
 
 #include <gtest/gtest.h>
 
@@ -476,15 +477,16 @@ TEST(ColorationsXCL, FilesAndTheOlderForm)
     const TBytes bytes = file({Chunk("XCL ", TBytes()), Chunk("Clrt", ColorationRecord(colorationWith(2)))});
     const std::string path = dir.write("old.xcl", bytes.str());
     NColorations collection;
-    ASSERT_EQ(UColorationsXCL::LoadFromFile(NPath(path.c_str()), &collection, -1, nullptr, nullptr, 0), 0);
+    ASSERT_EQ(UColorationsXCL::LoadFromFile(NPath(qeltest::Utf8(path)), &collection, -1, nullptr, nullptr, 0),
+              0);
     ASSERT_EQ(collection.Size(), 1);
     EXPECT_EQ(itemName(collection.GetAt(0), 1), "Ink 1");
-    EXPECT_EQ(UColorationsXCL::LoadFromFile(NPath((dir / "missing.xcl").c_str()), &collection, -1, nullptr, nullptr,
-                                            0),
+    EXPECT_EQ(UColorationsXCL::LoadFromFile(NPath(qeltest::Utf8(dir / "missing.xcl")), &collection, -1,
+                                            nullptr, nullptr, 0),
               -1);
 
     NColorations older;
-    EXPECT_EQ(UColorationsCCL::LoadFromFile(NPath(path.c_str()), &older, -1), 0);
+    EXPECT_EQ(UColorationsCCL::LoadFromFile(NPath(qeltest::Utf8(path)), &older, -1), 0);
     size_t position = 0;
     EXPECT_EQ(UColorationsCCL::LoadFromStream(bytes.data(), bytes.size(), &older, &position, NPath(), -1), 0);
     EXPECT_EQ(older.Size(), 0);

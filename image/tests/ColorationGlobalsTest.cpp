@@ -8,6 +8,7 @@
 #include "ImageTestSupport.h"
 #include "RipSettingsTestSupport.h"
 #include "UPathConversion.h"
+#include "Utf8Path.h"
 #include "WColorationGlobals.h"
 
 #include <gtest/gtest.h>
@@ -74,12 +75,12 @@ TEST(ColorationGlobals, WorkingProfilesComeFromNamesOrFiles)
 
     const std::string file = riptest::WriteProfile(dir, "profiles/mine-srgb.icc");
     TProfileDesc descriptor;
-    ASSERT_TRUE(CStProfileList::GetProfileFromFile(file.c_str(), descriptor));
+    ASSERT_TRUE(CStProfileList::GetProfileFromFile(qeltest::Utf8Marked(file).c_str(), descriptor));
     ASSERT_EQ(globals.SetWorkingProfiles(nullptr, file.c_str(), nullptr, nullptr, 0), 0);
     EXPECT_EQ(working().rgb, text(descriptor.name));
     TProfileDesc listed;
-    EXPECT_TRUE(CStProfileList::GetProfileItemByFullPath(file.c_str(), listed, nullptr, false,
-                                                         CStProfileList::kAllLists));
+    EXPECT_TRUE(CStProfileList::GetProfileItemByFullPath(qeltest::Utf8Marked(file).c_str(), listed, nullptr,
+                                                         false, CStProfileList::kAllLists));
 
     CStPrefColorSettings::SetCMYKWorkingProfile("Kept");
     EXPECT_EQ(globals.SetWorkingProfiles("Mine", (dir / "none.icc").c_str(), nullptr, nullptr, 0), -1);
@@ -141,6 +142,7 @@ TEST(PathConversion, BufferFormsNeverWritePastTheBuffer)
     EXPECT_STREQ(buffer, "");
     const std::string longPath = "/" + std::string(2000, 'p') + "/q";
     std::string out(2100, '\0');
-    EXPECT_NE(UPathConversion::RemoveLevel(longPath.c_str(), out.data(), out.size()), nullptr);
+    EXPECT_NE(UPathConversion::RemoveLevel(longPath.c_str(), out.data(), out.size()),
+              nullptr);
     EXPECT_EQ(std::string(out.c_str()), "/" + std::string(2000, 'p'));
 }

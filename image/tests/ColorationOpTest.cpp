@@ -3,6 +3,7 @@
 #include "QelOperations.h"
 #include "TempDir.h"
 
+#include "Utf8Path.h"
 #include "qelColor.h"
 
 #include <gtest/gtest.h>
@@ -197,7 +198,7 @@ TEST(Coloration, InkSchemesGiveTheirChannels)
 {
     qeltest::TempDir dir;
     dir.write("schemes/press.xml", kFirstGenerationScheme);
-    ASSERT_EQ(qelColor_LoadInkSchemeFolder((dir / "schemes").c_str(), 0), 0);
+    ASSERT_EQ(qelColor_LoadInkSchemeFolder(qeltest::Utf8Marked(dir / "schemes").c_str(), 0), 0);
     const std::string named = redColorations("<ProfileInfo Alias=\"@sRGB\" Space=\"RGB\"/>",
                                              "<InkSettings Name=\"Press\" Enable=\"Y\"/>");
     int result = -1;
@@ -236,7 +237,7 @@ TEST(Coloration, InkSchemesGiveTheirChannels)
     qelColor_DeleteColoration(&coloration);
     qelColor_DeleteColorations(&colorations);
     qelColor_DeleteInkScheme(&scheme);
-    qelColor_LoadInkSchemeFolder((dir / "empty").c_str(), 0);
+    qelColor_LoadInkSchemeFolder(qeltest::Utf8Marked(dir / "empty").c_str(), 0);
     imagetest::TakeVipsError();
 }
 

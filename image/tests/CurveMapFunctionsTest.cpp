@@ -1,6 +1,7 @@
 // The exported curve-map functions.
 
 #include "TempDir.h"
+#include "Utf8Path.h"
 #include "qelGE.h"
 
 #include <gtest/gtest.h>
@@ -133,27 +134,28 @@ TEST(CurveMapFunctions, FilesSaveLoadAndCount)
     };
     for (const Case& c : {Case{"a.acv", 0}, Case{"b.ACV", 0}, Case{"c.LUT", -3}, Case{"d.lut", -3},
                           Case{"e.txt", -3}, Case{"f", -3}}) {
-        EXPECT_EQ(qelGE_SaveCurveMapToFile(m.handle, (dir / c.name).c_str()), c.result) << c.name;
+        EXPECT_EQ(qelGE_SaveCurveMapToFile(m.handle, qeltest::Utf8Marked(dir / c.name).c_str()), c.result)
+            << c.name;
     }
     EXPECT_EQ(qelGE_CurvesCount((dir / "a.acv").c_str()), 1);
     EXPECT_EQ(qelGE_CurvesCount((dir / "e.txt").c_str()), -1);
-    Map loaded(qelGE_LoadCurveMapFromFile((dir / "b.ACV").c_str()));
+    Map loaded(qelGE_LoadCurveMapFromFile(qeltest::Utf8Marked(dir / "b.ACV").c_str()));
     ASSERT_NE(loaded.handle, nullptr);
     EXPECT_EQ(qelGE_CountCurves(loaded.handle), 1);
     EXPECT_EQ(qelGE_GetCurveType(loaded.handle), 0);
-    EXPECT_EQ(qelGE_LoadCurveMapFromFile((dir / "missing.acv").c_str()), nullptr);
+    EXPECT_EQ(qelGE_LoadCurveMapFromFile(qeltest::Utf8Marked(dir / "missing.acv").c_str()), nullptr);
     // Another extension gives a handle without a map.
     const std::string other = dir.write("curve.crv", "anything");
     Map none(qelGE_LoadCurveMapFromFile(other.c_str()));
     ASSERT_NE(none.handle, nullptr);
     EXPECT_EQ(qelGE_GetCurveType(none.handle), -1);
     EXPECT_EQ(qelGE_CountCurves(none.handle), 0);
-    EXPECT_EQ(qelGE_SaveCurveMapToFile(none.handle, (dir / "g.acv").c_str()), -2);
+    EXPECT_EQ(qelGE_SaveCurveMapToFile(none.handle, qeltest::Utf8Marked(dir / "g.acv").c_str()), -2);
     std::vector<int32_t> table(65536, -5);
-    EXPECT_EQ(qelGE_ReadCurve((dir / "missing.acv").c_str(), 0, table.data()), -1);
+    EXPECT_EQ(qelGE_ReadCurve(qeltest::Utf8Marked(dir / "missing.acv").c_str(), 0, table.data()), -1);
     EXPECT_EQ(table, std::vector<int32_t>(65536, -5));
-    EXPECT_EQ(qelGE_ReadCurve((dir / "a.acv").c_str(), 3, table.data()), -1);
-    EXPECT_EQ(qelGE_ReadCurve((dir / "a.acv").c_str(), 0, table.data()), 0);
+    EXPECT_EQ(qelGE_ReadCurve(qeltest::Utf8Marked(dir / "a.acv").c_str(), 3, table.data()), -1);
+    EXPECT_EQ(qelGE_ReadCurve(qeltest::Utf8Marked(dir / "a.acv").c_str(), 0, table.data()), 0);
     EXPECT_EQ(table[65535], 65535);
 }
 

@@ -8,6 +8,7 @@
 #include "QelPsdLib.h"
 #include "TempDir.h"
 #include "UDataContainer.h"
+#include "Utf8Path.h"
 
 #include <gtest/gtest.h>
 #include <vips/vips.h>
@@ -303,9 +304,9 @@ TEST(SystemProperties, LoadsTheUserDataFile)
     const std::string file = dir / "system.prf";
     ASSERT_EQ(UDataContainer::SaveToFile(saved, file.c_str(), 0, 0), 0);
     CSystemProperties system;
-    EXPECT_EQ(system.SetFilePath(file.c_str()), 0);
+    EXPECT_EQ(system.SetFilePath(qeltest::Utf8Marked(file).c_str()), 0);
     EXPECT_EQ(system.GetIData()->CountItems(0x53595354, 0), 1);
     EXPECT_EQ(system.SetFilePath(""), 0);
     EXPECT_EQ(system.GetIData()->CountItems(), 0);
-    EXPECT_NE(system.SetFilePath((dir / "missing.prf").c_str()), 0);
+    EXPECT_NE(system.SetFilePath(qeltest::Utf8Marked(dir / "missing.prf").c_str()), 0);
 }

@@ -4,6 +4,7 @@
 #include "QelHalftone.h"
 #include "QelOperations.h"
 #include "TempDir.h"
+#include "Utf8Path.h"
 #include "libHT.h"
 #include "qelGE.h"
 
@@ -255,10 +256,10 @@ TEST(HalftoneOperation, DotGainAndCurveFilesBecomeTheToneCurve)
     qelGE_CurveMap map = qelGE_CreateCurveMap();
     const int32_t inputs[3] = {0, 128, 255}, outputs[3] = {0, 200, 255};
     ASSERT_EQ(qelGE_PushBackCurve(map, inputs, outputs, 3), 0);
-    ASSERT_EQ(qelGE_SaveCurveMapToFile(map, path.c_str()), 0);
+    ASSERT_EQ(qelGE_SaveCurveMapToFile(map, qeltest::Utf8Marked(path).c_str()), 0);
     qelGE_DeleteCurveMap(&map);
     std::vector<int32_t> table(65536);
-    ASSERT_EQ(qelGE_ReadCurve(path.c_str(), 0, table.data()), 0);
+    ASSERT_EQ(qelGE_ReadCurve(qeltest::Utf8Marked(path).c_str(), 0, table.data()), 0);
     std::vector<unsigned short> fromFile(65536);
     for (size_t j = 0; j < table.size(); ++j)
         fromFile[j] = static_cast<unsigned short>(table[j] & 0xFFFF);

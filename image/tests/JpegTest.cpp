@@ -5,6 +5,7 @@
 #include "ImageTestSupport.h"
 #include "QelJpeg.h"
 #include "TempDir.h"
+#include "Utf8Path.h"
 
 #include <gtest/gtest.h>
 
@@ -341,7 +342,7 @@ TEST(Jpeg, ProfilesAreEmbeddedInChunksAndOnlyWhenTheyParse)
     qelCMM_LockProfile(cmyk, 1);
     const int checksum = int(qelCMM_ChecksumProfile(cmyk));
     const std::string iccPath = (dir / "p.icc");
-    ASSERT_EQ(qelCMM_SaveProfileToFile(cmyk, iccPath.c_str()), 0);
+    ASSERT_EQ(qelCMM_SaveProfileToFile(cmyk, qeltest::Utf8Marked(iccPath).c_str()), 0);
     qelCMM_CloseProfile(&cmyk);
     const Bytes icc = LoadFile(iccPath);
 
@@ -389,7 +390,7 @@ TEST(Jpeg, ProfileChunksSplitAt65519Bytes)
     qeltest::TempDir dir;
     qelCMM_Profile p = qelCMM_LoadProfileFromFile("@sRGB");
     const std::string path = (dir / "p.icc");
-    ASSERT_EQ(qelCMM_SaveProfileToFile(p, path.c_str()), 0);
+    ASSERT_EQ(qelCMM_SaveProfileToFile(p, qeltest::Utf8Marked(path).c_str()), 0);
     qelCMM_CloseProfile(&p);
     Bytes icc = LoadFile(path);
     ASSERT_LT(icc.size(), 65520u);

@@ -5,6 +5,7 @@
 #include "CStRipSettings.h"
 #include "NInkSchemeFolder.h"
 #include "RipSettingsTestSupport.h"
+#include "Utf8Marked.h"
 #include "WRipSettings.h"
 
 #include <gtest/gtest.h>
@@ -75,14 +76,14 @@ TEST(LocalRipSettings, TheFolderEndsWithTheGenericSchemes)
     CStRipSettings registry;
     ASSERT_NE(CStRipSettings::Settings(), nullptr);
     EXPECT_EQ(CStRipSettings::Settings()->Size(), 2u);
-    CStRipSettings::SetFolder(dir / "rip/empty");
+    CStRipSettings::SetFolder(qeltest::Utf8Marked(dir / "rip/empty"));
     NInkSchemeFolder* folder = CStRipSettings::Settings();
     ASSERT_EQ(folder->Size(), 2u);
     EXPECT_EQ(nameOf(folder->GetAt(0)), "Generic RGB Inkset");
     EXPECT_EQ(nameOf(folder->GetAt(1)), "Generic CMYK Inkset");
     EXPECT_EQ(folder->GetAt(0)->Size(), 4u);
 
-    CStRipSettings::SetFolder(dir / "rip/full");
+    CStRipSettings::SetFolder(qeltest::Utf8Marked(dir / "rip/full"));
     ASSERT_EQ(folder->Size(), 3u);
     EXPECT_EQ(nameOf(folder->GetAt(0)), "Press");
     CStRipSettings::AppendSettings(newScheme(Scheme("Added", InkSet(1))));
@@ -98,7 +99,7 @@ TEST(LocalRipSettings, TheLocalSettingsFileIsMadeOnceForTheUser)
     EXPECT_EQ(CStRipSettings::PathLocalSettings(dir / "rip/schemes"), "\xEF\xBB\xBF" + local);
     {
         const mode_t old = umask(0);
-        CStRipSettings::SetLocalFolder(dir / "rip/schemes");
+        CStRipSettings::SetLocalFolder(qeltest::Utf8Marked(dir / "rip/schemes"));
         umask(old);
     }
     struct stat info;
@@ -113,17 +114,17 @@ TEST(LocalRipSettings, TheLocalSettingsFileIsMadeOnceForTheUser)
     std::filesystem::last_write_time(local, std::filesystem::file_time_type::clock::now() -
                                                 std::chrono::hours(1));
     const auto written = std::filesystem::last_write_time(local);
-    CStRipSettings::SetLocalFolder(dir / "rip/schemes");
+    CStRipSettings::SetLocalFolder(qeltest::Utf8Marked(dir / "rip/schemes"));
     EXPECT_EQ(std::filesystem::last_write_time(local), written); // read, not written again
     ASSERT_EQ(CStRipSettings::CountLocalSettings(), 2);
     EXPECT_EQ(nameOf(CStRipSettings::GetLocalSettings("tarvena SETTINGS")), "Tarvena settings");
 
     dir.write("rip/TvexLocalHostRipSetting.xml", Element("Single"));
-    CStRipSettings::SetLocalFolder(dir / "rip/schemes");
+    CStRipSettings::SetLocalFolder(qeltest::Utf8Marked(dir / "rip/schemes"));
     ASSERT_EQ(CStRipSettings::CountLocalSettings(), 1);
     EXPECT_EQ(nameOf(CStRipSettings::GetLocalSettings(0)), "Single");
     dir.write("rip/TvexLocalHostRipSetting.xml", "not xml");
-    CStRipSettings::SetLocalFolder(dir / "rip/schemes");
+    CStRipSettings::SetLocalFolder(qeltest::Utf8Marked(dir / "rip/schemes"));
     ASSERT_EQ(CStRipSettings::CountLocalSettings(), 1);
     EXPECT_EQ(nameOf(CStRipSettings::GetLocalSettings(0)), "Local settings");
 }

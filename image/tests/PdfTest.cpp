@@ -7,6 +7,7 @@
 #include "QelPdf.h"
 #include "QelPdfStandIn.h"
 #include "TempDir.h"
+#include "Utf8Path.h"
 
 #include <gtest/gtest.h>
 
@@ -209,7 +210,7 @@ TEST_F(Pdf, SettingsFromAFileAndTheOutputProfile)
     const std::string pdf = dir.write("doc.pdf", PdfText(1, 36, 36));
     const std::string icc = dir.path().string() + "/press.icc";
     qelCMM_Profile press = qelCMM_LoadProfileFromFile("@EuroscaleCoated");
-    ASSERT_EQ(qelCMM_SaveProfileToFile(press, icc.c_str()), 0);
+    ASSERT_EQ(qelCMM_SaveProfileToFile(press, qeltest::Utf8Marked(icc).c_str()), 0);
     const uint32_t checksum = qelCMM_ChecksumProfile(press);
     qelCMM_CloseProfile(&press);
     const std::string settings =

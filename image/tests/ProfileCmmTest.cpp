@@ -11,6 +11,7 @@
 #include "QelOperations.h"
 #include "TempDir.h"
 
+#include "Utf8Path.h"
 #include "qelCMM.h"
 
 #include <unistd.h>
@@ -575,7 +576,7 @@ TEST(ProfileCmm, RgbToCmykAgreesWithArgyllWithinThePrintingGamut)
     qeltest::TempDir dir;
     const std::string cmykPath = dir / "cmyk.icc";
     qelCMM_Profile cmyk = qelCMM_LoadProfileFromFile("@EuroscaleCoated");
-    ASSERT_EQ(qelCMM_SaveProfileToFile(cmyk, cmykPath.c_str()), 0);
+    ASSERT_EQ(qelCMM_SaveProfileToFile(cmyk, qeltest::Utf8Marked(cmykPath).c_str()), 0);
     qelCMM_CloseProfile(&cmyk);
 
     std::vector<uint8_t> pixels = rgbGrid({0, 32, 64, 96, 128, 160, 192, 224, 255});

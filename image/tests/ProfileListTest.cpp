@@ -4,6 +4,7 @@
 #include "CStProfileList.h"
 #include "ImageTestSupport.h"
 #include "TempDir.h"
+#include "Utf8Path.h"
 
 #include <gtest/gtest.h>
 #include <lcms2.h>
@@ -202,7 +203,7 @@ TEST_F(ProfileList, PathsKeepTheirCaseWhenTheFrameworkOpensThem)
     const std::string base = dir.path().string();
     ASSERT_TRUE(CStProfileList::GetProfileFromFile("MixedCase/Gray22.icc", r, base.c_str()));
     EXPECT_EQ(r.checksum, d.checksum);
-    EXPECT_FALSE(CStProfileList::GetProfileFromFile((dir / "missing.icc").c_str(), r));
+    EXPECT_FALSE(CStProfileList::GetProfileFromFile(qeltest::Utf8Marked(dir / "missing.icc").c_str(), r));
     EXPECT_FALSE(CStProfileList::GetProfileFromHandle(nullptr, r, false));
 }
 
@@ -275,12 +276,14 @@ TEST_F(ProfileList, ADescriptorsPathIsNeverAnEntrysPath)
     ASSERT_GE(fd, 0);
     const std::string path = "/proc/self/fd/" + std::to_string(fd);
     TProfileDesc d;
-    ASSERT_TRUE(CStProfileList::GetProfileItemByFullPath(path.c_str(), d, "", false, kGray));
+    ASSERT_TRUE(
+        CStProfileList::GetProfileItemByFullPath(qeltest::Utf8Marked(path).c_str(), d, "", false, kGray));
     ::close(fd);
     const int again = ::open(second.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_EQ(again, fd); // the lowest free number, taken again
     TProfileDesc e;
-    ASSERT_TRUE(CStProfileList::GetProfileItemByFullPath(path.c_str(), e, "", false, kGray));
+    ASSERT_TRUE(
+        CStProfileList::GetProfileItemByFullPath(qeltest::Utf8Marked(path).c_str(), e, "", false, kGray));
     ::close(again);
     EXPECT_NE(e.checksum, d.checksum);
     TProfileDesc listed;

@@ -6,6 +6,7 @@
 #include "CStRipSettingsList.h"
 #include "ImageTestSupport.h"
 #include "RipSettingsTestSupport.h"
+#include "Utf8Path.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -88,8 +89,8 @@ TEST(RipSettingsFolder, ASchemeWhoseProfileDoesNotOpenIsDropped)
     ASSERT_NE(beside, nullptr);
     EXPECT_NE(beside->RetainedProfile(), nullptr);
     TProfileDesc descriptor;
-    EXPECT_TRUE(CStProfileList::GetProfileItemByFullPath((dir / "schemes/press.icc").c_str(), descriptor,
-                                                         nullptr, false, 16));
+    EXPECT_TRUE(CStProfileList::GetProfileItemByFullPath(
+        qeltest::Utf8Marked(dir / "schemes/press.icc").c_str(), descriptor, nullptr, false, 16));
 }
 
 TEST(RipSettingsFolder, SchemesStartAsCopiesOfTheTemplate)
@@ -146,7 +147,7 @@ TEST(RipSettingsList, SharesTheGenericSchemesAndTheFolder)
         CStRipSettingsList::GenericCMYK()->GetProfileName(text);
         EXPECT_EQ(Utf8(text), "@EuroscaleCoated");
 
-        CStRipSettingsList::SetFolder((dir / "rip/schemes").c_str(), true);
+        CStRipSettingsList::SetFolder(qeltest::Utf8Marked(dir / "rip/schemes").c_str(), true);
         CRipSettingsFolder* folder = CStRipSettingsList::Settings();
         ASSERT_EQ(folder->CountSettings(), 1);
         EXPECT_EQ(folder->SearchByName("generic rgb inkset", true), rgb);
@@ -157,7 +158,8 @@ TEST(RipSettingsList, SharesTheGenericSchemesAndTheFolder)
     EXPECT_EQ(CStRipSettingsList::RefCount(), 0);
     EXPECT_EQ(CStRipSettingsList::Settings(), nullptr);
     EXPECT_EQ(CStRipSettingsList::CountLocalSettings(), 0);
-    CStRipSettingsList::SetFolder((dir / "rip/schemes").c_str(), true); // no instance: nothing
+    CStRipSettingsList::SetFolder(qeltest::Utf8Marked(dir / "rip/schemes").c_str(),
+                                  true); // no instance: nothing
     EXPECT_EQ(CStRipSettingsList::CountLocalSettings(), 0);
 }
 
@@ -167,11 +169,13 @@ TEST(RipSettingsList, MakesTheLocalSettingsFileForTheUserAlone)
     std::filesystem::create_directories(dir.path() / "rip/schemes");
     const std::string local = dir / "rip/TvexLocalHostRipSetting.xml";
     CStRipSettingsList list;
-    EXPECT_EQ(CStRipSettingsList::PathLocalSettings((dir / "rip/schemes").c_str()), "\xEF\xBB\xBF" + local);
-    EXPECT_EQ(CStRipSettingsList::PathLocalSettings((dir / "rip/schemes/").c_str()), "\xEF\xBB\xBF" + local);
+    EXPECT_EQ(CStRipSettingsList::PathLocalSettings(qeltest::Utf8Marked(dir / "rip/schemes").c_str()),
+              "\xEF\xBB\xBF" + local);
+    EXPECT_EQ(CStRipSettingsList::PathLocalSettings(qeltest::Utf8Marked(dir / "rip/schemes/").c_str()),
+              "\xEF\xBB\xBF" + local);
     {
         ScopedMask open(0); // even a mask that lets everyone write
-        CStRipSettingsList::SetFolder((dir / "rip/schemes").c_str(), true);
+        CStRipSettingsList::SetFolder(qeltest::Utf8Marked(dir / "rip/schemes").c_str(), true);
     }
     struct stat info;
     ASSERT_EQ(stat(local.c_str(), &info), 0);
@@ -188,11 +192,11 @@ TEST(RipSettingsList, MakesTheLocalSettingsFileForTheUserAlone)
     // A file that is there is read, not made again; one local scheme always exists.
     dir.write("rip/TvexLocalHostRipSetting.xml", "<HostSettings>" + Element("Mine") + "</HostSettings>");
     chmod(local.c_str(), 0602);
-    CStRipSettingsList::SetFolder((dir / "rip/schemes").c_str(), true);
+    CStRipSettingsList::SetFolder(qeltest::Utf8Marked(dir / "rip/schemes").c_str(), true);
     ASSERT_EQ(CStRipSettingsList::CountLocalSettings(), 1);
     EXPECT_EQ(nameOf(CStRipSettingsList::GetLocalSettings(0)), "Mine");
     dir.write("rip/TvexLocalHostRipSetting.xml", "<HostSettings");
-    CStRipSettingsList::SetFolder((dir / "rip/schemes").c_str(), true);
+    CStRipSettingsList::SetFolder(qeltest::Utf8Marked(dir / "rip/schemes").c_str(), true);
     ASSERT_EQ(CStRipSettingsList::CountLocalSettings(), 1);
     EXPECT_EQ(nameOf(CStRipSettingsList::GetLocalSettings(0)), "Local settings");
 }

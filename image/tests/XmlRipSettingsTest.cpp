@@ -5,6 +5,7 @@
 #include "NXML.h"
 #include "RipSettingsTestSupport.h"
 #include "UXmlRipSettings.h"
+#include "Utf8Path.h"
 
 #include <gtest/gtest.h>
 
@@ -21,12 +22,12 @@ protected:
     // Reads the text as a single-scheme file into the settings.
     int16_t read(CRipSettings& settings, const std::string& text, const std::string& name = "scheme.xml")
     {
-        NFile file(dir.write(name, text));
+        NFile file(qeltest::Utf8(dir.write(name, text)));
         return UXmlRipSettings::LoadSetting(settings, file);
     }
     int16_t readList(TRipSettingsList& list, const std::string& text)
     {
-        NFile file(dir.write("list.xml", text));
+        NFile file(qeltest::Utf8(dir.write("list.xml", text)));
         return UXmlRipSettings::LoadSettings(list, file);
     }
 
@@ -69,7 +70,7 @@ TEST_F(XmlRipSettings, FilesThatHoldNoSchemeFail)
     EXPECT_EQ(readList(list, "<HostSettings/>"), -36);
     EXPECT_EQ(readList(list, "<PrintScheme/>"), -36); // no name
     EXPECT_EQ(readList(list, "<PrintScheme Name=\"x\""), -43);
-    NFile missing(dir / "missing.xml");
+    NFile missing(qeltest::Utf8(dir / "missing.xml"));
     EXPECT_EQ(UXmlRipSettings::LoadSettings(list, missing), -43);
     EXPECT_TRUE(list.empty());
 }
@@ -275,7 +276,7 @@ TEST_F(XmlRipSettings, ASavedSchemeReadsBack)
     settings.SetOption(CRipSettings::kRunEngine, false);
     settings.SetOption(CRipSettings::kLogColoFiles, true);
     settings.SetOutputFormat("jpg");
-    NFile file(dir / "saved.xml");
+    NFile file(qeltest::Utf8(dir / "saved.xml"));
     ASSERT_EQ(UXmlRipSettings::SaveSetting(settings, file), 0);
 
     CRipSettings read("", nullptr);
@@ -300,7 +301,7 @@ TEST_F(XmlRipSettings, ASavedSchemeReadsBack)
     TRipSettingsList list;
     list.push_back(std::make_unique<CRipSettings>(0, nullptr));
     list.push_back(std::make_unique<CRipSettings>(1, nullptr));
-    NFile many(dir / "many.xml");
+    NFile many(qeltest::Utf8(dir / "many.xml"));
     ASSERT_EQ(UXmlRipSettings::SaveSettings(list, many), 0);
     TRipSettingsList back;
     ASSERT_EQ(UXmlRipSettings::LoadSettings(back, many), 0);
@@ -308,7 +309,7 @@ TEST_F(XmlRipSettings, ASavedSchemeReadsBack)
     EXPECT_EQ(nameOf(*back[1]), "Tarvena settings");
     EXPECT_TRUE(*back[1] == *list[1]);
 
-    NFile nowhere(dir / "no/such/folder/x.xml");
+    NFile nowhere(qeltest::Utf8(dir / "no/such/folder/x.xml"));
     EXPECT_EQ(UXmlRipSettings::SaveSetting(settings, nowhere), -43);
     EXPECT_EQ(UXmlRipSettings::SaveSettings(list, nowhere), -43);
 }

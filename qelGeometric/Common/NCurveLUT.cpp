@@ -144,7 +144,7 @@ int NCurveLUT::_load(const std::string& path)
     _serializer.reset();
     _stream.reset();
     _stream = std::make_unique<NFileStream>();
-    if (_stream->Open(NFile(path.c_str()), NFileStream::kReadBinary) != 0)
+    if (_stream->Open(NFile(path, NString::kEncodingUTF8), NFileStream::kReadBinary) != 0)
         return -1;
     _serializer = std::make_unique<TSerializer>(_stream.get());
     TSerializer& serializer = *_serializer;

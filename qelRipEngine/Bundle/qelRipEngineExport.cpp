@@ -532,8 +532,11 @@ QEL_RE_API int qelRE_GetJobOutputFileNameEx(void* handle, char* fileName, size_t
 
 QEL_RE_API int qelRE_ExportJob(void* handle, const char* path, const char* name, unsigned long flags)
 {
-    const std::string destination = callerText(path);
-    const std::string jobName = callerText(name);
+    // Handed on as given, mark and all: the export reads them as the
+    // caller's texts are read (UTF-8 after the mark, Mac Roman without), and
+    // a UTF-8 path without its mark would name another folder.
+    const std::string destination = path ? path : "";
+    const std::string jobName = name ? name : "";
     return qelre::RunFrame(handle, qelre::kFrameAll, [&](CRipEngineData& data) {
         // A changed job's stored previews show it as it was: they are rendered anew.
         const bool storedPreviews = (data.flags & CRipEngineData::kChanged) == 0;

@@ -9,6 +9,7 @@
 #include "QNHotFolderIntake.h"
 #include "QNQueue.h"
 #include "QPreferencesDlg.h"
+#include "QRipMonitorWorker.h"
 #include "QtSingleApplication.h"
 #include "QueueContextMenu.h"
 #include "RipBinding.h"
@@ -332,11 +333,13 @@ void qelRipMonitorMainWindow::init()
 
 void qelRipMonitorMainWindow::CreateHotFolder()
 {
-    const QByteArray folder = m_Preferences->GetHotFolderDir().absolutePath().toUtf8();
-    m_HotFolder = qelripmonitor::Utilities().CreateHotFolder(folder.constData(), QNQueue::kTickMilliseconds,
-                                                             0, 1, hotfolder_notifyFnCb, this);
+    // Marked UTF-8: the utilities read a text without its mark as Mac Roman,
+    // which would watch another folder than one whose name is not ASCII.
+    const QString folder = m_Preferences->GetHotFolderDir().absolutePath();
+    m_HotFolder = qelripmonitor::Utilities().CreateHotFolder(
+        EngineText(folder).constData(), QNQueue::kTickMilliseconds, 0, 1, hotfolder_notifyFnCb, this);
     if (!m_HotFolder)
-        qWarning("qelRipMonitor: the hot folder %s cannot be watched", folder.constData());
+        qWarning("qelRipMonitor: the hot folder %s cannot be watched", qUtf8Printable(folder));
 }
 
 void qelRipMonitorMainWindow::ActivateHotFolder(bool on)

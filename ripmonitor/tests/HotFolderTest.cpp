@@ -8,6 +8,7 @@
 #include "MonitorTestSupport.h"
 #include "QNHotFolderIntake.h"
 #include "QPreferencesDlg.h"
+#include "QRipMonitorWorker.h"
 #include "QtLocalPeer.h"
 #include "TicketFiles.h"
 #include "Ui_QPreferencesDlg.h"
@@ -129,7 +130,7 @@ protected:
     void SetUp() override
     {
         MonitorTest::SetUp();
-        hot = QDir(Path("hot")).absolutePath();
+        hot = QDir(Path(HotName())).absolutePath();
         QDir().mkpath(hot);
         listings = std::make_unique<TFolderListings>(hot);
         qelripmonitor::InitFolders();
@@ -149,6 +150,8 @@ protected:
     }
 
     virtual bool Active() const { return true; }
+    // The hot folder's name below the test's folder.
+    virtual std::string HotName() const { return "hot"; }
     QNQueue& Queue() { return window->Queue(); }
     QNHotFolderIntake& Intake() { return window->HotFolderIntake(); }
     std::string HotPath(const std::string& child) const { return (hot + "/").toStdString() + child; }
@@ -184,8 +187,8 @@ protected:
         TReports reports;
         // Gone before the reports, also when an assertion ends the block.
         const std::unique_ptr<void, void (*)(void*)> witness(
-            qelripmonitor::Utilities().CreateHotFolder(hot.toUtf8().constData(), QNQueue::kTickMilliseconds,
-                                                       1, 1, &TReports::Record, &reports),
+            qelripmonitor::Utilities().CreateHotFolder(
+                EngineText(hot).constData(), QNQueue::kTickMilliseconds, 1, 1, &TReports::Record, &reports),
             qelripmonitor::Utilities().DisposeHotFolder);
         ASSERT_NE(witness, nullptr);
         Put(name, monitortest::JobXml());
@@ -734,6 +737,19 @@ TEST_F(InactiveHotFolderTest, SwitchedOnAndMovedInThePreferences)
     LetItScan(otherListings, 2);
     EXPECT_EQ(Intake().OfferCount(), offers);
     EXPECT_EQ(Queue().Count(), 2);
+}
+
+// A hot folder whose name is not ASCII, as a user's "Aufträge" folder is.
+class AccentedHotFolderTest : public HotFolderTest {
+protected:
+    std::string HotName() const override { return "Aufträge für den Drucker"; }
+};
+
+TEST_F(AccentedHotFolderTest, ATicketPutIntoAFolderWhoseNameIsNotAsciiIsQueued)
+{
+    const std::string ticket = Put("sub/a.xml", monitortest::JobXml());
+    ASSERT_TRUE(monitortest::WaitFor([&] { return Queue().Count() == 1; }));
+    EXPECT_EQ(QueuedFiles(), QStringList{QString::fromStdString(ticket)});
 }
 
 } // namespace

@@ -1,9 +1,10 @@
 // Coloration collections, colorations and items through the exported
 // functions: loading and the save size protocols, working profiles, the
 // information table, attributes and user data, XML parts and dotted keys.
+#include "TempDir.h"
+#include "Utf8Path.h"
 #include "qelCMM.h"
 #include "qelColor.h"
-#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -192,7 +193,8 @@ TEST(ColorationsApi, FilesLoadByTheirExtensionAndMemoryAsXMLFirst)
     const std::string text = SavedText(colorations);
     for (const char* name : {"lower.xcm", "UPPER.XCM", "other.xml", "binary.xcl"}) {
         const std::string path = folder.write(name, text);
-        void* loaded = qelColor_LoadColorationsFromFile(path.c_str(), -1, nullptr, nullptr, 0);
+        void* loaded =
+            qelColor_LoadColorationsFromFile(qeltest::Utf8Marked(path).c_str(), -1, nullptr, nullptr, 0);
         const bool xcm = std::string(name).find("xcm") != std::string::npos ||
                          std::string(name).find("XCM") != std::string::npos;
         EXPECT_EQ(loaded != nullptr, xcm) << name;
@@ -203,7 +205,8 @@ TEST(ColorationsApi, FilesLoadByTheirExtensionAndMemoryAsXMLFirst)
         }
         qelColor_DeleteColorations(&loaded);
     }
-    EXPECT_EQ(qelColor_LoadColorationsFromFile((folder / "missing.xcm").c_str(), -1, nullptr, nullptr, 0),
+    EXPECT_EQ(qelColor_LoadColorationsFromFile(qeltest::Utf8Marked(folder / "missing.xcm").c_str(), -1,
+                                               nullptr, nullptr, 0),
               nullptr);
     EXPECT_EQ(qelColor_LoadColorationsFromFile(nullptr, -1, nullptr, nullptr, 0), nullptr);
 

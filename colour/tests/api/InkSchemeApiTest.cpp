@@ -1,6 +1,7 @@
 // The ink-scheme functions of the framework as other deliverables call them:
 // through the shared library and its C header.
 #include "TempDir.h"
+#include "Utf8Path.h"
 #include "qelColor.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +37,7 @@ TEST(InkSchemeApi, FolderSchemesAreFoundByNameAsCopies)
     qeltest::TempDir dir;
     dir.write("press/a.XML", kScheme);
     dir.write("notes.txt", kScheme);
-    ASSERT_EQ(qelColor_LoadInkSchemeFolder(dir.path().c_str(), 0), 0);
+    ASSERT_EQ(qelColor_LoadInkSchemeFolder(qeltest::Utf8Marked(dir.path()).c_str(), 0), 0);
     void* scheme = qelColor_GetInkSchemeByName("PRESS a");
     ASSERT_NE(scheme, nullptr);
     void* again = qelColor_GetInkSchemeByName("Press A");
@@ -70,9 +71,9 @@ TEST(InkSchemeApi, FolderSchemesAreFoundByNameAsCopies)
     qelColor_DeleteInkScheme(&still);
 
     qeltest::TempDir empty;
-    EXPECT_EQ(qelColor_LoadInkSchemeFolder(empty.path().c_str(), 0), 0);
+    EXPECT_EQ(qelColor_LoadInkSchemeFolder(qeltest::Utf8Marked(empty.path()).c_str(), 0), 0);
     EXPECT_EQ(qelColor_GetInkSchemeByName("Press A"), nullptr);
-    EXPECT_EQ(qelColor_LoadInkSchemeFolder((dir / "missing").c_str(), 0), -1);
+    EXPECT_EQ(qelColor_LoadInkSchemeFolder(qeltest::Utf8Marked(dir / "missing").c_str(), 0), -1);
     EXPECT_EQ(qelColor_LoadInkSchemeFolder(nullptr, 0), -109);
     EXPECT_EQ(qelColor_GetInkSchemeByName(nullptr), nullptr);
 }

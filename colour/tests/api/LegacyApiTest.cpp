@@ -2,6 +2,7 @@
 // their images in memory, binary resources and information resources.
 #include "../LegacyBytes.h"
 #include "TempDir.h"
+#include "Utf8Path.h"
 #include "qelColor.h"
 
 #include <gtest/gtest.h>
@@ -51,7 +52,8 @@ TEST(LegacyApi, XclFilesAndTheirImagesLoadIntoCollections)
     qeltest::TempDir folder;
     const TBytes bytes = sampleFile();
     const std::string path = folder.write("old.XCL", bytes.str());
-    void* fromFile = qelColor_LoadColorationsFromFile(path.c_str(), -1, nullptr, nullptr, 0);
+    void* fromFile =
+        qelColor_LoadColorationsFromFile(qeltest::Utf8Marked(path).c_str(), -1, nullptr, nullptr, 0);
     ASSERT_NE(fromFile, nullptr);
     EXPECT_EQ(colorationCount(fromFile), 1);
     EXPECT_EQ(attribute(fromFile, "Name"), "Summer");

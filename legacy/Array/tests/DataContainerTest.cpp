@@ -3,6 +3,7 @@
 
 #include "TempDir.h"
 #include "TestControllers.h"
+#include "Utf8Path.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 
 #include "../../Array/tests/TestControllers.h"
 #include "TempDir.h"
+#include "Utf8Path.h"
 
 #include <gtest/gtest.h>
 
@@ -131,7 +132,7 @@ TEST(ArbitraryMap, CurveFilesHoldRawCurves)
     bytes.replace(256, 256, std::string(256, '\x22'));
     const std::string path = dir.write("two.crv", bytes);
     CArbitraryMap map(&controller);
-    EXPECT_EQ(UAMapDataFork::LoadFromFile(map, path.c_str()), 0);
+    EXPECT_EQ(UAMapDataFork::LoadFromFile(map, qeltest::Utf8Marked(path).c_str()), 0);
     EXPECT_EQ(column(map, 0), (std::vector<int>{0x11, 0x22}));
 
     const std::string saved = dir / "saved.crv";
@@ -147,11 +148,11 @@ TEST(ArbitraryMap, CurveFilesHoldRawCurves)
     EXPECT_EQ(column(map, 4), (std::vector<int>{0x11, 0x22, 4, 0x22}));
 
     CArbitraryMap empty(&controller);
-    EXPECT_EQ(UAMapDataFork::LoadFromFile(empty, (dir / "missing.crv").c_str()), -1);
+    EXPECT_EQ(UAMapDataFork::LoadFromFile(empty, qeltest::Utf8Marked(dir / "missing.crv").c_str()), -1);
     EXPECT_EQ(empty.CountCurves(), 0);
     CNewDataController heap;
     CArbitraryMap fixed(&heap, 1L);
-    EXPECT_EQ(UAMapDataFork::LoadFromFile(fixed, path.c_str()), -111);
+    EXPECT_EQ(UAMapDataFork::LoadFromFile(fixed, qeltest::Utf8Marked(path).c_str()), -111);
     EXPECT_EQ(fixed.CountCurves(), 1);
 }
 

@@ -9,6 +9,7 @@
 #include "WRipSettings.h"
 
 #include "../../../image/tests/RipSettingsTestSupport.h"
+#include "Utf8Path.h"
 
 #include <gtest/gtest.h>
 
@@ -374,7 +375,7 @@ TEST_F(ColorSpecial, FindsThePrintSchemeByTheInkSettingName)
     EXPECT_EQ(wrapper.DoPrepare(&settings), -1);
     {
         CStRipSettingsList list;
-        CStRipSettingsList::SetFolder((dir / "schemes").c_str(), false);
+        CStRipSettingsList::SetFolder(qeltest::Utf8Marked(dir / "schemes").c_str(), false);
         ASSERT_EQ(coloration.SetInkSettingName("press", nullptr), 1);
         EXPECT_EQ(wrapper.DoPrepare(), 0);
     }

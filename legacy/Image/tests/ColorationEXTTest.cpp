@@ -4,6 +4,7 @@
 #include "CNewDataController.h"
 #include "CStRipSettingsList.h"
 #include "TempDir.h"
+#include "Utf8Path.h"
 
 #include <gtest/gtest.h>
 
@@ -291,7 +292,7 @@ TEST(ColorationEXT, InkColoursComeFromThePrintSchemeOfTheInkSetting)
               "<PrintScheme Name=\"six inks\"><InkSet NumChannels=\"1\">"
               "<Ink Id=\"4\" ShortName=\"O\" RGB=\"255,128,0\"/></InkSet></PrintScheme>");
     CStRipSettingsList list;
-    CStRipSettingsList::SetFolder((dir / "rip/schemes").c_str(), false);
+    CStRipSettingsList::SetFolder(qeltest::Utf8Marked(dir / "rip/schemes").c_str(), false);
     const qelTypes::TRipInkColors* inks = ext.GetInkColorsAddr();
     ASSERT_NE(inks, nullptr);
     EXPECT_EQ(inks, CStRipSettingsList::Settings()->SearchByName("Six Inks", false)->GetInkColorsAddr());

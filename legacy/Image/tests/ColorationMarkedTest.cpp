@@ -5,8 +5,8 @@
 #include "NColoration.h"
 #include "NColorationItem.h"
 #include "NColorationMarked.h"
-#include "NGradient.h"
 #include "NColorations.h"
+#include "NGradient.h"
 #include "NInformation.h"
 #include "NInkLevels.h"
 #include "NInkSchemeList.h"
@@ -17,6 +17,7 @@
 #include "UFlavorObjects.h"
 #include "UInformationFields.h"
 #include "UNColoration.h"
+#include "Utf8Path.h"
 
 #include <gtest/gtest.h>
 
@@ -396,7 +397,7 @@ protected:
                                "<Ink ID=\"1\" ShortName=\"C\" LongName=\"Cyan\" RGB=\"0,255,255\"/>"
                                "<Ink ID=\"7\" ShortName=\"Rd\" LongName=\"Red\" RGB=\"255,0,0\"/>"
                                "</InkSet></PrintScheme>");
-        ASSERT_EQ(NInkSchemeList::LoadFolder(dir.path().c_str(), 0), 0);
+        ASSERT_EQ(NInkSchemeList::LoadFolder(qeltest::Utf8Marked(dir.path()).c_str(), 0), 0);
         coloration.InkSettingAddr()->SetAttributeForKey("Name", "Press A");
         qelTypes::TRipInkLevels table{};
         table.count = 2;

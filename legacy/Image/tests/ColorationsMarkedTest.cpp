@@ -19,6 +19,7 @@
 #include "TempDir.h"
 #include "UFlavorObjects.h"
 #include "UNColoration.h"
+#include "Utf8Path.h"
 
 #include <gtest/gtest.h>
 
@@ -348,7 +349,7 @@ protected:
                                "<Ink ID=\"1\" ShortName=\"C\" LongName=\"Cyan\" RGB=\"0,255,255\"/>"
                                "<Ink ID=\"7\" ShortName=\"Rd\" LongName=\"Red\" RGB=\"255,0,0\"/>"
                                "</InkSet></PrintScheme>");
-        ASSERT_EQ(NInkSchemeList::LoadFolder(dir.path().c_str(), 0), 0);
+        ASSERT_EQ(NInkSchemeList::LoadFolder(qeltest::Utf8Marked(dir.path()).c_str(), 0), 0);
         colorations.GetAt(0)->InkSettingAddr()->SetAttributeForKey("Name", "Press A");
         qelTypes::TRipInkLevels table{};
         table.count = 2;

@@ -5,6 +5,7 @@
 #include "CNewDataController.h"
 #include "TempDir.h"
 #include "UXldLumetra.h"
+#include "Utf8Path.h"
 
 #include <gtest/gtest.h>
 
@@ -189,9 +190,9 @@ TEST_F(LumetraData, XldFile)
     qeltest::TempDir dir;
     Fill();
     const std::string path = dir / "model.xld";
-    ASSERT_EQ(UXldLumetra::SaveLumetraData(&data, path.c_str()), 0);
+    ASSERT_EQ(UXldLumetra::SaveLumetraData(&data, qeltest::Utf8Marked(path).c_str()), 0);
     CLumetraData loaded(&memory, 1, 1, 100.0);
-    EXPECT_EQ(UXldLumetra::LoadLumetraData(&loaded, path.c_str()), 1);
+    EXPECT_EQ(UXldLumetra::LoadLumetraData(&loaded, qeltest::Utf8Marked(path).c_str()), 1);
     EXPECT_EQ(loaded.CountItems(), 2);
 
     const std::string bytes = qeltest::TempDir::read(path);
@@ -213,7 +214,7 @@ TEST_F(LumetraData, XldFile)
         EXPECT_EQ(target.CountItems(), c.panels) << c.what;
     }
     CLumetraData target(&memory, 1, 1, 100.0);
-    EXPECT_EQ(UXldLumetra::LoadLumetraData(&target, (dir / "missing.xld").c_str()), 0);
+    EXPECT_EQ(UXldLumetra::LoadLumetraData(&target, qeltest::Utf8Marked(dir / "missing.xld").c_str()), 0);
 }
 
 } // namespace

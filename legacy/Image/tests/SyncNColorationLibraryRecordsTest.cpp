@@ -14,6 +14,7 @@
 #include "TempDir.h"
 #include "USyncNColoration.h"
 #include "UVDBTable_v3.h"
+#include "Utf8Path.h"
 #include "qelTypes.h"
 
 #include <gtest/gtest.h>
@@ -319,7 +320,7 @@ protected:
                                    "<Ink ID=\"1\" ShortName=\"C\" LongName=\"Cyan\" RGB=\"0,255,255\"/>"
                                    "<Ink ID=\"7\" ShortName=\"Rd\" LongName=\"Red\" RGB=\"255,0,0\"/>"
                                    "</InkSet></PrintScheme>");
-        ASSERT_EQ(NInkSchemeList::LoadFolder(schemes.path().c_str(), 0), 0);
+        ASSERT_EQ(NInkSchemeList::LoadFolder(qeltest::Utf8Marked(schemes.path()).c_str(), 0), 0);
         coloration.InkSettingAddr()->SetAttributeForKey("Name", "Press A");
     }
     void TearDown() override

@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "ChannelListOf.h"
+#include "Utf8Path.h"
 
 #include <gtest/gtest.h>
 
@@ -159,14 +160,18 @@ TEST_F(RsrcColorationFiles, AFileRoundTripsInStepWithTheChannels)
     ASSERT_EQ(URsrcColoration::SaveColorations(path.c_str(), &colorations), 0);
 
     CColorations back(&memory, nullptr);
-    ASSERT_EQ(URsrcColoration::LoadColorations(path.c_str(), map, channels, first, 0, &back), 0);
+    ASSERT_EQ(
+        URsrcColoration::LoadColorations(path.c_str(), map, channels, first, 0, &back),
+        0);
     ASSERT_EQ(back.CountItems(), 1);
     EXPECT_EQ(NameOf(*back.ItemAt(0)), "Day");
     ASSERT_EQ(back.ItemAt(0)->CountItems(), 2); // the paper and Gold
     EXPECT_EQ(back.ItemAt(0)->ItemAt(1)->GetChannelNo(), 3);
     // Importing reads nothing.
     CColorations imported(&memory, nullptr);
-    EXPECT_EQ(URsrcColoration::ImportColorations(path.c_str(), map, channels, first, 0, &imported), 0);
+    EXPECT_EQ(URsrcColoration::ImportColorations(path.c_str(), map, channels, first, 0,
+                                                 &imported),
+              0);
     EXPECT_EQ(imported.CountItems(), 0);
     const std::string missing = dir / "none.xcl";
     EXPECT_NE(URsrcColoration::LoadColorations(missing.c_str(), map, channels, first, 0, &back), 0);

@@ -14,6 +14,7 @@
 #include "qelCMM.h"
 
 #include "ColorationTestSupport.h"
+#include "Utf8Path.h"
 
 #include <gtest/gtest.h>
 
@@ -67,10 +68,10 @@ protected:
         previous = NErrorHandler::set(&handler);
         qelCMM_Profile p = qelCMM_LoadProfileFromFile("@sRGB");
         profilePath = dir / "mine.icc";
-        ASSERT_EQ(qelCMM_SaveProfileToFile(p, profilePath.c_str()), 0);
+        ASSERT_EQ(qelCMM_SaveProfileToFile(p, qeltest::Utf8Marked(profilePath).c_str()), 0);
         qelCMM_CloseProfile(&p);
         TProfileDesc descriptor;
-        ASSERT_TRUE(CStProfileList::GetProfileFromFile(profilePath.c_str(), descriptor));
+        ASSERT_TRUE(CStProfileList::GetProfileFromFile(qeltest::Utf8Marked(profilePath).c_str(), descriptor));
         profileName = descriptor.name.Data(NString::kEncodingMacRoman);
     }
     void TearDown() override { NErrorHandler::set(previous); }
@@ -140,8 +141,8 @@ TEST_F(XcmProfileResolution, TheCallbackIsAskedFirst)
     descriptor.name = NString("kept");
     EXPECT_EQ(UXcmColoration::ResolveProfileInfo(NPath(), NString(), descriptor, NPath(), nullptr, nullptr), 0);
     EXPECT_EQ(descriptor.name.Data(), "kept");
-    EXPECT_EQ(UXcmColoration::ResolveProfileInfo(NPath("nowhere.icc"), NString(), descriptor, NPath(dir.path().string()),
-                                                 nullptr, nullptr),
+    EXPECT_EQ(UXcmColoration::ResolveProfileInfo(NPath("nowhere.icc"), NString(), descriptor,
+                                                 NPath(qeltest::Utf8(dir.path())), nullptr, nullptr),
               -43);
 }
 

@@ -5,6 +5,7 @@
 #include "NXML.h"
 #include "TempDir.h"
 #include "UXlmLumetra.h"
+#include "Utf8Path.h"
 
 #include <gtest/gtest.h>
 
@@ -211,9 +212,9 @@ TEST_F(XlmLumetra, SavedModelLoadsBack)
 
     qeltest::TempDir dir;
     const std::string path = dir / "model.xlm";
-    ASSERT_EQ(UXlmLumetra::SaveModel(&data, path.c_str()), 0);
+    ASSERT_EQ(UXlmLumetra::SaveModel(&data, qeltest::Utf8Marked(path).c_str()), 0);
     CLumetraData loaded(&memory, 1, 1, 10.0);
-    ASSERT_EQ(UXlmLumetra::LoadModel(&loaded, path.c_str()), 0);
+    ASSERT_EQ(UXlmLumetra::LoadModel(&loaded, qeltest::Utf8Marked(path).c_str()), 0);
     ASSERT_EQ(loaded.CountItems(), 1);
     CLumetraPanel* q = loaded.PanelAt(0);
     EXPECT_EQ(q->Name().Data(), "Br\xC3\xBCst");
@@ -226,8 +227,8 @@ TEST_F(XlmLumetra, SavedModelLoadsBack)
     EXPECT_EQ(loaded.GetOriginalRate(), 1.5);
     EXPECT_EQ(loaded.GetResolution(), 72.0);
 
-    EXPECT_EQ(UXlmLumetra::LoadModel(&loaded, (dir / "missing.xlm").c_str()), -43);
-    EXPECT_EQ(UXlmLumetra::SaveModel(&data, (dir / "no/such/folder/x.xlm").c_str()), -43);
+    EXPECT_EQ(UXlmLumetra::LoadModel(&loaded, qeltest::Utf8Marked(dir / "missing.xlm").c_str()), -43);
+    EXPECT_EQ(UXlmLumetra::SaveModel(&data, qeltest::Utf8Marked(dir / "no/such/folder/x.xlm").c_str()), -43);
 }
 
 } // namespace

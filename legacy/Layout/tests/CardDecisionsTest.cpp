@@ -13,6 +13,7 @@
 #include "NInkSetting.h"
 #include "NProfile.h"
 #include "TempDir.h"
+#include "Utf8Marked.h"
 
 #include <gtest/gtest.h>
 
@@ -124,8 +125,8 @@ TEST_F(CardDecisions, WithoutAFolderNoSchemeAndNoFallback)
 TEST_F(CardDecisions, InkSchemesTheColorationsAgreeOn)
 {
     CStRipSettings registry;
-    CStRipSettings::SetFolder(dir / "rip/schemes");
-    CStRipSettings::SetLocalFolder(dir / "rip/schemes");
+    CStRipSettings::SetFolder(qeltest::Utf8Marked(dir / "rip/schemes"));
+    CStRipSettings::SetLocalFolder(qeltest::Utf8Marked(dir / "rip/schemes"));
     ASSERT_NE(CStRipSettings::Settings(), nullptr);
 
     // Colorations 0..: names of their ink settings.

@@ -7,6 +7,7 @@
 #include "QelVips.h"
 #include "TempDir.h"
 #include "UColorationsFile.h"
+#include "Utf8Path.h"
 #include "WColorLayoutFillFromColoration.h"
 #include "WColorLayoutFilter.h"
 
@@ -96,7 +97,8 @@ protected:
     void load(const char* profile, int items = 3)
     {
         const std::string file = dir.write("card.xcm", colorations(profile, items));
-        all = UColorationsFile::Load(file.c_str(), -1, nullptr, nullptr, nullptr, nullptr, 0);
+        all = UColorationsFile::Load(qeltest::Utf8Marked(file).c_str(), -1, nullptr, nullptr, nullptr,
+                                     nullptr, 0);
         ASSERT_TRUE(all);
         ASSERT_EQ(all->PropagateWorkingProfiles(), 0);
         ASSERT_NE(all->GetAt(0), nullptr);

@@ -1,12 +1,13 @@
 #include "CStRWGWorldPtr.h"
+#include "NColorations.h"
 #include "QelColorLayoutOps.h"
 #include "QelLayoutOperations.h"
 #include "QelOperations.h"
 #include "QelVImage.h"
 #include "QelVips.h"
-#include "NColorations.h"
 #include "TempDir.h"
 #include "UColorationsFile.h"
+#include "Utf8Path.h"
 #include "WColorLayout.h"
 #include "WColorLayoutFilter.h"
 #include "qelCMM.h"
@@ -220,7 +221,8 @@ TEST_F(ColorLayoutOperations, RegistrationGivesTheGlobalsAnImageReader)
     int32_t h = 0, v = 0;
     // The registered reader answers for files: a missing one is not found
     // (the base reader would say "not supported").
-    EXPECT_EQ(CStRWGWorldPtr::ReadAsGW((dir / "none.tif").c_str(), &offscreen, &h, &v), -43);
+    EXPECT_EQ(CStRWGWorldPtr::ReadAsGW(qeltest::Utf8Marked(dir / "none.tif").c_str(), &offscreen, &h, &v),
+              -43);
     // Globals made afterwards get a reader of their own; it goes with them.
     QelVips::Terminate();
     EXPECT_EQ(CStRWGWorldPtr::sStRWGWorldPtr, nullptr);

@@ -17,6 +17,7 @@
 #include "WColorations.h"
 
 #include "../../../image/tests/RipSettingsTestSupport.h"
+#include "Utf8Path.h"
 
 #include <gtest/gtest.h>
 
@@ -233,7 +234,7 @@ TEST_F(ColorSpecialOperations, BuildsTheWrapperFromAColorationsFileAndItsPrintSc
         g_object_unref(out);
         vips_error_clear();
     }
-    CStRipSettingsList::SetFolder((dir / "rip/schemes").c_str(), false);
+    CStRipSettingsList::SetFolder(qeltest::Utf8Marked(dir / "rip/schemes").c_str(), false);
     // The expected pixels: the second coloration as the file gives it back,
     // composed directly.
     WColorations loaded;

@@ -5,6 +5,7 @@
 #include "NXML.h"
 #include "NXMLFile.h"
 #include "TempDir.h"
+#include "Utf8Path.h"
 
 #include <gtest/gtest.h>
 
@@ -157,7 +158,7 @@ TEST_F(PrefFiles, CStringsKeepWithinTheCallersCapacity)
 
 TEST_F(PrefFiles, AFileIsWrittenAtCloseOnlyWithContent)
 {
-    const NPath path((dir / "prefs/sub/Plugin.xprf").c_str());
+    const NPath path(qeltest::Utf8(dir / "prefs/sub/Plugin.xprf"));
     {
         NXMLFile file(path);
         EXPECT_EQ(file.Load(path), -43);
@@ -183,7 +184,7 @@ TEST_F(PrefFiles, AForeignRootIsReplacedAtTheFirstWrite)
 {
     const std::string path = dir.write("other.xprf", "<Other><Keep>1</Keep></Other>");
     NXMLFile file;
-    ASSERT_EQ(file.Load(NPath(path.c_str())), 0);
+    ASSERT_EQ(file.Load(NPath(qeltest::Utf8(path))), 0);
     int32_t value = 0;
     EXPECT_FALSE(file.GetInt32("Keep", &value));
     ASSERT_TRUE(file.SetInt32("New", 5));
@@ -211,9 +212,9 @@ TEST_F(PrefFiles, AFileItDidNotReadIsNeverWrittenOver)
         {
             NXMLFile file;
             if (c.load)
-                file.Load(NPath(path.c_str()));
+                file.Load(NPath(qeltest::Utf8(path)));
             ASSERT_TRUE(file.SetInt32("New", 5)) << c.what;
-            EXPECT_EQ(file.Save(NPath(path.c_str())), NXMLFile::kNotItsFile) << c.what;
+            EXPECT_EQ(file.Save(NPath(qeltest::Utf8(path))), NXMLFile::kNotItsFile) << c.what;
             EXPECT_EQ(qeltest::TempDir::read(path), c.bytes) << c.what;
         } // nor at close
         EXPECT_EQ(qeltest::TempDir::read(path), c.bytes) << c.what;
@@ -236,12 +237,12 @@ TEST_F(PrefFiles, TheFileItReadOrWroteIsWrittenAgain)
 {
     const std::string path = dir.write("own.xprf", "<Content><Old>1</Old></Content>");
     {
-        NXMLFile file(NPath(path.c_str()));
+        NXMLFile file(NPath(qeltest::Utf8(path)));
         ASSERT_TRUE(file.SetInt32("New", 5));
-        EXPECT_EQ(file.Save(NPath(path.c_str())), 0);
+        EXPECT_EQ(file.Save(NPath(qeltest::Utf8(path))), 0);
         ASSERT_TRUE(file.SetInt32("Newer", 6));
     }
-    NXMLFile again(NPath(path.c_str()));
+    NXMLFile again(NPath(qeltest::Utf8(path)));
     int32_t value = 0;
     EXPECT_TRUE(again.GetInt32("Old", &value));
     EXPECT_TRUE(again.GetInt32("Newer", &value));
@@ -323,13 +324,13 @@ TEST_F(PrefFiles, SavingTheCurrentFileWritesItAndKeepsItOpen)
 {
     EXPECT_EQ(CStPrefFileXML::Save(), -43); // no file open
     const fs::path file = dir / "prefs/Vendor/Qz Saved.xprf";
-    CStPrefFileXML own{NPath(file.c_str())};
+    CStPrefFileXML own{NPath(qeltest::Utf8(file))};
     EXPECT_EQ(CStPrefFileXML::Save(), 0);
     EXPECT_FALSE(fs::exists(file)) << "nothing set, nothing written";
     ASSERT_TRUE(CStPrefFileXML::SetBool("Interface.DrawTileEnable", true));
     ASSERT_EQ(CStPrefFileXML::Save(), 0);
     {
-        NXMLFile onDisk(NPath(file.c_str()));
+        NXMLFile onDisk(NPath(qeltest::Utf8(file)));
         bool tiles = false;
         EXPECT_TRUE(onDisk.GetBool("Interface.DrawTileEnable", &tiles));
         EXPECT_TRUE(tiles);

@@ -6,6 +6,7 @@
 #include "UMemoryComparator.h"
 
 #include "TempDir.h"
+#include "Utf8Path.h"
 
 #include <gtest/gtest.h>
 
@@ -343,7 +344,9 @@ TEST(DataFork, BlocksGoToAndComeFromWholeFiles)
 {
     qeltest::TempDir dir;
     const std::string path = dir / "fork.bin";
-    EXPECT_EQ(UDataFork::SaveToFile("0123456789", 10, path.c_str(), code("Qvx "), code("XCL "), 0), 0);
+    EXPECT_EQ(UDataFork::SaveToFile("0123456789", 10, path.c_str(), code("Qvx "),
+                                    code("XCL "), 0),
+              0);
     long length = 0;
     ASSERT_EQ(UDataFork::GetEOFFile(&length, path.c_str()), 0);
     EXPECT_EQ(length, 10);
@@ -358,7 +361,8 @@ TEST(DataFork, BlocksGoToAndComeFromWholeFiles)
     const std::string missing = dir / "missing.bin";
     EXPECT_EQ(UDataFork::LoadFromFile(back, 4, missing.c_str()), -1);
     EXPECT_EQ(UDataFork::GetEOFFile(&length, missing.c_str()), -1);
-    EXPECT_EQ(UDataFork::SaveToFile("x", 1, (dir / "no/such/folder/f").c_str(), 0, 0, 0), -1);
+    EXPECT_EQ(UDataFork::SaveToFile("x", 1, (dir / "no/such/folder/f").c_str(), 0, 0, 0),
+              -1);
 }
 
 TEST(DataFork, ALoadThatCannotReadEverythingAnswersItsErrorAndLeavesTheAreaAsItWas)
@@ -382,11 +386,13 @@ TEST(DataFork, ALoadThatCannotReadEverythingAnswersItsErrorAndLeavesTheAreaAsItW
     };
     for (const Case& c : cases) {
         char area[8] = {'1', '2', '3', '4', '5', '6', '7', '8'};
-        EXPECT_EQ(UDataFork::LoadFromFile(area, c.length, c.path.c_str()), c.result) << c.what;
+        EXPECT_EQ(UDataFork::LoadFromFile(area, c.length, (c.path).c_str()), c.result)
+            << c.what;
         EXPECT_EQ(bytesOf(area, 8), "12345678") << c.what;
     }
     char area[4] = {'1', '2', '3', '4'};
-    EXPECT_EQ(UDataFork::LoadFromFile(area, 3, shortFile.c_str()), 0) << "exactly the file's bytes";
+    EXPECT_EQ(UDataFork::LoadFromFile(area, 3, shortFile.c_str()), 0)
+        << "exactly the file's bytes";
     EXPECT_EQ(bytesOf(area, 4), "abc4");
     EXPECT_EQ(UDataFork::LoadFromFile(nullptr, 0, shortFile.c_str()), 0);
 }

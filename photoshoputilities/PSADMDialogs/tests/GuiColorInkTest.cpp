@@ -15,6 +15,7 @@
 #include "ItemPane.h"
 #include "NPath.h"
 #include "TempDir.h"
+#include "Utf8Path.h"
 #include "qelCustomCtrl.h"
 
 #include <wx/xrc/xmlres.h>
@@ -52,14 +53,14 @@ protected:
     void SetUp() override
     {
         path = dir.write("inks.xrc", colortest::inkXrc());
-        ASSERT_TRUE(wxXmlResource::Get()->Load(path));
-        prefs = std::make_unique<CStPrefFileXML>(NPath((dir.path() / "prefs.xml").string()));
+        ASSERT_TRUE(wxXmlResource::Get()->Load(wxString::FromUTF8(path)));
+        prefs = std::make_unique<CStPrefFileXML>(NPath(qeltest::Utf8(dir.path() / "prefs.xml")));
         inks(4);
     }
     void TearDown() override
     {
         prefs.reset();
-        wxXmlResource::Get()->Unload(path);
+        wxXmlResource::Get()->Unload(wxString::FromUTF8(path));
     }
     // n RGB inks: cyan, magenta, yellow, then greys; all levels 0.
     void inks(int n)

@@ -16,6 +16,7 @@
 #include "NPath.h"
 #include "TempDir.h"
 #include "UPSColorSpectrometerDialog.h"
+#include "Utf8Path.h"
 #include "qelCustomCtrl.h"
 
 #include <wx/app.h>
@@ -47,9 +48,9 @@ protected:
         wxXmlResource::Get()->AddHandler(new qelCustomCtrlXmlHandler);
         picker = dir.write("picker.xrc", colortest::pickerXrc());
         spot = dir.write("spot.xrc", spectrotest::kSpectroXrc);
-        ASSERT_TRUE(wxXmlResource::Get()->Load(picker));
-        ASSERT_TRUE(wxXmlResource::Get()->Load(spot));
-        prefs = std::make_unique<CStPrefFileXML>(NPath((dir.path() / "prefs.xml").string()));
+        ASSERT_TRUE(wxXmlResource::Get()->Load(wxString::FromUTF8(picker)));
+        ASSERT_TRUE(wxXmlResource::Get()->Load(wxString::FromUTF8(spot)));
+        prefs = std::make_unique<CStPrefFileXML>(NPath(qeltest::Utf8(dir.path() / "prefs.xml")));
         painter = std::make_unique<colortest::RGBDraw>();
         converter = std::make_unique<CStConvertColor>();
         ASSERT_EQ(qelSimI1_Reset(), 0);
@@ -58,8 +59,8 @@ protected:
     void TearDown() override
     {
         prefs.reset();
-        wxXmlResource::Get()->Unload(picker);
-        wxXmlResource::Get()->Unload(spot);
+        wxXmlResource::Get()->Unload(wxString::FromUTF8(picker));
+        wxXmlResource::Get()->Unload(wxString::FromUTF8(spot));
         converter.reset();
         painter.reset();
     }

@@ -15,6 +15,7 @@
 #include "ItemPane.h"
 #include "NPath.h"
 #include "TempDir.h"
+#include "Utf8Path.h"
 #include "qelCustomCtrl.h"
 
 #include <wx/xrc/xmlres.h>
@@ -65,13 +66,13 @@ protected:
     void SetUp() override
     {
         path = dir.write("picker.xrc", colortest::pickerXrc());
-        ASSERT_TRUE(wxXmlResource::Get()->Load(path));
-        prefs = std::make_unique<CStPrefFileXML>(NPath((dir.path() / "prefs.xml").string()));
+        ASSERT_TRUE(wxXmlResource::Get()->Load(wxString::FromUTF8(path)));
+        prefs = std::make_unique<CStPrefFileXML>(NPath(qeltest::Utf8(dir.path() / "prefs.xml")));
     }
     void TearDown() override
     {
         prefs.reset();
-        wxXmlResource::Get()->Unload(path);
+        wxXmlResource::Get()->Unload(wxString::FromUTF8(path));
     }
     long run(D& picker, std::vector<Step> steps)
     {

@@ -127,12 +127,12 @@ protected:
     {
         ItemDialog::SetUp();
         second = dir.write("second.xrc", kSecondXrc);
-        ASSERT_TRUE(wxXmlResource::Get()->Load(second));
+        ASSERT_TRUE(wxXmlResource::Get()->Load(wxString::FromUTF8(second)));
     }
     void TearDown() override
     {
         qelmacui::SetTestDisplays(std::nullopt);
-        wxXmlResource::Get()->Unload(second);
+        wxXmlResource::Get()->Unload(wxString::FromUTF8(second));
         ItemDialog::TearDown();
     }
     void displays(bool two)

@@ -31,11 +31,11 @@ protected:
     {
         ItemDialog::SetUp();
         file = dir.write("progress.xrc", kProgressXrc);
-        ASSERT_TRUE(wxXmlResource::Get()->Load(file));
+        ASSERT_TRUE(wxXmlResource::Get()->Load(wxString::FromUTF8(file)));
     }
     void TearDown() override
     {
-        wxXmlResource::Get()->Unload(file);
+        wxXmlResource::Get()->Unload(wxString::FromUTF8(file));
         ItemDialog::TearDown();
     }
     std::string text(wxDialog* d, long id)
@@ -156,7 +156,7 @@ TEST(ProgressEstimate, RemainingTimeText)
 TEST_F(ProgressWindow, TheRemainingTimeShowsFromTheSixthSecondAndRestartsWhenDone)
 {
     const std::string estimate = dir.write("estimate.xrc", kEstimateXrc);
-    ASSERT_TRUE(wxXmlResource::Get()->Load(estimate));
+    ASSERT_TRUE(wxXmlResource::Get()->Load(wxString::FromUTF8(estimate)));
     ProgressDialog::SetTickSource(&fakeTicks);
     {
         ProgressDialog progress(dialogs, items);
@@ -184,7 +184,7 @@ TEST_F(ProgressWindow, TheRemainingTimeShowsFromTheSixthSecondAndRestartsWhenDon
         EXPECT_FALSE(shown(d, 6));
     }
     ProgressDialog::SetTickSource(nullptr);
-    wxXmlResource::Get()->Unload(estimate);
+    wxXmlResource::Get()->Unload(wxString::FromUTF8(estimate));
 }
 
 TEST_F(ProgressWindow, FullScreenCoversTheMainDisplayWithItsItemsCentred)

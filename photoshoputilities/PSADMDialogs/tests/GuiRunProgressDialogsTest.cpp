@@ -42,12 +42,12 @@ protected:
     void load(bool withDisplay)
     {
         file = dir.write(withDisplay ? "windows.xrc" : "progress-only.xrc", resource(withDisplay));
-        ASSERT_TRUE(wxXmlResource::Get()->Load(file));
+        ASSERT_TRUE(wxXmlResource::Get()->Load(wxString::FromUTF8(file)));
     }
     void TearDown() override
     {
         if (!file.empty())
-            wxXmlResource::Get()->Unload(file);
+            wxXmlResource::Get()->Unload(wxString::FromUTF8(file));
         ItemDialog::TearDown();
     }
     std::string file;

@@ -47,7 +47,7 @@ protected:
         ItemDialog::SetUp();
         ItemADMPane::SetDialogSuite(&dialogs);
         xrc = dir.write("curves.xrc", kCurveXrc);
-        ASSERT_TRUE(wxXmlResource::Get()->Load(xrc));
+        ASSERT_TRUE(wxXmlResource::Get()->Load(wxString::FromUTF8(xrc)));
         own = dialogs.Create(plugin, nullptr, 17120, 0, nullptr, nullptr, nullptr, 0);
         ASSERT_NE(own, nullptr);
         curve.Reset(1, nullptr);
@@ -57,7 +57,7 @@ protected:
         if (own)
             dialogs.Destroy(own);
         qeltest::settle();
-        wxXmlResource::Get()->Unload(xrc);
+        wxXmlResource::Get()->Unload(wxString::FromUTF8(xrc));
         ItemDialog::TearDown();
     }
     wxControl* area() { return dialogs.GetItem(own, 40); }

@@ -19,6 +19,7 @@
 #include "UColor32.h"
 #include "UPSColorPickerDialog.h"
 #include "UPSColorSpectrometerDialog.h"
+#include "Utf8Path.h"
 
 #include <wx/xrc/xmlres.h>
 
@@ -64,8 +65,8 @@ protected:
         HostFixture::SetUp();
         wxXmlResource::Get()->InitAllHandlers();
         path = dir().write("measure.xrc", spectrotest::kSpectroXrc);
-        ASSERT_TRUE(wxXmlResource::Get()->Load(path));
-        prefs = std::make_unique<CStPrefFileXML>(NPath((dir().path() / "prefs.xml").string()));
+        ASSERT_TRUE(wxXmlResource::Get()->Load(wxString::FromUTF8(path)));
+        prefs = std::make_unique<CStPrefFileXML>(NPath(qeltest::Utf8(dir().path() / "prefs.xml")));
         // The picker's path goes to the host's picker, answered by the stand-in.
         ASSERT_TRUE(CStPrefFileXML::SetInt32(UPSColorPickerDialog::kPickerTypeKey, 1));
         ASSERT_EQ(qelSimI1_Reset(), 0);
@@ -79,7 +80,7 @@ protected:
     void TearDown() override
     {
         prefs.reset();
-        wxXmlResource::Get()->Unload(path);
+        wxXmlResource::Get()->Unload(wxString::FromUTF8(path));
         CStSpectrometer::sMode = 2;
         HostFixture::TearDown();
     }

@@ -55,7 +55,7 @@ protected:
         PreviewFixture::SetUp();
         host().config().brightness = "kPanelBrightnessOriginal";
         groupPath = dir().write("groups.xrc", kGroupXrc);
-        ASSERT_TRUE(wxXmlResource::Get()->Load(groupPath));
+        ASSERT_TRUE(wxXmlResource::Get()->Load(wxString::FromUTF8(groupPath)));
         wrapper = std::make_unique<TestDialog>(dialogs);
         ASSERT_NE(wrapper->Create(plugin, nullptr, 17001), nullptr);
         own = wrapper->GetDialogRef();
@@ -66,7 +66,7 @@ protected:
         group.reset();
         wrapper.reset();
         qeltest::settle();
-        wxXmlResource::Get()->Unload(groupPath);
+        wxXmlResource::Get()->Unload(wxString::FromUTF8(groupPath));
         GlobalsADMItem::SetMatrix(ADMRealMatrix{1, 0, 0, 1, 0, 0});
         PreviewFixture::TearDown();
     }

@@ -170,7 +170,7 @@ protected:
         UPSLayerProcs::sAsyncFilterCount = 1;
         plugin = cursorBundle();
         path = dir().write("preview.xrc", kPreviewXrc);
-        ASSERT_TRUE(wxXmlResource::Get()->Load(path));
+        ASSERT_TRUE(wxXmlResource::Get()->Load(wxString::FromUTF8(path)));
         dialog = dialogs.Create(plugin, nullptr, 17000, 0, nullptr, nullptr, nullptr, 0);
         ASSERT_NE(dialog, nullptr);
         ItemADMPane::SetDialogSuite(&dialogs);
@@ -182,7 +182,7 @@ protected:
         if (dialog)
             dialogs.Destroy(dialog);
         qeltest::settle();
-        wxXmlResource::Get()->Unload(path);
+        wxXmlResource::Get()->Unload(wxString::FromUTF8(path));
         ChannelPixelsHelperCaller::mBusy = false;
         UPSLayerProcs::sAsyncFilterCount = _savedBands;
         HostFixture::TearDown();

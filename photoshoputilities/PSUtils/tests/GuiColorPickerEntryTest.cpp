@@ -15,6 +15,7 @@
 #include "CStPrefFileXML.h"
 #include "NPath.h"
 #include "TempDir.h"
+#include "Utf8Path.h"
 #include "qelCustomCtrl.h"
 
 #include <wx/xrc/xmlres.h>
@@ -40,9 +41,9 @@ protected:
     {
         picker = dir.write("picker.xrc", colortest::pickerXrc());
         ink = dir.write("ink.xrc", colortest::inkXrc());
-        ASSERT_TRUE(wxXmlResource::Get()->Load(picker));
-        ASSERT_TRUE(wxXmlResource::Get()->Load(ink));
-        prefs = std::make_unique<CStPrefFileXML>(NPath((dir.path() / "prefs.xml").string()));
+        ASSERT_TRUE(wxXmlResource::Get()->Load(wxString::FromUTF8(picker)));
+        ASSERT_TRUE(wxXmlResource::Get()->Load(wxString::FromUTF8(ink)));
+        prefs = std::make_unique<CStPrefFileXML>(NPath(qeltest::Utf8(dir.path() / "prefs.xml")));
         std::memset(&colors, 0, sizeof colors);
         std::memset(&levels, 0, sizeof levels);
         colors.count = levels.count = 2;
@@ -57,8 +58,8 @@ protected:
     void TearDown() override
     {
         prefs.reset();
-        wxXmlResource::Get()->Unload(picker);
-        wxXmlResource::Get()->Unload(ink);
+        wxXmlResource::Get()->Unload(wxString::FromUTF8(picker));
+        wxXmlResource::Get()->Unload(wxString::FromUTF8(ink));
     }
     static void press(wxDialog& d, long id)
     {

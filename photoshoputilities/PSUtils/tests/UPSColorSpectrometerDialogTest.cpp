@@ -45,7 +45,7 @@ protected:
     void SetUp() override
     {
         path = dir.write("spectro.xrc", kSpectroXrc);
-        ASSERT_TRUE(wxXmlResource::Get()->Load(path));
+        ASSERT_TRUE(wxXmlResource::Get()->Load(wxString::FromUTF8(path)));
         auto& strings = qelADMBasicSuite4::m_pluginString[plugin];
         strings["17900"] = "The instrument gave no reason";
         strings["17901"] = "The colour cannot be converted";
@@ -58,7 +58,7 @@ protected:
     {
         qelADMMessageDialogCocoa::SetResponder({});
         qeladm::SetMessageResponder({});
-        wxXmlResource::Get()->Unload(path);
+        wxXmlResource::Get()->Unload(wxString::FromUTF8(path));
         CStSpectrometer::sMode = 2;
     }
     // Runs the entry with the script and reports the script's faults.
@@ -278,7 +278,7 @@ TEST_F(SpectroDialogs, ADialogEndedNeitherByOkNorByCancelAnswersMinusOneAndStore
 
     // A dialog that cannot open reads nothing either.
     CStSpectrometer::sMode = 2;
-    ASSERT_TRUE(wxXmlResource::Get()->Unload(path));
+    ASSERT_TRUE(wxXmlResource::Get()->Unload(wxString::FromUTF8(path)));
     EXPECT_EQ(play({}, [&] { return D::MeasureSpot(plugin, colour, 32, 1, 3, 1, false); }), D::kEndedOtherwise);
     EXPECT_EQ(colour[0], 7);
 }

@@ -2,6 +2,7 @@
 #include "CmmTestSupport.h"
 
 #include "TempDir.h"
+#include "Utf8Marked.h"
 
 #include <gtest/gtest.h>
 
@@ -45,8 +46,8 @@ TEST(DeviceLink, AnInvertingSamplerGivesTheInversion)
     // It can be saved and loaded again like any profile.
     qeltest::TempDir dir;
     const std::string path = dir / "link.icc";
-    ASSERT_EQ(qelCMM_SaveProfileToFile(link.get(), path.c_str()), 0);
-    Profile again(qelCMM_LoadProfileFromFile(path.c_str()));
+    ASSERT_EQ(qelCMM_SaveProfileToFile(link.get(), qeltest::Utf8Marked(path).c_str()), 0);
+    Profile again(qelCMM_LoadProfileFromFile(qeltest::Utf8Marked(path).c_str()));
     EXPECT_EQ(qelCMM_CompareProfiles(again.get(), link.get()), 0);
 }
 

@@ -2,6 +2,7 @@
 #include "CmmTestSupport.h"
 
 #include "TempDir.h"
+#include "Utf8Marked.h"
 #include "qelCMMTesting.h"
 
 #include <gtest/gtest.h>
@@ -210,7 +211,7 @@ TEST_F(InstalledProfiles, StaleEntriesAreReadAgainAndVanishedOnesDropped)
 TEST_F(InstalledProfiles, SavedListIsReloadedWithoutScanning)
 {
     const std::string list = _root / "TvexProfiles_8.5.xml";
-    ASSERT_EQ(qelCMM_SaveProfileListToFile(list.c_str()), 0);
+    ASSERT_EQ(qelCMM_SaveProfileListToFile(qeltest::Utf8Marked(list).c_str()), 0);
     EXPECT_EQ(qelCMMTest_IndexScans(), 1);
     const std::string text = qeltest::TempDir::read(list);
     EXPECT_NE(text.find("<ProfileList version=\"1\">"), std::string::npos);
@@ -219,7 +220,7 @@ TEST_F(InstalledProfiles, SavedListIsReloadedWithoutScanning)
 
     // A fresh index from the list alone finds all three.
     qelCMMTest_ResetIndex();
-    ASSERT_EQ(qelCMM_LoadProfileListFromFile(("\xEF\xBB\xBF" + list).c_str()), 0);
+    ASSERT_EQ(qelCMM_LoadProfileListFromFile(qeltest::Utf8Marked(list).c_str()), 0);
     Profile byFileName(qelCMM_LoadProfileFromFileName("six.icc", 0));
     Profile byName(qelCMM_LoadProfileFromName("Index RGB", 0x07000011));
     ASSERT_TRUE(byFileName);
@@ -236,7 +237,7 @@ TEST_F(InstalledProfiles, SavedListIsReloadedWithoutScanning)
 TEST_F(InstalledProfiles, UnknownClassMatchesOnlyMasksForEveryClass)
 {
     const std::string list = _root / "TvexProfiles_8.5.xml";
-    ASSERT_EQ(qelCMM_SaveProfileListToFile(list.c_str()), 0);
+    ASSERT_EQ(qelCMM_SaveProfileListToFile(qeltest::Utf8Marked(list).c_str()), 0);
     std::string text = qeltest::TempDir::read(list);
     const std::string display = "class=\"0x02000000\"";
     const size_t at = text.find(display);
@@ -249,7 +250,7 @@ TEST_F(InstalledProfiles, UnknownClassMatchesOnlyMasksForEveryClass)
     } cases[] = {{0x07000011, false}, {0x02000011, false}, {0x7F000010, true}, {0x00000010, true}, {0, true}};
     for (const auto& c : cases) {
         qelCMMTest_ResetIndex();
-        ASSERT_EQ(qelCMM_LoadProfileListFromFile(edited.c_str()), 0);
+        ASSERT_EQ(qelCMM_LoadProfileListFromFile(qeltest::Utf8Marked(edited).c_str()), 0);
         Profile rgb(qelCMM_LoadProfileFromFileName("rgb.icc", c.mask));
         EXPECT_EQ(bool(rgb), c.found) << std::hex << c.mask;
     }
@@ -257,25 +258,26 @@ TEST_F(InstalledProfiles, UnknownClassMatchesOnlyMasksForEveryClass)
 
 TEST_F(InstalledProfiles, BrokenListsAreRefusedAndLeaveTheTargetWhole)
 {
-    EXPECT_EQ(qelCMM_LoadProfileListFromFile((_root / "missing.xml").c_str()), -1);
+    EXPECT_EQ(qelCMM_LoadProfileListFromFile(qeltest::Utf8Marked(_root / "missing.xml").c_str()), -1);
     const std::string broken = _root.write("broken.xml", "<ProfileList version=\"1\"><Profile path=");
-    EXPECT_EQ(qelCMM_LoadProfileListFromFile(broken.c_str()), -1);
+    EXPECT_EQ(qelCMM_LoadProfileListFromFile(qeltest::Utf8Marked(broken).c_str()), -1);
     const std::string other = _root.write("other.xml", "<Something/>");
-    EXPECT_EQ(qelCMM_LoadProfileListFromFile(other.c_str()), -1);
+    EXPECT_EQ(qelCMM_LoadProfileListFromFile(qeltest::Utf8Marked(other).c_str()), -1);
     // Entries with bad numbers are left out, the others kept.
     const std::string partial = _root.write(
         "partial.xml", "<ProfileList version=\"1\"><Profile path=\"" + _six +
                            "\" size=\"x\"/><Profile path=\"" + _rgb +
                            "\" size=\"1\" mtime=\"1\" checksum=\"0x1\" space=\"0\" class=\"0x02000000\" "
                            "channels=\"3\" description=\"Listed RGB\"/></ProfileList>");
-    ASSERT_EQ(qelCMM_LoadProfileListFromFile(partial.c_str()), 0);
+    ASSERT_EQ(qelCMM_LoadProfileListFromFile(qeltest::Utf8Marked(partial).c_str()), 0);
     // The stale entry is read again from its file on use.
     Profile rgb(qelCMM_LoadProfileFromFileName("rgb.icc", 0));
     ASSERT_TRUE(rgb);
     EXPECT_EQ(Info(rgb.get(), qelCMM_InfoDescription), "Index RGB");
     EXPECT_EQ(qelCMMTest_IndexScans(), 0);
 
-    EXPECT_EQ(qelCMM_SaveProfileListToFile((_root / "no/such/folder/list.xml").c_str()), -1);
+    EXPECT_EQ(qelCMM_SaveProfileListToFile(qeltest::Utf8Marked(_root / "no/such/folder/list.xml").c_str()),
+              -1);
 }
 
 // Others may write to the folder of the list: a link prepared at a name the
@@ -287,7 +289,7 @@ TEST_F(InstalledProfiles, SavingTheListFollowsNoPreparedLinkAndReplacesTheOldLis
     std::filesystem::create_hard_link(list, _root / "lists/second name.xml");
     const std::string victim = _root.write("victim.txt", "not a list");
     std::filesystem::create_symlink(victim, list + ".tmp" + std::to_string(::getpid()));
-    ASSERT_EQ(qelCMM_SaveProfileListToFile(list.c_str()), 0);
+    ASSERT_EQ(qelCMM_SaveProfileListToFile(qeltest::Utf8Marked(list).c_str()), 0);
     EXPECT_EQ(qeltest::TempDir::read(victim), "not a list");
     EXPECT_EQ(qeltest::TempDir::read(_root / "lists/second name.xml"), "old list");
     EXPECT_NE(qeltest::TempDir::read(list).find("<ProfileList version=\"1\">"), std::string::npos);
@@ -301,8 +303,12 @@ TEST_F(InstalledProfiles, AListNestedTooDeeplyIsRefused)
         return "<ProfileList version=\"1\">" + repeated("<a>", depth) + repeated("</a>", depth) +
                "</ProfileList>";
     };
-    EXPECT_EQ(qelCMM_LoadProfileListFromFile(_root.write("deep.xml", nested(200000)).c_str()), -1);
-    EXPECT_EQ(qelCMM_LoadProfileListFromFile(_root.write("nested.xml", nested(900)).c_str()), 0);
+    EXPECT_EQ(
+        qelCMM_LoadProfileListFromFile(qeltest::Utf8Marked(_root.write("deep.xml", nested(200000))).c_str()),
+        -1);
+    EXPECT_EQ(
+        qelCMM_LoadProfileListFromFile(qeltest::Utf8Marked(_root.write("nested.xml", nested(900))).c_str()),
+        0);
 }
 
 struct TVisit {
@@ -336,7 +342,7 @@ TEST_F(InstalledProfiles, EnumeratesInstalledOrOneFolderUnderTheMask)
     const std::string folder = std::filesystem::path(_six).parent_path().string();
     TVisit stop;
     stop.stopAt = "cmyk.icc";
-    const int visited = qelCMM_EnumerateProfiles(folder.c_str(), 0, visit, &stop);
+    const int visited = qelCMM_EnumerateProfiles(qeltest::Utf8Marked(folder).c_str(), 0, visit, &stop);
     EXPECT_EQ(visited, static_cast<int>(stop.paths.size()));
     EXPECT_EQ(stop.paths.back(), _cmyk);
     EXPECT_EQ(qelCMM_EnumerateProfiles(nullptr, 0, nullptr, nullptr), -50);

@@ -2,6 +2,7 @@
 #include "CmmTestSupport.h"
 
 #include "TempDir.h"
+#include "Utf8Marked.h"
 
 #include <gtest/gtest.h>
 
@@ -101,9 +102,9 @@ TEST(Builtins, ExportedAndReloadedKeepTheirChecksum)
     // An older file is replaced, not rewritten: a second name for it keeps it.
     const std::string path = dir.write("exported.icc", "older file");
     std::filesystem::create_hard_link(path, dir / "second name.icc");
-    ASSERT_EQ(qelCMM_SaveProfileToFile(srgb.get(), path.c_str()), 0);
+    ASSERT_EQ(qelCMM_SaveProfileToFile(srgb.get(), qeltest::Utf8Marked(path).c_str()), 0);
     EXPECT_EQ(qeltest::TempDir::read(dir / "second name.icc"), "older file");
-    Profile reloaded(qelCMM_LoadProfileFromFile(path.c_str()));
+    Profile reloaded(qelCMM_LoadProfileFromFile(qeltest::Utf8Marked(path).c_str()));
     ASSERT_TRUE(reloaded);
     EXPECT_EQ(qelCMM_ChecksumProfile(reloaded.get()), 0x182EA552u);
     EXPECT_EQ(Info(reloaded.get(), qelCMM_InfoPath), path);

@@ -57,14 +57,14 @@ protected:
     void SetUp() override
     {
         path = dir.write("dialogs.xrc", kXrc);
-        ASSERT_TRUE(wxXmlResource::Get()->Load(path));
+        ASSERT_TRUE(wxXmlResource::Get()->Load(wxString::FromUTF8(path)));
         qeltest::logged().clear();
         qeltest::assertions().clear();
     }
     void TearDown() override
     {
         settle();
-        wxXmlResource::Get()->Unload(path);
+        wxXmlResource::Get()->Unload(wxString::FromUTF8(path));
     }
     // Lets the toolkit delete the windows whose deletion is pending.
     static void settle()

@@ -217,7 +217,7 @@ protected:
     void SetUp() override
     {
         path = dir.write("items.xrc", kItemsXrc);
-        ASSERT_TRUE(wxXmlResource::Get()->Load(path));
+        ASSERT_TRUE(wxXmlResource::Get()->Load(wxString::FromUTF8(path)));
         logged().clear();
         assertions().clear();
         heard().clear();
@@ -229,7 +229,7 @@ protected:
         if (dialog)
             dialogs.Destroy(dialog);
         settle();
-        wxXmlResource::Get()->Unload(path);
+        wxXmlResource::Get()->Unload(wxString::FromUTF8(path));
     }
     template <class T = wxControl> T* item(long id) { return dynamic_cast<T*>(dialogs.GetItem(dialog, id)); }
     void show()

@@ -274,7 +274,7 @@ TEST(ComboControls, DialogResourcesMakeThemByClassName)
 </resource>
 )");
     wxXmlResource::Get()->InitAllHandlers();
-    ASSERT_TRUE(wxXmlResource::Get()->Load(path));
+    ASSERT_TRUE(wxXmlResource::Get()->Load(wxString::FromUTF8(path)));
     qelADMDialogSuite5 dialogs;
     qelADMItemSuite items(&dialogs);
     wxDialog* dialog = dialogs.Create(nullptr, nullptr, 17100, 0, nullptr, nullptr, nullptr, 0);
@@ -287,5 +287,5 @@ TEST(ComboControls, DialogResourcesMakeThemByClassName)
     EXPECT_STREQ(items.GetItemType(combo), "ADM Popup Menu Type");
     dialogs.Destroy(dialog);
     qeltest::settle();
-    wxXmlResource::Get()->Unload(path);
+    wxXmlResource::Get()->Unload(wxString::FromUTF8(path));
 }

@@ -5,6 +5,7 @@
 #include "NPath.h"
 #include "TempDir.h"
 #include "UColorFunc.h"
+#include "Utf8Path.h"
 
 #include <gtest/gtest.h>
 
@@ -60,11 +61,23 @@ TEST_F(LutFileTest, LoadsInksAndPoints)
     EXPECT_TRUE(NCurveLUT::GetThisClass()->IsDerivedFrom(NCurveMap::GetThisClass()));
 
     // Through NCurve: a "lut" file makes an ink-curve map.
-    NCurve curve(NPath(write(threeInks()).c_str()));
+    NCurve curve(NPath(qeltest::Utf8(write(threeInks()))));
     EXPECT_EQ(curve.GetCurveType(), 1);
     EXPECT_EQ(curve.Count(), 3);
     int table[256];
     EXPECT_TRUE(curve.RasterPoints8(table, 0));
+}
+
+TEST_F(LutFileTest, AFileWhoseNameIsNotAsciiIsRead)
+{
+    // A curve map's path is UTF-8, read directly or through NCurve.
+    const std::string path = _dir.write("Encres d'\xC3\xA9t\xC3\xA9.lut", threeInks());
+    NCurveLUT lut;
+    ASSERT_EQ(lut.LoadFromFile(path), 0);
+    EXPECT_EQ(lut.Count(), 3);
+    NCurve curve(NPath(qeltest::Utf8(path)));
+    EXPECT_EQ(curve.GetCurveType(), 1);
+    EXPECT_EQ(curve.Count(), 3);
 }
 
 TEST_F(LutFileTest, SettingsKindsCountsAndIds)

@@ -4,6 +4,7 @@
 #include "NCurveLUT.h"
 #include "NXML.h"
 #include "TempDir.h"
+#include "Utf8Path.h"
 
 #include <gtest/gtest.h>
 
@@ -151,19 +152,19 @@ TEST(Curve, WithoutAMapEverythingAnswersNo)
 TEST(Curve, FilesAreChosenByTheirExtensionInLowerCase)
 {
     qeltest::TempDir dir;
-    const NPath upper(dir.write("CURVE.ACV", kIdentityACV));
-    const NPath text(dir.write("curve.txt", kIdentityACV));
+    const NPath upper(qeltest::Utf8(dir.write("CURVE.ACV", kIdentityACV)));
+    const NPath text(qeltest::Utf8(dir.write("curve.txt", kIdentityACV)));
 
     NCurve curve(upper);
     EXPECT_EQ(curve.GetCurveType(), 0);
     EXPECT_EQ(curve.Count(), 1);
     EXPECT_EQ(curve.LoadFromFile(text), 0);
     EXPECT_EQ(curve.Count(), 1); // the old map stays
-    EXPECT_EQ(curve.LoadFromFile(NPath(dir / "missing.acv")), -1);
+    EXPECT_EQ(curve.LoadFromFile(NPath(qeltest::Utf8(dir / "missing.acv"))), -1);
     EXPECT_EQ(curve.GetCurveType(), 0); // a new, empty map replaced it
     EXPECT_EQ(curve.Count(), 0);
 
-    EXPECT_EQ(NCurve(NPath(dir / "missing.acv")).map(), nullptr);
+    EXPECT_EQ(NCurve(NPath(qeltest::Utf8(dir / "missing.acv"))).map(), nullptr);
     EXPECT_EQ(NCurve(NPath(dir.write("damaged.acv", kIdentityACV.substr(0, 12)))).Count(), 0);
 }
 
@@ -174,10 +175,10 @@ TEST(Curve, SavedCurveFilesReadBackAndReplaceLongerOnes)
     // Replaced, not rewritten: a second name for the older file keeps it.
     std::filesystem::create_hard_link(file, dir / "second name.acv");
     NCurve curve = curveOfType(kIdentityACV, "acv");
-    ASSERT_EQ(curve.SaveToFile(NPath(file)), 0);
+    ASSERT_EQ(curve.SaveToFile(NPath(qeltest::Utf8(file))), 0);
     EXPECT_EQ(qeltest::TempDir::read(file), kIdentityACV);
     EXPECT_EQ(qeltest::TempDir::read(dir / "second name.acv"), std::string(100, 'x'));
-    EXPECT_TRUE(NCurve(NPath(file)) == curve);
+    EXPECT_TRUE(NCurve(NPath(qeltest::Utf8(file))) == curve);
 
     const std::string named = dir / "Kurve \xC3\xBC.acv"; // a name outside ASCII
     ASSERT_EQ(curve.SaveToFile(NPath(named, NString::kEncodingUTF8)), 0);
@@ -200,10 +201,11 @@ TEST(Curve, SavingChecksTheMapAgainstTheExtension)
     for (const auto& c : cases) {
         NCurve curve = c.mapType ? curveOfType(kIdentityACV, c.mapType) : withoutMap();
         const std::string file = dir / c.name;
-        EXPECT_EQ(curve.SaveToFile(NPath(file)), c.result) << c.name << " " << (c.mapType ? c.mapType : "-");
+        EXPECT_EQ(curve.SaveToFile(NPath(qeltest::Utf8(file))), c.result)
+            << c.name << " " << (c.mapType ? c.mapType : "-");
         EXPECT_FALSE(std::filesystem::exists(file)) << c.name;
     }
-    EXPECT_EQ(NCurve().SaveToFile(NPath(dir / "no/such/folder/a.acv")), -1);
+    EXPECT_EQ(NCurve().SaveToFile(NPath(qeltest::Utf8(dir / "no/such/folder/a.acv"))), -1);
 }
 
 NXML xmlOf(const std::string& text)

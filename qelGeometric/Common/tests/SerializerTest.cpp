@@ -2,6 +2,7 @@
 #include "NFileStream.h"
 #include "TSerializer.h"
 #include "TempDir.h"
+#include "Utf8Path.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +50,7 @@ class Reader {
 public:
     explicit Reader(const std::string& bytes) : _path(_dir.write("f.rec", bytes))
     {
-        _stream.Open(NFile(_path.c_str()), NFileStream::kReadBinary);
+        _stream.Open(NFile(qeltest::Utf8(_path)), NFileStream::kReadBinary);
         _serializer = new TSerializer(&_stream);
     }
     ~Reader() { delete _serializer; }
@@ -295,7 +296,9 @@ TEST(Serializer, GetRegistreFindsTopLevelRecordsOnly)
     for (const auto& c : cases) {
         void* out = nullptr;
         uint32_t length = 77;
-        EXPECT_EQ(TSerializer::GetRegistre(path.c_str(), c.id, out, length, nullptr), c.code) << c.id;
+        EXPECT_EQ(TSerializer::GetRegistre(path.c_str(), c.id, out, length, nullptr),
+                  c.code)
+            << c.id;
         if (c.data) {
             ASSERT_NE(out, nullptr);
             EXPECT_EQ(std::string(static_cast<char*>(out), length), c.data);
@@ -318,7 +321,9 @@ TEST(Serializer, GetRegistreFindsTopLevelRecordsOnly)
     const std::string bad = dir.write("bad.rec", fileHeader(1, -2, 0, 0) + record(1, "x", 0));
     void* out = nullptr;
     EXPECT_EQ(TSerializer::GetRegistre(bad.c_str(), 1, out, length, nullptr), TSerializer::kErrBadHeader);
-    EXPECT_EQ(TSerializer::GetRegistre((dir / "missing.rec").c_str(), 1, out, length, nullptr), -1);
+    EXPECT_EQ(
+        TSerializer::GetRegistre((dir / "missing.rec").c_str(), 1, out, length, nullptr),
+        -1);
 }
 
 TEST(Serializer, IndicatorStopsTheRead)

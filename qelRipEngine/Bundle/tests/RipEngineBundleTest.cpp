@@ -5,6 +5,7 @@
 #include "NZipFile.h"
 #include "RipExtractionFolders.h"
 #include "RipLoadedBundle.h"
+#include "Utf8Marked.h"
 #include "qelRE.h"
 
 #include <gtest/gtest.h>
@@ -162,8 +163,8 @@ TEST_F(TBundle, JobFormatsOfFilesTextsAndGarbage)
     };
     for (const Case& item : cases) {
         seen.clear();
-        EXPECT_EQ(format(item.job.c_str()), item.code) << item.job;
-        EXPECT_EQ(formatEx(item.job.c_str(), record), item.code) << item.job;
+        EXPECT_EQ(format(qeltest::Utf8Marked(item.job).c_str()), item.code) << item.job;
+        EXPECT_EQ(formatEx(qeltest::Utf8Marked(item.job).c_str(), record), item.code) << item.job;
         if (!item.report) {
             EXPECT_TRUE(seen.empty()) << item.job;
             continue;
@@ -184,7 +185,7 @@ TEST_F(TBundle, JobFormatCallbackReceivesTheTextOnce)
         seen.push_back(std::string(static_cast<const char*>(user)) + "|" + text);
         return 0;
     };
-    EXPECT_EQ(formatEx(missing.c_str(), record), -1);
+    EXPECT_EQ(formatEx(qeltest::Utf8Marked(missing).c_str(), record), -1);
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_NE(seen[0].find(missing + "|"), std::string::npos);
     EXPECT_NE(seen[0].find("XML stream error"), std::string::npos);
@@ -198,8 +199,8 @@ TEST_F(TBundle, CreatesJobsFromFilesAndTextAndClosesThem)
     TReports reports;
     const std::string path = Write("order.xml", kTicket);
     for (const std::string& job : {path, std::string(kTicket)}) {
-        void* handle =
-            createJob(job.c_str(), nullptr, nullptr, 0, &TReports::Record, nullptr, nullptr, &reports);
+        void* handle = createJob(qeltest::Utf8Marked(job).c_str(), nullptr, nullptr, 0, &TReports::Record,
+                                 nullptr, nullptr, &reports);
         ASSERT_NE(handle, nullptr) << job;
         EXPECT_EQ(reset(handle), 0);
         closeJob(&handle);
@@ -222,7 +223,8 @@ TEST_F(TBundle, AMissingTicketIsReportedTwiceAndTheNextJobReportsToItsOwnCallbac
 {
     TReports first;
     const std::string missing = (_folder / "missing.xml").string();
-    EXPECT_EQ(createJob(missing.c_str(), nullptr, nullptr, 0, &TReports::Record, nullptr, nullptr, &first),
+    EXPECT_EQ(createJob(qeltest::Utf8Marked(missing).c_str(), nullptr, nullptr, 0, &TReports::Record, nullptr,
+                        nullptr, &first),
               nullptr);
     ASSERT_EQ(first.items.size(), 2u);
     EXPECT_NE(first.items[0].second.find("XML stream error"), std::string::npos);
@@ -237,7 +239,8 @@ TEST_F(TBundle, AMissingTicketIsReportedTwiceAndTheNextJobReportsToItsOwnCallbac
     // A container that is no zip archive is refused with a report naming it.
     TReports third;
     const std::string box = Write("box.xjb", "PK");
-    EXPECT_EQ(createJob(box.c_str(), nullptr, nullptr, 0, &TReports::Record, nullptr, nullptr, &third),
+    EXPECT_EQ(createJob(qeltest::Utf8Marked(box).c_str(), nullptr, nullptr, 0, &TReports::Record, nullptr,
+                        nullptr, &third),
               nullptr);
     EXPECT_TRUE(third.Holds(box));
 }
@@ -287,8 +290,8 @@ TEST_F(TBundle, TheTicketIsJudgedOnThePathOpenedAndReadOnlyThroughIt)
         Write("order.xml", withElement);
         judge.answer = answer;
         TReports& reports = judge.reports;
-        void* handle = createJob(judge.ticket.c_str(), nullptr, nullptr, 0, &TTicketJudge::Record,
-                                 &TTicketJudge::Handle, nullptr, &judge);
+        void* handle = createJob(qeltest::Utf8Marked(judge.ticket).c_str(), nullptr, nullptr, 0,
+                                 &TTicketJudge::Record, &TTicketJudge::Handle, nullptr, &judge);
         ASSERT_FALSE(judge.asked.empty());
         EXPECT_EQ(judge.asked.front(), judge.ticket);
         // A ticket refused by name is never opened, not even as a path.
@@ -430,7 +433,8 @@ TEST_F(TBundle, EachStepOfTheCallFrame)
                                 profile + "\"/></WorkingProfile></Output></Job>";
     TReports good, bad, cancelled;
     void* fine = createJob(kTicket, nullptr, nullptr, 0, &TReports::Record, nullptr, nullptr, &good);
-    void* broken = createJob(failing.c_str(), nullptr, nullptr, 0, &TReports::Record, nullptr, nullptr, &bad);
+    void* broken = createJob(qeltest::Utf8Marked(failing).c_str(), nullptr, nullptr, 0, &TReports::Record,
+                             nullptr, nullptr, &bad);
     void* aborted = createJob(kTicket, nullptr, nullptr, 0, &TReports::Record, nullptr, nullptr, &cancelled);
     ASSERT_TRUE(fine && broken && aborted);
     EXPECT_EQ(abort(aborted), 0);
@@ -498,7 +502,7 @@ TEST_F(TBundle, AHandleClosedOnAnotherThreadIsNeverLeftAsTheProcessHandler)
     const std::string missing = (_folder / "missing.xml").string();
     threads.emplace_back([&] {
         while (running > 0)
-            format(missing.c_str());
+            format(qeltest::Utf8Marked(missing).c_str());
     });
     for (auto& thread : threads)
         thread.join();
@@ -565,8 +569,8 @@ TEST_F(TBundle, AnAbortFromAnotherThreadDoesNotWaitForTheRunningCall)
     const std::string note = Write("note.txt", "a note");
     const std::string ticket = "<Job><Sources><Source Id=\"1\" URL=\"" + note +
                                "\"/></Sources><Layout><Page Id=\"1\"/></Layout></Job>";
-    void* handle = createJob(ticket.c_str(), nullptr, nullptr, 0, &TAbortMeanwhile::Report,
-                             &TAbortMeanwhile::Resolve, nullptr, &meanwhile);
+    void* handle = createJob(qeltest::Utf8Marked(ticket).c_str(), nullptr, nullptr, 0,
+                             &TAbortMeanwhile::Report, &TAbortMeanwhile::Resolve, nullptr, &meanwhile);
     ASSERT_NE(handle, nullptr);
     meanwhile.handle = handle;
     // The running call stops at its next check.
@@ -593,7 +597,7 @@ TEST_F(TBundle, EachHandleOnAContainerHasItsOwnFolderAndTheFlushAfterItsCloseTak
         ASSERT_EQ(zip.Add(NString((_folder / "src" / "Order").string() + "/", NString::kEncodingUTF8), 6), 0);
         ASSERT_EQ(zip.Close(), 0);
     }
-    EXPECT_EQ(format(box.c_str()), 1);
+    EXPECT_EQ(format(qeltest::Utf8Marked(box).c_str()), 1);
     auto flush = Bind<int (*)()>("qelRE_Flush");
     auto flushJob = Bind<int (*)(const char*)>("qelRE_FlushJob");
     // What earlier handles left for a flush goes first.
@@ -601,10 +605,12 @@ TEST_F(TBundle, EachHandleOnAContainerHasItsOwnFolderAndTheFlushAfterItsCloseTak
     const std::set<std::string> before = riptest::OwnExtractionFolders();
 
     TReports reports;
-    void* preview = createJob(box.c_str(), nullptr, nullptr, 0, &TReports::Record, nullptr, nullptr, &reports);
+    void* preview = createJob(qeltest::Utf8Marked(box).c_str(), nullptr, nullptr, 0, &TReports::Record,
+                              nullptr, nullptr, &reports);
     ASSERT_NE(preview, nullptr) << (reports.items.empty() ? "" : reports.items[0].second);
     const std::set<std::string> previewOnly = riptest::OwnExtractionFolders();
-    void* worker = createJob(box.c_str(), nullptr, nullptr, 0, &TReports::Record, nullptr, nullptr, &reports);
+    void* worker = createJob(qeltest::Utf8Marked(box).c_str(), nullptr, nullptr, 0, &TReports::Record,
+                             nullptr, nullptr, &reports);
     ASSERT_NE(worker, nullptr);
     const std::set<std::string> both = riptest::OwnExtractionFolders();
     ASSERT_EQ(previewOnly.size(), before.size() + 1);
@@ -616,7 +622,7 @@ TEST_F(TBundle, EachHandleOnAContainerHasItsOwnFolderAndTheFlushAfterItsCloseTak
     EXPECT_TRUE(fs::exists(workerFolder + "/Order/order.xml"));
 
     closeJob(&preview);
-    EXPECT_EQ(flushJob(box.c_str()), 0);
+    EXPECT_EQ(flushJob(qeltest::Utf8Marked(box).c_str()), 0);
     EXPECT_EQ(flush(), 0);
     // Only the preview's folder went: the worker still reads its own.
     std::set<std::string> kept = before;
@@ -626,7 +632,7 @@ TEST_F(TBundle, EachHandleOnAContainerHasItsOwnFolderAndTheFlushAfterItsCloseTak
     EXPECT_EQ(reset(worker), 0);
     closeJob(&worker);
     EXPECT_TRUE(fs::exists(workerFolder));
-    EXPECT_EQ(flushJob(box.c_str()), 0);
+    EXPECT_EQ(flushJob(qeltest::Utf8Marked(box).c_str()), 0);
     EXPECT_FALSE(fs::exists(workerFolder));
     EXPECT_EQ(riptest::OwnExtractionFolders(), before);
     EXPECT_TRUE(reports.items.empty());
@@ -645,7 +651,9 @@ TEST_F(TBundle, AContainerWithoutAJobIsRefusedAndLeavesNoUser)
     ASSERT_EQ(Bind<int (*)()>("qelRE_Flush")(), 0);
     const std::set<std::string> before = riptest::OwnExtractionFolders();
     TReports reports;
-    EXPECT_EQ(createJob(box.c_str(), nullptr, nullptr, 0, &TReports::Record, nullptr, nullptr, &reports), nullptr);
+    EXPECT_EQ(createJob(qeltest::Utf8Marked(box).c_str(), nullptr, nullptr, 0, &TReports::Record, nullptr,
+                        nullptr, &reports),
+              nullptr);
     EXPECT_TRUE(reports.Holds(box));
     // The failed handle counted itself out: the flush removes its folder.
     EXPECT_EQ(Bind<int (*)()>("qelRE_Flush")(), 0);

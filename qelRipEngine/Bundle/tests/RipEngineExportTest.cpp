@@ -12,6 +12,7 @@
 #include "RipExtractionFolders.h"
 #include "RipLoadedBundle.h"
 #include "RipTiffFacts.h"
+#include "Utf8Marked.h"
 #include "qelRE.h"
 
 #include <gtest/gtest.h>
@@ -139,7 +140,8 @@ protected:
         ticket += "</Layout></Job>";
         const fs::path path = _folder / "ticket.xml";
         std::ofstream(path, std::ios::binary) << ticket;
-        _job = createJob(path.c_str(), nullptr, nullptr, 0, &Report, nullptr, nullptr, &_reports);
+        _job = createJob(qeltest::Utf8Marked(path).c_str(), nullptr, nullptr, 0, &Report, nullptr, nullptr,
+                         &_reports);
         EXPECT_NE(_job, nullptr);
         return _job;
     }
@@ -355,13 +357,16 @@ TEST_F(TExportBundle, TheJobExportAndTheRefactoredTicket)
     auto exportJob = Bind<decltype(&qelRE_ExportJob)>("qelRE_ExportJob");
     auto saveRefactored = Bind<decltype(&qelRE_SaveRefactoredJob)>("qelRE_SaveRefactoredJob");
     ASSERT_TRUE(Open(2));
-    const fs::path destination = _folder / "jobs";
+    // A folder whose name is not ASCII, as a user's "Aufträge" is.
+    const fs::path destination = _folder / "Auftr\xC3\xA4ge";
     ASSERT_EQ(exportJob(_job, (kBom + destination.string()).c_str(), "job", kQelREExportPreview128), 0);
     EXPECT_TRUE(fs::exists(destination / "job" / "job.xml"));
     EXPECT_TRUE(fs::exists(destination / "job" / "_preview" / "page_1.jpg"));
-    ASSERT_EQ(exportJob(_job, destination.c_str(), "job.xjb", kQelREExportContainer | kQelREExportDeflate), 0);
+    ASSERT_EQ(exportJob(_job, qeltest::Utf8Marked(destination).c_str(), "job.xjb",
+                        kQelREExportContainer | kQelREExportDeflate),
+              0);
     EXPECT_TRUE(fs::exists(destination / "job.xjb"));
-    EXPECT_EQ(exportJob(_job, destination.c_str(), "", 0), -1);
+    EXPECT_EQ(exportJob(_job, qeltest::Utf8Marked(destination).c_str(), "", 0), -1);
     const fs::path refactored = _folder / "refactored.xml";
     ASSERT_EQ(saveRefactored(_job, refactored.c_str()), 0);
     std::ifstream in(refactored);
@@ -419,7 +424,8 @@ TEST_F(TExportBundle, EndToEndTheSameTicketZippedAsAContainerGivesTheSameFiles)
         ASSERT_EQ(zip.Close(), 0);
     }
     fs::create_directories(_folder / "zipped");
-    _job = createJob(box.c_str(), nullptr, nullptr, 0, nullptr, nullptr, nullptr, nullptr);
+    _job =
+        createJob(qeltest::Utf8Marked(box).c_str(), nullptr, nullptr, 0, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(_job, nullptr);
     const std::string zipped = (_folder / "zipped" / "road.tif").string();
     ASSERT_EQ(exportToDisk(_job, (kBom + zipped).c_str(), -1, 0), 0);
@@ -461,14 +467,16 @@ TEST_F(TExportBundle, AContainerRewrittenInPlaceWithItsTimesKeptRendersItsNewCon
     zip(box);
     auto flushJob = Bind<int (*)(const char*)>("qelRE_FlushJob");
     const auto render = [&](const std::string& name) {
-        void* job = createJob(box.c_str(), nullptr, nullptr, 0, &Report, nullptr, nullptr, &_reports);
+        void* job = createJob(qeltest::Utf8Marked(box).c_str(), nullptr, nullptr, 0, &Report, nullptr,
+                              nullptr, &_reports);
         ASSERT_NE(job, nullptr);
         EXPECT_EQ(exportToDisk(job, (kBom + Out(name)).c_str(), -1, 0), 0);
         closeJob(&job);
-        EXPECT_EQ(flushJob(box.c_str()), 0);
+        EXPECT_EQ(flushJob(qeltest::Utf8Marked(box).c_str()), 0);
     };
     const std::set<std::string> before = riptest::OwnExtractionFolders();
-    void* preview = createJob(box.c_str(), nullptr, nullptr, 0, &Report, nullptr, nullptr, &_reports);
+    void* preview = createJob(qeltest::Utf8Marked(box).c_str(), nullptr, nullptr, 0, &Report, nullptr,
+                              nullptr, &_reports);
     ASSERT_NE(preview, nullptr);
     render("first.tif");
 
@@ -490,7 +498,7 @@ TEST_F(TExportBundle, AContainerRewrittenInPlaceWithItsTimesKeptRendersItsNewCon
     EXPECT_NE(Bytes(Out("second.tif")), Bytes(Out("first.tif")));
     EXPECT_EQ(Bytes(Out("second.tif")), Bytes(Out("plain.tif")));
     closeJob(&preview);
-    EXPECT_EQ(flushJob(box.c_str()), 0);
+    EXPECT_EQ(flushJob(qeltest::Utf8Marked(box).c_str()), 0);
     EXPECT_EQ(riptest::OwnExtractionFolders(), before);
     EXPECT_TRUE(_reports.empty()) << _reports.front();
 }
@@ -653,11 +661,12 @@ TEST_F(TExportBundle, TheJobExportCopiesThePreviewItsContainerCarries)
         ASSERT_EQ(zip.Add(NString(order.string() + "/", NString::kEncodingUTF8), 6), 0);
         ASSERT_EQ(zip.Close(), 0);
     }
-    _job = createJob(box.c_str(), nullptr, nullptr, 0, &Report, nullptr, nullptr, &_reports);
+    _job = createJob(qeltest::Utf8Marked(box).c_str(), nullptr, nullptr, 0, &Report, nullptr, nullptr,
+                     &_reports);
     ASSERT_NE(_job, nullptr);
     auto exportJob = Bind<decltype(&qelRE_ExportJob)>("qelRE_ExportJob");
     const fs::path destination = _folder / "jobs";
-    ASSERT_EQ(exportJob(_job, destination.c_str(), "job", kQelREExportPreview128), 0);
+    ASSERT_EQ(exportJob(_job, qeltest::Utf8Marked(destination).c_str(), "job", kQelREExportPreview128), 0);
     const fs::path previews = destination / "job" / "_preview";
     EXPECT_EQ(Bytes(previews / "page_0.jpg"), Bytes(Out("stored.jpg")));
     const std::string rendered = Bytes(previews / "page_1.jpg");
@@ -871,7 +880,7 @@ TEST_F(TExportBundle, AnAbortAtEachPointOfAJobExportDeliversNothing)
             ASSERT_TRUE(Open(2));
             TAbortAtCall hook{abort, _job, at};
             ASSERT_EQ(progress(_job, &TAbortAtCall::Progress, &hook), 0);
-            const int result = exportJob(_job, destination.c_str(), "job", c.flags);
+            const int result = exportJob(_job, qeltest::Utf8Marked(destination).c_str(), "job", c.flags);
             closeJob(&_job);
             if (hook.calls < at) {
                 // Past the last report: the export runs whole.
@@ -946,7 +955,7 @@ TEST_F(TExportBundle, AnAbortWhileTheFirstCallRefactorsItsFirstSourceRefactorsNo
 
     TAbortAtFirstSource hook;
     hook.abort = Bind<decltype(&qelRE_Abort)>("qelRE_Abort");
-    _job = createJob(path.c_str(), nullptr, nullptr, 0, &TAbortAtFirstSource::Report,
+    _job = createJob(qeltest::Utf8Marked(path).c_str(), nullptr, nullptr, 0, &TAbortAtFirstSource::Report,
                      &TAbortAtFirstSource::Resolve, nullptr, &hook);
     ASSERT_NE(_job, nullptr);
     hook.handle = _job;
@@ -1016,7 +1025,8 @@ TEST_F(TExportBundle, TwoJobsWithTheirOwnWorkingProfilesExportedAtOnceGiveTheFil
                                     ticket("plain", "/usr/share/color/icc/colord/sRGB.icc")};
     const auto exportOnce = [&](const std::string& job, const std::string& out) {
         std::vector<std::string> reports;
-        void* handle = createJob(job.c_str(), nullptr, nullptr, 0, &Report, nullptr, nullptr, &reports);
+        void* handle = createJob(qeltest::Utf8Marked(job).c_str(), nullptr, nullptr, 0, &Report, nullptr,
+                                 nullptr, &reports);
         if (!handle)
             return std::string("no job");
         const int result = exportToDisk(handle, (kBom + out).c_str(), -1, 0);
@@ -1096,7 +1106,8 @@ TEST_F(TExportBundle, ThePageOfSeveralSlabsReportsItsWholeProgressAndAnAbortInIt
     for (const bool abortPastHalf : {false, true}) {
         SCOPED_TRACE(abortPastHalf ? "aborted past half the page" : "written whole");
         const fs::path tall = _folder / "tall.xml";
-        _job = createJob(tall.c_str(), nullptr, nullptr, 0, &Report, nullptr, nullptr, &_reports);
+        _job = createJob(qeltest::Utf8Marked(tall).c_str(), nullptr, nullptr, 0, &Report, nullptr, nullptr,
+                         &_reports);
         ASSERT_NE(_job, nullptr);
         TReports reports{{}, abort, _job, abortPastHalf};
         ASSERT_EQ(progress(_job, &TReports::Record, &reports), 0);

@@ -4,6 +4,7 @@
 // among the sources is warned of, not opened as a source.
 
 #include "RipLoadedBundle.h"
+#include "Utf8Marked.h"
 #include "TempDir.h"
 #include "UnreadValuesTicket.h"
 #include "qelRE.h"
@@ -76,7 +77,7 @@ TEST_F(TBundleLoad, AStopAskedWhileTheTicketLoadsEndsItAtTheNextElement)
         return TReports::Record(code, text, &static_cast<TBoth*>(user)->reports);
     };
     const auto ask = [](void* user) { return TStopAfter::Ask(&static_cast<TBoth*>(user)->stop); };
-    void* handle = createStoppable(ticket.c_str(), nullptr, nullptr, 0, record, nullptr, nullptr, &both, ask);
+    void* handle = createStoppable(qeltest::Utf8Marked(ticket).c_str(), nullptr, nullptr, 0, record, nullptr, nullptr, &both, ask);
     EXPECT_EQ(handle, nullptr);
     closeJob(&handle);
     // Asked at each element from the start: stopped early in the parse,
@@ -92,7 +93,7 @@ TEST_F(TBundleLoad, AStopThatNeverAnswersLetsTheJobLoad)
 {
     const std::string ticket = _dir.write("short.xml", qeltest::UnreadValuesTicket(0));
     TReports reports;
-    void* handle = createStoppable(ticket.c_str(), nullptr, nullptr, 0, &TReports::Record, nullptr, nullptr,
+    void* handle = createStoppable(qeltest::Utf8Marked(ticket).c_str(), nullptr, nullptr, 0, &TReports::Record, nullptr, nullptr,
                                    &reports, [](void*) { return 0; });
     EXPECT_NE(handle, nullptr);
     closeJob(&handle);
@@ -104,7 +105,7 @@ TEST_F(TBundleLoad, AJobTellsItsFirstWarningsAndThenHowManyMoreInOneLine)
     const std::string ticket = _dir.write("misspelt.xml", qeltest::UnreadValuesTicket(kQelREShownWarnings + 150));
     TReports reports;
     void* handle =
-        createJob(ticket.c_str(), nullptr, nullptr, 0, &TReports::Record, nullptr, nullptr, &reports);
+        createJob(qeltest::Utf8Marked(ticket).c_str(), nullptr, nullptr, 0, &TReports::Record, nullptr, nullptr, &reports);
     ASSERT_NE(handle, nullptr);
     closeJob(&handle);
     const std::vector<std::string> warnings = reports.Warnings();
@@ -126,7 +127,7 @@ TEST_F(TBundleLoad, AMisspeltSourceIsWarnedOfWithItsLineAndNotOpened)
     TReports reports;
     // Refactored at once: a source would be looked for now.
     void* handle =
-        createJob(ticket.c_str(), nullptr, nullptr, 0x1000, &TReports::Record, nullptr, nullptr, &reports);
+        createJob(qeltest::Utf8Marked(ticket).c_str(), nullptr, nullptr, 0x1000, &TReports::Record, nullptr, nullptr, &reports);
     EXPECT_NE(handle, nullptr);
     closeJob(&handle);
     EXPECT_FALSE(reports.Holds("not found")) << reports.items.front().second;

@@ -6,6 +6,7 @@
 #include "FileOpens.h"
 #include "RipLoadedBundle.h"
 #include "TempDir.h"
+#include "Utf8Marked.h"
 #include "qelRE.h"
 
 #include <gtest/gtest.h>
@@ -233,7 +234,7 @@ TEST_F(TSettings, TheStoredJobInformationIsReadUntilTheJobChangesOrCoverageIsAsk
     dir.write("_info/jobInfo.xml", stored);
     TCalls calls;
     void* handle = Bind<decltype(&qelRE_CreateJob)>("qelRE_CreateJob")(
-        (dir / "job.xml").c_str(), nullptr, nullptr, 0, &TCalls::Record, nullptr, nullptr, &calls);
+        qeltest::Utf8Marked(dir / "job.xml").c_str(), nullptr, nullptr, 0, &TCalls::Record, nullptr, nullptr, &calls);
     ASSERT_NE(handle, nullptr);
     auto jobInfo = Bind<decltype(&qelRE_GetJobInfo)>("qelRE_GetJobInfo");
     auto text = [&](unsigned long flags) {
@@ -457,7 +458,7 @@ TEST_F(TSettings, MemoryPreviewsFromTheStoredPreviewUntilTheJobChanges)
     }
     TCalls calls;
     void* stored = Bind<decltype(&qelRE_CreateJob)>("qelRE_CreateJob")(
-        (folder / "job.xml").c_str(), nullptr, nullptr, 0, &TCalls::Record, nullptr, nullptr, &calls);
+        qeltest::Utf8Marked(folder / "job.xml").c_str(), nullptr, nullptr, 0, &TCalls::Record, nullptr, nullptr, &calls);
     ASSERT_NE(stored, nullptr);
     auto preview = Bind<decltype(&qelRE_PreviewToMemEx)>("qelRE_PreviewToMemEx");
     int width = 40, height = 40;
@@ -544,7 +545,7 @@ TEST_F(TSettings, TheJobProfileIsTheFileTheJobOpened)
         "height=\"10\"/></Layout></Job>";
     TCalls calls;
     void* handle = Bind<decltype(&qelRE_CreateJob)>("qelRE_CreateJob")(
-        ticket.c_str(), nullptr, nullptr, 0, &TCalls::Record, nullptr, nullptr, &calls);
+        qeltest::Utf8Marked(ticket).c_str(), nullptr, nullptr, 0, &TCalls::Record, nullptr, nullptr, &calls);
     ASSERT_NE(handle, nullptr);
     auto jobProfile = Bind<decltype(&qelRE_GetJobProfile)>("qelRE_GetJobProfile");
     ASSERT_EQ(jobProfile(handle, nullptr, 0, 0), int(bytes.size()));

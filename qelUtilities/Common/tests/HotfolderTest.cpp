@@ -1,6 +1,7 @@
 #include "NHotfolder.h"
 #include "OtherProcess.h"
 #include "TempDir.h"
+#include "Utf8Path.h"
 #include "qelUT.h"
 
 #include <gtest/gtest.h>
@@ -92,7 +93,7 @@ TEST(Hotfolder, AFileIsReportedOnceAfterItStoppedChanging)
 {
     qeltest::TempDir dir;
     Recorder recorder;
-    NHotfolder hotFolder(NPath(dir.path().string()), 1000, &Recorder::callback, &recorder);
+    NHotfolder hotFolder(NPath(qeltest::Utf8(dir.path())), 1000, &Recorder::callback, &recorder);
     const std::string file = dir / "job.xml";
 
     append(file, "");
@@ -120,7 +121,7 @@ TEST(Hotfolder, AFileWrittenAgainInPlaceIsReportedAgainOnceItSettled)
 {
     qeltest::TempDir dir;
     Recorder recorder;
-    NHotfolder hotFolder(NPath(dir.path().string()), 1000, &Recorder::callback, &recorder);
+    NHotfolder hotFolder(NPath(qeltest::Utf8(dir.path())), 1000, &Recorder::callback, &recorder);
     const std::string file = dir.write("order.xml", "<Job/>");
     scan(hotFolder, 2);
     ASSERT_EQ(recorder.countOf(file), 1u);
@@ -153,7 +154,7 @@ TEST(Hotfolder, AFileLockedByAnotherProcessWaitsForTheLock)
 {
     qeltest::TempDir dir;
     Recorder recorder;
-    NHotfolder hotFolder(NPath(dir.path().string()), 1000, &Recorder::callback, &recorder);
+    NHotfolder hotFolder(NPath(qeltest::Utf8(dir.path())), 1000, &Recorder::callback, &recorder);
     const std::string file = dir.write("locked.tif", "pixels");
     {
         qeltest::LockHolder holder(file, qeltest::LockHolder::Kind::Exclusive);
@@ -168,7 +169,8 @@ TEST(Hotfolder, TheTimerReportsAFileWrittenSlowlyOnlyWhenItIsComplete)
 {
     qeltest::TempDir dir;
     Recorder recorder;
-    void* hotFolder = qelUT_CreateHotFolder(dir.path().c_str(), 50, 1, 0, &Recorder::callback, &recorder);
+    void* hotFolder = qelUT_CreateHotFolder(qeltest::Utf8Marked(dir.path()).c_str(), 50, 1, 0,
+                                            &Recorder::callback, &recorder);
     ASSERT_NE(hotFolder, nullptr);
 
     const std::string file = dir.write("slow.xjb", "");
@@ -199,7 +201,7 @@ TEST(Hotfolder, TheCallbackGetsTheMarkedZeroTerminatedPath)
 {
     qeltest::TempDir dir;
     Recorder recorder;
-    NHotfolder hotFolder(NPath(dir.path().string()), 1000, &Recorder::callback, &recorder);
+    NHotfolder hotFolder(NPath(qeltest::Utf8(dir.path())), 1000, &Recorder::callback, &recorder);
     const std::string file = dir.write("\xC3\xA9.txt", "x");
     scan(hotFolder, 2);
     ASSERT_EQ(recorder.count(), 1u);
@@ -218,7 +220,7 @@ TEST(Hotfolder, GroupModeReportsSubFoldersWithTheirSeparator)
     for (bool recursive : {false, true}) {
         SCOPED_TRACE(recursive);
         Recorder recorder;
-        NHotfolder hotFolder(NPath(dir.path().string()), 1000, &Recorder::callback, &recorder);
+        NHotfolder hotFolder(NPath(qeltest::Utf8(dir.path())), 1000, &Recorder::callback, &recorder);
         hotFolder.SetGroupFolders(true);
         hotFolder.SetRecursive(recursive);
         scan(hotFolder, 3);
@@ -232,14 +234,14 @@ TEST(Hotfolder, AFolderIsRemovedByItsPathInFolderForm)
     qeltest::TempDir dir;
     dir.write("batch/page1.tif", "p1");
     Recorder recorder;
-    NHotfolder hotFolder(NPath(dir.path().string()), 1000, &Recorder::callback, &recorder);
+    NHotfolder hotFolder(NPath(qeltest::Utf8(dir.path())), 1000, &Recorder::callback, &recorder);
     hotFolder.SetGroupFolders(true);
     scan(hotFolder, 2);
     ASSERT_EQ(recorder.countOf(dir / "batch/"), 1u);
 
-    EXPECT_EQ(hotFolder.Remove(NFile(dir / "batch"), false), 0); // no separator: no match
+    EXPECT_EQ(hotFolder.Remove(NFile(qeltest::Utf8(dir / "batch")), false), 0); // no separator: no match
     EXPECT_TRUE(fs::exists(dir / "batch"));
-    EXPECT_EQ(hotFolder.Remove(NFile(dir / "batch/"), false), 0);
+    EXPECT_EQ(hotFolder.Remove(NFile(qeltest::Utf8(dir / "batch/")), false), 0);
     EXPECT_FALSE(fs::exists(dir / "batch"));
 }
 
@@ -248,7 +250,7 @@ TEST(Hotfolder, AFolderIsReportedOnlyWhenEverythingInItIsReady)
     qeltest::TempDir dir;
     const std::string inner = dir.write("batch/page1.tif", "p1");
     Recorder recorder;
-    NHotfolder hotFolder(NPath(dir.path().string()), 1000, &Recorder::callback, &recorder);
+    NHotfolder hotFolder(NPath(qeltest::Utf8(dir.path())), 1000, &Recorder::callback, &recorder);
     hotFolder.SetGroupFolders(true);
     {
         qeltest::LockHolder holder(inner, qeltest::LockHolder::Kind::Exclusive);
@@ -268,7 +270,7 @@ TEST(Hotfolder, RecursionThroughALinkLoopEnds)
     const std::string file = dir.write("a/b/deep.xml", "deep");
     fs::create_directory_symlink(dir.path(), dir.path() / "a/b/up");
     Recorder recorder;
-    NHotfolder hotFolder(NPath(dir.path().string()), 1000, &Recorder::callback, &recorder);
+    NHotfolder hotFolder(NPath(qeltest::Utf8(dir.path())), 1000, &Recorder::callback, &recorder);
     hotFolder.SetRecursive(true);
     scan(hotFolder, 3);
     EXPECT_EQ(recorder.countOf(file), 1u);
@@ -291,7 +293,7 @@ TEST(Hotfolder, LinksThatLeaveTheFolderAreNotFollowed)
     fs::create_directory_symlink("../outside", dir.path() / "hot/sub/up");
     fs::create_symlink("inner.xml", dir.path() / "hot/sub/again.xml");
     Recorder recorder;
-    NHotfolder hotFolder(NPath((dir.path() / "hot").string()), 1000, &Recorder::callback, &recorder);
+    NHotfolder hotFolder(NPath(qeltest::Utf8(dir.path() / "hot")), 1000, &Recorder::callback, &recorder);
     hotFolder.SetRecursive(true);
     scan(hotFolder, 3);
     EXPECT_EQ(recorder.countOf(plain), 1u);
@@ -307,13 +309,13 @@ TEST(Hotfolder, RemoveForgetsAndDeletesOrKeeps)
 {
     qeltest::TempDir dir;
     Recorder recorder;
-    NHotfolder hotFolder(NPath(dir.path().string()), 1000, &Recorder::callback, &recorder);
+    NHotfolder hotFolder(NPath(qeltest::Utf8(dir.path())), 1000, &Recorder::callback, &recorder);
     const std::string kept = dir.write("kept.xml", "k");
     const std::string deleted = dir.write("deleted.xml", "d");
     scan(hotFolder, 2);
     ASSERT_EQ(recorder.count(), 2u);
 
-    EXPECT_EQ(hotFolder.Remove(NFile(deleted), false), 0);
+    EXPECT_EQ(hotFolder.Remove(NFile(qeltest::Utf8(deleted)), false), 0);
     EXPECT_FALSE(fs::exists(deleted));
 
     // Kept: not reported again while it stays, only after it was gone.
@@ -328,7 +330,7 @@ TEST(Hotfolder, RemoveForgetsAndDeletesOrKeeps)
     EXPECT_EQ(recorder.countOf(kept), 2u);
 
     // An unknown path changes nothing.
-    EXPECT_EQ(hotFolder.Remove(NFile(dir / "unknown.xml"), false), 0);
+    EXPECT_EQ(hotFolder.Remove(NFile(qeltest::Utf8(dir / "unknown.xml")), false), 0);
     EXPECT_EQ(qelUT_DeleteFileFromHotFolder(nullptr, kept.c_str(), 0), 0);
 }
 
@@ -336,7 +338,7 @@ TEST(Hotfolder, ACallbackMayRemoveWhatItIsGiven)
 {
     qeltest::TempDir dir;
     Recorder recorder;
-    NHotfolder hotFolder(NPath(dir.path().string()), 1000, &Recorder::callback, &recorder);
+    NHotfolder hotFolder(NPath(qeltest::Utf8(dir.path())), 1000, &Recorder::callback, &recorder);
     recorder.removeFrom = &hotFolder;
     const std::string file = dir.write("taken.xml", "t");
     scan(hotFolder, 2);
@@ -348,7 +350,7 @@ TEST(Hotfolder, AMissingFolderEndsTheScanWithAFailure)
 {
     qeltest::TempDir dir;
     Recorder recorder;
-    NHotfolder hotFolder(NPath(dir / "missing"), 1000, &Recorder::callback, &recorder);
+    NHotfolder hotFolder(NPath(qeltest::Utf8(dir / "missing")), 1000, &Recorder::callback, &recorder);
     EXPECT_EQ(hotFolder.CheckFolderChanges(), -1);
     EXPECT_EQ(recorder.count(), 0u);
 }
@@ -357,7 +359,7 @@ TEST(Hotfolder, CopiesTakeTheSettingsButNotTheKnownItems)
 {
     qeltest::TempDir dir;
     Recorder recorder;
-    NHotfolder hotFolder(NPath(dir.path().string()), 250, &Recorder::callback, &recorder);
+    NHotfolder hotFolder(NPath(qeltest::Utf8(dir.path())), 250, &Recorder::callback, &recorder);
     hotFolder.SetRecursive(true);
     const std::string file = dir.write("f.xml", "f");
     scan(hotFolder, 2);
@@ -379,7 +381,7 @@ TEST(Hotfolder, AFullFolderReportsEachFileOnceAndForgetsWhatGoes)
 {
     qeltest::TempDir dir;
     Recorder recorder;
-    NHotfolder hotFolder(NPath(dir.path().string()), 1000, &Recorder::callback, &recorder);
+    NHotfolder hotFolder(NPath(qeltest::Utf8(dir.path())), 1000, &Recorder::callback, &recorder);
     constexpr int kFiles = 3000;
     std::vector<std::string> files;
     for (int i = 0; i < kFiles; ++i)
@@ -392,9 +394,9 @@ TEST(Hotfolder, AFullFolderReportsEachFileOnceAndForgetsWhatGoes)
     // Removed by the monitor (deleted and kept), gone from the disk, written
     // again in place: only the one written again and the one that came back
     // are reported again.
-    EXPECT_EQ(hotFolder.Remove(NFile(files[10]), false), 0);
+    EXPECT_EQ(hotFolder.Remove(NFile(qeltest::Utf8(files[10])), false), 0);
     EXPECT_FALSE(fs::exists(files[10]));
-    EXPECT_EQ(hotFolder.Remove(NFile(files[20]), true), 0);
+    EXPECT_EQ(hotFolder.Remove(NFile(qeltest::Utf8(files[20])), true), 0);
     fs::remove(files[30]);
     append(files[40], " and more");
     scan(hotFolder, 3);

@@ -3,6 +3,7 @@
 #include "NPath.h"
 #include "NString.h"
 #include "TempDir.h"
+#include "Utf8Path.h"
 
 #include <Poco/AsyncChannel.h>
 #include <Poco/AutoPtr.h>
@@ -73,7 +74,7 @@ protected:
     void configure(NLog& log, const std::string& name)
     {
         log.SetName(NString(name));
-        log.SetPath(NPath(_dir.path().string()));
+        log.SetPath(NPath(qeltest::Utf8(_dir.path())));
     }
 
     std::string fileOf(const std::string& name) const { return _dir / (name + ".log"); }
@@ -327,7 +328,7 @@ TEST_F(LogTest, RecordsThatCannotBeWrittenAreDroppedAndTheLogStillCloses)
     const qeltest::TempDir folder;
     NLog log;
     log.SetName(NString(name("LogTestGone")));
-    log.SetPath(NPath((folder.path() / "logs").string()));
+    log.SetPath(NPath(qeltest::Utf8(folder.path() / "logs")));
     log.Start();
     std::filesystem::remove_all(folder.path() / "logs");
 

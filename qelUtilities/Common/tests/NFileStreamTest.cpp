@@ -5,6 +5,7 @@
 
 #include "OtherProcess.h"
 #include "TempDir.h"
+#include "Utf8Path.h"
 
 #include <gtest/gtest.h>
 
@@ -50,9 +51,9 @@ TEST(NFileStream, OpeningAMissingFileForReadingFailsQuietly)
     CountingHandler handler;
     ScopedErrorHandler installed(&handler);
     NFileStream stream;
-    EXPECT_EQ(stream.Open(NFile(dir / "missing.bin"), NFileStream::kRead), -1);
+    EXPECT_EQ(stream.Open(NFile(qeltest::Utf8(dir / "missing.bin")), NFileStream::kRead), -1);
     EXPECT_FALSE(stream.IsOpen());
-    EXPECT_EQ(stream.Open(NFile(dir / "no/folder.bin"), NFileStream::kWrite), -1);
+    EXPECT_EQ(stream.Open(NFile(qeltest::Utf8(dir / "no/folder.bin")), NFileStream::kWrite), -1);
     EXPECT_EQ(handler.reports, 0);
     EXPECT_FALSE(fs::exists(dir / "missing.bin"));
 }
@@ -74,7 +75,7 @@ TEST(NFileStream, NoModeTruncatesAnExistingFile)
         TempDir dir;
         const std::string path = dir.write("ten.bin", "0123456789");
         NFileStream stream;
-        ASSERT_EQ(stream.Open(NFile(path), c.mode), 0);
+        ASSERT_EQ(stream.Open(NFile(qeltest::Utf8(path)), c.mode), 0);
         EXPECT_EQ(stream.Write("XYZ", 3), 3);
         stream.Close();
         EXPECT_EQ(TempDir::read(path), c.after);
@@ -83,11 +84,11 @@ TEST(NFileStream, NoModeTruncatesAnExistingFile)
     // Writing makes a missing file; reading modes do not write.
     TempDir dir;
     NFileStream stream;
-    ASSERT_EQ(stream.Open(NFile(dir / "new.bin"), NFileStream::kWrite), 0);
+    ASSERT_EQ(stream.Open(NFile(qeltest::Utf8(dir / "new.bin")), NFileStream::kWrite), 0);
     EXPECT_EQ(stream.Write("abc", 3), 3);
     stream.Close();
     EXPECT_EQ(TempDir::read(dir / "new.bin"), "abc");
-    ASSERT_EQ(stream.Open(NFile(dir / "new.bin"), NFileStream::kReadBinary), 0);
+    ASSERT_EQ(stream.Open(NFile(qeltest::Utf8(dir / "new.bin")), NFileStream::kReadBinary), 0);
     EXPECT_EQ(stream.Write("zz", 2), 0);
     stream.Close();
     EXPECT_EQ(TempDir::read(dir / "new.bin"), "abc");
@@ -98,7 +99,7 @@ TEST(NFileStream, ReadsSeeksAndMeasuresAtThePosition)
     TempDir dir;
     const std::string path = dir.write("ten.bin", "0123456789");
     NFileStream stream;
-    ASSERT_EQ(stream.Open(NFile(path), NFileStream::kReadBinary), 0);
+    ASSERT_EQ(stream.Open(NFile(qeltest::Utf8(path)), NFileStream::kReadBinary), 0);
     char bytes[16] = {};
     EXPECT_EQ(stream.Read(bytes, 4), 4);
     EXPECT_EQ(std::string(bytes, 4), "0123");
@@ -132,14 +133,14 @@ TEST(NFileStream, OpeningAnOpenStreamClosesTheOldFileFirst)
     const std::string second = dir.write("second.bin", "second");
     NFileStream stream;
     const int before = openDescriptors();
-    ASSERT_EQ(stream.Open(NFile(first), NFileStream::kRead), 0);
-    ASSERT_EQ(stream.Open(NFile(second), NFileStream::kRead), 0);
+    ASSERT_EQ(stream.Open(NFile(qeltest::Utf8(first)), NFileStream::kRead), 0);
+    ASSERT_EQ(stream.Open(NFile(qeltest::Utf8(second)), NFileStream::kRead), 0);
     EXPECT_EQ(openDescriptors(), before + 1);
     char bytes[8] = {};
     EXPECT_EQ(stream.Read(bytes, 8), 6);
     EXPECT_EQ(std::string(bytes, 6), "second");
     // A failed open leaves the stream closed, the old file closed too.
-    EXPECT_EQ(stream.Open(NFile(dir / "missing"), NFileStream::kRead), -1);
+    EXPECT_EQ(stream.Open(NFile(qeltest::Utf8(dir / "missing")), NFileStream::kRead), -1);
     EXPECT_FALSE(stream.IsOpen());
     EXPECT_EQ(openDescriptors(), before);
 }

@@ -6,6 +6,7 @@
 
 #include "OtherProcess.h"
 #include "TempDir.h"
+#include "Utf8Path.h"
 
 #include <Poco/Exception.h>
 #include <gtest/gtest.h>
@@ -109,11 +110,11 @@ TEST(NFile, QuestionsAnswerForWhatIsOnDiskAndFalseOnFailure)
         EXPECT_FALSE(f.IsAlias());
     }
 
-    const NFile plain(file);
+    const NFile plain(qeltest::Utf8(file));
     EXPECT_EQ(plain.GetSize(), 10u);
     EXPECT_FALSE(plain.CanExecute());
     EXPECT_NE(plain.Created().value, 0);
-    const NFile missing(dir / "missing");
+    const NFile missing(qeltest::Utf8(dir / "missing"));
     EXPECT_EQ(missing.GetSize(), 0u);
     EXPECT_EQ(missing.Created().value, 0);
     EXPECT_EQ(missing.GetLastModified().value, 0);
@@ -143,7 +144,7 @@ TEST(NFile, CreatedIsTheBirthTimeAndSurvivesChmodAndRename)
 TEST(NFile, SettersChangeTheFileAndSwallowFailures)
 {
     TempDir dir;
-    NFile file(dir.write("f.bin", "0123456789"));
+    NFile file(qeltest::Utf8(dir.write("f.bin", "0123456789")));
     file.SetLastModified(NTimestamp::FromEpochTime(1000000000));
     EXPECT_EQ(file.GetLastModified().value, 1000000000LL * 1000000);
     file.SetSize(4);
@@ -153,7 +154,7 @@ TEST(NFile, SettersChangeTheFileAndSwallowFailures)
     EXPECT_TRUE(file.SetPermisions(0640));
     EXPECT_EQ(modeOf(dir / "f.bin"), 0640u);
 
-    NFile missing(dir / "missing");
+    NFile missing(qeltest::Utf8(dir / "missing"));
     EXPECT_NO_THROW({
         missing.SetLastModified(NTimestamp(0));
         missing.SetSize(3);
@@ -168,24 +169,24 @@ TEST(NFile, SettersChangeTheFileAndSwallowFailures)
 TEST(NFile, CreationAnswersWhetherSomethingNewWasMade)
 {
     TempDir dir;
-    NFile file(dir / "new.txt");
+    NFile file(qeltest::Utf8(dir / "new.txt"));
     EXPECT_TRUE(file.CreateFiles());
     EXPECT_FALSE(file.CreateFiles());
     EXPECT_EQ(file.GetSize(), 0u);
 
-    NFile folder(dir / "folder");
+    NFile folder(qeltest::Utf8(dir / "folder"));
     EXPECT_TRUE(folder.CreateFolder());
     EXPECT_FALSE(folder.CreateFolder());
-    NFile orphan(dir / "no/parent");
+    NFile orphan(qeltest::Utf8(dir / "no/parent"));
     EXPECT_FALSE(orphan.CreateFolder());
-    EXPECT_FALSE(NFile(dir / "no/parent.txt").CreateFiles());
+    EXPECT_FALSE(NFile(qeltest::Utf8(dir / "no/parent.txt")).CreateFiles());
 
-    NFile deep(dir / "a/b/c");
+    NFile deep(qeltest::Utf8(dir / "a/b/c"));
     EXPECT_NO_THROW(deep.CreateFolders());
     EXPECT_TRUE(fs::is_directory(dir / "a/b/c"));
     EXPECT_NO_THROW(deep.CreateFolders());
 
-    NFile underAFile(dir / "new.txt/sub");
+    NFile underAFile(qeltest::Utf8(dir / "new.txt/sub"));
     auto e = raised([&] { underAFile.CreateFolders(); });
     ASSERT_TRUE(e);
     EXPECT_TRUE(dynamic_cast<QelFileException*>(e.get())) << e->displayText();
@@ -195,16 +196,19 @@ TEST(NFile, CreationAnswersWhetherSomethingNewWasMade)
 TEST(NFile, TempFileMakesANewEmptyUniqueFile)
 {
     TempDir dir;
+    // The same folder in Mac Roman (a temporary folder's accent included).
+    NPath roman(qeltest::Utf8(dir.path()));
+    ASSERT_TRUE(roman.Convert(NString::kEncodingMacRoman));
     const struct {
         const char* label;
         NPath folder;
         NString extension;
         std::string suffix;
     } cases[] = {
-        {"extension", NPath(dir.path().string() + "/"), NString("xml"), ".xml"},
-        {"none", NPath(dir.path().string()), NString(), ""},
-        {"non-ASCII extension of a Mac Roman folder", NPath(dir.path().string(), NString::kEncodingMacRoman),
-         NString("\x8E", NString::kEncodingMacRoman), ".\xC3\xA9"},
+        {"extension", NPath(qeltest::Utf8(dir.path().string() + "/")), NString("xml"), ".xml"},
+        {"none", NPath(qeltest::Utf8(dir.path())), NString(), ""},
+        {"non-ASCII extension of a Mac Roman folder", roman, NString("\x8E", NString::kEncodingMacRoman),
+         ".\xC3\xA9"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -222,16 +226,18 @@ TEST(NFile, TempFileMakesANewEmptyUniqueFile)
         EXPECT_EQ(fs::file_size(first.Data()), 0u);
     }
     // Without an extension the name has no dot (the folder may have one).
-    EXPECT_EQ(fs::path(NFile::TempFile(NPath(dir.path().string())).Data()).filename().string().find('.'),
-              std::string::npos);
+    EXPECT_EQ(
+        fs::path(NFile::TempFile(NPath(qeltest::Utf8(dir.path()))).Data()).filename().string().find('.'),
+        std::string::npos);
 }
 
 TEST(NFile, TempFileFailsCleanlyForAMissingOrOverlongFolder)
 {
     TempDir dir;
-    const NPath overlong(dir.path().string() + "/" + std::string(1100, 'd') + "/");
-    const NPath justTooLong(dir.path().string() + "/" + std::string(1010 - dir.path().string().size(), 'e'));
-    for (const NPath& folder : {NPath(dir / "missing/"), overlong, justTooLong}) {
+    const NPath overlong(qeltest::Utf8(dir.path().string() + "/" + std::string(1100, 'd') + "/"));
+    const NPath justTooLong(
+        qeltest::Utf8(dir.path().string() + "/" + std::string(1010 - dir.path().string().size(), 'e')));
+    for (const NPath& folder : {NPath(qeltest::Utf8(dir / "missing/")), overlong, justTooLong}) {
         auto e = raised([&] { NFile::TempFile(folder, NString("xml")); });
         ASSERT_TRUE(e);
         EXPECT_EQ(dynamicType(*e), typeid(QelRuntimeException));
@@ -248,11 +254,11 @@ TEST(NFile, CopyToFollowsTheDestinationsSyntax)
     dir.write("tree/sub/y.txt", "y");
     fs::create_directory(dir / "b");
 
-    NFile(source).CopyTo(dir / "b/");
+    NFile(qeltest::Utf8(source)).CopyTo(qeltest::Utf8(dir / "b/"));
     EXPECT_EQ(TempDir::read(dir / "b/f.txt"), "data");
-    NFile(source).CopyTo(NString(dir / "c"));
+    NFile(qeltest::Utf8(source)).CopyTo(qeltest::Utf8(dir / "c"));
     EXPECT_EQ(TempDir::read(dir / "c"), "data");
-    NFile(dir / "tree/").CopyTo(dir / "copy/");
+    NFile(qeltest::Utf8(dir / "tree/")).CopyTo(qeltest::Utf8(dir / "copy/"));
     EXPECT_EQ(TempDir::read(dir / "copy/x.txt"), "x");
     EXPECT_EQ(TempDir::read(dir / "copy/sub/y.txt"), "y");
 }
@@ -274,7 +280,7 @@ TEST(NFile, CopyToReportsAFailedCopy)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        auto e = raised([&] { NFile(c.from).CopyTo(c.to); });
+        auto e = raised([&] { NFile(qeltest::Utf8(c.from)).CopyTo(qeltest::Utf8(c.to)); });
         ASSERT_TRUE(e);
         EXPECT_EQ(dynamicType(*e), c.raised) << e->displayText();
         EXPECT_EQ(e->message(), c.message);
@@ -285,18 +291,18 @@ TEST(NFile, CopyToReportsAFailedCopy)
 TEST(NFile, MoveAndRenameLeaveTheObjectOnTheOldPath)
 {
     TempDir dir;
-    NFile moved(dir.write("m.txt", "m"));
-    moved.MoveTo(dir / "moved.txt");
+    NFile moved(qeltest::Utf8(dir.write("m.txt", "m")));
+    moved.MoveTo(qeltest::Utf8(dir / "moved.txt"));
     EXPECT_FALSE(moved.Exists());
     EXPECT_EQ(moved.Path(), dir / "m.txt");
     EXPECT_EQ(TempDir::read(dir / "moved.txt"), "m");
 
-    NFile renamed(dir.write("r.txt", "r"));
-    renamed.RenameTo(NString(dir / "renamed.txt"));
+    NFile renamed(qeltest::Utf8(dir.write("r.txt", "r")));
+    renamed.RenameTo(qeltest::Utf8(dir / "renamed.txt"));
     EXPECT_FALSE(renamed.Exists());
     EXPECT_EQ(TempDir::read(dir / "renamed.txt"), "r");
 
-    auto e = raised([&] { moved.RenameTo(dir / "again.txt"); });
+    auto e = raised([&] { moved.RenameTo(qeltest::Utf8(dir / "again.txt")); });
     ASSERT_TRUE(e);
     EXPECT_EQ(dynamicType(*e), typeid(QelFileNotFoundException));
     EXPECT_EQ(e->message(), dir / "m.txt");
@@ -308,15 +314,15 @@ TEST(NFile, RemoveDeletesWhatIsAskedAndRaisesOtherwise)
     dir.write("full/inner.txt", "i");
     EXPECT_NO_THROW(NFile().Remove());
 
-    auto e = raised([&] { NFile(dir / "full").Remove(false); });
+    auto e = raised([&] { NFile(qeltest::Utf8(dir / "full")).Remove(false); });
     ASSERT_TRUE(e);
     EXPECT_EQ(dynamicType(*e), typeid(QelFileException)) << e->displayText();
     EXPECT_TRUE(fs::exists(dir / "full/inner.txt"));
 
-    NFile(dir / "full").Remove(true);
+    NFile(qeltest::Utf8(dir / "full")).Remove(true);
     EXPECT_FALSE(fs::exists(dir / "full"));
 
-    e = raised([&] { NFile(dir / "gone").Remove(); });
+    e = raised([&] { NFile(qeltest::Utf8(dir / "gone")).Remove(); });
     ASSERT_TRUE(e);
     EXPECT_EQ(dynamicType(*e), typeid(QelFileNotFoundException));
 }
@@ -371,12 +377,12 @@ TEST(NFile, ListNamesTheEntriesOfAFolder)
     dir.write("list/a.txt", "a");
     dir.write("list/sub/b.txt", "b");
     std::vector<std::string> names;
-    NFile(dir / "list").List(names);
+    NFile(qeltest::Utf8(dir / "list")).List(names);
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"a.txt", "sub"}));
 
     std::vector<std::string> none;
-    EXPECT_NO_THROW(NFile(dir / "missing").List(none));
+    EXPECT_NO_THROW(NFile(qeltest::Utf8(dir / "missing")).List(none));
     EXPECT_TRUE(none.empty());
 }
 
@@ -389,7 +395,7 @@ TEST(NFile, AFolderThatCannotBeListedLeavesATrace)
     {
         qeltest::CapturedLog log("NFileList");
         std::vector<std::string> none;
-        NFile(missing).List(none);
+        NFile(qeltest::Utf8(missing)).List(none);
         EXPECT_TRUE(none.empty());
         logged = log.text();
     }
@@ -400,12 +406,12 @@ TEST(NFile, AFolderThatCannotBeListedLeavesATrace)
 TEST(NFile, AvailableWhenPresentFreeAndIfAskedNotEmpty)
 {
     TempDir dir;
-    const NFile full(dir.write("full.tif", "pixels"));
-    const NFile empty(dir.write("empty.tif", ""));
+    const NFile full(qeltest::Utf8(dir.write("full.tif", "pixels")));
+    const NFile empty(qeltest::Utf8(dir.write("empty.tif", "")));
     EXPECT_TRUE(full.IsAvailable(true));
     EXPECT_TRUE(empty.IsAvailable(false));
     EXPECT_FALSE(empty.IsAvailable(true));
-    EXPECT_FALSE(NFile(dir / "missing.tif").IsAvailable());
+    EXPECT_FALSE(NFile(qeltest::Utf8(dir / "missing.tif")).IsAvailable());
     EXPECT_FALSE(NFile().IsAvailable());
 
     LockHolder writer(dir / "full.tif", LockHolder::Kind::Exclusive);
@@ -424,7 +430,7 @@ LockedCopy secureCopy(const std::string& from, const std::string& to, int32_t re
 {
     LockedCopy result;
     testing::internal::CaptureStdout();
-    auto e = raised([&] { NFile(from).CopyFileSecureTo(to, retries); });
+    auto e = raised([&] { NFile(qeltest::Utf8(from)).CopyFileSecureTo(qeltest::Utf8(to), retries); });
     std::fflush(stdout);
     result.output = testing::internal::GetCapturedStdout();
     if (e) {
@@ -577,7 +583,7 @@ protected:
         _dir.write("root/sub/b.txt", "b");
         _dir.write("root/sub/deeper/c.txt", "c");
     }
-    NFile root() const { return NFile(_dir / "root"); }
+    NFile root() const { return NFile(qeltest::Utf8(_dir / "root")); }
     TempDir _dir;
 };
 
@@ -616,7 +622,7 @@ TEST_F(DirectoryIteratorTest, ANonZeroAnswerStopsTheWalkUnlessRecursionReplacesI
         },
         false);
     Walk first;
-    EXPECT_EQ(files.Iterate(NFile(_dir / "flat"), true, &first, -1), 7);
+    EXPECT_EQ(files.Iterate(NFile(qeltest::Utf8(_dir / "flat")), true, &first, -1), 7);
     EXPECT_EQ(first.seen.size(), 1u);
 
     // The folder's own answer is replaced by that of walking into it.
@@ -638,7 +644,7 @@ TEST_F(DirectoryIteratorTest, LinksBackUpEndAndFailuresAnswerMinusOne)
     EXPECT_EQ(walk.seen,
               (std::set<std::string>{"a.txt", "sub", "b.txt", "deeper", "c.txt", "loop", "again"}));
 
-    EXPECT_EQ(iterator.Iterate(NFile(_dir / "missing"), true, &walk, -1), -1);
+    EXPECT_EQ(iterator.Iterate(NFile(qeltest::Utf8(_dir / "missing")), true, &walk, -1), -1);
     EXPECT_EQ(iterator.Iterate(NFile(), true, &walk, -1), 0);
     EXPECT_EQ(NDirectoryIterator(true).Iterate(root(), true, &walk, -1), 0);
 }

@@ -1,6 +1,7 @@
 #include "NPath.h"
 
 #include "TempDir.h"
+#include "Utf8Path.h"
 
 #include <Poco/Exception.h>
 #include <gtest/gtest.h>
@@ -358,13 +359,15 @@ TEST(NPath, VolumeKindOfAnExistingPathAndOfNothing)
 {
     qeltest::TempDir dir;
     fs::create_directory(dir / "caf\xC3\xA9");
-    const int32_t kind = NPath(dir.path().string()).GetVolumeKind();
+    const int32_t kind = NPath(qeltest::Utf8(dir.path())).GetVolumeKind();
     EXPECT_NE(kind, NPath::kVolumeNone);
     EXPECT_NE(kind, NPath::kVolumeAFP);
-    EXPECT_EQ(NPath(dir / "missing").GetVolumeKind(), NPath::kVolumeNone);
+    EXPECT_EQ(NPath(qeltest::Utf8(dir / "missing")).GetVolumeKind(), NPath::kVolumeNone);
     EXPECT_EQ(NPath().GetVolumeKind(), NPath::kVolumeNone);
     // A path in another tag names the same folder.
-    EXPECT_EQ(NPath(dir / "caf\x8E", kMacRoman).GetVolumeKind(), kind);
+    NPath roman(qeltest::Utf8(dir / "caf\xC3\xA9"));
+    ASSERT_TRUE(roman.Convert(kMacRoman));
+    EXPECT_EQ(roman.GetVolumeKind(), kind);
 }
 
 TEST(NPath, ResolveAliasLeavesAPathWithoutAliasesAlone)

@@ -5,6 +5,7 @@
 #include "NLog.h"
 #include "NThread.h"
 #include "TempDir.h"
+#include "Utf8Path.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -81,13 +82,13 @@ TEST(QelUT, FileTestsAndPaths)
     qeltest::TempDir dir;
     const std::string full = dir.write("full.txt", "data");
     const std::string empty = dir.write("empty.txt", "");
-    EXPECT_EQ(qelUT_IsFileAvailable(full.c_str()), 1);
+    EXPECT_EQ(qelUT_IsFileAvailable(qeltest::Utf8Marked(full).c_str()), 1);
     EXPECT_EQ(qelUT_IsFileAvailable((kMark + full).c_str()), 1);
-    EXPECT_EQ(qelUT_IsFileAvailable(empty.c_str()), 0);
-    EXPECT_EQ(qelUT_IsFileAvailable((dir / "missing").c_str()), 0);
+    EXPECT_EQ(qelUT_IsFileAvailable(qeltest::Utf8Marked(empty).c_str()), 0);
+    EXPECT_EQ(qelUT_IsFileAvailable(qeltest::Utf8Marked(dir / "missing").c_str()), 0);
     EXPECT_EQ(qelUT_IsFileAvailable(nullptr), 0);
-    EXPECT_EQ(qelUT_IsFile(empty.c_str()), 1);
-    EXPECT_EQ(qelUT_IsFile(dir.path().c_str()), 0);
+    EXPECT_EQ(qelUT_IsFile(qeltest::Utf8Marked(empty).c_str()), 1);
+    EXPECT_EQ(qelUT_IsFile(qeltest::Utf8Marked(dir.path()).c_str()), 0);
     EXPECT_EQ(qelUT_IsFile(nullptr), 0);
 
     EXPECT_STREQ(qelUT_Path_CStr((kMark + "/in/\xC3\xA9.txt").c_str()), "/in/\xC3\xA9.txt");
@@ -107,7 +108,7 @@ TEST(QelUT, ChecksumsAreTheStandardCrc32)
 
     qeltest::TempDir dir;
     crc = 1;
-    qelUT_GetFileInfo(dir.write("check.txt", "123456789").c_str(), &crc);
+    qelUT_GetFileInfo(qeltest::Utf8Marked(dir.write("check.txt", "123456789")).c_str(), &crc);
     EXPECT_EQ(crc, 0xCBF43926u);
 
     // More than one piece of 64 KiB.
@@ -116,12 +117,12 @@ TEST(QelUT, ChecksumsAreTheStandardCrc32)
         big[i] = static_cast<char>(i * 31 + i / 7);
     uint64_t expected = 0;
     qelUT_GetCRCEx(big.data(), static_cast<long>(big.size()), &expected);
-    qelUT_GetFileInfo(dir.write("big.bin", big).c_str(), &crc);
+    qelUT_GetFileInfo(qeltest::Utf8Marked(dir.write("big.bin", big)).c_str(), &crc);
     EXPECT_EQ(crc, expected);
 
     for (const std::string& path : {dir.write("empty.bin", ""), dir / "missing.bin"}) {
         crc = 1;
-        qelUT_GetFileInfo(path.c_str(), &crc);
+        qelUT_GetFileInfo(qeltest::Utf8Marked(path).c_str(), &crc);
         EXPECT_EQ(crc, 0u) << path;
     }
 }
@@ -179,7 +180,8 @@ TEST(QelUT, HotFoldersAreMadeStoppedOrStartedWithTheirFlags)
     qeltest::TempDir dir;
     const std::string file = dir.write("sub/job.xml", "job");
     Reports reports;
-    void* handle = qelUT_CreateHotFolder(dir.path().c_str(), 20, 0, 1, &Reports::callback, &reports);
+    void* handle = qelUT_CreateHotFolder(qeltest::Utf8Marked(dir.path()).c_str(), 20, 0, 1,
+                                         &Reports::callback, &reports);
     ASSERT_NE(handle, nullptr);
     const auto* hotFolder = static_cast<NHotfolder*>(handle);
     EXPECT_TRUE(hotFolder->IsRecursive());
@@ -196,7 +198,8 @@ TEST(QelUT, HotFoldersAreMadeStoppedOrStartedWithTheirFlags)
     qelUT_ActivateHotFolder(handle, 0);
     qelUT_DisposeHotFolder(handle);
 
-    void* group = qelUT_CreateHotFolderEx(dir.path().c_str(), 1000, 4 | 8, nullptr, nullptr);
+    void* group =
+        qelUT_CreateHotFolderEx(qeltest::Utf8Marked(dir.path()).c_str(), 1000, 4 | 8, nullptr, nullptr);
     EXPECT_TRUE(static_cast<NHotfolder*>(group)->IsGroupFolders());
     EXPECT_FALSE(static_cast<NHotfolder*>(group)->IsRecursive());
     qelUT_DisposeHotFolder(group);
@@ -207,7 +210,8 @@ TEST(QelUT, HotFoldersAreMadeStoppedOrStartedWithTheirFlags)
 TEST(QelUT, LogsTakeTheirSettingsWithDefaultsForOutOfRangeValues)
 {
     qeltest::TempDir dir;
-    void* handle = qelUT_CreateLogEx("qelut-settings", dir.path().c_str(), 0, 5, 12, 7, 3, 9, 0);
+    void* handle =
+        qelUT_CreateLogEx("qelut-settings", qeltest::Utf8Marked(dir.path()).c_str(), 0, 5, 12, 7, 3, 9, 0);
     ASSERT_NE(handle, nullptr);
     const auto* log = static_cast<NLog*>(handle);
     NLog expected;
@@ -225,7 +229,8 @@ TEST(QelUT, LogsTakeTheirSettingsWithDefaultsForOutOfRangeValues)
     qelUT_DeleteLog(&handle);
     qelUT_DeleteLog(nullptr);
 
-    void* current = qelUT_CreateLog("qelut-current", dir.path().c_str(), 6, 0, 9, 1, 1, 1);
+    void* current =
+        qelUT_CreateLog("qelut-current", qeltest::Utf8Marked(dir.path()).c_str(), 6, 0, 9, 1, 1, 1);
     EXPECT_EQ(qelUT_GetCurrentLog(), current);
     const auto* made = static_cast<NLog*>(current);
     NLog rotation;

@@ -5,6 +5,7 @@
 #include "PeerProgram.h"
 #include "ScopedErrorHandler.h"
 #include "TempDir.h"
+#include "Utf8Path.h"
 
 #include <minizip/unzip.h>
 #include <minizip/zip.h>
@@ -278,9 +279,9 @@ protected:
     std::string writeJob(const std::string& name = "job.xjb")
     {
         const std::string archive = dir / name;
-        NZipFile zip(NString(archive), NString(""), 0);
-        EXPECT_EQ(zip.Add(NString(dir / "src/Job/"), -1), 0);
-        EXPECT_EQ(zip.Add(NString(dir / "src/x.txt"), 0), 0);
+        NZipFile zip(qeltest::Utf8(archive), NString(""), 0);
+        EXPECT_EQ(zip.Add(qeltest::Utf8(dir / "src/Job/"), -1), 0);
+        EXPECT_EQ(zip.Add(qeltest::Utf8(dir / "src/x.txt"), 0), 0);
         EXPECT_EQ(zip.Close(), 0);
         return archive;
     }
@@ -317,7 +318,7 @@ TEST_F(Zip, AFolderIsZippedAndListedBack)
     EXPECT_EQ(entries.at("Job/data/img.tif").data, std::string(50000, 'x') + "tail");
     EXPECT_EQ(entries.at("Job/job.xml").data, "<Job/>");
 
-    NUnzipFile unzip(NString(archive), NString(""));
+    NUnzipFile unzip(qeltest::Utf8(archive), NString(""));
     std::vector<NString> names;
     ASSERT_EQ(unzip.Content(names), 0);
     std::set<std::string> listed;
@@ -349,32 +350,32 @@ TEST_F(Zip, AnArchiveOfAnEmptyFolderListsAndExtractsNothing)
 {
     const std::string archive = dir / "empty.zip";
     {
-        NZipFile zip(NString(archive), NString(""), 0);
-        ASSERT_EQ(zip.Add(NString(dir / "src/Job/empty/"), -1), 0);
+        NZipFile zip(qeltest::Utf8(archive), NString(""), 0);
+        ASSERT_EQ(zip.Add(qeltest::Utf8(dir / "src/Job/empty/"), -1), 0);
         ASSERT_EQ(zip.Close(), 0);
     }
-    NUnzipFile unzip(NString(archive), NString(""));
+    NUnzipFile unzip(qeltest::Utf8(archive), NString(""));
     std::vector<NString> names;
     EXPECT_EQ(unzip.Content(names), 0);
     EXPECT_TRUE(names.empty());
     EXPECT_FALSE(unzip.ExistFile(NString("empty")));
-    EXPECT_EQ(unzip.Extract(NString(dir / "out"), true), 0);
+    EXPECT_EQ(unzip.Extract(qeltest::Utf8(dir / "out"), true), 0);
     EXPECT_TRUE(fs::is_directory(dir.path() / "out"));
     EXPECT_TRUE(tree(dir.path() / "out").empty());
-    EXPECT_EQ(unzip.ExtractOne(NString("empty"), NString(dir / "out"), true, false), 2);
+    EXPECT_EQ(unzip.ExtractOne(NString("empty"), qeltest::Utf8(dir / "out"), true, false), 2);
     EXPECT_TRUE(reports.texts.empty());
 
     dir.write("plain.zip", "PK\x05\x06 but no archive");
-    NUnzipFile none(NString(dir / "plain.zip"), NString(""));
-    EXPECT_EQ(none.Extract(NString(dir / "out2"), true), -102);
+    NUnzipFile none(qeltest::Utf8(dir / "plain.zip"), NString(""));
+    EXPECT_EQ(none.Extract(qeltest::Utf8(dir / "out2"), true), -102);
     EXPECT_EQ(none.Content(names), -102);
 }
 
 TEST_F(Zip, ExtractionRestoresFilesAndDates)
 {
     const std::string archive = writeJob();
-    NUnzipFile unzip(NString(archive), NString(""));
-    EXPECT_EQ(unzip.Extract(NString(dir / "out"), true), 0);
+    NUnzipFile unzip(qeltest::Utf8(archive), NString(""));
+    EXPECT_EQ(unzip.Extract(qeltest::Utf8(dir / "out"), true), 0);
     const auto files = tree(dir.path() / "out");
     EXPECT_EQ(files,
               (std::map<std::string, std::string>{{"Job/", ""},
@@ -391,20 +392,20 @@ TEST_F(Zip, ExtractionRestoresFilesAndDates)
 TEST_F(Zip, SingleExtractionByNameOverwriteAndWithoutPath)
 {
     const std::string archive = writeJob();
-    NUnzipFile unzip(NString(archive), NString(""));
-    EXPECT_EQ(unzip.ExtractOne(NString("JOB/Data/IMG.TIF"), NString(dir / "one"), false, false), 0);
+    NUnzipFile unzip(qeltest::Utf8(archive), NString(""));
+    EXPECT_EQ(unzip.ExtractOne(NString("JOB/Data/IMG.TIF"), qeltest::Utf8(dir / "one"), false, false), 0);
     EXPECT_EQ(readAll(dir.path() / "one/Job/data/img.tif").size(), 50004u);
-    EXPECT_EQ(unzip.ExtractOne(NString("Job/nothing.xml"), NString(dir / "one"), true, false), 2);
+    EXPECT_EQ(unzip.ExtractOne(NString("Job/nothing.xml"), qeltest::Utf8(dir / "one"), true, false), 2);
 
     dir.write("keep/Job/job.xml", "old");
-    EXPECT_EQ(unzip.ExtractOne(NString("Job/job.xml"), NString(dir / "keep"), false, false), 0);
+    EXPECT_EQ(unzip.ExtractOne(NString("Job/job.xml"), qeltest::Utf8(dir / "keep"), false, false), 0);
     EXPECT_EQ(readAll(dir.path() / "keep/Job/job.xml"), "old");
-    EXPECT_EQ(unzip.Extract(NString(dir / "keep"), false), 0);
+    EXPECT_EQ(unzip.Extract(qeltest::Utf8(dir / "keep"), false), 0);
     EXPECT_EQ(readAll(dir.path() / "keep/Job/job.xml"), "old");
-    EXPECT_EQ(unzip.ExtractOne(NString("Job/job.xml"), NString(dir / "keep"), true, false), 0);
+    EXPECT_EQ(unzip.ExtractOne(NString("Job/job.xml"), qeltest::Utf8(dir / "keep"), true, false), 0);
     EXPECT_EQ(readAll(dir.path() / "keep/Job/job.xml"), "<Job/>");
 
-    EXPECT_EQ(unzip.ExtractOne(NString("Job/job.xml"), NString(dir / "flat"), true, true), 0);
+    EXPECT_EQ(unzip.ExtractOne(NString("Job/job.xml"), qeltest::Utf8(dir / "flat"), true, true), 0);
     EXPECT_EQ(tree(dir.path() / "flat"), (std::map<std::string, std::string>{{"job.xml", "<Job/>"}}));
 }
 
@@ -414,15 +415,15 @@ TEST_F(Zip, ABadChecksumFailsThatEntryAndLeavesNoPartialFile)
     writeRaw(archive, {{"first.txt", "fine"}, {"second.txt", "ORIGINALDATA"}, {"third.txt", "never"}});
     patch(archive, "ORIGINALDATA", "CORRUPTEDDAT");
     offerToCorpus(archive, "bad-crc.zip");
-    NUnzipFile unzip(NString(archive), NString(""));
+    NUnzipFile unzip(qeltest::Utf8(archive), NString(""));
     // The failed extraction takes back the entry it had written and the
     // folders it made for it, its destination's too.
-    EXPECT_EQ(unzip.Extract(NString(dir / "deep/out"), true), UNZ_CRCERROR);
+    EXPECT_EQ(unzip.Extract(qeltest::Utf8(dir / "deep/out"), true), UNZ_CRCERROR);
     EXPECT_FALSE(fs::exists(dir.path() / "deep"));
     // Into a folder that was there, it takes back only what it made: a file
     // there before it (skipped, not overwritten) stays.
     dir.write("keep/third.txt", "mine");
-    EXPECT_EQ(unzip.Extract(NString(dir / "keep"), false), UNZ_CRCERROR);
+    EXPECT_EQ(unzip.Extract(qeltest::Utf8(dir / "keep"), false), UNZ_CRCERROR);
     EXPECT_EQ(tree(dir.path() / "keep"), (std::map<std::string, std::string>{{"third.txt", "mine"}}));
 
     // An entry whose data ends before its declared size: minizip leaves the
@@ -436,8 +437,8 @@ TEST_F(Zip, ABadChecksumFailsThatEntryAndLeavesNoPartialFile)
     ASSERT_EQ(zipCloseFileInZipRaw(z, 100, 0), ZIP_OK);
     ASSERT_EQ(zipClose(z, nullptr), ZIP_OK);
     offerToCorpus(shortArchive, "short-entry.zip");
-    NUnzipFile shortUnzip(NString(shortArchive), NString(""));
-    EXPECT_EQ(shortUnzip.Extract(NString(dir / "short"), true), UNZ_CRCERROR);
+    NUnzipFile shortUnzip(qeltest::Utf8(shortArchive), NString(""));
+    EXPECT_EQ(shortUnzip.Extract(qeltest::Utf8(dir / "short"), true), UNZ_CRCERROR);
     EXPECT_FALSE(fs::exists(dir.path() / "short"));
 }
 
@@ -485,10 +486,10 @@ TEST_F(Zip, HostileArchivesAreRefusedWithNothingWritten)
         if (c.limits.maxEntries == NUnzipFile::Limits().maxEntries &&
             c.limits.maxTotalBytes == NUnzipFile::Limits().maxTotalBytes)
             offerToCorpus(archive, "hostile-" + slug(c.what) + ".zip");
-        NUnzipFile unzip(NString(archive), NString(""));
+        NUnzipFile unzip(qeltest::Utf8(archive), NString(""));
         unzip.SetLimits(c.limits);
         reports.texts.clear();
-        EXPECT_EQ(unzip.Extract(NString((root / "out").string()), true), c.code);
+        EXPECT_EQ(unzip.Extract(qeltest::Utf8(root / "out"), true), c.code);
         EXPECT_TRUE(tree(root / "out").empty());
         EXPECT_EQ(tree(root).size(), 2u); // a.zip and out/
         EXPECT_FALSE(fs::exists(dir.path() / "evil.txt"));
@@ -503,8 +504,8 @@ TEST_F(Zip, ANulInANameAndALinkInTheDestinationAreRefused)
     writeRaw(archive, {{"okXevil.txt", "x"}});
     patch(archive, "okXevil.txt", std::string("ok\0evil.txt", 11));
     offerToCorpus(archive, "hostile-nul.zip");
-    NUnzipFile nul(NString(archive), NString(""));
-    EXPECT_EQ(nul.Extract(NString(dir / "out"), true), NUnzipFile::kRefusedEntry);
+    NUnzipFile nul(qeltest::Utf8(archive), NString(""));
+    EXPECT_EQ(nul.Extract(qeltest::Utf8(dir / "out"), true), NUnzipFile::kRefusedEntry);
     EXPECT_TRUE(tree(dir.path() / "out").empty());
 
     // A link already in the destination is never followed out of it.
@@ -513,8 +514,8 @@ TEST_F(Zip, ANulInANameAndALinkInTheDestinationAreRefused)
     fs::create_directory_symlink(dir.path() / "outside", dir.path() / "dest/sub");
     const std::string through = dir / "through.zip";
     writeRaw(through, {{"sub/evil.txt", "x"}});
-    NUnzipFile unzip(NString(through), NString(""));
-    EXPECT_EQ(unzip.Extract(NString(dir / "dest"), true), NUnzipFile::kRefusedEntry);
+    NUnzipFile unzip(qeltest::Utf8(through), NString(""));
+    EXPECT_EQ(unzip.Extract(qeltest::Utf8(dir / "dest"), true), NUnzipFile::kRefusedEntry);
     EXPECT_TRUE(tree(dir.path() / "outside").empty());
 }
 
@@ -522,12 +523,12 @@ TEST_F(Zip, SingleExtractionChecksTheEntryToo)
 {
     const std::string archive = dir / "one.zip";
     writeRaw(archive, {{"fine.txt", "ok"}, {"../evil.txt", "x"}});
-    NUnzipFile unzip(NString(archive), NString(""));
-    EXPECT_EQ(unzip.ExtractOne(NString("../EVIL.TXT"), NString(dir / "out"), true, true),
+    NUnzipFile unzip(qeltest::Utf8(archive), NString(""));
+    EXPECT_EQ(unzip.ExtractOne(NString("../EVIL.TXT"), qeltest::Utf8(dir / "out"), true, true),
               NUnzipFile::kRefusedEntry);
     EXPECT_FALSE(fs::exists(dir.path() / "evil.txt"));
     EXPECT_FALSE(fs::exists(dir.path() / "out/evil.txt"));
-    EXPECT_EQ(unzip.ExtractOne(NString("fine.txt"), NString(dir / "out"), true, false), 0);
+    EXPECT_EQ(unzip.ExtractOne(NString("fine.txt"), qeltest::Utf8(dir / "out"), true, false), 0);
     EXPECT_EQ(tree(dir.path() / "out"), (std::map<std::string, std::string>{{"fine.txt", "ok"}}));
 }
 
@@ -557,14 +558,14 @@ TEST_F(Zip, TheCapsHoldForTheWholeArchiveOnTheSingleEntryPath)
         limits.maxTotalBytes = c.maxTotalBytes;
         const fs::path whole = dir.path() / ("whole" + std::to_string(index));
         const fs::path lazy = dir.path() / ("lazy" + std::to_string(index++));
-        NUnzipFile peer(NString(archive), NString(""));
+        NUnzipFile peer(qeltest::Utf8(archive), NString(""));
         peer.SetLimits(limits);
-        EXPECT_EQ(peer.Extract(NString(whole.string()), false), NUnzipFile::kLimitExceeded);
-        NUnzipFile unzip(NString(archive), NString(""));
+        EXPECT_EQ(peer.Extract(qeltest::Utf8(whole), false), NUnzipFile::kLimitExceeded);
+        NUnzipFile unzip(qeltest::Utf8(archive), NString(""));
         unzip.SetLimits(limits);
         reports.texts.clear();
         for (const RawEntry& e : entries)
-            EXPECT_EQ(unzip.ExtractOne(NString(e.name), NString(lazy.string()), false, false),
+            EXPECT_EQ(unzip.ExtractOne(NString(e.name), qeltest::Utf8(lazy), false, false),
                       NUnzipFile::kLimitExceeded)
                 << e.name;
         EXPECT_TRUE(tree(lazy).empty());
@@ -583,9 +584,9 @@ TEST_F(Zip, TheSingleEntryCallsShareOneRunningTotal)
              {{"a", std::string(1000, 'a')}, {"b", std::string(1000, 'b')}, {"c", std::string(1000, 'c')}});
     NUnzipFile::Limits limits;
     limits.maxTotalBytes = 4000;
-    NUnzipFile unzip(NString(archive), NString(""));
+    NUnzipFile unzip(qeltest::Utf8(archive), NString(""));
     unzip.SetLimits(limits);
-    const NString out(dir / "out");
+    const NString out(qeltest::Utf8(dir / "out"));
     for (const char* name : {"a", "b", "c", "a"})
         EXPECT_EQ(unzip.ExtractOne(NString(name), out, true, false), 0) << name;
     dir.write("out/b", "old");
@@ -633,26 +634,26 @@ TEST_F(Zip, ManySmallEntriesThatUnpackBeyondTheArchivesRatioAreRefused)
     limits.maxRatio = 20;
     limits.floorBytes = 64u << 10;
     {
-        NUnzipFile unzip(NString(archive), NString(""));
+        NUnzipFile unzip(qeltest::Utf8(archive), NString(""));
         unzip.SetLimits(limits);
         reports.texts.clear();
-        EXPECT_EQ(unzip.Extract(NString(dir / "whole"), true), NUnzipFile::kLimitExceeded);
+        EXPECT_EQ(unzip.Extract(qeltest::Utf8(dir / "whole"), true), NUnzipFile::kLimitExceeded);
         EXPECT_FALSE(fs::exists(dir.path() / "whole"));
         ASSERT_EQ(reports.texts.size(), 1u);
         EXPECT_NE(reports.texts[0].find(archive), std::string::npos) << reports.texts[0];
         EXPECT_NE(reports.texts[0].find("over its cap of "), std::string::npos) << reports.texts[0];
     }
     {
-        NUnzipFile unzip(NString(archive), NString(""));
+        NUnzipFile unzip(qeltest::Utf8(archive), NString(""));
         unzip.SetLimits(limits);
-        EXPECT_EQ(unzip.ExtractOne(NString("Job/z0.bin"), NString(dir / "one"), true, false),
+        EXPECT_EQ(unzip.ExtractOne(NString("Job/z0.bin"), qeltest::Utf8(dir / "one"), true, false),
                   NUnzipFile::kLimitExceeded);
         EXPECT_FALSE(fs::exists(dir.path() / "one"));
     }
     limits.maxRatio = 10000;
-    NUnzipFile unzip(NString(archive), NString(""));
+    NUnzipFile unzip(qeltest::Utf8(archive), NString(""));
     unzip.SetLimits(limits);
-    EXPECT_EQ(unzip.Extract(NString(dir / "allowed"), true), 0);
+    EXPECT_EQ(unzip.Extract(qeltest::Utf8(dir / "allowed"), true), 0);
     EXPECT_EQ(tree(dir.path() / "allowed/Job").size(), 64u);
 }
 
@@ -663,9 +664,9 @@ TEST_F(Zip, TheDefaultCapsRefuseAModestBombOfSmallEntries)
     const std::string archive = dir / "bomb.xjb";
     writeRaw(archive, zeroEntries(50, 1u << 20));
     ASSERT_LT(fs::file_size(archive), 200u << 10);
-    NUnzipFile unzip(NString(archive), NString(""));
+    NUnzipFile unzip(qeltest::Utf8(archive), NString(""));
     reports.texts.clear();
-    EXPECT_EQ(unzip.Extract(NString(dir / "out"), true), NUnzipFile::kLimitExceeded);
+    EXPECT_EQ(unzip.Extract(qeltest::Utf8(dir / "out"), true), NUnzipFile::kLimitExceeded);
     EXPECT_FALSE(fs::exists(dir.path() / "out"));
     ASSERT_EQ(reports.texts.size(), 1u);
     EXPECT_NE(reports.texts[0].find(archive), std::string::npos) << reports.texts[0];
@@ -675,8 +676,8 @@ TEST_F(Zip, TheDefaultCapsRefuseAModestBombOfSmallEntries)
         mixed += std::to_string(i * 2654435761u) + ",";
     const std::string fine = dir / "fine.xjb";
     writeRaw(fine, {{"Job/data.txt", mixed, S_IFREG | 0644, 9}});
-    NUnzipFile plain(NString(fine), NString(""));
-    EXPECT_EQ(plain.Extract(NString(dir / "fine"), true), 0);
+    NUnzipFile plain(qeltest::Utf8(fine), NString(""));
+    EXPECT_EQ(plain.Extract(qeltest::Utf8(dir / "fine"), true), 0);
     EXPECT_EQ(readAll(dir.path() / "fine/Job/data.txt"), mixed);
 }
 
@@ -688,8 +689,8 @@ TEST_F(Zip, HeadersThatLieAboutTheSizesDoNotPassTheCaps)
     const std::string archive = dir / "lying.zip";
     writeRaw(archive, zeroEntries(1, 48u << 20));
     declareCompressedSize(archive, 48u << 20);
-    NUnzipFile unzip(NString(archive), NString(""));
-    EXPECT_EQ(unzip.Extract(NString(dir / "out"), true), NUnzipFile::kLimitExceeded);
+    NUnzipFile unzip(qeltest::Utf8(archive), NString(""));
+    EXPECT_EQ(unzip.Extract(qeltest::Utf8(dir / "out"), true), NUnzipFile::kLimitExceeded);
     EXPECT_FALSE(fs::exists(dir.path() / "out"));
 
     const std::string small = dir / "again.zip";
@@ -698,9 +699,9 @@ TEST_F(Zip, HeadersThatLieAboutTheSizesDoNotPassTheCaps)
     limits.floorBytes = 0;
     // Room for two and a half of the entry.
     limits.maxRatio = 2.5 * 4096 / static_cast<double>(fs::file_size(small));
-    NUnzipFile again(NString(small), NString(""));
+    NUnzipFile again(qeltest::Utf8(small), NString(""));
     again.SetLimits(limits);
-    const NString out(dir / "again");
+    const NString out(qeltest::Utf8(dir / "again"));
     EXPECT_EQ(again.ExtractOne(NString("Job/z0.bin"), out, true, false), 0);
     EXPECT_EQ(again.ExtractOne(NString("Job/z0.bin"), out, true, false), 0);
     EXPECT_EQ(again.ExtractOne(NString("Job/z0.bin"), out, true, false), NUnzipFile::kLimitExceeded);
@@ -720,18 +721,18 @@ TEST_F(Zip, ExtractingEveryEntryOneByOneReadsTheArchiveAboutAsOftenAsOneExtract)
     const std::string archive = dir / "large.xjb";
     writeRaw(archive, entries);
 
-    NUnzipFile whole(NString(archive), NString(""));
+    NUnzipFile whole(qeltest::Utf8(archive), NString(""));
     const uint64_t opened = whole.ArchiveReads();
-    ASSERT_EQ(whole.Extract(NString(dir / "whole"), false), 0);
+    ASSERT_EQ(whole.Extract(qeltest::Utf8(dir / "whole"), false), 0);
     const uint64_t wholeReads = whole.ArchiveReads() - opened;
 
-    NUnzipFile lazy(NString(archive), NString(""));
+    NUnzipFile lazy(qeltest::Utf8(archive), NString(""));
     const uint64_t lazyOpened = lazy.ArchiveReads();
     std::vector<NString> names;
     ASSERT_EQ(lazy.Content(names), 0);
     ASSERT_EQ(names.size(), size_t(kEntries));
     for (const NString& name : names)
-        ASSERT_EQ(lazy.ExtractOne(name, NString(dir / "lazy"), false, false), 0);
+        ASSERT_EQ(lazy.ExtractOne(name, qeltest::Utf8(dir / "lazy"), false, false), 0);
     const uint64_t lazyReads = lazy.ArchiveReads() - lazyOpened;
 
     EXPECT_GT(wholeReads, uint64_t(kEntries));
@@ -751,8 +752,8 @@ TEST_F(Zip, ExtractingEveryEntryOneByOneReadsTheArchiveAboutAsOftenAsOneExtract)
 TEST_F(Zip, APasswordLeavesPlainEntriesReadableAndAnUncheckedHeaderMakesNothing)
 {
     const std::string plain = writeJob();
-    NUnzipFile withPassword(NString(plain), NString("pw"));
-    EXPECT_EQ(withPassword.Extract(NString(dir / "plain"), true), 0);
+    NUnzipFile withPassword(qeltest::Utf8(plain), NString("pw"));
+    EXPECT_EQ(withPassword.Extract(qeltest::Utf8(dir / "plain"), true), 0);
     EXPECT_EQ(readAll(dir.path() / "plain/Job/job.xml"), "<Job/>");
 
     const std::string archive = dir / "locked.zip";
@@ -761,11 +762,11 @@ TEST_F(Zip, APasswordLeavesPlainEntriesReadableAndAnUncheckedHeaderMakesNothing)
     offerToCorpus(archive, "enciphered-minizip.zip");
     for (const char* password : {"pw", "", "nope"}) {
         SCOPED_TRACE(password);
-        NUnzipFile unzip{NString(archive), NString{password}};
+        NUnzipFile unzip{qeltest::Utf8(archive), NString{password}};
         const fs::path out = dir.path() / (std::string("out-") + password);
-        EXPECT_EQ(unzip.Extract(NString(out.string()), true), UNZ_CRCERROR);
-        EXPECT_EQ(unzip.ExtractOne(NString("Job/s.txt"), NString(out.string()), true, false), UNZ_CRCERROR);
-        EXPECT_EQ(unzip.ExtractOne(NString("stored.txt"), NString(out.string()), true, false), UNZ_CRCERROR);
+        EXPECT_EQ(unzip.Extract(qeltest::Utf8(out), true), UNZ_CRCERROR);
+        EXPECT_EQ(unzip.ExtractOne(NString("Job/s.txt"), qeltest::Utf8(out), true, false), UNZ_CRCERROR);
+        EXPECT_EQ(unzip.ExtractOne(NString("stored.txt"), qeltest::Utf8(out), true, false), UNZ_CRCERROR);
         EXPECT_TRUE(tree(out).empty());
     }
 }
@@ -780,15 +781,14 @@ TEST_F(Zip, AWrongPasswordThatPassesTheCheckByteFailsTheEntryAndLeavesNoFile)
     const std::string archive = dir / "locked.zip";
     writeEnciphered(archive);
     setCheckBytes(archive, {}, "nope");
-    NUnzipFile unzip{NString(archive), NString("nope")};
+    NUnzipFile unzip{qeltest::Utf8(archive), NString("nope")};
     const fs::path out = dir.path() / "out";
-    for (const int32_t deflated :
-         {unzip.Extract(NString(out.string()), true),
-          unzip.ExtractOne(NString("Job/s.txt"), NString(out.string()), true, false)})
+    for (const int32_t deflated : {unzip.Extract(qeltest::Utf8(out), true),
+                                   unzip.ExtractOne(NString("Job/s.txt"), qeltest::Utf8(out), true, false)})
         EXPECT_TRUE(deflated == Z_DATA_ERROR || deflated == NUnzipFile::kLimitExceeded ||
                     deflated == UNZ_CRCERROR)
             << deflated;
-    EXPECT_EQ(unzip.ExtractOne(NString("stored.txt"), NString(out.string()), true, false), UNZ_CRCERROR);
+    EXPECT_EQ(unzip.ExtractOne(NString("stored.txt"), qeltest::Utf8(out), true, false), UNZ_CRCERROR);
     EXPECT_FALSE(fs::exists(out));
 }
 
@@ -823,12 +823,12 @@ TEST_F(Zip, EntriesThatZipEncipheredAreReadWithTheirPassword)
         EXPECT_GT(st.st_size, 65536);
 
         const fs::path out = dir.path() / (std::string("out") + level);
-        NUnzipFile unzip(NString(archive), NString("secret words"));
-        EXPECT_EQ(unzip.Extract(NString(out.string()), true), 0);
+        NUnzipFile unzip(qeltest::Utf8(archive), NString("secret words"));
+        EXPECT_EQ(unzip.Extract(qeltest::Utf8(out), true), 0);
         EXPECT_EQ(tree(out), expected);
-        NUnzipFile wrong(NString(archive), NString("secret word"));
+        NUnzipFile wrong(qeltest::Utf8(archive), NString("secret word"));
         const fs::path none = dir.path() / (std::string("none") + level);
-        EXPECT_EQ(wrong.Extract(NString(none.string()), true), UNZ_CRCERROR);
+        EXPECT_EQ(wrong.Extract(qeltest::Utf8(none), true), UNZ_CRCERROR);
         EXPECT_TRUE(tree(none).empty());
 
         // The first entry's data, past its header: one byte changed.
@@ -838,17 +838,17 @@ TEST_F(Zip, EntriesThatZipEncipheredAreReadWithTheirPassword)
         bytes[30 + nameLength + extraLength + 12 + 3] ^= 0x20;
         const std::string changed = dir / (std::string("changed") + level + ".zip");
         std::ofstream(changed, std::ios::binary) << bytes;
-        NUnzipFile damaged(NString(changed), NString("secret words"));
+        NUnzipFile damaged(qeltest::Utf8(changed), NString("secret words"));
         const fs::path cut = dir.path() / (std::string("changed") + level);
-        EXPECT_NE(damaged.ExtractOne(NString("s.txt"), NString(cut.string()), true, false), 0);
+        EXPECT_NE(damaged.ExtractOne(NString("s.txt"), qeltest::Utf8(cut), true, false), 0);
         EXPECT_TRUE(tree(cut).empty());
     }
     // A small one for the fuzz target's corpus, which tries this password.
     const std::string small = dir / "small.zip";
     ASSERT_TRUE(qeltest::RunProgram({"zip", "-q", "-j", "-P", "secret words", small, dir / "in/s.txt"}).ok());
     offerToCorpus(small, "enciphered-zip.zip");
-    NUnzipFile unzip(NString(small), NString("secret words"));
-    EXPECT_EQ(unzip.ExtractOne(NString("s.txt"), NString(dir / "small"), true, false), 0);
+    NUnzipFile unzip(qeltest::Utf8(small), NString("secret words"));
+    EXPECT_EQ(unzip.ExtractOne(NString("s.txt"), qeltest::Utf8(dir / "small"), true, false), 0);
     EXPECT_EQ(readAll(dir.path() / "small/s.txt"), "confidential text\n");
 }
 
@@ -857,15 +857,15 @@ TEST_F(Zip, AnEntryThatCannotBeWrittenFailsTheExtraction)
     const std::string archive = writeJob();
     // A folder where the file should go: the rename over it fails.
     fs::create_directories(dir.path() / "out/x.txt/inside");
-    NUnzipFile unzip(NString(archive), NString(""));
-    EXPECT_EQ(unzip.Extract(NString(dir / "out"), true), -1);
+    NUnzipFile unzip(qeltest::Utf8(archive), NString(""));
+    EXPECT_EQ(unzip.Extract(qeltest::Utf8(dir / "out"), true), -1);
     EXPECT_FALSE(reports.texts.empty());
     // The entries written before it are taken back; what was there stays.
     EXPECT_EQ(tree(dir.path() / "out"), (std::map<std::string, std::string>{{"x.txt/", ""}, {"x.txt/inside/", ""}}));
     // An archive that is not one.
     dir.write("junk.zip", "not a zip");
-    NUnzipFile junk(NString(dir / "junk.zip"), NString(""));
-    EXPECT_NE(junk.Extract(NString(dir / "out2"), true), 0);
+    NUnzipFile junk(qeltest::Utf8(dir / "junk.zip"), NString(""));
+    EXPECT_NE(junk.Extract(qeltest::Utf8(dir / "out2"), true), 0);
     std::vector<NString> names;
     EXPECT_NE(junk.Content(names), 0);
 }
@@ -876,13 +876,13 @@ TEST_F(Zip, TwoThreadsExtractAtOnce)
     const std::string first = writeJob("first.xjb");
     const std::string second = dir / "second.xjb";
     {
-        NZipFile zip(NString(second), NString(""), 0);
-        ASSERT_EQ(zip.Add(NString(dir / "other/Job/"), 6), 0);
+        NZipFile zip(qeltest::Utf8(second), NString(""), 0);
+        ASSERT_EQ(zip.Add(qeltest::Utf8(dir / "other/Job/"), 6), 0);
     }
     const auto run = [&](const std::string& archive, const std::string& out, int32_t& result) {
         for (int i = 0; i < 5 && result == 0; ++i) {
-            NUnzipFile unzip(NString(archive), NString(""));
-            result = unzip.Extract(NString(out + std::to_string(i)), true);
+            NUnzipFile unzip(qeltest::Utf8(archive), NString(""));
+            result = unzip.Extract(qeltest::Utf8(out + std::to_string(i)), true);
         }
     };
     int32_t a = 0, b = 0;
@@ -902,17 +902,17 @@ TEST_F(Zip, TheWriterAddsToAnArchiveAndKeepsTheOldOneOnFailure)
 {
     const std::string archive = writeJob();
     {
-        NZipFile more(NString(archive), NString(""), 1);
+        NZipFile more(qeltest::Utf8(archive), NString(""), 1);
         dir.write("late.txt", "late");
-        EXPECT_EQ(more.Add(NString(dir / "late.txt"), 1), 0);
+        EXPECT_EQ(more.Add(qeltest::Utf8(dir / "late.txt"), 1), 0);
     }
     EXPECT_EQ(entriesOf(archive).size(), 4u);
     EXPECT_EQ(entriesOf(archive).at("late.txt").data, "late");
 
     const std::string before = readAll(archive);
     {
-        NZipFile broken(NString(archive), NString(""), 0);
-        EXPECT_EQ(broken.Add(NString(dir / "missing.txt"), 1), -1);
+        NZipFile broken(qeltest::Utf8(archive), NString(""), 0);
+        EXPECT_EQ(broken.Add(qeltest::Utf8(dir / "missing.txt"), 1), -1);
         EXPECT_EQ(broken.Close(), -1);
     }
     EXPECT_EQ(readAll(archive), before);
@@ -949,8 +949,8 @@ TEST_F(Zip, AFileThatVanishesDuringAddFailsItWithMinus1AndKeepsTheOldArchive)
         dir.write("src/Job/data/img.tif", std::string(50000, 'x') + "tail");
         dir.write("src/Job/a/again.txt", "again");
         dir.write("src/Job/z/more.txt", "more");
-        VanishingZip zip(NString(archive), NString(""), mode);
-        EXPECT_EQ(zip.Add(NString(dir / "src/Job/"), 6), -1);
+        VanishingZip zip(qeltest::Utf8(archive), NString(""), mode);
+        EXPECT_EQ(zip.Add(qeltest::Utf8(dir / "src/Job/"), 6), -1);
         ASSERT_EQ(zip.listed.size(), 4u);
         EXPECT_FALSE(fs::exists(zip.gone));
         EXPECT_EQ(zip.Close(), -1);

@@ -8,6 +8,7 @@
 #include "NRipImageTags.h"
 #include "NumericLocale.h"
 #include "TempDir.h"
+#include "Utf8Path.h"
 
 #include <lcms2.h>
 
@@ -340,7 +341,7 @@ TEST_F(ConvertProfile, TheJobsOutputConversionMatchesLittleCms)
     const std::string profilePath = dir / "press.icc";
     {
         qelCMM_Profile press = qelCMM_LoadProfileFromFile("@EuroscaleCoated");
-        ASSERT_EQ(qelCMM_SaveProfileToFile(press, profilePath.c_str()), 0);
+        ASSERT_EQ(qelCMM_SaveProfileToFile(press, qeltest::Utf8Marked(profilePath).c_str()), 0);
         qelCMM_CloseProfile(&press);
     }
     TColorJob fixture("", "ResolutionX=\"72\"",

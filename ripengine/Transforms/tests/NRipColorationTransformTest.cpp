@@ -10,6 +10,7 @@
 #include "NRipTransformRegistry.h"
 #include "QelOperations.h"
 #include "TempDir.h"
+#include "Utf8Path.h"
 #include "qelColor.h"
 
 #include <vips/vips.h>
@@ -220,7 +221,7 @@ TEST_F(ColorationTransform, AnInkSchemeColorationGivesTheSchemesChannels)
 {
     qeltest::TempDir schemes;
     schemes.write("schemes/press.xml", kScheme);
-    ASSERT_EQ(qelColor_LoadInkSchemeFolder((schemes / "schemes").c_str(), 0), 0);
+    ASSERT_EQ(qelColor_LoadInkSchemeFolder(qeltest::Utf8Marked(schemes / "schemes").c_str(), 0), 0);
     {
         TColorationJob job(Colorations(kLab, "", "<InkSettings Name=\"press\" Enable=\"Y\"/>"));
         TCapturedErrors errors;
@@ -231,7 +232,7 @@ TEST_F(ColorationTransform, AnInkSchemeColorationGivesTheSchemesChannels)
         ASSERT_TRUE(output.isValid()) << First(errors);
         EXPECT_EQ(output.Bands(), 5);
     }
-    qelColor_LoadInkSchemeFolder((schemes / "empty").c_str(), 0);
+    qelColor_LoadInkSchemeFolder(qeltest::Utf8Marked(schemes / "empty").c_str(), 0);
 }
 
 TEST_F(ColorationTransform, BothSourceSwitchesGiveTheColorationTheSourcesProfile)

@@ -10,6 +10,7 @@
 #include "NRipChromundTransform.h"
 #include "NRipImageTags.h"
 #include "TempDir.h"
+#include "Utf8Path.h"
 
 #include <vips/vips.h>
 
@@ -87,7 +88,7 @@ TEST_F(ColourEngineTransforms, AssignmentTagsWithTheSourcesProfileAndKeepsThePix
     uint32_t expected = 0;
     {
         qelCMM_Profile press = qelCMM_LoadProfileFromFile("@EuroscaleCoated");
-        ASSERT_EQ(qelCMM_SaveProfileToFile(press, profilePath.c_str()), 0);
+        ASSERT_EQ(qelCMM_SaveProfileToFile(press, qeltest::Utf8Marked(profilePath).c_str()), 0);
         expected = qelCMM_ChecksumProfile(press);
         qelCMM_CloseProfile(&press);
     }

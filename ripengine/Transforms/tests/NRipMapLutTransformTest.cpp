@@ -6,6 +6,7 @@
 #include "LutFile.h"
 #include "NRipMapLutTransform.h"
 #include "TempDir.h"
+#include "Utf8Path.h"
 #include "qelGE.h"
 
 #include <cstdlib>
@@ -61,7 +62,7 @@ std::vector<uint16_t> Expected(const QelVImage& input, const std::string& file,
         if (curve < 0)
             continue;
         std::vector<int32_t> table(65536);
-        EXPECT_EQ(qelGE_ReadCurve(file.c_str(), curve, table.data()), 0);
+        EXPECT_EQ(qelGE_ReadCurve(qeltest::Utf8Marked(file).c_str(), curve, table.data()), 0);
         samples[i] = uint16_t(table[samples[i]] & 0xFFFF);
     }
     return samples;

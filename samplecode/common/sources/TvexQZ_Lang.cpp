@@ -25,8 +25,11 @@ int TvexQZ_Lang(int systemLanguage)
     const std::string path = TvexQZ_LangFilePath();
     if (path.empty())
         return language;
-    const bool exists = NFile(path).Exists();
-    CStPrefFileXML shared{NPath(std::string(path), 4)};
+    // The path is UTF-8: untagged, a user folder whose name is not ASCII
+    // would be taken for another one, where the file never is.
+    const NPath file(path, NString::kEncodingUTF8);
+    const bool exists = NFile(file).Exists();
+    CStPrefFileXML shared{file};
     if (exists) {
         int32_t stored = 0;
         if (CStPrefFileXML::GetInt32(kLanguageKey, &stored))

@@ -15,6 +15,7 @@
 #include "NColorations.h"
 #include "NXML.h"
 #include "TempDir.h"
+#include "Utf8Path.h"
 
 #include <vips/vips.h>
 
@@ -86,7 +87,7 @@ struct TColoration {
         xml.SetAsString(text);
         coloration = std::make_unique<NColoration>(xml, nullptr, nullptr, 0, &document);
         coloration->SetParent(&document);
-        document.SetRelativePath(NPath(folder + "/"));
+        document.SetRelativePath(NPath(qeltest::Utf8(folder + "/")));
     }
     NColoration* get() { return coloration.get(); }
 };

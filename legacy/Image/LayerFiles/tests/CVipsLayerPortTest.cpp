@@ -1,11 +1,12 @@
+#include "CVipsLayerPort.h"
 #include "CPSRsrcController.h"
 #include "DiskFull.h"
-#include "CVipsLayerPort.h"
 #include "LayerFilesTestSupport.h"
 #include "QelBundle.h"
 #include "QelFixed.h"
 #include "QelVips.h"
 #include "TempDir.h"
+#include "Utf8Path.h"
 #include "qelCMM.h"
 
 #include <tiffio.h>
@@ -272,14 +273,15 @@ TEST_F(VipsLayerPort, PathsMustNameRegularFilesAndWritingSavesThem)
     CVipsLayerPort reader;
     for (const char* mode : {"r", "w"}) {
         QelVImage* image = nullptr;
-        EXPECT_EQ(reader._open(NString((dir / "missing.tif").c_str()), &image, mode), -43) << mode;
+        EXPECT_EQ(reader._open(qeltest::Utf8(dir / "missing.tif"), &image, mode), -43) << mode;
         EXPECT_EQ(reader._open(NString(dir.path().string().c_str()), &image, mode), -43) << mode;
         EXPECT_EQ(image, nullptr);
     }
     CPILayerPort& p = port();
-    EXPECT_EQ(reader.ReadFile(NString((dir / "missing.png").c_str()), &p, nullptr, nullptr, nullptr, nullptr, nullptr),
-              -43);
-    EXPECT_EQ(reader.InfoFile(NString((dir / "missing.png").c_str()), nullptr, nullptr, nullptr, nullptr, nullptr,
+    EXPECT_EQ(
+        reader.ReadFile(qeltest::Utf8(dir / "missing.png"), &p, nullptr, nullptr, nullptr, nullptr, nullptr),
+        -43);
+    EXPECT_EQ(reader.InfoFile(qeltest::Utf8(dir / "missing.png"), nullptr, nullptr, nullptr, nullptr, nullptr,
                               nullptr, nullptr, nullptr),
               -43);
     const std::string garbage = dir.write("garbage.png", "not an image");
@@ -291,10 +293,10 @@ TEST_F(VipsLayerPort, PathsMustNameRegularFilesAndWritingSavesThem)
     for (const char* name : {"saved.tif", "saved.png"}) {
         SCOPED_TRACE(name);
         const std::string path = dir.write(name, "");
-        ASSERT_EQ(reader.WriteFile(NString(path.c_str()), &p, 300 << 16, 300 << 16, nullptr), 0);
+        ASSERT_EQ(reader.WriteFile(qeltest::Utf8(path), &p, 300 << 16, 300 << 16, nullptr), 0);
         CPILayerPort& back = port();
         int hres = 0;
-        ASSERT_EQ(reader.ReadFile(NString(path.c_str()), &back, &hres, nullptr, nullptr, nullptr, nullptr), 0);
+        ASSERT_EQ(reader.ReadFile(qeltest::Utf8(path), &back, &hres, nullptr, nullptr, nullptr, nullptr), 0);
         EXPECT_NEAR(Fix2X(hres), 300.0, 0.05);
         QelVImage again;
         ASSERT_EQ(reader.WriteFile(&again, &back, hres, hres, nullptr), 0);
@@ -315,10 +317,10 @@ TEST_F(VipsLayerPort, SavesByNameReachTheSystemsSaverAndKeepTheOldFileOnFailure)
     const std::string path = dir.write("saved.tif", "the old design");
     {
         qeltest::ScopedDiskFull full(100);
-        EXPECT_EQ(reader.WriteFile(NString(path.c_str()), &p, 300 << 16, 300 << 16, nullptr), -1);
+        EXPECT_EQ(reader.WriteFile(qeltest::Utf8(path), &p, 300 << 16, 300 << 16, nullptr), -1);
     }
     EXPECT_EQ(qeltest::TempDir::read(path), "the old design");
-    ASSERT_EQ(reader.WriteFile(NString(path.c_str()), &p, 300 << 16, 300 << 16, nullptr), 0);
+    ASSERT_EQ(reader.WriteFile(qeltest::Utf8(path), &p, 300 << 16, 300 << 16, nullptr), 0);
     // The system's TIFF saver gives the resolution in inches; libvips' own
     // gives it in centimetres.
     TIFF* tif = TIFFOpen(path.c_str(), "r");

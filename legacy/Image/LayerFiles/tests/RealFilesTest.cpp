@@ -6,6 +6,7 @@
 #include "PeerProgram.h"
 #include "QelFixed.h"
 #include "TempDir.h"
+#include "Utf8Path.h"
 #include "qelCMM.h"
 
 #include <cstdlib>
@@ -26,7 +27,7 @@ TEST_F(RealFiles, ImageMagickFilesArriveWithTheirPixelsProfileAndResolution)
     const std::string icc = dir / "srgb.icc";
     qelCMM_Profile srgb = qelCMM_LoadStandardProfile(2);
     ASSERT_TRUE(srgb);
-    ASSERT_EQ(qelCMM_SaveProfileToFile(srgb, icc.c_str()), 0);
+    ASSERT_EQ(qelCMM_SaveProfileToFile(srgb, qeltest::Utf8Marked(icc).c_str()), 0);
     qelCMM_CloseProfile(&srgb);
     const std::string profile = qeltest::TempDir::read(icc);
     ASSERT_GT(profile.size(), 128u);
@@ -59,7 +60,7 @@ TEST_F(RealFiles, ImageMagickFilesArriveWithTheirPixelsProfileAndResolution)
         int hres = 0, vres = 0;
         void* bytes = nullptr;
         unsigned int size = 0;
-        ASSERT_EQ(reader.ReadFile(NString(path.c_str()), &p, &hres, &vres, &bytes, &size, nullptr), 0);
+        ASSERT_EQ(reader.ReadFile(qeltest::Utf8(path), &p, &hres, &vres, &bytes, &size, nullptr), 0);
         EXPECT_EQ(p.GetMode(), c.depth == 16 ? 11 : 3);
         EXPECT_EQ(p.GetDepth(), c.depth);
         EXPECT_EQ(p.GetBounds().right, 70);

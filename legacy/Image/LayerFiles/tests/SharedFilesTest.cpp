@@ -1,10 +1,11 @@
 #include "CNewDataController.h"
 #include "CPILayerFileSharedReader.h"
 #include "CPILayerFilterCTNR.h"
-#include "CPSRsrcController.h"
 #include "CPIVipsFileSharedList.h"
+#include "CPSRsrcController.h"
 #include "LayerFilesTestSupport.h"
 #include "TempDir.h"
+#include "Utf8Path.h"
 #include "qelRapport.h"
 
 #include <arpa/inet.h>
@@ -78,16 +79,16 @@ TEST_F(SharedFiles, FilesAreCountedReadOnceForgottenAtZeroAndReadAgain)
 {
     const std::string path = save("a.v", 20, 10);
     TFileSharedItem item;
-    EXPECT_EQ(list->GetReadFileItem(NString(path.c_str()), &item), -1); // not in the list
-    ASSERT_EQ(list->AddFileRef(NString(path.c_str())), 0);
-    ASSERT_EQ(list->AddFileRef(NString(path.c_str())), 0);
+    EXPECT_EQ(list->GetReadFileItem(qeltest::Utf8(path), &item), -1); // not in the list
+    ASSERT_EQ(list->AddFileRef(qeltest::Utf8(path)), 0);
+    ASSERT_EQ(list->AddFileRef(qeltest::Utf8(path)), 0);
     EXPECT_EQ(list->CountItems(), 1);
-    ASSERT_EQ(list->GetFileItem(NString(path.c_str()), &item), 0);
+    ASSERT_EQ(list->GetFileItem(qeltest::Utf8(path), &item), 0);
     EXPECT_EQ(item.refCount, 2);
     EXPECT_EQ(item.loaded, 0);
     EXPECT_EQ(item.port, nullptr);
 
-    ASSERT_EQ(list->GetReadFileItem(NString(path.c_str()), &item), 0);
+    ASSERT_EQ(list->GetReadFileItem(qeltest::Utf8(path), &item), 0);
     ASSERT_TRUE(item.port);
     EXPECT_EQ(item.loaded, 1);
     EXPECT_EQ(item.port->GetBounds().right, 20);
@@ -95,25 +96,25 @@ TEST_F(SharedFiles, FilesAreCountedReadOnceForgottenAtZeroAndReadAgain)
     // Read once: a second demand hands out the same reading.
     CPILayerPort* first = item.port;
     const int64_t reads = traffic(channel(*first, 0)).writes;
-    ASSERT_EQ(list->GetReadFileItem(NString(path.c_str()), &item), 0);
+    ASSERT_EQ(list->GetReadFileItem(qeltest::Utf8(path), &item), 0);
     EXPECT_EQ(item.port, first);
     EXPECT_EQ(traffic(channel(*first, 0)).writes, reads);
 
-    EXPECT_EQ(list->RemoveFileRef(NString(path.c_str())), 0);
-    ASSERT_EQ(list->GetFileItem(NString(path.c_str()), &item), 0);
+    EXPECT_EQ(list->RemoveFileRef(qeltest::Utf8(path)), 0);
+    ASSERT_EQ(list->GetFileItem(qeltest::Utf8(path), &item), 0);
     EXPECT_EQ(item.loaded, 1);
-    EXPECT_EQ(list->RemoveFileRef(NString(path.c_str())), 0);
-    ASSERT_EQ(list->GetFileItem(NString(path.c_str()), &item), 0);
+    EXPECT_EQ(list->RemoveFileRef(qeltest::Utf8(path)), 0);
+    ASSERT_EQ(list->GetFileItem(qeltest::Utf8(path), &item), 0);
     EXPECT_EQ(item.refCount, 0);
     EXPECT_EQ(item.loaded, 0);
     EXPECT_EQ(item.port, nullptr);
     EXPECT_EQ(item.profile, nullptr);
     EXPECT_EQ(list->CountItems(), 1); // the file stays in the list
-    EXPECT_EQ(list->RemoveFileRef(NString(path.c_str())), 0); // nothing below 0
-    ASSERT_EQ(list->GetFileItem(NString(path.c_str()), &item), 0);
+    EXPECT_EQ(list->RemoveFileRef(qeltest::Utf8(path)), 0); // nothing below 0
+    ASSERT_EQ(list->GetFileItem(qeltest::Utf8(path), &item), 0);
     EXPECT_EQ(item.refCount, 0);
     // Read again on the next demand.
-    ASSERT_EQ(list->GetReadFileItem(NString(path.c_str()), &item), 0);
+    ASSERT_EQ(list->GetReadFileItem(qeltest::Utf8(path), &item), 0);
     EXPECT_EQ(item.loaded, 1);
     ASSERT_TRUE(item.port);
     EXPECT_EQ(at(channel(*item.port, 0), 7, 3, 8), Sample(0, 7, 3, 8));
@@ -136,26 +137,27 @@ TEST_F(SharedFiles, PathsShareAnEntryOnlyWhenTheyNameTheSameFile)
         {lower, false, "another file that differs in letter case"},
         {missing, false, "a missing file"},
     };
-    ASSERT_EQ(list->AddFileRef(NString(path.c_str())), 0);
+    ASSERT_EQ(list->AddFileRef(qeltest::Utf8(path)), 0);
     for (const Case& c : cases)
-        EXPECT_EQ(list->GetFileRef(NString(c.other.c_str())) == list->GetFileRef(NString(path.c_str())), c.shared)
+        EXPECT_EQ(list->GetFileRef(NString(c.other.c_str())) == list->GetFileRef(qeltest::Utf8(path)),
+                  c.shared)
             << c.why;
     // Missing files compare by their absolute paths.
     ASSERT_EQ(list->AddFileRef(NString(missing.c_str())), 0);
-    EXPECT_TRUE(list->GetFileRef(NString((dir.path().string() + "/./none.v").c_str())));
+    EXPECT_TRUE(list->GetFileRef(qeltest::Utf8(dir.path().string() + "/./none.v")));
     EXPECT_EQ(list->CountItems(), 2);
 }
 
 TEST_F(SharedFiles, AFailedReadingStaysUnloadedAndIsTriedAgain)
 {
     const std::string path = dir / "later.v";
-    ASSERT_EQ(list->AddFileRef(NString(path.c_str())), 0);
+    ASSERT_EQ(list->AddFileRef(qeltest::Utf8(path)), 0);
     TFileSharedItem item;
-    EXPECT_EQ(list->GetReadFileItem(NString(path.c_str()), &item), -43);
-    ASSERT_EQ(list->GetFileItem(NString(path.c_str()), &item), 0);
+    EXPECT_EQ(list->GetReadFileItem(qeltest::Utf8(path), &item), -43);
+    ASSERT_EQ(list->GetFileItem(qeltest::Utf8(path), &item), 0);
     EXPECT_EQ(item.loaded, 0);
     save("later.v", 3, 2);
-    ASSERT_EQ(list->GetReadFileItem(NString(path.c_str()), &item), 0);
+    ASSERT_EQ(list->GetReadFileItem(qeltest::Utf8(path), &item), 0);
     EXPECT_EQ(item.loaded, 1);
     // A folder is no file.
     ASSERT_EQ(list->AddFileRef(NString(dir.path().string().c_str())), 0);
@@ -175,12 +177,12 @@ TEST_F(SharedFiles, LargeFilesAreReducedToCoverTheMaximumBox)
     list->SetMaxSize(1000, 1000);
     for (const Case& c : cases) {
         const std::string path = save(std::to_string(c.width) + ".v", c.width, c.height);
-        ASSERT_EQ(list->AddFileRef(NString(path.c_str())), 0);
+        ASSERT_EQ(list->AddFileRef(qeltest::Utf8(path)), 0);
         TFileSharedItem item;
-        ASSERT_EQ(list->GetReadFileItem(NString(path.c_str()), &item), 0);
+        ASSERT_EQ(list->GetReadFileItem(qeltest::Utf8(path), &item), 0);
         EXPECT_EQ(item.port->GetBounds().right, c.right) << c.width;
         EXPECT_EQ(item.port->GetBounds().bottom, c.bottom) << c.width;
-        list->RemoveFileRef(NString(path.c_str()));
+        list->RemoveFileRef(qeltest::Utf8(path));
     }
 }
 
@@ -258,7 +260,7 @@ TEST_F(SharedFiles, RepeatRecordsComeFromTheResourcesAtTheirExactSizes)
         SCOPED_TRACE(c.what);
         const std::string path = save("r" + std::to_string(n++) + ".v", 20, 10, blocks(c.records));
         CPILayerFileSharedReader reader(suite(), &memory, list.get());
-        ASSERT_EQ(reader.SetFilePath(NString(path.c_str())), 0);
+        ASSERT_EQ(reader.SetFilePath(qeltest::Utf8(path)), 0);
         TVRapportInfo rapport{};
         TRepeatInfo repeat{};
         ASSERT_EQ(reader.GetRapportInfo(&rapport), 0);
@@ -269,7 +271,7 @@ TEST_F(SharedFiles, RepeatRecordsComeFromTheResourcesAtTheirExactSizes)
         ASSERT_EQ(reader.SetFilePath(NString("")), 0);
     }
     TFileSharedItem item;
-    ASSERT_EQ(list->GetFileItem(NString((dir / "r0.v").c_str()), &item), 0);
+    ASSERT_EQ(list->GetFileItem(qeltest::Utf8(dir / "r0.v"), &item), 0);
     EXPECT_EQ(item.loaded, 0); // forgotten at 0
     EXPECT_EQ(item.port, nullptr);
 }
@@ -281,7 +283,7 @@ TEST_F(SharedFiles, TheReaderHoldsOneReferenceOnItsPathAndReadsOnDemand)
     EXPECT_EQ(reader.GetFileLayerPort(), nullptr); // no path yet
     EXPECT_EQ(reader.GetSrcChannelMap(), nullptr);
     ASSERT_EQ(reader.SetFilePath(NString(a.c_str())), 0);
-    ASSERT_EQ(reader.SetFilePath(NString((dir.path().string() + "/./a.v").c_str())), 0); // the same file
+    ASSERT_EQ(reader.SetFilePath(qeltest::Utf8(dir.path().string() + "/./a.v")), 0); // the same file
     TFileSharedItem item;
     ASSERT_EQ(list->GetFileItem(NString(a.c_str()), &item), 0);
     EXPECT_EQ(item.refCount, 1);
@@ -317,7 +319,7 @@ TEST_F(SharedFiles, TheReaderFeedsAChainsViewsAtTheirRate)
 {
     const std::string path = save("c.v", 40, 30);
     CPILayerFileSharedReader reader(suite(), &memory, list.get());
-    ASSERT_EQ(reader.SetFilePath(NString(path.c_str())), 0);
+    ASSERT_EQ(reader.SetFilePath(qeltest::Utf8(path)), 0);
     CPILayerFilterCTNR chain(suite(), &memory, nullptr, nullptr);
     ASSERT_EQ(chain.AddFilter(&reader), 0);
     host().config().tileSize = 16;

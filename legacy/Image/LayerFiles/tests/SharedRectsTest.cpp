@@ -7,6 +7,7 @@
 #include "LayerFilesTestSupport.h"
 #include "QelTicks.h"
 #include "TempDir.h"
+#include "Utf8Path.h"
 
 #include <string>
 
@@ -26,7 +27,7 @@ protected:
         path = dir / "texture.v";
         ASSERT_EQ(vips_image_write_to_file(image.image(), path.c_str(), nullptr), 0);
         reader = std::make_unique<CPILayerFileSharedReader>(suite(), &memory, files.get());
-        ASSERT_EQ(reader->SetFilePath(NString(path.c_str())), 0);
+        ASSERT_EQ(reader->SetFilePath(qeltest::Utf8(path)), 0);
         chain = std::make_unique<CPILayerFilterCTNR>(suite(), &memory, nullptr, nullptr);
         ASSERT_EQ(chain->AddFilter(reader.get()), 0);
         reader->SetTileSize(qelTypes::VPoint{16, 16});
@@ -177,12 +178,12 @@ TEST_F(SharedRects, AFailedComputationLeavesTheEntryWithoutPixels)
 {
     const TImageRectSharedKey k = key();
     ASSERT_EQ(rects->AddImageRectRef(k), 0);
-    ASSERT_EQ(reader->SetFilePath(NString((dir / "missing.v").c_str())), 0);
+    ASSERT_EQ(reader->SetFilePath(qeltest::Utf8(dir / "missing.v")), 0);
     TImageRectSharedItem item;
     EXPECT_EQ(rects->GetImageRectItem(k, chain.get(), &item), -43);
     EXPECT_FALSE(rects->GetImageRectRef(k)->HasPixels());
     EXPECT_EQ(rects->GetImageRectItem(k, nullptr, &item), -108);
-    ASSERT_EQ(reader->SetFilePath(NString(path.c_str())), 0);
+    ASSERT_EQ(reader->SetFilePath(qeltest::Utf8(path)), 0);
     EXPECT_EQ(rects->GetImageRectItem(k, chain.get(), &item), 0);
     EXPECT_TRUE(rects->GetImageRectRef(k)->HasPixels());
 }

@@ -11,6 +11,7 @@
 #include "CPIVipsFileSharedList.h"
 #include "CStConvertColor.h"
 #include "TempDir.h"
+#include "Utf8Path.h"
 
 #include <string>
 
@@ -283,12 +284,12 @@ TEST_F(ColorSamplerLayer, TexturesAreScaledFromTheFileToTheDocumentAndHeldUntilT
     // A 40 x 30 texture at 150 pixels per inch in a 300 pixels-per-inch
     // document; a missing file is a flat colour.
     CColorationItem* missing = item(2, CPILayerColorSampler::kImageFileMethod);
-    missing->SetImageFile(NString((dir / "none.v").c_str()), false);
+    missing->SetImageFile(qeltest::Utf8(dir / "none.v"), false);
     QelVImage image = MakeImage(40, 30, 3, VIPS_INTERPRETATION_sRGB, 8, 150.0 / 25.4, 150.0 / 25.4);
     const std::string path = dir / "texture.v";
     ASSERT_EQ(vips_image_write_to_file(image.image(), path.c_str(), nullptr), 0);
     CColorationItem* textured = item(3, CPILayerColorSampler::kImageFileMethod);
-    textured->SetImageFile(NString(path.c_str()), false);
+    textured->SetImageFile(qeltest::Utf8(path), false);
     textured->SetOriginHImageFile(10.0, 0);
     textured->SetOriginVImageFile(4.0, 0);
     sampler->SetColoration(&coloration);
@@ -359,7 +360,7 @@ TEST_F(ColorSamplerLayer, ARefusedPassKeepsNoTextureReference)
         CColorationItem* first = textured.NewItem(nullptr);
         first->SetVisible(1);
         first->SetChannelMethod(CPILayerColorSampler::kImageFileMethod);
-        first->SetImageFile(NString(path.c_str()), false);
+        first->SetImageFile(qeltest::Utf8(path), false);
         for (int i = 0; i < c.more; ++i)
             textured.NewItem(nullptr)->SetVisible(1);
         converter.answer = c.converts;

@@ -5,6 +5,7 @@
 #include "FailingAllocation.h"
 #include "RipLoadedBundle.h"
 #include "TempDir.h"
+#include "Utf8Marked.h"
 #include "qelRE.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +30,8 @@ protected:
 TEST_F(TFormatAllocation, AFailedAllocationIsReportedNotTakenForNoTicket)
 {
     qeltest::TempDir dir;
-    const std::string job = dir.write(std::string(100, 'n') + "/notes.txt", "not a ticket");
+    // Marked before any allocation is made to fail.
+    const std::string job = qeltest::Utf8Marked(dir.write(std::string(100, 'n') + "/notes.txt", "not a ticket"));
     for (long n = 1;; ++n) {
         SCOPED_TRACE("allocation " + std::to_string(n));
         ::testing::internal::CaptureStderr();

@@ -13,6 +13,7 @@
 #include "RipLayoutTestSupport.h"
 #include "RipTestElements.h"
 #include "TempDir.h"
+#include "Utf8Path.h"
 #include "qelCMM.h"
 #include "qelCMMTesting.h"
 
@@ -440,7 +441,7 @@ TEST(NRProfile, OpensCopiesAndClosesItsProfile)
     {
         qelCMM_Profile srgb = qelCMM_LoadStandardProfile(2);
         ASSERT_NE(srgb, nullptr);
-        ASSERT_EQ(qelCMM_SaveProfileToFile(srgb, path.c_str()), 0);
+        ASSERT_EQ(qelCMM_SaveProfileToFile(srgb, qeltest::Utf8Marked(path).c_str()), 0);
         qelCMM_CloseProfile(&srgb);
     }
     dir.write("junk.icc", "not a profile");
@@ -476,7 +477,7 @@ TEST(NRProfile, TheCacheMakesOneForAProfileSource)
     qeltest::TempDir dir;
     {
         qelCMM_Profile srgb = qelCMM_LoadStandardProfile(2);
-        ASSERT_EQ(qelCMM_SaveProfileToFile(srgb, (dir / "out.ICM").c_str()), 0);
+        ASSERT_EQ(qelCMM_SaveProfileToFile(srgb, qeltest::Utf8Marked(dir / "out.ICM").c_str()), 0);
         qelCMM_CloseProfile(&srgb);
     }
     auto job = riptest::JobOver(dir, R"(<Sources><Source Id="1" URL="out.ICM"/></Sources><Output/>)");

@@ -5,6 +5,7 @@
 #include "NChecksum.h"
 #include "NException.h"
 #include "TempDir.h"
+#include "Utf8Path.h"
 
 #include <gtest/gtest.h>
 #include <vips/vips.h>
@@ -168,7 +169,7 @@ TEST(NRResourceClass, AFileALoaderReadsGoesByTheLoaderSuffix)
     ASSERT_EQ(vips_pngsave(bytes, path.c_str(), nullptr), 0);
     g_object_unref(bytes);
     g_object_unref(image);
-    EXPECT_EQ(NRResourceClass::ForSource(false, NString("ICC"), NPath(path)), "NRImage");
+    EXPECT_EQ(NRResourceClass::ForSource(false, NString("ICC"), NPath(qeltest::Utf8(path))), "NRImage");
 
     const std::string lyt = dir.write("layout.lyt", "<Layout/>");
     EXPECT_EQ(NRResourceClass::ForSource(false, std::nullopt, NPath(lyt)), "NRUrl");
@@ -179,7 +180,7 @@ TEST(NRResourceClass, OnlyAPlainUrlOfAFileIsRefusedAsAPlacedSource)
     qeltest::TempDir dir;
     const std::string file = dir.write("noise.qqq", "\x01\x02 no image");
     NRUrl plain;
-    plain.SetFileName(NPath(file));
+    plain.SetFileName(NPath(qeltest::Utf8(file)));
     try {
         NRResourceClass::RefusePlacing(&plain);
         ADD_FAILURE() << "a plain file resource was placed";
@@ -194,7 +195,7 @@ TEST(NRResourceClass, OnlyAPlainUrlOfAFileIsRefusedAsAPlacedSource)
         EXPECT_NO_THROW(NRResourceClass::RefusePlacing(&named)) << kept;
     }
     TNamedUrl derived;
-    derived.SetFileName(NPath(file));
+    derived.SetFileName(NPath(qeltest::Utf8(file)));
     EXPECT_NO_THROW(NRResourceClass::RefusePlacing(&derived));
     EXPECT_NO_THROW(NRResourceClass::RefusePlacing(nullptr));
 }

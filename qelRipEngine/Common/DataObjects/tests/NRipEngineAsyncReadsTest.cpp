@@ -9,6 +9,7 @@
 #include "NRipEngine.h"
 #include "RipJobTestSupport.h"
 #include "TempDir.h"
+#include "Utf8Path.h"
 
 #include <gtest/gtest.h>
 #include <vips/vips.h>
@@ -345,8 +346,9 @@ TEST(NRipEngineAsyncReads, TileFilesAreNamedByColumnAndRowAndPaddedWithWhite)
     gFiles.clear();
     TSeen seen;
     const re_RECT all{-1, -1, -1, -1};
-    ASSERT_EQ(engine.ReadRectAsyncToDisk(picture.image, &all, &FileTile, &TSeen::End, NPath((dir.path().string() + "/").c_str()),
-                                         NPath("tile"), NString("tif"), 256, 128, &seen),
+    ASSERT_EQ(engine.ReadRectAsyncToDisk(picture.image, &all, &FileTile, &TSeen::End,
+                                         NPath(qeltest::Utf8(dir.path().string() + "/")), NPath("tile"),
+                                         NString("tif"), 256, 128, &seen),
               0);
     EXPECT_EQ(seen.ends, 1);
     ASSERT_EQ(gFiles.size(), 4u);

@@ -8,10 +8,11 @@
 #include "NRipOutputFiles.h"
 #include "NRipWriterOptions.h"
 #include "NUnzipFile.h"
-#include "RipLayoutTestSupport.h"
 #include "QelReadFile.h"
+#include "RipLayoutTestSupport.h"
 #include "RipTiffFacts.h"
 #include "TempDir.h"
+#include "Utf8Marked.h"
 
 #include <gtest/gtest.h>
 #include <tiffio.h>
@@ -570,15 +571,15 @@ TEST(NRipEngineExport, TheJobAsAFolderReplacesOnlyItsOwnTarget)
     const fs::path destination = t.dir.path() / "dest";
     fs::create_directories(destination / "job");
     Write(destination / "job" / "stale.txt", "old");
-    ASSERT_EQ(t.engine->Export(destination.c_str(), "job", 0, true), 0);
+    ASSERT_EQ(t.engine->Export(qeltest::Utf8Marked(destination).c_str(), "job", 0, true), 0);
     EXPECT_TRUE(fs::exists(destination / "job" / "job.xml"));
     EXPECT_FALSE(fs::exists(destination / "job" / "stale.txt"));
     // A name that leaves the destination never deletes what is there.
     fs::create_directories(t.dir.path() / "outside");
     Write(t.dir.path() / "outside" / "keep.txt", "mine");
-    EXPECT_EQ(t.engine->Export(destination.c_str(), "../outside", 0, true), -1);
+    EXPECT_EQ(t.engine->Export(qeltest::Utf8Marked(destination).c_str(), "../outside", 0, true), -1);
     EXPECT_EQ(Read(t.dir.path() / "outside" / "keep.txt"), "mine");
-    EXPECT_EQ(t.engine->Export(destination.c_str(), "", 0, true), -1);
+    EXPECT_EQ(t.engine->Export(qeltest::Utf8Marked(destination).c_str(), "", 0, true), -1);
 }
 
 TEST(NRipEngineExport, TheJobAsAContainerIsNamedNumberedAndStoredOrDeflated)
@@ -586,7 +587,9 @@ TEST(NRipEngineExport, TheJobAsAContainerIsNamedNumberedAndStoredOrDeflated)
     TExport t;
     const fs::path destination = t.dir.path() / "dest";
     fs::create_directories(destination);
-    ASSERT_EQ(t.engine->Export(destination.c_str(), "job.XJB", NRipEngine::kExportContainer, true), 0);
+    ASSERT_EQ(t.engine->Export(qeltest::Utf8Marked(destination).c_str(), "job.XJB",
+                               NRipEngine::kExportContainer, true),
+              0);
     ASSERT_TRUE(fs::exists(destination / "job.xjb"));
     EXPECT_EQ(fs::status(destination / "job.xjb").permissions() & fs::perms::owner_exec, fs::perms::none);
     // The local header's method: 0 stored, 8 deflated.
@@ -605,7 +608,7 @@ TEST(NRipEngineExport, TheJobAsAContainerIsNamedNumberedAndStoredOrDeflated)
         EXPECT_TRUE(ticket);
     }
     Write(destination / "job-1.xjb", "taken");
-    ASSERT_EQ(t.engine->Export(destination.c_str(), "job",
+    ASSERT_EQ(t.engine->Export(qeltest::Utf8Marked(destination).c_str(), "job",
                                NRipEngine::kExportContainer | NRipEngine::kExportNumbered |
                                    NRipEngine::kExportDeflate,
                                true),
@@ -614,8 +617,8 @@ TEST(NRipEngineExport, TheJobAsAContainerIsNamedNumberedAndStoredOrDeflated)
     EXPECT_EQ(Read(destination / "job-1.xjb"), "taken");
     // Without numbering the container replaces the old one.
     const std::string first = Read(destination / "job.xjb");
-    ASSERT_EQ(t.engine->Export(destination.c_str(), "job", NRipEngine::kExportContainer | NRipEngine::kExportDeflate,
-                               true),
+    ASSERT_EQ(t.engine->Export(qeltest::Utf8Marked(destination).c_str(), "job",
+                               NRipEngine::kExportContainer | NRipEngine::kExportDeflate, true),
               0);
     EXPECT_NE(Read(destination / "job.xjb"), first);
     EXPECT_FALSE(fs::exists(destination / "job-3.xjb"));
@@ -661,7 +664,8 @@ TEST(NRipEngineExport, NoFolderOfTheDestinationIsMadeOrWrittenThroughALink)
                                              fs::path(folder) / "made");
         };
         riptest::TCapturedErrors errors;
-        const int result = t.engine->Export((destination / c.below).c_str(), "job", c.flags, true);
+        const int result =
+            t.engine->Export(qeltest::Utf8Marked(destination / c.below).c_str(), "job", c.flags, true);
         qelfolders::gFolderReachedForTests = nullptr;
         if (c.written) {
             EXPECT_EQ(result, 0);
@@ -687,7 +691,9 @@ TEST(NRipEngineExport, PreviewsAndInformationGoBesideTheTicket)
     for (auto [flags, side] : {std::pair{NRipEngine::kExportPreview128 | NRipEngine::kExportPreview512, 128},
                                std::pair{NRipEngine::kExportPreview256, 256},
                                std::pair{NRipEngine::kExportPreview1024, 1024}}) {
-        ASSERT_EQ(t.engine->Export(destination.c_str(), "job", flags | NRipEngine::kExportInfo, true), 0);
+        ASSERT_EQ(t.engine->Export(qeltest::Utf8Marked(destination).c_str(), "job",
+                                   flags | NRipEngine::kExportInfo, true),
+                  0);
         EXPECT_TRUE(fs::is_directory(destination / "job" / "_info"));
         EXPECT_NE(Read(destination / "job" / "_info" / "jobInfo.xml").find("<JobInfo"), std::string::npos);
         for (int page : {0, 1}) {
@@ -717,7 +723,9 @@ TEST(NRipEngineExport, AStoredPreviewIsCopiedAndThePagesWithoutOneAreRendered)
     ASSERT_EQ(vips_image_write_to_file(stored, storedPath.c_str(), nullptr), 0) << vips_error_buffer();
     g_object_unref(stored);
     const fs::path destination = t.dir.path() / "dest";
-    ASSERT_EQ(t.engine->Export(destination.c_str(), "job", NRipEngine::kExportPreview128, true), 0);
+    ASSERT_EQ(t.engine->Export(qeltest::Utf8Marked(destination).c_str(), "job", NRipEngine::kExportPreview128,
+                               true),
+              0);
     const fs::path previews = destination / "job" / "_preview";
     EXPECT_EQ(Read(previews / "page_0.jpg"), Read(storedPath));
     VipsImage* rendered = vips_image_new_from_file((previews / "page_1.jpg").c_str(), nullptr);

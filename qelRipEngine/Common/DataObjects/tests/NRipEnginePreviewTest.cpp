@@ -14,6 +14,7 @@
 #include "RipLayoutTestSupport.h"
 #include "TProofingInfo.h"
 #include "TempDir.h"
+#include "Utf8Path.h"
 
 #include <gtest/gtest.h>
 
@@ -139,7 +140,7 @@ TEST(NRipEnginePreview, APreviewComposesThePageOnceAtThePreviewsScale)
         gPageComposedForTests = NoteComposed;
         int result = -1;
         if (c.toDisk) {
-            NPath folder(t.dir.path().string() + "/");
+            NPath folder(qeltest::Utf8(t.dir.path().string() + "/"));
             NString name("small"), extension("png");
             result = t.engine->PreviewToDisk(0, c.box, c.box, folder, name, extension, NString("RGB"),
                                              NRipEngine::kPreviewRender);
@@ -212,7 +213,7 @@ TEST(NRipEnginePreview, APageComposedAgainLetsGoOfItsEarlierImagesFirst)
         ++gEarlierAlive;
     }
     gPageComposingForTests = NoteComposing;
-    NPath folder(dir.path().string() + "/");
+    NPath folder(qeltest::Utf8(dir.path().string() + "/"));
     NString name("preview"), extension("jpg");
     const int result = engine->PreviewToDisk(0, 50, 50, folder, name, extension, NString("RGB"),
                                              NRipEngine::kPreviewRender);
@@ -288,7 +289,7 @@ TEST(NRipEnginePreview, ToDiskTheRenderedPreviewIsWrittenAndThePagesStayAsTheyWe
     const std::vector<NRipTransform*> own = t.Proofing();
     ASSERT_EQ(own.size(), 1u);
     const std::vector<unsigned char> before = t.Page();
-    NPath folder(t.dir.path().string() + "/");
+    NPath folder(qeltest::Utf8(t.dir.path().string() + "/"));
     NString name("small");
     NString extension("png");
     ASSERT_EQ(t.engine->PreviewToDisk(0, 50, 50, folder, name, extension, NString("RGB"), 0), 0);
@@ -316,7 +317,7 @@ TEST(NRipEnginePreview, ToDiskAStoredPreviewIsCopiedAsJpegWhateverTheExtension)
     const std::string jpeg = FileBytes(storedPath);
     ASSERT_EQ(jpeg.substr(0, 2), "\xFF\xD8");
 
-    NPath folder(t.dir.path().string() + "/");
+    NPath folder(qeltest::Utf8(t.dir.path().string() + "/"));
     NString name("copy");
     NString png("png");
     NString jpg("jpg");
@@ -337,7 +338,7 @@ TEST(NRipEnginePreview, ToDiskAStoredPreviewIsCopiedAsJpegWhateverTheExtension)
     EXPECT_EQ(FileBytes(t.dir / "copy.png").substr(1, 3), "PNG");
     // A copy that cannot be made is a failure, not a success.
     qeltest::CapturedErrors errors;
-    NPath missing(t.dir.path().string() + "/missing/");
+    NPath missing(qeltest::Utf8(t.dir.path().string() + "/missing/"));
     EXPECT_EQ(t.engine->PreviewToDisk(0, 10, 10, missing, name, jpg, NString("RGB"), 0), -1);
     ASSERT_EQ(errors.texts.size(), 1u);
     EXPECT_NE(errors.texts[0].find("Can't copy"), std::string::npos) << errors.texts[0];
@@ -380,7 +381,7 @@ TEST(NRipEnginePreview, APreviewAfterThePageOpensNoFileAgain)
         auto engine = std::make_unique<NRipEngine>(job.get(), nullptr);
         gOpened.clear();
         qelfolders::gAfterResolveForTests = NoteOpen;
-        NPath folder(dir.path().string() + "/");
+        NPath folder(qeltest::Utf8(dir.path().string() + "/"));
         NString page("page"), tif("tif");
         const int exported = engine->ExportToDisk(0, folder, page, tif, false);
         NString name("small"), extension("png");
@@ -426,7 +427,7 @@ TEST(NRipEnginePreview, TheJobsProfilesAreOpenedOnceThroughANestedTicket)
     gOpened.clear();
     qelfolders::gAfterResolveForTests = NoteOpen;
     auto engine = std::make_unique<NRipEngine>(job.get(), nullptr);
-    NPath folder(dir.path().string() + "/");
+    NPath folder(qeltest::Utf8(dir.path().string() + "/"));
     NString page("page"), tif("tif");
     const int exported = engine->ExportToDisk(0, folder, page, tif, false);
     NString name("small"), extension("png");

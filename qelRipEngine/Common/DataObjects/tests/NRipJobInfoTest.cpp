@@ -12,6 +12,7 @@
 #include "RipJobTestSupport.h"
 #include "RipTestElements.h"
 #include "TempDir.h"
+#include "Utf8Path.h"
 #include "qelCMM.h"
 
 #include <gtest/gtest.h>
@@ -214,7 +215,7 @@ TEST(NRipJobInfo, TheOutputProfileGoesInPiecesOf2048Bytes)
     const std::string file = dir / "out.icc";
     qelCMM_Profile builtIn = qelCMM_LoadProfileFromFile("@EuroscaleCoated");
     ASSERT_TRUE(builtIn);
-    ASSERT_EQ(qelCMM_SaveProfileToFile(builtIn, file.c_str()), 0);
+    ASSERT_EQ(qelCMM_SaveProfileToFile(builtIn, qeltest::Utf8Marked(file).c_str()), 0);
     char name[256] = {0};
     qelCMM_GetProfileInformation(builtIn, qelCMM_InfoDescription, name, sizeof name);
     qelCMM_CloseProfile(&builtIn);

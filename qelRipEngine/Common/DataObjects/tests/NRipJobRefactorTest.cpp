@@ -7,6 +7,7 @@
 #include "RipLayoutTestSupport.h"
 #include "RipTestElements.h"
 #include "TempDir.h"
+#include "Utf8Path.h"
 
 #include <gtest/gtest.h>
 
@@ -111,7 +112,7 @@ TEST(NRipJobRefactor, AnswersJobVariablesByName)
     NString value("x", NString::kEncodingUTF8);
     EXPECT_EQ(job->ReplaceValue("Job.name", value, 0, 0), 0);
     EXPECT_EQ(value.Data(NString::kEncodingUTF8), "");
-    job->SetFileName(NPath((dir.path() / "order.xml").string().c_str()));
+    job->SetFileName(NPath(qeltest::Utf8(dir.path() / "order.xml")));
     EXPECT_EQ(job->ReplaceValue("job.NAME", value, 0, 0), 0);
     EXPECT_EQ(value.Data(NString::kEncodingUTF8), "order");
 
@@ -143,7 +144,7 @@ TEST(NRipJobExport, WritesTheTicketAtomicallyOrNothingWithTheNoXmlFlag)
     qeltest::TempDir dir;
     auto job = Job("<Job>" + OutputAt(72) + "</Job>");
     ASSERT_EQ(job->Refactor(0, nullptr), 0);
-    NPath folder((dir.path().string() + "/").c_str());
+    NPath folder(qeltest::Utf8(dir.path().string() + "/"));
     NString name("exported", NString::kEncodingUTF8);
     ASSERT_EQ(job->Export(folder, name, NRipJob::kExportNoXml, nullptr), 0);
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "exported.xml"));
@@ -160,7 +161,7 @@ TEST(NRipJobExport, AFolderThatCannotBeWrittenFailsWithAReport)
 {
     qeltest::TempDir dir;
     auto job = Job("<Job>" + OutputAt(72) + "</Job>");
-    NPath folder(((dir.path() / "missing").string() + "/").c_str());
+    NPath folder(qeltest::Utf8((dir.path() / "missing").string() + "/"));
     NString name("exported", NString::kEncodingUTF8);
     TCapturedErrors errors;
     EXPECT_EQ(job->Export(folder, name, 0, nullptr), -1);

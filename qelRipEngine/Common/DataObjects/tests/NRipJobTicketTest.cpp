@@ -2,6 +2,7 @@
 #include "NRipJob.h"
 #include "RipJobTestSupport.h"
 #include "TempDir.h"
+#include "Utf8Path.h"
 
 #include <gtest/gtest.h>
 
@@ -139,8 +140,8 @@ TEST(NRipJobTicket, ReadsTicketFilesAndTextsAndReportsThoseThatDoNotLoad)
         nested = "<Layout>" + nested + "</Layout>";
     const std::string deep = dir.write("deep.xml", "<Job>" + nested + "</Job>");
 
-    NRipJob fromFile(NRipJobFile{NString(good, NString::kEncodingUTF8), NPath(dir.path().string())}, nullptr,
-                     nullptr, nullptr);
+    NRipJob fromFile(NRipJobFile{NString(good, NString::kEncodingUTF8), NPath(qeltest::Utf8(dir.path()))},
+                     nullptr, nullptr, nullptr);
     EXPECT_EQ(fromFile.FileName().ToString(), good);
     EXPECT_FALSE(fromFile.SourcesAddr()->Empty(0));
 
@@ -160,7 +161,7 @@ TEST(NRipJobTicket, ReadsTicketFilesAndTextsAndReportsThoseThatDoNotLoad)
         EXPECT_NE(errors.texts[0].find(path), std::string::npos) << errors.texts[0];
 
         NRipJob job;
-        NFile file(path);
+        NFile file(qeltest::Utf8(path));
         EXPECT_EQ(job.Load(file, NPath(), nullptr, nullptr, nullptr), -1);
         EXPECT_TRUE(job.FileName().ToString().empty());
     }

@@ -1,10 +1,11 @@
 // The output print scheme and the map LUT over a temporary folder.
 
-#include "NRipOutputMaplut.h"
 #include "NRipOutputPrintScheme.h"
+#include "NRipOutputMaplut.h"
 #include "NRipSourceUtils.h"
 #include "RipTestElements.h"
 #include "TempDir.h"
+#include "Utf8Path.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,7 @@ protected:
     std::unique_ptr<NRipOutputMaplut> Lut(const std::string& xml)
     {
         auto data = Xml(xml);
-        return std::make_unique<NRipOutputMaplut>(data.get(), NPath(_base), nullptr);
+        return std::make_unique<NRipOutputMaplut>(data.get(), NPath(qeltest::Utf8(_base)), nullptr);
     }
     qeltest::TempDir _dir;
     std::string _base;
@@ -79,7 +80,7 @@ TEST_F(OutputSchemes, ExportPairsLutsByNameNotByPosition)
     auto lut = Lut("<MapLut><Note>x</Note><Lut>luts/a.lut</Lut><InkLimit totalLimit=\"1\"/><Lut>b.lut</Lut>"
                    "</MapLut>");
     ASSERT_EQ(lut->Refactor(0, nullptr), 0);
-    NPath to(_base + "export/");
+    NPath to(qeltest::Utf8(_base + "export/"));
     NString name("job");
     ASSERT_EQ(lut->Export(to, name, NRipSourceUtils::kExportRelink, nullptr), 0);
     EXPECT_TRUE(fs::exists(_dir.path() / "export" / "luts" / "a.lut"));
@@ -97,18 +98,18 @@ TEST_F(OutputSchemes, IntentByProfileSpaceAndTheColourEngineByVersion)
     for (const auto& c : cases) {
         auto data = Xml(std::string("<OutputPrintScheme><OutputProfile Filename=\"") + c.profile +
                         "\" Intent=\"plain\" LabIntent=\"lab\"/></OutputPrintScheme>");
-        NRipOutputPrintScheme scheme(data.get(), NPath(_base), nullptr);
+        NRipOutputPrintScheme scheme(data.get(), NPath(qeltest::Utf8(_base)), nullptr);
         EXPECT_EQ(Attr(*scheme.OutputProfileAddr(), "intent", 0), c.intent) << c.profile;
         EXPECT_TRUE(scheme.OutputProfileAddr()->Empty(1)) << "the profile is unrefactored again";
     }
 
     auto first = Xml("<OutputPrintScheme><Chromund Version=\"1\" BaseConfig=\"c\"/></OutputPrintScheme>");
-    NRipOutputPrintScheme engine(first.get(), NPath(_base), nullptr);
+    NRipOutputPrintScheme engine(first.get(), NPath(qeltest::Utf8(_base)), nullptr);
     EXPECT_FALSE(engine.ChromundAddr()->Empty(0));
     EXPECT_TRUE(engine.ChromundCMMAddr()->Empty(0));
 
     auto second = Xml("<OutputPrintScheme><Chromund Version=\"2\" Configuration=\"s.cfg\"/></OutputPrintScheme>");
-    NRipOutputPrintScheme cmm(second.get(), NPath(_base), nullptr);
+    NRipOutputPrintScheme cmm(second.get(), NPath(qeltest::Utf8(_base)), nullptr);
     EXPECT_TRUE(cmm.ChromundAddr()->Empty(0));
     EXPECT_EQ(Text(cmm.ChromundCMMAddr()->GetData(0)),
               "<ChromundCMM ChromundCMMSettings=\"s.cfg\" ChromundCMMVariables=\"\"/>");
@@ -121,7 +122,7 @@ TEST_F(OutputSchemes, RefactorRunsTheMembersAndCopiesTakeThem)
 {
     auto data = Xml("<OutputPrintScheme><InkSet><Ink Name=\"Cyan\"/></InkSet><MapLut><Lut>b.lut</Lut></MapLut>"
                     "</OutputPrintScheme>");
-    NRipOutputPrintScheme scheme(data.get(), NPath(_base), nullptr);
+    NRipOutputPrintScheme scheme(data.get(), NPath(qeltest::Utf8(_base)), nullptr);
     ASSERT_EQ(scheme.Refactor(0, nullptr), 0);
     EXPECT_NE(Text(scheme.OutputMaplutAddr()->GetData(1)).find(_base + "b.lut"), std::string::npos);
     NRipOutputPrintScheme copy(scheme, nullptr);
@@ -133,7 +134,7 @@ TEST_F(OutputSchemes, RefactorRunsTheMembersAndCopiesTakeThem)
 
     auto missing = Xml("<OutputPrintScheme><MapLut><Lut>none.lut</Lut></MapLut></OutputPrintScheme>");
     riptest::TCapturedErrors errors;
-    NRipOutputPrintScheme failing(missing.get(), NPath(_base), nullptr);
+    NRipOutputPrintScheme failing(missing.get(), NPath(qeltest::Utf8(_base)), nullptr);
     EXPECT_EQ(failing.Refactor(0, nullptr), -1);
 }
 

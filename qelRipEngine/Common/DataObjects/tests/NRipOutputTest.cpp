@@ -14,6 +14,7 @@
 #include "RipJobTestSupport.h"
 #include "TOutputChanges.h"
 #include "TempDir.h"
+#include "Utf8Path.h"
 
 #include <gtest/gtest.h>
 #include <lcms2.h>
@@ -257,7 +258,7 @@ TEST(NRipOutput, SetOutputProfileTakesTheSpaceFromTheProfile)
     EXPECT_EQ(Attribute(*profile, "GamutCheck"), "false");
 
     // A file relative to the Output's folder.
-    output->SetParentURL(NPath(dir.path().string() + "/"));
+    output->SetParentURL(NPath(qeltest::Utf8(dir.path().string() + "/")));
     space = none;
     ASSERT_TRUE(output->SetOutputProfile(Text("cmyk.icc"), none, space, none, false, false, false, false,
                                          false, none, false));

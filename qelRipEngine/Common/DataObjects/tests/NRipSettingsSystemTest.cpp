@@ -7,6 +7,7 @@
 #include "NRipSystem.h"
 #include "RipTestElements.h"
 #include "TempDir.h"
+#include "Utf8Path.h"
 #include "qelColor.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +38,7 @@ protected:
     std::unique_ptr<NRipSettings> Load(const std::string& folder)
     {
         auto xml = Xml(folder.empty() ? "<RipSettings/>" : "<RipSettings Foldername=\"" + folder + "\"/>");
-        return std::make_unique<NRipSettings>(xml.get(), NPath(Base()), nullptr);
+        return std::make_unique<NRipSettings>(xml.get(), NPath(qeltest::Utf8(Base())), nullptr);
     }
     std::string Base() const { return fs::weakly_canonical(_dir.path()).string() + "/"; }
     qeltest::TempDir _dir;
@@ -48,7 +49,7 @@ TEST_F(RipSettings, NoFoldernameRefactorsAndExportsNothing)
     auto settings = Load("");
     EXPECT_EQ(settings->Refactor(0, nullptr), 0);
     EXPECT_EQ(Folder(*settings, 1), "");
-    NPath to(Base() + "export/");
+    NPath to(qeltest::Utf8(Base() + "export/"));
     NString name("job");
     EXPECT_EQ(settings->Export(to, name, NRipSourceUtils::kExportRelink, nullptr), 0);
     EXPECT_FALSE(fs::exists(_dir.path() / "export"));
@@ -67,7 +68,7 @@ TEST_F(RipSettings, RelativeFolderResolvesAndLoadsItsInkSchemes)
     // Export copies the folder and, with relink, the ticket names the copy.
     auto absolute = Load(Base() + "settings");
     ASSERT_EQ(absolute->Refactor(0, nullptr), 0);
-    NPath to(Base() + "export/");
+    NPath to(qeltest::Utf8(Base() + "export/"));
     NString name("job");
     ASSERT_EQ(absolute->Export(to, name, NRipSourceUtils::kExportRelink, nullptr), 0);
     const std::string relinked = Folder(*absolute, 0);
@@ -104,7 +105,7 @@ TEST_F(RipSettings, VariablesReplacedByEmptyTextTouchNoFolder)
     // A variable set's folder is the base of what it resolved.
     _dir.write("elsewhere/sets/q.xml", kScheme);
     variables.values["where"] = "sets";
-    variables.parentURL = NPath(Base() + "elsewhere/");
+    variables.parentURL = NPath(qeltest::Utf8(Base() + "elsewhere/"));
     auto resolved = Load("${Variables.where}");
     ASSERT_EQ(resolved->Refactor(0, &providers), 0);
     EXPECT_EQ(Folder(*resolved, 1), Base() + "elsewhere/sets/");

@@ -3,6 +3,7 @@
 #include "NRipBasePtr.h"
 #include "RipTestElements.h"
 #include "TempDir.h"
+#include "Utf8Path.h"
 
 #include <gtest/gtest.h>
 
@@ -44,14 +45,14 @@ protected:
     int32_t Export(const std::string& url, std::string& reference, uint64_t flags,
                    NRipBasePtrArray* providers = nullptr, const char* id = "")
     {
-        NPath folder(Out(""));
+        NPath folder(qeltest::Utf8(Out("")));
         NString name("job");
         NString source(id);
-        NPath path(url);
-        NPath written(reference);
+        NPath path(qeltest::Utf8(url));
+        NPath written(qeltest::Utf8(reference));
         const int32_t result =
             NRipSourceUtils::ExportFile(folder, name, source, path, written, flags, providers);
-        reference = written.Data();
+        reference = written.Data(NString::kEncodingUTF8);
         return result;
     }
     std::string In(const std::string& child) const { return _root + "/" + child; }
@@ -89,7 +90,7 @@ TEST_F(SourceExport, TheThreeSubFolderBranchesAndRelink)
     // with byte-order mark, as an unsigned number.
     const std::string shared = Crc(In("shared"));
     EXPECT_EQ(shared.find('-'), std::string::npos);
-    EXPECT_EQ(NRipSourceUtils::ChecksumFolderName(NPath(In("shared/"))).Data(), shared);
+    EXPECT_EQ(NRipSourceUtils::ChecksumFolderName(NPath(qeltest::Utf8(In("shared/")))).Data(), shared);
     reference = "../shared/a.tif";
     EXPECT_EQ(Export(In("shared/a.tif"), reference, kRelink), 0);
     EXPECT_EQ(qeltest::TempDir::read(Out(shared + "/a.tif")), "shared");

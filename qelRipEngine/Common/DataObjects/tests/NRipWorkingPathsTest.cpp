@@ -3,6 +3,7 @@
 #include "NRipBasePtr.h"
 #include "RipTestElements.h"
 #include "TempDir.h"
+#include "Utf8Path.h"
 #include "qelCMM.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +31,7 @@ protected:
         auto container = riptest::Xml(xml);
         return std::make_unique<NRipWorkingPaths>(container.get(), Folder(), nullptr);
     }
-    NPath Folder() const { return NPath(_ticket + "/"); }
+    NPath Folder() const { return NPath(qeltest::Utf8(_ticket + "/")); }
     std::string In(const std::string& child) const { return _ticket + "/" + child; }
 
     qeltest::TempDir _dir;
@@ -42,7 +43,7 @@ protected:
 std::string Attribute(NRipBaseObject& element, const char* name, int32_t index)
 {
     NString text;
-    return element.AttributeForKey(name, text, index) ? text.Data() : "<none>";
+    return element.AttributeForKey(name, text, index) ? text.Data(NString::kEncodingUTF8) : "<none>";
 }
 
 // The name resolved, or "-1" with the name unchanged.

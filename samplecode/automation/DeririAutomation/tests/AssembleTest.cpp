@@ -21,6 +21,7 @@
 #include "UColorGradient.h"
 #include "UNColoration.h"
 #include "UVDBTable_v3.h"
+#include "Utf8Path.h"
 #include "qelADMMessage.h"
 
 #include <deque>
@@ -123,7 +124,7 @@ protected:
         root = std::make_unique<qeltest::ScopedEnv>("QEL_PLATFORM_ROOT", (dir().path() / "root").string());
         ripSettings = std::make_unique<CStRipSettings>();
         ItemADMPane::SetScreenResolution(72);
-        prefs = std::make_unique<CStPrefFileXML>(NPath((dir().path() / "prefs.xprf").string()));
+        prefs = std::make_unique<CStPrefFileXML>(NPath(qeltest::Utf8(dir().path() / "prefs.xprf")));
         UNColoration::sGradientsHSL2LCH = false;
         UVDBTable_v3::sGradientsHSL2LCH = false;
         previous = qeladm::SetMessageResponder([this](const wxString& text, const wxString&, long) {
@@ -160,7 +161,8 @@ protected:
         fs::create_directories(folder / "Design");
         if (!local.empty()) {
             NColorations c = collectionOf(local);
-            ASSERT_EQ(c.Data(NPath((folder / "Design" / "Local.XCM").string()), NColorations::kAll, 0), 0);
+            ASSERT_EQ(c.Data(NPath(qeltest::Utf8(folder / "Design" / "Local.XCM")), NColorations::kAll, 0),
+                      0);
         }
     }
     void embedded(NColorations colorations)
@@ -211,7 +213,7 @@ TEST_F(Assemble, TheMergeFollowsTheAnswerAndNeverDropsALock)
         sources({});
         {
             NColorations local = collectionOf({"Navy"}, c.localLocked);
-            ASSERT_EQ(local.Data(NPath((dir().path() / "local" / "Design" / "Local.XCM").string()),
+            ASSERT_EQ(local.Data(NPath(qeltest::Utf8(dir().path() / "local" / "Design" / "Local.XCM")),
                                  NColorations::kAll, 0),
                       0);
         }
@@ -239,7 +241,7 @@ TEST_F(Assemble, TheRememberedChoiceAnswersBothSources)
     fs::create_directories(remote / "Design");
     {
         NColorations r = collectionOf({"A", "B"});
-        ASSERT_EQ(r.Data(NPath((remote / "Design" / "Remote.XCM").string()), NColorations::kAll, 0), 0);
+        ASSERT_EQ(r.Data(NPath(qeltest::Utf8(remote / "Design" / "Remote.XCM")), NColorations::kAll, 0), 0);
     }
     embedded(collectionOf({"A", "B"}));
     sources({"A", "B", "C"}, remote.string());

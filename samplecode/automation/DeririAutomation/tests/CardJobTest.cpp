@@ -8,10 +8,10 @@
 #include "../../../../legacy/Image/LayerFilters/tests/LayerFiltersTestSupport.h"
 #include "CCard.h"
 #include "CLayoutEnvelopItem.h"
-#include "CardTestSupport.h"
 #include "CLayoutFilterRectItem.h"
 #include "CStPrefColorSettings.h"
 #include "CStProfileList.h"
+#include "CardTestSupport.h"
 #include "ColorationsGlobals.h"
 #include "ColorationsJobFiles.h"
 #include "NColoration.h"
@@ -20,6 +20,7 @@
 #include "NPath.h"
 #include "NProfile.h"
 #include "TempDir.h"
+#include "Utf8Path.h"
 #include "VipsIO.h"
 #include "qelCMM.h"
 
@@ -294,7 +295,7 @@ TEST_F(CardJob, AContainerHoldsThePackageUnderItsNameAndReplacesThePreviousOne)
     EXPECT_EQ(objects[0]->getChildElement("SourceOffset")->getAttribute("x").find(" point"), 4u); // "0.00 point"
 
     // The job's colorations hold the two used ones; the caller's card is untouched.
-    NColorations written(NPath(NString((out / "card" / "card Data" / "Colorations.xcm").string())), -1, nullptr,
+    NColorations written(NPath(qeltest::Utf8(out / "card" / "card Data" / "Colorations.xcm")), -1, nullptr,
                          nullptr, 0);
     EXPECT_EQ(written.Size(), 2);
     EXPECT_EQ(card->GetFilterRects()[0]->GetDataIndex(), 2);
@@ -694,7 +695,7 @@ TEST_F(CardJobProfiles, AListedProfileThatIsNotInstalledIsExportedWhereTheRefere
     fs::create_directories(file.parent_path());
     write(file, bytes);
     TProfileDesc entry;
-    ASSERT_TRUE(CStProfileList::GetProfileFromFile(file.c_str(), entry));
+    ASSERT_TRUE(CStProfileList::GetProfileFromFile(qeltest::Utf8Marked(file).c_str(), entry));
     ASSERT_TRUE(CStProfileList::AddProfileDescriptor(entry, false));
     CStPrefColorSettings::SetRGBWorkingProfile("Card Listed RGB");
 
@@ -706,7 +707,8 @@ TEST_F(CardJobProfiles, AListedProfileThatIsNotInstalledIsExportedWhereTheRefere
         ASSERT_TRUE(fs::exists(data / "Listed.icc")) << options;
         // The exported file is the same profile.
         TProfileDesc exported;
-        ASSERT_TRUE(CStProfileList::GetProfileFromFile((data / "Listed.icc").c_str(), exported));
+        ASSERT_TRUE(
+            CStProfileList::GetProfileFromFile(qeltest::Utf8Marked(data / "Listed.icc").c_str(), exported));
         EXPECT_EQ(exported.checksum, entry.checksum);
         fs::remove(data / "Listed.icc");
     }

@@ -16,6 +16,7 @@
 #include "UPasswordHash.h"
 #include "UVDBDataBase_v3.h"
 #include "UVDBTable_v3.h"
+#include "Utf8Path.h"
 
 #include <gtest/gtest.h>
 
@@ -86,11 +87,13 @@ TEST_F(PanelLibraries, TheTwentyFirstLibraryIsRefusedWithItsAlert)
 {
     for (int i = 0; i < 20; ++i) {
         int index = -1;
-        ASSERT_EQ(libraries->CreateLibrary(NPath(dir / ("L" + std::to_string(i) + ".vdb")), &index), 0);
+        ASSERT_EQ(
+            libraries->CreateLibrary(NPath(qeltest::Utf8(dir / ("L" + std::to_string(i) + ".vdb"))), &index),
+            0);
         EXPECT_EQ(index, i);
     }
     int index = -1;
-    EXPECT_EQ(libraries->CreateLibrary(NPath(dir / "L20.vdb"), &index), -128);
+    EXPECT_EQ(libraries->CreateLibrary(NPath(qeltest::Utf8(dir / "L20.vdb")), &index), -128);
     EXPECT_EQ(libraries->Count(), 20);
     EXPECT_EQ(host.alerts, std::vector<std::string>{"S16924"});
     EXPECT_FALSE(fs::exists(dir / "L20.vdb"));
@@ -101,22 +104,22 @@ TEST_F(PanelLibraries, ANewLibraryReplacesAFileOnlyWhereTheUserAgreed)
     const std::string old = dir / "Old.vdb";
     write(old, "the user's older file");
     int index = -1;
-    EXPECT_NE(libraries->CreateLibrary(NPath(old), &index), 0);
+    EXPECT_NE(libraries->CreateLibrary(NPath(qeltest::Utf8(old)), &index), 0);
     EXPECT_EQ(libraries->Count(), 0);
     EXPECT_EQ(read(old), "the user's older file");
 
     // Agreed in the save dialog, but the new library cannot be made: the
     // older file comes back.
     fbl::testing::SetOpenFailure([](const std::string&) { return true; });
-    EXPECT_NE(libraries->ReplaceWithNewLibrary(NPath(old), &index), 0);
+    EXPECT_NE(libraries->ReplaceWithNewLibrary(NPath(qeltest::Utf8(old)), &index), 0);
     fbl::testing::SetOpenFailure(nullptr);
     EXPECT_EQ(read(old), "the user's older file");
 
-    ASSERT_EQ(libraries->ReplaceWithNewLibrary(NPath(old), &index), 0);
+    ASSERT_EQ(libraries->ReplaceWithNewLibrary(NPath(qeltest::Utf8(old)), &index), 0);
     EXPECT_EQ(libraries->Count(), 1);
     EXPECT_NE(read(old), "the user's older file");
     EXPECT_GT(UVDBDataBase_v3::GetVersion(old.c_str()), 0u);
-    ASSERT_EQ(libraries->ReplaceWithNewLibrary(NPath(dir / "Fresh.vdb"), &index), 0);
+    ASSERT_EQ(libraries->ReplaceWithNewLibrary(NPath(qeltest::Utf8(dir / "Fresh.vdb")), &index), 0);
     EXPECT_EQ(libraries->Count(), 2);
     // No stepped-aside file stays beside them.
     for (const auto& entry : fs::directory_iterator(dir.path()))
@@ -131,7 +134,7 @@ TEST_F(PanelLibraries, AnOldVersionOrAFileThatIsNoLibraryIsRefusedWithThePath)
     for (const std::string& path : {old, other}) {
         host.alerts.clear();
         int index = -1;
-        EXPECT_EQ(libraries->OpenLibrary(NPath(path), &index), -128);
+        EXPECT_EQ(libraries->OpenLibrary(NPath(qeltest::Utf8(path)), &index), -128);
         EXPECT_EQ(host.alerts, std::vector<std::string>{"S16930 " + path});
     }
     EXPECT_EQ(libraries->Count(), 0);
@@ -146,7 +149,9 @@ TEST_F(PanelLibraries, UpgradeCopiesAreProposedUnderTheirNewNames)
     } cases[] = {{"Colors_v3.vdb", "Colors_v5.vdb"}, {"Colors.vdb", "Colors_v5.vdb"},
                  {"My_v3_set.vdb", "My_v5_set.vdb"}, {"a_v3_b_v3.vdb", "a_v3_b_v5.vdb"}};
     for (const auto& c : cases)
-        EXPECT_EQ(ColorLibraryPanelLibraries::UpgradeName(NPath(dir / c.name)).GetFileName().Data(NString::kEncodingUTF8),
+        EXPECT_EQ(ColorLibraryPanelLibraries::UpgradeName(NPath(qeltest::Utf8(dir / c.name)))
+                      .GetFileName()
+                      .Data(NString::kEncodingUTF8),
                   NString(c.proposed).Data(NString::kEncodingUTF8))
             << c.name;
 }
@@ -160,13 +165,13 @@ TEST_F(PanelLibraries, VersionsFrom600To623OpenThroughTheUpgradeCopy)
         // Cancelled: nothing is opened and no copy made.
         host.putAnswer.clear();
         int index = -1;
-        EXPECT_EQ(libraries->OpenLibrary(NPath(path), &index), -128);
+        EXPECT_EQ(libraries->OpenLibrary(NPath(qeltest::Utf8(path)), &index), -128);
         ASSERT_EQ(host.proposals.size(), 1u);
         const std::string proposed = dir / ("Colors" + std::to_string(version) + "_v5.vdb");
         EXPECT_EQ(host.proposals[0], proposed);
         // Confirmed without extension: the copy gets "vdb" and is the library.
         host.putAnswer = dir / ("Upgraded" + std::to_string(version));
-        ASSERT_EQ(libraries->OpenLibrary(NPath(path), &index), 0);
+        ASSERT_EQ(libraries->OpenLibrary(NPath(qeltest::Utf8(path)), &index), 0);
         CColorLibraryViewData* record = libraries->At(index);
         EXPECT_EQ(utf8(record->libraryPath), host.putAnswer + ".vdb");
         EXPECT_EQ(utf8(record->workPath), host.putAnswer + ".vdb");
@@ -182,13 +187,13 @@ TEST_F(PanelLibraries, AForcedExtensionAsksBeforeReplacingAnotherFile)
     host.putAnswer = dir / "Target";
     host.answerYes = false;
     int index = -1;
-    EXPECT_EQ(libraries->OpenLibrary(NPath(path), &index), -128);
+    EXPECT_EQ(libraries->OpenLibrary(NPath(qeltest::Utf8(path)), &index), -128);
     EXPECT_EQ(host.questions, std::vector<std::string>{"S16273"});
     EXPECT_EQ(read(other), before);
     // The name the user confirmed as it was is not asked about again.
     host.questions.clear();
     host.putAnswer = dir / "Fresh.vdb";
-    EXPECT_EQ(libraries->OpenLibrary(NPath(path), &index), 0);
+    EXPECT_EQ(libraries->OpenLibrary(NPath(qeltest::Utf8(path)), &index), 0);
     EXPECT_TRUE(host.questions.empty());
 }
 
@@ -196,16 +201,16 @@ TEST_F(PanelLibraries, InPlaceTheLockFileHoldsTheIdentifierAndGoesAtClose)
 {
     const std::string path = makeLibrary("Cotton.vdb");
     int index = -1;
-    ASSERT_EQ(libraries->OpenLibrary(NPath(path), &index), 0);
+    ASSERT_EQ(libraries->OpenLibrary(NPath(qeltest::Utf8(path)), &index), 0);
     CColorLibraryViewData* record = libraries->At(index);
     EXPECT_EQ(utf8(record->workPath), path);
     EXPECT_EQ(utf8(record->lockPath), dir / "Cotton.usr");
     EXPECT_EQ(read(dir / "Cotton.usr"), sUUIDStr); // no terminating zero
-    EXPECT_EQ(record->libraryID, CColorLibraryViewData::LibraryIDOf(NPath(path)));
+    EXPECT_EQ(record->libraryID, CColorLibraryViewData::LibraryIDOf(NPath(qeltest::Utf8(path))));
     EXPECT_EQ(libraries->CloseLibrary(index), 0);
     EXPECT_FALSE(fs::exists(dir / "Cotton.usr"));
     // Reopened right after: in place again.
-    ASSERT_EQ(libraries->OpenLibrary(NPath(path), &index), 0);
+    ASSERT_EQ(libraries->OpenLibrary(NPath(qeltest::Utf8(path)), &index), 0);
     EXPECT_EQ(utf8(libraries->At(index)->workPath), path);
     EXPECT_TRUE(host.alerts.empty());
 }
@@ -215,13 +220,13 @@ TEST_F(PanelLibraries, ALockOfThisRunIsKeptAndAnEmptyOneIsNotTaken)
     const std::string path = makeLibrary("Linen.vdb");
     write(dir / "Linen.usr", sUUIDStr);
     int index = -1;
-    ASSERT_EQ(libraries->OpenLibrary(NPath(path), &index), 0);
+    ASSERT_EQ(libraries->OpenLibrary(NPath(qeltest::Utf8(path)), &index), 0);
     EXPECT_EQ(utf8(libraries->At(index)->lockPath), dir / "Linen.usr");
     ASSERT_EQ(libraries->CloseLibrary(index), 0);
     EXPECT_FALSE(fs::exists(dir / "Linen.usr"));
 
     write(dir / "Linen.usr", "");
-    ASSERT_EQ(libraries->OpenLibrary(NPath(path), &index), 0);
+    ASSERT_EQ(libraries->OpenLibrary(NPath(qeltest::Utf8(path)), &index), 0);
     EXPECT_EQ(utf8(libraries->At(index)->workPath), path);
     EXPECT_TRUE(libraries->At(index)->lockPath.Empty());
     ASSERT_EQ(libraries->CloseLibrary(index), 0);
@@ -242,7 +247,7 @@ TEST_F(PanelLibraries, AnotherUsersLockGivesAReadOnlyCopyInAPrivateFolder)
         else
             write(lock, "OTHER-USER");
         int index = -1;
-        ASSERT_EQ(libraries->OpenLibrary(NPath(path), &index), 0);
+        ASSERT_EQ(libraries->OpenLibrary(NPath(qeltest::Utf8(path)), &index), 0);
         CColorLibraryViewData* record = libraries->At(index);
         EXPECT_EQ(utf8(record->libraryPath), path);
         EXPECT_TRUE(record->lockPath.Empty());
@@ -278,7 +283,7 @@ TEST_F(PanelLibraries, AFileThisRunCannotWriteOpensAsACopyWithoutAnAlert)
     const std::string path = makeLibrary("Wool.vdb");
     ColorLibraryPanelLibraries::SetWritableTest([](const std::string&) { return false; });
     int index = -1;
-    ASSERT_EQ(libraries->OpenLibrary(NPath(path), &index), 0);
+    ASSERT_EQ(libraries->OpenLibrary(NPath(qeltest::Utf8(path)), &index), 0);
     EXPECT_NE(utf8(libraries->At(index)->workPath), path);
     EXPECT_TRUE(host.alerts.empty());
     EXPECT_FALSE(fs::exists(dir / "Wool.usr"));
@@ -295,7 +300,7 @@ TEST_F(PanelLibraries, ComposedAndDecomposedPathsNameTheSameLibrary)
     CColorLibraryViewData* found = nullptr;
     EXPECT_TRUE(libraries->IsOpenLibrary(NPath(composed, NString::kEncodingUTF8), &found));
     EXPECT_EQ(found, libraries->At(index));
-    EXPECT_FALSE(libraries->IsOpenLibrary(NPath(dir / "Cafe.vdb")));
+    EXPECT_FALSE(libraries->IsOpenLibrary(NPath(qeltest::Utf8(dir / "Cafe.vdb"))));
 }
 
 TEST_F(PanelLibraries, TheStandardLayoutFollowsTheGradientField)
@@ -314,25 +319,26 @@ TEST_F(PanelLibraries, TheStandardLayoutFollowsTheGradientField)
 TEST_F(PanelLibraries, ALayoutTooWideForTheRoomIsRefused)
 {
     int index = -1;
-    ASSERT_EQ(libraries->CreateLibrary(NPath(dir / "Wide.vdb"), &index), 0);
+    ASSERT_EQ(libraries->CreateLibrary(NPath(qeltest::Utf8(dir / "Wide.vdb")), &index), 0);
     const std::string layout = dir / "wide.lay";
     write(layout, "<TITLE\tSTRING=\"Wide\"><BODY\tWIDTH=\"400\"\tHEIGHT=\"60\"\t>");
-    EXPECT_EQ(libraries->OpenLayout(NPath(layout), index, 300), -500);
+    EXPECT_EQ(libraries->OpenLayout(NPath(qeltest::Utf8(layout)), index, 300), -500);
     EXPECT_EQ(libraries->At(index)->layout->GetBody()->GetWidthPix(72, 1, 0), 140);
-    EXPECT_EQ(libraries->OpenLayout(NPath(layout), index, 0), 0);
+    EXPECT_EQ(libraries->OpenLayout(NPath(qeltest::Utf8(layout)), index, 0), 0);
     EXPECT_EQ(libraries->At(index)->layout->GetBody()->GetWidthPix(72, 1, 0), 400);
     EXPECT_EQ(utf8(libraries->At(index)->layoutPath), layout);
-    EXPECT_EQ(libraries->OpenLayout(NPath(layout), 3, 0), -20002);
+    EXPECT_EQ(libraries->OpenLayout(NPath(qeltest::Utf8(layout)), 3, 0), -20002);
 }
 
 TEST_F(PanelLibraries, TheStoredListSkipsMissingFilesAndDropsStaleEntries)
 {
-    CStPrefFileXML prefs{NPath(dir / "prefs.xprf")};
+    CStPrefFileXML prefs{NPath(qeltest::Utf8(dir / "prefs.xprf"))};
     const std::string a = makeLibrary("A.vdb"), c = makeLibrary("C.vdb");
     const std::string layout = dir / "a.lay";
     write(layout, "<TITLE\tSTRING=\"A\"><BODY\tWIDTH=\"90\"\tHEIGHT=\"60\"\t>");
     using colorationsprefs::LibraryEntryKey;
-    CStPrefFileXML::SetString(LibraryEntryKey(kColorLibSubFilePathStr, 0).c_str(), NPath(a).DataBOM(NString::kEncodingUTF8));
+    CStPrefFileXML::SetString(LibraryEntryKey(kColorLibSubFilePathStr, 0).c_str(),
+                              NPath(qeltest::Utf8(a)).DataBOM(NString::kEncodingUTF8));
     CStPrefFileXML::SetString(LibraryEntryKey(kColorLibSubLayoutPathStr, 0).c_str(), layout);
     CStPrefFileXML::SetString(LibraryEntryKey(kColorLibSubFilePathStr, 1).c_str(), dir / "B.vdb");
     CStPrefFileXML::SetBool(LibraryEntryKey(kColorLibSubSharedFlagStr, 1).c_str(), true);
@@ -415,7 +421,7 @@ TEST_F(PanelImport, BadNamesAnOpenLibraryAndNoElementStopTheImport)
     EXPECT_FALSE(fs::exists(dir / "Out.vdb"));
 
     int index = -1;
-    ASSERT_EQ(libraries->CreateLibrary(NPath(dir / "A.vdb"), &index), 0);
+    ASSERT_EQ(libraries->CreateLibrary(NPath(qeltest::Utf8(dir / "A.vdb")), &index), 0);
     host.alerts.clear();
     NXML xml = document(library("A") + library("B"));
     EXPECT_EQ(libraries->ImportLibrariesXML(&xml, dir.path().string(), false, record), -49);

@@ -9,6 +9,7 @@
 #include "DiskFull.h"
 #include "TempDir.h"
 #include "ULayoutFile.h"
+#include "Utf8Path.h"
 
 #include <gtest/gtest.h>
 
@@ -136,7 +137,7 @@ TEST(IDataNames, TheDefaultFileSitsBesideThePreferenceFile)
     std::string path;
     {
         qeltest::TempDir dir;
-        CStPrefFileXML prefs(NPath((dir.path() / "Colorations.xprf").string()));
+        CStPrefFileXML prefs(NPath(qeltest::Utf8(dir.path() / "Colorations.xprf")));
         ASSERT_EQ(colorationidata::DefaultFilePath(path), 0);
         EXPECT_EQ(path, (dir.path() / "TvexIDataDefault.prf").string());
     }

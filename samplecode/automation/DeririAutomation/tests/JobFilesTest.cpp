@@ -17,6 +17,7 @@
 #include "NProcessingOptions.h"
 #include "PSAliases.h"
 #include "QelFilePanels.h"
+#include "Utf8Path.h"
 #include "qelADMMessageDialog.h"
 
 #include <qelsdk/PIUSuites.h>
@@ -77,7 +78,7 @@ protected:
     {
         HostFixture::SetUp();
         root = std::make_unique<qeltest::ScopedEnv>("QEL_PLATFORM_ROOT", (dir().path() / "root").string());
-        prefs = std::make_unique<CStPrefFileXML>(NPath((dir().path() / "prefs.xprf").string()));
+        prefs = std::make_unique<CStPrefFileXML>(NPath(qeltest::Utf8(dir().path() / "prefs.xprf")));
         record = dir().path() / "record.txt";
         recordTo = std::make_unique<qeltest::ScopedEnv>("QEL_LAUNCH_RECORD", record.string());
         // The monitor's bundle: its program is the recording stand-in.
@@ -184,8 +185,8 @@ TEST_F(JobFiles, AJobsFolderVariableMakesTheFolderWithoutAChooser)
 TEST_F(JobFiles, TheChooserStartsInTheRememberedFolderOrOnTheDesktop)
 {
     CStRipSettings settings;
-    CStRipSettings::SetLocalFolder(
-        (dir().path() / "rip" / "TvexRipSettings").string()); // a local scheme without "$JobsFolder"
+    CStRipSettings::SetLocalFolder(qeltest::Utf8Marked(
+        dir().path() / "rip" / "TvexRipSettings")); // a local scheme without "$JobsFolder"
     const fs::path remembered = dir().path() / "last";
     fs::create_directories(remembered);
     const fs::path chosen = dir().path() / "picked" / "Card A";

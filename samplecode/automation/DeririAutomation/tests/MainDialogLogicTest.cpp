@@ -9,6 +9,7 @@
 #include "NColoration.h"
 #include "NPath.h"
 #include "TempDir.h"
+#include "Utf8Path.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@ using namespace maindialog;
 TEST(MainDialogLogic, PreferencesDefaultAndAreWrittenWithoutTheMainScreen)
 {
     qeltest::TempDir dir;
-    CStPrefFileXML prefs(NPath((dir.path() / "p.xprf").string()));
+    CStPrefFileXML prefs(NPath(qeltest::Utf8(dir.path() / "p.xprf")));
     TPreferences p = ReadPreferences();
     EXPECT_TRUE(p.collapsed);
     EXPECT_TRUE(p.libraryShow);

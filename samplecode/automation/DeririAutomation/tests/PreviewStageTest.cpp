@@ -21,6 +21,7 @@
 #include "HostFixture.h"
 #include "ItemADMPane.h"
 #include "NColorations.h"
+#include "Utf8Path.h"
 
 #include <cairo.h>
 
@@ -58,7 +59,7 @@ protected:
     {
         HostFixture::SetUp();
         ItemADMPane::SetScreenResolution(72);
-        prefs = std::make_unique<CStPrefFileXML>(NPath((dir().path() / "prefs.xprf").string()));
+        prefs = std::make_unique<CStPrefFileXML>(NPath(qeltest::Utf8(dir().path() / "prefs.xprf")));
         vendor = dir().path() / "vendor";
         fs::create_directories(vendor);
     }
@@ -252,7 +253,7 @@ TEST_F(PreviewStage, TheBuiltInLayoutIsWrittenByteForByteAndLoadedEvenWhenTheWri
     fs::remove(vendor / "Channel extended.lyt");
     StageRun withFile;
     withFile.inStage = [&] {
-        withFile.mLayoutPath = NPath(own.string());
+        withFile.mLayoutPath = NPath(qeltest::Utf8(own));
         CColorationsPreviewStage stage(withFile, inputs());
         stage.Build();
         EXPECT_EQ(stage.itemLayout->GetBody()->CountItems(), 0);

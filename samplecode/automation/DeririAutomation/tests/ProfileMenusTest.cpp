@@ -7,6 +7,7 @@
 #include "NString.h"
 #include "TProfileDesc.h"
 #include "TempDir.h"
+#include "Utf8Marked.h"
 #include "qelADMBasic.h"
 #include "qelADMList.h"
 
@@ -215,11 +216,11 @@ TEST_F(ProfileMenus, InkSetsShowTheBuiltInNameOnceAndSchemesOfTheSpace)
     dir.write("full/b.xml", scheme("Press R", "RGB"));
     dir.write("full/c.xml", scheme("Generic RGB Inkset", "RGB"));
     CStRipSettings registry;
-    CStRipSettings::SetFolder(dir / "empty");
+    CStRipSettings::SetFolder(qeltest::Utf8Marked(dir / "empty"));
     EXPECT_TRUE(ColorationFillColorProfileMenu(&list, kPlugin, 0x4000 | 2, NString()));
     EXPECT_EQ(list.texts(), (std::vector<std::string>{"Generic CMYK Inkset"}));
 
-    CStRipSettings::SetFolder(dir / "full");
+    CStRipSettings::SetFolder(qeltest::Utf8Marked(dir / "full"));
     EXPECT_TRUE(ColorationFillColorProfileMenu(&list, kPlugin, 0x4000 | 0, NString("Press R")));
     EXPECT_EQ(list.texts(), (std::vector<std::string>{"Generic RGB Inkset", "-", "Press R"}));
     EXPECT_EQ(list.selected(), 2);

@@ -1,5 +1,6 @@
 #include "CServerActions.h"
 #include "TempDir.h"
+#include "Utf8Marked.h"
 
 #include <gtest/gtest.h>
 
@@ -177,7 +178,7 @@ TEST_F(LocalServerSettings, HoldersOwnTheList)
     EXPECT_EQ(CStServerActions::mRefCount, 0);
     // Without a holder there is no list to read into.
     settings(kTwoActions, 0644);
-    CStServerActions::LoadLocalSettings(_temp.path().string());
+    CStServerActions::LoadLocalSettings(qeltest::Utf8Marked(_temp.path()));
     EXPECT_EQ(CStServerActions::mLocalSettings, nullptr);
 }
 
@@ -199,12 +200,12 @@ TEST_F(LocalServerSettings, FileOthersMayChangeIsNotRead)
     for (mode_t mode : {0664, 0646}) {
         SCOPED_TRACE(mode);
         settings(kTwoActions, mode);
-        CStServerActions::LoadLocalSettings(_temp.path().string());
+        CStServerActions::LoadLocalSettings(qeltest::Utf8Marked(_temp.path()));
         EXPECT_EQ(CStServerActions::mLocalSettings->CountServerCommands(), 0);
         EXPECT_EQ(CStServerActions::mLocalSettings->GetServerURL(), "");
     }
     // Missing: nothing happens.
-    CStServerActions::LoadLocalSettings((_temp.path() / "nowhere").string());
+    CStServerActions::LoadLocalSettings(qeltest::Utf8Marked(_temp.path() / "nowhere"));
     EXPECT_EQ(CStServerActions::mLocalSettings->CountServerCommands(), 0);
 }
 

@@ -16,6 +16,7 @@
 #include "NColorations.h"
 #include "PSColorationsResources.h"
 #include "PSXMLResources.h"
+#include "Utf8Path.h"
 
 #include <cstring>
 #include <filesystem>
@@ -94,7 +95,7 @@ protected:
         HostFixture::SetUp();
         ItemADMPane::SetScreenResolution(72);
         doc = &rgbDocument(8, 8, 72, "Design.psd");
-        prefs = std::make_unique<CStPrefFileXML>(NPath((dir().path() / "prefs.xprf").string()));
+        prefs = std::make_unique<CStPrefFileXML>(NPath(qeltest::Utf8(dir().path() / "prefs.xprf")));
         local = dir().path() / "local";
     }
     void TearDown() override
@@ -208,7 +209,7 @@ TEST_F(StoreResults, LocalFilesAreKeptRewrittenOrDeletedAndOnlyInsideTheFolder)
         putLocal(run, "Removed");
         // A local coloration whose path points out of the folder.
         NColoration* stray = named("Stray", "Local");
-        stray->SetLoadPath(NPath(outside.string()));
+        stray->SetLoadPath(NPath(qeltest::Utf8(outside)));
         run.mLocal->PushBack(stray, false);
         fs::last_write_time(local / "Kept.XCM", fs::file_time_type::clock::now() - std::chrono::hours(5));
         fs::last_write_time(local / "Changed.XCM", fs::file_time_type::clock::now() - std::chrono::hours(5));
@@ -231,7 +232,8 @@ TEST_F(StoreResults, LocalFilesAreKeptRewrittenOrDeletedAndOnlyInsideTheFolder)
     EXPECT_GT(fs::last_write_time(local / "Changed.XCM"), before);
     NColorations changed;
     ASSERT_EQ(
-        changed.SetData(NPath((local / "Changed.XCM").string()), NColorations::kAll, nullptr, nullptr, 0), 0);
+        changed.SetData(NPath(qeltest::Utf8(local / "Changed.XCM")), NColorations::kAll, nullptr, nullptr, 0),
+        0);
     EXPECT_EQ(attr(*changed.GetAt(0), "Comments"), "new");
     EXPECT_FALSE(fs::exists(local / "Removed.XCM"));
     EXPECT_TRUE(fs::exists(outside));

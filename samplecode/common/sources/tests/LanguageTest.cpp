@@ -90,6 +90,28 @@ TEST_F(SharedLanguage, AnExistingFileDecidesAndIsNotExtended)
     }
 }
 
+// A user whose folder's name is not ASCII, as "Bénédicte" is: the file
+// there decides as anywhere.
+class SharedLanguageOfAnAccentedUser : public SharedLanguage {
+protected:
+    fs::path file() const
+    {
+        return dir.path() / "Bénédicte/home/.config" / (std::string(QEL_PRODUCT_BUNDLE_ID) + ".xml");
+    }
+    qeltest::ScopedEnv accented{"QEL_PLATFORM_ROOT", (dir.path() / "Bénédicte").string()};
+};
+
+TEST_F(SharedLanguageOfAnAccentedUser, TheStoredLanguageDecides)
+{
+    EXPECT_EQ(TvexQZ_LangFilePath(), file().string());
+    EXPECT_EQ(TvexQZ_Lang(58), 58);
+    ASSERT_TRUE(fs::exists(file()));
+    EXPECT_EQ(TvexQZ_Lang(80), 58);
+    dir.write("Bénédicte/home/.config/" + std::string(QEL_PRODUCT_BUNDLE_ID) + ".xml",
+              "<Content><General><Languaje>72</Languaje></General></Content>");
+    EXPECT_EQ(TvexQZ_Lang(58), 72);
+}
+
 TEST_F(SharedLanguage, ClosesThePreferenceFileThatWasOpen)
 {
     auto* own = new CStPrefFileXML(NString("Qz Probe.xprf"), NString("Quorvex Software"));

@@ -27,6 +27,7 @@
 #include "SpectroDialogsResource.h"
 #include "TempDir.h"
 #include "UNColoration.h"
+#include "Utf8Path.h"
 #include "qelCustomCtrl.h"
 
 #include <gtest/gtest.h>
@@ -115,8 +116,8 @@ TEST(ChannelColorServices, ThePickerWorksInTheColorationsProfileSettings)
     wxXmlResource::Get()->AddHandler(new qelCustomCtrlXmlHandler);
     qeltest::TempDir dir;
     const std::string picker = dir.write("picker.xrc", colortest::pickerXrc());
-    ASSERT_TRUE(wxXmlResource::Get()->Load(picker));
-    auto prefs = std::make_unique<CStPrefFileXML>(NPath((dir.path() / "prefs.xml").string()));
+    ASSERT_TRUE(wxXmlResource::Get()->Load(wxString::FromUTF8(picker)));
+    auto prefs = std::make_unique<CStPrefFileXML>(NPath(qeltest::Utf8(dir.path() / "prefs.xml")));
     colortest::RGBDraw painter;
     CStConvertColor converter;
     // Profile settings without a named profile, by the coloration's native
@@ -145,7 +146,7 @@ TEST(ChannelColorServices, ThePickerWorksInTheColorationsProfileSettings)
     EXPECT_EQ(pick(&gray), std::make_pair(short(0), short(0)));
     EXPECT_EQ(pick(nullptr), std::make_pair(short(0), short(0)));
     prefs.reset();
-    wxXmlResource::Get()->Unload(picker);
+    wxXmlResource::Get()->Unload(wxString::FromUTF8(picker));
 }
 
 // An Option-click on the gamut swatch with a ready instrument measures the
@@ -157,7 +158,7 @@ TEST(ChannelColorServices, TheGamutSwatchMeasuresItsColourAsRGBBytes)
     wxXmlResource::Get()->InitAllHandlers();
     qeltest::TempDir dir;
     const std::string xrc = dir.write("spectro.xrc", spectrotest::kSpectroXrc);
-    ASSERT_TRUE(wxXmlResource::Get()->Load(xrc));
+    ASSERT_TRUE(wxXmlResource::Get()->Load(wxString::FromUTF8(xrc)));
     CStConvertColor converter;
     ASSERT_EQ(qelSimI1_Reset(), 0);
     // Middle grey and a red: sRGB 119 119 119 and about 221 38 41.
@@ -188,7 +189,7 @@ TEST(ChannelColorServices, TheGamutSwatchMeasuresItsColourAsRGBBytes)
     EXPECT_LT(red[1], 90);
     EXPECT_LT(red[2], 90);
     EXPECT_FALSE(UPSColorSpectrometerDialog::mTimerBusy);
-    wxXmlResource::Get()->Unload(xrc);
+    wxXmlResource::Get()->Unload(wxString::FromUTF8(xrc));
 }
 
 // Every message the quick colour change announces.
@@ -208,8 +209,8 @@ TEST(ChannelColorServices, TheColourChangeDrivesTheRealPicker)
     wxXmlResource::Get()->AddHandler(new qelCustomCtrlXmlHandler);
     qeltest::TempDir dir;
     const std::string picker = dir.write("picker.xrc", colortest::pickerXrc());
-    ASSERT_TRUE(wxXmlResource::Get()->Load(picker));
-    auto prefs = std::make_unique<CStPrefFileXML>(NPath((dir.path() / "prefs.xml").string()));
+    ASSERT_TRUE(wxXmlResource::Get()->Load(wxString::FromUTF8(picker)));
+    auto prefs = std::make_unique<CStPrefFileXML>(NPath(qeltest::Utf8(dir.path() / "prefs.xml")));
     colortest::RGBDraw painter;
     CStConvertColor converter;
     NColoration coloration(NColor::kSpaceRGB, NString(), 0, nullptr);
@@ -257,7 +258,7 @@ TEST(ChannelColorServices, TheColourChangeDrivesTheRealPicker)
     ASSERT_FALSE(chosenHeard.empty());
     EXPECT_EQ(chosenHeard.back(), ChannelChangeColor::kMsgColorationChanged);
     prefs.reset();
-    wxXmlResource::Get()->Unload(picker);
+    wxXmlResource::Get()->Unload(wxString::FromUTF8(picker));
 }
 
 } // namespace

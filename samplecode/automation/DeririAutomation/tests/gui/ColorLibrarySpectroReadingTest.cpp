@@ -261,7 +261,7 @@ TEST_F(SpectroReadingSimulated, StripesAreReadThroughTheScanDialog)
     using D = UPSColorSpectrometerDialog;
     wxXmlResource::Get()->InitAllHandlers();
     const std::string xrc = dir.write("spectro.xrc", spectrotest::kSpectroXrc);
-    ASSERT_TRUE(wxXmlResource::Get()->Load(xrc));
+    ASSERT_TRUE(wxXmlResource::Get()->Load(wxString::FromUTF8(xrc)));
     ASSERT_EQ(qelSimI1_Reset(), 0);
     ASSERT_EQ(qelSimI1_Load("[i1]\n"
                             "strip = lab 10 0 0 | lab 20 0 0 | lab 30 0 0\n"
@@ -291,7 +291,7 @@ TEST_F(SpectroReadingSimulated, StripesAreReadThroughTheScanDialog)
     EXPECT_EQ(CStSpectrometer::sMode, 2);
     EXPECT_FALSE(UPSColorSpectrometerDialog::mTimerBusy);
     EXPECT_TRUE(alerts.empty());
-    EXPECT_TRUE(wxXmlResource::Get()->Unload(xrc));
+    EXPECT_TRUE(wxXmlResource::Get()->Unload(wxString::FromUTF8(xrc)));
 }
 
 } // namespace

@@ -33,7 +33,7 @@ protected:
     void SetUp() override
     {
         ItemDialog::SetUp();
-        ASSERT_TRUE(wxXmlResource::Get()->Load(resources));
+        ASSERT_TRUE(wxXmlResource::Get()->Load(wxString::FromUTF8(resources)));
         ItemADMPane::SetDialogSuite(&dialogs);
         auto& strings = qelADMBasicSuite4::m_pluginString[plugin];
         const char* texts[] = {"Top", "Bottom", "Left", "Right"};
@@ -49,7 +49,7 @@ protected:
         prefs.reset();
         qelADMBasicSuite4::m_pluginString.erase(plugin);
         qeltest::settle();
-        wxXmlResource::Get()->Unload(resources);
+        wxXmlResource::Get()->Unload(wxString::FromUTF8(resources));
         ItemDialog::TearDown();
     }
     std::unique_ptr<Opened> make()

@@ -15,6 +15,7 @@
 #include "PeerProgram.h"
 #include "ResourceBlocks.h"
 #include "TempDir.h"
+#include "Utf8Path.h"
 #include "io/DocumentIO.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +45,7 @@ void writeColorations(const fs::path& file, const std::vector<std::string>& name
         c->SetAttributeForKey("Name", NString(name, NString::kEncodingUTF8));
         colorations.PushBack(c, false);
     }
-    ASSERT_EQ(colorations.Data(NPath(file.string()), NColorations::kAll, 0), 0);
+    ASSERT_EQ(colorations.Data(NPath(qeltest::Utf8(file)), NColorations::kAll, 0), 0);
 }
 
 TEST(ColorationsEndToEnd, LocalFilesAndTheServerAsSources)

@@ -28,11 +28,11 @@ protected:
     {
         ItemDialog::SetUp();
         file = dir.write("list.xrc", kListXrc);
-        ASSERT_TRUE(wxXmlResource::Get()->Load(file));
+        ASSERT_TRUE(wxXmlResource::Get()->Load(wxString::FromUTF8(file)));
     }
     void TearDown() override
     {
-        wxXmlResource::Get()->Unload(file);
+        wxXmlResource::Get()->Unload(wxString::FromUTF8(file));
         ItemDialog::TearDown();
     }
     std::string text(wxDialog* d, long id)

@@ -122,7 +122,7 @@ protected:
     void SetUp() override
     {
         ItemDialog::SetUp();
-        ASSERT_TRUE(wxXmlResource::Get()->Load(resources));
+        ASSERT_TRUE(wxXmlResource::Get()->Load(wxString::FromUTF8(resources)));
         ItemADMPane::SetDialogSuite(&dialogs);
         wrapper = std::make_unique<TestDialog>(dialogs);
         ASSERT_NE(wrapper->Create(plugin, nullptr, 16000), nullptr);
@@ -137,7 +137,7 @@ protected:
     {
         wrapper.reset();
         qeltest::settle();
-        wxXmlResource::Get()->Unload(resources);
+        wxXmlResource::Get()->Unload(wxString::FromUTF8(resources));
         ItemDialog::TearDown();
     }
     wxControl* at(long id) { return dialogs.GetItem(own, id); }

@@ -31,7 +31,7 @@ protected:
     void SetUp() override
     {
         ItemDialog::SetUp();
-        ASSERT_TRUE(wxXmlResource::Get()->Load(resources));
+        ASSERT_TRUE(wxXmlResource::Get()->Load(wxString::FromUTF8(resources)));
         ItemADMPane::SetDialogSuite(&dialogs);
         auto& strings = qelADMBasicSuite4::m_pluginString[plugin];
         const char* units[] = {"pixels", "points", "inches", "millimetres", "centimetres", "picas", "percent"};
@@ -44,7 +44,7 @@ protected:
         prefs.reset();
         qelADMBasicSuite4::m_pluginString.erase(plugin);
         qeltest::settle();
-        wxXmlResource::Get()->Unload(resources);
+        wxXmlResource::Get()->Unload(wxString::FromUTF8(resources));
         ItemDialog::TearDown();
     }
     // A dialog over a 3000 x 2000 pixel document at 300 pixels per inch,

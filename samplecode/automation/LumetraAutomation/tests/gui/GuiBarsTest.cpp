@@ -92,7 +92,7 @@ protected:
     void SetUp() override
     {
         path = dir.write("bars.xrc", kBarsXrc);
-        ASSERT_TRUE(wxXmlResource::Get()->Load(path));
+        ASSERT_TRUE(wxXmlResource::Get()->Load(wxString::FromUTF8(path)));
         owner = std::make_unique<TestDialog>(dialogs);
         dialog = owner->Create(plugin, nullptr, 17100);
         ASSERT_NE(dialog, nullptr);
@@ -102,7 +102,7 @@ protected:
     {
         owner.reset();
         qeltest::settle();
-        wxXmlResource::Get()->Unload(path);
+        wxXmlResource::Get()->Unload(wxString::FromUTF8(path));
     }
     IADMItem item(long id) { return dialogs.GetItem(dialog, id); }
     TLumetraButtonDesc button(long id) { return TLumetraButtonDesc{item(id), 16040, 16041, 16042}; }

@@ -98,7 +98,7 @@ protected:
     void SetUp() override
     {
         path = dir.write("tabs.xrc", kTabsXrc);
-        ASSERT_TRUE(wxXmlResource::Get()->Load(path));
+        ASSERT_TRUE(wxXmlResource::Get()->Load(wxString::FromUTF8(path)));
         ItemADMPane::SetDialogSuite(&dialogs);
         ItemPane::SetMemoryController(&memory);
         qelADMBasicSuite4::m_pluginString[plugin] = {{"17050", "None"}, {"16080", "Image"}};
@@ -111,7 +111,7 @@ protected:
     {
         data.DisposeOwned();
         qelADMBasicSuite4::m_pluginString.erase(plugin);
-        wxXmlResource::Get()->Unload(path);
+        wxXmlResource::Get()->Unload(wxString::FromUTF8(path));
     }
     wxControl* item(long id) { return dialogs.GetItem(dialog.GetDialogRef(), id); }
 

@@ -14,6 +14,7 @@
 #include "LayerFilesTestSupport.h"
 #include "NChecksum.h"
 #include "TempDir.h"
+#include "Utf8Path.h"
 
 #include <gtest/gtest.h>
 
@@ -159,7 +160,7 @@ TEST_F(SimulationLayerHost, TextureIsLoadedOnceUnderItsKeyAndPainted)
     CLumetraPanel* p = panels.ItemAt(0);
     p->SetFillMode(CLumetraPanel::kFillImage);
     p->SetShadows("");
-    ASSERT_EQ(p->SetImageFile(NString(path.c_str())), 0);
+    ASSERT_EQ(p->SetImageFile(qeltest::Utf8(path)), 0);
 
     const VRect bounds{0, 0, H, W};
     ASSERT_EQ(layer->CreateView(nullptr, 1), 1);

@@ -15,9 +15,9 @@
 #include "CPIEyedropperComponent.h"
 #include "CPILayerFilterCTNR.h"
 #include "CPIPreviewComponentCTNR.h"
+#include "CSepFilterCMY.h"
 #include "CSeparation.h"
 #include "CSeparationItem.h"
-#include "CSepFilterCMY.h"
 #include "CSeparationMarked.h"
 #include "CStPrefFileXML.h"
 #include "HostFixture.h"
@@ -26,10 +26,11 @@
 #include "NPath.h"
 #include "NString.h"
 #include "PSFolders.h"
-#include "PeerProgram.h"
 #include "PSRapportRecords.h"
+#include "PeerProgram.h"
 #include "USepColor.h"
 #include "USptSeparation.h"
+#include "Utf8Path.h"
 #include "VaricompAutorestoreFolder.h"
 
 #include <algorithm>
@@ -115,7 +116,7 @@ protected:
     {
         HostFixture::SetUp();
         root = std::make_unique<qeltest::ScopedEnv>("QEL_PLATFORM_ROOT", (dir().path() / "root").string());
-        prefs = std::make_unique<CStPrefFileXML>(NPath((dir().path() / "prefs.xprf").string()));
+        prefs = std::make_unique<CStPrefFileXML>(NPath(qeltest::Utf8(dir().path() / "prefs.xprf")));
     }
     void TearDown() override
     {

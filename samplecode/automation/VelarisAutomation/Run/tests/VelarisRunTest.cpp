@@ -21,6 +21,7 @@
 #include "NString.h"
 #include "NXML.h"
 #include "PSRapportRecords.h"
+#include "Utf8Path.h"
 
 #include <filesystem>
 #include <fstream>
@@ -106,7 +107,7 @@ protected:
     {
         HostFixture::SetUp();
         root = std::make_unique<qeltest::ScopedEnv>("QEL_PLATFORM_ROOT", (dir().path() / "root").string());
-        prefs = std::make_unique<CStPrefFileXML>(NPath((dir().path() / "prefs.xprf").string()));
+        prefs = std::make_unique<CStPrefFileXML>(NPath(qeltest::Utf8(dir().path() / "prefs.xprf")));
     }
     void TearDown() override
     {
@@ -435,7 +436,7 @@ TEST_F(VelarisRun, AutorestoreOnTheTimerOfferedAndDeleted)
     for (const int answer : {2, 1}) {
         SCOPED_TRACE(answer);
         fs::create_directories(file.parent_path());
-        NPath path{NString(file.string())};
+        NPath path{qeltest::Utf8(file)};
         ASSERT_EQ(saved.Data(path), 0);
         TestRun run(1);
         run.answer = answer;

@@ -342,7 +342,7 @@ Outcome runInfo(SPPluginRef self, qelADMDialogSuite5& dialogs, qelADMItemSuite& 
     document.PushBack(&filled, true);
 
     if (has(in, K("Lyt ")))
-        CStPrefFileXML::SetString(kIDataLayoutPathPrefStr, text(in, K("Lyt ")));
+        CStPrefFileXML::SetString(kIDataLayoutPathPrefStr, "\xEF\xBB\xBF" + text(in, K("Lyt ")));
     if (has(in, K("Auto"))) {
         Boolean v = 0;
         sPSActionDescriptor->GetBoolean(in, K("Auto"), &v);
@@ -471,7 +471,7 @@ Outcome runColorationsPagSetup(SPPluginRef self, qelADMDialogSuite5& dialogs, PI
     std::unique_ptr<CStRipSettings> rip;
     if (has(in, K("Ripf"))) {
         rip = std::make_unique<CStRipSettings>();
-        CStRipSettings::SetLocalFolder(text(in, K("Ripf")));
+        CStRipSettings::SetLocalFolder("\xEF\xBB\xBF" + text(in, K("Ripf")));
     }
     sRipEngineCGIFullPath = has(in, K("Mntr")) ? "\xEF\xBB\xBF" + text(in, K("Mntr")) : std::string();
 
@@ -623,7 +623,7 @@ Outcome runLibraryPagSetup(SPPluginRef self, qelADMDialogSuite5& dialogs, PIActi
     Outcome out;
     storeLibraryKeys(text(in, K("Kset")));
     if (has(in, K("Fldr")))
-        CStPrefFileXML::SetString("Coloration.FolderPath", text(in, K("Fldr")));
+        CStPrefFileXML::SetString("Coloration.FolderPath", "\xEF\xBB\xBF" + text(in, K("Fldr")));
     if (has(in, K("Dpth")))
         CStPrefFileXML::SetInt32("Colorations.DefaultSettings.OutputDepth", integer(in, K("Dpth")));
 

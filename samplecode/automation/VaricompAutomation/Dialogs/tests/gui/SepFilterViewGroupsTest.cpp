@@ -614,13 +614,13 @@ protected:
     void SetUp() override
     {
         EditorGroups::SetUp();
-        ASSERT_TRUE(wxXmlResource::Get()->Load(resources));
+        ASSERT_TRUE(wxXmlResource::Get()->Load(wxString::FromUTF8(resources)));
         prefs = std::make_unique<CStPrefFileXML>(NPath(NString((scratch.path() / "prefs.xprf").string())));
     }
     void TearDown() override
     {
         prefs.reset();
-        wxXmlResource::Get()->Unload(resources);
+        wxXmlResource::Get()->Unload(wxString::FromUTF8(resources));
         EditorGroups::TearDown();
     }
     long run(uint32_t& mode, std::function<void(varicomptest::ItemAt)> answer)

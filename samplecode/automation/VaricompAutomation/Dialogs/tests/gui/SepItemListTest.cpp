@@ -630,7 +630,7 @@ protected:
         ItemDialog::SetUp();
         ItemADMPane::SetDialogSuite(&dialogs);
         groupPath = dir.write("filters.xrc", kGroupXrc);
-        ASSERT_TRUE(wxXmlResource::Get()->Load(groupPath));
+        ASSERT_TRUE(wxXmlResource::Get()->Load(wxString::FromUTF8(groupPath)));
         own = dialogs.Create(plugin, nullptr, 17110, 0, nullptr, nullptr, nullptr, 0);
         ASSERT_NE(own, nullptr);
         set.InitSeparation();
@@ -651,7 +651,7 @@ protected:
         if (own)
             dialogs.Destroy(own);
         qeltest::settle();
-        wxXmlResource::Get()->Unload(groupPath);
+        wxXmlResource::Get()->Unload(wxString::FromUTF8(groupPath));
         ItemDialog::TearDown();
     }
     static std::vector<int> enabledEntries(SepItemNewBtnPane& button)

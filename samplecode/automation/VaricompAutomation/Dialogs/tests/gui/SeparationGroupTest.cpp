@@ -20,6 +20,7 @@
 #include "SliderPanes.h"
 #include "TempDir.h"
 #include "UPopupMenu.h"
+#include "Utf8Path.h"
 #include "qelADMList.h"
 #include "qelADMTesting.h"
 
@@ -106,7 +107,7 @@ protected:
         ItemDialog::SetUp();
         ItemADMPane::SetDialogSuite(&dialogs);
         groupPath = dir.write("group.xrc", kGroupXrc);
-        ASSERT_TRUE(wxXmlResource::Get()->Load(groupPath));
+        ASSERT_TRUE(wxXmlResource::Get()->Load(wxString::FromUTF8(groupPath)));
         own = dialogs.Create(plugin, nullptr, 17100, 0, nullptr, nullptr, nullptr, 0);
         ASSERT_NE(own, nullptr);
         set.InitSeparation();
@@ -119,7 +120,7 @@ protected:
         if (own)
             dialogs.Destroy(own);
         qeltest::settle();
-        wxXmlResource::Get()->Unload(groupPath);
+        wxXmlResource::Get()->Unload(wxString::FromUTF8(groupPath));
         ItemDialog::TearDown();
     }
     wxControl* at(long id) { return dialogs.GetItem(own, id); }
@@ -335,13 +336,13 @@ protected:
     {
         ItemDialog::SetUp();
         ItemADMPane::SetDialogSuite(&dialogs);
-        ASSERT_TRUE(wxXmlResource::Get()->Load(resources));
-        prefs = std::make_unique<CStPrefFileXML>(NPath(NString((scratch.path() / "prefs.xprf").string())));
+        ASSERT_TRUE(wxXmlResource::Get()->Load(wxString::FromUTF8(resources)));
+        prefs = std::make_unique<CStPrefFileXML>(NPath(qeltest::Utf8(scratch.path() / "prefs.xprf")));
     }
     void TearDown() override
     {
         prefs.reset();
-        wxXmlResource::Get()->Unload(resources);
+        wxXmlResource::Get()->Unload(wxString::FromUTF8(resources));
         ItemDialog::TearDown();
     }
     // Runs the dialog; `answer` acts on its items once it is up.

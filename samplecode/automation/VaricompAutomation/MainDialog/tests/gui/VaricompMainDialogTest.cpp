@@ -87,14 +87,14 @@ protected:
         HostFixture::SetUp();
         root = std::make_unique<qeltest::ScopedEnv>("QEL_PLATFORM_ROOT", (dir().path() / "root").string());
         prefs = std::make_unique<CStPrefFileXML>(NPath((dir().path() / "prefs.xprf").string()));
-        ASSERT_TRUE(wxXmlResource::Get()->Load(xrc));
+        ASSERT_TRUE(wxXmlResource::Get()->Load(wxString::FromUTF8(xrc)));
         ItemADMPane::SetDialogSuite(&dialogs);
         displays({{0, 0, 1024, 1280}});
     }
     void TearDown() override
     {
         qelmacui::SetTestDisplays(std::nullopt);
-        wxXmlResource::Get()->Unload(xrc);
+        wxXmlResource::Get()->Unload(wxString::FromUTF8(xrc));
         prefs.reset();
         root.reset();
         HostFixture::TearDown();

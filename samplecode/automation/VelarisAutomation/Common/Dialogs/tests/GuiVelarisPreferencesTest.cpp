@@ -47,13 +47,13 @@ protected:
     {
         ItemDialog::SetUp();
         ItemADMPane::SetDialogSuite(&dialogs);
-        ASSERT_TRUE(wxXmlResource::Get()->Load(resources));
+        ASSERT_TRUE(wxXmlResource::Get()->Load(wxString::FromUTF8(resources)));
         prefs = std::make_unique<CStPrefFileXML>(NPath(NString((scratch.path() / "prefs.xprf").string())));
     }
     void TearDown() override
     {
         prefs.reset();
-        wxXmlResource::Get()->Unload(resources);
+        wxXmlResource::Get()->Unload(wxString::FromUTF8(resources));
         ItemDialog::TearDown();
     }
     long run(Prefs& dialog, std::function<void(varicomptest::ItemAt)> answer)

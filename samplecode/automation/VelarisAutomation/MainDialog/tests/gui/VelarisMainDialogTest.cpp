@@ -25,6 +25,7 @@
 #include "SepItemColorViewGroup.h"
 #include "SeparationParamsViewGroup.h"
 #include "SeparationPreviewGroups.h"
+#include "Utf8Path.h"
 #include "VelarisDialog.h"
 #include "qelCustomCtrl.h"
 
@@ -91,8 +92,8 @@ protected:
     {
         HostFixture::SetUp();
         root = std::make_unique<qeltest::ScopedEnv>("QEL_PLATFORM_ROOT", (dir().path() / "root").string());
-        prefs = std::make_unique<CStPrefFileXML>(NPath((dir().path() / "prefs.xprf").string()));
-        ASSERT_TRUE(wxXmlResource::Get()->Load(xrc));
+        prefs = std::make_unique<CStPrefFileXML>(NPath(qeltest::Utf8(dir().path() / "prefs.xprf")));
+        ASSERT_TRUE(wxXmlResource::Get()->Load(wxString::FromUTF8(xrc)));
         ItemADMPane::SetDialogSuite(&dialogs);
         std::vector<qelmacui::Display> list(1);
         list[0].frame = list[0].visible = {0, 0, 1024, 1280};
@@ -102,7 +103,7 @@ protected:
     void TearDown() override
     {
         qelmacui::SetTestDisplays(std::nullopt);
-        wxXmlResource::Get()->Unload(xrc);
+        wxXmlResource::Get()->Unload(wxString::FromUTF8(xrc));
         prefs.reset();
         root.reset();
         HostFixture::TearDown();
@@ -306,7 +307,7 @@ TEST_F(VelarisMainDialog, TheAutorestoreOfferAtOpenFillsTheListTheDialogShows)
     auto* item = new NMSeparationItem();
     item->SetAttributeForKey("Name", "Left");
     left.PushBack(item, false);
-    NPath file(NString((folder / "Design.vls").string()));
+    NPath file(qeltest::Utf8(folder / "Design.vls"));
     ASSERT_EQ(left.Data(file), 0);
     run.answer = 1;
     unsigned shown = 0;
