@@ -145,12 +145,11 @@ void NRipBaseObject::_copy(const NRipBaseObject& other)
     if (&other == this)
         return;
     _dispose();
-    for (int32_t i = 0; i < 2; ++i) {
+    for (int32_t i = 0; i < 2; ++i)
         if (other._copies[i])
             _copies[i] = cloneOf(*other._copies[i]);
-        else if (other._unmade(i))
-            _emptyUnmade |= uint8_t(1u << i);
-    }
+    // A copy that is made has no mark: these are the unmade copies' marks.
+    _emptyUnmade = other._emptyUnmade;
     _replaceMode = other._replaceMode;
     _flags = other._flags;
 }
@@ -200,7 +199,7 @@ NDataContainer* NRipBaseObject::_save(int32_t index)
     // An empty copy not made is saved as a new empty element; it stays unmade.
     if (_unmade(index)) {
         try {
-            return _newEmpty();
+            return _makeUnmade(index);
         } catch (const std::exception& exc) {
             report(exc);
             return nullptr;
@@ -236,7 +235,7 @@ void NRipBaseObject::Clear()
 bool NRipBaseObject::Empty(int32_t index)
 {
     if (_unmade(index))
-        return true;
+        return _unmadeEmpty(index);
     NDataContainer* copy = _getById(index);
     return !copy || copy->Empty();
 }
@@ -246,10 +245,36 @@ NDataContainer* NRipBaseObject::_getById(int32_t index) const
     if (index != kLoaded && index != kRefactored)
         return nullptr;
     if (_unmade(index)) {
-        _copies[index] = _newEmpty();
-        _emptyUnmade &= uint8_t(~(1u << index));
+        _copies[index] = _makeUnmade(index);
+        _emptyUnmade &= uint8_t(~(0x5u << index));
     }
     return _copies[index];
+}
+
+void NRipBaseObject::_markUnmadeCompleted(int32_t index)
+{
+    if (_unmade(index))
+        _emptyUnmade |= uint8_t(1u << (index + 2));
+}
+
+bool NRipBaseObject::_unmadeCompleted(int32_t index) const
+{
+    return _unmade(index) && (_emptyUnmade & (1u << (index + 2))) != 0;
+}
+
+NDataContainer* NRipBaseObject::_makeUnmade(int32_t) const
+{
+    return _newEmpty();
+}
+
+bool NRipBaseObject::_unmadeAttribute(int32_t, const std::string&, NString&) const
+{
+    return false;
+}
+
+bool NRipBaseObject::_unmadeEmpty(int32_t) const
+{
+    return true;
 }
 
 bool NRipBaseObject::_unmade(int32_t index) const
@@ -267,7 +292,7 @@ void NRipBaseObject::_deleteById(int32_t index)
     if (index == kLoaded || index == kRefactored) {
         delete _copies[index];
         _copies[index] = nullptr;
-        _emptyUnmade &= uint8_t(~(1u << index));
+        _emptyUnmade &= uint8_t(~(0x5u << index));
     }
 }
 
@@ -314,7 +339,7 @@ int32_t NRipBaseObject::_resolveAttributeBool(const std::string& text)
 bool NRipBaseObject::AttributeForKey(const std::string& key, NString& value, int32_t index)
 {
     if (_unmade(index))
-        return false; // an empty element has no attributes
+        return _unmadeAttribute(index, key, value);
     NDataContainer* copy = _getById(index);
     if (!copy)
         return false;

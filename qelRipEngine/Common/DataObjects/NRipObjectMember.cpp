@@ -64,7 +64,7 @@ int32_t NRipObjectMember::Validate(int32_t index)
     return HandledOr<int32_t>(-1, [&] {
         // An empty copy not made yet is judged as the empty element it stands
         // for, on one made for the check alone.
-        std::unique_ptr<NDataContainer> empty(_unmade(index) ? _newEmpty() : nullptr);
+        std::unique_ptr<NDataContainer> empty(_unmade(index) ? _makeUnmade(index) : nullptr);
         NDataContainer* copy = empty ? empty.get() : _getById(index);
         return NRipValidationManager::ValidateTable(_validators, *copy);
     });

@@ -151,8 +151,29 @@ TEST(NRipObject, AnEmptyMemberReadsEmptyAndTakesAWrite)
     EXPECT_EQ(Text(object->RapportInfoAddr()->GetData(1)),
               "<RapportInfo direction=\"1\" fraction_high=\"1\" fraction_low=\"1\" default=\"yes\"/>");
     EXPECT_EQ(Text(object->GetData(0)), "<Object Id=\"1\" left=\"5\"/>");
+    {
+        // The completed record reads as written, in any copy of the object,
+        // and takes a write beside what it holds.
+        NString value;
+        EXPECT_FALSE(object->RapportInfoAddr()->Empty(1));
+        EXPECT_TRUE(object->ChildAttributeForKey("Fraction_Low", value, 1));
+        EXPECT_EQ(Str(value), "1");
+        NString direction, high, low, x, y;
+        EXPECT_EQ(object->GetRapportInfo(direction, high, low, x, y), 0);
+        EXPECT_EQ(Str(direction) + Str(high) + Str(low) + Str(x) + Str(y), "111");
+        NRipObject copy(*object, Standalone());
+        EXPECT_TRUE(copy.RapportInfoAddr()->AttributeForKey("default", value, 1));
+        EXPECT_EQ(Str(value), "yes");
+        EXPECT_FALSE(copy.SourceSizeAddr()->AttributeForKey("default", value, 1));
+        ASSERT_TRUE(copy.RapportInfoAddr()->SetAttributeForKey("distanceX", "3", 1));
+        EXPECT_EQ(Text(copy.RapportInfoAddr()->GetData(1)),
+                  "<RapportInfo direction=\"1\" fraction_high=\"1\" fraction_low=\"1\" default=\"yes\" "
+                  "distanceX=\"3\"/>");
+        EXPECT_FALSE(object->RapportInfoAddr()->AttributeForKey("distanceX", value, 1));
+    }
     object->Unrefactor(0);
     EXPECT_TRUE(object->SourceSizeAddr()->Empty(1));
+    EXPECT_TRUE(object->RapportInfoAddr()->Empty(1));
 
     NRipObject copy(*object, Standalone());
     EXPECT_TRUE(copy.SourceSizeAddr()->Empty(0));
