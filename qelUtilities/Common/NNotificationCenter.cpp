@@ -24,25 +24,27 @@ void NNotificationCenter::addObserver(NBaseObject* observer, NNotification* noti
     if (!owned)
         return;
     NAutoMutexLock lock(&_mutex);
-    TKey key(observer, owned->Name());
+    const auto named = _byName.try_emplace(owned->Name()).first;
+    TKey key(observer, &named->first);
     if (_live.count(key))
         return;
-    auto entry = std::make_shared<TEntry>();
-    const std::string name = owned->Name();
-    entry->observer = std::make_unique<NObserver>(observer, owned.release(), handler);
-    _byName[name].entries.push_back(entry);
-    _live.emplace(std::move(key), std::move(entry));
+    auto entry = std::make_shared<TEntry>(observer, owned.release(), handler);
+    named->second.entries.push_back(entry);
+    _live.emplace(key, std::move(entry));
 }
 
 void NNotificationCenter::removeObserver(NBaseObject* observer, const std::string& name)
 {
     NAutoMutexLock lock(&_mutex);
-    const auto found = _live.find(TKey(observer, name));
+    const auto registered = _byName.find(name);
+    if (registered == _byName.end())
+        return;
+    const auto found = _live.find(TKey(observer, &registered->first));
     if (found == _live.end())
         return;
     found->second->dead = true; // a post in progress may hold it: never called again
     _live.erase(found);
-    TNamed& named = _byName[name];
+    TNamed& named = registered->second;
     named.dead++;
     if (_posting > 0)
         _withDead.insert(name);
@@ -88,10 +90,10 @@ void NNotificationCenter::postNotification(NNotification* notification, void* pa
         }
     } posting(*this);
     for (const auto& entry : snapshot) {
-        if (entry->dead || !_delivers(*entry->observer))
+        if (entry->dead || !_delivers(entry->observer))
             continue;
-        if (NObserver::Handler handler = entry->observer->GetHandler())
-            handler(entry->observer->Observer(), payload);
+        if (NObserver::Handler handler = entry->observer.GetHandler())
+            handler(entry->observer.Observer(), payload);
     }
 }
 

@@ -64,8 +64,11 @@ protected:
     virtual bool _delivers(const NObserver& observer) const;
 
 private:
+    // The registration itself is held in its entry: a job registers several
+    // for each of its many objects.
     struct TEntry {
-        std::unique_ptr<NObserver> observer;
+        TEntry(NBaseObject* o, NNotification* n, NObserver::Handler h) : observer(o, n, h) {}
+        NObserver observer;
         bool dead = false;
     };
     // The registrations of one name in the order they were made, the dead
@@ -74,11 +77,14 @@ private:
         std::vector<std::shared_ptr<TEntry>> entries;
         size_t dead = 0;
     };
-    using TKey = std::pair<const NBaseObject*, std::string>;
+    // An observer and the name it observes, as the key of that name in
+    // _byName (which stays while a live registration has it), so that a
+    // registration keeps no copy of its name.
+    using TKey = std::pair<const NBaseObject*, const std::string*>;
     struct TKeyHash {
         size_t operator()(const TKey& key) const
         {
-            return std::hash<const void*>()(key.first) ^ (std::hash<std::string>()(key.second) * 31u);
+            return std::hash<const void*>()(key.first) ^ (std::hash<const void*>()(key.second) * 31u);
         }
     };
     // Drops the dead entries of the name's list (the name too once it has

@@ -346,15 +346,17 @@ TEST_F(RipTicketPageCost, SixHundredSixChannelSourcesHoldLittleAboveFifty)
 }
 
 // An object costs what its element holds: 3 000 placements of an 8 x 8 PNG
-// (ImageMagick's) at 2 x 2 points hold at most 7 KB an object above 1 000
-// of them (some 6.3 KB), 16 KB in the instrumented build (some 12 KB),
+// (ImageMagick's) at 2 x 2 points hold at most 5 KB an object above 1 000
+// of them (some 4 KB), 12 KB in the instrumented build (some 10 KB),
 // whose allocator gives each of an object's many small blocks a redzone.
 // Before, an object cost some 19 KB: its three empty members each made a
 // pool of names of its own, and while a page loaded, each object's element
 // was held by the job's, the layout's and the page's copies and two lists
 // of children besides its own; then some 7.7 KB: the job's, the layout's
 // and the page's copies let go of their children's elements, but their
-// documents still held them until they went.
+// documents still held them until they went; then some 6.3 KB: the empty
+// members made six documents, loaded and refactored, and each of the
+// object's three observers held its own copies of its name.
 TEST_F(RipTicketPageCost, AnObjectCostsLittleMoreThanItsElement)
 {
     const std::string convert = qeltest::FindProgram("convert");
@@ -363,7 +365,7 @@ TEST_F(RipTicketPageCost, AnObjectCostsLittleMoreThanItsElement)
         qeltest::RunProgram({convert, "-size", "8x8", "gradient:red-blue", "PNG24:" + dir / "dot.png"});
     ASSERT_TRUE(made.ok()) << made.err;
     constexpr int kFew = 1000, kMany = 3000;
-    constexpr long kBoundBytes = (kAddressSanitizer ? 16 : 7) * 1024;
+    constexpr long kBoundBytes = (kAddressSanitizer ? 12 : 5) * 1024;
     const auto render = [&](int count) {
         const std::string name = "placed-" + std::to_string(count);
         dir.write(name + ".xml", qeltest::PlacementsOfOneSourceTicket(count, "dot.png", name));

@@ -91,9 +91,9 @@ NString numberText(int32_t value)
 
 NRipBaseObject::NRipBaseObject() : NRipBaseObject("UNKNOW", nullptr) {}
 
-NRipBaseObject::NRipBaseObject(const std::string& name, NBaseObject* parent) : _name(name), _parent(parent)
+NRipBaseObject::NRipBaseObject(const std::string& name, NBaseObject* parent)
+    : _name(name), _parent(parent), _emptyUnmade(1u << kLoaded)
 {
-    _copies[kLoaded] = _newEmpty();
 }
 
 NRipBaseObject::NRipBaseObject(const std::string& name, NDataContainer* container, NBaseObject* parent)
@@ -125,7 +125,7 @@ NDataContainer* NRipBaseObject::_newEmpty() const
     // and repeat information): their names go into the pool of the parent's
     // loaded copy, as a copy's would, rather than each into a pool of its own.
     const auto* parent = dynamic_cast<const NRipBaseObject*>(_parent);
-    const auto* beside = parent ? dynamic_cast<const NXML*>(parent->_getById(kLoaded)) : nullptr;
+    const auto* beside = parent ? dynamic_cast<const NXML*>(parent->_copies[kLoaded]) : nullptr;
     auto* xml = new NXML;
     const auto create = [&](const std::string& name) {
         return beside ? xml->CreateBeside(name, *beside) : xml->Create(name);
@@ -148,6 +148,8 @@ void NRipBaseObject::_copy(const NRipBaseObject& other)
     for (int32_t i = 0; i < 2; ++i)
         if (other._copies[i])
             _copies[i] = cloneOf(*other._copies[i]);
+    // A copy that is made has no mark: these are the unmade copies' marks.
+    _emptyUnmade = other._emptyUnmade;
     _replaceMode = other._replaceMode;
     _flags = other._flags;
 }
@@ -194,6 +196,15 @@ int32_t NRipBaseObject::SetData(NDataContainer* container)
 
 NDataContainer* NRipBaseObject::_save(int32_t index)
 {
+    // An empty copy not made is saved as a new empty element; it stays unmade.
+    if (_unmade(index)) {
+        try {
+            return _makeUnmade(index);
+        } catch (const std::exception& exc) {
+            report(exc);
+            return nullptr;
+        }
+    }
     NDataContainer* copy = _getById(index);
     if (!copy)
         return nullptr;
@@ -213,7 +224,7 @@ NDataContainer* NRipBaseObject::GetData(int32_t index)
 void NRipBaseObject::_clear()
 {
     _dispose();
-    _copies[kLoaded] = _newEmpty();
+    _emptyUnmade = 1u << kLoaded;
 }
 
 void NRipBaseObject::Clear()
@@ -223,13 +234,57 @@ void NRipBaseObject::Clear()
 
 bool NRipBaseObject::Empty(int32_t index)
 {
+    if (_unmade(index))
+        return _unmadeEmpty(index);
     NDataContainer* copy = _getById(index);
     return !copy || copy->Empty();
 }
 
 NDataContainer* NRipBaseObject::_getById(int32_t index) const
 {
-    return index == kLoaded || index == kRefactored ? _copies[index] : nullptr;
+    if (index != kLoaded && index != kRefactored)
+        return nullptr;
+    if (_unmade(index)) {
+        _copies[index] = _makeUnmade(index);
+        _emptyUnmade &= uint8_t(~(0x5u << index));
+    }
+    return _copies[index];
+}
+
+void NRipBaseObject::_markUnmadeCompleted(int32_t index)
+{
+    if (_unmade(index))
+        _emptyUnmade |= uint8_t(1u << (index + 2));
+}
+
+bool NRipBaseObject::_unmadeCompleted(int32_t index) const
+{
+    return _unmade(index) && (_emptyUnmade & (1u << (index + 2))) != 0;
+}
+
+NDataContainer* NRipBaseObject::_makeUnmade(int32_t) const
+{
+    return _newEmpty();
+}
+
+bool NRipBaseObject::_unmadeAttribute(int32_t, const std::string&, NString&) const
+{
+    return false;
+}
+
+bool NRipBaseObject::_unmadeEmpty(int32_t) const
+{
+    return true;
+}
+
+bool NRipBaseObject::_unmade(int32_t index) const
+{
+    return (index == kLoaded || index == kRefactored) && (_emptyUnmade & (1u << index)) != 0;
+}
+
+bool NRipBaseObject::_has(int32_t index) const
+{
+    return (index == kLoaded || index == kRefactored) && (_copies[index] || _unmade(index));
 }
 
 void NRipBaseObject::_deleteById(int32_t index)
@@ -237,6 +292,7 @@ void NRipBaseObject::_deleteById(int32_t index)
     if (index == kLoaded || index == kRefactored) {
         delete _copies[index];
         _copies[index] = nullptr;
+        _emptyUnmade &= uint8_t(~(0x5u << index));
     }
 }
 
@@ -282,6 +338,8 @@ int32_t NRipBaseObject::_resolveAttributeBool(const std::string& text)
 
 bool NRipBaseObject::AttributeForKey(const std::string& key, NString& value, int32_t index)
 {
+    if (_unmade(index))
+        return _unmadeAttribute(index, key, value);
     NDataContainer* copy = _getById(index);
     if (!copy)
         return false;
@@ -626,6 +684,11 @@ int32_t NRipBaseObject::_iterateObjects(NRipBaseObject* element, void* data)
 int32_t NRipBaseObject::Refactor(uint64_t, NRipBasePtrArray*)
 {
     _deleteById(kRefactored);
+    // The refactored copy of an empty element is as empty, and made on use too.
+    if (_unmade(kLoaded)) {
+        _emptyUnmade |= uint8_t(1u << kRefactored);
+        return 0;
+    }
     if (!_copies[kLoaded])
         return -1;
     try {
@@ -654,7 +717,7 @@ int32_t NRipBaseObject::_refactor(uint64_t, NRipBasePtrArray*)
 
 int32_t NRipBaseObject::_refactorOnce(uint64_t flags, NRipBasePtrArray* providers)
 {
-    if (_copies[kRefactored])
+    if (_has(kRefactored))
         return 0;
     int32_t result = NRipBaseObject::Refactor(flags, providers);
     if (result != 0)

@@ -7,6 +7,15 @@
 // index other than 0 and 1 addresses no copy: look-ups answer false, getters
 // null, and nothing fails.
 //
+// An empty copy (a new element's, a cleared one's, or the refactored copy of
+// an empty element) is only a mark until something needs its document: it
+// answers as the empty element it stands for (no attributes, Empty, nothing
+// to replace, an empty element when saved), and the document is made on the
+// first write or other use. Most members of a page's objects stay empty, and
+// each document would cost far more than the element holds. A subclass may
+// give an unmade copy a completed form of its own (the repeat record's
+// defaults), which it then reads and makes (_unmadeAttribute, _makeUnmade).
+//
 // Keys. Own look-ups take the key literally ("Output.Split" is an attribute
 // of that name, dots included); names compare without regard to case. Keys
 // handed down a tree read "attribute", "Element.attribute",
@@ -275,7 +284,24 @@ protected:
     int32_t _load(NDataContainer* container);
     NDataContainer* _save(int32_t index);
     void _clear();
+    // The copy, its document made first when it is an empty one not made
+    // yet; null for no copy.
     NDataContainer* _getById(int32_t index) const;
+    // Whether there is a copy at `index`, made or not; makes nothing.
+    bool _has(int32_t index) const;
+    // Whether the copy at `index` is an empty one whose document is not made.
+    bool _unmade(int32_t index) const;
+    // Marks the unmade copy at `index` as standing for the subclass's
+    // completed form of the empty element (nothing without one), and whether
+    // it does; a write or any other use makes it through _makeUnmade.
+    void _markUnmadeCompleted(int32_t index);
+    bool _unmadeCompleted(int32_t index) const;
+    // The document of the unmade copy at `index`: the empty element here.
+    virtual NDataContainer* _makeUnmade(int32_t index) const;
+    // An attribute of the unmade copy at `index` (none here) and whether it
+    // holds nothing (true here).
+    virtual bool _unmadeAttribute(int32_t index, const std::string& key, NString& value) const;
+    virtual bool _unmadeEmpty(int32_t index) const;
     void _deleteById(int32_t index);
     void _dispose();
     // The refactor of a subclass: 0 at once while copy 1 exists; else the base
@@ -309,7 +335,11 @@ private:
                                     TReplaceBudget& budget, size_t depth);
     std::string _name;
     NBaseObject* _parent = nullptr;
-    NDataContainer* _copies[2] = {nullptr, nullptr};
+    // Made on use (see _getById), hence mutable; bit i marks copy i as an
+    // empty one not made yet (its pointer is then null), bit i + 2 that copy
+    // as the subclass's completed form.
+    mutable NDataContainer* _copies[2] = {nullptr, nullptr};
+    mutable uint8_t _emptyUnmade = 0;
     int32_t _replaceMode = 0;
     bool _observersAdded = false;
     uint64_t _flags = 0;

@@ -214,6 +214,9 @@ int32_t NRipBaseObject::_replaceProvidedVariables(NRipBasePtrArray* providers, c
 {
     if (!providers)
         return 0;
+    // An empty element holds no reference to replace.
+    if (_unmade(kRefactored))
+        return 0;
     NDataContainer* copy = _getById(kRefactored);
     if (!copy)
         return -1;

@@ -3,6 +3,8 @@
 #include "NRipErrorBoundary.h"
 #include "NRipValidator.h"
 
+#include <memory>
+
 NIMPLEMENT_DYNAMIC(NRipObjectMember, NRipBaseObject)
 
 NRipObjectMember::NRipObjectMember() = default;
@@ -48,7 +50,7 @@ int32_t NRipObjectMember::_complete()
 
 void NRipObjectMember::Unrefactor(uint64_t flags)
 {
-    if (!_getById(kRefactored))
+    if (!_has(kRefactored))
         return;
     NRipBaseObject::Unrefactor(flags);
     if (auto* holder = dynamic_cast<NRipBaseObject*>(Parent()))
@@ -57,8 +59,13 @@ void NRipObjectMember::Unrefactor(uint64_t flags)
 
 int32_t NRipObjectMember::Validate(int32_t index)
 {
-    NDataContainer* copy = _getById(index);
-    if (!copy || !_validators)
+    if (!_validators || !_has(index))
         return 0;
-    return HandledOr<int32_t>(-1, [&] { return NRipValidationManager::ValidateTable(_validators, *copy); });
+    return HandledOr<int32_t>(-1, [&] {
+        // An empty copy not made yet is judged as the empty element it stands
+        // for, on one made for the check alone.
+        std::unique_ptr<NDataContainer> empty(_unmade(index) ? _makeUnmade(index) : nullptr);
+        NDataContainer* copy = empty ? empty.get() : _getById(index);
+        return NRipValidationManager::ValidateTable(_validators, *copy);
+    });
 }

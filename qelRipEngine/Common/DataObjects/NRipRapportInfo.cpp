@@ -2,7 +2,20 @@
 
 #include "NRipErrorBoundary.h"
 
+#include <strings.h>
+
+#include <memory>
+#include <utility>
+
 NIMPLEMENT_DYNAMIC(NRipRapportInfo, NRipObjectMember)
+
+namespace {
+
+// What the completion writes on an empty record, in its order.
+const std::pair<const char*, const char*> kCompletedEmpty[] = {
+    {"direction", "1"}, {"fraction_high", "1"}, {"fraction_low", "1"}, {"default", "yes"}};
+
+} // namespace
 
 NRipRapportInfo::NRipRapportInfo() : NRipObjectMember("RapportInfo", nullptr, nullptr) {}
 
@@ -20,8 +33,42 @@ NRipRapportInfo::NRipRapportInfo(const NRipRapportInfo& other, NBaseObject* pare
 
 NRipRapportInfo::~NRipRapportInfo() = default;
 
+NDataContainer* NRipRapportInfo::_makeUnmade(int32_t index) const
+{
+    std::unique_ptr<NDataContainer> made(NRipObjectMember::_makeUnmade(index));
+    if (_unmadeCompleted(index)) {
+        const std::string root = made->GetMainKey();
+        for (const auto& [name, value] : kCompletedEmpty)
+            made->SetAttributeForKey(root, name, value);
+    }
+    return made.release();
+}
+
+bool NRipRapportInfo::_unmadeAttribute(int32_t index, const std::string& key, NString& value) const
+{
+    if (!_unmadeCompleted(index))
+        return NRipObjectMember::_unmadeAttribute(index, key, value);
+    for (const auto& [name, text] : kCompletedEmpty)
+        if (strcasecmp(key.c_str(), name) == 0) {
+            value.Assign(text, NString::kEncodingUTF8);
+            return true;
+        }
+    return false;
+}
+
+bool NRipRapportInfo::_unmadeEmpty(int32_t index) const
+{
+    return !_unmadeCompleted(index) && NRipObjectMember::_unmadeEmpty(index);
+}
+
 int32_t NRipRapportInfo::_complete()
 {
+    // An empty record completes to the defaults, the same for every object
+    // of a page: its copy stays unmade until something else needs it.
+    if (_unmade(kRefactored)) {
+        _markUnmadeCompleted(kRefactored);
+        return 0;
+    }
     return HandledOr<int32_t>(-1, [&] {
         bool defaulted = false;
         auto read = [&](const char* name) {

@@ -25,6 +25,11 @@ public:
     using NRipBaseObject::operator=;
 
 protected:
-    // Direction, fractions and "default" as above.
+    // Direction, fractions and "default" as above. An empty record's are
+    // always "1", "1", "1" and "yes": its refactored copy is left unmade in
+    // that completed form, which the three below read and make.
     int32_t _complete() override;
+    NDataContainer* _makeUnmade(int32_t index) const override;
+    bool _unmadeAttribute(int32_t index, const std::string& key, NString& value) const override;
+    bool _unmadeEmpty(int32_t index) const override;
 };

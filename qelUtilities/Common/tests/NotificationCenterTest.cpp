@@ -196,3 +196,32 @@ TEST(NotificationCenter, ManyObserversKeepOnePairOnceAndTheirOrder)
     Post(centre, "Zoom", "none");
     EXPECT_TRUE(calls.empty());
 }
+
+// A name whose every observer went is registered anew as any other: the
+// pairs are found by their name after its list was dropped and made again,
+// and an observer of one name is not taken for another's.
+TEST(NotificationCenter, ANameObservedAgainAfterItsLastObserverWentIsDelivered)
+{
+    NNotificationCenter centre;
+    std::vector<std::string> calls;
+    TObserver a("a", &calls), b("b", &calls);
+    Observe(centre, a, "Zoom");
+    Observe(centre, a, "PageMatrixChanged");
+    centre.removeObserver(&a, "Zoom");
+    centre.removeObserver(&a, "Zoom");
+    centre.removeObserver(&b, "Unknown");
+    Post(centre, "Zoom", "z0");
+    Observe(centre, b, "Zoom");
+    Observe(centre, a, "Zoom");
+    Observe(centre, a, "Zoom");
+    Post(centre, "Zoom", "z1");
+    Post(centre, "PageMatrixChanged", "m");
+    centre.removeObserver(&a, "PageMatrixChanged");
+    EXPECT_TRUE(centre.hasObservers());
+    Post(centre, "PageMatrixChanged", "gone");
+    centre.removeObserver(&b, "Zoom");
+    centre.removeObserver(&a, "Zoom");
+    EXPECT_FALSE(centre.hasObservers());
+    Post(centre, "Zoom", "z2");
+    EXPECT_EQ(calls, (std::vector<std::string>{"b:z1", "a:z1", "a:m"}));
+}

@@ -117,6 +117,92 @@ TEST(NRipObject, LoadMovesTheMembersOutAndSaveAppendsThemAfterTheRest)
     EXPECT_EQ(plain->SetData(nullptr), -1);
 }
 
+// The members an object's element does not hold read as empty elements of
+// their names in every copy, are saved as nothing, and take a write that
+// then reads, saves and refactors as any member's; a copy of the object
+// writes its own.
+TEST(NRipObject, AnEmptyMemberReadsEmptyAndTakesAWrite)
+{
+    auto object = Object("<Object Id=\"1\" left=\"5\"/>");
+    struct TMember {
+        NRipBaseObject* member;
+        const char* name;
+        const char* attribute;
+    } const members[] = {{object->SourceSizeAddr(), "SourceSize", "h"},
+                         {object->SourceOffsetAddr(), "SourceOffset", "x"},
+                         {object->RapportInfoAddr(), "RapportInfo", "direction"}};
+    ASSERT_EQ(object->Refactor(0, nullptr), 0);
+    for (const TMember& m : members) {
+        SCOPED_TRACE(m.name);
+        for (int32_t index : {0, 1}) {
+            NString value;
+            EXPECT_FALSE(m.member->AttributeForKey("h", value, index));
+            EXPECT_TRUE(m.member->ValueForKey(m.name, value, index));
+            EXPECT_EQ(Str(value), "");
+        }
+        EXPECT_TRUE(m.member->Empty(0));
+        EXPECT_EQ(Text(m.member->GetData(0)), std::string("<") + m.name + "/>");
+        EXPECT_EQ(m.member->GetAsString(0, 0), Text(m.member->GetData(0)));
+    }
+    // The refactor completes only the repeat record.
+    EXPECT_TRUE(object->SourceSizeAddr()->Empty(1));
+    EXPECT_TRUE(object->SourceOffsetAddr()->Empty(1));
+    EXPECT_EQ(Text(object->SourceOffsetAddr()->GetData(1)), "<SourceOffset/>");
+    EXPECT_EQ(Text(object->RapportInfoAddr()->GetData(1)),
+              "<RapportInfo direction=\"1\" fraction_high=\"1\" fraction_low=\"1\" default=\"yes\"/>");
+    EXPECT_EQ(Text(object->GetData(0)), "<Object Id=\"1\" left=\"5\"/>");
+    {
+        // The completed record reads as written, in any copy of the object,
+        // and takes a write beside what it holds.
+        NString value;
+        EXPECT_FALSE(object->RapportInfoAddr()->Empty(1));
+        EXPECT_TRUE(object->ChildAttributeForKey("Fraction_Low", value, 1));
+        EXPECT_EQ(Str(value), "1");
+        NString direction, high, low, x, y;
+        EXPECT_EQ(object->GetRapportInfo(direction, high, low, x, y), 0);
+        EXPECT_EQ(Str(direction) + Str(high) + Str(low) + Str(x) + Str(y), "111");
+        NRipObject copy(*object, Standalone());
+        EXPECT_TRUE(copy.RapportInfoAddr()->AttributeForKey("default", value, 1));
+        EXPECT_EQ(Str(value), "yes");
+        EXPECT_FALSE(copy.SourceSizeAddr()->AttributeForKey("default", value, 1));
+        ASSERT_TRUE(copy.RapportInfoAddr()->SetAttributeForKey("distanceX", "3", 1));
+        EXPECT_EQ(Text(copy.RapportInfoAddr()->GetData(1)),
+                  "<RapportInfo direction=\"1\" fraction_high=\"1\" fraction_low=\"1\" default=\"yes\" "
+                  "distanceX=\"3\"/>");
+        EXPECT_FALSE(object->RapportInfoAddr()->AttributeForKey("distanceX", value, 1));
+    }
+    object->Unrefactor(0);
+    EXPECT_TRUE(object->SourceSizeAddr()->Empty(1));
+    EXPECT_TRUE(object->RapportInfoAddr()->Empty(1));
+
+    NRipObject copy(*object, Standalone());
+    EXPECT_TRUE(copy.SourceSizeAddr()->Empty(0));
+    ASSERT_TRUE(object->SourceSizeAddr()->SetAttributeForKey("h", "3", 0));
+    ASSERT_TRUE(object->RapportInfoAddr()->SetAttributeForKey("direction", "V", 0));
+    ASSERT_TRUE(copy.SourceOffsetAddr()->SetAttributeForKey("x", "7", 0));
+    NString value;
+    EXPECT_TRUE(object->SourceSizeAddr()->AttributeForKey("h", value, 0));
+    EXPECT_EQ(Str(value), "3");
+    EXPECT_FALSE(object->SourceSizeAddr()->Empty(0));
+    EXPECT_TRUE(object->SourceOffsetAddr()->Empty(0));
+    EXPECT_TRUE(copy.SourceSizeAddr()->Empty(0));
+    EXPECT_EQ(Text(object->GetData(0)),
+              "<Object Id=\"1\" left=\"5\"><SourceSize h=\"3\"/><RapportInfo direction=\"V\"/></Object>");
+    EXPECT_EQ(Text(copy.GetData(0)), "<Object Id=\"1\" left=\"5\"><SourceOffset x=\"7\"/></Object>");
+    ASSERT_EQ(object->Refactor(0, nullptr), 0);
+    EXPECT_TRUE(object->SourceSizeAddr()->AttributeForKey("h", value, 1));
+    EXPECT_EQ(Str(value), "3");
+    EXPECT_TRUE(object->RapportInfoAddr()->AttributeForKey("direction", value, 1));
+    EXPECT_EQ(Str(value), "0");
+
+    // A cleared member is empty again.
+    object->Unrefactor(0);
+    object->SourceSizeAddr()->Clear();
+    EXPECT_TRUE(object->SourceSizeAddr()->Empty(0));
+    EXPECT_FALSE(object->SourceSizeAddr()->AttributeForKey("h", value, 0));
+    EXPECT_EQ(Text(object->SourceSizeAddr()->GetData(0)), "<SourceSize/>");
+}
+
 TEST(NRipObject, ValidatorsAcceptAndRefuseTheirValues)
 {
     struct TCase {
