@@ -30,6 +30,7 @@
 
 #include <strings.h>
 
+#include <cctype>
 #include <chrono>
 #include <iterator>
 #include <string>
@@ -45,6 +46,16 @@ constexpr int32_t kRefactored = NRipBaseObject::kRefactored;
 bool sameId(const NString& a, const NString& b)
 {
     return strcasecmp(a.Data(kUTF8).c_str(), b.Data(kUTF8).c_str()) == 0;
+}
+
+// An Id as sameId compares it: two Ids are the same exactly when their
+// folded forms are equal (strcasecmp folds each byte by tolower).
+std::string foldedId(const NString& id)
+{
+    std::string text = id.Data(kUTF8);
+    for (char& c : text)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
 }
 
 // Appends `file` to `files` unless a file of its source Id and name is there.
@@ -170,6 +181,7 @@ void NRipCache::_copy(const NRipCache& other)
         copy->Clone(*item.object);
         _adopt(copy);
         _items.push_back({item.id, item.source, NSharedPtr<NRObject>(copy)});
+        _indexLast();
     }
 }
 
@@ -204,18 +216,27 @@ size_t NRipCache::Size(const NRuntimeClass* kind) const
 
 NRipCacheItem* NRipCache::ItemByID(const NString& id)
 {
-    for (NRipCacheItem& item : _items)
-        if (sameId(item.id, id))
-            return &item;
-    return nullptr;
+    const auto at = _firstById.find(foldedId(id));
+    return at == _firstById.end() ? nullptr : &_items[at->second];
 }
 
 NRObject* NRipCache::ObjectCacheByID(const NString& id) const
 {
-    for (const NRipCacheItem& item : _items)
-        if (sameId(item.id, id))
-            return item.object.get();
-    return nullptr;
+    const auto at = _firstById.find(foldedId(id));
+    return at == _firstById.end() ? nullptr : _items[at->second].object.get();
+}
+
+void NRipCache::_indexLast()
+{
+    if (!_items.empty())
+        _firstById.try_emplace(foldedId(_items.back().id), _items.size() - 1);
+}
+
+void NRipCache::_reindex()
+{
+    _firstById.clear();
+    for (size_t i = 0; i < _items.size(); ++i)
+        _firstById.try_emplace(foldedId(_items[i].id), i);
 }
 
 NRObject* NRipCache::ObjectCacheByURL(const NPath& path) const
@@ -497,6 +518,7 @@ void NRipCache::PushBack(NRObject* object, const NString& id, NRipSource* source
     NRipCacheItem item{id, source, NSharedPtr<NRObject>(owned.release())};
     _itemByHash(item);
     _items.push_back(item);
+    _indexLast();
 }
 
 std::vector<NRipCacheFile> NRipCache::HeldFiles() const
@@ -528,6 +550,7 @@ bool NRipCache::_itemReuse(NRObject* object, const NString& id)
         // asks its root cache to forget what its inner cache held.
         const NRipCacheItem gone = *at;
         _items.erase(at);
+        _reindex();
         return false;
     }
     return false;
@@ -575,8 +598,10 @@ bool NRipCache::_itemByHash(NRipCacheItem& item)
         return false;
     // A nested job is never shared (its checksum is its own) and must not
     // outlive the cache that is its parent.
-    if (!dynamic_cast<NRJob*>(item.object.get()))
+    if (!dynamic_cast<NRJob*>(item.object.get())) {
         centre->_items.push_back(item);
+        centre->_indexLast();
+    }
     return false;
 }
 
@@ -596,6 +621,7 @@ void NRipCache::_release()
     // inner cache's items: the list must not be in the middle of a clear.
     std::vector<NRipCacheItem> items;
     items.swap(_items);
+    _firstById.clear();
     _placed.Clear();
     items.clear();
 }
@@ -610,8 +636,10 @@ void NRipCache::Forget(const NBaseObject* owner)
         } else {
             ++at;
         }
-    if (!gone.empty())
+    if (!gone.empty()) {
+        _reindex();
         _placed.Clear();
+    }
 }
 
 int32_t NRipCache::Abort()

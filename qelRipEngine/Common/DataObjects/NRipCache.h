@@ -62,6 +62,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class NRImage;
@@ -165,10 +166,19 @@ private:
     // already held in its place, so that `image` need not be opened.
     bool _heldEqual(NRImage& image, const NString& id, bool reuse);
     void _adopt(NRObject* object);
+    // Notes the item just appended to the list in _firstById; _reindex
+    // makes the whole index again after items were taken out.
+    void _indexLast();
+    void _reindex();
     void _addObservers();
     void _removeObservers();
 
     std::vector<NRipCacheItem> _items;
+    // The position of the first item of each Id (folded as the Ids are
+    // compared, without regard to case), kept with the list on every
+    // change: the look-ups by Id that every object of a page makes cost the
+    // same however many sources the job has.
+    std::unordered_map<std::string, size_t> _firstById;
     // In the cache centre: the files its job's caches held before a Stop,
     // given to the next Start, kept until the centre goes for the nested
     // jobs made again after it.
