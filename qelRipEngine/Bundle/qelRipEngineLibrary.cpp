@@ -835,9 +835,12 @@ QEL_RE_API void* qelRE_CreateJobCapped(const char* job, const char* printScheme,
         handler =
             errors().Register(processKey(), errorCallback, userData, (flags & CRipEngineData::kTrace) != 0);
         data->ownHandler = handler;
-        // Every text of the job names its files as its ticket does.
-        handler->names = [data](const std::string& text) {
-            return data->job ? data->job->NamedAsItsTicket(text) : text;
+        // Every text of the job names its files as its ticket does, from
+        // the moment the job is made.
+        const auto nameFilesOfTheJob = [handler, data] {
+            handler->SetNames([job = data->job.get()](const std::string& text) {
+                return job->NamedAsItsTicket(text);
+            });
         };
         errors().InstallFirst(processKey());
         ThreadHandler own(handler);
@@ -870,12 +873,14 @@ QEL_RE_API void* qelRE_CreateJobCapped(const char* job, const char* printScheme,
             switch (code) {
             case kQelREJobFormatTicket:
                 data->job = std::make_unique<NRipJob>(path.Parent(), nullptr, resolver, userData);
+                nameFilesOfTheJob();
                 data->engine = std::make_unique<NRipEngine>(data->job.get(), nullptr);
                 loadTicketFile(*data->job, path, *handler, path.Data(NString::kEncodingUTF8), ticket.get(),
                                &read);
                 break;
             case kQelREJobFormatText:
                 data->job = std::make_unique<NRipJob>(NPath(), nullptr, resolver, userData);
+                nameFilesOfTheJob();
                 data->engine = std::make_unique<NRipEngine>(data->job.get(), nullptr);
                 if (!parseText(NString(jobText.c_str()).Data(NString::kEncodingUTF8), loaded))
                     throw QelXMLParseErrorException(ticketName(jobText), QelXMLParseErrorException::eCode);
@@ -893,6 +898,7 @@ QEL_RE_API void* qelRE_CreateJobCapped(const char* job, const char* printScheme,
                 auto container = std::make_unique<NRipJobXJB>(path, ticket, nullptr, resolver, userData);
                 NRipJobXJB& xjb = *container;
                 data->job = std::move(container);
+                nameFilesOfTheJob();
                 data->engine = std::make_unique<NRipEngine>(data->job.get(), nullptr);
                 TXJBCache::Process().Push(xjb.GetSourcePath(), xjb.GetFolder());
                 data->containerPushed = true;
@@ -956,7 +962,7 @@ QEL_RE_API void* qelRE_CreateJobCapped(const char* job, const char* printScheme,
         }
     } catch (...) {
         if (handler)
-            handler->names = nullptr;
+            handler->SetNames(nullptr);
         if (data)
             delete data;
         data = nullptr;
@@ -1022,7 +1028,7 @@ QEL_RE_API void qelRE_CloseJob(void** handle)
         NAutoMutexLock lock(&data->mutex);
     }
     if (data->ownHandler) {
-        data->ownHandler->names = nullptr;
+        data->ownHandler->SetNames(nullptr);
         errors().Remove(processKey(), data->ownHandler);
         data->ownHandler = nullptr;
     }

@@ -174,10 +174,22 @@ std::string QelRipEngineErrorHandler::MoreWarnings(unsigned long long count)
     return std::to_string(count) + (count == 1 ? " more warning is" : " more warnings are") + " not shown";
 }
 
+void QelRipEngineErrorHandler::SetNames(std::function<std::string(const std::string&)> names)
+{
+    std::lock_guard<std::mutex> hold(_namesMutex);
+    _names = std::move(names);
+}
+
+std::string QelRipEngineErrorHandler::_named(const std::string& text)
+{
+    std::lock_guard<std::mutex> hold(_namesMutex);
+    return _names ? _names(text) : text;
+}
+
 void QelRipEngineErrorHandler::_tell(const std::string& given)
 {
     try {
-        const std::string text = names ? names(given) : given;
+        const std::string text = _named(given);
         if (callback)
             callback(kQelREWarning, text.c_str(), userData);
         if (_log)
@@ -189,8 +201,7 @@ void QelRipEngineErrorHandler::_tell(const std::string& given)
 
 void QelRipEngineErrorHandler::_exception()
 {
-    if (names)
-        _lastDescription = names(_lastDescription);
+    _lastDescription = _named(_lastDescription);
     if (callback)
         callback(_lastCode, _lastDescription.c_str(), userData);
     if (_log)

@@ -33,6 +33,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <mutex>
 #include <string>
 
 class NLog;
@@ -79,10 +80,15 @@ public:
     void* userData = nullptr;
     // What every text reported or warned of passes through before it is
     // told or logged: the names of the job's files as its ticket names
-    // them (NRipJob::NamedAsItsTicket). Set once the handler has a job.
-    std::function<std::string(const std::string&)> names;
+    // them (NRipJob::NamedAsItsTicket). Set once the handler has a job and
+    // cleared (null) before the job goes. The handler may be the process's
+    // too, told from any thread: the names are set, cleared and used under
+    // a lock of their own, so a job never goes while they name its files.
+    void SetNames(std::function<std::string(const std::string&)> names);
 
 private:
+    // `text` through the names, when there are any.
+    std::string _named(const std::string& text);
     void _tell(const std::string& text);
     // Warnings told and warnings counted since the last flush.
     unsigned long long _warnings = 0;
@@ -97,6 +103,8 @@ private:
     bool _log = false;
     int32_t _lastCode = 0;
     std::string _lastDescription;
+    std::mutex _namesMutex;
+    std::function<std::string(const std::string&)> _names;
     NLog* _ownLog = nullptr;          // the log _init made, owned
     NLog* _previousLog = nullptr;     // the log that was current before it
     bool _previousIsHandlers = false; // that log was another handler's
