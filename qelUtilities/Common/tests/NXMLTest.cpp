@@ -1,5 +1,6 @@
 // Dotted keys, reading, writing and removing in an NXML document.
 #include "NXML.h"
+#include "SanitizerAllocator.h"
 
 #include <Poco/SAX/SAXException.h>
 #include <gtest/gtest.h>
@@ -682,19 +683,7 @@ TEST(NXMLRemoving, RemovingByNamesTakesTheLayoutOfTheChildrenAlong)
 }
 
 #if defined(__GLIBC__)
-// Whether this build's allocator is a sanitizer's, whose counts are not
-// glibc's.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSanitizerAllocator = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-constexpr bool kSanitizerAllocator = true;
-#else
-constexpr bool kSanitizerAllocator = false;
-#endif
-#else
-constexpr bool kSanitizerAllocator = false;
-#endif
+using qeltest::kSanitizerAllocator;
 
 // What a removal takes out of a document is freed then, not held until the
 // document goes: a page that drops the many objects it has read, or an

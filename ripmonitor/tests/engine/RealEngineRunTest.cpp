@@ -22,6 +22,7 @@
 #include "TempDir.h"
 #include "Ui_qelRipMonitorMainWindowClass.h"
 #include "qelRipMonitorMainWindow.h"
+#include "SanitizerAllocator.h"
 
 #include <QDir>
 #include <QFile>
@@ -1440,20 +1441,7 @@ TEST_F(RealEngineRun, EachRefusedSourceSaysItsOwnReasonInItsRow)
     }
 }
 
-// Whether this build's allocator is a sanitizer's (the instrumented build's
-// keeps freed memory in a quarantine of its own, ThreadSanitizer's its own
-// heap), which glibc's trim does not reach.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSanitizerAllocator = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-constexpr bool kSanitizerAllocator = true;
-#else
-constexpr bool kSanitizerAllocator = false;
-#endif
-#else
-constexpr bool kSanitizerAllocator = false;
-#endif
+using qeltest::kSanitizerAllocator;
 
 // This process's resident size in KiB (VmRSS); 0 when the system does not tell.
 long ResidentKiB()
