@@ -58,7 +58,7 @@ TEST(RipSettingsFolder, ReadsTheSchemeFilesOfTheFolderAndItsSubFolders)
     dir.write("schemes/deeper/three.xml", Scheme("Three"));
     dir.write("schemes/broken.xml", "<PrintScheme Name=");
     dir.write("schemes/unnamed.xml", "<PrintScheme/>");
-    CRipSettingsFolder folder((dir / "schemes").c_str());
+    CRipSettingsFolder folder(qeltest::Utf8Marked(dir / "schemes").c_str());
     EXPECT_EQ(namesOf(folder), (std::set<std::string>{"One", "Two", "Three"}));
     EXPECT_EQ(folder.GetList()->CountItems(), 3);
     CRipSettings* one = folder.SearchByName("ONE", false);
@@ -83,7 +83,7 @@ TEST(RipSettingsFolder, ASchemeWhoseProfileDoesNotOpenIsDropped)
     dir.write("schemes/builtin.xml", Scheme("Built in", "<OutputProfile Filename=\"@sRGB\"/>"));
     dir.write("schemes/missing.xml", Scheme("Missing", "<OutputProfile Filename=\"gone.icc\"/>"));
     CStProfileList profiles;
-    CRipSettingsFolder folder((dir / "schemes").c_str());
+    CRipSettingsFolder folder(qeltest::Utf8Marked(dir / "schemes").c_str());
     EXPECT_EQ(namesOf(folder), (std::set<std::string>{"Beside", "Built in"}));
     CRipSettings* beside = folder.SearchByName("beside", false);
     ASSERT_NE(beside, nullptr);
@@ -102,7 +102,7 @@ TEST(RipSettingsFolder, SchemesStartAsCopiesOfTheTemplate)
                             "</JobSettings>"));
     CRipSettings templ(CRipSettings::kLocalSettings, nullptr);
     CRipSettingsFolder folder("");
-    folder.SetFolder((dir / "schemes").c_str(), &templ);
+    folder.SetFolder(qeltest::Utf8Marked(dir / "schemes").c_str(), &templ);
     ASSERT_EQ(folder.CountSettings(), 2);
     EXPECT_FALSE(folder.SearchByName("plain", false)->GetOption(CRipSettings::kCopySource));
     EXPECT_TRUE(folder.SearchByName("own", false)->GetOption(CRipSettings::kCopySource));
@@ -113,14 +113,14 @@ TEST(RipSettingsFolder, SavedSchemesStayInTheFolder)
 {
     qeltest::TempDir dir;
     std::filesystem::create_directories(dir.path() / "schemes");
-    CRipSettingsFolder folder((dir / "schemes").c_str());
+    CRipSettingsFolder folder(qeltest::Utf8Marked(dir / "schemes").c_str());
     CRipSettings settings("../../escape", nullptr);
     ASSERT_EQ(folder.SaveSettingsToFolder(settings), 0);
     EXPECT_FALSE(std::filesystem::exists(dir.path().parent_path() / "escape.xml"));
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "schemes" / ".._.._escape.xml"));
     CRipSettings plain("Press", nullptr);
     ASSERT_EQ(folder.SaveSettingsToFolder(plain), 0);
-    folder.SetFolder((dir / "schemes").c_str(), nullptr);
+    folder.SetFolder(qeltest::Utf8Marked(dir / "schemes").c_str(), nullptr);
     EXPECT_EQ(namesOf(folder), (std::set<std::string>{"../../escape", "Press"}));
 }
 

@@ -18,7 +18,8 @@ int16_t UDataContainer::SaveToFile(CDataContainer& container, const char* path, 
 int16_t UDataContainer::LoadFromFile(CDataContainer& container, const char* path)
 {
     NFileStream stream;
-    if (stream.Open(NFile(path), NFileStream::kReadBinary) != 0)
+    if (stream.Open(NFile(NString::RemoveBOMEncoding(path), NString::kEncodingUTF8),
+                    NFileStream::kReadBinary) != 0)
         return -1;
     const int32_t length = stream.GetEof();
     if (length <= 0)

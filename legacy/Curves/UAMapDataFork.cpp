@@ -142,7 +142,8 @@ int16_t UAMapDataFork::SaveToFile(CArbitraryMap& map, int16_t curve, const char*
 int16_t UAMapDataFork::LoadFromFile(CArbitraryMap& map, const char* path)
 {
     NFileStream stream;
-    if (int32_t code = stream.Open(NFile(path), NFileStream::kReadBinary))
+    if (int32_t code = stream.Open(NFile(NString::RemoveBOMEncoding(path), NString::kEncodingUTF8),
+                                   NFileStream::kReadBinary))
         return static_cast<int16_t>(code);
     const long length = stream.GetEof();
     int16_t code = LoadFromDataFork(map, stream, length);
@@ -153,7 +154,8 @@ int16_t UAMapDataFork::LoadFromFile(CArbitraryMap& map, const char* path)
 int16_t UAMapDataFork::LoadFromFile(CArbitraryMap& map, int16_t curve, const char* path)
 {
     NFileStream stream;
-    if (int32_t code = stream.Open(NFile(path), NFileStream::kReadBinary))
+    if (int32_t code = stream.Open(NFile(NString::RemoveBOMEncoding(path), NString::kEncodingUTF8),
+                                   NFileStream::kReadBinary))
         return static_cast<int16_t>(code);
     int16_t code = LoadFromDataFork(map, curve, stream);
     stream.Close();

@@ -86,7 +86,7 @@ int CustomGetFileExtDlg(void*, std::string& path, const std::vector<std::string>
 int CustomGetFileExtDlg(void*, std::vector<std::string>& paths, const std::vector<std::string>* types,
                         const std::string& message, const std::string& prompt, const std::string& folder)
 {
-    return CustomGetFileExtDlgCocoa(paths, types, message, prompt, folder,
+    return CustomGetFileExtDlgCocoa(paths, types, message, prompt, plainUtf8(folder),
                                     kChooseFiles | kResolveAliases | kChooseSeveral);
 }
 

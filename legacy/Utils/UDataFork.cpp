@@ -21,7 +21,8 @@ int16_t UDataFork::LoadFromFile(void* destination, long length, const char* path
     if (length < 0 || (length > 0 && !destination))
         return kBadArgument;
     NFileStream stream;
-    if (stream.Open(NFile(path), NFileStream::kReadBinary) != 0)
+    if (stream.Open(NFile(NString::RemoveBOMEncoding(path), NString::kEncodingUTF8),
+                    NFileStream::kReadBinary) != 0)
         return kCannotOpen;
     // The bytes come into an area of our own first: a read that stops short
     // leaves the caller's bytes as they were, never half replaced.
@@ -54,7 +55,8 @@ int16_t UDataFork::LoadFromFile(void* destination, long length, const char* path
 int16_t UDataFork::GetEOFFile(long* length, const char* path)
 {
     NFileStream stream;
-    if (stream.Open(NFile(path), NFileStream::kReadBinary) != 0)
+    if (stream.Open(NFile(NString::RemoveBOMEncoding(path), NString::kEncodingUTF8),
+                    NFileStream::kReadBinary) != 0)
         return -1;
     *length = stream.GetEof();
     stream.Close();

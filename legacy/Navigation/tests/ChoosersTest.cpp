@@ -63,6 +63,13 @@ TEST_F(Choosers, SeveralFilesInThePanelsOrderEachMarked)
     ASSERT_EQ(CustomGetFileExtDlg(nullptr, paths, nullptr, "", "", ""), 0);
     EXPECT_EQ(paths, (std::vector<std::string>{"kept", kMark + "/b/two.tif", kMark + "/a/one.tif"}));
     EXPECT_TRUE(requests[0].multiple);
+
+    // The start folder reaches the panel as plain UTF-8 in either form the
+    // path class reads, as the one-file chooser's does.
+    ASSERT_EQ(CustomGetFileExtDlg(nullptr, paths, nullptr, "", "", kMark + "/data/Gr\xC3\xBCn"), 0);
+    EXPECT_EQ(requests[1].folder, "/data/Gr\xC3\xBCn");
+    ASSERT_EQ(CustomGetFileExtDlg(nullptr, paths, nullptr, "", "", "/data/Caf\x8E"), 0);
+    EXPECT_EQ(requests[2].folder, "/data/Caf\xC3\xA9");
 }
 
 TEST_F(Choosers, CancellingLeavesTheOutValuesAlone)

@@ -223,7 +223,7 @@ TEST_F(PrefFiles, AFileItDidNotReadIsNeverWrittenOver)
     const std::string late = dir / "late.xprf";
     {
         NXMLFile file;
-        EXPECT_EQ(file.Load(NPath(late.c_str())), NXMLFile::kFileNotFound);
+        EXPECT_EQ(file.Load(NPath(qeltest::Utf8(late))), NXMLFile::kFileNotFound);
         ASSERT_TRUE(file.SetInt32("New", 5));
         dir.write("late.xprf", theirs);
     }
@@ -252,21 +252,21 @@ TEST_F(PrefFiles, TheFileItReadOrWroteIsWrittenAgain)
     const std::string bad = dir.write("bad.xprf", "<Content><Open></Content>");
     {
         NXMLFile file;
-        EXPECT_EQ(file.Load(NPath(bad.c_str())), NXMLFile::kNotXML);
+        EXPECT_EQ(file.Load(NPath(qeltest::Utf8(bad))), NXMLFile::kNotXML);
         ASSERT_TRUE(file.SetInt32("New", 5));
     }
-    NXMLFile healed(NPath(bad.c_str()));
+    NXMLFile healed(NPath(qeltest::Utf8(bad)));
     EXPECT_TRUE(healed.GetInt32("New", &value));
     EXPECT_EQ(value, 5);
     // A new file, written and then written again.
     const std::string fresh = dir / "fresh.xprf";
     NXMLFile file;
-    EXPECT_EQ(file.Load(NPath(fresh.c_str())), NXMLFile::kFileNotFound);
+    EXPECT_EQ(file.Load(NPath(qeltest::Utf8(fresh))), NXMLFile::kFileNotFound);
     ASSERT_TRUE(file.SetInt32("A", 1));
-    EXPECT_EQ(file.Save(NPath(fresh.c_str())), 0);
+    EXPECT_EQ(file.Save(NPath(qeltest::Utf8(fresh))), 0);
     ASSERT_TRUE(file.SetInt32("A", 2));
-    EXPECT_EQ(file.Save(NPath(fresh.c_str())), 0);
-    NXMLFile reread(NPath(fresh.c_str()));
+    EXPECT_EQ(file.Save(NPath(qeltest::Utf8(fresh))), 0);
+    NXMLFile reread(NPath(qeltest::Utf8(fresh)));
     EXPECT_TRUE(reread.GetInt32("A", &value));
     EXPECT_EQ(value, 2);
 }
@@ -275,7 +275,7 @@ TEST_F(PrefFiles, UnreadableFilesAnswerTheirCode)
 {
     const std::string bad = dir.write("bad.xprf", "<Content><Open></Content>");
     NXMLFile file;
-    EXPECT_EQ(file.Load(NPath(bad.c_str())), -999);
+    EXPECT_EQ(file.Load(NPath(qeltest::Utf8(bad))), -999);
     std::string value;
     EXPECT_FALSE(file.GetString("Open", value));
 }
@@ -300,7 +300,7 @@ TEST_F(PrefFiles, TheProcessWideFileIsSavedWhenAnotherOpens)
     const std::string other =
         dir.write("shared.xml", "<Content><General><Languaje>72</Languaje></General></Content>");
     {
-        CStPrefFileXML shared{NPath(other.c_str())};
+        CStPrefFileXML shared{NPath(qeltest::Utf8(other))};
         EXPECT_EQ(CStPrefFileXML::GetLastError(), 0);
         ASSERT_TRUE(fs::exists(dir / "home/.config/Vendor/Qz Plugin.xprf"));
         int32_t language = 0;

@@ -363,6 +363,14 @@ TEST(DataFork, BlocksGoToAndComeFromWholeFiles)
     EXPECT_EQ(UDataFork::GetEOFFile(&length, missing.c_str()), -1);
     EXPECT_EQ(UDataFork::SaveToFile("x", 1, (dir / "no/such/folder/f").c_str(), 0, 0, 0),
               -1);
+
+    // A name outside ASCII is read as the UTF-8 it was written as.
+    const std::string accented = dir / "Caf\xC3\xA9.bin";
+    ASSERT_EQ(UDataFork::SaveToFile("accent", 6, accented.c_str(), 0, 0, 1), 0);
+    ASSERT_EQ(UDataFork::GetEOFFile(&length, accented.c_str()), 0);
+    EXPECT_EQ(length, 6);
+    EXPECT_EQ(UDataFork::LoadFromFile(back, 6, accented.c_str()), 0);
+    EXPECT_EQ(bytesOf(back, 6), "accent");
 }
 
 TEST(DataFork, ALoadThatCannotReadEverythingAnswersItsErrorAndLeavesTheAreaAsItWas)

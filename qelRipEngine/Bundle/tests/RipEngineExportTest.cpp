@@ -686,16 +686,16 @@ TEST_F(TExportBundle, TheJobExportRendersThePreviewsOfAChangedJob)
     closeJob(&_job);
     fs::create_directories(_folder / "_preview");
     fs::copy_file(Out("stored.jpg"), _folder / "_preview" / "page_0.jpg");
-    _job = createJob((_folder / "ticket.xml").c_str(), nullptr, nullptr, 0, &Report, nullptr, nullptr,
+    _job = createJob(qeltest::Utf8Marked(_folder / "ticket.xml").c_str(), nullptr, nullptr, 0, &Report, nullptr, nullptr,
                      &_reports);
     ASSERT_NE(_job, nullptr);
     auto exportJob = Bind<decltype(&qelRE_ExportJob)>("qelRE_ExportJob");
     auto post = Bind<decltype(&qelRE_SetPagePostTransform)>("qelRE_SetPagePostTransform");
     const fs::path preview = _folder / "jobs" / "job" / "_preview" / "page_0.jpg";
-    ASSERT_EQ(exportJob(_job, (_folder / "jobs").c_str(), "job", kQelREExportPreview128), 0);
+    ASSERT_EQ(exportJob(_job, qeltest::Utf8Marked(_folder / "jobs").c_str(), "job", kQelREExportPreview128), 0);
     EXPECT_EQ(Bytes(preview), Bytes(Out("stored.jpg")));
     ASSERT_EQ(post(_job, 0, "<Page><Transformations><Invert/></Transformations></Page>"), 0);
-    ASSERT_EQ(exportJob(_job, (_folder / "jobs").c_str(), "job", kQelREExportPreview128), 0);
+    ASSERT_EQ(exportJob(_job, qeltest::Utf8Marked(_folder / "jobs").c_str(), "job", kQelREExportPreview128), 0);
     const std::string rendered = Bytes(preview);
     EXPECT_EQ(rendered.substr(0, 2), "\xFF\xD8");
     EXPECT_TRUE(rendered != Bytes(Out("stored.jpg"))) << "the stale stored preview was copied";
@@ -747,7 +747,7 @@ TEST_F(TExportBundle, AFlippedPageReadsAndExportsFlipped)
     ASSERT_TRUE(Open(1));
     closeJob(&_job);
     TReports reports;
-    _job = createJob((_folder / "ticket.xml").c_str(), nullptr, nullptr, 0, &TReports::Record, nullptr, nullptr,
+    _job = createJob(qeltest::Utf8Marked(_folder / "ticket.xml").c_str(), nullptr, nullptr, 0, &TReports::Record, nullptr, nullptr,
                      &reports);
     ASSERT_NE(_job, nullptr);
     auto getRect = Bind<decltype(&qelRE_GetRect)>("qelRE_GetRect");
@@ -1047,7 +1047,7 @@ TEST_F(TExportBundle, TwoJobsWithTheirOwnWorkingProfilesExportedAtOnceGiveTheFil
     // refactored and exported before it renders.
     {
         std::vector<std::string> reports;
-        void* first = createJob(tickets[0].c_str(), nullptr, nullptr, 0, &Report, nullptr, nullptr, &reports);
+        void* first = createJob(qeltest::Utf8Marked(tickets[0]).c_str(), nullptr, nullptr, 0, &Report, nullptr, nullptr, &reports);
         ASSERT_NE(first, nullptr);
         char name[4096] = {}, folder[4096] = {}, format[256] = {};
         ASSERT_EQ(Bind<decltype(&qelRE_GetJobOutputFileName)>("qelRE_GetJobOutputFileName")(

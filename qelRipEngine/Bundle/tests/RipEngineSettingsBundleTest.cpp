@@ -313,7 +313,8 @@ TEST_F(TSettings, AStoredInformationFileIsReadOnlyWhereItLiesInTheJobsFolder)
         ASSERT_TRUE(opens.Watching() && pageOpens.Watching() && folderOpens.Watching());
         TCalls calls;
         void* handle = Bind<decltype(&qelRE_CreateJob)>("qelRE_CreateJob")(
-            (job / "job.xml").c_str(), nullptr, nullptr, 0, &TCalls::Record, nullptr, nullptr, &calls);
+            qeltest::Utf8Marked(job / "job.xml").c_str(), nullptr, nullptr, 0, &TCalls::Record, nullptr, nullptr,
+            &calls);
         ASSERT_NE(handle, nullptr);
         const int size = one.page ? pageInfo(handle, nullptr, 0, 1, 0) : jobInfo(handle, nullptr, 0, 0);
         std::string text;

@@ -351,7 +351,7 @@ void ColorationInfoDialog::exportFile()
     if (CustomPutFileExtDlg(GetDialogRef(), path, "", "") != 0)
         return;
     qelADMBasicSuite4().SetCursor(GetDialogRef(), Plugin(), "Photoshop Cursor Arrow", nullptr, 0, 0);
-    NPath chosen(plain(path));
+    NPath chosen(NString(plain(path), NString::kEncodingUTF8));
     chosen.SetExtension("dat");
     ExportIData(chosen.Data(NString::kEncodingUTF8));
 }

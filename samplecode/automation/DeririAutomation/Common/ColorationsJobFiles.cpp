@@ -147,8 +147,8 @@ int16_t SaveDocCreateAlias(Handle* alias, const std::string& name, const std::st
     *alias = nullptr;
     // The extension follows the whole name: a name with a dot of its own
     // ("Spring.v2_1") keeps it.
-    NPath path{NString(folder)};
-    path.Append(NString(extension.empty() ? name : name + "." + extension));
+    NPath path{NString(plain(folder), kUTF8)};
+    path.Append(NString(plain(extension.empty() ? name : name + "." + extension), kUTF8));
     if (MacFullPathToAlias(path.DataBOM(kUTF8).c_str(), alias) != 0 || !*alias) {
         *alias = nullptr;
         return -43;

@@ -48,6 +48,7 @@ int16_t SaveDocPutFileDialog(std::string& path, const char* baseName, const char
                              SPPluginRef plugin);
 int16_t SaveDocGetFolderDialog(std::string& path, void* parent, SPPluginRef plugin);
 // A host alias of folder/name.extension in `alias` (cleared first): 0, or -43.
+// The folder and the name are UTF-8, with or without the byte-order mark.
 // The extension is added to the name, never put in place of a dotted part.
 int16_t SaveDocCreateAlias(Handle* alias, const std::string& name, const std::string& folder,
                            const std::string& extension);

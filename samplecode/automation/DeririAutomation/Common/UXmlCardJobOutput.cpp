@@ -96,8 +96,8 @@ std::string reference(const std::string& name, const Targets& targets, const TPr
             return "$ProfilesFolder/" + fileName;
         return DataForm(targets.dataFolder, fileName);
     }
-    NPath file{NString(fileName)};
-    if (profile.Export(NPath(NString(targets.Folder())), &file) != 0)
+    NPath file{NString(fileName, NString::kEncodingUTF8)};
+    if (profile.Export(NPath(NString(targets.Folder(), NString::kEncodingUTF8)), &file) != 0)
         throw std::runtime_error("export");
     return targets.Form(fileName);
 }

@@ -232,7 +232,7 @@ int16_t UXmlCardJob::XmlSources(const std::string& dataFolder, NInkScheme* schem
         }
 
         // 6. The job's colorations file.
-        if (job->Data(NPath(NString(fs::path(dataFolder) / colorationsFile)), -1, 0) != 0)
+        if (job->Data(NPath(NString((fs::path(dataFolder) / colorationsFile).string(), NString::kEncodingUTF8)), -1, 0) != 0)
             fail({"Coloration file"}, -1);
         ids.colorations = _addSourceToVector(list, DataForm(dataFolder, colorationsFile));
 
@@ -280,8 +280,8 @@ int16_t UXmlCardJob::XmlSources(const std::string& dataFolder, NInkScheme* schem
                 if (!isFile(path)) {
                     file = fs::path(dataFolder) / file.filename();
                     if (!isFile(file.string())) {
-                        NPath fileName{NString(file.filename().string())};
-                        if (profile.Export(NPath(NString(dataFolder)), &fileName) != 0)
+                        NPath fileName{NString(file.filename().string(), NString::kEncodingUTF8)};
+                        if (profile.Export(NPath(NString(dataFolder, NString::kEncodingUTF8)), &fileName) != 0)
                             fail({"Coloration file"}, -36);
                         _addSourceToVector(list, DataForm(dataFolder, file.filename().string()));
                     }
@@ -319,7 +319,7 @@ int16_t UXmlCardJob::XmlSources(const std::string& dataFolder, NInkScheme* schem
                     fs::path imageFile;
                     if (image->IsRelDataPath()) {
                         NPath absolute;
-                        if (image->GetAbsDataPath(NPath(NString(layoutFile.parent_path().string())), absolute))
+                        if (image->GetAbsDataPath(NPath(NString(layoutFile.parent_path().string(), NString::kEncodingUTF8)), absolute))
                             imageFile = Plain(absolute.DataBOM(NString::kEncodingUTF8));
                     } else {
                         char path[1024] = {};

@@ -260,7 +260,9 @@ TEST_F(PanelLibraries, AnotherUsersLockGivesAReadOnlyCopyInAPrivateFolder)
         ASSERT_EQ(::stat(utf8(record->workPath).c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, 01411u);
         EXPECT_TRUE(UVDBDataBase_v3::CheckPassword(record->database, kColorLibTempLockStr));
-        EXPECT_EQ(host.alerts, std::vector<std::string>{"S16942 " + path});
+        // This alert names the file in Mac Roman.
+        EXPECT_EQ(host.alerts, std::vector<std::string>{"S16942 " + NString::RemoveBOMEncoding(
+                                   NString(path, NString::kEncodingUTF8).Data(NString::kEncodingMacRoman))});
         ASSERT_EQ(host.logs.size(), 1u);
         EXPECT_EQ(host.logs[0].rfind("OpenLibrary as read only '" + path + "' used by ID: ", 0), 0u);
         if (!unreadable) {
@@ -306,8 +308,8 @@ TEST_F(PanelLibraries, ComposedAndDecomposedPathsNameTheSameLibrary)
 TEST_F(PanelLibraries, TheStandardLayoutFollowsTheGradientField)
 {
     int colour = -1, gradient = -1;
-    ASSERT_EQ(libraries->OpenLibrary(NPath(makeLibrary("Plain.vdb")), &colour), 0);
-    ASSERT_EQ(libraries->OpenLibrary(NPath(makeLibrary("Ramps.vdb", 0, true)), &gradient), 0);
+    ASSERT_EQ(libraries->OpenLibrary(NPath(qeltest::Utf8(makeLibrary("Plain.vdb"))), &colour), 0);
+    ASSERT_EQ(libraries->OpenLibrary(NPath(qeltest::Utf8(makeLibrary("Ramps.vdb", 0, true))), &gradient), 0);
     EXPECT_EQ(libraries->At(colour)->layout->GetBody()->GetWidthPix(72, 1, 0), 140);
     EXPECT_EQ(libraries->At(gradient)->layout->GetBody()->GetWidthPix(72, 1, 0), 185);
     EXPECT_TRUE(libraries->At(gradient)->layoutPath.Empty());
@@ -339,10 +341,10 @@ TEST_F(PanelLibraries, TheStoredListSkipsMissingFilesAndDropsStaleEntries)
     using colorationsprefs::LibraryEntryKey;
     CStPrefFileXML::SetString(LibraryEntryKey(kColorLibSubFilePathStr, 0).c_str(),
                               NPath(qeltest::Utf8(a)).DataBOM(NString::kEncodingUTF8));
-    CStPrefFileXML::SetString(LibraryEntryKey(kColorLibSubLayoutPathStr, 0).c_str(), layout);
-    CStPrefFileXML::SetString(LibraryEntryKey(kColorLibSubFilePathStr, 1).c_str(), dir / "B.vdb");
+    CStPrefFileXML::SetString(LibraryEntryKey(kColorLibSubLayoutPathStr, 0).c_str(), qeltest::Utf8Marked(layout));
+    CStPrefFileXML::SetString(LibraryEntryKey(kColorLibSubFilePathStr, 1).c_str(), qeltest::Utf8Marked(dir / "B.vdb"));
     CStPrefFileXML::SetBool(LibraryEntryKey(kColorLibSubSharedFlagStr, 1).c_str(), true);
-    CStPrefFileXML::SetString(LibraryEntryKey(kColorLibSubFilePathStr, 2).c_str(), c);
+    CStPrefFileXML::SetString(LibraryEntryKey(kColorLibSubFilePathStr, 2).c_str(), qeltest::Utf8Marked(c));
     CStPrefFileXML::SetBool(LibraryEntryKey(kColorLibSubSharedFlagStr, 2).c_str(), true);
     std::vector<CColorLibraryViewData*> announced;
     libraries->LoadLibraries([&](CColorLibraryViewData* r) { announced.push_back(r); });

@@ -8,6 +8,7 @@
 #include "CLayout.h"
 #include "CLayoutBody.h"
 #include "ColorLibraryPanelLibrariesUI.h"
+#include "Utf8Marked.h"
 
 #include <string>
 #include <vector>
@@ -34,7 +35,7 @@ public:
         proposals.push_back(NString::RemoveBOMEncoding(path));
         if (putAnswer.empty())
             return -128;
-        path = putAnswer;
+        path = qeltest::Utf8Marked(putAnswer); // as the file panel answers
         return 0;
     }
     int GetFolder(const std::string&, std::string& folder) override

@@ -347,6 +347,15 @@ TEST_F(JobFiles, AnAliasOfAFile)
     MacAliasToFullPath(alias, path, sizeof path);
     EXPECT_EQ(plain(path), (dir().path() / "Spring.v2_1.psd").string());
     sPSHandle->Dispose(alias);
+
+    // Folder and name in UTF-8, as the job writer names its data folder.
+    const std::filesystem::path accented = dir().path() / "Caf\xC3\xA9";
+    std::filesystem::create_directories(accented);
+    std::ofstream(accented / "Gr\xC3\xBCn.psd") << "x";
+    ASSERT_EQ(SaveDocCreateAlias(&alias, "Gr\xC3\xBCn", accented.string(), "psd"), 0);
+    MacAliasToFullPath(alias, path, sizeof path);
+    EXPECT_EQ(plain(path), (accented / "Gr\xC3\xBCn.psd").string());
+    sPSHandle->Dispose(alias);
 }
 
 // A host that makes no alias: -43 and no handle; the card job writer then

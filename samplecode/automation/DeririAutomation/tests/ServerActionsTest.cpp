@@ -19,7 +19,7 @@ TEST(ServerActions, FileGivesAddressAndActionsInDocumentOrder)
 {
     qeltest::TempDir temp;
     CServerActions list;
-    ASSERT_EQ(UXmlServerSettings::LoadSetting(list, temp.write("s.xml", kTwoActions)), 0);
+    ASSERT_EQ(UXmlServerSettings::LoadSetting(list, qeltest::Utf8Marked(temp.write("s.xml", kTwoActions))), 0);
     EXPECT_EQ(list.GetServerURL(), kMark + "http://host:8080");
     ASSERT_EQ(list.CountServerCommands(), 2);
 
@@ -57,7 +57,7 @@ TEST(ServerActions, FlagsAsTheFileSpellsThem)
         CServerActions list;
         const std::string file = temp.write("f.xml", std::string(R"(<Server URL="u"><A Name="a" )") +
                                                          c.attributes + "/></Server>");
-        ASSERT_EQ(UXmlServerSettings::LoadSetting(list, file), 0);
+        ASSERT_EQ(UXmlServerSettings::LoadSetting(list, qeltest::Utf8Marked(file)), 0);
         bool multiple = !c.multiple, automatic = !c.automatic;
         ASSERT_TRUE(list.GetServerCommand(0, nullptr, nullptr, nullptr, nullptr, &multiple, &automatic));
         EXPECT_EQ(multiple, c.multiple);
@@ -83,12 +83,12 @@ TEST(ServerActions, FilesThatChangeNothing)
         list.SetServerURL("old");
         list.AddServerCommand("kept", "", "", "", false, false);
         const std::string file = c.text ? temp.write("c.xml", c.text) : temp / "none.xml";
-        EXPECT_EQ(UXmlServerSettings::LoadSetting(list, file), c.result);
+        EXPECT_EQ(UXmlServerSettings::LoadSetting(list, qeltest::Utf8Marked(file)), c.result);
         EXPECT_EQ(list.GetServerURL(), "old");
         EXPECT_EQ(list.CountServerCommands(), 1);
     }
     CServerActions list;
-    EXPECT_EQ(UXmlServerSettings::SaveSetting(list, temp / "w.xml"), -36);
+    EXPECT_EQ(UXmlServerSettings::SaveSetting(list, qeltest::Utf8Marked(temp / "w.xml")), -36);
 }
 
 TEST(ServerActions, AddressWithoutActionsEmptiesTheList)
@@ -96,7 +96,7 @@ TEST(ServerActions, AddressWithoutActionsEmptiesTheList)
     qeltest::TempDir temp;
     CServerActions list;
     list.AddServerCommand("old", "", "", "", false, false);
-    ASSERT_EQ(UXmlServerSettings::LoadSetting(list, temp.write("s.xml", "<Server URL='new'/>")), 0);
+    ASSERT_EQ(UXmlServerSettings::LoadSetting(list, qeltest::Utf8Marked(temp.write("s.xml", "<Server URL='new'/>"))), 0);
     EXPECT_EQ(list.GetServerURL(), kMark + "new");
     EXPECT_EQ(list.CountServerCommands(), 0);
 }

@@ -41,6 +41,7 @@
 #include "Fbl.h"
 #include "NXML.h"
 #include "TempDir.h"
+#include "Utf8Path.h"
 #include "UVDBDataBase_v3.h"
 #include "UVDBTable_v3.h"
 #include "CLayout.h"
@@ -622,9 +623,9 @@ TEST_F(MainGroups, TheLibraryGroupKeepsItsLibrariesBetweenRuns)
     const std::string cotton = dir / "Cotton.vdb";
     UVDBDataBase_v3::Close(UVDBDataBase_v3::Create(cotton.c_str()));
     {
-        CStPrefFileXML prefs{NPath(dir / "prefs.xprf")};
+        CStPrefFileXML prefs{NPath(qeltest::Utf8(dir / "prefs.xprf"))};
         using colorationsprefs::LibraryEntryKey;
-        CStPrefFileXML::SetString(LibraryEntryKey(kColorLibSubFilePathStr, 0).c_str(), cotton);
+        CStPrefFileXML::SetString(LibraryEntryKey(kColorLibSubFilePathStr, 0).c_str(), qeltest::Utf8Marked(cotton));
         CStPrefFileXML::SetInt32(LibraryEntryKey(kColorLibSubSelectedStr, 0).c_str(), 0);
         CStPrefFileXML::SetInt32(LibraryEntryKey(kColorLibSubSelectedStr, 3).c_str(), 0); // stale
         auto group = std::make_unique<ColorLibrarySuperViewGroup>(
@@ -696,10 +697,12 @@ protected:
         UVDBDataBase_v3::Close(UVDBDataBase_v3::Create(path.c_str()));
         return path;
     }
-    void send(int32_t message, std::string text)
+    // The path as the file panels hand it over: UTF-8 behind the mark.
+    void send(int32_t message, const std::string& path)
     {
         ear.heard.clear();
         host.alerts.clear();
+        std::string text = path.empty() ? path : qeltest::Utf8Marked(path);
         group->ListenToMessage(message, &text);
     }
     std::string shownPath() const
@@ -723,7 +726,7 @@ TEST_F(LibraryCommands, OpeningShowsTheLibraryAndAnOpenOneIsRefused)
     EXPECT_EQ(host.alerts, std::vector<std::string>{"S16018"});
     EXPECT_EQ(group->Libraries().Count(), 1);
     // The view's own request carries the pair.
-    std::string path = b;
+    std::string path = qeltest::Utf8Marked(b);
     TLibraryViewRequest request{nullptr, &path};
     group->ListenToMessage(17209, &request);
     EXPECT_EQ(shownPath(), b);
@@ -1060,7 +1063,7 @@ TEST_F(LibraryGrid, ViewsAskForThemselvesAndSwapLibrariesShownElsewhere)
 
     // The view's own open button: the file opens in that view only.
     const std::string e = library("E.vdb");
-    std::string path = e;
+    std::string path = qeltest::Utf8Marked(e);
     ear.heard.clear();
     Ear viewEar;
     view(1, 0)->AddListener(&viewEar);
@@ -1187,7 +1190,7 @@ TEST_F(LibraryGrid, TheViewsLayoutAtScalesOneAndOneAndAHalf)
 
 TEST_F(LibraryGrid, TheGridTheShownLibrariesAndSearchAllAreKeptBetweenRuns)
 {
-    CStPrefFileXML prefs{NPath(dir / "prefs.xprf")};
+    CStPrefFileXML prefs{NPath(qeltest::Utf8(dir / "prefs.xprf"))};
     openAll({"A", "B", "C"});
     grid(2, 2);
     showIn(0, 1, nullptr);
@@ -1259,8 +1262,8 @@ TEST_F(LibraryGrid, TheOpenMenuFollowsTheShownLibraryAndProposesTheCopysName)
                 return std::nullopt;
             return std::vector<std::string>{answer};
         });
-    CStPrefFileXML prefs{NPath(dir / "prefs.xprf")};
-    CStPrefFileXML::SetString(kColorationsFoldersLibrariesPrefStr, NPath(dir.path().string()).DataBOM());
+    CStPrefFileXML prefs{NPath(qeltest::Utf8(dir / "prefs.xprf"))};
+    CStPrefFileXML::SetString(kColorationsFoldersLibrariesPrefStr, NPath(qeltest::Utf8(dir.path())).DataBOM());
     Ear buttonEar;
     std::string sent;
     buttonEar.hook = [&](int32_t message) {
@@ -1275,7 +1278,7 @@ TEST_F(LibraryGrid, TheOpenMenuFollowsTheShownLibraryAndProposesTheCopysName)
     // The name, " (", the copy text, ")" and the extension.
     EXPECT_EQ(requests[0].name.rfind("Cotton (", 0), 0u) << requests[0].name;
     EXPECT_TRUE(requests[0].name.ends_with(").vdb")) << requests[0].name;
-    EXPECT_EQ(NPath(requests[0].folder), NPath(dir.path().string()));
+    EXPECT_EQ(NPath(qeltest::Utf8(requests[0].folder)), NPath(qeltest::Utf8(dir.path())));
     EXPECT_EQ(buttonEar.heard, std::vector<int32_t>{17203});
     EXPECT_EQ(sent, dir / "Cotton copy.vdb");
     // Cancelled: nothing is sent.
@@ -1299,7 +1302,7 @@ TEST_F(LibraryGrid, SearchingAllViewsMakesTheFirstViewWithRecordsTheTarget)
     }
     send(17201, library("Empty.vdb"));
     grid(1, 2);
-    std::string path = full;
+    std::string path = qeltest::Utf8Marked(full);
     TLibraryViewRequest request{view(0, 1), &path};
     group->ListenToMessage(17209, &request);
     ASSERT_EQ(group->Libraries().Count(), 2);
