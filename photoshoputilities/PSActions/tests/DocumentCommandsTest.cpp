@@ -156,13 +156,18 @@ TEST_F(DocumentCommands, OpeningAFileByPathOrThroughTheDialog)
     const std::string path = savedDocument("Swatch");
     ASSERT_TRUE(host().documents().empty());
     int32_t result = -1;
-    EXPECT_EQ(named(plays([&] { return PSDocumentOpen(control(), desc(), handles(), qeltest::Utf8Marked(path).c_str()); }, &result)),
-              "play 0 plug-in 'Opn ' 2 {'null': " + aliasText(path) + "} -> 0\n");
+    EXPECT_EQ(
+        named(plays(
+            [&] { return PSDocumentOpen(control(), desc(), handles(), qeltest::Utf8Marked(path).c_str()); },
+            &result)),
+        "play 0 plug-in 'Opn ' 2 {'null': " + aliasText(path) + "} -> 0\n");
     EXPECT_EQ(result, 0);
     ASSERT_EQ(host().documents().size(), 1u);
     EXPECT_EQ(host().target()->path, path);
     // Without the mark the path is Mac Roman.
-    EXPECT_EQ(PSDocumentOpen(control(), desc(), handles(), qeltest::Utf8(path).Data(NString::kEncodingMacRoman).c_str()), 0);
+    EXPECT_EQ(PSDocumentOpen(control(), desc(), handles(),
+                             qeltest::Utf8(path).Data(NString::kEncodingMacRoman).c_str()),
+              0);
     EXPECT_EQ(PSDocumentOpen(control(), desc(), handles(), qeltest::Utf8Marked(path + ".none").c_str()), -43);
     EXPECT_EQ(PSDocumentOpen(control(), desc(), handles(), nullptr), kPSErrParam);
 
@@ -185,7 +190,9 @@ TEST_F(DocumentCommands, AFailureAtEachHostCallLeavesNothing)
     failEachHostCall(host(), [&] {
         return PSDocumentNew(control(), desc(), 16, 16, 72, FourCC("RGBM"), FourCC("Wht "), 8, "New", "sRGB IEC61966-2.1");
     });
-    failEachHostCall(host(), [&] { return PSDocumentOpen(control(), desc(), handles(), qeltest::Utf8Marked(path).c_str()); });
+    failEachHostCall(host(), [&] {
+        return PSDocumentOpen(control(), desc(), handles(), qeltest::Utf8Marked(path).c_str());
+    });
     host().responders().fileAnswers.assign(64, path);
     // Reading the reply's alias unlocks its handle, a call without a result.
     failEachHostCall(host(), [&] { return PSDocumentOpen(control(), desc(), handles()); }, false);

@@ -82,9 +82,9 @@ struct TSpecialSources {
     {
         NRipLayoutServices::Ensure();
         QelVImage probe = Cmyk(2, 2);
-        QelVImage mask = probe.qelMaskLayout(72, 1.0, 1, 0, 0, 0, "", qeltest::Utf8Marked(documentFile).c_str(), 0,
-                                             qeltest::Utf8Marked(colorationsFile).c_str(),
-                                             qeltest::Utf8Marked(layoutFile).c_str(), "", "");
+        QelVImage mask = probe.qelMaskLayout(
+            72, 1.0, 1, 0, 0, 0, "", qeltest::Utf8Marked(documentFile).c_str(), 0,
+            qeltest::Utf8Marked(colorationsFile).c_str(), qeltest::Utf8Marked(layoutFile).c_str(), "", "");
         return Cmyk(mask.Xsize(), mask.Ysize());
     }
     std::string Settings() const { return "<RipSettings Foldername=\"" + (dir / "rip") + "\"/>"; }
