@@ -349,7 +349,16 @@ int qelCMM_SaveProfileToFile(qelCMM_Profile profile, const char* path)
         return qelCMM_Failed;
     return Guard<int>(qelCMM_Failed, [&]() -> int {
         // Saved through a temporary file, so a failed write keeps the old file.
-        const int error = qelfolders::SaveFile(UCmmText::Decode(path), p->Bytes().data(), p->Bytes().size());
+        // A path without its mark whose bytes are valid UTF-8 is tried as it
+        // is first, as a load tries it: file names are UTF-8 here, and the
+        // folder of its Mac Roman reading is another one, most likely none.
+        const std::string decoded = UCmmText::Decode(path);
+        const bool marked = std::strncmp(path, "\xEF\xBB\xBF", 3) == 0;
+        int error = ENOENT;
+        if (!marked && decoded != path && UCmmText::IsUtf8(path))
+            error = qelfolders::SaveFile(path, p->Bytes().data(), p->Bytes().size());
+        if (error == ENOENT || error == ENOTDIR)
+            error = qelfolders::SaveFile(decoded, p->Bytes().data(), p->Bytes().size());
         if (error == ENOENT || error == EACCES || error == ENOTDIR)
             return qelCMM_NotFound;
         return error ? qelCMM_Failed : qelCMM_NoErr;

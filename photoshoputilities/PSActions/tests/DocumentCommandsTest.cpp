@@ -1,6 +1,7 @@
 #include "FailEachCall.h"
 #include "PSDocumentCommands.h"
 #include "PlaysFixture.h"
+#include "Utf8Path.h"
 #include "io/DocumentIO.h"
 
 #include <string>
@@ -155,20 +156,25 @@ TEST_F(DocumentCommands, OpeningAFileByPathOrThroughTheDialog)
     const std::string path = savedDocument("Swatch");
     ASSERT_TRUE(host().documents().empty());
     int32_t result = -1;
-    EXPECT_EQ(named(plays([&] { return PSDocumentOpen(control(), desc(), handles(), path.c_str()); }, &result)),
-              "play 0 plug-in 'Opn ' 2 {'null': alias(\"QALS\\x01" + path + "\")} -> 0\n");
+    EXPECT_EQ(
+        named(plays(
+            [&] { return PSDocumentOpen(control(), desc(), handles(), qeltest::Utf8Marked(path).c_str()); },
+            &result)),
+        "play 0 plug-in 'Opn ' 2 {'null': " + aliasText(path) + "} -> 0\n");
     EXPECT_EQ(result, 0);
     ASSERT_EQ(host().documents().size(), 1u);
     EXPECT_EQ(host().target()->path, path);
-    // A marked path is UTF-8.
-    EXPECT_EQ(PSDocumentOpen(control(), desc(), handles(), ("\xEF\xBB\xBF" + path).c_str()), 0);
-    EXPECT_EQ(PSDocumentOpen(control(), desc(), handles(), (path + ".none").c_str()), -43);
+    // Without the mark the path is Mac Roman.
+    EXPECT_EQ(PSDocumentOpen(control(), desc(), handles(),
+                             qeltest::Utf8(path).Data(NString::kEncodingMacRoman).c_str()),
+              0);
+    EXPECT_EQ(PSDocumentOpen(control(), desc(), handles(), qeltest::Utf8Marked(path + ".none").c_str()), -43);
     EXPECT_EQ(PSDocumentOpen(control(), desc(), handles(), nullptr), kPSErrParam);
 
     // The dialog: a file chosen, then cancelled.
     host().responders().fileAnswers = {path, std::nullopt};
     EXPECT_EQ(plays([&] { return PSDocumentOpen(control(), desc(), handles()); }, &result),
-              "play 0 plug-in 'Opn ' 1 {} -> 0 {'null': alias(\"QALS\\x01" + path + "\")}\n");
+              "play 0 plug-in 'Opn ' 1 {} -> 0 {'null': " + aliasText(path) + "}\n");
     EXPECT_EQ(result, 0);
     EXPECT_EQ(host().documents().size(), 3u);
     EXPECT_EQ(plays([&] { return PSDocumentOpen(control(), desc(), handles()); }, &result),
@@ -184,7 +190,9 @@ TEST_F(DocumentCommands, AFailureAtEachHostCallLeavesNothing)
     failEachHostCall(host(), [&] {
         return PSDocumentNew(control(), desc(), 16, 16, 72, FourCC("RGBM"), FourCC("Wht "), 8, "New", "sRGB IEC61966-2.1");
     });
-    failEachHostCall(host(), [&] { return PSDocumentOpen(control(), desc(), handles(), path.c_str()); });
+    failEachHostCall(host(), [&] {
+        return PSDocumentOpen(control(), desc(), handles(), qeltest::Utf8Marked(path).c_str());
+    });
     host().responders().fileAnswers.assign(64, path);
     // Reading the reply's alias unlocks its handle, a call without a result.
     failEachHostCall(host(), [&] { return PSDocumentOpen(control(), desc(), handles()); }, false);

@@ -29,7 +29,6 @@ protected:
         _aliases.push_back(a);
         return a;
     }
-    std::string aliasText(const std::string& path) { return "alias(\"QALS\\x01" + path + "\")"; }
 
 private:
     std::vector<Handle> _aliases;

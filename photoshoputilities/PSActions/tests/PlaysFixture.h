@@ -46,6 +46,12 @@ protected:
         }
         return out + text.substr(at);
     }
+    // A file alias of the host's form for a UTF-8 path, as the journal
+    // writes it (bytes outside printable ASCII as \xHH).
+    static std::string aliasText(const std::string& path)
+    {
+        return toText(Item::alias(std::string("QALS") + char(1) + path));
+    }
     struct Case {
         const char* what;
         std::function<int32_t()> command;

@@ -384,3 +384,23 @@ TEST(ProfilePaths, AnUnmarkedPathOfValidUtf8IsTriedAsItIsBeforeItsMacRomanReadin
     EXPECT_EQ(profile, nullptr);
     qelCMM_CloseProfile(&profile);
 }
+
+TEST(ProfilePaths, AProfileIsSavedIntoTheFolderItsUnmarkedOrMarkedUtf8PathNames)
+{
+    qeltest::TempDir dir;
+    // A folder "José", as a user's documents folder may be, and its Mac
+    // Roman reading beside it, which must stay empty.
+    std::filesystem::create_directories(dir / "Jos\xC3\xA9");
+    std::filesystem::create_directories(dir / "Jos\xE2\x88\x9A\xC2\xA9");
+    const Profile srgb(qelCMM_LoadStandardProfile(2));
+    const std::string saved = dir / "Jos\xC3\xA9/saved.icc";
+    for (const std::string& handed : {saved, qeltest::Utf8Marked(saved)}) {
+        SCOPED_TRACE(handed);
+        std::filesystem::remove(saved);
+        ASSERT_EQ(qelCMM_SaveProfileToFile(srgb.get(), handed.c_str()), 0);
+        EXPECT_TRUE(std::filesystem::exists(saved));
+        EXPECT_TRUE(std::filesystem::is_empty(dir / "Jos\xE2\x88\x9A\xC2\xA9"));
+    }
+    // A folder that is not there under either reading: not found.
+    EXPECT_EQ(qelCMM_SaveProfileToFile(srgb.get(), (dir / "Ren\xC3\xA9/saved.icc").c_str()), -43);
+}

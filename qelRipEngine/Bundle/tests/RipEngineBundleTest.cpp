@@ -313,7 +313,8 @@ TEST_F(TBundle, PrintSchemesThatDoNotLoadFailTheCreation)
 {
     TReports reports;
     const std::string broken = Write("scheme.xml", "<PrintScheme");
-    EXPECT_EQ(createJob(kTicket, broken.c_str(), nullptr, 0, &TReports::Record, nullptr, nullptr, &reports),
+    EXPECT_EQ(createJob(kTicket, qeltest::Utf8Marked(broken).c_str(), nullptr, 0, &TReports::Record, nullptr,
+                        nullptr, &reports),
               nullptr);
     EXPECT_TRUE(reports.Holds(broken));
     TReports text;
@@ -407,8 +408,8 @@ TEST_F(TBundle, PrintSchemesApplyBaseFirstAndTheDepthFlagsReachTheRefactoredTick
                           Case{0x8 | 0x1000 | 0x600, "<BitsPerComponent>16</BitsPerComponent>"}}) {
         fs::remove(_folder / "Job.xml");
         fs::remove(_folder / "RefactorJob.xml");
-        void* handle =
-            createJob(kTicket, scheme, base.c_str(), c.flags, &TReports::Record, nullptr, nullptr, &reports);
+        void* handle = createJob(kTicket, scheme, qeltest::Utf8Marked(base).c_str(), c.flags,
+                                 &TReports::Record, nullptr, nullptr, &reports);
         ASSERT_NE(handle, nullptr) << c.flags;
         // The ticket as loaded, before the schemes.
         EXPECT_EQ(Read(_folder / "Job.xml").find("CMYK"), std::string::npos);

@@ -348,13 +348,13 @@ TEST_F(TSettings, TheJobProfileAndTheChannelsOfATransformFile)
     auto channels = Bind<decltype(&qelRE_ChromundCMM_GetChannels)>("qelRE_ChromundCMM_GetChannels");
     const fs::path folder = fs::temp_directory_path() / ("qelre_channels_" + std::to_string(::getpid()));
     fs::create_directories(folder);
-    EXPECT_EQ(channels((folder / "missing.xml").c_str(), nullptr), 0);
+    EXPECT_EQ(channels(qeltest::Utf8Marked(folder / "missing.xml").c_str(), nullptr), 0);
     const fs::path garbage = folder / "garbage.xml";
     FILE* file = std::fopen(garbage.c_str(), "w");
     ASSERT_NE(file, nullptr);
     std::fputs("<NotATransform/>", file);
     std::fclose(file);
-    EXPECT_EQ(channels(garbage.c_str(), nullptr), -1);
+    EXPECT_EQ(channels(qeltest::Utf8Marked(garbage).c_str(), nullptr), -1);
     fs::remove_all(folder);
 }
 
@@ -494,17 +494,17 @@ TEST_F(TSettings, RipSettingsAndPrintSchemesThatDoNotLoadLeaveTheJob)
     const fs::path folder = fs::temp_directory_path() / ("qelre_scheme_" + std::to_string(::getpid()));
     fs::create_directories(folder);
     const std::string missing = (folder / "missing.xml").string();
-    EXPECT_EQ(scheme(job, missing.c_str()), -1);
+    EXPECT_EQ(scheme(job, qeltest::Utf8Marked(missing).c_str()), -1);
     ASSERT_EQ(reports.items.size(), 2u);
     EXPECT_EQ(reports.items[1].first, 128);
     EXPECT_NE(reports.items[1].second.find(missing), std::string::npos);
     const std::string empty = (folder / "empty.xml").string();
     std::ofstream(empty) << "<Schemes/>";
-    EXPECT_EQ(scheme(job, empty.c_str()), -1);
+    EXPECT_EQ(scheme(job, qeltest::Utf8Marked(empty).c_str()), -1);
     EXPECT_EQ(reports.items.size(), 3u);
     const std::string good = (folder / "good.xml").string();
     std::ofstream(good) << "<Schemes name=\"a\"><PrintScheme/></Schemes>";
-    EXPECT_EQ(scheme(job, good.c_str()), 0);
+    EXPECT_EQ(scheme(job, qeltest::Utf8Marked(good).c_str()), 0);
     EXPECT_EQ(reports.items.size(), 3u);
     // The job still renders.
     EXPECT_GT(histogram(job, nullptr, 0, 0), 0);

@@ -3,6 +3,7 @@
 // the resources by name.
 
 #include "RipLoadedBundle.h"
+#include "Utf8Marked.h"
 #include "qelRE.h"
 
 #include <gtest/gtest.h>
@@ -43,14 +44,17 @@ protected:
         fs::create_directories(folder);
     }
     void TearDown() override { fs::remove_all(folder); }
-    // A 4 x 2 grey image in the portable grey map format.
+    // A 4 x 2 grey image in the portable grey map format, its path as the
+    // engine takes it.
     std::string Grey(const std::string& name, unsigned char level)
     {
         const fs::path path = folder / name;
         std::ofstream out(path, std::ios::binary);
         out << "P5\n4 2\n255\n" << std::string(8, char(level));
-        return path.string();
+        return qeltest::Utf8Marked(path);
     }
+    // The path of a file the folder does not hold, as the engine takes it.
+    std::string Missing() const { return qeltest::Utf8Marked(folder / "missing.pgm"); }
     fs::path folder;
 };
 
@@ -62,7 +66,7 @@ TEST_F(TUtilities, ComparesPixelsOfTwoFilesAndAMissingFileIsDifferent)
     const std::string a = Grey("a.pgm", 10), b = Grey("b.pgm", 10), c = Grey("c.pgm", 11);
     EXPECT_EQ(compare(a.c_str(), b.c_str()), 1);
     EXPECT_EQ(compare(a.c_str(), c.c_str()), 0);
-    EXPECT_EQ(compare(a.c_str(), (folder / "missing.pgm").c_str()), 0);
+    EXPECT_EQ(compare(a.c_str(), Missing().c_str()), 0);
     EXPECT_EQ(compare(nullptr, a.c_str()), 0);
 }
 
@@ -86,15 +90,15 @@ TEST_F(TUtilities, ImageInformationWithItsSizeRuleAndItsOwnCallback)
     // The monitor's form answers the same size.
     EXPECT_EQ(Bind<decltype(&qelRE_GetImageInfo)>("qelRE_GetImageInfo")(a.c_str(), nullptr, 0), needed);
     // A missing file: -1 and the callback hears it.
-    EXPECT_EQ(information((folder / "missing.pgm").c_str(), 0, nullptr, 0, &TTexts::Record), -1);
+    EXPECT_EQ(information(Missing().c_str(), 0, nullptr, 0, &TTexts::Record), -1);
     ASSERT_EQ(texts.items.size(), 2u);
-    EXPECT_EQ(texts.files[1], (folder / "missing.pgm").string());
+    EXPECT_EQ(texts.files[1], Missing());
 }
 
 TEST_F(TUtilities, TwoThreadsAskingAtOnceKeepTheirOwnCallbacks)
 {
     auto information = Bind<decltype(&qelRE_GetImageInfoEx)>("qelRE_GetImageInfoEx");
-    const std::string missing = (folder / "missing.pgm").string();
+    const std::string missing = Missing();
     TTexts first, second;
     auto ask = [&](TTexts* texts) {
         TTexts::current = texts;

@@ -340,8 +340,11 @@ int32_t NRColorations::_exportProfiles(NPath& folder, NString& name, unsigned lo
             },
             0, text))
         return 0;
+    // The framework hands its texts out in Mac Roman where it can (UTF-8
+    // behind the mark where it cannot), whatever the declaration says: read
+    // as UTF-8, an accented alias would be no file name at all.
     NXML profiles;
-    if (!profiles.SetAsString(text))
+    if (!profiles.SetAsString(NString(text).Data(kUTF8)))
         return 0;
     NDataContainerArray entries;
     profiles.GetObjectsForKey(profiles.GetMainKey(), entries);

@@ -8,6 +8,7 @@
 #include "NRipHalftoneTransform.h"
 #include "NumericLocale.h"
 #include "TempDir.h"
+#include "Utf8Path.h"
 
 #include <cstdlib>
 #include <set>
@@ -261,7 +262,7 @@ TEST(Halftone, CurveSourcesAndTheirFailures)
     qeltest::TempDir dir;
     const std::string curve = dir.write("tone.acv", "x");
     NRUrl url;
-    url.SetFileName(NPath(curve.c_str()));
+    url.SetFileName(NPath(qeltest::Utf8(curve)));
     NRUrl longUrl;
     longUrl.SetFileName(NPath(("/" + std::string(300, 'a') + ".acv").c_str()));
     NRipJob notUrl("Job", nullptr);

@@ -13,6 +13,7 @@
 #include "NRipLayoutspecialTransform.h"
 #include "RipFileSwaps.h"
 #include "UXcmColoration.h"
+#include "Utf8Marked.h"
 
 #include "../../../image/tests/RipSettingsTestSupport.h"
 
@@ -81,8 +82,9 @@ struct TSpecialSources {
     {
         NRipLayoutServices::Ensure();
         QelVImage probe = Cmyk(2, 2);
-        QelVImage mask = probe.qelMaskLayout(72, 1.0, 1, 0, 0, 0, "", documentFile.c_str(), 0,
-                                             colorationsFile.c_str(), layoutFile.c_str(), "", "");
+        QelVImage mask = probe.qelMaskLayout(
+            72, 1.0, 1, 0, 0, 0, "", qeltest::Utf8Marked(documentFile).c_str(), 0,
+            qeltest::Utf8Marked(colorationsFile).c_str(), qeltest::Utf8Marked(layoutFile).c_str(), "", "");
         return Cmyk(mask.Xsize(), mask.Ysize());
     }
     std::string Settings() const { return "<RipSettings Foldername=\"" + (dir / "rip") + "\"/>"; }

@@ -33,7 +33,8 @@
 // leaves the target as it was (the run's own outcome is already decided).
 // CloseResultDocument: closes the run's result document at `index` (when
 // there is one, > 0) and sets the index to 0.
-// DeleteAutorestoreFile: removes the run's autorestore file when there is
+// DeleteAutorestoreFile: removes the run's autorestore file (its path UTF-8
+// after the byte-order mark, as the runs keep it) when there is
 // one; a failure is logged ("Autorestore file not deleted: ...") and the
 // run goes on.
 

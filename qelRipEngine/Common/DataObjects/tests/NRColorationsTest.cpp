@@ -166,7 +166,9 @@ TEST(NRColorations, ExportCopiesTheProfilesTheColorationsNameAndLogsTheMissingOn
 {
     qeltest::TempDir dir;
     const NPath profile = NRipUtils::_createGenericRGBProfile();
-    const std::string alias = dir / "mine.icc";
+    // A profile in a folder whose name is not ASCII, as a user's may be.
+    std::filesystem::create_directories(dir / "Jos\u00e9");
+    const std::string alias = dir / "Jos\u00e9/mine.icc";
     std::filesystem::copy_file(profile.Data(kUTF8), alias);
     const std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Colorations Name=\"Set\">" +
                              Coloration("A", "1,1,1", "", "<ProfileInfo Alias=\"" + alias + "\" ProfileName=\"mine\"/>") +

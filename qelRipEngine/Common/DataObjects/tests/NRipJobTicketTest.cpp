@@ -167,7 +167,7 @@ TEST(NRipJobTicket, ReadsTicketFilesAndTextsAndReportsThoseThatDoNotLoad)
     }
 
     NRipJob job;
-    NFile file(good);
+    NFile file(qeltest::Utf8(good));
     EXPECT_EQ(job.Load(file, NPath(), nullptr, nullptr, nullptr), 0);
     EXPECT_EQ(job.FileName().ToString(), good);
     TCapturedErrors errors;

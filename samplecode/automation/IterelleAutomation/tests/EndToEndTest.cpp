@@ -47,13 +47,21 @@ std::string quoted(const std::string& text)
 }
 
 // The text of a string or number property of a report in the journal,
-// where its quotes are escaped.
+// where its quotes and backslashes are escaped and the bytes outside
+// printable ASCII (a path's accent) are written \xHH.
 std::string reported(const std::string& journal, const std::string& id)
 {
     std::string report;
-    for (size_t i = 0; i < journal.size(); ++i)
-        if (!(journal[i] == '\\' && i + 1 < journal.size() && journal[i + 1] == '"'))
+    for (size_t i = 0; i < journal.size(); ++i) {
+        if (journal[i] != '\\' || i + 1 == journal.size()) {
             report += journal[i];
+        } else if (journal[i + 1] == 'x' && i + 3 < journal.size()) {
+            report += char(std::stoi(journal.substr(i + 2, 2), nullptr, 16));
+            i += 3;
+        } else {
+            report += journal[++i];
+        }
+    }
     const std::string key = "\"" + id + "\" >";
     const size_t at = report.find(key);
     if (at == std::string::npos)

@@ -63,7 +63,8 @@ public:
         virtual int32_t NewPanelDialog(CLumetraPanel& panel) = 0;
         virtual void NewPanelInformation() = 0;
         // The model file to load (".xlm"), or the file to save it to from
-        // a proposed name: false when the user cancels.
+        // a proposed name, its path as the model files take it (UTF-8 after
+        // its byte-order mark, else Mac Roman): false when the user cancels.
         virtual bool ChooseModelFile(std::string&) { return false; }
         virtual bool ChooseSaveFile(const std::string&, std::string&) { return false; }
         // 16006: 1 when the panels there are make way for the model's.

@@ -11,6 +11,7 @@
 #include "CPIFileSharedList.h"
 #include "LumetraPanelList.h"
 #include "TempDir.h"
+#include "Utf8Marked.h"
 
 #include <fstream>
 #include <iterator>
@@ -316,7 +317,8 @@ TEST_F(PanelList, ModelsAreSavedAndLoadedWholeOrNotAtAll)
     add("Front");
     add("Back");
     list.SetTitle("model.tif");
-    ask.saveTo = (temp.path() / "model.xlm").string();
+    const std::string model = (temp.path() / "model.xlm").string();
+    ask.saveTo = qeltest::Utf8Marked(model);
     list.Command(5);
     EXPECT_EQ(ask.proposed, "model.xlm");
     EXPECT_TRUE(ask.errors.empty());
@@ -339,14 +341,14 @@ TEST_F(PanelList, ModelsAreSavedAndLoadedWholeOrNotAtAll)
     const std::string broken = (temp.path() / "broken.xlm").string();
     {
         // The saved model with its last grid made impossible (no rows).
-        std::ifstream in(ask.saveTo);
+        std::ifstream in(model);
         std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         const size_t at = text.rfind("Rows=\"");
         ASSERT_NE(at, std::string::npos);
         text.replace(at + 6, text.find('"', at + 6) - (at + 6), "0");
         std::ofstream(broken) << text;
     }
-    ask.open = broken;
+    ask.open = qeltest::Utf8Marked(broken);
     ask.replace = 2;
     heard.got.clear();
     list.Command(4);
@@ -357,7 +359,7 @@ TEST_F(PanelList, ModelsAreSavedAndLoadedWholeOrNotAtAll)
     EXPECT_TRUE(heard.got.empty());
 
     // A file that cannot be written is told with 16004.
-    ask.saveTo = (temp.path() / "missing" / "model.xlm").string();
+    ask.saveTo = qeltest::Utf8Marked(temp.path() / "missing" / "model.xlm");
     list.Command(5);
     ASSERT_EQ(ask.errors.size(), 2u);
     EXPECT_EQ(ask.errors[1].first, 16004);

@@ -1,6 +1,7 @@
 // The parts of the runs' shared set-up that need no host: the channel map's
 // transparency index and the removal of an autorestore file.
 #include "PluginRunParts.h"
+#include "Utf8Marked.h"
 
 #include <gtest/gtest.h>
 
@@ -32,10 +33,10 @@ TEST(PluginRunParts, AutorestoreFileRemovedWhenThereIsOne)
     const fs::path file = folder / "design.vls";
     std::ofstream(file) << "<MSeparation/>";
     ASSERT_TRUE(fs::exists(file));
-    qelrun::DeleteAutorestoreFile(file.string());
+    qelrun::DeleteAutorestoreFile(qeltest::Utf8Marked(file));
     EXPECT_FALSE(fs::exists(file));
     // No file, or no path at all, is nothing to do.
-    qelrun::DeleteAutorestoreFile(file.string());
+    qelrun::DeleteAutorestoreFile(qeltest::Utf8Marked(file));
     qelrun::DeleteAutorestoreFile("");
     EXPECT_TRUE(fs::exists(folder));
     fs::remove_all(folder);

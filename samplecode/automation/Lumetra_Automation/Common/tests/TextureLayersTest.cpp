@@ -6,6 +6,7 @@
 #include "LumetraMessages.h"
 #include "LumetraPluginInfo.h"
 #include "PreviewDoubles.h"
+#include "Utf8Path.h"
 
 #include <gtest/gtest.h>
 
@@ -94,7 +95,7 @@ TEST_F(TextureLayers, ExistingImageFileChoosesTheReader)
     texture.ListenToMessage(lumetramsg::kCurrentPanel, &panel);
     heard.heard.clear();
     panel.SetFillMode(CLumetraPanel::kFillImage);
-    panel.SetImageFile(NString(path.string().c_str()));
+    panel.SetImageFile(qeltest::Utf8(path));
     texture.ListenToMessage(lumetramsg::kShowFill, nullptr);
     EXPECT_EQ(texture.GetActiveIndex(), 1);
     EXPECT_EQ(heard.messages(), (std::vector<int32_t>{17100, 17101}));
