@@ -14,10 +14,13 @@ NColorationSettingsFolder::NColorationSettingsFolder(const std::string& folder,
 {
     try {
         _defaultPath = NPath(defaultFile);
-        if (!defaultFile.empty() && NFile(defaultFile).Exists()) {
-            const int32_t result = _default->Load(defaultFile, nullptr, nullptr, 0);
+        if (!defaultFile.empty() && NFile(_defaultPath).Exists()) {
+            // The settings read a plain UTF-8 path: the text given is a byte
+            // string (UTF-8 after its mark, else Mac Roman).
+            const std::string file = _defaultPath.Data(NString::kEncodingUTF8);
+            const int32_t result = _default->Load(file, nullptr, nullptr, 0);
             if (result != 0)
-                ULogFailure("default coloration settings not read, defaults kept: " + defaultFile, result);
+                ULogFailure("default coloration settings not read, defaults kept: " + file, result);
         }
         SetFolder(folder);
     } catch (const std::exception& e) {

@@ -29,7 +29,8 @@ public:
     using TList = std::vector<NColorationSettings*>;
 
     // The default file is read when it exists (a missing or broken one
-    // leaves the defaults), then the folder.
+    // leaves the defaults), then the folder. Both are byte strings: UTF-8
+    // after its byte-order mark, Mac Roman without.
     explicit NColorationSettingsFolder(const std::string& folder = std::string(),
                                        const std::string& defaultFile = std::string(),
                                        void* parent = nullptr);

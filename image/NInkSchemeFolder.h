@@ -22,8 +22,9 @@ public:
     using TSchemes = std::vector<NInkScheme*>;
 
     NInkSchemeFolder();
-    // Loads the folder (an empty path: none). A failure while loading keeps
-    // what was loaded before it.
+    // Loads the folder (an empty path: none), a byte string: UTF-8 after its
+    // byte-order mark, Mac Roman without. A failure while loading keeps what
+    // was loaded before it.
     NInkSchemeFolder(const std::string& folder, int32_t number);
     ~NInkSchemeFolder() override;
     NInkSchemeFolder(const NInkSchemeFolder&) = delete;

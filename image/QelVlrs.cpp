@@ -4,6 +4,7 @@
 // device-link profile, or the diagnosis of one pixel. qel_vlrs_clean prints
 // the statistics of the colours met and releases the record.
 
+#include "NString.h"
 #include "QelOperations.h"
 #include "QelSafeSave.h"
 #include "QelThreadHandOff.h"
@@ -327,7 +328,12 @@ int createIcc(Record& record, qelCMM_Profile* profile)
         return -1;
     if (record.options.exportICCFilePath.empty())
         return 0;
-    return qelCMM_SaveProfileToFile(*profile, record.options.exportICCFilePath.c_str());
+    // The path is the file system's (UTF-8); the framework reads bytes
+    // without the mark as Mac Roman, which names another file once a folder
+    // is not ASCII.
+    const std::string marked =
+        NString::AddBOMEncoding(record.options.exportICCFilePath, NString::kEncodingUTF8);
+    return qelCMM_SaveProfileToFile(*profile, marked.c_str());
 }
 
 // --- Diagnosis mode -------------------------------------------------------------------

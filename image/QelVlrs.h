@@ -43,6 +43,7 @@ struct VLRSOptions {
     double minDelta2ColorCombinations = 0.0;
     double minDelta3ColorCombinations = 0.0;
     int exportDeltaEChannel = 1;
+    // File-system paths (UTF-8, no byte-order mark).
     std::string exportCombinationImagesPathPrefix;
     std::string exportCGATSPathPrefix;
     std::string exportICCFilePath;

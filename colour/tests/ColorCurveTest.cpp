@@ -114,7 +114,8 @@ TEST_F(ColorCurveTest, TheResolverFindsAMissingFile)
 {
     const std::string missing = _dir / "gone/identity.acv";
     const std::string found = _dir.write("found/identity.acv", kIdentity);
-    TResolverCall call{1, found.c_str()};
+    const std::string answer = qeltest::Utf8Marked(found);
+    TResolverCall call{1, answer.c_str()};
     const NColorCurve curve = loaded(element(missing), &resolve, &call);
     EXPECT_EQ(call.calls, 1);
     EXPECT_EQ(call.first, "\xEF\xBB\xBF" + missing);
@@ -122,7 +123,7 @@ TEST_F(ColorCurveTest, TheResolverFindsAMissingFile)
     EXPECT_EQ(shapeOf(curve), TShape::Identity);
 
     // A file that is there needs no resolver.
-    TResolverCall unused{1, found.c_str()};
+    TResolverCall unused{1, answer.c_str()};
     loaded(element(found), &resolve, &unused);
     EXPECT_EQ(unused.calls, 0);
 }
@@ -131,7 +132,7 @@ TEST_F(ColorCurveTest, TheResolversPathIsReleasedWhateverItAnswers)
 {
     // Under the leak checker a path that is not released fails the test.
     const std::string missing = _dir / "missing.acv";
-    const std::string found = _dir.write("found.acv", kIdentity);
+    const std::string found = qeltest::Utf8Marked(_dir.write("found.acv", kIdentity));
     for (const int answer : {0, -1}) {
         TResolverCall call{answer, found.c_str()};
         const NColorCurve curve = loaded(element(missing), &resolve, &call);
@@ -141,7 +142,8 @@ TEST_F(ColorCurveTest, TheResolversPathIsReleasedWhateverItAnswers)
 
     // Found, but not a curve file that reads.
     const std::string damaged = _dir.write("damaged.acv", kIdentity.substr(0, 9));
-    TResolverCall call{1, damaged.c_str()};
+    const std::string damagedAnswer = qeltest::Utf8Marked(damaged);
+    TResolverCall call{1, damagedAnswer.c_str()};
     const NColorCurve curve = loaded(element(missing, ""), &resolve, &call);
     EXPECT_FALSE(curve.Exists());
 

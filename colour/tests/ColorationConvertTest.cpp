@@ -6,6 +6,7 @@
 #include "NColorations.h"
 #include "NInkScheme.h"
 #include "USubstitutionRecord.h"
+#include "Utf8Marked.h"
 #include "qelCMM.h"
 
 #include <gtest/gtest.h>
@@ -302,7 +303,7 @@ TEST(ColorationConvert, AnsweredProfileReplacesTheColorationsProfile)
     TAnswers answers;
     NColoration coloration = ColorationOf(Item(R"(ChannelName="A")"));
     answers.profileAnswer = 0;
-    answers.path = file;
+    answers.path = qeltest::Utf8Marked(file);
     EXPECT_EQ(coloration.ColorSubstitution(Record, &answers), 0);
     EXPECT_EQ(colourtest::Info(coloration.ProfileAddr()->ProfileAddr(false), qelCMM_InfoDescription),
               "Answered RGB");

@@ -287,12 +287,12 @@ TEST(ColorationSettingsFolder, ListsEveryXmlFileBelowTheFolder)
     EXPECT_EQ(copy.Parent(), nullptr);
     EXPECT_EQ(folder.GetAt(0)->Parent(), &folder);
 
-    folder.SetFolder(temp / "sets/sub");
+    folder.SetFolder(qeltest::Utf8Marked(temp / "sets/sub"));
     EXPECT_EQ(namesOf(folder), (std::vector<std::string>{"C"}));
     folder.SetFolder("");
     EXPECT_EQ(folder.Size(), 0u);
     EXPECT_EQ(folder.Folder(), "");
-    folder.SetFolder(temp / "missing");
+    folder.SetFolder(qeltest::Utf8Marked(temp / "missing"));
     EXPECT_EQ(folder.Size(), 0u);
     const std::string logged = log.text();
     EXPECT_NE(logged.find("0broken.xml"), std::string::npos) << logged;
@@ -363,7 +363,7 @@ TEST(ColorationSettingsFolder, DefaultSettingsComeFromTheirOwnFile)
     EXPECT_EQ(none.DefaultSettings()->Parent(), &none);
 
     const std::string forced = temp.write("TvexColorationForced.xml", settingsXml("Forced"));
-    NColorationSettingsFolder folder(qeltest::Utf8Marked(temp / "sets"), forced, &temp);
+    NColorationSettingsFolder folder(qeltest::Utf8Marked(temp / "sets"), qeltest::Utf8Marked(forced), &temp);
     EXPECT_EQ(folder.Parent(), &temp);
     EXPECT_EQ(text(*folder.DefaultSettings(), "Name"), "Forced");
     folder.DefaultSettings()->SetAttributeForKey("MaxInk", "10");
@@ -373,10 +373,11 @@ TEST(ColorationSettingsFolder, DefaultSettingsComeFromTheirOwnFile)
     EXPECT_EQ(text(read, "MaxInk"), "10");
 
     const std::string broken = temp.write("broken.xml", "<ColorationSettings");
-    NColorationSettingsFolder fallback(qeltest::Utf8Marked(temp / "sets"), broken, nullptr);
+    NColorationSettingsFolder fallback(qeltest::Utf8Marked(temp / "sets"), qeltest::Utf8Marked(broken),
+                                       nullptr);
     EXPECT_EQ(text(*fallback.DefaultSettings(), "Name"), "Colorway");
     const std::string missing = temp / "TvexColorationDefault.xml";
-    NColorationSettingsFolder made(qeltest::Utf8Marked(temp / "sets"), missing, nullptr);
+    NColorationSettingsFolder made(qeltest::Utf8Marked(temp / "sets"), qeltest::Utf8Marked(missing), nullptr);
     ASSERT_EQ(made.SaveDefaultSettings(), 0);
     EXPECT_TRUE(std::filesystem::exists(missing));
 }

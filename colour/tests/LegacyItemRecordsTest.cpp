@@ -10,6 +10,7 @@
 #include "NProfile.h"
 #include "TempDir.h"
 #include "UColorationItemData.h"
+#include "Utf8Marked.h"
 #include "qelCMM.h"
 
 #include <gtest/gtest.h>
@@ -381,7 +382,7 @@ TEST(LegacyItemExtRecord, GradientProfileByResolverOrColoration)
 {
     qeltest::TempDir dir;
     const std::string file = dir.write("found.icc", colourtest::RgbProfileBytes("Found RGB"));
-    TResolverCall call{"", file, 0};
+    TResolverCall call{"", qeltest::Utf8Marked(file), 0};
 
     TItemExt record;
     record.profile = "Missing Profile";

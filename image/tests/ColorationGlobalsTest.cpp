@@ -76,16 +76,20 @@ TEST(ColorationGlobals, WorkingProfilesComeFromNamesOrFiles)
     const std::string file = riptest::WriteProfile(dir, "profiles/mine-srgb.icc");
     TProfileDesc descriptor;
     ASSERT_TRUE(CStProfileList::GetProfileFromFile(qeltest::Utf8Marked(file).c_str(), descriptor));
-    ASSERT_EQ(globals.SetWorkingProfiles(nullptr, file.c_str(), nullptr, nullptr, 0), 0);
+    ASSERT_EQ(globals.SetWorkingProfiles(nullptr, qeltest::Utf8Marked(file).c_str(), nullptr, nullptr, 0), 0);
     EXPECT_EQ(working().rgb, text(descriptor.name));
     TProfileDesc listed;
     EXPECT_TRUE(CStProfileList::GetProfileItemByFullPath(qeltest::Utf8Marked(file).c_str(), listed, nullptr,
                                                          false, CStProfileList::kAllLists));
 
     CStPrefColorSettings::SetCMYKWorkingProfile("Kept");
-    EXPECT_EQ(globals.SetWorkingProfiles("Mine", (dir / "none.icc").c_str(), nullptr, nullptr, 0), -1);
+    EXPECT_EQ(globals.SetWorkingProfiles("Mine", qeltest::Utf8Marked(dir / "none.icc").c_str(), nullptr,
+                                         nullptr, 0),
+              -1);
     EXPECT_EQ(working().cmyk, "Kept");
-    EXPECT_EQ(globals.SetWorkingProfiles(nullptr, nullptr, nullptr, (dir / "none.icc").c_str(), 0), -1);
+    EXPECT_EQ(globals.SetWorkingProfiles(nullptr, nullptr, nullptr,
+                                         qeltest::Utf8Marked(dir / "none.icc").c_str(), 0),
+              -1);
 }
 
 TEST(ColorationGlobals, TheRipSettingsFolderLoadsIntoTheSchemeList)
@@ -93,7 +97,9 @@ TEST(ColorationGlobals, TheRipSettingsFolderLoadsIntoTheSchemeList)
     qeltest::TempDir dir;
     dir.write("rip/schemes/press.xml", riptest::Scheme("Press"));
     WColorationGlobals globals;
-    ASSERT_EQ(qel_RipSettingsFolderColorationGlobals(&globals, (dir / "rip/schemes").c_str()), 0);
+    ASSERT_EQ(
+        qel_RipSettingsFolderColorationGlobals(&globals, qeltest::Utf8Marked(dir / "rip/schemes").c_str()),
+        0);
     ASSERT_NE(CStRipSettingsList::Settings()->SearchByName("press", false), nullptr);
     EXPECT_EQ(CStRipSettingsList::CountLocalSettings(), 1);
     EXPECT_EQ(qel_RipSettingsFolderColorationGlobals(&globals, nullptr), 0);

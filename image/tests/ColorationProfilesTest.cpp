@@ -13,6 +13,7 @@
 #include "TProfileDesc.h"
 #include "TempDir.h"
 #include "UNColoration.h"
+#include "Utf8Path.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +63,7 @@ protected:
             scratch.write(fs::path(file).filename().string(), qeltest::TempDir::read(file));
         NXML element;
         {
-            NProfile source{NPath(copy), 0, nullptr};
+            NProfile source{NPath(qeltest::Utf8(copy)), 0, nullptr};
             element = source.Data(NProfile::kEmbedProfile);
         }
         fs::remove(copy);

@@ -146,7 +146,7 @@ TEST(CurveMapFunctions, FilesSaveLoadAndCount)
     EXPECT_EQ(qelGE_LoadCurveMapFromFile(qeltest::Utf8Marked(dir / "missing.acv").c_str()), nullptr);
     // Another extension gives a handle without a map.
     const std::string other = dir.write("curve.crv", "anything");
-    Map none(qelGE_LoadCurveMapFromFile(other.c_str()));
+    Map none(qelGE_LoadCurveMapFromFile(qeltest::Utf8Marked(other).c_str()));
     ASSERT_NE(none.handle, nullptr);
     EXPECT_EQ(qelGE_GetCurveType(none.handle), -1);
     EXPECT_EQ(qelGE_CountCurves(none.handle), 0);

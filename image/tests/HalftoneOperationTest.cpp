@@ -263,10 +263,10 @@ TEST(HalftoneOperation, DotGainAndCurveFilesBecomeTheToneCurve)
     std::vector<unsigned short> fromFile(65536);
     for (size_t j = 0; j < table.size(); ++j)
         fromFile[j] = static_cast<unsigned short>(table[j] & 0xFFFF);
-    std::snprintf(gain.curve, sizeof gain.curve, "%s", path.c_str());
+    std::snprintf(gain.curve, sizeof gain.curve, "%s", qeltest::Utf8Marked(path).c_str());
     EXPECT_EQ(halftone(in, {gain}).bytes, byHand(&fromFile));
     // A missing file leaves the dot gain in place.
-    std::snprintf(gain.curve, sizeof gain.curve, "%s", (dir / "missing.acv").c_str());
+    std::snprintf(gain.curve, sizeof gain.curve, "%s", qeltest::Utf8Marked(dir / "missing.acv").c_str());
     EXPECT_EQ(halftone(in, {gain}).bytes, byHand(&curve));
     g_object_unref(in);
 }

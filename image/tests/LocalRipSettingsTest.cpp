@@ -37,11 +37,12 @@ NInkScheme* newScheme(const std::string& text)
 TEST(InkSchemeFolder, KeepsTheSchemesWithInks)
 {
     qeltest::TempDir dir;
-    dir.write("inks/upper.XML", Scheme("Upper", InkSet(2)));
-    dir.write("inks/noinks.xml", Scheme("No inks"));
-    dir.write("inks/notes.txt", Scheme("Text", InkSet(1)));
-    dir.write("inks/sub/deeper/lower.xml", Scheme("Lower", InkSet(1)));
-    NInkSchemeFolder folder(dir / "inks", 0);
+    // A folder whose name is not ASCII, as a user's may be.
+    dir.write("Tintensätze/upper.XML", Scheme("Upper", InkSet(2)));
+    dir.write("Tintensätze/noinks.xml", Scheme("No inks"));
+    dir.write("Tintensätze/notes.txt", Scheme("Text", InkSet(1)));
+    dir.write("Tintensätze/sub/deeper/lower.xml", Scheme("Lower", InkSet(1)));
+    NInkSchemeFolder folder(qeltest::Utf8Marked(dir / "Tintensätze"), 0);
     ASSERT_EQ(folder.Size(), 2u);
     std::set<std::string> names;
     for (auto it = folder.Begin(); it != folder.End(); ++it)
@@ -57,7 +58,7 @@ TEST(InkSchemeFolder, KeepsTheSchemesWithInks)
     EXPECT_EQ(nameOf(&copy), nameOf(folder.GetAt(0)));
     std::string text;
     folder.Folder(text);
-    EXPECT_EQ(text, "\xEF\xBB\xBF" + (dir / "inks"));
+    EXPECT_EQ(text, "\xEF\xBB\xBF" + (dir / "Tintensätze"));
 
     folder.PushBack(newScheme(Scheme("upper", InkSet(3))));
     EXPECT_EQ(folder.GetAsName("UPPER")->Size(), 2u); // the first of the name
@@ -96,7 +97,8 @@ TEST(LocalRipSettings, TheLocalSettingsFileIsMadeOnceForTheUser)
     std::filesystem::create_directories(dir.path() / "rip/schemes");
     const std::string local = dir / "rip/TvexLocalHostRipSetting.xml";
     CStRipSettings registry;
-    EXPECT_EQ(CStRipSettings::PathLocalSettings(dir / "rip/schemes"), "\xEF\xBB\xBF" + local);
+    EXPECT_EQ(CStRipSettings::PathLocalSettings(qeltest::Utf8Marked(dir / "rip/schemes")),
+              "\xEF\xBB\xBF" + local);
     {
         const mode_t old = umask(0);
         CStRipSettings::SetLocalFolder(qeltest::Utf8Marked(dir / "rip/schemes"));
@@ -139,20 +141,20 @@ TEST(RipSettingsHandle, ReadsAFolderOnlyWhenItChanges)
     CRipSettingsFolder* folder = static_cast<WRipSettings*>(handle)->GetSettings();
     ASSERT_NE(folder, nullptr);
     EXPECT_EQ(folder->CountSettings(), 0);
-    EXPECT_EQ(qel_LoadRipSettings(handle, (dir / "a").c_str()), 0);
+    EXPECT_EQ(qel_LoadRipSettings(handle, qeltest::Utf8Marked(dir / "a").c_str()), 0);
     EXPECT_EQ(folder->CountSettings(), 1);
     dir.write("a/three.xml", Scheme("Three"));
-    EXPECT_EQ(qel_LoadRipSettings(handle, (dir / "a").c_str()), 0);
+    EXPECT_EQ(qel_LoadRipSettings(handle, qeltest::Utf8Marked(dir / "a").c_str()), 0);
     EXPECT_EQ(folder->CountSettings(), 1); // not read again
-    EXPECT_EQ(qel_LoadRipSettings(handle, (dir / "b").c_str()), 0);
+    EXPECT_EQ(qel_LoadRipSettings(handle, qeltest::Utf8Marked(dir / "b").c_str()), 0);
     ASSERT_EQ(folder->CountSettings(), 1);
     EXPECT_NE(folder->SearchByName("two", false), nullptr);
-    EXPECT_EQ(qel_LoadRipSettings(handle, (dir / "a").c_str()), 0);
+    EXPECT_EQ(qel_LoadRipSettings(handle, qeltest::Utf8Marked(dir / "a").c_str()), 0);
     EXPECT_EQ(folder->CountSettings(), 2);
 
     static_cast<WRipSettings*>(handle)->DisposeRipSettings();
     EXPECT_EQ(static_cast<WRipSettings*>(handle)->GetSettings(), nullptr);
-    EXPECT_EQ(qel_LoadRipSettings(handle, (dir / "a").c_str()), 0);
+    EXPECT_EQ(qel_LoadRipSettings(handle, qeltest::Utf8Marked(dir / "a").c_str()), 0);
     EXPECT_EQ(static_cast<WRipSettings*>(handle)->GetSettings()->CountSettings(), 2);
     EXPECT_EQ(qel_EndRipSettings(handle), 0);
     EXPECT_EQ(qel_EndRipSettings(nullptr), 0);

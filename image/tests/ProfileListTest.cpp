@@ -190,7 +190,8 @@ TEST_F(ProfileList, PathsKeepTheirCaseWhenTheFrameworkOpensThem)
     std::string upper = path;
     for (char& c : upper)
         c = char(std::toupper((unsigned char)c));
-    ASSERT_TRUE(CStProfileList::SeachProfileDescriptor(upper, CStProfileList::kByFullPath, e, kGray));
+    ASSERT_TRUE(CStProfileList::SeachProfileDescriptor(qeltest::Utf8Marked(upper),
+                                                       CStProfileList::kByFullPath, e, kGray));
     EXPECT_EQ(e.checksum, d.checksum);
     ASSERT_TRUE(CStProfileList::GetProfileItemByFileName("gray22.ICC", e, false, kGray));
     // Mode 3 loads the bytes of a listed entry from its path.
@@ -200,7 +201,7 @@ TEST_F(ProfileList, PathsKeepTheirCaseWhenTheFrameworkOpensThem)
 
     // Relative paths are made absolute against the base folder.
     TProfileDesc r;
-    const std::string base = dir.path().string();
+    const std::string base = qeltest::Utf8Marked(dir.path());
     ASSERT_TRUE(CStProfileList::GetProfileFromFile("MixedCase/Gray22.icc", r, base.c_str()));
     EXPECT_EQ(r.checksum, d.checksum);
     EXPECT_FALSE(CStProfileList::GetProfileFromFile(qeltest::Utf8Marked(dir / "missing.icc").c_str(), r));

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <random>
@@ -273,11 +274,15 @@ TEST(Vlrs, DeviceLinkModeHandsTheProfileOver)
     ASSERT_NE(profile, nullptr);
     qelCMM_CloseProfile(&profile);
 
-    o.exportICCFilePath = dir / "link.icc";
-    std::tie(result, profile) = qel_vlrs(in, out, &o);
-    EXPECT_EQ(result, 4);
-    EXPECT_FALSE(ReadFile(dir / "link.icc").empty());
-    qelCMM_CloseProfile(&profile);
+    // The file-system path as it is, in a folder whose name is ASCII or not.
+    std::filesystem::create_directories(dir.path() / "Entwürfe");
+    for (const char* name : {"link.icc", "Entwürfe/link.icc"}) {
+        o.exportICCFilePath = dir / name;
+        std::tie(result, profile) = qel_vlrs(in, out, &o);
+        EXPECT_EQ(result, 4) << name;
+        EXPECT_FALSE(ReadFile(dir / name).empty()) << name;
+        qelCMM_CloseProfile(&profile);
+    }
 
     // 11 colours with RGB and delta bands: 15 channels, no profile.
     o.exportICCFilePath.clear();

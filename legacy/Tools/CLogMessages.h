@@ -24,7 +24,7 @@ public:
     // The name only; the path stays empty. Length-prefixed or zero-terminated.
     explicit CLogMessages(const unsigned char* name);
     explicit CLogMessages(const char* name);
-    // The path; the name becomes its file name.
+    // The path (as Start takes it); the name becomes its file name.
     explicit CLogMessages(const std::string& path);
     virtual ~CLogMessages();
     CLogMessages(const CLogMessages&) = delete;

@@ -365,7 +365,7 @@ TEST_F(ColorSpecial, FindsThePrintSchemeByTheInkSettingName)
     ASSERT_EQ(coloration.SetInkSettingName("PRESS", nullptr), 1);
     WRipSettings settings;
     EXPECT_EQ(wrapper.DoPrepare(&settings), -1); // no folder yet
-    ASSERT_EQ(settings.Load((dir / "schemes").c_str()), 0);
+    ASSERT_EQ(settings.Load(qeltest::Utf8Marked(dir / "schemes").c_str()), 0);
     ASSERT_EQ(wrapper.DoPrepare(&settings), 0);
     EXPECT_EQ(wrapper.Composition()->Data().inkColors, &wrapper.InkColors());
     EXPECT_EQ(wrapper.InkColors().count, 4);

@@ -56,12 +56,14 @@ protected:
 
     QelVImage sheet(const std::string& xcm, const std::string& lyt, double resolution = 72)
     {
-        return document.qelColorLayout(0, resolution, 1.0, 1, 0, 0, 0, "", "Doc", -1, xcm.c_str(), lyt.c_str(),
-                                       "", "", nullptr, nullptr);
+        return document.qelColorLayout(0, resolution, 1.0, 1, 0, 0, 0, "", "Doc", -1,
+                                       qeltest::Utf8Marked(xcm).c_str(), lyt.c_str(), "", "", nullptr,
+                                       nullptr);
     }
     QelVImage mask(const std::string& xcm, const std::string& lyt)
     {
-        return document.qelMaskLayout(72, 1.0, 1, 0, 0, 0, "", "Doc", -1, xcm.c_str(), lyt.c_str(), "", "");
+        return document.qelMaskLayout(72, 1.0, 1, 0, 0, 0, "", "Doc", -1, qeltest::Utf8Marked(xcm).c_str(),
+                                      lyt.c_str(), "", "");
     }
 
     qeltest::TempDir dir;
@@ -171,7 +173,8 @@ TEST_F(ColorLayoutOperations, PreparedFiltersDrawAndReportFailures)
     const std::string lyt = dir.write("card.lyt", kCard);
     WColorLayout* layout = qel_InitColorLayout();
     ASSERT_EQ(qel_LoadLYTColorLayout(layout, lyt.c_str()), 0);
-    auto all = UColorationsFile::Load(xcm.c_str(), -1, nullptr, nullptr, nullptr, nullptr, 0);
+    auto all =
+        UColorationsFile::Load(qeltest::Utf8Marked(xcm).c_str(), -1, nullptr, nullptr, nullptr, nullptr, 0);
     ASSERT_TRUE(all);
     WColorLayoutFilter* prepared = qel_InitColorLayoutFilter();
     ASSERT_EQ(qel_SetLayoutColorLayoutFilter(prepared, qel_GetColorLayout(layout)), 0);

@@ -5,6 +5,7 @@
 #include "CStProgress.h"
 #include "CStTestAbort.h"
 #include "TempDir.h"
+#include "Utf8Marked.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,7 @@ protected:
 TEST_F(Logs, MessagesAreWrittenByteForByteWithCRLF)
 {
     const std::string path = dir / "run.log";
-    CLogMessages log(path);
+    CLogMessages log(qeltest::Utf8Marked(path));
     EXPECT_FALSE(log.IsListening());
     EXPECT_EQ(log.AddMessage("dropped", true), 0); // silent until started
     ASSERT_EQ(log.Start(nullptr, true), 0);
@@ -44,6 +45,7 @@ TEST_F(Logs, MessagesAreWrittenByteForByteWithCRLF)
 TEST_F(Logs, StartAppendsUnlessANewFileIsAsked)
 {
     const std::string path = dir.write("kept.log", "old\r\n");
+    const std::string marked = qeltest::Utf8Marked(path);
     struct Case {
         bool newFile;
         std::string expected;
@@ -51,7 +53,7 @@ TEST_F(Logs, StartAppendsUnlessANewFileIsAsked)
     for (const Case& c : {Case{false, "old\r\nnew\r\n"}, Case{true, "new\r\n"}}) {
         dir.write("kept.log", "old\r\n");
         CLogMessages log;
-        ASSERT_EQ(log.Start(&path, c.newFile), 0);
+        ASSERT_EQ(log.Start(&marked, c.newFile), 0);
         log.AddMessage("new", true);
         log.Stop(nullptr);
         EXPECT_EQ(qeltest::TempDir::read(path), c.expected) << c.newFile;
@@ -77,7 +79,7 @@ TEST_F(Logs, ANamedLogGoesToTheLogsFolderAnUnnamedOneToTheOutput)
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "to the output\n");
 
     const std::string blocked = dir.write("file", "");
-    const std::string inside = blocked + "/log";
+    const std::string inside = qeltest::Utf8Marked(blocked + "/log");
     CLogMessages broken;
     EXPECT_EQ(broken.Start(&inside, true), -1);
     EXPECT_FALSE(broken.IsListening());
@@ -87,7 +89,7 @@ TEST_F(Logs, TheCurrentLogCanBeReplacedOneLevelDeep)
 {
     EXPECT_EQ(CStLogMessages::AddMessage("nobody", true), 0);
     const std::string a = dir / "a.log", b = dir / "b.log";
-    CLogMessages logA(a), logB(b);
+    CLogMessages logA(qeltest::Utf8Marked(a)), logB(qeltest::Utf8Marked(b));
     logA.Start(nullptr, true);
     logB.Start(nullptr, true);
     EXPECT_EQ(CStLogMessages::SetTemporaryLogMessages(&logA), nullptr);

@@ -12,6 +12,7 @@
 #include "NColorationItem.h"
 #include "UColorationMessages.h"
 #include "UTexturePixel.h"
+#include "Utf8Path.h"
 
 #include <cmath>
 #include <cstring>
@@ -267,7 +268,7 @@ TEST_F(ColorationLayer, TextureRecordsKeyScaleAndPlaceTheSharedTexture)
     EXPECT_EQ(record.imageRect.bounds.bottom - record.imageRect.bounds.top, 12);
     // The repeat follows the texture's rate.
     CPILayerFileSharedReader plain(suite(), &controller, files.get());
-    ASSERT_EQ(plain.SetFilePath(NString(absolute.c_str())), 0);
+    ASSERT_EQ(plain.SetFilePath(qeltest::Utf8(absolute)), 0);
     qelTypes::TVRapportInfo repeat{};
     ASSERT_EQ(plain.GetRapportInfo(&repeat), 0);
     EXPECT_EQ(record.rapport.rapportRect.right, int32_t(std::lround(repeat.rapportRect.right * 3.0)));

@@ -274,7 +274,7 @@ TEST_F(VipsLayerPort, PathsMustNameRegularFilesAndWritingSavesThem)
     for (const char* mode : {"r", "w"}) {
         QelVImage* image = nullptr;
         EXPECT_EQ(reader._open(qeltest::Utf8(dir / "missing.tif"), &image, mode), -43) << mode;
-        EXPECT_EQ(reader._open(NString(dir.path().string().c_str()), &image, mode), -43) << mode;
+        EXPECT_EQ(reader._open(qeltest::Utf8(dir.path()), &image, mode), -43) << mode;
         EXPECT_EQ(image, nullptr);
     }
     CPILayerPort& p = port();
@@ -285,7 +285,7 @@ TEST_F(VipsLayerPort, PathsMustNameRegularFilesAndWritingSavesThem)
                               nullptr, nullptr, nullptr),
               -43);
     const std::string garbage = dir.write("garbage.png", "not an image");
-    EXPECT_EQ(reader.ReadFile(NString(garbage.c_str()), &p, nullptr, nullptr, nullptr, nullptr, nullptr), -1);
+    EXPECT_EQ(reader.ReadFile(qeltest::Utf8(garbage), &p, nullptr, nullptr, nullptr, nullptr, nullptr), -1);
 
     // The port saved to a file, the format by the extension, and read back.
     QelVImage image = MakeImage(40, 30, 4, VIPS_INTERPRETATION_sRGB, 8, 11.811, 11.811);
@@ -304,7 +304,7 @@ TEST_F(VipsLayerPort, PathsMustNameRegularFilesAndWritingSavesThem)
     }
     // A save the engine cannot make is a failure, not a success.
     const std::string odd = dir.write("saved.unknownformat", "");
-    EXPECT_EQ(reader.WriteFile(NString(odd.c_str()), &p, 0, 0, nullptr), -1);
+    EXPECT_EQ(reader.WriteFile(qeltest::Utf8(odd), &p, 0, 0, nullptr), -1);
 }
 
 TEST_F(VipsLayerPort, SavesByNameReachTheSystemsSaverAndKeepTheOldFileOnFailure)

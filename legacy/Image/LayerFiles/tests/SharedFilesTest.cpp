@@ -139,11 +139,10 @@ TEST_F(SharedFiles, PathsShareAnEntryOnlyWhenTheyNameTheSameFile)
     };
     ASSERT_EQ(list->AddFileRef(qeltest::Utf8(path)), 0);
     for (const Case& c : cases)
-        EXPECT_EQ(list->GetFileRef(NString(c.other.c_str())) == list->GetFileRef(qeltest::Utf8(path)),
-                  c.shared)
+        EXPECT_EQ(list->GetFileRef(qeltest::Utf8(c.other)) == list->GetFileRef(qeltest::Utf8(path)), c.shared)
             << c.why;
     // Missing files compare by their absolute paths.
-    ASSERT_EQ(list->AddFileRef(NString(missing.c_str())), 0);
+    ASSERT_EQ(list->AddFileRef(qeltest::Utf8(missing)), 0);
     EXPECT_TRUE(list->GetFileRef(qeltest::Utf8(dir.path().string() + "/./none.v")));
     EXPECT_EQ(list->CountItems(), 2);
 }
@@ -160,8 +159,8 @@ TEST_F(SharedFiles, AFailedReadingStaysUnloadedAndIsTriedAgain)
     ASSERT_EQ(list->GetReadFileItem(qeltest::Utf8(path), &item), 0);
     EXPECT_EQ(item.loaded, 1);
     // A folder is no file.
-    ASSERT_EQ(list->AddFileRef(NString(dir.path().string().c_str())), 0);
-    EXPECT_EQ(list->GetReadFileItem(NString(dir.path().string().c_str()), &item), -43);
+    ASSERT_EQ(list->AddFileRef(qeltest::Utf8(dir.path())), 0);
+    EXPECT_EQ(list->GetReadFileItem(qeltest::Utf8(dir.path()), &item), -43);
 }
 
 TEST_F(SharedFiles, LargeFilesAreReducedToCoverTheMaximumBox)
@@ -282,10 +281,10 @@ TEST_F(SharedFiles, TheReaderHoldsOneReferenceOnItsPathAndReadsOnDemand)
     CPILayerFileSharedReader reader(suite(), &memory, list.get());
     EXPECT_EQ(reader.GetFileLayerPort(), nullptr); // no path yet
     EXPECT_EQ(reader.GetSrcChannelMap(), nullptr);
-    ASSERT_EQ(reader.SetFilePath(NString(a.c_str())), 0);
+    ASSERT_EQ(reader.SetFilePath(qeltest::Utf8(a)), 0);
     ASSERT_EQ(reader.SetFilePath(qeltest::Utf8(dir.path().string() + "/./a.v")), 0); // the same file
     TFileSharedItem item;
-    ASSERT_EQ(list->GetFileItem(NString(a.c_str()), &item), 0);
+    ASSERT_EQ(list->GetFileItem(qeltest::Utf8(a), &item), 0);
     EXPECT_EQ(item.refCount, 1);
     NString got;
     reader.GetFilePath(got);
@@ -306,12 +305,13 @@ TEST_F(SharedFiles, TheReaderHoldsOneReferenceOnItsPathAndReadsOnDemand)
     EXPECT_EQ(profile, nullptr);
     EXPECT_EQ(size, 0u);
 
-    ASSERT_EQ(reader.SetFilePath(NString(b.c_str())), 0);
-    ASSERT_EQ(list->GetFileItem(NString(a.c_str()), &item), 0);
+    ASSERT_EQ(reader.SetFilePath(qeltest::Utf8(b)), 0);
+    ASSERT_EQ(list->GetFileItem(qeltest::Utf8(a), &item), 0);
     EXPECT_EQ(item.refCount, 0);
     EXPECT_EQ(item.port, nullptr);
-    ASSERT_EQ(list->GetFileItem(NString(b.c_str()), &item), 0);
+    ASSERT_EQ(list->GetFileItem(qeltest::Utf8(b), &item), 0);
     EXPECT_EQ(item.refCount, 1);
+    ASSERT_TRUE(reader.GetFileLayerPort());
     EXPECT_EQ(reader.GetFileLayerPort()->GetBounds().right, 6);
 }
 
