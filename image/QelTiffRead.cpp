@@ -414,7 +414,8 @@ bool choosePath(TiffReadState& s, int photometric, int bits, int samples)
             // Integer samples are drawn at 16 bits, as a 16-bit grey file's.
             if (!integerSamples(s, "greyscale", true, &isSigned))
                 return false;
-            c.mask32 = (photometric == PHOTOMETRIC_MINISWHITE ? 0xFFFFFFFFu : 0u) ^ (isSigned ? 0x80000000u : 0u);
+            c.mask32 =
+                (photometric == PHOTOMETRIC_MINISWHITE ? 0xFFFFFFFFu : 0u) ^ (isSigned ? 0x80000000u : 0u);
             setPath(s, 1, VIPS_FORMAT_USHORT, VIPS_INTERPRETATION_GREY16, greyscale32_line, 1);
         } else {
             vips_error(kDomain, "unsupported depth %d for greyscale image", bits);

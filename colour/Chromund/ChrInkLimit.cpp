@@ -41,8 +41,8 @@ void CChrInkLimit::_buildRamp()
     std::string path;
     if (L < R && _limitMethod == kSmooth) {
         const double k = (L - 100) / 2 + 100;
-        path = "M0,0;L" + f(k) + "," + f(k) + ";B" + f(L) + "," + f(L) + "," + f(L) + "," + f(L) + "," + f(R) +
-               "," + f(L) + ";";
+        path = "M0,0;L" + f(k) + "," + f(k) + ";B" + f(L) + "," + f(L) + "," + f(L) + "," + f(L) + "," +
+               f(R) + "," + f(L) + ";";
     } else if (L < R && _limitMethod == kKnee)
         path = "M0,0;L200,200;L300," + f(L) + ";L" + f(R) + "," + f(L) + ";";
     else if (L < R)

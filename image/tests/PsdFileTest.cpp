@@ -165,7 +165,7 @@ TEST(PsdRead, AResolutionBelowOnePixelAnInchIsReadAsNone)
     qeltest::TempDir dir;
     Header rgb{1, 3, 2, 2, 8, 3};
     const struct {
-        uint32_t h, v;      // 16.16 fixed
+        uint32_t h, v;     // 16.16 fixed
         double hRes, vRes; // as read
     } rows[] = {{1, 1, 72, 72}, {0, 0, 72, 72}, {0xFFFF, 150u << 16, 72, 150}, {1u << 16, 1, 1, 72}};
     for (const auto& row : rows) {

@@ -415,11 +415,13 @@ void applyPrintScheme(NRipJob& job, const std::string& text, QelRipEngineErrorHa
     for (const TTicketMistake& warning : warnings)
         handler.warning(shown + ": " + TicketMistakeText(warning));
     if (!judge.ticket.empty())
-        for (const TTicketMistake& warning : EmptyVariablesInUrls(judge.uses.urls, judge.uses.variables, shown))
+        for (const TTicketMistake& warning :
+             EmptyVariablesInUrls(judge.uses.urls, judge.uses.variables, shown))
             handler.warning(judge.ticket + ": " + TicketMistakeText(warning));
     // A depth the scheme gives is not the ticket's line's.
     NString depth;
-    if (scheme->OutputAddr()->ValueForKey(NRipOutput::Value::kBitsPerComponent, depth, NRipBaseObject::kLoaded))
+    if (scheme->OutputAddr()->ValueForKey(NRipOutput::Value::kBitsPerComponent, depth,
+                                          NRipBaseObject::kLoaded))
         job.SetDepthLine(0);
     job.PrintSchemeAddr()->Merge(*scheme);
     job.OutputAddr()->Merge(*scheme->OutputAddr());

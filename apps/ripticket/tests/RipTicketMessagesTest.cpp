@@ -325,9 +325,9 @@ TEST_F(RipTicketMessages, APrintSchemesVariableDefinedEmptyIsWarnedOfNamingTheSc
         const qeltest::ProgramRun run = RunTicket({file, "-p", scheme}, Root());
         EXPECT_EQ(run.exitStatus, 0) << run.err;
         EXPECT_EQ(run.err, "qelRipTicket: " + file + ": line " + std::to_string(LineOf(text, "small${")) +
-                               ": the URL \"" + written + "\" of the Source 1 names small.tif: the variable " +
-                               c.variable + " (line " + std::to_string(LineOf(schemeText, "value=\"\"")) +
-                               " of " + scheme +
+                               ": the URL \"" + written +
+                               "\" of the Source 1 names small.tif: the variable " + c.variable + " (line " +
+                               std::to_string(LineOf(schemeText, "value=\"\"")) + " of " + scheme +
                                ") is defined empty (value=\"\")\n");
         EXPECT_TRUE(fs::is_regular_file(dir.path() / (name + ".tif")));
     }
@@ -341,10 +341,11 @@ TEST_F(RipTicketMessages, APrintSchemesVariableDefinedEmptyIsWarnedOfNamingTheSc
     const std::string scheme = dir.write("settings/scheme-text.xml", schemeText);
     const qeltest::ProgramRun run = RunTicket({file, "-p", scheme}, Root());
     EXPECT_EQ(run.exitStatus, 0) << run.err;
-    EXPECT_EQ(run.err, "qelRipTicket: " + scheme + ": line " + std::to_string(LineOf(schemeText, "\"pic\"")) +
-                           ": the Variable pic holds \"rgb\" as its text, which the job does not read, so pic "
-                           "is empty; a variable's value is its value attribute (<Variable name=\"pic\" "
-                           "value=\"rgb\"/>)\n");
+    EXPECT_EQ(run.err,
+              "qelRipTicket: " + scheme + ": line " + std::to_string(LineOf(schemeText, "\"pic\"")) +
+                  ": the Variable pic holds \"rgb\" as its text, which the job does not read, so pic "
+                  "is empty; a variable's value is its value attribute (<Variable name=\"pic\" "
+                  "value=\"rgb\"/>)\n");
     EXPECT_TRUE(fs::is_regular_file(dir.path() / "scheme-text.tif"));
 }
 
@@ -1057,8 +1058,8 @@ TEST_F(RipTicketMessages, ADepthTheFormatCannotHoldIsRefusedInOneSentenceNamingT
                              (schemed ? ", the depth of the scheme" : ""));
                 TTicket ticket;
                 ticket.format = format;
-                ticket.output = std::string("    <BitsPerComponent>") + (schemed ? "8" : "2") +
-                                "</BitsPerComponent>\n";
+                ticket.output =
+                    std::string("    <BitsPerComponent>") + (schemed ? "8" : "2") + "</BitsPerComponent>\n";
                 const std::string name = "shallow-" + format;
                 const std::string text = ticket.Text(name);
                 const std::string file = dir.write(name + ".xml", text);
@@ -1074,11 +1075,12 @@ TEST_F(RipTicketMessages, ADepthTheFormatCannotHoldIsRefusedInOneSentenceNamingT
                 const std::string page =
                     schemed ? "The page 1"
                             : "line " + std::to_string(LineOf(text, "<BitsPerComponent>")) + ": the page 1";
-                EXPECT_EQ(run.err, "qelRipTicket: " + file + ": the job failed: " + page +
-                                       " is of 2 bits a channel, which the output " + output.string() + ", a ." +
-                                       format + " file, cannot hold: ." + format +
-                                       " files hold 8 or 16 bits a channel; write the page as TIFF (OutputFormat "
-                                       "tif) or give BitsPerComponent 8 or 16\n");
+                EXPECT_EQ(run.err,
+                          "qelRipTicket: " + file + ": the job failed: " + page +
+                              " is of 2 bits a channel, which the output " + output.string() + ", a ." +
+                              format + " file, cannot hold: ." + format +
+                              " files hold 8 or 16 bits a channel; write the page as TIFF (OutputFormat "
+                              "tif) or give BitsPerComponent 8 or 16\n");
                 EXPECT_EQ(run.out, "");
                 EXPECT_FALSE(fs::exists(output));
             }
@@ -1112,11 +1114,12 @@ TEST_F(RipTicketMessages, PlatesTheFormatCannotHoldAreRefusedNamingTheOutputFile
             const qeltest::ProgramRun run =
                 named ? RunTicket({file, "-o", output.string()}, Root()) : RunTicket({file}, Root());
             EXPECT_EQ(run.exitStatus, 1) << run.err;
-            EXPECT_EQ(run.err, "qelRipTicket: " + file +
-                                   ": the job failed: The page 1 has 4 channels (CMYK), which the output " +
-                                   output.string() + row.refusal +
-                                   "; write the page as TIFF, PSD, PSB or VIPS (OutputFormat tif, psd, psb or "
-                                   "vips)\n");
+            EXPECT_EQ(run.err,
+                      "qelRipTicket: " + file +
+                          ": the job failed: The page 1 has 4 channels (CMYK), which the output " +
+                          output.string() + row.refusal +
+                          "; write the page as TIFF, PSD, PSB or VIPS (OutputFormat tif, psd, psb or "
+                          "vips)\n");
             EXPECT_EQ(run.out, "");
             EXPECT_FALSE(fs::exists(output));
         }

@@ -275,8 +275,9 @@ TEST_F(RipTicketSources, FilesImageMagickWritesWithoutADensityOrOf32BitIntegerGr
             Run({dir.write("drawn.xml", ripticket::TicketWithSource(file.string())), "-o", drawn.string()});
         ASSERT_TRUE(run.ok()) << run.out << run.err;
         EXPECT_EQ(run.err, "");
-        const qeltest::ProgramRun plain = Run(
-            {dir.write("expected.xml", ripticket::TicketWithSource(reference.string())), "-o", expected.string()});
+        const qeltest::ProgramRun plain =
+            Run({dir.write("expected.xml", ripticket::TicketWithSource(reference.string())), "-o",
+                 expected.string()});
         ASSERT_TRUE(plain.ok()) << plain.out << plain.err;
         const qeltest::ProgramRun differ =
             qeltest::RunProgram({compare, "-metric", "AE", drawn.string(), expected.string(), "null:"});

@@ -99,7 +99,8 @@ TEST(RipTicketFormats, AFormatThatCannotHoldThePagesChannelsIsRefusedAndNothingI
         const std::string file = (out / (std::string("page.") + row.format)).string();
         const qeltest::ProgramRun run = RunTicket({ticket, "-o", file}, dir.path() / "root");
         const std::string refusal =
-            std::string("The page 1 has ") + row.channels + ", which the output " + file + ", a " + row.holds +
+            std::string("The page 1 has ") + row.channels + ", which the output " + file + ", a " +
+            row.holds +
             "; write the page as TIFF, PSD, PSB or VIPS (OutputFormat tif, psd, psb or "
             "vips)\n";
         EXPECT_EQ(run.exitStatus, 1) << row.space << " " << row.source << " " << row.format;

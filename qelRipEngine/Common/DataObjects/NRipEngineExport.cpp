@@ -234,7 +234,8 @@ int NRipEngine::_exportToDisk(const QelVImage& image, int page, NPath& folder, N
         const std::string thePage = " page" + (pageId.Empty() ? "" : " " + utf8(pageId));
         // The output as the ticket or the caller named it.
         const std::string named = _deliveredName.empty() ? target : _deliveredName;
-        const std::string lost = ripexport::ChannelsLost(writer, ext, in->Type, in->Bands, "The" + thePage, named);
+        const std::string lost =
+            ripexport::ChannelsLost(writer, ext, in->Type, in->Bands, "The" + thePage, named);
         // Each refusal is a whole sentence that names its cause: said
         // without the class's generic words before it, under its code.
         if (!lost.empty())

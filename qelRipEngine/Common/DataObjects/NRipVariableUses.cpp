@@ -42,7 +42,8 @@ const TTicketVariable* variableUsed(const TTicketVariables& variables, const std
     const std::string name = Poco::toLower(used.substr(2, used.size() - 3));
     if (name.find('.') != std::string::npos)
         return nullptr;
-    const auto find = [&variables](const std::string& set, const std::string& variable) -> const TTicketVariable* {
+    const auto find = [&variables](const std::string& set,
+                                   const std::string& variable) -> const TTicketVariable* {
         const auto found = variables.find({set, variable});
         return found == variables.end() || found->second.twice ? nullptr : &found->second;
     };
@@ -147,8 +148,8 @@ void DefineTicketVariable(TTicketVariables& variables, const std::string& set,
     if (!attributeOf(attributes, "value", value))
         return; // warned of for its text, if it has any
     attributeOf(attributes, "name", name);
-    const auto [at, fresh] =
-        variables.emplace(std::make_pair(set, Poco::toLower(name)), TTicketVariable{value, line, false, file});
+    const auto [at, fresh] = variables.emplace(std::make_pair(set, Poco::toLower(name)),
+                                               TTicketVariable{value, line, false, file});
     if (!fresh)
         at->second.twice = true;
 }

@@ -22,7 +22,7 @@ struct TTicketMistake;
 
 struct TTicketVariable {
     std::string value;
-    int line = 0;      // of its Variable element, from 1
+    int line = 0;       // of its Variable element, from 1
     bool twice = false; // its list defines it twice: which value a use takes is the job's to say
     std::string file;   // the print scheme file that defines it; empty: the ticket
 };
