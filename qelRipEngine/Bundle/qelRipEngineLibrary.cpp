@@ -477,14 +477,23 @@ TTicketVariableUses loadTicketFile(NRipJob& job, const NPath& path, QelRipEngine
     for (const TUnreadElement& element : read.unread)
         handler.warning(UnreadElementWarning(shown, element));
     handler.countWarnings(read.unreadBeyond);
+    // The URLs the ticket's variables defined empty leave are told once
+    // the job's print schemes are merged (qelRE_CreateJobCapped); a ticket
+    // refused here gets none, and they are told with its other warnings.
     const TTicketMistake* refusal = nullptr;
     for (const TTicketMistake& mistake : read.mistakes)
-        if (!mistake.refused)
+        if (mistake.ofVariables)
+            continue;
+        else if (!mistake.refused)
             handler.warning(shown + ": " + TicketMistakeText(mistake));
         else if (!refusal)
             refusal = &mistake;
-    if (refusal)
+    if (refusal) {
+        for (const TTicketMistake& mistake : read.mistakes)
+            if (mistake.ofVariables)
+                handler.warning(shown + ": " + TicketMistakeText(mistake));
         throw QelRuntimeException(TicketMistakeText(*refusal), 0);
+    }
     // The element that refuses the ticket tells why, naming itself.
     const TThreadReports reports;
     if (job.SetData(&xml) != 0)
@@ -985,6 +994,12 @@ QEL_RE_API void* qelRE_CreateJobCapped(const char* job, const char* printScheme,
                 applyPrintScheme(*data->job, baseScheme, *handler, judge);
             if (!scheme.empty())
                 applyPrintScheme(*data->job, scheme, *handler, judge);
+            // The URLs that the ticket's own variables defined empty leave,
+            // as the print schemes left its variables.
+            if (!judge.ticket.empty())
+                for (const TTicketMistake& warning :
+                     EmptyVariablesInUrls(judge.uses.urls, judge.uses.variables, ""))
+                    handler->warning(judge.ticket + ": " + TicketMistakeText(warning));
             data->RaiseIfAborted();
             data->job->SetFlags(flags);
             if (flags & CRipEngineData::k8Bits) {

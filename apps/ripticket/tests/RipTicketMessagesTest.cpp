@@ -347,6 +347,24 @@ TEST_F(RipTicketMessages, APrintSchemesVariableDefinedEmptyIsWarnedOfNamingTheSc
                   "is empty; a variable's value is its value attribute (<Variable name=\"pic\" "
                   "value=\"rgb\"/>)\n");
     EXPECT_TRUE(fs::is_regular_file(dir.path() / "scheme-text.tif"));
+
+    // A variable the ticket defines empty that the scheme defines again is
+    // not warned of: the URL names the scheme's file.
+    fs::copy_file(dir.path() / "small.tif", dir.path() / "small-x.tif");
+    TTicket filled;
+    filled.sources = "    <Source Id=\"1\" URL=\"small${pic}.tif\"/>\n";
+    std::string text = filled.Text("scheme-filled");
+    text.replace(text.find("<Job>\n") + 6, 0,
+                 "  <Variables>\n    <Variable name=\"pic\" value=\"\"/>\n  </Variables>\n");
+    const std::string filledTicket = dir.write("scheme-filled.xml", text);
+    const std::string filling =
+        dir.write("settings/scheme-filled.xml", "<PrintScheme><JobSettings><Variables><Variable name=\"pic\" "
+                                                "value=\"-x\"/></Variables></JobSettings></PrintScheme>\n");
+    fs::remove(dir.path() / "small.tif");
+    const qeltest::ProgramRun again = RunTicket({filledTicket, "-p", filling}, Root());
+    EXPECT_EQ(again.exitStatus, 0) << again.err;
+    EXPECT_EQ(again.err, "");
+    EXPECT_TRUE(fs::is_regular_file(dir.path() / "scheme-filled.tif"));
 }
 
 // A misspelt source ("Sorce") is warned of and is no source: an object

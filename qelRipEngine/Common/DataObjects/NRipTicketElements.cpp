@@ -910,8 +910,11 @@ private:
     // Source are left out.
     void emptyVariablesInUrlsRead()
     {
-        for (TTicketMistake& warning : EmptyVariablesInUrls(_variableUses.urls, _variableUses.variables, ""))
+        for (TTicketMistake& warning :
+             EmptyVariablesInUrls(_variableUses.urls, _variableUses.variables, "")) {
+            warning.ofVariables = true;
             _mistakes.push_back(std::move(warning));
+        }
     }
 
     void sourceRead(const std::string& name, const Poco::XML::Attributes& attributes)

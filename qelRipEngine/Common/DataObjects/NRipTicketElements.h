@@ -104,6 +104,10 @@ struct TTicketMistake {
     int line = 0;         // from 1
     std::string text;     // what is wrong, naming the element and the value
     bool refused = false; // the job fails; otherwise a warning and the job goes on
+    // A URL that a variable of the ticket defined empty leaves: told once
+    // the print schemes given for the job have been merged over the
+    // ticket's variables, which may define it again.
+    bool ofVariables = false;
 };
 
 struct TTicketElements {
