@@ -18,6 +18,8 @@
 namespace {
 
 constexpr uint32_t k8BIM = QelFourCC("8BIM");
+// The least resolution a file's resolution record gives, in pixels an inch.
+constexpr double kLeastResolution = 1.0;
 
 uint16_t be16(const uint8_t* p)
 {
@@ -228,8 +230,15 @@ int start(PSDFileRecord* r)
         if (_psdGetFromRsrcPtr(r->rsrc, r->rsrcLength, k8BIM, 1005, &data, &size) == 0) {
             uint8_t resolution[16] = {};
             std::memcpy(resolution, data, std::min<size_t>(size, 16));
-            r->hRes = _psdFix2X(int32_t(be32(resolution)));
-            r->vRes = _psdFix2X(int32_t(be32(resolution + 8)));
+            // Below one pixel an inch, the least Photoshop writes, is no
+            // resolution (ImageMagick without -density writes 1/65536): that
+            // direction is read as a file without one, at 72.
+            const double h = _psdFix2X(int32_t(be32(resolution)));
+            const double v = _psdFix2X(int32_t(be32(resolution + 8)));
+            if (h >= kLeastResolution)
+                r->hRes = h;
+            if (v >= kLeastResolution)
+                r->vRes = v;
         }
     }
 

@@ -404,9 +404,19 @@ bool choosePath(TiffReadState& s, int photometric, int bits, int samples)
                 uint16_t((photometric == PHOTOMETRIC_MINISWHITE ? 65535 : 0) ^ (isSigned ? 0x8000 : 0));
             setPath(s, samples, VIPS_FORMAT_USHORT, VIPS_INTERPRETATION_GREY16, greyscale16_line, 1);
         } else if (bits == 32) {
-            if (!sampleFormatFloat(s, "greyscale") || !Equals(s.tiff, TIFFTAG_SAMPLESPERPIXEL, 1))
+            int format = SAMPLEFORMAT_UINT;
+            if (!Get16(s.tiff, TIFFTAG_SAMPLEFORMAT, &format) || !Equals(s.tiff, TIFFTAG_SAMPLESPERPIXEL, 1))
                 return false;
-            setPath(s, 1, VIPS_FORMAT_FLOAT, VIPS_INTERPRETATION_B_W, memcpy_line, 1);
+            if (format == SAMPLEFORMAT_IEEEFP) {
+                setPath(s, 1, VIPS_FORMAT_FLOAT, VIPS_INTERPRETATION_B_W, memcpy_line, 1);
+                return true;
+            }
+            // Integer samples are drawn at 16 bits, as a 16-bit grey file's.
+            if (!integerSamples(s, "greyscale", true, &isSigned))
+                return false;
+            c.mask32 =
+                (photometric == PHOTOMETRIC_MINISWHITE ? 0xFFFFFFFFu : 0u) ^ (isSigned ? 0x80000000u : 0u);
+            setPath(s, 1, VIPS_FORMAT_USHORT, VIPS_INTERPRETATION_GREY16, greyscale32_line, 1);
         } else {
             vips_error(kDomain, "unsupported depth %d for greyscale image", bits);
             return false;

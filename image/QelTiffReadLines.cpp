@@ -64,6 +64,19 @@ void greyscale16_line(uint8_t* out, uint8_t* in, int n, const LineClient& c)
         Store16(out + 2 * i, uint16_t(Load16(in + 2 * i) ^ c.mask16));
 }
 
+// As the 16-bit path, a word wider: the mask is all ones for MinIsWhite,
+// its top bit flipped for signed samples; the top half of each sample is
+// the 16-bit grey the engine draws.
+void greyscale32_line(uint8_t* out, uint8_t* in, int n, const LineClient& c)
+{
+    const size_t count = size_t(n) * size_t(c.samples);
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t v;
+        std::memcpy(&v, in + 4 * i, 4);
+        Store16(out + 2 * i, uint16_t((v ^ c.mask32) >> 16));
+    }
+}
+
 void palette_line(uint8_t* out, uint8_t* in, int n, const LineClient& c)
 {
     const Palette& p = c.palette;

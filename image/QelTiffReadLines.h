@@ -31,6 +31,7 @@ struct LineClient {
     int photometric;    // 0 MinIsWhite, 1 MinIsBlack for the grey paths
     uint8_t mask8;      // exclusive-or of 8-bit grey samples
     uint16_t mask16;    // exclusive-or of 16-bit grey samples
+    uint32_t mask32;    // exclusive-or of 32-bit integer grey samples
     int inverted;       // samples a pixel that the separated paths invert
     int sampleBytes;    // of the copy path
     Palette palette;
@@ -47,6 +48,9 @@ void twobit_line(uint8_t* out, uint8_t* in, int n, const LineClient& c);
 void fourbit_line(uint8_t* out, uint8_t* in, int n, const LineClient& c);
 void greyscale8_line(uint8_t* out, uint8_t* in, int n, const LineClient& c);
 void greyscale16_line(uint8_t* out, uint8_t* in, int n, const LineClient& c);
+// 32-bit integer grey samples as 16-bit ones: the mask applied, the top 16
+// bits kept.
+void greyscale32_line(uint8_t* out, uint8_t* in, int n, const LineClient& c);
 void palette_line(uint8_t* out, uint8_t* in, int n, const LineClient& c);
 void multiband8_line(uint8_t* out, uint8_t* in, int n, const LineClient& c);
 void multiband16_line(uint8_t* out, uint8_t* in, int n, const LineClient& c);

@@ -1,9 +1,10 @@
 #include "ChrInkLimit.h"
 
 #include "ChrStringToRamp.h"
+#include "NString.h"
 
 #include <cmath>
-#include <cstdio>
+#include <string>
 
 using chromund::kEngineMax;
 
@@ -34,19 +35,23 @@ void CChrInkLimit::_buildRamp()
 {
     const int n = _destination.GetNChannels();
     const double R = n * 100.0, L = _limit;
-    char path[512];
+    // The path's numbers keep their point in every locale: the ramp's parser
+    // reads them without it, and a comma is its separator.
+    const auto f = [](double v) { return NString::StringWithDouble(v, 6); };
+    std::string path;
     if (L < R && _limitMethod == kSmooth) {
         const double k = (L - 100) / 2 + 100;
-        std::snprintf(path, sizeof path, "M0,0;L%f,%f;B%f,%f,%f,%f,%f,%f;", k, k, L, L, L, L, R, L);
+        path = "M0,0;L" + f(k) + "," + f(k) + ";B" + f(L) + "," + f(L) + "," + f(L) + "," + f(L) + "," +
+               f(R) + "," + f(L) + ";";
     } else if (L < R && _limitMethod == kKnee)
-        std::snprintf(path, sizeof path, "M0,0;L200,200;L300,%f;L%f,%f;", L, R, L);
+        path = "M0,0;L200,200;L300," + f(L) + ";L" + f(R) + "," + f(L) + ";";
     else if (L < R)
-        std::snprintf(path, sizeof path, "M0,0;L%f,%f;L%f,%f;", L, L, R, L);
+        path = "M0,0;L" + f(L) + "," + f(L) + ";L" + f(R) + "," + f(L) + ";";
     else
-        std::snprintf(path, sizeof path, "M0,0;L%f,%f;", R, L);
+        path = "M0,0;L" + f(R) + "," + f(L) + ";";
     const int entries = n * kEngineMax + 1;
     _table.assign(size_t(entries), 0);
-    CStringToRamp(path, R, R, 1.0).CreateRamp(_table.data(), entries, n * kEngineMax);
+    CStringToRamp(path.c_str(), R, R, 1.0).CreateRamp(_table.data(), entries, n * kEngineMax);
 }
 
 bool CChrInkLimit::addGroup(const CChrClrSpace& space, double ratio)

@@ -156,6 +156,32 @@ TEST(PsdRead, PaletteIsBoundedByItsSection)
     EXPECT_EQ(r.record.hRes, 96);
 }
 
+// A resolution below one pixel an inch is none, each direction on its own:
+// ImageMagick without -density writes 1/65536 (the 16.16 value 1), which
+// read as it is made a picture of millions of inches. Such a direction is
+// read as a file without a resolution record is, at 72.
+TEST(PsdRead, AResolutionBelowOnePixelAnInchIsReadAsNone)
+{
+    qeltest::TempDir dir;
+    Header rgb{1, 3, 2, 2, 8, 3};
+    const struct {
+        uint32_t h, v;     // 16.16 fixed
+        double hRes, vRes; // as read
+    } rows[] = {{1, 1, 72, 72}, {0, 0, 72, 72}, {0xFFFF, 150u << 16, 72, 150}, {1u << 16, 1, 1, 72}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.h) + " " + std::to_string(row.v));
+        std::string resolution(16, '\0');
+        for (int i = 0; i < 4; ++i) {
+            resolution[size_t(i)] = char(row.h >> (24 - 8 * i));
+            resolution[size_t(8 + i)] = char(row.v >> (24 - 8 * i));
+        }
+        Reader r(dir.write("resolution.psd", File(rgb, "", Resource(1005, resolution))));
+        ASSERT_EQ(r.started, 0);
+        EXPECT_EQ(r.record.hRes, row.hRes);
+        EXPECT_EQ(r.record.vRes, row.vRes);
+    }
+}
+
 TEST(PsdRead, FirstLayerClassifiesChannels)
 {
     qeltest::TempDir dir;

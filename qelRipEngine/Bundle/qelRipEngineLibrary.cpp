@@ -138,6 +138,23 @@ bool loadFile(const std::string& path, NXML& xml, std::string* why = nullptr,
     }
 }
 
+// The bytes of a file; false with why (the system's words) when it cannot
+// be read.
+bool readFile(const std::string& path, std::string& bytes, std::string& why)
+{
+    std::ifstream input(path, std::ios::binary);
+    if (input) {
+        std::ostringstream all;
+        all << input.rdbuf();
+        if (input.good() || input.eof()) {
+            bytes = all.str();
+            return true;
+        }
+    }
+    why = std::strerror(errno);
+    return false;
+}
+
 // A refused ticket as its report names it: the ticket, then why (for a file
 // that does not parse, the parser's words with their line and column).
 std::string refusedTicket(const std::string& ticket, const std::string& why)
@@ -346,11 +363,24 @@ bool looksLikeXML(const std::string& text)
     return first != std::string::npos && text[first] == '<';
 }
 
+// What a print scheme given for the job is judged against: the ticket's
+// variables, merged with those of the schemes given before, and the
+// ticket's Sources' URLs that use them, its warnings naming the ticket as
+// `ticket` does.
+struct TSchemeJudge {
+    std::string ticket;
+    TTicketVariableUses uses;
+};
+
 // Loads a print scheme (a path of a file or its XML text) and merges it into
 // the job, so that a later scheme's values win. A refusal names the file
 // and why (missing, not a file, the parser's words), or for a text the
-// parser's words; what the scheme's elements reported stands alone.
-void applyPrintScheme(NRipJob& job, const std::string& text)
+// parser's words; what the scheme's elements reported stands alone. A
+// scheme file's Variables whose value is their text are warned of with
+// its line, and so are the ticket's URLs that its variables defined empty
+// leave a path of the rest or empty, naming it and their line.
+void applyPrintScheme(NRipJob& job, const std::string& text, QelRipEngineErrorHandler& handler,
+                      TSchemeJudge& judge)
 {
     NXML xml;
     const NPath path(text.c_str());
@@ -358,10 +388,15 @@ void applyPrintScheme(NRipJob& job, const std::string& text)
     const std::string shown = NString::RemoveBOMEncoding(text);
     std::unique_ptr<NRipPrintScheme> scheme;
     std::string why;
+    std::vector<TTicketMistake> warnings;
     if (isRegularFile(path)) {
-        if (!loadFile(path.Data(NString::kEncodingUTF8), xml, &why))
+        // Read once: its parse and its variables' lines are of these bytes.
+        std::string bytes;
+        if (!readFile(path.Data(NString::kEncodingUTF8), bytes, why) || !parseText(bytes, xml, &why))
             throw QelInvalidSettingsFileException(refusedTicket(shown, why),
                                                   QelInvalidSettingsFileException::eCode);
+        std::istringstream variables(bytes);
+        warnings = MergeSchemeVariables(variables, shown, judge.uses.variables);
         scheme = std::make_unique<NRipPrintScheme>(path.Parent(), nullptr);
     } else if (!looksLikeXML(shown)) {
         std::error_code error;
@@ -377,6 +412,17 @@ void applyPrintScheme(NRipJob& job, const std::string& text)
     const TThreadReports reports;
     if (scheme->SetData(&xml) != 0)
         RaiseFailure(reports, QelInvalidSettingsFileException(shown, QelInvalidSettingsFileException::eCode));
+    for (const TTicketMistake& warning : warnings)
+        handler.warning(shown + ": " + TicketMistakeText(warning));
+    if (!judge.ticket.empty())
+        for (const TTicketMistake& warning :
+             EmptyVariablesInUrls(judge.uses.urls, judge.uses.variables, shown))
+            handler.warning(judge.ticket + ": " + TicketMistakeText(warning));
+    // A depth the scheme gives is not the ticket's line's.
+    NString depth;
+    if (scheme->OutputAddr()->ValueForKey(NRipOutput::Value::kBitsPerComponent, depth,
+                                          NRipBaseObject::kLoaded))
+        job.SetDepthLine(0);
     job.PrintSchemeAddr()->Merge(*scheme);
     job.OutputAddr()->Merge(*scheme->OutputAddr());
     job.EncodingOptionsAddr()->Merge(*scheme->EncodingOptionsAddr());
@@ -390,9 +436,9 @@ void applyPrintScheme(NRipJob& job, const std::string& text)
 // and its entry, not by its extraction). A ticket opened already (`opened`)
 // is read, and checked for the warnings, through its descriptor alone; one
 // its classification read and parsed already (`parsed`) is not read again.
-void loadTicketFile(NRipJob& job, const NPath& path, QelRipEngineErrorHandler& handler,
-                    const std::string& shown, const qelfolders::TReadFile* opened = nullptr,
-                    TReadTicket* parsed = nullptr)
+TTicketVariableUses loadTicketFile(NRipJob& job, const NPath& path, QelRipEngineErrorHandler& handler,
+                                   const std::string& shown, const qelfolders::TReadFile* opened = nullptr,
+                                   TReadTicket* parsed = nullptr)
 {
     TReadTicket own;
     TReadTicket& ticket = parsed && parsed->checked ? *parsed : own;
@@ -431,14 +477,23 @@ void loadTicketFile(NRipJob& job, const NPath& path, QelRipEngineErrorHandler& h
     for (const TUnreadElement& element : read.unread)
         handler.warning(UnreadElementWarning(shown, element));
     handler.countWarnings(read.unreadBeyond);
+    // The URLs the ticket's variables defined empty leave are told once
+    // the job's print schemes are merged (qelRE_CreateJobCapped); a ticket
+    // refused here gets none, and they are told with its other warnings.
     const TTicketMistake* refusal = nullptr;
     for (const TTicketMistake& mistake : read.mistakes)
-        if (!mistake.refused)
+        if (mistake.ofVariables)
+            continue;
+        else if (!mistake.refused)
             handler.warning(shown + ": " + TicketMistakeText(mistake));
         else if (!refusal)
             refusal = &mistake;
-    if (refusal)
+    if (refusal) {
+        for (const TTicketMistake& mistake : read.mistakes)
+            if (mistake.ofVariables)
+                handler.warning(shown + ": " + TicketMistakeText(mistake));
         throw QelRuntimeException(TicketMistakeText(*refusal), 0);
+    }
     // The element that refuses the ticket tells why, naming itself.
     const TThreadReports reports;
     if (job.SetData(&xml) != 0)
@@ -446,6 +501,7 @@ void loadTicketFile(NRipJob& job, const NPath& path, QelRipEngineErrorHandler& h
     // What the job leaves of the ticket's variables later names its line.
     job.SetVariableValues(read.variableValues);
     job.SetObjectLines(read.objectLines);
+    job.SetDepthLine(read.depthLine);
     // What the job finds wrong with a source's URL later names its line.
     NRipSources& sources = *job.SourcesAddr();
     for (size_t i = 0; i < sources.Size(); ++i) {
@@ -458,6 +514,7 @@ void loadTicketFile(NRipJob& job, const NPath& path, QelRipEngineErrorHandler& h
         if (const auto line = read.sourceLines.find(key); line != read.sourceLines.end())
             sources[i]->SetTicketLine(line->second);
     }
+    return read.variableUses;
 }
 
 // Why a container gave no ticket: the engine reads the ticket from the one
@@ -869,14 +926,15 @@ QEL_RE_API void* qelRE_CreateJobCapped(const char* job, const char* printScheme,
             // the bytes it was classified on.
             TReadTicket read;
             const int code = classifyReported(jobText.c_str(), &why, ticket.get(), &read, cap);
+            TSchemeJudge judge;
             NXML loaded;
             switch (code) {
             case kQelREJobFormatTicket:
                 data->job = std::make_unique<NRipJob>(path.Parent(), nullptr, resolver, userData);
                 nameFilesOfTheJob();
                 data->engine = std::make_unique<NRipEngine>(data->job.get(), nullptr);
-                loadTicketFile(*data->job, path, *handler, path.Data(NString::kEncodingUTF8), ticket.get(),
-                               &read);
+                judge.ticket = path.Data(NString::kEncodingUTF8);
+                judge.uses = loadTicketFile(*data->job, path, *handler, judge.ticket, ticket.get(), &read);
                 break;
             case kQelREJobFormatText:
                 data->job = std::make_unique<NRipJob>(NPath(), nullptr, resolver, userData);
@@ -912,7 +970,8 @@ QEL_RE_API void* qelRE_CreateJobCapped(const char* job, const char* printScheme,
                                                                      QelInvalidJobException::eCode));
                     throw QelInvalidJobException(noTicketInFolder(xjb), QelInvalidJobException::eCode);
                 }
-                loadTicketFile(xjb, xjb.FileName(), *handler, containerTicketName(xjb));
+                judge.ticket = containerTicketName(xjb);
+                judge.uses = loadTicketFile(xjb, xjb.FileName(), *handler, judge.ticket);
                 break;
             }
             default:
@@ -932,9 +991,15 @@ QEL_RE_API void* qelRE_CreateJobCapped(const char* job, const char* printScheme,
                 }
             }
             if (!baseScheme.empty())
-                applyPrintScheme(*data->job, baseScheme);
+                applyPrintScheme(*data->job, baseScheme, *handler, judge);
             if (!scheme.empty())
-                applyPrintScheme(*data->job, scheme);
+                applyPrintScheme(*data->job, scheme, *handler, judge);
+            // The URLs that the ticket's own variables defined empty leave,
+            // as the print schemes left its variables.
+            if (!judge.ticket.empty())
+                for (const TTicketMistake& warning :
+                     EmptyVariablesInUrls(judge.uses.urls, judge.uses.variables, ""))
+                    handler->warning(judge.ticket + ": " + TicketMistakeText(warning));
             data->RaiseIfAborted();
             data->job->SetFlags(flags);
             if (flags & CRipEngineData::k8Bits) {

@@ -570,8 +570,9 @@ TEST_F(RipTicketFiles, MultichannelPagesOfFewBitsKeepEachPlatesInk)
 }
 
 // A format that cannot hold a page's bits refuses it before anything is
-// written: only TIFF holds 1, 2 and 4 bits, for a grey, RGB, CMYK or
-// multichannel page; a Lab page has no such depth.
+// written, on the line of the BitsPerComponent that asks for them: only
+// TIFF holds 1, 2 and 4 bits, for a grey, RGB, CMYK or multichannel page; a
+// Lab page has no such depth.
 TEST_F(RipTicketFiles, AFormatThatCannotHoldThePagesBitsRefusesIt)
 {
     ASSERT_TRUE(WriteGreyTiff(dir.path() / "ramp.tif", std::vector<uint8_t>(kWidth, 100), kHeight));
@@ -584,12 +585,12 @@ TEST_F(RipTicketFiles, AFormatThatCannotHoldThePagesBitsRefusesIt)
     };
     const TRow rows[] = {
         {"ramp.tif", "GRAY", "png", 1,
-         "the job failed: The page 1 is of 1 bit a channel, which the output " +
+         "the job failed: line 2: the page 1 is of 1 bit a channel, which the output " +
              (Out() / "page.png").string() +
              ", a .png file, cannot hold: .png files hold 8 or 16 bits a channel; write the page as TIFF "
              "(OutputFormat tif) or give BitsPerComponent 8 or 16\n"},
         {"ramp.tif", "GRAY", "psd", 2,
-         "the job failed: The page 1 is of 2 bits a channel, which the output " +
+         "the job failed: line 2: the page 1 is of 2 bits a channel, which the output " +
              (Out() / "page.psd").string() +
              ", a .psd file, cannot hold: .psd files hold 8 or 16 bits a channel; write the page as TIFF "
              "(OutputFormat tif) or give BitsPerComponent 8 or 16\n"},

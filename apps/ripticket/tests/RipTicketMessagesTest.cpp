@@ -279,6 +279,94 @@ TEST_F(RipTicketMessages, AUrlThatIsAVariableDefinedEmptyIsWarnedOfWithItsLine)
     EXPECT_TRUE(fs::is_regular_file(dir.path() / "alone.tif"));
 }
 
+// A print scheme given with -p whose variable defined empty leaves the
+// rest of a Source's URL a path is warned of as the ticket's own are, on
+// the Source's line, naming the scheme file and the Variable's line in it:
+// one of the scheme's own Variables (over the ticket's of that name), of a
+// Set the Source takes or one the use names; and a Variable of the scheme
+// whose value is its text is warned of with the scheme's line. Before, the
+// scheme, loaded after the ticket's check, was taken without a word.
+TEST_F(RipTicketMessages, APrintSchemesVariableDefinedEmptyIsWarnedOfNamingTheSchemeAndItsLine)
+{
+    fs::create_directories(dir.path() / "settings");
+    const struct {
+        const char* what;
+        std::string variables; // the scheme's Variables' content
+        std::string source;
+        const char* variable; // as the URL names it
+    } cases[] = {
+        {"of the scheme's own, over the ticket's", "      <Variable name=\"pic\" value=\"\"/>\n",
+         "    <Source Id=\"1\" URL=\"small${pic}.tif\"/>\n", "pic"},
+        {"of the Source's set, over the ticket's",
+         "      <Set Id=\"2\">\n        <Variable name=\"Alt\" value=\"\"/>\n      </Set>\n",
+         "    <Source Id=\"1\" SetID=\"2\" URL=\"small${alt}.tif\"/>\n", "alt"},
+        {"of a set it names",
+         "      <Variable name=\"pic\" value=\"-x\"/>\n      <Set Id=\"2\">\n"
+         "        <Variable name=\"pic\" value=\"\"/>\n      </Set>\n",
+         "    <Source Id=\"1\" URL=\"small${pic@2}.tif\"/>\n", "pic"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "scheme-empty-" + std::to_string(++n);
+        TTicket ticket;
+        ticket.sources = c.source;
+        std::string text = ticket.Text(name);
+        text.replace(text.find("<Job>\n") + 6, 0,
+                     "  <Variables>\n    <Variable name=\"pic\" value=\"-y\"/>\n    <Set Id=\"2\">\n"
+                     "      <Variable name=\"alt\" value=\"-z\"/>\n    </Set>\n  </Variables>\n");
+        const std::string file = dir.write(name + ".xml", text);
+        const std::string schemeText = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PrintScheme>\n"
+                                       "  <JobSettings>\n    <Variables>\n" +
+                                       c.variables + "    </Variables>\n  </JobSettings>\n</PrintScheme>\n";
+        const std::string scheme = dir.write("settings/" + name + ".xml", schemeText);
+        const size_t url = c.source.find("URL=\"") + 5;
+        const std::string written = c.source.substr(url, c.source.find('"', url) - url);
+        const qeltest::ProgramRun run = RunTicket({file, "-p", scheme}, Root());
+        EXPECT_EQ(run.exitStatus, 0) << run.err;
+        EXPECT_EQ(run.err, "qelRipTicket: " + file + ": line " + std::to_string(LineOf(text, "small${")) +
+                               ": the URL \"" + written +
+                               "\" of the Source 1 names small.tif: the variable " + c.variable + " (line " +
+                               std::to_string(LineOf(schemeText, "value=\"\"")) + " of " + scheme +
+                               ") is defined empty (value=\"\")\n");
+        EXPECT_TRUE(fs::is_regular_file(dir.path() / (name + ".tif")));
+    }
+
+    TTicket ticket;
+    ticket.sources = "    <Source Id=\"1\" URL=\"small${pic}.tif\"/>\n";
+    const std::string file = dir.write("scheme-text.xml", ticket.Text("scheme-text"));
+    const std::string schemeText = "<PrintScheme>\n  <JobSettings>\n    <Variables>\n"
+                                   "      <Variable Name=\"pic\">rgb</Variable>\n"
+                                   "    </Variables>\n  </JobSettings>\n</PrintScheme>\n";
+    const std::string scheme = dir.write("settings/scheme-text.xml", schemeText);
+    const qeltest::ProgramRun run = RunTicket({file, "-p", scheme}, Root());
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.err,
+              "qelRipTicket: " + scheme + ": line " + std::to_string(LineOf(schemeText, "\"pic\"")) +
+                  ": the Variable pic holds \"rgb\" as its text, which the job does not read, so pic "
+                  "is empty; a variable's value is its value attribute (<Variable name=\"pic\" "
+                  "value=\"rgb\"/>)\n");
+    EXPECT_TRUE(fs::is_regular_file(dir.path() / "scheme-text.tif"));
+
+    // A variable the ticket defines empty that the scheme defines again is
+    // not warned of: the URL names the scheme's file.
+    fs::copy_file(dir.path() / "small.tif", dir.path() / "small-x.tif");
+    TTicket filled;
+    filled.sources = "    <Source Id=\"1\" URL=\"small${pic}.tif\"/>\n";
+    std::string text = filled.Text("scheme-filled");
+    text.replace(text.find("<Job>\n") + 6, 0,
+                 "  <Variables>\n    <Variable name=\"pic\" value=\"\"/>\n  </Variables>\n");
+    const std::string filledTicket = dir.write("scheme-filled.xml", text);
+    const std::string filling =
+        dir.write("settings/scheme-filled.xml", "<PrintScheme><JobSettings><Variables><Variable name=\"pic\" "
+                                                "value=\"-x\"/></Variables></JobSettings></PrintScheme>\n");
+    fs::remove(dir.path() / "small.tif");
+    const qeltest::ProgramRun again = RunTicket({filledTicket, "-p", filling}, Root());
+    EXPECT_EQ(again.exitStatus, 0) << again.err;
+    EXPECT_EQ(again.err, "");
+    EXPECT_TRUE(fs::is_regular_file(dir.path() / "scheme-filled.tif"));
+}
+
 // A misspelt source ("Sorce") is warned of and is no source: an object
 // that names its Id fails the job naming the object, the Id and the line,
 // and a misspelt one whose Id repeats a real source's is no second source
@@ -967,36 +1055,92 @@ TEST_F(RipTicketMessages, AnotherRunsFilesNamedAfterTheOutputAreNotNamed)
 }
 
 // A depth a format cannot hold fails the job in one sentence that names the
-// page, its depth, the output file the ticket (or -o) names, the format and
-// the depths it holds, and nothing is written. Before, the sentence began
-// with the generic "Not supported image format:" and said no depth the
-// format holds; then it named no file, as the check runs on the engine's
-// work file before the output gets its name.
+// line of the BitsPerComponent that asks for it, the page, its depth, the
+// output file the ticket (or -o) names, the format and the depths it holds,
+// and nothing is written; a depth a print scheme gives (-p) names no line
+// of the ticket. Before, the sentence began with the generic "Not
+// supported image format:" and said no depth the format holds; then it
+// named no file, as the check runs on the engine's work file before the
+// output gets its name; then it named no line.
 TEST_F(RipTicketMessages, ADepthTheFormatCannotHoldIsRefusedInOneSentenceNamingTheDepthsItHolds)
 {
     fs::create_directories(dir.path() / "out");
+    const std::string scheme = dir.write(
+        "two-bits.xml",
+        "<PrintScheme><JobSettings><Output><BitsPerComponent>2</BitsPerComponent></Output></JobSettings>"
+        "</PrintScheme>\n");
     for (const std::string format : {"png", "jpg", "psd"}) {
+        for (const bool named : {false, true})
+            for (const bool schemed : {false, true}) {
+                SCOPED_TRACE(format + (named ? " named by -o" : " named by the ticket") +
+                             (schemed ? ", the depth of the scheme" : ""));
+                TTicket ticket;
+                ticket.format = format;
+                ticket.output =
+                    std::string("    <BitsPerComponent>") + (schemed ? "8" : "2") + "</BitsPerComponent>\n";
+                const std::string name = "shallow-" + format;
+                const std::string text = ticket.Text(name);
+                const std::string file = dir.write(name + ".xml", text);
+                const fs::path output =
+                    named ? dir.path() / "out" / ("given." + format) : dir.path() / (name + "." + format);
+                std::vector<std::string> arguments = {file};
+                if (named)
+                    arguments.insert(arguments.end(), {"-o", output.string()});
+                if (schemed)
+                    arguments.insert(arguments.end(), {"-p", scheme});
+                const qeltest::ProgramRun run = RunTicket(arguments, Root());
+                EXPECT_EQ(run.exitStatus, 1) << run.err;
+                const std::string page =
+                    schemed ? "The page 1"
+                            : "line " + std::to_string(LineOf(text, "<BitsPerComponent>")) + ": the page 1";
+                EXPECT_EQ(run.err,
+                          "qelRipTicket: " + file + ": the job failed: " + page +
+                              " is of 2 bits a channel, which the output " + output.string() + ", a ." +
+                              format + " file, cannot hold: ." + format +
+                              " files hold 8 or 16 bits a channel; write the page as TIFF (OutputFormat "
+                              "tif) or give BitsPerComponent 8 or 16\n");
+                EXPECT_EQ(run.out, "");
+                EXPECT_FALSE(fs::exists(output));
+            }
+    }
+}
+
+// Plates a format cannot hold fail the job naming the output file the
+// ticket (or -o) names, as a depth it cannot hold does. Before, the
+// refusal named no file ("which a PNG file (.png) cannot hold").
+TEST_F(RipTicketMessages, PlatesTheFormatCannotHoldAreRefusedNamingTheOutputFile)
+{
+    fs::create_directories(dir.path() / "out");
+    const struct {
+        const char* space;
+        const char* format;
+        std::string refusal; // after the output's name
+    } rows[] = {
+        {"CMYK", "png", ", a PNG file, cannot hold (it holds grey, grey and alpha, RGB or RGBA)"},
+        {"CMYK", "ppm", ", a PPM file, cannot hold (it holds grey or RGB)"},
+    };
+    for (const auto& row : rows)
         for (const bool named : {false, true}) {
-            SCOPED_TRACE(format + (named ? " named by -o" : " named by the ticket"));
+            SCOPED_TRACE(std::string(row.format) + (named ? " named by -o" : " named by the ticket"));
             TTicket ticket;
-            ticket.format = format;
-            ticket.output = "    <BitsPerComponent>2</BitsPerComponent>\n";
-            const std::string name = "shallow-" + format;
+            ticket.space = row.space;
+            ticket.format = row.format;
+            const std::string name = std::string("plates-") + row.format;
             const std::string file = dir.write(name + ".xml", ticket.Text(name));
-            const fs::path output =
-                named ? dir.path() / "out" / ("given." + format) : dir.path() / (name + "." + format);
+            const fs::path output = named ? dir.path() / "out" / (std::string("given.") + row.format)
+                                          : dir.path() / (name + "." + row.format);
             const qeltest::ProgramRun run =
                 named ? RunTicket({file, "-o", output.string()}, Root()) : RunTicket({file}, Root());
             EXPECT_EQ(run.exitStatus, 1) << run.err;
-            EXPECT_EQ(run.err, "qelRipTicket: " + file +
-                                   ": the job failed: The page 1 is of 2 bits a channel, which the output " +
-                                   output.string() + ", a ." + format + " file, cannot hold: ." + format +
-                                   " files hold 8 or 16 bits a channel; write the page as TIFF (OutputFormat "
-                                   "tif) or give BitsPerComponent 8 or 16\n");
+            EXPECT_EQ(run.err,
+                      "qelRipTicket: " + file +
+                          ": the job failed: The page 1 has 4 channels (CMYK), which the output " +
+                          output.string() + row.refusal +
+                          "; write the page as TIFF, PSD, PSB or VIPS (OutputFormat tif, psd, psb or "
+                          "vips)\n");
             EXPECT_EQ(run.out, "");
             EXPECT_FALSE(fs::exists(output));
         }
-    }
 }
 
 // A Lab page of fewer than 8 bits a channel fails the job in one sentence

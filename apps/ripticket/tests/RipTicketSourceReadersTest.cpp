@@ -226,6 +226,67 @@ TEST_F(RipTicketSources, AUrlOfAnotherSchemeIsRefusedAsOneTheEngineDoesNotRead)
     }
 }
 
+// Files ImageMagick writes that the engine's readers refused in the image
+// engine's words are drawn as the same picture written plainly: a PSD
+// written without -density (its resolution 1/65536 dpi, no resolution,
+// read at 72 as a PSD without one; before, "processQelAffineResizeInner
+// Steps:vips_resize") and a grey TIFF of 32-bit integer samples, unsigned
+// or signed (read as 16 bits, a signed sample offset as the 8- and 16-bit
+// paths offset theirs, -2^31 black; before, "unsupported sample format").
+// Each is placed 10 points from the page's corner at its own size, and
+// the page must equal, pixel for pixel, the page of the reference
+// ImageMagick writes: the PSD's picture as a 72-dpi TIFF, the TIFF read by
+// ImageMagick at 16 bits (its signed samples moved by half the range).
+TEST_F(RipTicketSources, FilesImageMagickWritesWithoutADensityOrOf32BitIntegerGreyAreDrawn)
+{
+    const std::string convert = qeltest::FindProgram("convert");
+    const std::string compare = qeltest::FindProgram("compare");
+    QEL_REQUIRE_PEER(!convert.empty() && !compare.empty(), "ImageMagick's convert and compare");
+    const std::string half = "32768/65535";
+    const struct {
+        const char* name;
+        std::vector<std::string> made;      // convert's arguments before the file
+        std::vector<std::string> reference; // convert's arguments between the file and the reference
+    } rows[] = {
+        {"nodensity.psd", {"-size", "20x12", "gradient:red-blue", "-type", "TrueColor"}, {}},
+        {"grey-nodensity.psd", {"-size", "20x12", "gradient:", "-type", "Grayscale"}, {}},
+        {"grey32u.tif",
+         {"-size", "20x12", "gradient:", "-depth", "32", "-define", "quantum:format=unsigned"},
+         {"-depth", "16"}},
+        {"grey32s.tif",
+         {"-size", "20x12", "gradient:", "-depth", "32", "-define", "quantum:format=signed"},
+         {"-depth", "16", "-fx", "u<" + half + " ? u+" + half + " : u-" + half, "-depth", "16"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const fs::path file = dir.path() / row.name;
+        std::vector<std::string> make = {convert};
+        make.insert(make.end(), row.made.begin(), row.made.end());
+        make.push_back(file.string());
+        ASSERT_TRUE(qeltest::RunProgram(make).ok());
+        const fs::path reference = dir.path() / (std::string(row.name) + "-reference.tif");
+        std::vector<std::string> write = {convert, file.string()};
+        write.insert(write.end(), row.reference.begin(), row.reference.end());
+        write.insert(write.end(), {"-density", "72", "-units", "PixelsPerInch", reference.string()});
+        ASSERT_TRUE(qeltest::RunProgram(write).ok());
+
+        const fs::path drawn = dir.path() / "drawn.tif", expected = dir.path() / "expected.tif";
+        const qeltest::ProgramRun run =
+            Run({dir.write("drawn.xml", ripticket::TicketWithSource(file.string())), "-o", drawn.string()});
+        ASSERT_TRUE(run.ok()) << run.out << run.err;
+        EXPECT_EQ(run.err, "");
+        const qeltest::ProgramRun plain =
+            Run({dir.write("expected.xml", ripticket::TicketWithSource(reference.string())), "-o",
+                 expected.string()});
+        ASSERT_TRUE(plain.ok()) << plain.out << plain.err;
+        const qeltest::ProgramRun differ =
+            qeltest::RunProgram({compare, "-metric", "AE", drawn.string(), expected.string(), "null:"});
+        // The count of pixels that differ (ImageMagick 7 adds its share).
+        EXPECT_TRUE(differ.ok()) << differ.out << differ.err;
+        EXPECT_EQ(differ.err.substr(0, differ.err.find(' ')), "0") << differ.err;
+    }
+}
+
 // A RIP settings folder the ticket names holds links that its writer put
 // there towards private folders and files: the job walks the folder
 // without following any of them, and nothing below a link is opened.

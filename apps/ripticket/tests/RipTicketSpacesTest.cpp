@@ -59,8 +59,8 @@ INSTANTIATE_TEST_SUITE_P(SpacesBySources, RipTicketSpaces, ::testing::ValuesIn(s
                          spacecases::TestName);
 
 // Each page kind written to each format that cannot hold all its channels:
-// the job fails before it writes, naming the format, the page's channels
-// and the formats that hold them.
+// the job fails before it writes, naming the output file, the format, the
+// page's channels and the formats that hold them.
 TEST(RipTicketFormats, AFormatThatCannotHoldThePagesChannelsIsRefusedAndNothingIsWritten)
 {
     struct TRow {
@@ -70,9 +70,9 @@ TEST(RipTicketFormats, AFormatThatCannotHoldThePagesChannelsIsRefusedAndNothingI
         const char* channels; // the page's, in the refusal's words
         const char* holds;    // the format's, in the refusal's words
     };
-    const std::string png = "PNG file (.png) cannot hold (it holds grey, grey and alpha, RGB or RGBA)";
-    const std::string jpg = "JPEG file (.jpg) cannot hold (it holds grey, RGB or CMYK)";
-    const std::string ppm = "PPM file (.ppm) cannot hold (it holds grey or RGB)";
+    const std::string png = "PNG file, cannot hold (it holds grey, grey and alpha, RGB or RGBA)";
+    const std::string jpg = "JPEG file, cannot hold (it holds grey, RGB or CMYK)";
+    const std::string ppm = "PPM file, cannot hold (it holds grey or RGB)";
     const TRow rows[] = {
         {"MULTICHANNEL", "inks.tif", "png", "6 channels (ink plates)", png.c_str()},
         {"MULTICHANNEL", "inks.tif", "jpg", "6 channels (ink plates)", jpg.c_str()},
@@ -99,7 +99,8 @@ TEST(RipTicketFormats, AFormatThatCannotHoldThePagesChannelsIsRefusedAndNothingI
         const std::string file = (out / (std::string("page.") + row.format)).string();
         const qeltest::ProgramRun run = RunTicket({ticket, "-o", file}, dir.path() / "root");
         const std::string refusal =
-            std::string("The page 1 has ") + row.channels + ", which a " + row.holds +
+            std::string("The page 1 has ") + row.channels + ", which the output " + file + ", a " +
+            row.holds +
             "; write the page as TIFF, PSD, PSB or VIPS (OutputFormat tif, psd, psb or "
             "vips)\n";
         EXPECT_EQ(run.exitStatus, 1) << row.space << " " << row.source << " " << row.format;

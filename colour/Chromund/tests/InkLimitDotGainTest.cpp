@@ -1,5 +1,6 @@
 // The finishing transforms: ink limit and dot gain.
 #include "ChrInkLimit.h"
+#include "NumericLocale.h"
 #include "TestTransforms.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +46,28 @@ TEST(ChrInkLimit, SmoothAndKneeBendBelowTheTotal)
     EXPECT_EQ(knee.Allowed(16382), 16382);
     EXPECT_EQ(knee.Allowed(32764), 22935);
     EXPECT_LT(knee.Allowed(22000), 22000);
+}
+
+// The table of each method and a limit with decimals is the same in a
+// locale that writes decimals with a comma (a Qt program's, the RIP's) as
+// in C. Before, the limit's curve was written with the locale's comma,
+// which the curve's reader takes for a separator: in German the table was
+// another.
+TEST(ChrInkLimit, TheTableIsTheSameInEveryLocale)
+{
+    const auto cmyk = CChrClrSpace::parseClrSpace("C,M,Y,K", "32");
+    for (const int method : {CChrInkLimit::kClip, CChrInkLimit::kKnee, CChrInkLimit::kSmooth})
+        for (const double limit : {250.5, 287.25}) {
+            SCOPED_TRACE(std::to_string(method) + " " + std::to_string(limit));
+            const CChrInkLimit inC(*cmyk, method, limit);
+            const qeltest::NumericLocale german("de_DE.UTF-8");
+            ASSERT_TRUE(german.Set()) << "the German locale (locales-all)";
+            const CChrInkLimit inGerman(*cmyk, method, limit);
+            // Flat at the limit beyond it, in both.
+            EXPECT_EQ(inC.Allowed(32764), std::lround(limit * 8191 / 100));
+            for (int64_t total = 0; total <= 4 * 8191; ++total)
+                ASSERT_EQ(inGerman.Allowed(total), inC.Allowed(total)) << total;
+        }
 }
 
 TEST(ChrInkLimit, GroupsChangeWhoTakesPart)

@@ -231,15 +231,21 @@ int NRipEngine::_exportToDisk(const QelVImage& image, int page, NPath& folder, N
         NString pageId;
         if (pageElement)
             pageElement->AttributeForKey("Id", pageId, kRefactored);
-        const std::string lost = ripexport::ChannelsLost(
-            writer, ext, in->Type, in->Bands, "The page" + (pageId.Empty() ? "" : " " + utf8(pageId)));
+        const std::string thePage = " page" + (pageId.Empty() ? "" : " " + utf8(pageId));
+        // The output as the ticket or the caller named it.
+        const std::string named = _deliveredName.empty() ? target : _deliveredName;
+        const std::string lost =
+            ripexport::ChannelsLost(writer, ext, in->Type, in->Bands, "The" + thePage, named);
         // Each refusal is a whole sentence that names its cause: said
         // without the class's generic words before it, under its code.
         if (!lost.empty())
             throw QelRuntimeException(lost, QelImageFormatNotSupportedException::eCode);
+        // The depth is the one the ticket's BitsPerComponent asks for, on
+        // its line.
+        const int32_t depthLine = pageDepth ? _job->DepthLine() : 0;
         const std::string shallow = ripexport::DepthLost(
-            writer, ext, in->Type, in->Bands, bits, "The page" + (pageId.Empty() ? "" : " " + utf8(pageId)),
-            _deliveredName.empty() ? target : _deliveredName);
+            writer, ext, in->Type, in->Bands, bits,
+            depthLine > 0 ? "line " + std::to_string(depthLine) + ": the" + thePage : "The" + thePage, named);
         if (!shallow.empty())
             throw QelRuntimeException(shallow, QelImageFormatNotSupportedException::eCode);
         if (pageDepth) {

@@ -480,6 +480,11 @@ public:
         return found == _objectLines.end() ? 0 : found->second;
     }
     void SetObjectLines(std::map<std::string, int> lines) { _objectLines = std::move(lines); }
+    // The line of the ticket's Output BitsPerComponent, which asks for the
+    // page's depth; 0 when the ticket writes none, or a print scheme gave
+    // the depth instead.
+    int32_t DepthLine() const { return _depthLine; }
+    void SetDepthLine(int32_t line) { _depthLine = line; }
     // "The ticket <file name>" ("The ticket" without a file), as the caps'
     // refusals name it.
     std::string TicketTitle() const;
@@ -707,4 +712,5 @@ private:
     NDictionary<NJobSourceProvider_data> _sourceProviders;
     TVariableValues _variableValues;
     std::map<std::string, int> _objectLines;
+    int32_t _depthLine = 0;
 };

@@ -287,7 +287,7 @@ public:
     TCollector(TTicketElements& read, size_t keep)
         : _found(read.unread), _mistakes(read.mistakes), _unreadAt(read.unreadAt), _beyond(read.unreadBeyond),
           _variableValues(read.variableValues), _objectLines(read.objectLines), _objects(read.objects),
-          _keep(keep)
+          _keep(keep), _variableUses(read.variableUses), _depthLine(read.depthLine)
     {
     }
 
@@ -390,10 +390,10 @@ public:
         // The job's own variables and those of its sets (Job, Variables,
         // Set, Variable).
         if (same(name, "Variable") && same(parent.name, "Variables") && _open.size() == 2)
-            jobVariableRead(attributes, std::string());
+            DefineTicketVariable(_variableUses.variables, std::string(), attributes, line(), "");
         else if (same(name, "Variable") && same(parent.name, "Set") && _open.size() == 3 &&
                  same(_open[1].name, "Variables"))
-            jobVariableRead(attributes, parent.id);
+            DefineTicketVariable(_variableUses.variables, parent.id, attributes, line(), "");
         TFrame frame(level, name, watch);
         if (same(name, "Set") && same(parent.name, "Variables") && _open.size() == 2)
             frame.id = Poco::toLower(Poco::trim(valueOf(attributes, "Id")));
@@ -455,14 +455,11 @@ public:
                 _outputResolution.y = text, _outputResolution.yLine = line();
             else if (same(frame.name, "ResolutionUnits"))
                 _outputResolution.units = text;
+            else if (same(frame.name, "BitsPerComponent") && _depthLine == 0)
+                _depthLine = line();
         }
         if (frame.watch == TWatch::kVariableText && !text.empty())
-            mistake(frame.line,
-                    "the Variable " + frame.id + " holds \"" + text +
-                        "\" as its text, which the job does not read, so " + frame.id +
-                        " is empty; a variable's value is its value attribute (<Variable name=\"" + frame.id +
-                        "\" value=\"" + text + "\"/>)",
-                    false);
+            mistake(frame.line, VariableTextWarning(frame.id, text), false);
         // The job takes an Output's values as they are written: a variable
         // there would name a file "${name}.tif" or read as no number.
         if ((frame.watch == TWatch::kWord || frame.watch == TWatch::kResolution ||
@@ -907,82 +904,16 @@ private:
     // Only an element the sources read as a source gives a source's Id: a
     // misspelt one ("Sorce") is warned of and gives none, so an object that
     // names its Id names no source.
-    // A variable the ticket defines: its value, its line, and whether its
-    // list defines it twice.
-    struct TJobVariable {
-        std::string value;
-        int line = 0;
-        bool twice = false;
-    };
-
-    // A variable of the job's own Variables, or of one of their sets (`set`,
-    // its Id in lower case; empty: none), by its name in lower case (names
-    // and Ids compare without regard to case): its value and the
-    // line of its Variable. One defined twice in one list is left out:
-    // which value a use takes is the job's to say.
-    void jobVariableRead(const Poco::XML::Attributes& attributes, const std::string& set)
-    {
-        if (!hasAttribute(attributes, "value"))
-            return; // warned of for its text, if it has any
-        const std::string name = Poco::toLower(valueOf(attributes, "name"));
-        const auto [at, fresh] = _jobVariables.emplace(std::make_pair(set, name),
-                                                       TJobVariable{valueOf(attributes, "value"), line()});
-        if (!fresh)
-            at->second.twice = true;
-    }
-
-    // The variable a use in a Source's URL takes, as the job resolves it
-    // (NRipVariables.h): "name@n" that of the set n, "name" the job's own,
-    // else that of the Source's set (SetID); null when the ticket defines
-    // none (or twice), or the use names content inside one ("name.path").
-    const TJobVariable* variableUsed(const std::string& used, const std::string& sourceSet) const
-    {
-        const std::string name = Poco::toLower(used.substr(2, used.size() - 3));
-        if (name.find('.') != std::string::npos)
-            return nullptr;
-        const auto find = [this](const std::string& set, const std::string& variable) -> const TJobVariable* {
-            const auto found = _jobVariables.find({set, variable});
-            return found == _jobVariables.end() || found->second.twice ? nullptr : &found->second;
-        };
-        if (const size_t at = name.find('@'); at != std::string::npos)
-            return find(Poco::toLower(Poco::trim(name.substr(at + 1))), name.substr(0, at));
-        if (_jobVariables.count({std::string(), name}))
-            return find(std::string(), name);
-        return sourceSet.empty() ? nullptr : find(sourceSet, name);
-    }
-
-    // A Source's URL that a variable defined empty leaves a path of the
-    // rest: "src/${pic}.png" names "src/.png"; or that it leaves empty
-    // ("${pic}"), which names no file, so the objects that place the
+    // A Source's URL that a variable of the ticket defined empty leaves a
+    // path of the rest: "src/${pic}.png" names "src/.png"; or that it leaves
+    // empty ("${pic}"), which names no file, so the objects that place the
     // Source are left out.
     void emptyVariablesInUrlsRead()
     {
-        for (const TVariableUrl& source : _variableUrls) {
-            std::string rest = source.url;
-            std::vector<std::string> empty;
-            for (const std::string& used : VariablesIn(source.url)) {
-                const TJobVariable* defined = variableUsed(used, source.set);
-                if (!defined || !defined->value.empty())
-                    continue;
-                const std::string name = used.substr(2, used.size() - 3);
-                empty.push_back(name.substr(0, name.find('@')) + " (line " + std::to_string(defined->line) +
-                                ")");
-                for (size_t at = rest.find(used); at != std::string::npos; at = rest.find(used, at))
-                    rest.erase(at, used.size());
-            }
-            if (empty.empty())
-                continue;
-            std::string named;
-            for (size_t i = 0; i < empty.size(); ++i)
-                named += (i == 0 ? "" : i + 1 == empty.size() ? " and " : ", ") + empty[i];
-            const bool none = Poco::trim(rest).empty();
-            mistake(source.line,
-                    "the URL \"" + source.url + "\" of the Source " + source.id + " names " +
-                        (none ? std::string("no file") : rest) + ": " +
-                        (empty.size() == 1 ? "the variable " : "the variables ") + named +
-                        (empty.size() == 1 ? " is" : " are") + " defined empty (value=\"\")" +
-                        (none ? "; the objects that place it are left out" : ""),
-                    false);
+        for (TTicketMistake& warning :
+             EmptyVariablesInUrls(_variableUses.urls, _variableUses.variables, "")) {
+            warning.ofVariables = true;
+            _mistakes.push_back(std::move(warning));
         }
     }
 
@@ -1015,7 +946,7 @@ private:
                 url = attributes.getValue(i);
             }
         if (hasUrl && variable(url))
-            _variableUrls.push_back(
+            _variableUses.urls.push_back(
                 {_openSource, url, Poco::toLower(Poco::trim(valueOf(attributes, "SetID"))), line()});
         if (Poco::trim(url).empty() && valueOf(attributes, "Provider").empty() &&
             !_fileless.count(_openSource))
@@ -1229,15 +1160,10 @@ private:
     std::vector<TSourceUse> _uses;
     std::map<std::string, TFileless> _fileless; // the Sources that name no file, by Id
     std::string _openSource;                    // the Id of the Source being read
-    // Of the job's own Variables and their sets, by their set's Id (empty:
-    // none) and name, both in lower case.
-    std::map<std::pair<std::string, std::string>, TJobVariable> _jobVariables;
-    struct TVariableUrl {
-        std::string id, url;
-        std::string set; // its SetID in lower case; empty: none
-        int line = 0;
-    };
-    std::vector<TVariableUrl> _variableUrls; // the Sources' URLs that hold a variable
+    // The job's own Variables and those of their sets, and the Sources'
+    // URLs that hold a variable.
+    TTicketVariableUses& _variableUses;
+    int& _depthLine; // of the job's Output BitsPerComponent
 };
 
 } // namespace

@@ -82,6 +82,7 @@
 // read.
 
 #include "NRipUnresolvedValues.h"
+#include "NRipVariableUses.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -103,6 +104,10 @@ struct TTicketMistake {
     int line = 0;         // from 1
     std::string text;     // what is wrong, naming the element and the value
     bool refused = false; // the job fails; otherwise a warning and the job goes on
+    // A URL that a variable of the ticket defined empty leaves: told once
+    // the print schemes given for the job have been merged over the
+    // ticket's variables, which may define it again.
+    bool ofVariables = false;
 };
 
 struct TTicketElements {
@@ -128,6 +133,13 @@ struct TTicketElements {
     // The attributes of Pages and Objects that hold a variable, with their
     // lines, which the job refuses when it leaves them unresolved.
     TVariableValues variableValues;
+    // The job's own variables and those of its sets, and the Sources' URLs
+    // that hold a variable: what a print scheme given for the job is
+    // judged against once it is merged (NRipVariableUses.h).
+    TTicketVariableUses variableUses;
+    // The line of the job's Output BitsPerComponent (0: none), which a
+    // depth its format cannot hold is refused with.
+    int depthLine = 0;
 };
 
 TTicketElements ReadTicketElements(const std::string& path);

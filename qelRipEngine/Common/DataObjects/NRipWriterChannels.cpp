@@ -36,7 +36,7 @@ std::string channelsOf(TKind kind, int bands)
 } // namespace
 
 std::string ChannelsLost(TWriter writer, const std::string& extension, int interpretation, int bands,
-                         const std::string& page)
+                         const std::string& page, const std::string& file)
 {
     const TKind kind = RipColourKindOf(interpretation);
     // One channel is a grey image to every writer.
@@ -65,8 +65,10 @@ std::string ChannelsLost(TWriter writer, const std::string& extension, int inter
     }
     if (held)
         return std::string();
-    return page + " has " + channelsOf(kind, bands) + ", which a " + format + " file (." + extension +
-           ") cannot hold (it holds " + holds +
+    return page + " has " + channelsOf(kind, bands) + ", which " +
+           (file.empty() ? "a " + format + " file (." + extension + ")"
+                         : "the output " + file + ", a " + format + " file,") +
+           " cannot hold (it holds " + holds +
            "); write the page as TIFF, PSD, PSB or VIPS (OutputFormat tif, psd, psb or vips)";
 }
 

@@ -47,9 +47,10 @@ struct TTiffSettings {
 // them. TIFF, PSD, PSB and the engine's own format hold any page; PNG grey,
 // grey and alpha, RGB or RGBA; JPEG grey, RGB or CMYK; PPM grey or RGB. A
 // page of one channel is grey to every writer. `page` names
-// the page at the start of the text ("The page 2") (NRipWriterChannels.cpp).
+// the page at the start of the text ("The page 2"), `file` the output as
+// its user named it (none when empty) (NRipWriterChannels.cpp).
 std::string ChannelsLost(TWriter writer, const std::string& extension, int interpretation, int bands,
-                         const std::string& page);
+                         const std::string& page, const std::string& file);
 // Whether the writer holds a page of `bits` bits a channel: "" when it does
 // (every writer 8 and 16 bits), else the refusal naming the page, its
 // depth, the output `file` (as its user named it; none when empty), the

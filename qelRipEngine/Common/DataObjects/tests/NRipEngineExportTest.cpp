@@ -492,23 +492,25 @@ TEST(NRipEngineExport, AFormatThatCannotHoldEveryChannelOfThePageIsRefusedBefore
         const char* refusal; // empty: written
     };
     const TRow rows[] = {
+        // "@": the output file.
         {"MULTICHANNEL", "png",
-         "The page 1 has 3 channels (ink plates), which a PNG file (.png) cannot hold (it holds grey, grey "
-         "and "
-         "alpha, RGB or RGBA); write the page as TIFF, PSD, PSB or VIPS (OutputFormat tif, psd, psb or "
+         "The page 1 has 3 channels (ink plates), which the output @, a PNG file, cannot hold (it holds "
+         "grey, "
+         "grey and alpha, RGB or RGBA); write the page as TIFF, PSD, PSB or VIPS (OutputFormat tif, psd, psb "
+         "or "
          "vips)"},
         {"MULTICHANNEL", "jpg",
-         "The page 1 has 3 channels (ink plates), which a JPEG file (.jpg) cannot hold (it holds grey, RGB "
-         "or "
-         "CMYK); write the page as TIFF, PSD, PSB or VIPS (OutputFormat tif, psd, psb or vips)"},
+         "The page 1 has 3 channels (ink plates), which the output @, a JPEG file, cannot hold (it holds "
+         "grey, "
+         "RGB or CMYK); write the page as TIFF, PSD, PSB or VIPS (OutputFormat tif, psd, psb or vips)"},
         {"CMYK", "ppm",
-         "The page 1 has 4 channels (CMYK), which a PPM file (.ppm) cannot hold (it holds grey or RGB); "
-         "write the "
-         "page as TIFF, PSD, PSB or VIPS (OutputFormat tif, psd, psb or vips)"},
+         "The page 1 has 4 channels (CMYK), which the output @, a PPM file, cannot hold (it holds grey or "
+         "RGB); "
+         "write the page as TIFF, PSD, PSB or VIPS (OutputFormat tif, psd, psb or vips)"},
         {"CMYK", "PNG",
-         "The page 1 has 4 channels (CMYK), which a PNG file (.PNG) cannot hold (it holds grey, grey and "
-         "alpha, "
-         "RGB or RGBA); write the page as TIFF, PSD, PSB or VIPS (OutputFormat tif, psd, psb or vips)"},
+         "The page 1 has 4 channels (CMYK), which the output @, a PNG file, cannot hold (it holds grey, grey "
+         "and alpha, RGB or RGBA); write the page as TIFF, PSD, PSB or VIPS (OutputFormat tif, psd, psb or "
+         "vips)"},
         {"MULTICHANNEL", "psd", ""},
         {"MULTICHANNEL", "v", ""},
         {"CMYK", "jpg", ""},
@@ -519,8 +521,10 @@ TEST(NRipEngineExport, AFormatThatCannotHoldEveryChannelOfThePageIsRefusedBefore
         riptest::TCapturedErrors errors;
         const int result = t.Page(0, "page", row.extension);
         if (*row.refusal) {
+            std::string refusal = row.refusal;
+            refusal.replace(refusal.find('@'), 1, (t.out / ("page." + std::string(row.extension))).string());
             EXPECT_EQ(result, -1) << row.space << " " << row.extension;
-            EXPECT_NE(std::find(errors.texts.begin(), errors.texts.end(), row.refusal), errors.texts.end())
+            EXPECT_NE(std::find(errors.texts.begin(), errors.texts.end(), refusal), errors.texts.end())
                 << row.space << " " << row.extension << ": "
                 << (errors.texts.empty() ? "" : errors.texts.back());
             EXPECT_TRUE(fs::is_empty(t.out)) << row.space << " " << row.extension;
