@@ -37,9 +37,9 @@ void NInkSchemeFolder::SetFolder(const std::string& folder)
     _folder = NPath(folder);
     if (_folder.Empty())
         return;
-    NPath utf8 = _folder;
-    utf8.Convert(NString::kEncodingUTF8);
-    NInkSchemeList::WalkFolder(utf8.Data(NString::kEncodingUTF8).c_str(), _number,
+    // The walk reads bytes without the mark as Mac Roman: the folder goes
+    // marked, so an accented name stays the one given.
+    NInkSchemeList::WalkFolder(_folder.DataBOM(NString::kEncodingUTF8).c_str(), _number,
                                [this](std::unique_ptr<NInkScheme> scheme) {
                                    if (scheme->Valid() && scheme->Size() > 0)
                                        _schemes.push_back(scheme.release());
