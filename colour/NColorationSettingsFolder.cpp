@@ -16,7 +16,8 @@ NColorationSettingsFolder::NColorationSettingsFolder(const std::string& folder,
         _defaultPath = NPath(defaultFile);
         if (!defaultFile.empty() && NFile(defaultFile).Exists()) {
             // The reader takes the file system's bytes: UTF-8 without the mark.
-            const int32_t result = _default->Load(_defaultPath.Data(NString::kEncodingUTF8), nullptr, nullptr, 0);
+            const int32_t result =
+                _default->Load(_defaultPath.Data(NString::kEncodingUTF8), nullptr, nullptr, 0);
             if (result != 0)
                 ULogFailure("default coloration settings not read, defaults kept: " + defaultFile, result);
         }
