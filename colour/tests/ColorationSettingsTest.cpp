@@ -382,4 +382,14 @@ TEST(ColorationSettingsFolder, DefaultSettingsComeFromTheirOwnFile)
     EXPECT_TRUE(std::filesystem::exists(missing));
 }
 
+// The plug-ins' folders hand the default file over as UTF-8 behind the mark,
+// below a folder whose name may hold an accent.
+TEST(ColorationSettingsFolder, AMarkedDefaultFileIsRead)
+{
+    qeltest::TempDir temp;
+    const std::string file = temp.write("Caf\xC3\xA9/TvexColorationDefault.xml", settingsXml("Marked"));
+    NColorationSettingsFolder folder(qeltest::Utf8Marked(temp / "sets"), qeltest::Utf8Marked(file), nullptr);
+    EXPECT_EQ(text(*folder.DefaultSettings(), "Name"), "Marked");
+}
+
 } // namespace

@@ -265,18 +265,19 @@ void CColorationsPreviewStage::_buildLayouts()
         _run.SetResultCode(0);
     }
     if (!read) {
+        // The folder's bytes are the file system's: UTF-8, marked or not.
         const std::string folder = NString::RemoveBOMEncoding(_in.preferencesFolder);
         const std::string file =
-            folder.empty() ? std::string() : NPath(NPath(folder), "Channel extended.lyt").Data(4);
+            folder.empty() ? std::string() : NPath(NPath(folder, 4), "Channel extended.lyt").Data(4);
         const int16_t saved = file.empty()
                                   ? int16_t(-1)
                                   : UDataFork::SaveToFile(colorationscard::kChannelLayout,
                                                           long(sizeof colorationscard::kChannelLayout),
                                                           file.c_str(), K("Tvex"), K("LYT "), 1);
         if (saved == 0)
-            itemLayout->SetPath(NPath(file).DataBOM(4), false);
+            itemLayout->SetPath(NPath(file, 4).DataBOM(4), false);
         else
-            AddLogMessage(NString("The built-in colour-item layout was not written: " + file));
+            AddLogMessage(NString("The built-in colour-item layout was not written: " + file, 4));
         _run.SetResultCode(itemLayout->LoadFromStream(colorationscard::kChannelLayout,
                                                       long(sizeof colorationscard::kChannelLayout), ""));
     }

@@ -141,28 +141,30 @@ void CColorationsRun::_removeBinaryColorations()
 void CColorationsRun::_storeLocalColorations()
 {
     NColorationSaveToFolder saver(*mWorking);
+    // The folder as the file system names it: UTF-8 without the mark.
     std::string target = plain(sLocalFolderFullPath);
+    const auto folderAt = [](const std::string& utf8) { return NFile(utf8, kUTF8); };
     const bool embedded = prefBool(kColorationsEmbeddedProfilesPrefStr);
     const bool install = prefBool(kColorationsInfoInstallProfilesStr);
 
     int position = 0;
     if (mWorking->Next(&position, kLocal)) {
-        if (!target.empty() && !NFile(target).Exists()) {
+        if (!target.empty() && !folderAt(target).Exists()) {
             try {
-                NFile(target).CreateFolders();
+                folderAt(target).CreateFolders();
             } catch (const NException& e) {
                 NException logged(e);
                 AddLogException(logged);
             }
         }
-        if (target.empty() || !NFile(target).Exists()) {
+        if (target.empty() || !folderAt(target).Exists()) {
             std::string chosen;
             if (AskLocalFolderMissing() == 2 && ChooseLocalFolder(chosen))
                 target = plain(chosen);
         }
     }
 
-    if (!target.empty() && NFile(target).Exists()) {
+    if (!target.empty() && folderAt(target).Exists()) {
         int32_t format = 1;
         CStPrefFileXML::GetInt32(kColorationsSaveFormatPrefStr, &format);
         const unsigned long flags = embedded ? 8 : !install ? 16 : 0;

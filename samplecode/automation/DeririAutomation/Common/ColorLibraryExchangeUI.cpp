@@ -139,7 +139,7 @@ void ColorLibraryViewContainerPane::_export()
     path.SetExtension("csv");
     // The user agreed to replace the file named in the dialog, not another
     // one the forced extension happens to name.
-    if (!(utf8(path) == utf8(given)) && NFile(utf8(path)).Exists()) {
+    if (!(utf8(path) == utf8(given)) && NFile(utf8(path), NString::kEncodingUTF8).Exists()) {
         qelADMBasicSuite4 basic;
         basic.SetAlertButtonText(nullptr, nullptr, "");
         if (basic.QuestionAlert(_string(kStrReplaceQuestion).c_str()) != 1)

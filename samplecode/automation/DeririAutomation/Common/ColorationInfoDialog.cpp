@@ -47,6 +47,13 @@ std::string plain(const std::string& path)
 {
     return NString::RemoveBOMEncoding(path);
 }
+
+// A plain UTF-8 path as the preferences and the file panels take it: text
+// without the mark they read as Mac Roman.
+std::string marked(const std::string& path)
+{
+    return path.empty() ? path : NString::AddBOMEncoding(path, NString::kEncodingUTF8);
+}
 } // namespace
 
 ColorationInfoDialog::ColorationInfoDialog(qelADMDialogSuite5& dialogs, qelADMItemSuite& items)
@@ -309,7 +316,8 @@ void ColorationInfoDialog::firstShow()
             std::string defaultFile;
             if (_autoFill && LoadPrefIData() != 0 && PathPrefIData(&defaultFile) == 0 &&
                 std::filesystem::exists(defaultFile))
-                AddLogMessage(NString("The default information data could not be read: " + defaultFile));
+                AddLogMessage(NString("The default information data could not be read: " + defaultFile,
+                                      NString::kEncodingUTF8));
             redraw();
         }
     }
@@ -327,7 +335,7 @@ void ColorationInfoDialog::confirm()
     if (_layoutPath.empty())
         CStPrefFileXML::RemoveKey(kIDataLayoutPathPrefStr);
     else
-        CStPrefFileXML::SetString(kIDataLayoutPathPrefStr, _layoutPath);
+        CStPrefFileXML::SetString(kIDataLayoutPathPrefStr, marked(_layoutPath));
     CStPrefFileXML::SetBool(kIDataAutoFillPrefStr, _autoFill);
     End(1);
 }
@@ -360,7 +368,7 @@ void ColorationInfoDialog::openLayout()
 {
     static const std::vector<std::string> kinds{"id"};
     std::string path;
-    if (CustomGetFileExtDlg(GetDialogRef(), path, &kinds, "", "", _layoutPath) != 0)
+    if (CustomGetFileExtDlg(GetDialogRef(), path, &kinds, "", "", marked(_layoutPath)) != 0)
         return;
     qelADMBasicSuite4().SetCursor(GetDialogRef(), Plugin(), "Photoshop Cursor Arrow", nullptr, 0, 0);
     const std::string chosen = plain(path);

@@ -240,7 +240,7 @@ void ColorationsViewContainerPane::_export(int32_t code)
         target.SetExtension(extension);
         // The panel confirmed replacing the name the user chose, not this
         // one: a file standing at the new name is not replaced unasked.
-        if (target.Data(kUTF8) != confirmed && NFile(target.Data(kUTF8)).Exists()) {
+        if (target.Data(kUTF8) != confirmed && NFile(target.Data(kUTF8), kUTF8).Exists()) {
             qelADMBasicSuite4 basic;
             basic.SetAlertButtonText(nullptr, nullptr, "");
             if (basic.QuestionAlert(_string(kStrReplaceQuestion).c_str(), _dialog()) != 1)

@@ -125,7 +125,9 @@ bool LoadColorationsLayout(CMemoryController* memory, CLayout& layout, const std
     if (ULayoutFile::ReadFile(memory, &fresh, path.c_str()) != 0)
         return false;
     layout = fresh;
-    layoutPath = NPath(path);
+    // The path names the file just read: UTF-8, marked or not, as the
+    // reader took it.
+    layoutPath = NPath(NString::RemoveBOMEncoding(path), NString::kEncodingUTF8);
     if (broadcast)
         broadcast(kMsgLayoutChanged, &layout);
     return true;

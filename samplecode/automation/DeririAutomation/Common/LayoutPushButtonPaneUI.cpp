@@ -103,7 +103,8 @@ void LayoutPushButtonPane::NotifyPushMessage()
         chosen = mChooser(path);
     } else {
         const std::vector<std::string> types{"lyt"};
-        const std::string folder = path;
+        // The chooser reads a folder without the mark as Mac Roman.
+        const std::string folder = path.empty() ? path : NString::AddBOMEncoding(path, kUTF8);
         path.clear();
         chosen = CustomGetFileExtDlg(nullptr, path, &types, "", "", folder) == 0 && !path.empty();
     }
@@ -112,6 +113,6 @@ void LayoutPushButtonPane::NotifyPushMessage()
     NPath folder(FolderOf(path), kUTF8);
     // The choice stands even when the folder cannot be remembered.
     if (!CStPrefFileXML::SetString(kColorationsFoldersLayoutsPrefStr, folder.DataBOM()))
-        AddLogMessage(NString("Layout folder not remembered: " + folder.Data(kUTF8)));
+        AddLogMessage(NString("Layout folder not remembered: " + folder.Data(kUTF8), kUTF8));
     Announce(mPushMessage, &path);
 }

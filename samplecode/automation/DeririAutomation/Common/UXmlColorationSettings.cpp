@@ -19,6 +19,13 @@ bool validUTF8(const std::string& text)
     return copy.Convert(NString::kEncodingUTF16);
 }
 
+// A path's text is UTF-8, the byte-order mark in front or not: the bytes
+// the file system gave, never read as Mac Roman.
+std::string filePath(const std::string& path)
+{
+    return NString::RemoveBOMEncoding(path);
+}
+
 // Texts go into the file as UTF-8; bytes that are not UTF-8 are older Mac
 // Roman text.
 std::string asUTF8(const std::string& text)
@@ -197,7 +204,7 @@ int16_t UXmlColorationSettings::SaveSetting(const std::string& path, CColoration
             if (!addItem(document, item.code, item.name, item.value))
                 return kErrFailed;
         try {
-            if (!document.SaveToFile(NString(path).Data(NString::kEncodingUTF8)))
+            if (!document.SaveToFile(filePath(path)))
                 return kErrNotXML;
         } catch (const NException&) {
             return kErrNotXML;
@@ -213,7 +220,7 @@ int16_t UXmlColorationSettings::LoadSetting(const std::string& path, CColoration
     try {
         settings.Reset();
         NXML document;
-        if (!document.LoadFromFile(NString(path).Data(NString::kEncodingUTF8), true))
+        if (!document.LoadFromFile(filePath(path), true))
             return kErrNotXML;
         return apply(document, settings);
     } catch (const std::exception&) {

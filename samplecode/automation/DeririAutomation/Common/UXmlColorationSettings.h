@@ -5,7 +5,8 @@
 // (the field's descriptive name), "ID" ("0"), "Size" (the characters of the
 // value) and "Value" (numbers in decimal, the gamut colour as eight
 // hexadecimal digits: red, green, blue, 00). Codes a reader does not know
-// are skipped. The file is written whole through a temporary file.
+// are skipped. The file is written whole through a temporary file. A path
+// is UTF-8, with or without the byte-order mark in front.
 //
 // Results: 0; -43 a file that cannot be written, or read as XML; -36 any
 // other failure (a file in another form, an exception).

@@ -2,6 +2,7 @@
 
 #include "NColorations.h"
 #include "TempDir.h"
+#include "Utf8Marked.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +62,7 @@ TEST(Autorestore, SavedColorationsComeBackWhenTheUserAgrees)
     qeltest::TempDir dir;
     AnsweringRun run;
     run.makeCollections();
-    run.InitFileAutorestore(dir.path().string() + "/", "Design.psd");
+    run.InitFileAutorestore(qeltest::Utf8Marked(dir.path()) + "/", "Design.psd");
     EXPECT_FALSE(run.TestAutorestore(nullptr)); // no file: nothing asked
     EXPECT_EQ(run.asked, 0);
 
@@ -93,7 +94,7 @@ TEST(Autorestore, AFileThatDoesNotLoadLosesNothing)
     qeltest::TempDir dir;
     AnsweringRun run;
     run.makeCollections();
-    run.InitFileAutorestore(dir.path().string() + "/", "Design.psd");
+    run.InitFileAutorestore(qeltest::Utf8Marked(dir.path()) + "/", "Design.psd");
     std::ofstream(dir.path() / "Design.XCM") << "<Colorations><Coloration";
     run.mWorking->PushBack(named("Document's"), false);
     run.mLocal->PushBack(named("Local"), false);

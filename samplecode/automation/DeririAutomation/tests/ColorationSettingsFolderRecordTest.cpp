@@ -52,7 +52,7 @@ TEST_F(OlderSettingsFolder, ListsTheXMLFilesOfTheFolderAndItsSubFolders)
 
     CColorationSettingsFolder settings(folder, dir / "default.xml");
     EXPECT_EQ(listed(settings), (std::set<std::string>{"A", "B", "C"}));
-    EXPECT_EQ(settings.GetList()->CountItems(), 3);
+    ASSERT_EQ(settings.GetList()->CountItems(), 3);
     EXPECT_EQ(settings.GetSettings(0)->GetSuper(), &settings);
     EXPECT_EQ(settings.GetDefaultSettings()->GetMaxInk(), 99);
     EXPECT_EQ(settings.GetFolder(), "\xEF\xBB\xBF" + folder);

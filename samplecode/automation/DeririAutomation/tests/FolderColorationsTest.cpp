@@ -8,6 +8,7 @@
 #include "NColorations.h"
 #include "TempDir.h"
 #include "UPasswordHash.h"
+#include "Utf8Path.h"
 
 #include <gtest/gtest.h>
 
@@ -115,7 +116,7 @@ TEST(ColorationsFromFolder, SharedColorationsAreLockedWithTheOneWayForm)
 
     NColorations target;
     NColorationsLoadFromFolder loader(&target, NColorationsLoadFromFolder::kRemote, true, NString(form));
-    loader.SetFolder(temp / "Shared");
+    loader.SetFolder(kMark + (temp / "Shared"));
     ASSERT_EQ(target.Size(), 3);
     EXPECT_EQ(attr(target.GetAt(0), "LockEdit"), "Y");
     EXPECT_EQ(attr(target.GetAt(0), "Password"), form);
@@ -127,7 +128,7 @@ TEST(ColorationsFromFolder, SharedColorationsAreLockedWithTheOneWayForm)
     // A password in the clear is never copied into a coloration.
     NColorations clear;
     NColorationsLoadFromFolder plain(&clear, NColorationsLoadFromFolder::kRemote, true, NString("secret"));
-    plain.SetFolder(temp / "Shared");
+    plain.SetFolder(kMark + (temp / "Shared"));
     EXPECT_EQ(attr(clear.GetAt(0), "LockEdit"), "Y");
     EXPECT_EQ(attr(clear.GetAt(0), "Password"), "<none>");
 }
@@ -144,7 +145,7 @@ TEST(ColorationToFolder, SavesUnderASafeNameWithoutExecuteOrOtherWrite)
     EXPECT_EQ(written, folder + "/Blue.XCM");
     EXPECT_EQ(modeOf(written) & 0113, 0u);
     NColorations back;
-    ASSERT_EQ(back.SetData(NPath(written), NColorations::kAll, nullptr, nullptr, 0), 0);
+    ASSERT_EQ(back.SetData(NPath(qeltest::Utf8(written)), NColorations::kAll, nullptr, nullptr, 0), 0);
     EXPECT_EQ(attr(back.GetAt(0), "Name"), "Blue");
 
     // A former file with open modes is replaced by a narrowed one.

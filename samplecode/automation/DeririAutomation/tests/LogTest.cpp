@@ -3,6 +3,7 @@
 #include "CLogMessages.h"
 #include "CStLogMessages.h"
 #include "TempDir.h"
+#include "Utf8Marked.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,8 @@ protected:
     void SetUp() override
     {
         _path = (_dir.path() / "Colorations.log").string();
-        ASSERT_EQ(_log.Start(&_path, true), 0);
+        const std::string marked = qeltest::Utf8Marked(_path);
+        ASSERT_EQ(_log.Start(&marked, true), 0);
         CStLogMessages::SetLogMessages(&_log);
     }
     void TearDown() override

@@ -122,7 +122,7 @@ protected:
         std::string written;
         ASSERT_EQ(
             NColorationSaveToFolder(*run.mWorking).SaveFile(local.string(), name, *c, 1, "", 0, &written), 0);
-        c->SetLoadPath(NPath(written));
+        c->SetLoadPath(NPath(qeltest::Utf8(written)));
         run.mLocal->PushBack(c, true);
         run.mWorking->PushBack(c, false);
     }

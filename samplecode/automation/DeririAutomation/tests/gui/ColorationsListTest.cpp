@@ -15,6 +15,7 @@
 #include "TDocumentInfo.h"
 #include "TempDir.h"
 #include "UPasswordHash.h"
+#include "Utf8Path.h"
 #include "qelADMList.h"
 
 #include "CDataContainer.h"
@@ -620,7 +621,7 @@ protected:
     {
         ColorationsList::SetUp();
         list->runCommands = true;
-        prefs = std::make_unique<CStPrefFileXML>(NPath((scratch.path() / "prefs.xprf").string()));
+        prefs = std::make_unique<CStPrefFileXML>(NPath(qeltest::Utf8(scratch.path() / "prefs.xprf")));
         formerPanels = qelmacui::SetFilePanelResponder([this](const qelmacui::PanelRequest& request)
                                                            -> std::optional<std::vector<std::string>> {
             panels.push_back(request);
@@ -877,7 +878,7 @@ TEST_F(ColorationCommands, ImportOffersXcmAndXclAndMakesNamesUniqueAgainstTheGro
         c->SetAttributeForKey("Location", "Remote");
         source.PushBack(c, false);
     }
-    ASSERT_EQ(source.Data(NPath(file("in.XCM")), -1, 0), 0);
+    ASSERT_EQ(source.Data(NPath(qeltest::Utf8(file("in.XCM"))), -1, 0), 0);
 
     panelAnswers = {std::vector<std::string>{file("in.XCM")}};
     command(10);
@@ -972,7 +973,7 @@ TEST_F(ColorationCommands, ExportsNameTheirFilesAndWriteCopiesOrTheCollectionAsI
         ASSERT_EQ(panels.size(), 1u) << c.code;
         EXPECT_EQ(panels[0].name, c.proposed) << c.code;
         NColorations back;
-        ASSERT_EQ(back.SetData(NPath(file("out.xcm")), -1, nullptr, nullptr, 0), 0) << c.code;
+        ASSERT_EQ(back.SetData(NPath(qeltest::Utf8(file("out.xcm"))), -1, nullptr, nullptr, 0), 0) << c.code;
         const bool copies = c.code < 13;
         EXPECT_EQ(back.Size(-1), copies ? int(c.selection.size()) : 3) << c.code;
         EXPECT_EQ(attr(back.GetAt(0), "LockEdit"), copies ? "N" : "Y") << c.code;
@@ -1004,7 +1005,7 @@ TEST_F(ColorationCommands, TheExportAsksBeforeReplacingAFileItsExtensionLandsOn)
     panelAnswers = {std::vector<std::string>{file("keep.txt")}};
     command(13);
     NColorations back;
-    EXPECT_EQ(back.SetData(NPath(file("keep.xcm")), -1, nullptr, nullptr, 0), 0);
+    EXPECT_EQ(back.SetData(NPath(qeltest::Utf8(file("keep.xcm"))), -1, nullptr, nullptr, 0), 0);
 
     // The name the panel confirmed is replaced without a second question.
     panelAnswers = {std::vector<std::string>{file("keep.xcm")}};

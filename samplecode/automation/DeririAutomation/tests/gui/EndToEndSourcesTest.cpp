@@ -110,8 +110,10 @@ TEST(ColorationsEndToEnd, LocalFilesAndTheServerAsSources)
         if (entry.path().filename() == "Colorations.log")
             log = readAll(entry.path());
     ASSERT_FALSE(log.empty());
+    // The log writes its paths in Mac Roman.
     for (const fs::path& file : {local / "Design" / "Spring.XCM", local / "Design" / "more" / "Autumn.XCM"})
-        EXPECT_NE(log.find("Load:" + file.string()), std::string::npos) << log;
+        EXPECT_NE(log.find("Load:" + qeltest::Utf8(file).Data(NString::kEncodingMacRoman)), std::string::npos)
+            << log;
     EXPECT_EQ(log.find("notes.txt"), std::string::npos) << log;
 
     const auto doc = qelhost::openQhd((dir.path() / "out.qhd").string());

@@ -176,6 +176,13 @@ std::string text(PIActionDescriptor in, uint32_t key)
     return std::strncmp(buffer, "\xEF\xBB\xBF", 3) == 0 ? buffer + 3 : buffer;
 }
 
+// A path as the plug-in's folders hand it to the settings folder: UTF-8
+// behind the mark.
+std::string marked(const std::string& path)
+{
+    return "\xEF\xBB\xBF" + path;
+}
+
 class Recorder : public CListener {
 public:
     Recorder() : CListener(ColorationsDialogFrame::Memory()) {}
@@ -565,7 +572,8 @@ Outcome runColorationOptions(SPPluginRef self, qelADMDialogSuite5& dialogs, qelA
     NColoration* other = document ? document->GetAt(1) : nullptr;
     std::unique_ptr<NColorationSettingsFolder> folder;
     if (const std::string path = text(in, K("SetF")); !path.empty())
-        folder = std::make_unique<NColorationSettingsFolder>(path, path + "/TvexColorationDefault.xml");
+        folder = std::make_unique<NColorationSettingsFolder>(marked(path),
+                                                             marked(path + "/TvexColorationDefault.xml"));
     NColorationSettingsFolder* formerFolder = sColorationSettingsFolder;
     const bool formerForce = sForceAsDefault;
     sColorationSettingsFolder = folder.get();
@@ -918,8 +926,8 @@ SPErr doIt(PSActionsPlugInMessage* m)
         outcome.result = runSync(self, dialogs, items, dialogID, coloration, sync, options);
     } else if (dialogID == ColorationsPreferencesDialog::kResourceID) {
         PreferencesInputs preferences;
-        preferences.folder = text(in, K("SFld"));
-        preferences.defaultFile = text(in, K("SDef"));
+        preferences.folder = marked(text(in, K("SFld")));
+        preferences.defaultFile = marked(text(in, K("SDef")));
         preferences.local = boolean(in, K("Locl"), false);
         preferences.liveType = integer(in, K("SpLv"), 1);
         preferences.presets = text(in, K("PrSt"));

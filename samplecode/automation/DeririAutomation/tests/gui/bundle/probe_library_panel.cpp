@@ -73,7 +73,8 @@ long runLibraryPanel(SPPluginRef self, qelADMDialogSuite5& dialogs, qelADMItemSu
         for (const std::string& name : inputs.libraries) {
             const std::string path = (std::filesystem::path(inputs.folder) / (name + ".vdb")).string();
             UVDBDataBase_v3::Close(UVDBDataBase_v3::Create(path.c_str()));
-            std::string given = path;
+            // As the file panels hand it over: UTF-8 behind the mark.
+            std::string given = NString::AddBOMEncoding(path, NString::kEncodingUTF8);
             panel->ListenToMessage(17201, &given);
         }
         int32_t grid = int32_t(uint32_t(inputs.rows & 0xFFFF) | (uint32_t(inputs.columns & 0xFFFF) << 16));

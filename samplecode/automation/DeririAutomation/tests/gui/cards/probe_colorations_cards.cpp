@@ -460,8 +460,8 @@ Outcome runColorationsPagSetup(SPPluginRef self, qelADMDialogSuite5& dialogs, PI
     for (const auto& [key, code] :
          {std::pair{"Card.ExportConfig.cardPath", K("Card")}, std::pair{"Coloration.ExportMode", K("Emod")},
           std::pair{"Coloration.FolderPath", K("Fldr")}})
-        if (has(in, code))
-            CStPrefFileXML::SetString(key, text(in, code));
+        if (has(in, code)) // stored as the plug-in stores them: UTF-8 behind the mark
+            CStPrefFileXML::SetString(key, "\xEF\xBB\xBF" + text(in, code));
     for (const std::string& entry : split(text(in, K("Kset")), ';'))
         if (const size_t eq = entry.find('='); eq != std::string::npos)
             CStPrefFileXML::SetString(entry.substr(0, eq).c_str(), entry.substr(eq + 1));
