@@ -12,9 +12,9 @@
 # comma, messages not in English) and fourteen hours ahead of UTC, so a
 # test that takes English texts, a decimal point or the UTC date for granted
 # fails on the day it is written; and in a temporary folder of its own
-# about 55 bytes long with blanks and a comma in its name, so a test that
-# pastes a path unquoted into a script or takes a short folder for granted
-# fails too. Each phase prints its time and each
+# about 70 bytes long with blanks, a comma and an accent in its name, so a
+# test that pastes a path unquoted into a script, takes a short folder for
+# granted or reads a path's bytes as another encoding than UTF-8 fails too. Each phase prints its time and each
 # suite's run ends with its slowest tests, so a slow change shows.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -94,9 +94,9 @@ phase tsan
 phase release-build
 release_status=0
 # The release suite's temporary folder: made fresh below the system's, its
-# name with blanks and a comma and about 55 bytes long in all, removed
-# after; a folder that cannot be removed fails the phase.
-release_tmp=$(mktemp -d "${TMPDIR:-/tmp}/qel release tests, a long temporary folder.XXXXXX")
+# name with blanks, a comma and an accent and about 70 bytes long in all,
+# removed after; a folder that cannot be removed fails the phase.
+release_tmp=$(mktemp -d "${TMPDIR:-/tmp}/qel release tests, a long temporary folder with an accent é.XXXXXX")
 (
     unset LANGUAGE
     export LC_ALL=$release_locale TZ=$release_zone TMPDIR=$release_tmp
