@@ -27,7 +27,8 @@
 // and never more than one open file. Idle readers keep small buffers only.
 // The strips of one cache tile are decoded on the shared worker pool, split
 // into runs of whole strips, each run with a reader of its own, as many runs
-// as libvips is allowed threads (at most 8). Where a converter may work in
+// as libvips is allowed threads (at most 8), none of fewer than 256 KiB
+// decoded (8 MiB copied, for uncompressed strips). Where a converter may work in
 // place and a strip covers whole lines of the area, the strip is decoded
 // straight into the area's memory; otherwise into the reader's strip buffer,
 // made on its first use (a strip too large for it is decoded a line at a
@@ -93,6 +94,10 @@ constexpr uint64_t kMaxParallelBytes = 64u * 1024 * 1024;
 // The fewest decoded bytes a run of strips decoded beside others on the pool
 // holds.
 constexpr uint64_t kMinRunBytes = 256u * 1024;
+// The same for uncompressed strips, whose decode is a copy out of the file
+// at gigabytes a second: a run is worth the wake of the pool's threads only
+// where it copies megabytes.
+constexpr uint64_t kMinCopyRunBytes = 8u * 1024 * 1024;
 // The largest strip buffer an idle reader keeps.
 constexpr size_t kKeptStripBuffer = 4u * 1024 * 1024;
 constexpr int kMaxPage = 1000;
@@ -1270,12 +1275,15 @@ bool readStripsAtOnce(TiffReadState& s, const Area& area, uint32_t first, uint32
 // own, which the source keeps idle after, a libtiff handle with its codec's
 // state (some 80 KiB for LZW), so a page of hundreds of small sources kept
 // eight readers each for tiles a thread decodes in a fraction of a
-// millisecond.
+// millisecond. Uncompressed strips are copied in runs of kMinCopyRunBytes:
+// a page of 300 uncompressed sources of 500 KiB, each tile split in two
+// runs, spent more of its time waking the pool than copying.
 unsigned stripRuns(const TiffReadState& s, uint32_t strips, bool direct)
 {
     uint64_t runs = std::min<uint64_t>(strips, uint64_t(std::max(1, vips_concurrency_get())));
     runs = std::min<uint64_t>(runs, kParallelStrips);
-    runs = std::min<uint64_t>(runs, std::max<uint64_t>(1, uint64_t(strips) * s.stripSize / kMinRunBytes));
+    const uint64_t fewest = s.compressed ? kMinRunBytes : kMinCopyRunBytes;
+    runs = std::min<uint64_t>(runs, std::max<uint64_t>(1, uint64_t(strips) * s.stripSize / fewest));
     if (!direct)
         runs = std::min<uint64_t>(
             runs, std::max<uint64_t>(1, kMaxParallelBytes /
