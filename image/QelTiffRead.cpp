@@ -100,6 +100,8 @@ constexpr uint64_t kMinRunBytes = 256u * 1024;
 constexpr uint64_t kMinCopyRunBytes = 8u * 1024 * 1024;
 // The largest strip buffer an idle reader keeps.
 constexpr size_t kKeptStripBuffer = 4u * 1024 * 1024;
+// The field that names a random-access read's source in the pixel cache.
+constexpr const char* kCacheSourceField = "qel-tiff-cache-source";
 constexpr int kMaxPage = 1000;
 // Samples of one pixel this reader accepts (far beyond any ink set).
 constexpr int kMaxSamples = 4096;
@@ -1747,7 +1749,7 @@ int sharedStripTileHeight(const TiffReadState& s)
 // The random-access read: one image whose regions are copied out of the
 // process's pixel cache. Tiles are whole strips, as many as are decoded at
 // once on the pool, or whole file tiles at least kMinCacheRows a side.
-int readThroughCache(const char* filename, VipsImage* out, int page)
+int readThroughCache(const char* filename, VipsImage* out, int page, uint64_t* given = nullptr)
 {
     // The state goes when out closes, whatever happens here.
     TiffReadState* s = openState(filename, out, page);
@@ -1773,11 +1775,19 @@ int readThroughCache(const char* filename, VipsImage* out, int page)
     if (!firstReader(*s))
         return -1;
     try {
-        s->cacheSource = PixelCache::Shared().AddSource();
+        if (given && *given) {
+            s->cacheSource = *given;
+            *given = 0;
+        } else {
+            s->cacheSource = PixelCache::Shared().AddSource();
+        }
     } catch (const std::bad_alloc&) {
         vips_error(kDomain, "%s", "out of memory");
         return -1;
     }
+    // A whole number in a double: exact far beyond the sources a process
+    // ever opens.
+    vips_image_set_double(out, kCacheSourceField, double(s->cacheSource));
     return vips_image_generate(out, nullptr, cacheGenerate, nullptr, s, nullptr);
 }
 
@@ -1846,6 +1856,39 @@ int readSequential(const char* filename, VipsImage* out, int page)
 int qelvips::TiffReadSequential(const char* filename, VipsImage* out, int page)
 {
     return readSequential(filename, out, page);
+}
+
+uint64_t qelvips::TiffNameCacheSource(VipsImage* header)
+{
+    try {
+        const uint64_t source = PixelCache::Shared().AddSource();
+        vips_image_set_double(header, kCacheSourceField, double(source));
+        return source;
+    } catch (const std::bad_alloc&) {
+        // Unnamed: the read makes a source of its own.
+        return 0;
+    }
+}
+
+void qelvips::TiffDropCacheSource(uint64_t source)
+{
+    if (source)
+        PixelCache::Shared().RemoveSource(source);
+}
+
+int qelvips::TiffReadInto(const char* filename, VipsImage* out, int page, uint64_t* source)
+{
+    return readThroughCache(filename, out, page, source);
+}
+
+bool qelvips::TiffReadAnew(VipsImage* image)
+{
+    double source = 0;
+    if (!image || !vips_image_get_typeof(image, kCacheSourceField) ||
+        vips_image_get_double(image, kCacheSourceField, &source) != 0 || !(source >= 1))
+        return false;
+    PixelCache::Shared().ReadAnew(uint64_t(source));
+    return true;
 }
 
 extern "C" {
