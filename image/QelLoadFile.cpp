@@ -125,9 +125,9 @@ bool takes(const char* nickname, const char* variant, TProbe& probe)
     if (std::strcmp(variant, "_source") == 0) {
         VipsSource* source = load->is_a_source ? streamOf(probe) : nullptr;
         taken = source && vips_source_rewind(source) == 0 && load->is_a_source(source);
-    }
-    else
+    } else {
         taken = load->is_a_buffer && load->is_a_buffer(probe.head.data(), probe.head.size());
+    }
     g_type_class_unref(load);
     return taken;
 }

@@ -210,10 +210,10 @@ TEST_F(RipTicketSources, EachTiffSourcesFileIsOpenedOnceForThePageAndItsPreview)
 {
     const std::string convert = qeltest::FindProgram("convert");
     QEL_REQUIRE_PEER(!convert.empty(), "ImageMagick's convert");
-    for (const auto& [name, spec, compression] :
-         {std::tuple{"plain.tif", "xc:rgb(220,20,30)", "none"}, std::tuple{"lzw.tif", "xc:rgb(20,30,220)", "lzw"}})
-        ASSERT_TRUE(qeltest::RunProgram({convert, "-size", "40x30", spec, "-depth", "8", "-compress", compression,
-                                         dir / name})
+    for (const auto& [name, spec, compression] : {std::tuple{"plain.tif", "xc:rgb(220,20,30)", "none"},
+                                                  std::tuple{"lzw.tif", "xc:rgb(20,30,220)", "lzw"}})
+        ASSERT_TRUE(qeltest::RunProgram({convert, "-size", "40x30", spec, "-depth", "8", "-compress",
+                                         compression, dir / name})
                         .ok())
             << name;
     const std::string ticket = dir.write(
@@ -228,7 +228,8 @@ TEST_F(RipTicketSources, EachTiffSourcesFileIsOpenedOnceForThePageAndItsPreview)
         "<Object Id=\"3\" SourceID=\"1\" left=\"75\" top=\"20\" width=\"20\" height=\"15\"/>"
         "</Objects></Page></Layout></Job>\n");
     // Reads watched too: the opens they separate count apart.
-    const qeltest::FileOpens plain(dir.path() / "plain.tif", IN_ACCESS), lzw(dir.path() / "lzw.tif", IN_ACCESS);
+    const qeltest::FileOpens plain(dir.path() / "plain.tif", IN_ACCESS),
+        lzw(dir.path() / "lzw.tif", IN_ACCESS);
     ASSERT_TRUE(plain.Watching() && lzw.Watching()) << std::strerror(errno);
     const qeltest::ProgramRun run = Run({ticket});
     ASSERT_TRUE(run.ok()) << run.err;

@@ -420,8 +420,8 @@ int LoadsOf(const std::string& name)
 {
     int loads = 0;
     for (const auto& [path, count] : gLoads)
-        if (path.size() >= name.size() + 1 && path.compare(path.size() - name.size() - 1, std::string::npos,
-                                                           "/" + name) == 0)
+        if (path.size() >= name.size() + 1 &&
+            path.compare(path.size() - name.size() - 1, std::string::npos, "/" + name) == 0)
             loads += count;
     return loads;
 }
@@ -454,8 +454,9 @@ TEST(NRipEnginePreview, APreviewAfterThePageLoadsEachTiffSourceOnce)
         if (pageFirst) {
             EXPECT_EQ(engine->ExportToDisk(0, folder, page, tif, false), 0) << named;
         }
-        EXPECT_EQ(engine->PreviewToDisk(0, 50, 50, folder, name, png, NString("RGB"), NRipEngine::kPreviewRender),
-                  0)
+        EXPECT_EQ(
+            engine->PreviewToDisk(0, 50, 50, folder, name, png, NString("RGB"), NRipEngine::kPreviewRender),
+            0)
             << named;
     };
     gLoads.clear();
