@@ -91,9 +91,27 @@ bool isOwn(gpointer objectClass)
 // and open that, as the whole-slide probe's database does).
 struct TProbe {
     std::string name;
-    VipsSource* source = nullptr;
+    VipsSource* source = nullptr; // made for the first probe that reads one
+    bool noSource = false;        // it could not be made: the probe says nothing
     std::string head;
 };
+
+// The probe's stream, made on its first use: a stream of its own, so that
+// its reads move no offset the file's other readers share. The engine's own
+// probes come first and read the name, so a file one of them takes is
+// opened no more to be probed. Null when it cannot be made.
+VipsSource* streamOf(TProbe& probe)
+{
+    if (probe.source || probe.noSource)
+        return probe.source;
+    const int own = ::open(probe.name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (own >= 0) {
+        probe.source = vips_source_new_from_descriptor(own);
+        ::close(own);
+    }
+    probe.noSource = !probe.source;
+    return probe.source;
+}
 
 // Whether the load class of `nickname` of libvips' takes the probe's bytes.
 bool takes(const char* nickname, const char* variant, TProbe& probe)
@@ -104,10 +122,12 @@ bool takes(const char* nickname, const char* variant, TProbe& probe)
         return false;
     auto* load = static_cast<VipsForeignLoadClass*>(g_type_class_ref(type));
     bool taken = false;
-    if (std::strcmp(variant, "_source") == 0)
-        taken = load->is_a_source && vips_source_rewind(probe.source) == 0 && load->is_a_source(probe.source);
-    else
+    if (std::strcmp(variant, "_source") == 0) {
+        VipsSource* source = load->is_a_source ? streamOf(probe) : nullptr;
+        taken = source && vips_source_rewind(source) == 0 && load->is_a_source(source);
+    } else {
         taken = load->is_a_buffer && load->is_a_buffer(probe.head.data(), probe.head.size());
+    }
     g_type_class_unref(load);
     return taken;
 }
@@ -170,18 +190,10 @@ template <class F> bool withProbe(const qelfolders::TReadFile& file, F&& run)
     probe.head.resize(size_t(std::min<uint64_t>(file.size(), kHeadBytes)));
     if (!probe.head.empty() && !file.ReadAt(0, probe.head.data(), probe.head.size()))
         return false;
-    // A stream of its own, so that the stream's reads move no offset the
-    // file's other readers share.
-    const int own = ::open(probe.name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (own < 0)
-        return false;
-    probe.source = vips_source_new_from_descriptor(own);
-    ::close(own);
-    if (!probe.source)
-        return false;
     run(probe);
-    g_object_unref(probe.source);
-    return true;
+    if (probe.source)
+        g_object_unref(probe.source);
+    return !probe.noSource;
 }
 
 } // namespace
@@ -195,7 +207,7 @@ const char* LoaderOf(const qelfolders::TReadFile& file)
     const bool probed = withProbe(file, [&](TProbe& probe) {
         found = vips_foreign_map("VipsForeignLoad", probeLoader, &probe, nullptr);
     });
-    const char* loader = found ? VIPS_OBJECT_CLASS(found)->nickname : nullptr;
+    const char* loader = probed && found ? VIPS_OBJECT_CLASS(found)->nickname : nullptr;
     // A probe that could not run (the file unreadable, no descriptor left)
     // says nothing of the file: the next one asks again.
     if (probed)

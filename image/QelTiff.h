@@ -96,6 +96,21 @@ QEL_VIPS_API void TiffCloseFile(TiffOpenFile* file);
 // 0 or -1.
 QEL_VIPS_API int TiffReadSequential(const char* filename, VipsImage* out, int page);
 
+// The read's source in the process's pixel cache, for a loader whose image
+// is handed out before its pixels are read: made when the loader reads the
+// header and named on its image, then taken over by the read of its
+// pixels (TiffReadInto leaves 0 where it took it); a source no read took is
+// dropped by the loader (TiffDropCacheSource). 0 when none could be made.
+QEL_VIPS_API uint64_t TiffNameCacheSource(VipsImage* header);
+QEL_VIPS_API void TiffDropCacheSource(uint64_t source);
+// qelvips__tiff_read into that source, named on `out` too; 0 or -1.
+QEL_VIPS_API int TiffReadInto(const char* filename, VipsImage* out, int page, uint64_t* source);
+
+// An image of qelvips__tiff_read, of the loader, or made of either, is read
+// from its top once more for a page of its own (PixelCache::ReadAnew);
+// false, and nothing done, for an image that names no such read.
+QEL_VIPS_API bool TiffReadAnew(VipsImage* image);
+
 } // namespace qelvips
 
 namespace qeltiff {

@@ -18,6 +18,9 @@ struct VipsForeignLoadQelTiff {
     int page;
     // The file as getFlags opened it, until header reads from it.
     qelvips::TiffOpenFile* opened;
+    // The read's source in the pixel cache, named on the image by header,
+    // until the read of the pixels takes it over.
+    uint64_t cacheSource;
 };
 
 using VipsForeignLoadQelTiffClass = VipsForeignLoadClass;
@@ -44,6 +47,8 @@ void dispose(GObject* object)
     auto* tiff = reinterpret_cast<VipsForeignLoadQelTiff*>(object);
     qelvips::TiffCloseFile(tiff->opened);
     tiff->opened = nullptr;
+    qelvips::TiffDropCacheSource(tiff->cacheSource);
+    tiff->cacheSource = 0;
     G_OBJECT_CLASS(qel_tiffload_parent_class)->dispose(object);
 }
 
@@ -52,20 +57,27 @@ gboolean isA(const char* filename)
     return qelvips__istiff(filename);
 }
 
+// The image handed out names its read's source in the pixel cache before
+// its pixels are read (qelvips::TiffReadAnew).
 int header(VipsForeignLoad* load)
 {
     auto* tiff = reinterpret_cast<VipsForeignLoadQelTiff*>(load);
+    int result = 0;
     if (qelvips::TiffOpenFile* opened = tiff->opened) {
         tiff->opened = nullptr;
-        return qelvips::TiffReadHeader(opened, load->out, tiff->page);
+        result = qelvips::TiffReadHeader(opened, load->out, tiff->page);
+    } else {
+        result = qelvips__tiff_read_header(tiff->filename, load->out, tiff->page);
     }
-    return qelvips__tiff_read_header(tiff->filename, load->out, tiff->page);
+    if (result == 0 && !tiff->cacheSource)
+        tiff->cacheSource = qelvips::TiffNameCacheSource(load->out);
+    return result;
 }
 
 int loadPixels(VipsForeignLoad* load)
 {
     auto* tiff = reinterpret_cast<VipsForeignLoadQelTiff*>(load);
-    return qelvips__tiff_read(tiff->filename, load->real, tiff->page);
+    return qelvips::TiffReadInto(tiff->filename, load->real, tiff->page, &tiff->cacheSource);
 }
 
 const char* kSuffixes[] = {".tif", ".tiff", nullptr};
@@ -98,6 +110,7 @@ void qel_tiffload_class_init(VipsForeignLoadQelTiffClass* klass)
 void qel_tiffload_init(VipsForeignLoadQelTiff* tiff)
 {
     tiff->opened = nullptr;
+    tiff->cacheSource = 0;
 }
 
 } // namespace

@@ -180,6 +180,31 @@ void PixelCache::RemoveSource(uint64_t source)
     // The tiles' memory is freed here, outside the lock.
 }
 
+void PixelCache::ReadAnew(uint64_t source)
+{
+    std::vector<std::shared_ptr<Entry>> gone;
+    std::lock_guard<std::mutex> guard(_lock);
+    const auto found = _sources.find(source);
+    if (found == _sources.end())
+        return;
+    found->second.evicted.clear();
+    found->second.passed = false;
+    found->second.finished = false;
+    // Its spent tiles go too: found again, they would be served without
+    // their lines counted, and the tile above one holding the source's last
+    // lines would stay as just passed to the end of the page.
+    for (auto it = _entries.begin(); it != _entries.end();) {
+        Entry& entry = *it->second;
+        if (entry.source == source && entry.tier == kSpent && entry.pins == 0 && entry.ready) {
+            unlink(entry);
+            gone.push_back(std::move(it->second));
+            it = _entries.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 void PixelCache::touch(Entry& entry)
 {
     std::list<Entry*>& order = _order[entry.tier];

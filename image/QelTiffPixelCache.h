@@ -125,6 +125,13 @@ public:
     uint64_t AddSource();
     // Frees every tile of the source; none may be held.
     void RemoveSource(uint64_t source);
+    // The source is read from its top once more for a page of its own (its
+    // job's preview after the page): its spent tiles go, and those it
+    // evicted count as decoded once when asked for again, so that page
+    // decodes each once more and passes it within the small budgets as the
+    // first did, instead of keeping every one with the large budget as a
+    // random read's tiles decoded again.
+    void ReadAnew(uint64_t source);
 
     // Tile `index` of `source`, `bytes` long, decoded by `fill` unless the
     // cache holds it or another thread is decoding it (then this one waits).

@@ -27,7 +27,8 @@
 // and never more than one open file. Idle readers keep small buffers only.
 // The strips of one cache tile are decoded on the shared worker pool, split
 // into runs of whole strips, each run with a reader of its own, as many runs
-// as libvips is allowed threads (at most 8). Where a converter may work in
+// as libvips is allowed threads (at most 8), none of fewer than 256 KiB
+// decoded (8 MiB copied, for uncompressed strips). Where a converter may work in
 // place and a strip covers whole lines of the area, the strip is decoded
 // straight into the area's memory; otherwise into the reader's strip buffer,
 // made on its first use (a strip too large for it is decoded a line at a
@@ -93,8 +94,14 @@ constexpr uint64_t kMaxParallelBytes = 64u * 1024 * 1024;
 // The fewest decoded bytes a run of strips decoded beside others on the pool
 // holds.
 constexpr uint64_t kMinRunBytes = 256u * 1024;
+// The same for uncompressed strips, whose decode is a copy out of the file
+// at gigabytes a second: a run is worth the wake of the pool's threads only
+// where it copies megabytes.
+constexpr uint64_t kMinCopyRunBytes = 8u * 1024 * 1024;
 // The largest strip buffer an idle reader keeps.
 constexpr size_t kKeptStripBuffer = 4u * 1024 * 1024;
+// The field that names a random-access read's source in the pixel cache.
+constexpr const char* kCacheSourceField = "qel-tiff-cache-source";
 constexpr int kMaxPage = 1000;
 // Samples of one pixel this reader accepts (far beyond any ink set).
 constexpr int kMaxSamples = 4096;
@@ -1280,12 +1287,15 @@ bool readStripsAtOnce(TiffReadState& s, const Area& area, uint32_t first, uint32
 // own, which the source keeps idle after, a libtiff handle with its codec's
 // state (some 80 KiB for LZW), so a page of hundreds of small sources kept
 // eight readers each for tiles a thread decodes in a fraction of a
-// millisecond.
+// millisecond. Uncompressed strips are copied in runs of kMinCopyRunBytes:
+// a page of 300 uncompressed sources of 500 KiB, each tile split in two
+// runs, spent more of its time waking the pool than copying.
 unsigned stripRuns(const TiffReadState& s, uint32_t strips, bool direct)
 {
     uint64_t runs = std::min<uint64_t>(strips, uint64_t(std::max(1, vips_concurrency_get())));
     runs = std::min<uint64_t>(runs, kParallelStrips);
-    runs = std::min<uint64_t>(runs, std::max<uint64_t>(1, uint64_t(strips) * s.stripSize / kMinRunBytes));
+    const uint64_t fewest = s.compressed ? kMinRunBytes : kMinCopyRunBytes;
+    runs = std::min<uint64_t>(runs, std::max<uint64_t>(1, uint64_t(strips) * s.stripSize / fewest));
     if (!direct)
         runs = std::min<uint64_t>(
             runs, std::max<uint64_t>(1, kMaxParallelBytes /
@@ -1749,7 +1759,7 @@ int sharedStripTileHeight(const TiffReadState& s)
 // The random-access read: one image whose regions are copied out of the
 // process's pixel cache. Tiles are whole strips, as many as are decoded at
 // once on the pool, or whole file tiles at least kMinCacheRows a side.
-int readThroughCache(const char* filename, VipsImage* out, int page)
+int readThroughCache(const char* filename, VipsImage* out, int page, uint64_t* given = nullptr)
 {
     // The state goes when out closes, whatever happens here.
     TiffReadState* s = openState(filename, out, page);
@@ -1775,11 +1785,19 @@ int readThroughCache(const char* filename, VipsImage* out, int page)
     if (!firstReader(*s))
         return -1;
     try {
-        s->cacheSource = PixelCache::Shared().AddSource();
+        if (given && *given) {
+            s->cacheSource = *given;
+            *given = 0;
+        } else {
+            s->cacheSource = PixelCache::Shared().AddSource();
+        }
     } catch (const std::bad_alloc&) {
         vips_error(kDomain, "%s", "out of memory");
         return -1;
     }
+    // A whole number in a double: exact far beyond the sources a process
+    // ever opens.
+    vips_image_set_double(out, kCacheSourceField, double(s->cacheSource));
     return vips_image_generate(out, nullptr, cacheGenerate, nullptr, s, nullptr);
 }
 
@@ -1848,6 +1866,39 @@ int readSequential(const char* filename, VipsImage* out, int page)
 int qelvips::TiffReadSequential(const char* filename, VipsImage* out, int page)
 {
     return readSequential(filename, out, page);
+}
+
+uint64_t qelvips::TiffNameCacheSource(VipsImage* header)
+{
+    try {
+        const uint64_t source = PixelCache::Shared().AddSource();
+        vips_image_set_double(header, kCacheSourceField, double(source));
+        return source;
+    } catch (const std::bad_alloc&) {
+        // Unnamed: the read makes a source of its own.
+        return 0;
+    }
+}
+
+void qelvips::TiffDropCacheSource(uint64_t source)
+{
+    if (source)
+        PixelCache::Shared().RemoveSource(source);
+}
+
+int qelvips::TiffReadInto(const char* filename, VipsImage* out, int page, uint64_t* source)
+{
+    return readThroughCache(filename, out, page, source);
+}
+
+bool qelvips::TiffReadAnew(VipsImage* image)
+{
+    double source = 0;
+    if (!image || !vips_image_get_typeof(image, kCacheSourceField) ||
+        vips_image_get_double(image, kCacheSourceField, &source) != 0 || !(source >= 1))
+        return false;
+    PixelCache::Shared().ReadAnew(uint64_t(source));
+    return true;
 }
 
 extern "C" {

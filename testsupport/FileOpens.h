@@ -7,15 +7,19 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 
 namespace qeltest {
 
 class FileOpens {
 public:
-    explicit FileOpens(const std::filesystem::path& file)
+    // `alsoWatched`: further events watched (not counted), so that the opens
+    // they come between are not folded into one: IN_ACCESS counts apart an
+    // open that follows a read of the file.
+    explicit FileOpens(const std::filesystem::path& file, uint32_t alsoWatched = 0)
         : _fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)),
-          _watch(_fd < 0 ? -1 : ::inotify_add_watch(_fd, file.c_str(), IN_OPEN))
+          _watch(_fd < 0 ? -1 : ::inotify_add_watch(_fd, file.c_str(), IN_OPEN | alsoWatched))
     {
     }
     ~FileOpens()

@@ -232,6 +232,37 @@ TEST(TiffPixelCache, TilesWhoseLinesHaveAllBeenReadAreKeptOnlyWithinTheSpentBudg
     EXPECT_EQ(PixelCache::Shared().figures().bytes, 0u);
 }
 
+// A page made again of sources that are read anew (a job's preview after
+// its page: the sources stay open) passes their tiles as the first page
+// did: each is decoded once more and the cache keeps only the spent budget
+// of them. Before, such a page was a read of tiles decoded again, each kept
+// with the large budget: what the preview held grew with its sources.
+TEST(TiffPixelCache, SourcesReadAnewForAnotherPageAreKeptOnlyWithinTheSpentBudget)
+{
+    QEL_REQUIRE_PEER(!qeltest::FindProgram("convert").empty(), "ImageMagick's convert");
+    qeltest::TempDir dir;
+    constexpr int kSources = 20;
+    constexpr int kWidth = 300, kHeight = 200;
+    const TPageOfSources made = pageOfSources(dir, kSources, kWidth, kHeight);
+    const uint64_t tileBytes = uint64_t(kWidth) * 3 * 128;
+    const SmallBudgets budgets(64u << 20, 64u << 20, 1, 2 * tileBytes);
+    std::vector<VipsImage*> sources;
+    for (const std::string& path : made.paths)
+        sources.push_back(ours(path));
+    for (VipsImage* source : sources)
+        g_object_ref(source);
+    const uint64_t decodesBefore = PixelCache::Shared().figures().decodes;
+    EXPECT_TRUE(bytesOf(page(sources, 5)) == made.expected);
+    EXPECT_LE(PixelCache::Shared().figures().bytes, 2 * tileBytes);
+    for (VipsImage* source : sources)
+        EXPECT_TRUE(qelvips::TiffReadAnew(source));
+    EXPECT_TRUE(bytesOf(page(sources, 5)) == made.expected);
+    EXPECT_LE(PixelCache::Shared().figures().bytes, 2 * tileBytes);
+    EXPECT_EQ(PixelCache::Shared().figures().decodes - decodesBefore, 2 * kSources * stripTiles(kHeight));
+    imagetest::DropCachedOperations();
+    EXPECT_EQ(PixelCache::Shared().figures().bytes, 0u);
+}
+
 // A page written in small tiles reads each of its sources in parts side by
 // side: no request reads a line whole, yet once the parts of a tile's lines
 // have covered its width the page has passed it, and it is spent as a tile

@@ -6,6 +6,7 @@
 // matrix reader): nothing of it, and nothing it names, is read. A URL written
 // as a file URL ("file:///work/a.tif") is read as the path it names. A RIP
 // settings folder is walked without following the links in it.
+#include "FileOpens.h"
 #include "PeerProgram.h"
 #include "RipTicketPlates.h"
 #include "RipTicketRun.h"
@@ -22,6 +23,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -197,6 +199,44 @@ TEST_F(RipTicketSources, ThePreviewOfATicketOfTwoPagesShowsItsFirstPage)
     ASSERT_EQ(std::sscanf(pixel.out.c_str(), "%d %d", &red, &blue), 2) << pixel.out;
     EXPECT_NEAR(red, 220, 12) << pixel.out;
     EXPECT_NEAR(blue, 30, 12) << pixel.out;
+}
+
+// Each TIFF source's file is opened once a job, for its page and its
+// preview, uncompressed or LZW, one of them placed twice: judged and read
+// through that one descriptor. Before, the probe that chose its reader
+// opened it a second time for a stream the engine's own TIFF reader, which
+// takes it by its header, never reads.
+TEST_F(RipTicketSources, EachTiffSourcesFileIsOpenedOnceForThePageAndItsPreview)
+{
+    const std::string convert = qeltest::FindProgram("convert");
+    QEL_REQUIRE_PEER(!convert.empty(), "ImageMagick's convert");
+    for (const auto& [name, spec, compression] : {std::tuple{"plain.tif", "xc:rgb(220,20,30)", "none"},
+                                                  std::tuple{"lzw.tif", "xc:rgb(20,30,220)", "lzw"}})
+        ASSERT_TRUE(qeltest::RunProgram({convert, "-size", "40x30", spec, "-depth", "8", "-compress",
+                                         compression, dir / name})
+                        .ok())
+            << name;
+    const std::string ticket = dir.write(
+        "opens.xml",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Job><Sources><Source Id=\"1\" URL=\"plain.tif\"/>"
+        "<Source Id=\"2\" URL=\"lzw.tif\"/></Sources><Output><ResolutionX>72</ResolutionX>"
+        "<ResolutionY>72</ResolutionY><ResolutionUnits>dpi</ResolutionUnits><Space>RGB</Space>"
+        "<OutputFileName>opens</OutputFileName><OutputFormat>tif</OutputFormat></Output>"
+        "<Layout ResolutionX=\"72\" ResolutionY=\"72\"><Page Id=\"1\" width=\"100\" height=\"50\"><Objects>"
+        "<Object Id=\"1\" SourceID=\"1\" left=\"0\" top=\"0\" width=\"20\" height=\"15\"/>"
+        "<Object Id=\"2\" SourceID=\"2\" left=\"30\" top=\"10\"/>"
+        "<Object Id=\"3\" SourceID=\"1\" left=\"75\" top=\"20\" width=\"20\" height=\"15\"/>"
+        "</Objects></Page></Layout></Job>\n");
+    // Reads watched too: the opens they separate count apart.
+    const qeltest::FileOpens plain(dir.path() / "plain.tif", IN_ACCESS),
+        lzw(dir.path() / "lzw.tif", IN_ACCESS);
+    ASSERT_TRUE(plain.Watching() && lzw.Watching()) << std::strerror(errno);
+    const qeltest::ProgramRun run = Run({ticket});
+    ASSERT_TRUE(run.ok()) << run.err;
+    EXPECT_TRUE(fs::exists(dir.path() / "opens.tif"));
+    EXPECT_TRUE(fs::exists(dir.path() / "opens_128x128.jpg"));
+    EXPECT_EQ(plain.Count(), 1);
+    EXPECT_EQ(lzw.Count(), 1);
 }
 
 // A URL of another scheme than file: is no path: refused as a URL the

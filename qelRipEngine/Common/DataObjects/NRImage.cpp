@@ -314,6 +314,17 @@ int32_t NRImage::PageCount()
     return 0;
 }
 
+bool NRImage::StayOpenForRestart()
+{
+    if (!_image || vips_image_iskilled(_image->image()) || !_readsAnew())
+        return false;
+    std::lock_guard<std::mutex> hold(_pagesLock);
+    for (auto& [page, resource] : _pages)
+        if (!resource->StayOpenForRestart())
+            resource->Close();
+    return true;
+}
+
 bool NRImage::GivesReadOnceImages() const
 {
     return GetRuntimeClass() == NRImage::GetThisClass();

@@ -89,6 +89,17 @@ public:
     // opened as it is, by the loader its bytes choose).
     bool GivesReadOnceImages() const;
 
+    // Readies an open resource to serve its job's cache again after a
+    // restart (NRipCache::StopForStart: the preview's pages made after the
+    // page's) and answers true; false, the resource left as it is, where
+    // the cache is to close it instead (the default, and an image stopped
+    // by Kill). A resource whose open image holds no decoded pixels (a
+    // TIFF's are in the process's pixel cache, under its budgets) stays
+    // open, its pages' resources too, and is read from its top again as a
+    // new page's source: the preview reads each source once more, never
+    // opening and parsing its file again nor holding what the page decoded.
+    bool StayOpenForRestart();
+
     // The stop of the job that reads the resource, set before it opens: once
     // raised, every read of the image it opens fails at its next request,
     // a whole decode for random access included (qelvips::LoadFile).
@@ -136,6 +147,9 @@ protected:
     virtual std::unique_ptr<NRImage> _makePage(int32_t page);
     // _open's answer for an image, or for what went wrong.
     template <class Make> int32_t _openWith(Make make);
+    // For StayOpenForRestart, with an open image: whether it stays open,
+    // its next reads readied as a new page's (false here).
+    virtual bool _readsAnew() { return false; }
 
     std::unique_ptr<QelVImage> _image;
     const void* _resourcesData = nullptr;

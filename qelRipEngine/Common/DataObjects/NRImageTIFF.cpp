@@ -54,6 +54,13 @@ int32_t NRImageTIFF::PageCount()
     }
 }
 
+bool NRImageTIFF::_readsAnew()
+{
+    // An image never read yet has evicted nothing to forget.
+    qelvips::TiffReadAnew(_image->image());
+    return true;
+}
+
 std::vector<qelvips::TLoadOption> NRImageTIFF::_loadOptions()
 {
     return {qelvips::TLoadOption::Number("page", _page)};

@@ -30,6 +30,8 @@ public:
 
 protected:
     std::vector<qelvips::TLoadOption> _loadOptions() override;
+    // Stays open: its decoded pixels are the pixel cache's.
+    bool _readsAnew() override;
     std::unique_ptr<NRImage> _makePage(int32_t page) override;
 
 private:

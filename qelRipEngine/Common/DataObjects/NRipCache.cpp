@@ -609,8 +609,19 @@ bool NRipCache::_itemByHash(NRipCacheItem& item)
 
 void NRipCache::Stop()
 {
+    _stop(false);
+}
+
+void NRipCache::StopForStart()
+{
+    _stop(true);
+}
+
+void NRipCache::_stop(bool restart)
+{
     for (NRipCacheItem& item : _items)
-        if (auto* image = dynamic_cast<NRImage*>(item.object.get()))
+        if (auto* image = dynamic_cast<NRImage*>(item.object.get());
+            image && !(restart && image->StayOpenForRestart()))
             image->Close();
     _release();
 }

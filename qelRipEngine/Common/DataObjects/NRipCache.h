@@ -37,6 +37,9 @@
 // Each file is opened once a job, however often the cache starts (the pages
 // made again at a preview's scale, say). An image that an equal resource
 // already held stands for is not loaded: the held one loads on its next use.
+// The job's restart (StopForStart) leaves open the images that stay open for
+// it (a TIFF's, NRImage::StayOpenForRestart), which the centre hands to the
+// Start after: such a source is loaded once a job for its page and preview.
 //
 // Failure: the first entry that fails stops Start (-1), is handed to the
 // error handler and logged "Cache error: %s"; items already made stay.
@@ -131,6 +134,10 @@ public:
     // Takes ownership of `object`.
     void PushBack(NRObject* object, const NString& id, NRipSource* source, bool reuse);
     virtual void Stop();
+    // Stop before a Start of the same job's sources: the images that stay
+    // open for a restart (NRImage::StayOpenForRestart) are left open, so
+    // the Start takes them, shared from the cache centre, as they are.
+    void StopForStart();
     // Stops the images' work and waits, up to 3 s, until whoever still uses
     // them has closed them (NRImage::WaitForCloses): 0, or -1 when one stayed
     // open or on error.
@@ -153,6 +160,7 @@ public:
 
 private:
     void _copy(const NRipCache& other);
+    void _stop(bool restart);
     // Empties the list before its items are destroyed.
     void _release();
     void _prepare(NRipSource& source, NRipBasePtrArray* providers, int32_t engine, bool reuse,

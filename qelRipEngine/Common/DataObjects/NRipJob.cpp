@@ -1293,7 +1293,7 @@ int32_t NRipJob::StartCache(NRipBasePtrArray* objects)
     }
     // The files the sources hold open stay theirs: a restart opens none again.
     const std::vector<NRipCacheFile> held = _cache.HeldFiles();
-    _cache.Stop();
+    _cache.StopForStart();
     return _cache.Start(&_sources, WorkingCMM(), 0, &providers, held, objects);
 }
 

@@ -223,8 +223,9 @@ public:
 
 // A job under another restarts its cache (as it does for the preview after
 // the export): its unchanged images are the ones the centre keeps, each
-// loaded once a start when it is used, never a new copy loaded only to be
-// dropped for the kept one, which then loads again on its first use.
+// loaded once a start when it is used (a TIFF by none: it stays open
+// through them), never a new copy loaded only to be dropped for
+// the kept one, which then loads again on its first use.
 TEST(NRipCache, ARestartedJobLoadsEachImageOnceAStart)
 {
     qeltest::TempDir dir;
@@ -243,8 +244,9 @@ TEST(NRipCache, ARestartedJobLoadsEachImageOnceAStart)
             EXPECT_EQ(cache[i], (*root->CacheAddr())[i]);
             ASSERT_NE(imageOfItem(cache, i), nullptr);
         }
-        for (const std::string name : {"a.tif", "b.png"})
-            EXPECT_EQ(TLoads::counts()[dir / name], start) << name << ", start " << start;
+        // Loaded by the job's refactor, and open since.
+        EXPECT_EQ(TLoads::counts()[dir / "a.tif"], 0) << "start " << start;
+        EXPECT_EQ(TLoads::counts()[dir / "b.png"], start) << "start " << start;
     }
 }
 
