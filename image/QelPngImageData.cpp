@@ -2,13 +2,13 @@
 
 #include "QelDescriptorName.h"
 #include "QelReadGuard.h"
+#include "QelReadStream.h"
 #include "QelStagePool.h"
 
 #include <isa-l/crc.h>
 #include <isa-l/igzip_lib.h>
 
 #include <glib.h>
-#include <sys/stat.h>
 
 #if defined(__SSE2__) && defined(__x86_64__)
 #include <emmintrin.h>
@@ -234,12 +234,12 @@ PngImageData::PngImageData(std::FILE* file, std::string name, uint32_t width, ui
       _pixelBytes(size_t(channels) * size_t(depth / 8)), _wide(depth == 16), _stop(stop),
       _streamBytes(uint64_t(height) * (uint64_t(_lineBytes) + 1))
 {
-    struct stat st {};
     const off_t offset = ftello(_file);
-    if (offset < 0 || fstat(fileno(_file), &st) != 0)
+    const int64_t size = offset < 0 ? -1 : StreamSize(_file);
+    if (size < 0)
         _failure = Quoted(_name) + " cannot be read: " + std::strerror(errno);
     _offset = offset;
-    _fileSize = st.st_size;
+    _fileSize = size < 0 ? 0 : size;
 }
 
 PngImageData::~PngImageData()

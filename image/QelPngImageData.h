@@ -57,7 +57,8 @@ namespace qelvips {
 
 class PngImageData {
 public:
-    // The decode of `file` (not owned), which stands at the length field of
+    // The decode of `file` (not owned; a stream of OpenReadStream or of a
+    // file opened by its name), which stands at the length field of
     // its first IDAT chunk; `name` names it in messages (a descriptor's path,
     // "/proc/self/fd/<n>", by the name of the file open there). `depth` is 8 or 16,
     // `channels` 1 to 4. Once `stop` (may be null) is raised the lines fail

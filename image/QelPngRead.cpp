@@ -26,6 +26,7 @@
 #include "QelPngAhead.h"
 #include "QelPngImageData.h"
 #include "QelReadGuard.h"
+#include "QelReadStream.h"
 
 #include "QelThreadHandOff.h"
 #include "qelCMM.h"
@@ -173,7 +174,7 @@ ReadState* read_new(const char* filename, VipsImage* out, bool quiet = false)
     s->out = out;
     s->quiet = quiet;
     g_signal_connect(out, "close", G_CALLBACK(readClose), s);
-    s->fp = std::fopen(s->filename.c_str(), "rb");
+    s->fp = qelvips::OpenReadStream(s->filename.c_str());
     if (!s->fp) {
         if (!quiet)
             vips_error_system(errno, "png2vips", "unable to open \"%s\" for reading", s->filename.c_str());
@@ -533,7 +534,7 @@ bool qelvips::DecodePngWhole(const char* filename, const std::atomic<bool>* stop
         s->filename = filename ? filename : "";
         s->quiet = true;
         s->stop = stop;
-        s->fp = std::fopen(s->filename.c_str(), "rb");
+        s->fp = qelvips::OpenReadStream(s->filename.c_str());
         if (s->fp && startDecoder(*s) && storedHeader(*s)) {
             const size_t lineBytes = png_get_rowbytes(s->png, s->info);
             const size_t height = png_get_image_height(s->png, s->info);
