@@ -6,16 +6,26 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
 #include <new>
 
 namespace qelvips {
 
 namespace {
 
-// A stream's own place in the caller's descriptor.
+// A stream's buffer where the file gives no block size, and the largest
+// block size taken.
+constexpr size_t kDefaultBuffer = 4096;
+constexpr blksize_t kLargestBuffer = 64 * 1024;
+
+// A stream's own place in the caller's descriptor, and its buffer: of the
+// file's block size, as a stream opened by name would have, not the larger
+// one stdio gives a stream it knows no block size of (a page holds such a
+// stream for each image of a source it reads).
 struct DescriptorCookie {
     int fd = -1;
     off64_t offset = 0;
+    std::unique_ptr<char[]> buffer;
 };
 
 ssize_t readAt(void* cookie, char* buffer, size_t size)
@@ -74,14 +84,24 @@ std::FILE* OpenReadStream(const char* filename)
     struct stat st {};
     if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
         return std::fopen(filename, "rb");
-    auto* cookie = new (std::nothrow) DescriptorCookie{fd, 0};
-    if (!cookie) {
+    const size_t bufferBytes =
+        st.st_blksize > 0 && st.st_blksize <= kLargestBuffer ? size_t(st.st_blksize) : kDefaultBuffer;
+    auto* cookie = new (std::nothrow) DescriptorCookie{fd, 0, nullptr};
+    if (cookie)
+        cookie->buffer.reset(new (std::nothrow) char[bufferBytes]);
+    if (!cookie || !cookie->buffer) {
+        delete cookie;
         errno = ENOMEM;
         return nullptr;
     }
     std::FILE* stream = fopencookie(cookie, "rb", {readAt, nullptr, seekTo, closeCookie});
-    if (!stream)
+    if (!stream) {
         delete cookie;
+        return nullptr;
+    }
+    // Set before any read; the buffer goes with the cookie, which the
+    // stream's close frees after its last use of it.
+    setvbuf(stream, cookie->buffer.get(), _IOFBF, bufferBytes);
     return stream;
 }
 
