@@ -121,6 +121,7 @@ private:
 struct Entry {
     const void* key = nullptr;
     std::string filename;
+    PngDataStart start;
     const std::atomic<bool>* stop = nullptr;
     size_t bytes = 0;
     uint64_t seq = 0;
@@ -139,7 +140,8 @@ public:
         return *ahead;
     }
 
-    void Queue(VipsImage* owner, const char* filename, const std::atomic<bool>* stop, size_t bytes)
+    void Queue(VipsImage* owner, const char* filename, const std::atomic<bool>* stop, size_t bytes,
+               const PngDataStart& start)
     {
         const void* key = owner;
         if (bytes > kPngAheadLargestBytes || !filename)
@@ -151,6 +153,7 @@ public:
             auto entry = std::make_unique<Entry>();
             entry->key = key;
             entry->filename = filename;
+            entry->start = start;
             entry->stop = stop;
             entry->bytes = bytes;
             entry->seq = _queued++;
@@ -380,7 +383,7 @@ private:
                 // decoded; a copy could fail for want of memory.
                 if (gThrowInDecodes.load(std::memory_order_relaxed))
                     throw std::bad_alloc();
-                if (!DecodePngWhole(entry->filename.c_str(), stop, bytes, pixels))
+                if (!DecodePngWhole(entry->filename.c_str(), stop, bytes, entry->start, pixels))
                     pixels.reset();
             } catch (const std::exception& failure) {
                 // This decode alone fails: its reader decodes the file
@@ -469,9 +472,10 @@ size_t PngSpareBytesKept()
     return Spares::Instance().Bytes();
 }
 
-void QueuePngDecodeAhead(VipsImage* owner, const char* filename, const std::atomic<bool>* stop, size_t bytes)
+void QueuePngDecodeAhead(VipsImage* owner, const char* filename, const std::atomic<bool>* stop, size_t bytes,
+                         const PngDataStart& start)
 {
-    Ahead::Instance().Queue(owner, filename, stop, bytes);
+    Ahead::Instance().Queue(owner, filename, stop, bytes, start);
 }
 
 bool TakePngDecodeAhead(const VipsImage* owner, PngBlock& pixels)

@@ -17,10 +17,12 @@
 //   those taken are free again, and one asked for before its decode began
 //   is dropped, its reader decoding it itself. A reader never waits for a
 //   decode that has not begun.
-// - A decode that fails, warns, sees its stop raised, finds a header that
-//   asks for another block than the one it was queued with, or throws (no
-//   memory) is dropped: its reader decodes the file itself, meeting the
-//   failure at its line.
+// - The header is read once: the decode reads the image data from where the
+//   header read that queued it found its first chunk, its lines as that
+//   read gave them. A decode that fails, warns, sees its stop raised, finds
+//   no image data there that fills the block it was queued with exactly (a
+//   file rewritten since), or throws (no memory) is dropped: its reader
+//   decodes the file itself, meeting the failure at its line.
 // - The memory of blocks let go (their lines given, their image closed) is
 //   kept for the decodes to come, at most kPngSpareBytes in the whole
 //   process and only while a decode is queued or held; a decode takes a
@@ -82,10 +84,22 @@ struct PngBlock {
     size_t size = 0;
 };
 
+// Where a progressive PNG's image data begins and what its lines hold, as
+// its header read gave them: all a whole decode needs of the file besides
+// its image data.
+struct PngDataStart {
+    // The offset of the length field of the first IDAT chunk.
+    int64_t offset = 0;
+    uint32_t width = 0, height = 0;
+    int channels = 0, depth = 0;
+};
+
 // Queues the decode of `filename` for `owner`, the image its loader gives
-// (the file open as long as it lives), `bytes` the block it decodes into.
-// `stop` (may be null) lives as long as `owner`.
-void QueuePngDecodeAhead(VipsImage* owner, const char* filename, const std::atomic<bool>* stop, size_t bytes);
+// (the file open as long as it lives), `bytes` the block it decodes into,
+// its image data as `start` says. `stop` (may be null) lives as long as
+// `owner`.
+void QueuePngDecodeAhead(VipsImage* owner, const char* filename, const std::atomic<bool>* stop, size_t bytes,
+                         const PngDataStart& start);
 
 // The decode queued for `owner`, taken: waits while it is under way; false
 // where there is none to take (never queued, dropped, not yet begun).
@@ -93,11 +107,12 @@ bool TakePngDecodeAhead(const VipsImage* owner, PngBlock& pixels);
 
 // The whole image of a progressive PNG whose lines the image data reader
 // gives, decoded as its reader decodes it, in the layout above, into a
-// block of `bytes`, what the header read when it was queued asked for;
-// false where it cannot be, fails, warns, where `stop` is raised, or where
-// the header it reads now asks for another block (a file rewritten since),
-// before anything is allocated for it.
-bool DecodePngWhole(const char* filename, const std::atomic<bool>* stop, size_t bytes, PngBlock& pixels);
+// block of `bytes`, what the header read when it was queued asked for, from
+// the image data `start` says (no header is read again); false where it
+// cannot be, fails, warns, where `stop` is raised, or where `start`'s lines
+// do not fill the block exactly, before anything is allocated for it.
+bool DecodePngWhole(const char* filename, const std::atomic<bool>* stop, size_t bytes,
+                    const PngDataStart& start, PngBlock& pixels);
 
 // For tests: how many blocks PngBlock::Make has made of a spare's memory
 // so far in the process, and how many spare bytes are kept now.

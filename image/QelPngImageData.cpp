@@ -2,13 +2,13 @@
 
 #include "QelDescriptorName.h"
 #include "QelReadGuard.h"
+#include "QelReadStream.h"
 #include "QelStagePool.h"
 
 #include <isa-l/crc.h>
 #include <isa-l/igzip_lib.h>
 
 #include <glib.h>
-#include <sys/stat.h>
 
 #if defined(__SSE2__) && defined(__x86_64__)
 #include <emmintrin.h>
@@ -234,12 +234,12 @@ PngImageData::PngImageData(std::FILE* file, std::string name, uint32_t width, ui
       _pixelBytes(size_t(channels) * size_t(depth / 8)), _wide(depth == 16), _stop(stop),
       _streamBytes(uint64_t(height) * (uint64_t(_lineBytes) + 1))
 {
-    struct stat st {};
     const off_t offset = ftello(_file);
-    if (offset < 0 || fstat(fileno(_file), &st) != 0)
+    const int64_t size = offset < 0 ? -1 : StreamSize(_file);
+    if (size < 0)
         _failure = Quoted(_name) + " cannot be read: " + std::strerror(errno);
     _offset = offset;
-    _fileSize = st.st_size;
+    _fileSize = size < 0 ? 0 : size;
 }
 
 PngImageData::~PngImageData()
@@ -289,7 +289,7 @@ bool PngImageData::finishChunk(std::string& error)
     return true;
 }
 
-bool PngImageData::refill(bool& ended, std::string& error)
+bool PngImageData::nextChunkData(bool& ended, std::string& error)
 {
     ended = false;
     while (_chunkLeft == 0) {
@@ -319,6 +319,18 @@ bool PngImageData::refill(bool& ended, std::string& error)
         _chunkLeft = length;
         _inChunk = true;
     }
+    return true;
+}
+
+bool PngImageData::refill(bool& ended, std::string& error)
+{
+    ended = false;
+    // What the gathering of the bytes given last met after them is met now.
+    if (!_pendingFailure.empty()) {
+        error = std::move(_pendingFailure);
+        _pendingFailure.clear();
+        return false;
+    }
     // The last bytes given stay in front of the new ones: an inflater that
     // gives back the whole bytes of its bit buffer at the stream's end may
     // point into them.
@@ -329,15 +341,48 @@ bool PngImageData::refill(bool& ended, std::string& error)
         std::memmove(_input.get(), _input.get() + _given, kKeptInput - _given);
         std::memcpy(_input.get() + kKeptInput - _given, data, _given);
     }
-    const size_t take = _chunkLeft < kInputBytes ? _chunkLeft : kInputBytes;
     _given = 0;
-    if (!readExactly(data, take, error))
-        return false;
-    _given = take;
-    _crc = crc32_gzip_refl(_crc, data, take);
-    _chunkLeft -= uint32_t(take);
+    // The data of as many chunks as the input holds, each chunk's CRC
+    // checked as it ends: the inflater, given a chunk at a time (libvips'
+    // and libpng's writers make chunks of 8 KiB), would copy its window at
+    // each call, several times what a call of stored data inflates.
+    size_t filled = 0;
+    while (filled < _inputBytes) {
+        bool none = false;
+        std::string failure;
+        if (!nextChunkData(none, failure)) {
+            if (filled == 0) {
+                error = std::move(failure);
+                return false;
+            }
+            // The bytes before it are given first, as a chunk at a time
+            // would have given them.
+            _pendingFailure = std::move(failure);
+            break;
+        }
+        if (none)
+            break;
+        const size_t room = _inputBytes - filled;
+        const size_t take = _chunkLeft < room ? _chunkLeft : room;
+        if (!readExactly(data + filled, take, failure)) {
+            if (filled == 0) {
+                error = std::move(failure);
+                return false;
+            }
+            _pendingFailure = std::move(failure);
+            break;
+        }
+        _crc = crc32_gzip_refl(_crc, data + filled, take);
+        _chunkLeft -= uint32_t(take);
+        filled += take;
+    }
+    if (filled == 0) {
+        ended = true;
+        return true;
+    }
+    _given = filled;
     _inflater->next_in = data;
-    _inflater->avail_in = uint32_t(take);
+    _inflater->avail_in = uint32_t(filled);
     return true;
 }
 
@@ -568,7 +613,8 @@ bool PngImageData::start(std::string& error, bool ring)
         }
         _inflater.reset(new inflate_state);
         const int64_t left = std::max<int64_t>(0, _fileSize - _offset);
-        _input.reset(new uint8_t[kKeptInput + size_t(std::min<int64_t>(left, int64_t(kInputBytes)))]);
+        _inputBytes = size_t(std::min<int64_t>(left, int64_t(kInputBytes)));
+        _input.reset(new uint8_t[kKeptInput + _inputBytes]);
         std::memset(_input.get(), 0, kKeptInput);
         _zeros.resize(_lineBytes);
     } catch (const std::bad_alloc&) {

@@ -57,7 +57,8 @@ namespace qelvips {
 
 class PngImageData {
 public:
-    // The decode of `file` (not owned), which stands at the length field of
+    // The decode of `file` (not owned; a stream of OpenReadStream or of a
+    // file opened by its name), which stands at the length field of
     // its first IDAT chunk; `name` names it in messages (a descriptor's path,
     // "/proc/self/fd/<n>", by the name of the file open there). `depth` is 8 or 16,
     // `channels` 1 to 4. Once `stop` (may be null) is raised the lines fail
@@ -98,8 +99,12 @@ private:
     bool readChunkHeader(uint32_t& length, uint32_t& type, std::string& error);
     // Reads and checks the CRC of the IDAT chunk whose data has been read.
     bool finishChunk(std::string& error);
-    // Gives the inflater the next bytes of image data; `ended` when no IDAT
-    // chunk follows.
+    // Reaches the data of the next IDAT chunk where the current one has
+    // none left (its CRC checked); `ended` when no IDAT chunk follows.
+    bool nextChunkData(bool& ended, std::string& error);
+    // Gives the inflater the next bytes of image data, of as many chunks as
+    // its input holds; `ended` when no IDAT chunk follows. A failure met
+    // after some bytes were gathered is met at the next call.
     bool refill(bool& ended, std::string& error);
     // The next `length` bytes of the stream that the inflater does not
     // decode (the zlib header, the Adler-32): the whole bytes of its bit
@@ -199,6 +204,10 @@ private:
     size_t _given = 0;
     std::unique_ptr<inflate_state> _inflater;
     std::unique_ptr<uint8_t[]> _input;
+    // The bytes the input holds after the kept ones, and what the gathering
+    // of the bytes given last failed on after them.
+    size_t _inputBytes = 0;
+    std::string _pendingFailure;
 
     // Shared between the stages.
     std::mutex _state;

@@ -26,6 +26,7 @@
 #include "QelPngAhead.h"
 #include "QelPngImageData.h"
 #include "QelReadGuard.h"
+#include "QelReadStream.h"
 
 #include "QelThreadHandOff.h"
 #include "qelCMM.h"
@@ -173,7 +174,7 @@ ReadState* read_new(const char* filename, VipsImage* out, bool quiet = false)
     s->out = out;
     s->quiet = quiet;
     g_signal_connect(out, "close", G_CALLBACK(readClose), s);
-    s->fp = std::fopen(s->filename.c_str(), "rb");
+    s->fp = qelvips::OpenReadStream(s->filename.c_str());
     if (!s->fp) {
         if (!quiet)
             vips_error_system(errno, "png2vips", "unable to open \"%s\" for reading", s->filename.c_str());
@@ -338,23 +339,6 @@ bool linesAsStored(const ReadState& s)
                                                   png_get_channels(s.png, s.info) * size_t(s.fileDepth / 8);
 }
 
-// The file's own samples as its header gives them, read into s with the
-// jump context armed, and whether its lines are given as stored
-// (linesAsStored); false where they are not or the header fails.
-bool storedHeader(ReadState& s)
-{
-    if (setjmp(png_jmpbuf(s.png)))
-        return false;
-    png_uint_32 width = 0, height = 0;
-    int depth = 0, colourType = 0, interlace = 0;
-    png_get_IHDR(s.png, s.info, &width, &height, &depth, &colourType, &interlace, nullptr, nullptr);
-    s.fileDepth = depth;
-    s.fileColourType = colourType;
-    s.fileInterlace = interlace;
-    s.fileTrns = png_get_valid(s.png, s.info, PNG_INFO_tRNS) != 0;
-    return linesAsStored(s);
-}
-
 // Where s's image qualifies, its image data reader, from the first IDAT
 // chunk, whose length and type libpng has just read; false with `error`.
 bool startImageData(ReadState& s, std::string& error)
@@ -506,49 +490,54 @@ int qelvips::PngHeader(const char* filename, VipsImage* out, const std::atomic<b
     if (!s)
         return -1;
     const int result = readHeaderOnly(*s, out);
-    // A small image read once from the top is decoded ahead of its reader.
-    if (result == 0 && access == VIPS_ACCESS_SEQUENTIAL && linesAsStored(*s))
+    // A small image read once from the top is decoded ahead of its reader,
+    // from the image data this header read reached: libpng has just read the
+    // first IDAT chunk's length and type.
+    const off_t reached = result == 0 ? ftello(s->fp) : -1;
+    if (result == 0 && access == VIPS_ACCESS_SEQUENTIAL && linesAsStored(*s) && reached >= 8) {
+        qelvips::PngDataStart start;
+        start.offset = int64_t(reached) - 8;
+        start.width = png_get_image_width(s->png, s->info);
+        start.height = png_get_image_height(s->png, s->info);
+        start.channels = int(png_get_channels(s->png, s->info));
+        start.depth = s->fileDepth;
         qelvips::QueuePngDecodeAhead(out, filename, stop,
-                                     size_t(out->Ysize) * (png_get_rowbytes(s->png, s->info) + 1));
+                                     size_t(out->Ysize) * (png_get_rowbytes(s->png, s->info) + 1), start);
+    }
     read_destroy(*s);
     return result;
 }
 
 bool qelvips::DecodePngWhole(const char* filename, const std::atomic<bool>* stop, size_t bytes,
-                             qelvips::PngBlock& pixels)
+                             const PngDataStart& start, qelvips::PngBlock& pixels)
 {
-    // The file's own header is all a whole decode needs of it: its size and
-    // its samples' kind, read by libpng as the reader reads them, with no
-    // image made for it nor libpng's transformations set up (they change
-    // nothing of lines given as stored), so that a page of many small
-    // sources reads no more of each header here than it must.
+    // The header read that queued the decode found where the image data
+    // begins and what its lines hold: the file is read from there, no
+    // header again, so that a page of many small sources reads each header
+    // once a load.
+    const size_t lineBytes = size_t(start.width) * size_t(start.channels) * size_t(start.depth / 8);
+    const size_t height = start.height;
+    // Only the block the header read at the queue asked for.
+    if (height == 0 || lineBytes == 0 || lineBytes >= bytes / height || height * (lineBytes + 1) != bytes)
+        return false;
+    std::FILE* file = qelvips::OpenReadStream(filename);
+    if (!file)
+        return false;
     bool decoded = false;
     std::string error;
     try {
-        const auto destroy = [](ReadState* s) {
-            read_destroy(*s);
-            delete s;
-        };
-        std::unique_ptr<ReadState, decltype(destroy)> s(new ReadState, destroy);
-        s->filename = filename ? filename : "";
-        s->quiet = true;
-        s->stop = stop;
-        s->fp = std::fopen(s->filename.c_str(), "rb");
-        if (s->fp && startDecoder(*s) && storedHeader(*s)) {
-            const size_t lineBytes = png_get_rowbytes(s->png, s->info);
-            const size_t height = png_get_image_height(s->png, s->info);
-            // Only the block the header read at the queue asked for: a file
-            // rewritten since may ask for any size.
-            if (height > 0 && lineBytes < bytes / height && height * (lineBytes + 1) == bytes) {
-                // Every byte of the block is written by the decode.
-                pixels = qelvips::PngBlock::Make(bytes);
-                decoded = startImageData(*s, error) && s->data && s->data->lineBytes() == lineBytes &&
-                          s->data->DecodeWhole(pixels.bytes.get(), error) && s->data->TakeWarning().empty();
-            }
+        if (fseeko(file, off_t(start.offset), SEEK_SET) == 0) {
+            qelvips::PngImageData data(file, filename ? filename : "", start.width, start.height,
+                                       start.channels, start.depth, stop);
+            // Every byte of the block is written by the decode.
+            pixels = qelvips::PngBlock::Make(bytes);
+            decoded = data.lineBytes() == lineBytes && data.DecodeWhole(pixels.bytes.get(), error) &&
+                      data.TakeWarning().empty();
         }
     } catch (const std::bad_alloc&) {
         decoded = false;
     }
+    std::fclose(file);
     // Whatever it failed on, the image's own reader meets again and says.
     return decoded;
 }

@@ -22,7 +22,10 @@ NThreadPool* Pool()
     static NThreadPool* pool = []() -> NThreadPool* {
         try {
             // Never destroyed: readers may still go while the process exits.
-            return new NThreadPool(kStageThreads);
+            // A reader starts its calls one at a time as it has work, never
+            // a run of small batches: idle workers sleep at once, leaving
+            // the processor to the threads that write the page.
+            return new NThreadPool(kStageThreads, 0);
         } catch (const std::system_error& failure) {
             g_log("qelvips", G_LOG_LEVEL_DEBUG, "readers do their stages' work themselves: %s",
                   failure.what());

@@ -19,6 +19,10 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -288,6 +292,70 @@ TEST(PngImageData, ImageMagicksFilesGiveThePeersPixelsForEveryFilterDepthAndColo
                     ExpectPeersPixels(path, Describe(kind));
                 }
             }
+}
+
+// While it lives, no descriptor is left for the process to open: its limit
+// of open files is the lowest free descriptor.
+class NoDescriptorLeft {
+public:
+    NoDescriptorLeft()
+    {
+        const int lowest = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        EXPECT_GE(lowest, 0);
+        ::close(lowest);
+        EXPECT_EQ(getrlimit(RLIMIT_NOFILE, &_kept), 0);
+        rlimit none = _kept;
+        none.rlim_cur = rlim_t(lowest);
+        _set = lowest >= 0 && setrlimit(RLIMIT_NOFILE, &none) == 0;
+        EXPECT_TRUE(_set);
+    }
+    ~NoDescriptorLeft()
+    {
+        if (_set)
+            setrlimit(RLIMIT_NOFILE, &_kept);
+    }
+    NoDescriptorLeft(const NoDescriptorLeft&) = delete;
+    NoDescriptorLeft& operator=(const NoDescriptorLeft&) = delete;
+
+private:
+    rlimit _kept{};
+    bool _set = false;
+};
+
+// A source the engine hands over as its descriptor's path is read through
+// that descriptor itself, never opened again by the path: its pixels, read
+// from the top (a source too large to be decoded ahead) or with random
+// access, are the peer's when not a descriptor is left to open once its
+// header is read. Before, each read of the pixels opened the path again.
+TEST(PngImageData, ASourceGivenAsItsDescriptorsPathIsReadThroughThatDescriptorAlone)
+{
+    QEL_REQUIRE_PEER(!qeltest::FindProgram("convert").empty(), "ImageMagick's convert");
+    qeltest::TempDir dir;
+    struct Case {
+        Kind kind;
+        VipsAccess access;
+    };
+    const Case cases[] = {{{2, 8, 5, 1024, 1024}, VIPS_ACCESS_SEQUENTIAL},
+                          {{6, 16, 4, 301, 120}, VIPS_ACCESS_RANDOM},
+                          {{0, 8, 1, 61, 40}, VIPS_ACCESS_RANDOM}};
+    int turn = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Describe(c.kind));
+        const std::string path = WriteByImageMagick(dir, c.kind, "held-" + std::to_string(turn++) + ".png");
+        ASSERT_FALSE(path.empty());
+        const Bytes expected = PixelsOfVipsPngload(path);
+        ASSERT_FALSE(expected.empty());
+        const QelVImage image = qelvips::LoadFile(Opened(path), "qelpngload", {}, c.access);
+        void* memory = nullptr;
+        size_t size = 0;
+        {
+            const NoDescriptorLeft none;
+            memory = vips_image_write_to_memory(image.image(), &size);
+        }
+        ASSERT_NE(memory, nullptr) << imagetest::TakeVipsError();
+        EXPECT_TRUE(Bytes(static_cast<uint8_t*>(memory), static_cast<uint8_t*>(memory) + size) == expected);
+        g_free(memory);
+    }
 }
 
 // The image data in one chunk, in chunks of a few bytes, and split inside

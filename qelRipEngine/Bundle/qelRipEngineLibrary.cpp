@@ -38,6 +38,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <sstream>
@@ -245,10 +246,12 @@ std::string ticketBytes(const qelfolders::TReadFile& file, uint64_t cap = kMaxTi
 }
 
 // A ticket file as it was read once through its descriptor: its bytes and
-// their one parse, which its classification looked at and its load takes.
+// their one parse, which its classification looked at and its load takes
+// (the job keeps the parse itself as its loaded copy: held once, not beside
+// a clone, while the objects load). The bytes go once they are parsed.
 struct TReadTicket {
     std::string text;
-    NXML xml;
+    std::unique_ptr<NXML> xml = std::make_unique<NXML>();
     // Its elements as checked before the parse, which left out those the
     // engine does not read.
     TTicketElements elements;
@@ -307,12 +310,13 @@ int classify(const char* job, std::string* why, const qelfolders::TReadFile* ope
     if (int64_t(ticket.elements.objects) <= DefaultRipJobLimits().maxObjects &&
         !ObjectsFitMemory(double(ticket.elements.objects)))
         return kQelREJobFormatTicket;
-    if (!parseText(ticket.text, ticket.xml, why, ticket.elements.unreadAt))
+    if (!parseText(ticket.text, *ticket.xml, why, ticket.elements.unreadAt))
         throw QelXMLParseErrorException(refusedTicket(bytes, why ? *why : std::string()),
                                         QelXMLParseErrorException::eCode);
-    if (!equalsNoCase(ticket.xml.GetMainKey(), "Job")) {
+    std::string().swap(ticket.text);
+    if (!equalsNoCase(ticket.xml->GetMainKey(), "Job")) {
         if (why)
-            *why = "its root element is " + ticket.xml.GetMainKey() + ", not Job";
+            *why = "its root element is " + ticket.xml->GetMainKey() + ", not Job";
         throw QelInvalidJobException("Not a valid qelRipEngine job format", QelInvalidJobException::eCode);
     }
     ticket.read = true;
@@ -442,7 +446,7 @@ TTicketVariableUses loadTicketFile(NRipJob& job, const NPath& path, QelRipEngine
 {
     TReadTicket own;
     TReadTicket& ticket = parsed && parsed->checked ? *parsed : own;
-    NXML& xml = ticket.xml;
+    NXML& xml = *ticket.xml;
     const std::string bytes = path.Data(NString::kEncodingUTF8);
     std::string why;
     // An opened ticket is read once, its bytes serving the load and the
@@ -496,7 +500,8 @@ TTicketVariableUses loadTicketFile(NRipJob& job, const NPath& path, QelRipEngine
     }
     // The element that refuses the ticket tells why, naming itself.
     const TThreadReports reports;
-    if (job.SetData(&xml) != 0)
+    std::string().swap(ticket.text);
+    if (job.SetDataTaken(std::move(ticket.xml)) != 0)
         RaiseFailure(reports, QelInvalidJobException(shown, QelInvalidJobException::eCode));
     // What the job leaves of the ticket's variables later names its line.
     job.SetVariableValues(read.variableValues);

@@ -9,9 +9,6 @@ std::atomic<uint64_t> gThreadsStarted{0};
 // The pool whose worker the current thread is, if any.
 thread_local const NThreadPool* tPool = nullptr;
 
-// Spins of a worker looking for the next batch before it sleeps.
-constexpr int kSpins = 2000;
-
 inline void spinPause()
 {
 #if defined(__x86_64__) || defined(__i386__)
@@ -29,7 +26,7 @@ NThreadPool::Job::~Job()
         _pool->Wait(*this);
 }
 
-NThreadPool::NThreadPool(unsigned workers)
+NThreadPool::NThreadPool(unsigned workers, int spins) : _spins(spins)
 {
     workers = std::max(1u, workers);
     _threads.reserve(workers);
@@ -105,7 +102,7 @@ void NThreadPool::work()
         if (_stop)
             return;
         lock.unlock();
-        for (int i = 0; i < kSpins && _waiting.load(std::memory_order_relaxed) == 0; ++i)
+        for (int i = 0; i < _spins && _waiting.load(std::memory_order_relaxed) == 0; ++i)
             spinPause();
         lock.lock();
         _work.wait(lock, [this] { return _stop || !_batches.empty(); });

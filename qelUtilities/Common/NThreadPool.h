@@ -19,8 +19,11 @@
 // - A batch may also be started and joined apart (Start, Wait), so that the
 //   caller works beside it; its Job must outlive the batch, and Wait (or the
 //   Job's destructor) joins it.
-// - Workers wait briefly for the next batch before they sleep, so that a
-//   caller running many small batches in a row does not pay a wake-up each.
+// - Workers wait briefly for the next batch before they sleep (kSpins
+//   pauses, or as many as the pool is made with), so that a caller running
+//   many small batches in a row does not pay a wake-up each; a pool whose
+//   batches come one at a time, far apart, is made with none, its idle
+//   workers then spending no processor time the page's own threads need.
 // - Constructing throws std::system_error when a thread cannot be made
 //   (the threads already made are joined first).
 
@@ -56,7 +59,10 @@ public:
         std::atomic<unsigned> _finished{0}; // written under the pool's lock
     };
 
-    explicit NThreadPool(unsigned workers);
+    // The pauses of a worker looking for the next batch before it sleeps.
+    static constexpr int kSpins = 2000;
+
+    explicit NThreadPool(unsigned workers, int spins = kSpins);
     ~NThreadPool();
     NThreadPool(const NThreadPool&) = delete;
     NThreadPool& operator=(const NThreadPool&) = delete;
@@ -95,5 +101,6 @@ private:
     // Batches with calls not yet taken, read without the lock while waiting.
     std::atomic<unsigned> _waiting{0};
     bool _stop = false;
+    int _spins;
     std::vector<std::thread> _threads;
 };

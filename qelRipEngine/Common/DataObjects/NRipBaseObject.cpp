@@ -189,6 +189,15 @@ int32_t NRipBaseObject::_load(NDataContainer* container)
     }
 }
 
+int32_t NRipBaseObject::_loadTaken(std::unique_ptr<NDataContainer> container)
+{
+    if (!container || qelxml::TReadStop::Stopped())
+        return -1;
+    _dispose();
+    _copies[kLoaded] = container.release();
+    return 0;
+}
+
 int32_t NRipBaseObject::SetData(NDataContainer* container)
 {
     return _load(container);

@@ -59,6 +59,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -282,6 +283,9 @@ protected:
     // replace mode and flags; name and parent stay. Raises what cloning raises.
     void _copy(const NRipBaseObject& other);
     int32_t _load(NDataContainer* container);
+    // As _load, keeping `container` itself (owned from here, whatever the
+    // outcome) as the loaded copy instead of a clone of it.
+    int32_t _loadTaken(std::unique_ptr<NDataContainer> container);
     NDataContainer* _save(int32_t index);
     void _clear();
     // The copy, its document made first when it is an empty one not made

@@ -345,12 +345,12 @@ NRipChildRead NRipJob::ReadsElement(const std::string& name)
     return ReadsOneOf(name, kChildNames, NRipChildRead::kFirst);
 }
 
-int32_t NRipJob::_load(NDataContainer* data)
+int32_t NRipJob::_load(NDataContainer* data, std::unique_ptr<NDataContainer> taken)
 {
-    if (!data)
+    if (!data && !taken)
         return -1;
     return HandledOr<int32_t>(-1, [&]() -> int32_t {
-        if (NRipBaseObject::_load(data) != 0)
+        if ((data ? NRipBaseObject::_load(data) : NRipBaseObject::_loadTaken(std::move(taken))) != 0)
             return -1;
         NDataContainer* loaded = _getById(kLoaded);
         const std::string root = loaded->GetMainKey();
@@ -403,6 +403,11 @@ int32_t NRipJob::_load(NDataContainer* data)
 int32_t NRipJob::SetData(NDataContainer* data)
 {
     return _load(data);
+}
+
+int32_t NRipJob::SetDataTaken(std::unique_ptr<NDataContainer> data)
+{
+    return _load(nullptr, std::move(data));
 }
 
 NDataContainer* NRipJob::_save(int32_t index)

@@ -121,6 +121,10 @@ public:
     void Clone(NRipBaseObject& other) override;
     virtual NRipJob& operator=(const NRipJob& other);
     int32_t SetData(NDataContainer* data) override;
+    // As SetData, the job keeping `data` itself (a ticket's one parse) as its
+    // loaded copy instead of a clone of it, so that the ticket's elements are
+    // not held once more while its objects load; -1 for a null one.
+    int32_t SetDataTaken(std::unique_ptr<NDataContainer> data);
     NDataContainer* GetData(int32_t index) override;
     // -1 when the file or text does not load as XML (reported with its path).
     int32_t Load(NFile& file, const NPath& folder, NBaseObject* parent, NRipSourceHandler handler,
@@ -638,7 +642,8 @@ private:
         return copy;
     }
     void _init(const NPath& folder, NRipSourceHandler handler, void* user);
-    int32_t _load(NDataContainer* data);
+    // Loads from `data`, or from `taken` where `data` is null, which it keeps.
+    int32_t _load(NDataContainer* data, std::unique_ptr<NDataContainer> taken = nullptr);
     NDataContainer* _save(int32_t index);
     void _copy(const NRipJob& other);
     void _clear();
