@@ -423,7 +423,7 @@ bool choosePath(TiffReadState& s, int photometric, int bits, int samples)
                 return false;
             c.mask32 =
                 (photometric == PHOTOMETRIC_MINISWHITE ? 0xFFFFFFFFu : 0u) ^ (isSigned ? 0x80000000u : 0u);
-            setPath(s, 1, VIPS_FORMAT_USHORT, VIPS_INTERPRETATION_GREY16, greyscale32_line, 1);
+            setPath(s, 1, VIPS_FORMAT_USHORT, VIPS_INTERPRETATION_GREY16, integer32_line, 1);
         } else {
             vips_error(kDomain, "unsupported depth %d for greyscale image", bits);
             return false;
@@ -441,13 +441,22 @@ bool choosePath(TiffReadState& s, int photometric, int bits, int samples)
         else if (bits == 16)
             setPath(s, samples, VIPS_FORMAT_USHORT, VIPS_INTERPRETATION_RGB16, memcpy_line, 3);
         else if (bits == 32) {
-            if (!sampleFormatFloat(s, "rgb"))
+            int format = SAMPLEFORMAT_UINT;
+            if (!Get16(s.tiff, TIFFTAG_SAMPLEFORMAT, &format))
                 return false;
             if (samples != 3 && samples != 4) {
                 vips_error(kDomain, "%d samples per pixel not supported for 32-bit RGB image", samples);
                 return false;
             }
-            setPath(s, samples, VIPS_FORMAT_FLOAT, VIPS_INTERPRETATION_sRGB, memcpy_line, 3);
+            if (format == SAMPLEFORMAT_IEEEFP) {
+                setPath(s, samples, VIPS_FORMAT_FLOAT, VIPS_INTERPRETATION_sRGB, memcpy_line, 3);
+                return true;
+            }
+            // Integer samples are drawn at 16 bits, as a 16-bit RGB file's.
+            if (!integerSamples(s, "rgb", false, &isSigned))
+                return false;
+            c.mask32 = 0;
+            setPath(s, samples, VIPS_FORMAT_USHORT, VIPS_INTERPRETATION_RGB16, integer32_line, 3);
         } else {
             vips_error(kDomain, "unsupported depth %d for RGB image", bits);
             return false;
@@ -760,9 +769,10 @@ bool readHeader(TiffReadState& s)
         (bits == 8 || bits == 16 || bits == 32)) {
         s.client.alphaSample = samples - extraCount;
         s.client.base = s.convert;
-        s.convert = bits == 8    ? unpremultiply8_line
-                    : bits == 16 ? unpremultiply16_line
-                                 : unpremultiplyfloat_line;
+        s.convert = bits == 8                       ? unpremultiply8_line
+                    : bits == 16                    ? unpremultiply16_line
+                    : s.format == VIPS_FORMAT_FLOAT ? unpremultiplyfloat_line
+                                                    : unpremultiply32_line;
         s.copy = false;
     }
 

@@ -64,10 +64,11 @@ void greyscale16_line(uint8_t* out, uint8_t* in, int n, const LineClient& c)
         Store16(out + 2 * i, uint16_t(Load16(in + 2 * i) ^ c.mask16));
 }
 
-// As the 16-bit path, a word wider: the mask is all ones for MinIsWhite,
-// its top bit flipped for signed samples; the top half of each sample is
-// the 16-bit grey the engine draws.
-void greyscale32_line(uint8_t* out, uint8_t* in, int n, const LineClient& c)
+// As the 16-bit paths, a word wider: for grey the mask is all ones for
+// MinIsWhite, its top bit flipped for signed samples (RGB takes unsigned
+// samples only, its mask none); the top half of each sample is the 16-bit
+// sample the engine draws.
+void integer32_line(uint8_t* out, uint8_t* in, int n, const LineClient& c)
 {
     const size_t count = size_t(n) * size_t(c.samples);
     for (size_t i = 0; i < count; ++i) {
@@ -195,6 +196,15 @@ template <class Sample, uint32_t top> Sample divideInteger(Sample v, Sample a)
     return Sample(std::min(q, top));
 }
 
+// As divideInteger, for 32-bit samples: the product is taken in 64 bits.
+uint32_t divide32(uint32_t v, uint32_t a)
+{
+    if (a == 0)
+        return 0;
+    const uint64_t q = (uint64_t(v) * 0xFFFFFFFFu + a / 2) / a;
+    return uint32_t(std::min<uint64_t>(q, 0xFFFFFFFFu));
+}
+
 } // namespace
 
 void unpremultiply8_line(uint8_t* out, uint8_t* in, int n, const LineClient& c)
@@ -206,6 +216,12 @@ void unpremultiply8_line(uint8_t* out, uint8_t* in, int n, const LineClient& c)
 void unpremultiply16_line(uint8_t* out, uint8_t* in, int n, const LineClient& c)
 {
     unpremultiply<uint16_t>(in, n, c, divideInteger<uint16_t, 65535>);
+    c.base(out, in, n, c);
+}
+
+void unpremultiply32_line(uint8_t* out, uint8_t* in, int n, const LineClient& c)
+{
+    unpremultiply<uint32_t>(in, n, c, divide32);
     c.base(out, in, n, c);
 }
 

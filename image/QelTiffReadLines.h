@@ -31,7 +31,7 @@ struct LineClient {
     int photometric;    // 0 MinIsWhite, 1 MinIsBlack for the grey paths
     uint8_t mask8;      // exclusive-or of 8-bit grey samples
     uint16_t mask16;    // exclusive-or of 16-bit grey samples
-    uint32_t mask32;    // exclusive-or of 32-bit integer grey samples
+    uint32_t mask32;    // exclusive-or of 32-bit integer samples
     int inverted;       // samples a pixel that the separated paths invert
     int sampleBytes;    // of the copy path
     Palette palette;
@@ -48,9 +48,9 @@ void twobit_line(uint8_t* out, uint8_t* in, int n, const LineClient& c);
 void fourbit_line(uint8_t* out, uint8_t* in, int n, const LineClient& c);
 void greyscale8_line(uint8_t* out, uint8_t* in, int n, const LineClient& c);
 void greyscale16_line(uint8_t* out, uint8_t* in, int n, const LineClient& c);
-// 32-bit integer grey samples as 16-bit ones: the mask applied, the top 16
-// bits kept.
-void greyscale32_line(uint8_t* out, uint8_t* in, int n, const LineClient& c);
+// 32-bit integer samples (grey or RGB) as 16-bit ones: the mask applied,
+// the top 16 bits kept.
+void integer32_line(uint8_t* out, uint8_t* in, int n, const LineClient& c);
 void palette_line(uint8_t* out, uint8_t* in, int n, const LineClient& c);
 void multiband8_line(uint8_t* out, uint8_t* in, int n, const LineClient& c);
 void multiband16_line(uint8_t* out, uint8_t* in, int n, const LineClient& c);
@@ -65,6 +65,7 @@ void lowbit_line(uint8_t* out, uint8_t* in, int n, const LineClient& c);
 // base converter.
 void unpremultiply8_line(uint8_t* out, uint8_t* in, int n, const LineClient& c);
 void unpremultiply16_line(uint8_t* out, uint8_t* in, int n, const LineClient& c);
+void unpremultiply32_line(uint8_t* out, uint8_t* in, int n, const LineClient& c);
 void unpremultiplyfloat_line(uint8_t* out, uint8_t* in, int n, const LineClient& c);
 // The samples of `samples` planes of one line each, `bits` bits a sample,
 // interleaved into one line as a contiguous file stores it.

@@ -532,14 +532,16 @@ TEST(TiffRead, RefusesWhatItCannotRead)
     Spec yellow = spec(1, 1, 8, 32844, {0});
     Spec rgb32 = spec(1, 2, 32, PHOTOMETRIC_RGB, Bytes(8, 0));
     rgb32.sampleFormat = SAMPLEFORMAT_IEEEFP;
+    // Unsigned 32-bit RGB is drawn at 16 bits; signed RGB of any depth is not.
     Spec rgbInt32 = spec(1, 3, 32, PHOTOMETRIC_RGB, Bytes(12, 0));
+    rgbInt32.sampleFormat = SAMPLEFORMAT_INT;
     const std::pair<Spec, const char*> cases[] = {
         {bigPalette, "16 bits per sample palette image not supported"},
         {shortLab, "not supported for LAB image"},
         {separated32, "unsupported depth 32 for separated image"},
         {yellow, "unknown photometric interpretation 32844"},
         {rgb32, "not supported for 32-bit RGB image"},
-        {rgbInt32, "unsupported sample format 1 for rgb image"},
+        {rgbInt32, "unsupported sample format 2 for rgb image"},
     };
     for (const auto& [s, message] : cases) {
         SCOPED_TRACE(message);

@@ -270,14 +270,15 @@ TEST_F(RipTicketSources, AUrlOfAnotherSchemeIsRefusedAsOneTheEngineDoesNotRead)
 // engine's words are drawn as the same picture written plainly: a PSD
 // written without -density (its resolution 1/65536 dpi, no resolution,
 // read at 72 as a PSD without one; before, "processQelAffineResizeInner
-// Steps:vips_resize") and a grey TIFF of 32-bit integer samples, unsigned
+// Steps:vips_resize"), a grey TIFF of 32-bit integer samples, unsigned
 // or signed (read as 16 bits, a signed sample offset as the 8- and 16-bit
-// paths offset theirs, -2^31 black; before, "unsupported sample format").
+// paths offset theirs, -2^31 black) and an RGB one, with an associated
+// alpha too (before, "unsupported sample format").
 // Each is placed 10 points from the page's corner at its own size, and
 // the page must equal, pixel for pixel, the page of the reference
 // ImageMagick writes: the PSD's picture as a 72-dpi TIFF, the TIFF read by
 // ImageMagick at 16 bits (its signed samples moved by half the range).
-TEST_F(RipTicketSources, FilesImageMagickWritesWithoutADensityOrOf32BitIntegerGreyAreDrawn)
+TEST_F(RipTicketSources, FilesImageMagickWritesWithoutADensityOrOf32BitIntegerSamplesAreDrawn)
 {
     const std::string convert = qeltest::FindProgram("convert");
     const std::string compare = qeltest::FindProgram("compare");
@@ -296,6 +297,14 @@ TEST_F(RipTicketSources, FilesImageMagickWritesWithoutADensityOrOf32BitIntegerGr
         {"grey32s.tif",
          {"-size", "20x12", "gradient:", "-depth", "32", "-define", "quantum:format=signed"},
          {"-depth", "16", "-fx", "u<" + half + " ? u+" + half + " : u-" + half, "-depth", "16"}},
+        {"rgb32u.tif",
+         {"-size", "20x12", "gradient:red-blue", "-depth", "32", "-define", "quantum:format=unsigned"},
+         {"-depth", "16"}},
+        {"rgba32u-associated.tif",
+         {"-size", "20x12", "gradient:red-blue", "-alpha", "set", "-channel", "A", "-fx", "0.25+i/40",
+          "+channel", "-depth", "32", "-define", "quantum:format=unsigned", "-define",
+          "tiff:alpha=associated"},
+         {"-depth", "16"}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
