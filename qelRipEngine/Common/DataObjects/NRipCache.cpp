@@ -122,6 +122,26 @@ bool sameResource(NRObject* a, NRObject* b)
     return true;
 }
 
+// What sameResource compares that an item keeps while it is held: its
+// class, its file name and a provider's function and data, all set before
+// the item is stored (its checksum is not: an embedded coloration's changes
+// with the text a notification brings). Equal resources have equal keys, so
+// the items a resource may be shared with are those filed under its key.
+std::string resourceKey(const NRObject* object)
+{
+    const NRuntimeClass* kind = object->GetRuntimeClass();
+    std::string key(reinterpret_cast<const char*>(&kind), sizeof(kind));
+    if (const auto* callback = dynamic_cast<const NRImageCallback*>(object)) {
+        const auto function = reinterpret_cast<uintptr_t>(callback->GetProviderFunction());
+        const auto data = reinterpret_cast<uintptr_t>(callback->GetProviderData());
+        key.append(reinterpret_cast<const char*>(&function), sizeof(function));
+        key.append(reinterpret_cast<const char*>(&data), sizeof(data));
+    }
+    if (const auto* url = dynamic_cast<const NRUrl*>(object))
+        key += url->GetFileName().ToString();
+    return key;
+}
+
 // Nested jobs are images too; their class is known by name only.
 bool nestedJob(const NRObject* object)
 {
@@ -228,15 +248,20 @@ NRObject* NRipCache::ObjectCacheByID(const NString& id) const
 
 void NRipCache::_indexLast()
 {
-    if (!_items.empty())
-        _firstById.try_emplace(foldedId(_items.back().id), _items.size() - 1);
+    if (_items.empty())
+        return;
+    _firstById.try_emplace(foldedId(_items.back().id), _items.size() - 1);
+    _byResource[resourceKey(_items.back().object.get())].push_back(_items.size() - 1);
 }
 
 void NRipCache::_reindex()
 {
     _firstById.clear();
-    for (size_t i = 0; i < _items.size(); ++i)
+    _byResource.clear();
+    for (size_t i = 0; i < _items.size(); ++i) {
         _firstById.try_emplace(foldedId(_items[i].id), i);
+        _byResource[resourceKey(_items[i].object.get())].push_back(i);
+    }
 }
 
 NRObject* NRipCache::ObjectCacheByURL(const NPath& path) const
@@ -556,18 +581,31 @@ bool NRipCache::_itemReuse(NRObject* object, const NString& id)
     return false;
 }
 
+const NSharedPtr<NRObject>* NRipCache::_firstEqual(NRObject* object, const std::string& key,
+                                                   uint64_t& comparisons) const
+{
+    const auto filed = _byResource.find(key);
+    if (filed == _byResource.end())
+        return nullptr;
+    // The positions are in the list's order: the first equal one is the
+    // first the list holds.
+    for (const size_t at : filed->second) {
+        ++comparisons;
+        if (sameResource(_items[at].object.get(), object))
+            return &_items[at].object;
+    }
+    return nullptr;
+}
+
 const NSharedPtr<NRObject>* NRipCache::_sharedWith(NRObject* object)
 {
-    for (const NRipCacheItem& held : _items)
-        if (sameResource(held.object.get(), object))
-            return &held.object;
+    const std::string key = resourceKey(object);
+    if (const NSharedPtr<NRObject>* held = _firstEqual(object, key, _comparisons))
+        return held;
     auto* centre = dynamic_cast<NRipCache*>(CacheCenter());
     if (!centre || centre == this)
         return nullptr;
-    for (const NRipCacheItem& held : centre->_items)
-        if (sameResource(held.object.get(), object))
-            return &held.object;
-    return nullptr;
+    return centre->_firstEqual(object, key, _comparisons);
 }
 
 bool NRipCache::_heldEqual(NRImage& image, const NString& id, bool reuse)
@@ -633,6 +671,7 @@ void NRipCache::_release()
     std::vector<NRipCacheItem> items;
     items.swap(_items);
     _firstById.clear();
+    _byResource.clear();
     _placed.Clear();
     items.clear();
 }

@@ -110,6 +110,9 @@ public:
     // The first URL resource whose file name equals `path` byte for byte.
     NRObject* ObjectCacheByURL(const NPath& path) const;
     NRipCacheItem* ItemByID(const NString& id);
+    // How many held resources this cache has compared with one it was
+    // given, to share an equal one (see _sharedWith), since it was made.
+    uint64_t SharingComparisons() const { return _comparisons; }
     bool Empty(int32_t index) override;
 
     // The largest resolution (dots per inch), band count, depth and space
@@ -170,6 +173,10 @@ private:
     // The first resource held here, else in the cache centre, equal to
     // `object`; null when none.
     const NSharedPtr<NRObject>* _sharedWith(NRObject* object);
+    // The first item's resource of this cache equal to `object`, whose
+    // resource key is `key`; counts each comparison in `comparisons`.
+    const NSharedPtr<NRObject>* _firstEqual(NRObject* object, const std::string& key,
+                                            uint64_t& comparisons) const;
     // Whether PushBack(`image`, `id`, ..., `reuse`) will keep an equal image
     // already held in its place, so that `image` need not be opened.
     bool _heldEqual(NRImage& image, const NString& id, bool reuse);
@@ -187,6 +194,14 @@ private:
     // change: the look-ups by Id that every object of a page makes cost the
     // same however many sources the job has.
     std::unordered_map<std::string, size_t> _firstById;
+    // The positions of the items under each resource key (what sharing
+    // compares that a held resource keeps: its class, file name and
+    // provider; not its checksum, which may change while it is held), in
+    // the list's order, kept with the list as _firstById is: a resource is
+    // compared only with those it may be shared with, so a start costs the
+    // same per source however many distinct sources the job has.
+    std::unordered_map<std::string, std::vector<size_t>> _byResource;
+    uint64_t _comparisons = 0;
     // In the cache centre: the files its job's caches held before a Stop,
     // given to the next Start, kept until the centre goes for the nested
     // jobs made again after it.

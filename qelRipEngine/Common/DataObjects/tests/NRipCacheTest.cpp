@@ -187,6 +187,50 @@ TEST(NRipCache, EqualResourcesAreSharedOnlyWhenTheirContentAgrees)
     alone.PushBack(y, NString("y"), nullptr, false);
     EXPECT_NE(alone[0], alone[1]);
     EXPECT_EQ(FileOf(alone[1]), "/y.lyt");
+
+    // A held resource whose checksum changed after it was stored is found by
+    // what it is now: the first equal item is shared, not the later one.
+    NRipCache changed;
+    auto* first = new NRImageTIFF;
+    first->SetFileName(NPath("/a.tif", kUTF8));
+    first->SetPage(1);
+    auto* second = new NRImageTIFF;
+    second->SetFileName(NPath("/a.tif", kUTF8));
+    second->SetPage(2);
+    changed.PushBack(first, NString("1"), nullptr, false);
+    changed.PushBack(second, NString("2"), nullptr, false);
+    ASSERT_NE(changed[0], changed[1]);
+    first->SetPage(2);
+    auto* third = new NRImageTIFF;
+    third->SetFileName(NPath("/a.tif", kUTF8));
+    third->SetPage(2);
+    changed.PushBack(third, NString("3"), nullptr, false);
+    EXPECT_EQ(changed[2], changed[0]);
+}
+
+// Sharing looks only at the held resources a source could be equal to: a job
+// of many distinct sources compares each with a bounded number of them, however
+// many there are, and a source equal to the first is still shared with it.
+TEST(NRipCache, ASourceIsComparedOnlyWithTheResourcesItMayShare)
+{
+    qeltest::TempDir dir;
+    for (const size_t count : {size_t(100), size_t(1000)}) {
+        auto job = JobIn(dir, "<Sources/>");
+        NRipCache& cache = *job->CacheAddr();
+        const uint64_t before = cache.SharingComparisons();
+        for (size_t i = 0; i < count; ++i) {
+            auto* url = new NRUrl;
+            url->SetFileName(NPath(dir.path().string() + "/s" + std::to_string(i) + ".dat", kUTF8));
+            cache.PushBack(url, NString(std::to_string(i)), nullptr, false);
+        }
+        auto* again = new NRUrl;
+        again->SetFileName(NPath(dir.path().string() + "/s0.dat", kUTF8));
+        cache.PushBack(again, NString("again"), nullptr, false);
+        ASSERT_EQ(cache.Size(), count + 1);
+        EXPECT_EQ(cache[count], cache[0]) << count;
+        const uint64_t made = cache.SharingComparisons() - before;
+        EXPECT_LE(made, count + 1) << count << " sources: " << made << " comparisons";
+    }
 }
 
 TEST(NRipCache, NestedJobsShareThroughTheRootJobsCache)
