@@ -1,14 +1,11 @@
 #include "ColorationsCheck.h"
 
-#include "QelXMLDepthLimit.h"
-#include "QelXMLExternalEntities.h"
+#include "QelXMLParser.h"
 
 #include <Poco/Exception.h>
 #include <Poco/SAX/Attributes.h>
 #include <Poco/SAX/DefaultHandler.h>
-#include <Poco/SAX/InputSource.h>
 #include <Poco/SAX/Locator.h>
-#include <Poco/SAX/SAXParser.h>
 
 #include <strings.h>
 
@@ -147,13 +144,7 @@ std::optional<std::string> ColorationsMistake(std::istream& input)
 {
     TChecker checker;
     try {
-        Poco::XML::InputSource source(input);
-        Poco::XML::SAXParser parser;
-        parser.setFeature(Poco::XML::XMLReader::FEATURE_NAMESPACES, false);
-        qelxml::RefuseExternalEntities(parser);
-        qelxml::TDepthLimit limit(&parser);
-        limit.setContentHandler(&checker);
-        limit.parse(&source);
+        qelxml::ParseEvents(input, checker);
     } catch (const Poco::Exception&) {
         // A file that does not parse is the reader's to refuse, with its
         // own reason and line; what was checked up to there stands.

@@ -1,6 +1,8 @@
 #include "QelXMLParser.h"
 
 #include "QelReadStop.h"
+#include "QelXMLDepthLimit.h"
+#include "QelXMLExternalEntities.h"
 
 #include <Poco/SAX/ContentHandler.h>
 #include <Poco/SAX/DTDHandler.h>
@@ -550,6 +552,17 @@ int TParser::unknownEncoding(void* self, const char* name, void* info)
 int TParser::convert(void* encoding, const char* bytes)
 {
     return static_cast<Poco::TextEncoding*>(encoding)->convert(reinterpret_cast<const unsigned char*>(bytes));
+}
+
+void ParseEvents(std::istream& input, Poco::XML::ContentHandler& handler)
+{
+    Poco::XML::InputSource source(input);
+    TParser parser;
+    parser.setFeature(Poco::XML::XMLReader::FEATURE_NAMESPACES, false);
+    RefuseExternalEntities(parser);
+    TDepthLimit limit(&parser);
+    limit.setContentHandler(&handler);
+    limit.parse(&source);
 }
 
 } // namespace qelxml

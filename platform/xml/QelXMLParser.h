@@ -38,6 +38,7 @@
 
 #include <cstddef>
 #include <exception>
+#include <iosfwd>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -148,5 +149,12 @@ private:
     Poco::XML::XMLString _publicId;
     Poco::XML::XMLString _systemId;
 };
+
+// Reads `input` to `handler` as a reader of an outside document that needs
+// only its events does: through this parser, names as written (no
+// namespaces), no external entity read (RefuseExternalEntities), nesting
+// limited (TDepthLimit). Throws what the parse throws: a Poco::Exception
+// where the document does not parse, after the events before the fault.
+void ParseEvents(std::istream& input, Poco::XML::ContentHandler& handler);
 
 } // namespace qelxml

@@ -16,14 +16,11 @@
 #include "NRipValidator.h"
 #include "NRipWriterOptions.h"
 #include "NUnitConvert.h"
-#include "QelXMLDepthLimit.h"
-#include "QelXMLExternalEntities.h"
 #include "QelXMLParser.h"
 
 #include <Poco/Exception.h>
 #include <Poco/SAX/Attributes.h>
 #include <Poco/SAX/DefaultHandler.h>
-#include <Poco/SAX/InputSource.h>
 #include <Poco/SAX/Locator.h>
 #include <Poco/String.h>
 
@@ -1176,13 +1173,7 @@ bool readElements(std::istream& input, size_t keep, TTicketElements& read, std::
 {
     TCollector collector(read, keep);
     try {
-        Poco::XML::InputSource source(input);
-        qelxml::TParser parser;
-        parser.setFeature(Poco::XML::XMLReader::FEATURE_NAMESPACES, false);
-        qelxml::RefuseExternalEntities(parser);
-        qelxml::TDepthLimit limit(&parser);
-        limit.setContentHandler(&collector);
-        limit.parse(&source);
+        qelxml::ParseEvents(input, collector);
         read.sourceLines = collector.SourceLines();
         return true;
     } catch (const Poco::Exception& e) {

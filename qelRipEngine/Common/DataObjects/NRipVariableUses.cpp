@@ -2,13 +2,10 @@
 
 #include "NRipTicketElements.h"
 #include "NRipUnresolvedValues.h"
-#include "QelXMLDepthLimit.h"
-#include "QelXMLExternalEntities.h"
 #include "QelXMLParser.h"
 
 #include <Poco/Exception.h>
 #include <Poco/SAX/DefaultHandler.h>
-#include <Poco/SAX/InputSource.h>
 #include <Poco/SAX/Locator.h>
 #include <Poco/String.h>
 
@@ -205,13 +202,7 @@ std::vector<TTicketMistake> MergeSchemeVariables(std::istream& input, const std:
     std::vector<TTicketMistake> warnings;
     TSchemeVariablesReader reader(file, variables, warnings);
     try {
-        Poco::XML::InputSource source(input);
-        qelxml::TParser parser;
-        parser.setFeature(Poco::XML::XMLReader::FEATURE_NAMESPACES, false);
-        qelxml::RefuseExternalEntities(parser);
-        qelxml::TDepthLimit limit(&parser);
-        limit.setContentHandler(&reader);
-        limit.parse(&source);
+        qelxml::ParseEvents(input, reader);
     } catch (const Poco::Exception&) {
         // What was found up to there stands; the load says why it stops.
     }
