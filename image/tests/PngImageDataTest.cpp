@@ -6,6 +6,7 @@
 // inside the zlib header) change nothing; damaged files fail in words
 // naming the file.
 
+#include "FileOpens.h"
 #include "ImageTestSupport.h"
 #include "PeerProgram.h"
 #include "QelLoadFile.h"
@@ -20,7 +21,6 @@
 #include <zlib.h>
 
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -294,39 +294,14 @@ TEST(PngImageData, ImageMagicksFilesGiveThePeersPixelsForEveryFilterDepthAndColo
             }
 }
 
-// While it lives, no descriptor is left for the process to open: its limit
-// of open files is the lowest free descriptor.
-class NoDescriptorLeft {
-public:
-    NoDescriptorLeft()
-    {
-        const int lowest = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-        EXPECT_GE(lowest, 0);
-        ::close(lowest);
-        EXPECT_EQ(getrlimit(RLIMIT_NOFILE, &_kept), 0);
-        rlimit none = _kept;
-        none.rlim_cur = rlim_t(lowest);
-        _set = lowest >= 0 && setrlimit(RLIMIT_NOFILE, &none) == 0;
-        EXPECT_TRUE(_set);
-    }
-    ~NoDescriptorLeft()
-    {
-        if (_set)
-            setrlimit(RLIMIT_NOFILE, &_kept);
-    }
-    NoDescriptorLeft(const NoDescriptorLeft&) = delete;
-    NoDescriptorLeft& operator=(const NoDescriptorLeft&) = delete;
-
-private:
-    rlimit _kept{};
-    bool _set = false;
-};
-
 // A source the engine hands over as its descriptor's path is read through
 // that descriptor itself, never opened again by the path: its pixels, read
 // from the top (a source too large to be decoded ahead) or with random
-// access, are the peer's when not a descriptor is left to open once its
+// access, are the peer's, and no read of them opens the file once its
 // header is read. Before, each read of the pixels opened the path again.
+// (The opens are counted on the file rather than made impossible by
+// leaving no descriptor free: the sanitizers' runtime needs descriptors of
+// its own to check a call.)
 TEST(PngImageData, ASourceGivenAsItsDescriptorsPathIsReadThroughThatDescriptorAlone)
 {
     QEL_REQUIRE_PEER(!qeltest::FindProgram("convert").empty(), "ImageMagick's convert");
@@ -348,11 +323,11 @@ TEST(PngImageData, ASourceGivenAsItsDescriptorsPathIsReadThroughThatDescriptorAl
         const QelVImage image = qelvips::LoadFile(Opened(path), "qelpngload", {}, c.access);
         void* memory = nullptr;
         size_t size = 0;
-        {
-            const NoDescriptorLeft none;
-            memory = vips_image_write_to_memory(image.image(), &size);
-        }
+        const qeltest::FileOpens opens(path, IN_ACCESS);
+        ASSERT_TRUE(opens.Watching());
+        memory = vips_image_write_to_memory(image.image(), &size);
         ASSERT_NE(memory, nullptr) << imagetest::TakeVipsError();
+        EXPECT_EQ(opens.Count(), 0);
         EXPECT_TRUE(Bytes(static_cast<uint8_t*>(memory), static_cast<uint8_t*>(memory) + size) == expected);
         g_free(memory);
     }
