@@ -59,6 +59,14 @@ int PngRead(const char* filename, VipsImage* out, const std::atomic<bool>* stop,
 // (QelPngAhead.h), stopped by `stop` (may be null, lives as long as out).
 int PngHeader(const char* filename, VipsImage* out, const std::atomic<bool>* stop, VipsAccess access);
 
+// Whether `image`, an image of the loader read with random access or made
+// of one, holds no decoded pixels: none of it has been asked for, so the
+// loader has not decoded it into memory. False for an image that names no
+// such read (another loader's, one read once from the top) and for one
+// whose pixels were decoded. Its resource may stay open for another page
+// of its job, holding nothing the page decoded (NRImage::StayOpenForRestart).
+QEL_VIPS_API bool PngHoldsNoPixels(VipsImage* image);
+
 // For tests: called with the pass and the line before each line of an
 // interlaced file's decode (null: none).
 void SetPngInterlacedLineObserverForTests(void (*observer)(int pass, int line));
