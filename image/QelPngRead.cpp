@@ -50,6 +50,9 @@ constexpr size_t kChannelMapSize = 176;
 // file's read. The image data's reader inflates further ahead in a thread of
 // its own, into a ring of its own, so a few lines are enough here.
 constexpr int kDecodeAhead = 16;
+// The buffer of the stream a whole decode ahead reads its image data
+// through: a few of the readers' pool decode at once.
+constexpr size_t kWholeDecodeBuffer = size_t(256) << 10;
 
 std::atomic<void (*)(int, int)> gInterlacedLineObserver{nullptr};
 
@@ -520,7 +523,9 @@ bool qelvips::DecodePngWhole(const char* filename, const std::atomic<bool>* stop
     // Only the block the header read at the queue asked for.
     if (height == 0 || lineBytes == 0 || lineBytes >= bytes / height || height * (lineBytes + 1) != bytes)
         return false;
-    std::FILE* file = qelvips::OpenReadStream(filename);
+    // Held for this decode only: a buffer of the reader's input reads the
+    // image data's chunks a few calls a file, not a call or two a chunk.
+    std::FILE* file = qelvips::OpenReadStream(filename, kWholeDecodeBuffer);
     if (!file)
         return false;
     bool decoded = false;
