@@ -11,6 +11,7 @@
 #include <vips/vips.h>
 
 #include <cstddef>
+#include <cstdint>
 
 extern "C" {
 
@@ -50,7 +51,8 @@ namespace qelvips {
 // gives the lines without a tile cache in front.
 // Where `aheadOwner` is given (the image the loader gives, whose header
 // PngHeader read), a decode of the whole image begun ahead for it is taken
-// and its lines given from there (QelPngAhead.h).
+// and its lines given from there (QelPngAhead.h), the file's header not
+// read again.
 int PngRead(const char* filename, VipsImage* out, const std::atomic<bool>* stop,
             VipsAccess access = VIPS_ACCESS_RANDOM, const VipsImage* aheadOwner = nullptr);
 
@@ -66,6 +68,10 @@ int PngHeader(const char* filename, VipsImage* out, const std::atomic<bool>* sto
 // whose pixels were decoded. Its resource may stay open for another page
 // of its job, holding nothing the page decoded (NRImage::StayOpenForRestart).
 QEL_VIPS_API bool PngHoldsNoPixels(VipsImage* image);
+
+// For tests: how many times libpng has read a PNG's header (its chunks up
+// to the image data) so far in the process.
+QEL_VIPS_API uint64_t PngHeadersRead();
 
 // For tests: called with the pass and the line before each line of an
 // interlaced file's decode (null: none).
