@@ -51,8 +51,9 @@ constexpr size_t kChannelMapSize = 176;
 // its own, into a ring of its own, so a few lines are enough here.
 constexpr int kDecodeAhead = 16;
 // The buffer of the stream a whole decode ahead reads its image data
-// through: a few of the readers' pool decode at once.
-constexpr size_t kWholeDecodeBuffer = size_t(256) << 10;
+// through: eight chunks of libvips' and libpng's writers a read, and below
+// the size the allocator maps afresh (its pages faulted in at each use).
+constexpr size_t kWholeDecodeBuffer = size_t(64) << 10;
 
 std::atomic<void (*)(int, int)> gInterlacedLineObserver{nullptr};
 std::atomic<uint64_t> gHeadersRead{0};
