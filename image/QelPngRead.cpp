@@ -5,8 +5,9 @@
 // top of the file. A sequential read is decoded a few lines ahead of its
 // reader in a thread of its own; a small one's whole image may have been
 // decoded on the readers' pool once its header was read (QelPngAhead.h),
-// its lines then given from there without a second read of its header. A stop of the pipeline (its image killed)
-// is seen at the next strip, a raised stop flag at the next line. An
+// its lines then given from there without a second read of its header. A
+// stop of the pipeline (its image killed) is seen at the next strip, a
+// raised stop flag at the next line. An
 // interlaced image needs all its lines at once: it is decoded whole into
 // memory, refused before that when it would not fit the engine's memory,
 // its stop seen at the next line of each pass. A decoding error fails the

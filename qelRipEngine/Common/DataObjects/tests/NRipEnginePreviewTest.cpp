@@ -485,7 +485,8 @@ TEST(NRipEnginePreview, APreviewAfterThePageLoadsEachTiffSourceOnce)
 TEST(NRipEnginePreview, APreviewAfterThePageLoadsEachPngSourceReadOnceOnce)
 {
     qeltest::TempDir dir;
-    for (const auto& [name, width, height] : {std::tuple{"once.png", 40, 20}, std::tuple{"twice.png", 30, 30}}) {
+    for (const auto& [name, width, height] :
+         {std::tuple{"once.png", 40, 20}, std::tuple{"twice.png", 30, 30}}) {
         VipsImage* grey = nullptr;
         VipsImage* rgb = nullptr;
         ASSERT_EQ(vips_xyz(&grey, width, height, nullptr), 0);
