@@ -11,6 +11,7 @@
 #include <vips/vips.h>
 
 #include <cstddef>
+#include <cstdint>
 
 extern "C" {
 
@@ -50,7 +51,8 @@ namespace qelvips {
 // gives the lines without a tile cache in front.
 // Where `aheadOwner` is given (the image the loader gives, whose header
 // PngHeader read), a decode of the whole image begun ahead for it is taken
-// and its lines given from there (QelPngAhead.h).
+// and its lines given from there (QelPngAhead.h), the file's header not
+// read again.
 int PngRead(const char* filename, VipsImage* out, const std::atomic<bool>* stop,
             VipsAccess access = VIPS_ACCESS_RANDOM, const VipsImage* aheadOwner = nullptr);
 
@@ -58,6 +60,18 @@ int PngRead(const char* filename, VipsImage* out, const std::atomic<bool>* stop,
 // whose lines the image data reader gives queues its decode ahead for `out`
 // (QelPngAhead.h), stopped by `stop` (may be null, lives as long as out).
 int PngHeader(const char* filename, VipsImage* out, const std::atomic<bool>* stop, VipsAccess access);
+
+// Whether `image`, an image of the loader read with random access or made
+// of one, holds no decoded pixels: none of it has been asked for, so the
+// loader has not decoded it into memory. False for an image that names no
+// such read (another loader's, one read once from the top) and for one
+// whose pixels were decoded. Its resource may stay open for another page
+// of its job, holding nothing the page decoded (NRImage::StayOpenForRestart).
+QEL_VIPS_API bool PngHoldsNoPixels(VipsImage* image);
+
+// For tests: how many times libpng has read a PNG's header (its chunks up
+// to the image data) so far in the process.
+QEL_VIPS_API uint64_t PngHeadersRead();
 
 // For tests: called with the pass and the line before each line of an
 // interlaced file's decode (null: none).

@@ -19,10 +19,11 @@
 //   decode that has not begun.
 // - The header is read once: the decode reads the image data from where the
 //   header read that queued it found its first chunk, its lines as that
-//   read gave them. A decode that fails, warns, sees its stop raised, finds
-//   no image data there that fills the block it was queued with exactly (a
-//   file rewritten since), or throws (no memory) is dropped: its reader
-//   decodes the file itself, meeting the failure at its line.
+//   read gave them, and the reader that takes it reads no header either.
+//   A decode that fails, warns, sees its stop raised, finds no image data
+//   there that fills the block it was queued with exactly (a file
+//   rewritten since), or throws (no memory) is dropped: its reader decodes
+//   the file itself, meeting the failure at its line.
 // - The memory of blocks let go (their lines given, their image closed) is
 //   kept for the decodes to come, at most kPngSpareBytes in the whole
 //   process and only while a decode is queued or held; a decode takes a

@@ -8,8 +8,11 @@
 #include "QelThreadHandOff.h"
 #include "QelTiffFormat.h"
 
+#include <cstdint>
 #include <cstdlib>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -44,16 +47,89 @@ gboolean isA(const char* filename)
     return qelvips__png_ispng(filename);
 }
 
+// The random-access reads the loader has handed out, by the number its
+// image names (kRandomReadField, carried into the images made of it), each
+// with whether its pixels have been decoded; a read goes when its image
+// closes. Every member may be called from any thread.
+constexpr const char* kRandomReadField = "qel-png-random-read";
+
+class RandomReads {
+public:
+    static RandomReads& Instance()
+    {
+        // Never destroyed: images may still close while the process exits.
+        static RandomReads* reads = new RandomReads;
+        return *reads;
+    }
+
+    // A number for the read of `out`, named on it; 0 where none could be had.
+    uint64_t Add(VipsImage* out)
+    {
+        uint64_t number = 0;
+        {
+            std::lock_guard<std::mutex> hold(_lock);
+            number = _next++;
+            _decoded.emplace(number, false);
+        }
+        vips_image_set_double(out, kRandomReadField, double(number));
+        g_signal_connect(out, "close", G_CALLBACK(closed), reinterpret_cast<void*>(uintptr_t(number)));
+        return number;
+    }
+
+    void Decoded(uint64_t number)
+    {
+        std::lock_guard<std::mutex> hold(_lock);
+        if (const auto at = _decoded.find(number); at != _decoded.end())
+            at->second = true;
+    }
+
+    // Whether the read `number` is known and has decoded nothing.
+    bool HoldsNoPixels(uint64_t number)
+    {
+        std::lock_guard<std::mutex> hold(_lock);
+        const auto at = _decoded.find(number);
+        return at != _decoded.end() && !at->second;
+    }
+
+private:
+    static void closed(VipsImage*, void* number)
+    {
+        RandomReads& reads = Instance();
+        std::lock_guard<std::mutex> hold(reads._lock);
+        reads._decoded.erase(uint64_t(reinterpret_cast<uintptr_t>(number)));
+    }
+
+    std::mutex _lock;
+    uint64_t _next = 1;
+    std::unordered_map<uint64_t, bool> _decoded;
+};
+
+// The read number `image` names; 0 where it names none.
+uint64_t randomReadOf(VipsImage* image)
+{
+    double number = 0;
+    if (!image || !vips_image_get_typeof(image, kRandomReadField) ||
+        vips_image_get_double(image, kRandomReadField, &number) != 0 || !(number >= 1))
+        return 0;
+    return uint64_t(number);
+}
+
 int header(VipsForeignLoad* load)
 {
     auto* png = reinterpret_cast<VipsForeignLoadQelPng*>(load);
-    return qelvips::PngHeader(png->filename, load->out, static_cast<const std::atomic<bool>*>(png->stop),
-                              load->access);
+    const int result = qelvips::PngHeader(png->filename, load->out,
+                                          static_cast<const std::atomic<bool>*>(png->stop), load->access);
+    if (result == 0 && load->access == VIPS_ACCESS_RANDOM)
+        RandomReads::Instance().Add(load->out);
+    return result;
 }
 
 int loadPixels(VipsForeignLoad* load)
 {
     auto* png = reinterpret_cast<VipsForeignLoadQelPng*>(load);
+    // Noted before the decode: a read that fails may hold what it decoded.
+    if (const uint64_t number = randomReadOf(load->out))
+        RandomReads::Instance().Decoded(number);
     return qelvips::PngRead(png->filename, load->real, static_cast<const std::atomic<bool>*>(png->stop),
                             load->access, load->out);
 }
@@ -84,6 +160,16 @@ void qel_pngload_class_init(VipsForeignLoadQelPngClass* klass)
 }
 
 void qel_pngload_init(VipsForeignLoadQelPng*) {}
+
+} // namespace
+
+bool qelvips::PngHoldsNoPixels(VipsImage* image)
+{
+    const uint64_t number = randomReadOf(image);
+    return number != 0 && RandomReads::Instance().HoldsNoPixels(number);
+}
+
+namespace {
 
 // --- savers -------------------------------------------------------------------------
 struct VipsForeignSaveQelPng {

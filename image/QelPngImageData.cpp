@@ -7,6 +7,7 @@
 
 #include <isa-l/crc.h>
 #include <isa-l/igzip_lib.h>
+#include <libdeflate.h>
 
 #include <glib.h>
 
@@ -678,7 +679,7 @@ void PngImageData::sumLocked(std::unique_lock<std::mutex>& state)
         // The bytes up to _consumed stay where they are until _summed passes
         // them: only this stage frees them.
         state.unlock();
-        const uint32_t adler = isal_adler32(before, _ring.get() + offset, part);
+        const uint32_t adler = libdeflate_adler32(before, _ring.get() + offset, part);
         // The inflater's thread writes there again; a stream its reader
         // inflates itself is written by the thread that read it.
         if (_threads)
@@ -822,7 +823,7 @@ bool PngImageData::DecodeWhole(uint8_t* block, std::string& error)
     produce(nullptr, 0, made, failure);
     if (!failure.empty())
         return failed(failure);
-    if (_checkAdler && _storedAdler != isal_adler32(1, block, _streamBytes))
+    if (_checkAdler && _storedAdler != libdeflate_adler32(1, block, _streamBytes))
         return failed("the image data of " + Quoted(_name) + " fails its Adler-32 check");
     for (uint32_t y = 0; y < _height; ++y) {
         if (stopped())

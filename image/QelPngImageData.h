@@ -4,7 +4,7 @@
 // (grey, grey with alpha, RGB or RGBA of 8 or 16 bits, no tRNS chunk), read
 // without libpng: its IDAT chunks are read from the open file (each length
 // checked against the file, each CRC checked), the zlib stream's header is
-// checked, its deflate data inflated by Intel's ISA-L and its Adler-32
+// checked, its deflate data inflated by Intel's ISA-L and its Adler-32 (libdeflate's sum)
 // checked, and each line is unfiltered, giving the bytes libpng gives,
 // 16-bit samples in the host's byte order.
 //

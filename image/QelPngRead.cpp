@@ -5,8 +5,9 @@
 // top of the file. A sequential read is decoded a few lines ahead of its
 // reader in a thread of its own; a small one's whole image may have been
 // decoded on the readers' pool once its header was read (QelPngAhead.h),
-// its lines then given from there. A stop of the pipeline (its image killed)
-// is seen at the next strip, a raised stop flag at the next line. An
+// its lines then given from there without a second read of its header. A
+// stop of the pipeline (its image killed) is seen at the next strip, a
+// raised stop flag at the next line. An
 // interlaced image needs all its lines at once: it is decoded whole into
 // memory, refused before that when it would not fit the engine's memory,
 // its stop seen at the next line of each pass. A decoding error fails the
@@ -50,8 +51,13 @@ constexpr size_t kChannelMapSize = 176;
 // file's read. The image data's reader inflates further ahead in a thread of
 // its own, into a ring of its own, so a few lines are enough here.
 constexpr int kDecodeAhead = 16;
+// The buffer of the stream a whole decode ahead reads its image data
+// through: eight chunks of libvips' and libpng's writers a read, and below
+// the size the allocator maps afresh (its pages faulted in at each use).
+constexpr size_t kWholeDecodeBuffer = size_t(64) << 10;
 
 std::atomic<void (*)(int, int)> gInterlacedLineObserver{nullptr};
+std::atomic<uint64_t> gHeadersRead{0};
 
 // Whether libpng's messages for `png` are kept quiet (a decode ahead of
 // the image's reader, which meets them itself).
@@ -159,6 +165,7 @@ bool startDecoder(ReadState& s)
     png_set_keep_unknown_chunks(s.png, PNG_HANDLE_CHUNK_NEVER, kUnused, 5);
     png_set_chunk_malloc_max(s.png, png_alloc_size_t(64) << 20);
     png_init_io(s.png, s.fp);
+    gHeadersRead.fetch_add(1, std::memory_order_relaxed);
     png_read_info(s.png, s.info);
     return true;
 }
@@ -417,8 +424,7 @@ bool ReadState::Restart()
     return same;
 }
 
-int readProgressive(ReadState& s, VipsImage* out, const std::atomic<bool>* stop, VipsAccess access,
-                    const VipsImage* aheadOwner)
+int readProgressive(ReadState& s, VipsImage* out, const std::atomic<bool>* stop, VipsAccess access)
 {
     VipsImage* raw = vips_image_new();
     if (readHeaderOnly(s, raw) != 0) {
@@ -432,15 +438,51 @@ int readProgressive(ReadState& s, VipsImage* out, const std::atomic<bool>* stop,
     s.stop = stop;
     std::string error;
     s.wholeLineBytes = png_get_rowbytes(s.png, s.info);
-    if (aheadOwner && qelvips::TakePngDecodeAhead(aheadOwner, s.whole) &&
-        s.whole.size != size_t(s.height) * (s.wholeLineBytes + 1))
-        s.whole.reset();
-    if (s.whole.empty() && !startImageData(s, error)) {
+    if (!startImageData(s, error)) {
         g_object_unref(raw);
         vips_error("png2vips", "%s", error.c_str());
         return -1;
     }
     return qelvips::WriteTopDownLines(raw, s, s.failure, stop, "png2vips", out, access, kDecodeAhead);
+}
+
+// The lines of a whole decode begun ahead for `owner` (the loader's image,
+// whose header PngHeader read as it queued the decode) given from its
+// block, the header not read again: the file's stream is opened, reading
+// nothing, only for a restart's decode from the top. 1 where no block of the
+// image's lines was taken (the caller reads the file itself), else 0 or -1.
+int readTakenAhead(const char* filename, VipsImage* out, const std::atomic<bool>* stop, VipsAccess access,
+                   const VipsImage* owner)
+{
+    const size_t lineBytes = VIPS_IMAGE_SIZEOF_LINE(owner);
+    qelvips::PngBlock whole;
+    if (!qelvips::TakePngDecodeAhead(owner, whole) || whole.size != size_t(owner->Ysize) * (lineBytes + 1))
+        return 1;
+    auto owned = std::make_unique<ReadState>();
+    owned->filename = filename ? filename : "";
+    ReadState* s = owned.release();
+    s->out = out;
+    g_signal_connect(out, "close", G_CALLBACK(readClose), s);
+    s->fp = qelvips::OpenReadStream(s->filename.c_str());
+    if (!s->fp) {
+        vips_error_system(errno, "png2vips", "unable to open \"%s\" for reading", s->filename.c_str());
+        return -1;
+    }
+    VipsImage* raw = vips_image_new();
+    vips_image_init_fields(raw, owner->Xsize, owner->Ysize, owner->Bands, owner->BandFmt, VIPS_CODING_NONE,
+                           owner->Type, owner->Xres, owner->Yres);
+    if (qelvips_demand_hint(raw, VIPS_DEMAND_STYLE_FATSTRIP, nullptr)) {
+        g_object_unref(raw);
+        return -1;
+    }
+    s->width = raw->Xsize;
+    s->height = raw->Ysize;
+    s->bands = raw->Bands;
+    s->format = raw->BandFmt;
+    s->stop = stop;
+    s->wholeLineBytes = lineBytes;
+    s->whole = std::move(whole);
+    return qelvips::WriteTopDownLines(raw, *s, s->failure, stop, "png2vips", out, access, kDecodeAhead);
 }
 
 } // namespace
@@ -520,7 +562,9 @@ bool qelvips::DecodePngWhole(const char* filename, const std::atomic<bool>* stop
     // Only the block the header read at the queue asked for.
     if (height == 0 || lineBytes == 0 || lineBytes >= bytes / height || height * (lineBytes + 1) != bytes)
         return false;
-    std::FILE* file = qelvips::OpenReadStream(filename);
+    // Held for this decode only: a buffer of the reader's input reads the
+    // image data's chunks a few calls a file, not a call or two a chunk.
+    std::FILE* file = qelvips::OpenReadStream(filename, kWholeDecodeBuffer);
     if (!file)
         return false;
     bool decoded = false;
@@ -542,6 +586,11 @@ bool qelvips::DecodePngWhole(const char* filename, const std::atomic<bool>* stop
     return decoded;
 }
 
+uint64_t qelvips::PngHeadersRead()
+{
+    return gHeadersRead.load(std::memory_order_relaxed);
+}
+
 void qelvips::SetPngInterlacedLineObserverForTests(void (*observer)(int pass, int line))
 {
     gInterlacedLineObserver = observer;
@@ -550,12 +599,15 @@ void qelvips::SetPngInterlacedLineObserverForTests(void (*observer)(int pass, in
 int qelvips::PngRead(const char* filename, VipsImage* out, const std::atomic<bool>* stop, VipsAccess access,
                      const VipsImage* aheadOwner)
 {
+    if (aheadOwner)
+        if (const int taken = readTakenAhead(filename, out, stop, access, aheadOwner); taken != 1)
+            return taken;
     // The state lives as long as the image it gives.
     ReadState* s = read_new(filename, out);
     if (!s)
         return -1;
     if (png_get_interlace_type(s->png, s->info) == PNG_INTERLACE_NONE)
-        return readProgressive(*s, out, stop, access, aheadOwner);
+        return readProgressive(*s, out, stop, access);
     VipsImage* raw = vips_image_new_memory();
     if (readWhole(*s, raw, stop)) {
         g_object_unref(raw);

@@ -74,7 +74,7 @@ int closeCookie(void* cookie)
 
 } // namespace
 
-std::FILE* OpenReadStream(const char* filename)
+std::FILE* OpenReadStream(const char* filename, size_t bufferBytes)
 {
     if (!filename) {
         errno = EINVAL;
@@ -82,10 +82,16 @@ std::FILE* OpenReadStream(const char* filename)
     }
     const int fd = qelfolders::DescriptorOfPath(filename);
     struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
-        return std::fopen(filename, "rb");
-    const size_t bufferBytes =
-        st.st_blksize > 0 && st.st_blksize <= kLargestBuffer ? size_t(st.st_blksize) : kDefaultBuffer;
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        std::FILE* named = std::fopen(filename, "rb");
+        // Before any read; stdio makes and frees the buffer.
+        if (named && bufferBytes > 0)
+            setvbuf(named, nullptr, _IOFBF, bufferBytes);
+        return named;
+    }
+    if (bufferBytes == 0)
+        bufferBytes =
+            st.st_blksize > 0 && st.st_blksize <= kLargestBuffer ? size_t(st.st_blksize) : kDefaultBuffer;
     auto* cookie = new (std::nothrow) DescriptorCookie{fd, 0, nullptr};
     if (cookie)
         cookie->buffer.reset(new (std::nothrow) char[bufferBytes]);

@@ -14,14 +14,19 @@
 // - The stream's fileno is -1 where it reads a descriptor; its size is
 //   asked through StreamSize.
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
 namespace qelvips {
 
 // The stream of `filename` (see above); null with errno set where it cannot
-// be had.
-std::FILE* OpenReadStream(const char* filename);
+// be had. Its buffer is of `bufferBytes` (0: of the file's block size, as
+// for a stream a page holds open for each image of a source it reads); a
+// reader that reads a long run of the file through a stream it holds a
+// short time asks for more, so that the run takes a few calls instead of
+// one a block.
+std::FILE* OpenReadStream(const char* filename, size_t bufferBytes = 0);
 
 // The size in bytes of the file `stream` (from OpenReadStream) reads; -1
 // with errno set where it cannot be known. The stream's position stays.

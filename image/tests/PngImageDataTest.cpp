@@ -1197,6 +1197,34 @@ TEST(PngImageData, ADecodeAheadTakesTheMemoryOfABlockLetGoAndNoneIsKeptOnceNoneI
     EXPECT_EQ(qelvips::PngSpareBytesKept(), 0u) << "memory is kept with no decode queued";
 }
 
+// A small source of each kind read once from the top, decoded ahead, has
+// its header read once, by its load: neither its decode nor its reader,
+// which takes the decode, reads it again. Before, the reader read it a
+// second time.
+TEST(PngImageData, ASmallSourceDecodedAheadHasItsHeaderReadOnce)
+{
+    QEL_REQUIRE_PEER(!qeltest::FindProgram("convert").empty(), "ImageMagick's convert");
+    qeltest::TempDir dir;
+    const Kind kinds[] = {{0, 8, 5, 61, 40}, {2, 16, 3, 30, 20}, {4, 8, 1, 17, 50}, {6, 16, 2, 45, 45}};
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(Describe(kind));
+        const std::string path = WriteByImageMagick(dir, kind, Describe(kind) + ".png");
+        ASSERT_FALSE(path.empty());
+        const Bytes expected = PixelsOfVipsPngload(path);
+        ASSERT_FALSE(expected.empty());
+        const uint64_t before = qelvips::PngHeadersRead();
+        const QelVImage image = qelvips::LoadFile(Opened(path), "qelpngload", {}, VIPS_ACCESS_SEQUENTIAL);
+        ASSERT_TRUE(image.image() != nullptr) << imagetest::TakeVipsError();
+        qelvips::WaitForPngDecodesAheadForTests();
+        size_t size = 0;
+        void* memory = vips_image_write_to_memory(image.image(), &size);
+        ASSERT_NE(memory, nullptr) << imagetest::TakeVipsError();
+        EXPECT_TRUE(Bytes(static_cast<uint8_t*>(memory), static_cast<uint8_t*>(memory) + size) == expected);
+        g_free(memory);
+        EXPECT_EQ(qelvips::PngHeadersRead() - before, 1u);
+    }
+}
+
 // A small source decoded ahead gives its lines from its decode in any
 // order, the bottom half before the top, and lines asked for again once
 // every line has been given are decoded again from the file: each time the

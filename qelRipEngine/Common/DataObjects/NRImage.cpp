@@ -13,6 +13,7 @@
 #include "NString.h"
 #include "NUnitConvert.h"
 #include "QelPdf.h"
+#include "QelPng.h"
 #include "QelPsdLib.h"
 #include "QelRipEngineErrorHandler.h"
 #include "QelRipEngineExceptions.h"
@@ -318,11 +319,23 @@ bool NRImage::StayOpenForRestart()
 {
     if (!_image || vips_image_iskilled(_image->image()) || !_readsAnew())
         return false;
+    // The images the page read once from the top are done with: the new
+    // page's placements make their own.
+    _readOnce.clear();
     std::lock_guard<std::mutex> hold(_pagesLock);
     for (auto& [page, resource] : _pages)
         if (!resource->StayOpenForRestart())
             resource->Close();
     return true;
+}
+
+bool NRImage::_readsAnew()
+{
+    // A PNG's image read with random access decodes its file whole at its
+    // first request: one never asked for holds nothing, and each new page's
+    // placement reads the file once more from the top through an image of
+    // its own.
+    return GivesReadOnceImages() && qelvips::PngHoldsNoPixels(_image->image());
 }
 
 bool NRImage::GivesReadOnceImages() const

@@ -94,10 +94,12 @@ public:
     // page's) and answers true; false, the resource left as it is, where
     // the cache is to close it instead (the default, and an image stopped
     // by Kill). A resource whose open image holds no decoded pixels (a
-    // TIFF's are in the process's pixel cache, under its budgets) stays
-    // open, its pages' resources too, and is read from its top again as a
-    // new page's source: the preview reads each source once more, never
-    // opening and parsing its file again nor holding what the page decoded.
+    // TIFF's are in the process's pixel cache, under its budgets; a PNG's
+    // never asked for pixels, its placements having read it once from the
+    // top) stays open, its pages' resources too, and is read from its top
+    // again as a new page's source: the preview reads each source once more,
+    // never opening and parsing its file again nor holding what the page
+    // decoded.
     bool StayOpenForRestart();
 
     // The stop of the job that reads the resource, set before it opens: once
@@ -148,8 +150,9 @@ protected:
     // _open's answer for an image, or for what went wrong.
     template <class Make> int32_t _openWith(Make make);
     // For StayOpenForRestart, with an open image: whether it stays open,
-    // its next reads readied as a new page's (false here).
-    virtual bool _readsAnew() { return false; }
+    // its next reads readied as a new page's (here: a PNG whose image has
+    // decoded nothing, qelvips::PngHoldsNoPixels; no other).
+    virtual bool _readsAnew();
 
     std::unique_ptr<QelVImage> _image;
     const void* _resourcesData = nullptr;

@@ -38,8 +38,9 @@
 // made again at a preview's scale, say). An image that an equal resource
 // already held stands for is not loaded: the held one loads on its next use.
 // The job's restart (StopForStart) leaves open the images that stay open for
-// it (a TIFF's, NRImage::StayOpenForRestart), which the centre hands to the
-// Start after: such a source is loaded once a job for its page and preview.
+// it (a TIFF's, a PNG's that has decoded nothing: NRImage::StayOpenForRestart),
+// which the centre hands to the Start after: such a source is loaded once a
+// job for its page and preview.
 //
 // Failure: the first entry that fails stops Start (-1), is handed to the
 // error handler and logged "Cache error: %s"; items already made stay.

@@ -267,9 +267,10 @@ public:
 
 // A job under another restarts its cache (as it does for the preview after
 // the export): its unchanged images are the ones the centre keeps, each
-// loaded once a start when it is used (a TIFF by none: it stays open
-// through them), never a new copy loaded only to be dropped for
-// the kept one, which then loads again on its first use.
+// loaded once a start when it is used (a TIFF by none, nor a PNG whose
+// pixels none asked for: they stay open through them), never a new copy
+// loaded only to be dropped for the kept one, which then loads again on
+// its first use.
 TEST(NRipCache, ARestartedJobLoadsEachImageOnceAStart)
 {
     qeltest::TempDir dir;
@@ -290,7 +291,7 @@ TEST(NRipCache, ARestartedJobLoadsEachImageOnceAStart)
         }
         // Loaded by the job's refactor, and open since.
         EXPECT_EQ(TLoads::counts()[dir / "a.tif"], 0) << "start " << start;
-        EXPECT_EQ(TLoads::counts()[dir / "b.png"], start) << "start " << start;
+        EXPECT_EQ(TLoads::counts()[dir / "b.png"], 0) << "start " << start;
     }
 }
 

@@ -18,6 +18,7 @@
 #include "Utf8Path.h"
 
 #include <gtest/gtest.h>
+#include <vips/vips.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -25,6 +26,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -468,6 +470,65 @@ TEST(NRipEnginePreview, APreviewAfterThePageLoadsEachTiffSourceOnce)
     gLoads = loads;
     EXPECT_EQ(LoadsOf("a.tif"), 1);
     EXPECT_EQ(LoadsOf("b.tif"), 1);
+    const std::string after = FileBytes(dir / "after.png");
+    EXPECT_FALSE(after.empty());
+    EXPECT_EQ(after, FileBytes(dir / "alone.png"));
+}
+
+// A job's page written and then its preview rendered: a PNG source placed
+// once, read once from the top for the page, is loaded once for both, its
+// resource open through the preview's restart; one placed twice, whose
+// image the page read with random access and so decoded whole, is loaded
+// again rather than held with its pixels. Each preview is the one a job
+// rendering only its preview writes. Before, the restart closed every PNG
+// source, which the preview's page then loaded (its header read) again.
+TEST(NRipEnginePreview, APreviewAfterThePageLoadsEachPngSourceReadOnceOnce)
+{
+    qeltest::TempDir dir;
+    for (const auto& [name, width, height] :
+         {std::tuple{"once.png", 40, 20}, std::tuple{"twice.png", 30, 30}}) {
+        VipsImage* grey = nullptr;
+        VipsImage* rgb = nullptr;
+        ASSERT_EQ(vips_xyz(&grey, width, height, nullptr), 0);
+        ASSERT_EQ(vips_cast_uchar(grey, &rgb, nullptr), 0);
+        g_object_unref(grey);
+        VipsImage* three = nullptr;
+        ASSERT_EQ(vips_bandjoin_const1(rgb, &three, 90, nullptr), 0);
+        g_object_unref(rgb);
+        // libvips' own PNG writer.
+        ASSERT_EQ(vips_pngsave(three, (dir / name).c_str(), nullptr), 0) << name;
+        g_object_unref(three);
+    }
+    const std::string body =
+        std::string(R"(<Sources><Source Id="1" URL="once.png"/><Source Id="2" URL="twice.png"/></Sources>)") +
+        riptest::OutputAt(72) + R"(<Layout ResolutionX="72" ResolutionY="72">
+            <Page Id="1" width="100" height="50"><Objects>
+            <Object Id="1" SourceID="1" left="0" top="0" width="20" height="10"/>
+            <Object Id="2" SourceID="2" left="50" top="10" width="15" height="15"/>
+            <Object Id="3" SourceID="2" left="70" top="30" width="30" height="15"/>
+            </Objects></Page></Layout>)";
+    NPath folder(qeltest::Utf8(dir.path().string() + "/"));
+    const auto preview = [&](bool pageFirst, const char* named) {
+        auto job = riptest::JobOver(dir, body);
+        auto engine = std::make_unique<NRipEngine>(job.get(), nullptr);
+        NString page("page"), tif("tif"), name(named), png("png");
+        if (pageFirst) {
+            EXPECT_EQ(engine->ExportToDisk(0, folder, page, tif, false), 0) << named;
+        }
+        EXPECT_EQ(
+            engine->PreviewToDisk(0, 50, 50, folder, name, png, NString("RGB"), NRipEngine::kPreviewRender),
+            0)
+            << named;
+    };
+    gLoads.clear();
+    gImageLoadedForTests = NoteLoad;
+    preview(true, "after");
+    gImageLoadedForTests = nullptr;
+    const std::map<std::string, int> loads = gLoads;
+    preview(false, "alone");
+    gLoads = loads;
+    EXPECT_EQ(LoadsOf("once.png"), 1);
+    EXPECT_EQ(LoadsOf("twice.png"), 2);
     const std::string after = FileBytes(dir / "after.png");
     EXPECT_FALSE(after.empty());
     EXPECT_EQ(after, FileBytes(dir / "alone.png"));
