@@ -33,6 +33,14 @@
 // of the same geometry costs (placement_ms, placement_cpu_ms) and the peer's
 // (peer_placement_ms), the cell's ratio to the placement (cell_ratio,
 // cell_cpu_ratio), and the peaks above one cell and one placement.
+// Small objects: 6 the placements of an 8 x 8 RGB PNG (a gradient from red
+// to blue) at 2 x 2 points, a hundred to a row, on an RGB page of their rows
+// at 72 dpi (the ticket of the page-cost test's objects), beside
+// Ghostscript's page drawing the same samples (one image XObject) at the
+// same places, at 1 000 and 3 000 placements; the row of 3 000 gives what an
+// object holds above the page of 1 000 (object_KB_over_1000, the peak's
+// difference over the 2 000 objects more) and the peer's
+// (peer_object_KB_over_1000).
 // Under CI=true a missing Ghostscript fails the run.
 //
 // Smallest case: --benchmark_filter=/1/0/
@@ -68,7 +76,64 @@ constexpr double kPageW = 588, kPageH = 460, kCellW = 40, kCellH = 30;
 // The repeat's cells, ten to a row.
 constexpr double kStepW = 50, kStepH = 40;
 
-enum EKind { kObjects = 0, kRepetition = 1, kRgbPage = 2, kCellPlacements = 3, kCells = 4, kNestedCells = 5 };
+enum EKind {
+    kObjects = 0,
+    kRepetition = 1,
+    kRgbPage = 2,
+    kCellPlacements = 3,
+    kCells = 4,
+    kNestedCells = 5,
+    kDots = 6
+};
+// The page of small objects whose peak the others' are taken above, and its
+// resolution.
+constexpr int kFewDots = 1000, kDotsDpi = 72;
+// The small objects' motif, and where placement i of it goes (points from
+// the page's top left corner), as PlacementsOfOneSourceTicket places it.
+constexpr int kDotSide = 8;
+constexpr double kDotPoints = 2;
+std::pair<double, double> DotPlace(int i)
+{
+    return {(i % 100) * kDotPoints, (i / 100) * kDotPoints};
+}
+double DotsPageHeight(int count)
+{
+    return (count + 99) / 100 * kDotPoints;
+}
+
+// The motif's RGB samples, rows from red at the top to blue at the bottom.
+std::string DotSamples()
+{
+    std::string rgb;
+    for (int y = 0; y < kDotSide; ++y)
+        for (int x = 0; x < kDotSide; ++x) {
+            rgb += char(255 * (kDotSide - 1 - y) / (kDotSide - 1));
+            rgb += char(0);
+            rgb += char(255 * y / (kDotSide - 1));
+        }
+    return rgb;
+}
+
+// A one-page PDF drawing the motif at the places of `count` small objects.
+std::string DotsPdf(int count)
+{
+    const double height = DotsPageHeight(count);
+    std::string content;
+    for (int i = 0; i < count; ++i) {
+        const auto [left, top] = DotPlace(i);
+        content += "q 2 0 0 2 " + qelbench::PageNumber(left) + " " +
+                   qelbench::PageNumber(height - top - kDotPoints) + " cm /Im1 Do Q\n";
+    }
+    return pdffixture::Build(
+        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 " + qelbench::PageNumber(height) +
+             "] /Resources << /XObject << /Im1 5 0 R >> >> /Contents 4 0 R >>",
+         pdffixture::Stream("", content),
+         pdffixture::Stream("/Type /XObject /Subtype /Image /Width " + std::to_string(kDotSide) +
+                                " /Height " + std::to_string(kDotSide) +
+                                " /ColorSpace /DeviceRGB /BitsPerComponent 8",
+                            DotSamples())});
+}
 
 bool Cellular(EKind kind)
 {
@@ -198,7 +263,30 @@ public:
     {
         const fs::path file =
             path() / ("ticket-" + std::to_string(count) + "-" + std::to_string(kind) + ".xml");
-        if (!fs::exists(file) && !WriteFile(file, Ticket(count, kind)))
+        const std::string ticket =
+            kind == kDots ? qeltest::PlacementsOfOneSourceTicket(count, "dot.png", "dots") : std::string();
+        if (!fs::exists(file) && !WriteFile(file, kind == kDots ? ticket : Ticket(count, kind)))
+            return {};
+        return file;
+    }
+    // The small objects' motif as a PNG beside the tickets, written once.
+    bool DotPng()
+    {
+        const fs::path file = path() / "dot.png";
+        if (fs::exists(file))
+            return true;
+        const std::string rgb = DotSamples();
+        VipsImage* dot =
+            vips_image_new_from_memory(rgb.data(), rgb.size(), kDotSide, kDotSide, 3, VIPS_FORMAT_UCHAR);
+        const bool saved = dot && vips_pngsave(dot, file.c_str(), nullptr) == 0;
+        if (dot)
+            g_object_unref(dot);
+        return saved;
+    }
+    fs::path DotsPdfFile(int count)
+    {
+        const fs::path file = path() / ("dots-" + std::to_string(count) + ".pdf");
+        if (!fs::exists(file) && !WriteFile(file, DotsPdf(count)))
             return {};
         return file;
     }
@@ -329,6 +417,27 @@ TCellFigures MeasureCells(int count, EKind kind, const std::string& gs)
     return f;
 }
 
+// A page of `count` small objects beside the peer's page of them.
+TFigures MeasureDots(int count, const std::string& gs)
+{
+    TFigures f;
+    TFolder& folder = Folder();
+    const fs::path ticket = folder.TicketFile(count, kDots), pdf = folder.DotsPdfFile(count);
+    if (!folder.DotPng() || ticket.empty() || pdf.empty()) {
+        f.failed = "the motif, the ticket or the peer's page cannot be written";
+        return f;
+    }
+    return qelbench::RipTicketAgainstTiffsep(QEL_RIPTICKET_PROGRAM, folder.path(), ticket, pdf, kDotsDpi, gs,
+                                             kRuns);
+}
+
+// The page of kFewDots small objects, measured once a run.
+const TFigures& FewDots(const std::string& gs)
+{
+    static std::map<int, TFigures> measured;
+    return qelbench::MeasuredOnce(measured, kFewDots, [&] { return MeasureDots(kFewDots, gs); });
+}
+
 // The figures of one placement, measured once a run for each kind of ticket.
 const TFigures& OnePlacement(EKind kind, const std::string& gs)
 {
@@ -344,6 +453,24 @@ void BM_PlacementsAgainstGhostscript(benchmark::State& state)
         return;
     const int count = int(state.range(0));
     const auto kind = EKind(state.range(1));
+    if (kind == kDots) {
+        TFigures f;
+        if (!qelbench::MeasureRowInTurns(
+                state, f, [&] { return count == kFewDots ? FewDots(gs) : MeasureDots(count, gs); }))
+            return;
+        state.counters["time_ratio"] = f.seconds / std::max(1e-6, f.peerSeconds);
+        if (count > kFewDots) {
+            const TFigures& few = FewDots(gs);
+            if (!few.ok) {
+                state.SkipWithError(few.failed.c_str());
+                return;
+            }
+            state.counters["object_KB_over_1000"] = (f.peakMB - few.peakMB) * 1024 / (count - kFewDots);
+            state.counters["peer_object_KB_over_1000"] =
+                (f.peerPeakMB - few.peerPeakMB) * 1024 / (count - kFewDots);
+        }
+        return;
+    }
     if ((kind == kCells || kind == kNestedCells) && count > 1) {
         TCellFigures c;
         if (!qelbench::MeasureRowInTurns(state, c, [&] { return MeasureCells(count, kind, gs); }))
@@ -404,6 +531,8 @@ BENCHMARK(BM_PlacementsAgainstGhostscript)
     ->Args({1, kNestedCells})
     ->Args({100, kNestedCells})
     ->Args({1000, kNestedCells})
+    ->Args({kFewDots, kDots})
+    ->Args({3000, kDots})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();

@@ -673,6 +673,57 @@ int64_t NXML::CreateBeside(const std::string& rootName, const NXML& beside)
     }
 }
 
+bool NXML::GetFlatRoot(std::string& name, NDataContainerAttributesList& attributes) const
+{
+    const Element* root = _root();
+    if (!root || root->hasChildNodes() || !root->namespaceURI().empty())
+        return false;
+    const std::string& rootName = root->nodeName();
+    if (rootName.find_first_of(":.") != std::string::npos || rootName.find('\0') != std::string::npos)
+        return false;
+    NDataContainerAttributesList found;
+    for (const Attr* attribute = firstAttributeNode(root); attribute;
+         attribute = nextAttributeNode(attribute)) {
+        const std::string& attributeName = attribute->nodeName();
+        const std::string& value = attribute->getValue();
+        if (isNamespaceDeclaration(attribute) || !attribute->namespaceURI().empty() ||
+            attributeName.find(':') != std::string::npos || attributeName.find('\0') != std::string::npos ||
+            value.find('\0') != std::string::npos)
+            return false;
+        found.push_back({attributeName, value});
+    }
+    name = rootName;
+    attributes.insert(attributes.end(), found.begin(), found.end());
+    return true;
+}
+
+int64_t NXML::CreateFlat(const std::string& name, const NDataContainerAttributesList& attributes,
+                         const NXML* beside)
+{
+    for (const NDataContainerAttributes& attribute : attributes)
+        if (!isLoadableName(attribute.name) || attribute.name.find(':') != std::string::npos) {
+            Init();
+            return -1;
+        }
+    if ((beside ? CreateBeside(name, *beside) : Create(name)) < 0)
+        return -1;
+    try {
+        // Each name is set as it is spelled: an element may hold two whose
+        // letters differ only in case, which a set that matches without
+        // regard to case would make one.
+        _roomy([&] {
+            Element* root = _root();
+            for (const NDataContainerAttributes& attribute : attributes)
+                root->setAttribute(attribute.name, attribute.value);
+            return true;
+        });
+        return 0;
+    } catch (...) {
+        Init();
+        return -1;
+    }
+}
+
 namespace {
 
 // The names below `node`, itself included, counted as many times as they

@@ -171,6 +171,21 @@ public:
     // As SetValueForKey, with the value in a CDATA section.
     virtual bool SetCDATAForKey(const std::string& key, const std::string& value);
 
+    // The root's name and its attributes in their order, when the root holds
+    // nothing else: no child node (text and comments included), no
+    // namespace (no prefix, no declaration, no default namespace), no "." in
+    // its name and no NUL in any name or value. False (the lists untouched)
+    // otherwise or without a document. Such an element is written again
+    // exactly by CreateFlat.
+    bool GetFlatRoot(std::string& name, NDataContainerAttributesList& attributes) const;
+    // Replaces the document by the root `name` holding `attributes` as they
+    // are listed (names kept as spelled, none merged with another), over the
+    // pool of `beside` when one is given and has room for them (as
+    // CreateBeside), else over a small pool of its own. -1, holding no
+    // document, for a name that is not an XML name.
+    int64_t CreateFlat(const std::string& name, const NDataContainerAttributesList& attributes,
+                       const NXML* beside);
+
     // Makes the container hold no document.
     void Init();
 

@@ -346,8 +346,8 @@ TEST_F(RipTicketPageCost, SixHundredSixChannelSourcesHoldLittleAboveFifty)
 }
 
 // An object costs what its element holds: 3 000 placements of an 8 x 8 PNG
-// (ImageMagick's) at 2 x 2 points hold at most 5 KB an object above 1 000
-// of them (some 4 KB), 12 KB in the instrumented build (some 10 KB),
+// (ImageMagick's) at 2 x 2 points hold at most 4 KB an object above 1 000
+// of them (some 2 KB), 8.5 KB in the instrumented build (some 7.5 KB),
 // whose allocator gives each of an object's many small blocks a redzone.
 // Before, an object cost some 19 KB: its three empty members each made a
 // pool of names of its own, and while a page loaded, each object's element
@@ -356,7 +356,11 @@ TEST_F(RipTicketPageCost, SixHundredSixChannelSourcesHoldLittleAboveFifty)
 // and the page's copies let go of their children's elements, but their
 // documents still held them until they went; then some 6.3 KB: the empty
 // members made six documents, loaded and refactored, and each of the
-// object's three observers held its own copies of its name.
+// object's three observers held its own copies of its name; then some 4 KB
+// (9 KB instrumented): the object's loaded and refactored copies were
+// documents of a kilobyte each, and while the page loaded, its objects'
+// elements were held in its copy, a copy of its list of them and a copy of
+// each besides the layout's.
 TEST_F(RipTicketPageCost, AnObjectCostsLittleMoreThanItsElement)
 {
     const std::string convert = qeltest::FindProgram("convert");
@@ -365,7 +369,7 @@ TEST_F(RipTicketPageCost, AnObjectCostsLittleMoreThanItsElement)
         qeltest::RunProgram({convert, "-size", "8x8", "gradient:red-blue", "PNG24:" + dir / "dot.png"});
     ASSERT_TRUE(made.ok()) << made.err;
     constexpr int kFew = 1000, kMany = 3000;
-    constexpr long kBoundBytes = (kAddressSanitizer ? 12 : 5) * 1024;
+    constexpr long kBoundBytes = kAddressSanitizer ? 8 * 1024 + 512 : 4 * 1024;
     const auto render = [&](int count) {
         const std::string name = "placed-" + std::to_string(count);
         dir.write(name + ".xml", qeltest::PlacementsOfOneSourceTicket(count, "dot.png", name));

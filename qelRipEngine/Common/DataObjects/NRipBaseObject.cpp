@@ -10,6 +10,8 @@
 
 #include <strings.h>
 
+#include <cstring>
+
 #include <exception>
 #include <vector>
 
@@ -85,6 +87,81 @@ NString numberText(int32_t value)
     return NString(NString::StringWithInt(value), kUTF8);
 }
 
+// A flat copy's block: the root's name, then each attribute's name and
+// value, each ended by a NUL, and one NUL more (no name is empty).
+std::unique_ptr<char[]> flatBlock(const std::string& root, const NDataContainerAttributesList& attributes)
+{
+    size_t size = root.size() + 2;
+    for (const NDataContainerAttributes& attribute : attributes)
+        size += attribute.name.size() + attribute.value.size() + 2;
+    auto block = std::make_unique<char[]>(size);
+    char* at = block.get();
+    const auto put = [&at](const std::string& text) {
+        std::memcpy(at, text.c_str(), text.size() + 1);
+        at += text.size() + 1;
+    };
+    put(root);
+    for (const NDataContainerAttributes& attribute : attributes) {
+        put(attribute.name);
+        put(attribute.value);
+    }
+    *at = '\0';
+    return block;
+}
+
+// Calls `visit(name, value)` for each attribute of the block in its order
+// until it answers true; the root's name is `root` when that is given.
+template <class Visit> void forEachFlat(const char* block, const Visit& visit, const char** root = nullptr)
+{
+    if (root)
+        *root = block;
+    const char* at = block + std::strlen(block) + 1;
+    while (*at) {
+        const char* name = at;
+        const char* value = name + std::strlen(name) + 1;
+        at = value + std::strlen(value) + 1;
+        if (visit(name, value))
+            return;
+    }
+}
+
+size_t flatSize(const char* block)
+{
+    const char* end = block;
+    forEachFlat(block, [&end](const char*, const char* value) {
+        end = value + std::strlen(value) + 1;
+        return false;
+    });
+    if (end == block)
+        end = block + std::strlen(block) + 1;
+    return size_t(end - block) + 1;
+}
+
+std::unique_ptr<char[]> copyOfFlat(const char* block)
+{
+    const size_t size = flatSize(block);
+    auto copy = std::make_unique<char[]>(size);
+    std::memcpy(copy.get(), block, size);
+    return copy;
+}
+
+// Whether two names are equal without regard to ASCII letter case, as the
+// XML container's look-ups compare them.
+bool sameNameNoCase(const char* a, const std::string& b)
+{
+    size_t i = 0;
+    for (; a[i] && i < b.size(); ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if (x >= 'A' && x <= 'Z')
+            x = static_cast<unsigned char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z')
+            y = static_cast<unsigned char>(y - 'A' + 'a');
+        if (x != y)
+            return false;
+    }
+    return !a[i] && i == b.size();
+}
+
 } // namespace
 
 // --- Construction and copies ------------------------------------------------------
@@ -124,8 +201,7 @@ NDataContainer* NRipBaseObject::_newEmpty() const
     // Most members of an element stay empty (an object's source size, offset
     // and repeat information): their names go into the pool of the parent's
     // loaded copy, as a copy's would, rather than each into a pool of its own.
-    const auto* parent = dynamic_cast<const NRipBaseObject*>(_parent);
-    const auto* beside = parent ? dynamic_cast<const NXML*>(parent->_copies[kLoaded]) : nullptr;
+    const NXML* beside = _poolDonor();
     auto* xml = new NXML;
     const auto create = [&](const std::string& name) {
         return beside ? xml->CreateBeside(name, *beside) : xml->Create(name);
@@ -133,6 +209,46 @@ NDataContainer* NRipBaseObject::_newEmpty() const
     if (create(_name) < 0)
         create("UNKNOW");
     return xml;
+}
+
+const NXML* NRipBaseObject::_poolDonor() const
+{
+    for (const auto* up = dynamic_cast<const NRipBaseObject*>(_parent); up;
+         up = dynamic_cast<const NRipBaseObject*>(up->_parent))
+        if (const auto* xml = dynamic_cast<const NXML*>(up->_copies[kLoaded]))
+            return xml;
+    return nullptr;
+}
+
+NDataContainer* NRipBaseObject::_madeFlat(int32_t index) const
+{
+    const char* root = nullptr;
+    NDataContainerAttributesList attributes;
+    forEachFlat(
+        _flats[index].get(),
+        [&attributes](const char* name, const char* value) {
+            attributes.push_back({name, value});
+            return false;
+        },
+        &root);
+    auto xml = std::make_unique<NXML>();
+    if (xml->CreateFlat(root, attributes, _poolDonor()) < 0)
+        throw QelRuntimeException("The element's XML cannot be made again");
+    return xml.release();
+}
+
+void NRipBaseObject::_flatten(int32_t index)
+{
+    if (index != kLoaded && index != kRefactored)
+        return;
+    auto* xml = dynamic_cast<NXML*>(_copies[index]);
+    std::string root;
+    NDataContainerAttributesList attributes;
+    if (!xml || !xml->GetFlatRoot(root, attributes))
+        return;
+    _flats[index] = flatBlock(root, attributes);
+    delete _copies[index];
+    _copies[index] = nullptr;
 }
 
 std::string NRipBaseObject::MainKey() const
@@ -145,9 +261,12 @@ void NRipBaseObject::_copy(const NRipBaseObject& other)
     if (&other == this)
         return;
     _dispose();
-    for (int32_t i = 0; i < 2; ++i)
+    for (int32_t i = 0; i < 2; ++i) {
         if (other._copies[i])
             _copies[i] = cloneOf(*other._copies[i]);
+        else if (other._flats[i])
+            _flats[i] = copyOfFlat(other._flats[i].get());
+    }
     // A copy that is made has no mark: these are the unmade copies' marks.
     _emptyUnmade = other._emptyUnmade;
     _replaceMode = other._replaceMode;
@@ -214,10 +333,12 @@ NDataContainer* NRipBaseObject::_save(int32_t index)
             return nullptr;
         }
     }
-    NDataContainer* copy = _getById(index);
-    if (!copy)
-        return nullptr;
     try {
+        if (_flat(index))
+            return _madeFlat(index);
+        NDataContainer* copy = _getById(index);
+        if (!copy)
+            return nullptr;
         return cloneOf(*copy);
     } catch (const std::exception& exc) {
         report(exc);
@@ -245,6 +366,11 @@ bool NRipBaseObject::Empty(int32_t index)
 {
     if (_unmade(index))
         return _unmadeEmpty(index);
+    if (_flat(index)) {
+        bool any = false;
+        forEachFlat(_flats[index].get(), [&any](const char*, const char*) { return any = true; });
+        return !any;
+    }
     NDataContainer* copy = _getById(index);
     return !copy || copy->Empty();
 }
@@ -256,6 +382,9 @@ NDataContainer* NRipBaseObject::_getById(int32_t index) const
     if (_unmade(index)) {
         _copies[index] = _makeUnmade(index);
         _emptyUnmade &= uint8_t(~(0x5u << index));
+    } else if (_flats[index]) {
+        _copies[index] = _madeFlat(index);
+        _flats[index].reset();
     }
     return _copies[index];
 }
@@ -293,7 +422,7 @@ bool NRipBaseObject::_unmade(int32_t index) const
 
 bool NRipBaseObject::_has(int32_t index) const
 {
-    return (index == kLoaded || index == kRefactored) && (_copies[index] || _unmade(index));
+    return (index == kLoaded || index == kRefactored) && (_copies[index] || _flats[index] || _unmade(index));
 }
 
 void NRipBaseObject::_deleteById(int32_t index)
@@ -301,6 +430,7 @@ void NRipBaseObject::_deleteById(int32_t index)
     if (index == kLoaded || index == kRefactored) {
         delete _copies[index];
         _copies[index] = nullptr;
+        _flats[index].reset();
         _emptyUnmade &= uint8_t(~(0x5u << index));
     }
 }
@@ -349,6 +479,17 @@ bool NRipBaseObject::AttributeForKey(const std::string& key, NString& value, int
 {
     if (_unmade(index))
         return _unmadeAttribute(index, key, value);
+    if (_flat(index)) {
+        bool found = false;
+        forEachFlat(_flats[index].get(), [&](const char* name, const char* text) {
+            if (sameNameNoCase(name, key)) {
+                value.Assign(text, kUTF8);
+                found = true;
+            }
+            return found;
+        });
+        return found;
+    }
     NDataContainer* copy = _getById(index);
     if (!copy)
         return false;
@@ -477,6 +618,13 @@ bool NRipBaseObject::SetAttributeForKey(const std::string& key, int32_t value, i
 
 bool NRipBaseObject::ValueForKey(const std::string& key, NString& value, int32_t index)
 {
+    // A flat copy's root holds no text.
+    if (_flat(index)) {
+        if (strcasecmp(_flats[index].get(), key.c_str()) != 0)
+            return false;
+        value.Assign(std::string(), kUTF8);
+        return true;
+    }
     NDataContainer* copy = _getById(index);
     if (!copy)
         return false;
@@ -698,10 +846,13 @@ int32_t NRipBaseObject::Refactor(uint64_t, NRipBasePtrArray*)
         _emptyUnmade |= uint8_t(1u << kRefactored);
         return 0;
     }
-    if (!_copies[kLoaded])
+    if (!_copies[kLoaded] && !_flats[kLoaded])
         return -1;
     try {
-        _copies[kRefactored] = cloneOf(*_copies[kLoaded]);
+        if (_flats[kLoaded])
+            _flats[kRefactored] = copyOfFlat(_flats[kLoaded].get());
+        else
+            _copies[kRefactored] = cloneOf(*_copies[kLoaded]);
         return 0;
     } catch (const std::exception& exc) {
         report(exc);

@@ -16,6 +16,13 @@
 // give an unmade copy a completed form of its own (the repeat record's
 // defaults), which it then reads and makes (_unmadeAttribute, _makeUnmade).
 //
+// A copy whose root holds only attributes (an object's, once loaded or
+// refactored) may be held flat instead (_flatten): its root's name and
+// attributes in one block, a few dozen bytes where its document takes a
+// kilobyte or more. Attribute look-ups and Empty read the block; saving
+// (GetData, GetAsString) writes the same element from it, leaving it flat;
+// any other use makes the document again first.
+//
 // Keys. Own look-ups take the key literally ("Output.Split" is an attribute
 // of that name, dots included); names compare without regard to case. Keys
 // handed down a tree read "attribute", "Element.attribute",
@@ -295,6 +302,12 @@ protected:
     bool _has(int32_t index) const;
     // Whether the copy at `index` is an empty one whose document is not made.
     bool _unmade(int32_t index) const;
+    // Holds the copy at `index` flat when its root holds nothing but
+    // attributes (NXML::GetFlatRoot), dropping its document; changes nothing
+    // otherwise. No pointer to that copy may be kept across the call.
+    void _flatten(int32_t index);
+    // Whether the copy at `index` is held flat.
+    bool _flat(int32_t index) const { return (index == kLoaded || index == kRefactored) && _flats[index]; }
     // Marks the unmade copy at `index` as standing for the subclass's
     // completed form of the empty element (nothing without one), and whether
     // it does; a write or any other use makes it through _makeUnmade.
@@ -333,6 +346,11 @@ protected:
     NDataContainer* _newEmpty() const;
 
 private:
+    // A new container of the flat copy at `index`; the copy stays flat.
+    NDataContainer* _madeFlat(int32_t index) const;
+    // The document the names of a new copy of this element are best kept
+    // beside: the nearest made loaded copy of the element's ancestors.
+    const class NXML* _poolDonor() const;
     void _askProviders(NRipBasePtrArray& providers, std::string& text, const TProviderFlags& flagsOf);
     struct TReplaceBudget;
     int32_t _replaceStringVariables(std::string& text, int32_t index, uint64_t flags, bool encode,
@@ -343,6 +361,10 @@ private:
     // empty one not made yet (its pointer is then null), bit i + 2 that copy
     // as the subclass's completed form.
     mutable NDataContainer* _copies[2] = {nullptr, nullptr};
+    // The flat copies (their pointers in _copies are then null): the root's
+    // name, then each attribute's name and value, each ended by a NUL, and
+    // one NUL more.
+    mutable std::unique_ptr<char[]> _flats[2];
     mutable uint8_t _emptyUnmade = 0;
     int32_t _replaceMode = 0;
     bool _observersAdded = false;

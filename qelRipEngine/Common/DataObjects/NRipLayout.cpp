@@ -109,11 +109,12 @@ int32_t NRipLayout::_load(NDataContainer* container)
             if (ReadsElement(child->GetMainKey()) == NRipChildRead::kUnread)
                 continue;
             auto page = std::make_unique<NRipPage>(nullptr, this);
-            if (page->SetData(child) != 0)
+            // The page keeps the child's copy as its own.
+            std::unique_ptr<NDataContainer> taken(child);
+            child = nullptr;
+            if (page->SetDataTaken(std::move(taken)) != 0)
                 return -1;
             _pages.push_back(std::move(page));
-            delete child;
-            child = nullptr;
         }
         _addObservers();
         return 0;

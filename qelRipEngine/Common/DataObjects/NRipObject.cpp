@@ -240,7 +240,12 @@ int32_t NRipObject::_load(NDataContainer* container)
         std::vector<std::string> owned(std::begin(kMemberNames), std::end(kMemberNames));
         owned.insert(owned.begin(), kTransformations);
         loaded->RemoveObjectForKey(root, owned);
-        return Validate(kLoaded);
+        const int32_t valid = Validate(kLoaded);
+        // What is left is the element's attributes, which the page's many
+        // objects hold far more cheaply flat than as documents.
+        if (valid == 0)
+            _flatten(kLoaded);
+        return valid;
     });
 }
 
@@ -395,12 +400,17 @@ NRipTransform* NRipObject::TransformAddr(int32_t i, int32_t index)
 
 int32_t NRipObject::Refactor(uint64_t flags, NRipBasePtrArray* providers)
 {
-    return _refactorOnce(flags, providers);
+    const int32_t result = _refactorOnce(flags, providers);
+    // The page reads the resolved attributes as it draws; the document the
+    // refactor wrote them in goes.
+    if (result == 0)
+        _flatten(kRefactored);
+    return result;
 }
 
 void NRipObject::Unrefactor(uint64_t flags)
 {
-    if (!_getById(kRefactored))
+    if (!_has(kRefactored))
         return;
     NRipBaseObject::Unrefactor(0);
     _sourceSize.Unrefactor(0);

@@ -554,13 +554,16 @@ void NRipObject::_placeInCell(NRipLocator& locator)
 
 int32_t NRipObject::MoveToCell(NRipLocator& locator)
 {
-    if (!_inCell.placed || !_getById(kRefactored))
+    if (!_inCell.placed || !_has(kRefactored))
         return -1;
-    return HandledOr<int32_t>(-1, [&] {
+    const int32_t result = HandledOr<int32_t>(-1, [&] {
         _placeInCell(locator);
         // The rest of the copy passed when the model's refactor validated it.
         return _validatePlace();
     });
+    if (result == 0)
+        _flatten(kRefactored);
+    return result;
 }
 
 void NRipObject::_completeOutput(uint64_t flags, NRipBasePtrArray* providers, TGeometry&)

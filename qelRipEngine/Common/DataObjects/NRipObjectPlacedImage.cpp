@@ -17,6 +17,7 @@
 #include "NXML.h"
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -33,8 +34,11 @@ void appendMatrix(std::string& key, const char* name, const QelVTransform& trans
 std::string NRipObject::_placedImageKey(const std::string& made, const QelVTransform& matrix)
 {
     NRipTransformManager* manager = GetTransformationManager(kRefactored);
-    NDataContainer* own = _getById(kRefactored);
-    if (!manager || !own)
+    if (!manager || !_has(kRefactored))
+        return {};
+    // A copy of the element, made from its flat form without keeping it.
+    const std::unique_ptr<NDataContainer> own(NRipBaseObject::_save(kRefactored));
+    if (!own)
         return {};
     // The groups between the object and the page answer its look-ups by
     // their own texts alone: the cells of a repetition and those of each copy

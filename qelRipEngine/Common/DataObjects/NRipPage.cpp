@@ -206,40 +206,55 @@ int32_t NRipPage::_load(NDataContainer* data)
         _dispose();
         if (NRipBaseObject::_load(data) != 0)
             return -1;
-        NDataContainer* loaded = _getById(kLoaded);
-        const std::string key = loaded->GetMainKey();
-        // What the members own leaves the page's copy before they load, and
-        // each object's element goes once its object holds it: a page of
-        // many objects holds each of their elements about once while they
-        // load, not four times (the page's copy, the list's, each child's
-        // and the object's own).
-        NDataContainerArray children;
-        {
-            NXML objects;
-            if (loaded->GetObjectForKey(key + ".Objects", objects, -1))
-                objects.GetObjectsForKey(objects.GetMainKey(), children);
-        }
-        NXML rapport;
-        const bool hasRapport = loaded->GetObjectForKey(key + ".RapportInfo", rapport, -1);
-        loaded->RemoveObjectForKey(
-            key, std::vector<std::string>(std::begin(kOwnedElements), std::end(kOwnedElements)));
-        for (NDataContainer*& child : children) {
-            std::unique_ptr<NRipBaseObject> element = _makeElement(child->GetMainKey(), this);
-            if (!element)
-                continue;
-            if (element->SetData(child) != 0)
-                return -1;
-            _objects.push_back(std::move(element));
-            delete child;
-            child = nullptr;
-        }
-        if (hasRapport)
-            _rapportInfo.SetData(&rapport);
-        ResetTransformationManager(kLoaded);
-        if (GetTransformationManager(kLoaded)->SetData(data) != 0)
-            return -1;
-        return Validate(kLoaded);
+        return _loadMembers();
     });
+}
+
+int32_t NRipPage::SetDataTaken(std::unique_ptr<NDataContainer> data)
+{
+    if (!data)
+        return -1;
+    return HandledOr<int32_t>(-1, [&]() -> int32_t {
+        _dispose();
+        if (NRipBaseObject::_loadTaken(std::move(data)) != 0)
+            return -1;
+        return _loadMembers();
+    });
+}
+
+int32_t NRipPage::_loadMembers()
+{
+    NDataContainer* loaded = _getById(kLoaded);
+    const std::string key = loaded->GetMainKey();
+    // Each object's element is copied out of the page's copy as its object
+    // loads, and that copy goes once the object holds it: a page of many
+    // objects holds their elements in its own copy and one at a time
+    // besides, never a list of copies of them all at once.
+    bool failed = false;
+    loaded->ForEachObjectForKey(key + ".Objects", [&](NDataContainer& child) {
+        if (failed)
+            return;
+        std::unique_ptr<NRipBaseObject> element = _makeElement(child.GetMainKey(), this);
+        if (!element)
+            return;
+        if (element->SetData(&child) != 0) {
+            failed = true;
+            return;
+        }
+        _objects.push_back(std::move(element));
+    });
+    if (failed)
+        return -1;
+    NXML rapport;
+    if (loaded->GetObjectForKey(key + ".RapportInfo", rapport, -1))
+        _rapportInfo.SetData(&rapport);
+    ResetTransformationManager(kLoaded);
+    if (GetTransformationManager(kLoaded)->SetData(loaded) != 0)
+        return -1;
+    // What the members own leaves the page's copy once they hold it.
+    loaded->RemoveObjectForKey(
+        key, std::vector<std::string>(std::begin(kOwnedElements), std::end(kOwnedElements)));
+    return Validate(kLoaded);
 }
 
 int32_t NRipPage::SetData(NDataContainer* data)

@@ -59,6 +59,9 @@ public:
     NRipPage& operator=(const NRipBaseObject& other) override;
     NRipPage& operator=(const NRipPage& other);
     int32_t SetData(NDataContainer* data) override;
+    // As SetData, the page keeping `data` itself (its layout's copy of the
+    // element) as its loaded copy instead of a clone of it; -1 for a null one.
+    int32_t SetDataTaken(std::unique_ptr<NDataContainer> data);
     NDataContainer* GetData(int32_t index) override;
     // A bare key, or "RapportInfo.key", is an attribute of the repeat record.
     bool ChildAttributeForKey(const std::string& key, NString& value, int32_t index) override;
@@ -167,6 +170,9 @@ private:
     int32_t _settleSize();
     int32_t _provider(const std::string& key, NString& value, uint64_t flags);
     int32_t _load(NDataContainer* data);
+    // What a load does once the loaded copy is held: the members and objects
+    // read out of it, the transforms loaded, the copy validated.
+    int32_t _loadMembers();
     NDataContainer* _save(int32_t index);
     NDataContainer* _info(int32_t index);
     void _copy(const NRipPage& other);

@@ -729,6 +729,66 @@ TEST(NXMLRemoving, WhatIsRemovedIsFreed)
 }
 #endif
 
+// A root that holds only attributes is read out flat and written again as
+// the same text, names spelled as they were (two that differ only in case
+// stay two), values escaped as before, over a pool beside another
+// document's or its own; a root that holds anything else, or anything of a
+// namespace, is not flat.
+TEST(NXMLContent, AFlatRootIsWrittenAgainAsItWasRead)
+{
+    const char* const flat[] = {
+        "<Object/>",
+        "<Object Id=\"1\" left=\"0\" top=\"2\"/>",
+        "<Object a=\"x\" A=\"y\"/>",
+        "<Object note=\"&lt;&amp;&quot;&gt;\" empty=\"\" tab=\"&#9;\"/>",
+        "<Obj\xc3\xa9t n\xc3\xa4me=\"\xe2\x82\xac\"/>",
+    };
+    NXML beside = parsed("<Page Id=\"1\"/>");
+    for (const char* text : flat) {
+        SCOPED_TRACE(text);
+        NXML xml = parsed(text);
+        std::string name;
+        NDataContainerAttributesList attributes;
+        ASSERT_TRUE(xml.GetFlatRoot(name, attributes));
+        for (const NXML* pool : {static_cast<const NXML*>(nullptr), static_cast<const NXML*>(&beside)}) {
+            NXML made;
+            ASSERT_EQ(made.CreateFlat(name, attributes, pool), 0);
+            EXPECT_EQ(compact(made), compact(xml));
+        }
+    }
+    const char* const notFlat[] = {
+        "<Object>text</Object>",
+        "<Object> </Object>",
+        "<Object><!-- note --></Object>",
+        "<Object><Sub/></Object>",
+        "<Object xmlns:q=\"urn:q\" q:a=\"1\"/>",
+        "<Object xmlns=\"urn:d\" a=\"1\"/>",
+        "<q:Object xmlns:q=\"urn:q\"/>",
+        "<Job xmlns=\"urn:d\"><Object a=\"1\"/></Job>",
+    };
+    for (const char* text : notFlat) {
+        SCOPED_TRACE(text);
+        NXML xml = parsed(text);
+        if (std::string(text).rfind("<Job", 0) == 0) {
+            NXML child;
+            ASSERT_TRUE(xml.GetObjectForKey("Job.Object", child, -1));
+            xml = child;
+        }
+        std::string name = "kept";
+        NDataContainerAttributesList attributes;
+        EXPECT_FALSE(xml.GetFlatRoot(name, attributes));
+        EXPECT_EQ(name, "kept");
+        EXPECT_TRUE(attributes.empty());
+    }
+    NXML none;
+    std::string name;
+    NDataContainerAttributesList attributes;
+    EXPECT_FALSE(none.GetFlatRoot(name, attributes));
+    NXML refused;
+    EXPECT_EQ(refused.CreateFlat("Object", {{"1a", "x"}}, nullptr), -1);
+    EXPECT_EQ(refused.CreateFlat("a b", {}, nullptr), -1);
+}
+
 TEST(NXMLContent, CreateCloneAndCopiesAreIndependent)
 {
     NXML xml;

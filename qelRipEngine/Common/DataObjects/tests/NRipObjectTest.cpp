@@ -11,10 +11,17 @@
 #include "NRipTransformManager.h"
 #include "RipJobTestSupport.h"
 #include "RipTestElements.h"
+#include "SanitizerAllocator.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <memory>
+#include <vector>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 using namespace riptest;
 
@@ -202,6 +209,64 @@ TEST(NRipObject, AnEmptyMemberReadsEmptyAndTakesAWrite)
     EXPECT_FALSE(object->SourceSizeAddr()->AttributeForKey("h", value, 0));
     EXPECT_EQ(Text(object->SourceSizeAddr()->GetData(0)), "<SourceSize/>");
 }
+
+#if defined(__GLIBC__)
+// An object loaded and refactored holds its element's attributes in a few
+// dozen bytes, not a document of each copy: a thousand placements of one
+// element, loaded and refactored, hold at most 1 200 bytes each on the heap
+// (some 900: the object, its members and transform lists), and each still
+// reads, saves and takes a write as its documents did, two attributes whose
+// names differ only in case and a value with the XML's special characters
+// among them. Before, its loaded and its refactored copies were documents of
+// about a kilobyte each: 2 950 bytes an object.
+TEST(NRipObject, ALoadedAndRefactoredObjectHoldsItsAttributesFlat)
+{
+    if (qeltest::kSanitizerAllocator)
+        GTEST_SKIP() << "a sanitizer's allocator keeps its own counts";
+    constexpr int kObjects = 1000;
+    const auto xml = Xml("<Object Id=\"1\" SourceID=\"1\" left=\"0\" top=\"0\" width=\"2\" height=\"2\"/>");
+    std::vector<std::unique_ptr<NRipObject>> objects;
+    objects.reserve(kObjects);
+    const size_t before = mallinfo2().uordblks;
+    for (int i = 0; i < kObjects; ++i) {
+        objects.push_back(std::make_unique<NRipObject>(Standalone()));
+        ASSERT_EQ(objects.back()->SetData(xml.get()), 0);
+        ASSERT_EQ(objects.back()->Refactor(0, nullptr), 0);
+    }
+    const size_t each = (mallinfo2().uordblks - before) / kObjects;
+    EXPECT_LE(each, 1200u) << "bytes an object";
+    NString value;
+    for (int32_t index : {0, 1}) {
+        EXPECT_TRUE(objects.front()->AttributeForKey("WIDTH", value, index));
+        EXPECT_EQ(Str(value), "2");
+    }
+    EXPECT_EQ(Text(objects.front()->GetData(0)),
+              "<Object Id=\"1\" SourceID=\"1\" left=\"0\" top=\"0\" width=\"2\" height=\"2\"/>");
+
+    const std::string odd = "<Object Id=\"2\" a=\"x\" A=\"y\" note=\"&lt;&amp;&quot;&gt;\" empty=\"\"/>";
+    auto object = RefactoredObject(odd);
+    for (int32_t index : {0, 1}) {
+        SCOPED_TRACE(index);
+        EXPECT_TRUE(object->AttributeForKey("a", value, index));
+        EXPECT_EQ(Str(value), "x");
+        EXPECT_TRUE(object->AttributeForKey("note", value, index));
+        EXPECT_EQ(Str(value), "<&\">");
+        EXPECT_TRUE(object->AttributeForKey("empty", value, index));
+        EXPECT_EQ(Str(value), "");
+        EXPECT_FALSE(object->AttributeForKey("absent", value, index));
+        EXPECT_TRUE(object->ValueForKey("object", value, index));
+        EXPECT_FALSE(object->Empty(index));
+    }
+    EXPECT_EQ(Text(object->GetData(0)), odd);
+    EXPECT_EQ(object->GetAsString(0, 0), odd);
+    NRipObject copy(*object, Standalone());
+    EXPECT_EQ(Text(copy.GetData(0)), odd);
+    ASSERT_TRUE(object->SetAttributeForKey("A", "z", 0));
+    EXPECT_EQ(Text(object->GetData(0)),
+              "<Object Id=\"2\" a=\"z\" A=\"y\" note=\"&lt;&amp;&quot;&gt;\" empty=\"\"/>");
+    EXPECT_EQ(Text(copy.GetData(0)), odd);
+}
+#endif
 
 TEST(NRipObject, ValidatorsAcceptAndRefuseTheirValues)
 {
