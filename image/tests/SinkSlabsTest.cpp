@@ -521,8 +521,13 @@ int generateSpread(VipsRegion* out, void* sequence, void*, void* b, gboolean*)
 
 TEST(SinkSlabs, AShortPageInSmallTilesIsMadeByMoreThanOneThreadWithThePagesPixels)
 {
-    const int workers = vips_concurrency_get();
-    vips_concurrency_set(2);
+    // Two threads for the sink, and the process's count back however the
+    // test ends.
+    struct Workers {
+        const int saved = vips_concurrency_get();
+        Workers() { vips_concurrency_set(2); }
+        ~Workers() { vips_concurrency_set(saved); }
+    } workers;
     const struct {
         const char* why;
         int width, height;
@@ -554,7 +559,6 @@ TEST(SinkSlabs, AShortPageInSmallTilesIsMadeByMoreThanOneThreadWithThePagesPixel
         g_object_unref(page);
         g_object_unref(spread.pixels);
     }
-    vips_concurrency_set(workers);
 }
 
 TEST(SinkSlabs, SlabRowsAreWholeUnitsOfAFewMegabytesAndAtLeast512Rows)
