@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 
 namespace qelvips {
 
@@ -22,6 +23,9 @@ namespace {
 // they cross at once, which is what the slabs are there to avoid.
 constexpr int kMinSlabRows = 512;
 constexpr double kSlabBytes = 8.0 * 1024 * 1024;
+// A short page: one the disc sink would cut into fewer areas than this for
+// each of its threads (see shortPageStrip).
+constexpr int kAreasPerThread = 8;
 
 // One slab of the page: rows top.. of the page, and the page's progress
 // record carried on past the slabs before.
@@ -188,6 +192,91 @@ int writeInPage(VipsRegion* region, VipsRect* area, void* a)
     return result;
 }
 
+// The rows of the strips a short page is made in, or 0 for the disc sink's
+// own areas. The disc sink hands its threads areas of the page's demand
+// style one at a time (strips of 16 rows, or tiles of 128 x 128 pixels),
+// so a page of a few dozen rows, whose objects may all lie in its first
+// rows, is drawn by one thread while the others wait. A page the disc
+// sink's two buffers would hold whole anyway, and that gives each thread
+// fewer than a few areas, is made in thin strips of the whole width
+// instead, at least kAreasPerThread a thread, which spreads its work over
+// the threads at no more memory; its pixels are the same whatever the
+// areas they were made in.
+int shortPageStrip(VipsImage* image)
+{
+    if (image->Coding != VIPS_CODING_NONE)
+        return 0;
+    int tileWidth = 0, tileHeight = 0, lines = 0;
+    vips_get_tile_size(image, &tileWidth, &tileHeight, &lines);
+    const int threads = std::max(1, vips_concurrency_get());
+    const double across = std::ceil(double(image->Xsize) / std::max(1, tileWidth));
+    const double down = std::ceil(double(image->Ysize) / std::max(1, tileHeight));
+    if (threads < 2 || image->Ysize > 2 * lines || across * down >= double(kAreasPerThread) * threads)
+        return 0;
+    return std::max(1, image->Ysize / (kAreasPerThread * threads));
+}
+
+struct ShortPage {
+    VipsPel* pixels;
+    size_t line;
+    size_t pel;
+};
+
+int copyStrip(VipsRegion* region, void*, void* a, void*, gboolean*)
+{
+    const auto& into = *static_cast<const ShortPage*>(a);
+    const VipsRect& r = region->valid;
+    for (int y = r.top; y < VIPS_RECT_BOTTOM(&r); ++y)
+        std::memcpy(into.pixels + size_t(y) * into.line + size_t(r.left) * into.pel,
+                    VIPS_REGION_ADDR(region, r.left, y), size_t(r.width) * into.pel);
+    return 0;
+}
+
+// A short page (`noted`, the slab's image through its noting step) made in
+// strips of `strip` rows by libvips' tile sink into memory of its own, then
+// handed to the call's callback in the page's row order, in areas of the
+// height the disc sink would give it. The tile sink's result, as the disc
+// sink's: its failures and the callback's are noted on `call`.
+int sinkShortPage(VipsImage* noted, int strip, DiscCall& call)
+{
+    int tileWidth = 0, tileHeight = 0, lines = 0;
+    vips_get_tile_size(noted, &tileWidth, &tileHeight, &lines);
+    const size_t line = VIPS_IMAGE_SIZEOF_LINE(noted);
+    const size_t bytes = line * size_t(noted->Ysize);
+    auto* pixels = static_cast<VipsPel*>(g_try_malloc(std::max<size_t>(bytes, 1)));
+    if (!pixels) {
+        vips_error("qelvips", "%s", "out of memory for the page's pixels");
+        return -1;
+    }
+    ShortPage into{pixels, line, VIPS_IMAGE_SIZEOF_PEL(noted)};
+    // libvips gives a sink no more threads than the image has areas of its
+    // demand style, so a page of small tiles that fits in one would be
+    // made by one thread, however thin its strips: it is asked for in
+    // strips here, and its pool sized by them.
+    noted->dhint = VIPS_DEMAND_STYLE_FATSTRIP;
+    int result = vips_sink_tile(noted, noted->Xsize, strip, nullptr, copyStrip, nullptr, &into, nullptr);
+    // A kill, or pixels that failed (which the run's result may not say),
+    // end the write before the callback sees a row.
+    const bool made = !result && !vips_image_iskilled(noted) && !call.unmade.load(std::memory_order_relaxed);
+    VipsImage* memory = made ? vips_image_new_from_memory(pixels, bytes, noted->Xsize, noted->Ysize,
+                                                          noted->Bands, noted->BandFmt)
+                             : nullptr;
+    VipsRegion* region = memory ? vips_region_new(memory) : nullptr;
+    if (made && !region)
+        result = -1;
+    for (int top = 0; made && !result && top < noted->Ysize; top += std::max(1, lines)) {
+        VipsRect area{0, top, noted->Xsize, std::min(std::max(1, lines), noted->Ysize - top)};
+        if (vips_region_image(region, &area) || writeInPage(region, &area, &call))
+            result = -1;
+    }
+    if (region)
+        g_object_unref(region);
+    if (memory)
+        g_object_unref(memory);
+    g_free(pixels);
+    return result;
+}
+
 struct TileCall {
     VipsImage* page;
     VipsStartFn start;
@@ -251,7 +340,9 @@ int SinkDiscInSlabs(VipsImage* page, int slabRows, VipsRegionWrite write, void* 
         VipsImage* noted = noting(image, &call.unmade);
         if (!noted)
             return -1;
-        const int sunk = vips_sink_disc(noted, writeInPage, &call);
+        const int strip = shortPageStrip(noted);
+        const int sunk =
+            strip > 0 ? sinkShortPage(noted, strip, call) : vips_sink_disc(noted, writeInPage, &call);
         g_object_unref(noted);
         return runResult(sunk, image, call.failed, call.unmade.load(std::memory_order_relaxed));
     });

@@ -12,7 +12,11 @@
 // rows around each call (the region's image is the slab, of the page's
 // width, bands and format). Areas come in the page's row order for the disc
 // sink, tiles in any order within their slab for the tile sink. A page of
-// at most one slab is written by one run, as the plain sink does.
+// at most one slab is written by one run, as the plain sink does; a short
+// one, which the disc sink would hand its threads only a few areas of, is
+// made in thin strips spread over the threads, into memory of no more than
+// the disc sink's own buffers would hold, and handed to the callback in
+// row order in the disc sink's areas.
 //
 // Progress: when the page reports progress ("eval" on its signalling
 // image), the reports count the whole page: its record's pixels done and

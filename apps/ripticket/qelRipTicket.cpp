@@ -238,6 +238,13 @@ int main(int argc, char* argv[])
     if (!qelre::RaiseOpenFileLimit(limitError))
         std::fprintf(stderr, "qelRipTicket: the limit of open files stays at %llu: %s\n",
                      static_cast<unsigned long long>(qelre::OpenFileLimit()), limitError.c_str());
+    // And room for their descriptors, made while no other thread runs;
+    // without it the job's opens wait as the table grows (a job goes on
+    // either way).
+    std::string tableError;
+    if (!qelre::ReserveDescriptorTable(tableError))
+        std::fprintf(stderr, "qelRipTicket: the table of open files was not made ready: %s\n",
+                     tableError.c_str());
     qelapps::TInterrupts interrupts;
     if (!temporary.Fixed()) {
         std::fprintf(stderr, "qelRipTicket: no temporary folder of its own: %s\n", temporary.Error().c_str());

@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -477,6 +479,86 @@ TEST(SinkSlabs, PixelsThatCannotBeMadeFailTheWriteInEverySink)
                 std::string::npos);
             g_object_unref(page);
         }
+}
+
+// A short page in small tiles (a page of a few dozen rows at a low
+// resolution, all of whose objects lie in its first rows): the rows that
+// hold its first row wait, while they are made, until another thread has
+// made rows of the page too, as a page whose first rows cost the most
+// would keep one thread busy; the page copies the pixels of pageOf.
+struct Spread {
+    VipsImage* pixels = nullptr;
+    std::mutex lock;
+    std::condition_variable madeElsewhere;
+    std::set<GThread*> threads;
+    bool waited = false;
+};
+
+int generateSpread(VipsRegion* out, void* sequence, void*, void* b, gboolean*)
+{
+    auto& spread = *static_cast<Spread*>(b);
+    auto* in = static_cast<VipsRegion*>(sequence);
+    const VipsRect& r = out->valid;
+    {
+        std::unique_lock<std::mutex> hold(spread.lock);
+        GThread* self = g_thread_self();
+        spread.threads.insert(self);
+        spread.madeElsewhere.notify_all();
+        if (r.top == 0 && !spread.waited) {
+            spread.waited = true;
+            // Not a measure of time: a bound, so that a page made by one
+            // thread fails here instead of waiting for ever.
+            spread.madeElsewhere.wait_for(hold, std::chrono::seconds(20), [&] {
+                return std::any_of(spread.threads.begin(), spread.threads.end(),
+                                   [&](GThread* t) { return t != self; });
+            });
+        }
+    }
+    if (vips_region_prepare(in, &r))
+        return -1;
+    return vips_region_region(out, in, &r, r.left, r.top);
+}
+
+TEST(SinkSlabs, AShortPageInSmallTilesIsMadeByMoreThanOneThreadWithThePagesPixels)
+{
+    // Two threads for the sink, and the process's count back however the
+    // test ends.
+    struct Workers {
+        const int saved = vips_concurrency_get();
+        Workers() { vips_concurrency_set(2); }
+        ~Workers() { vips_concurrency_set(saved); }
+    } workers;
+    const struct {
+        const char* why;
+        int width, height;
+    } cases[] = {
+        {"a page of 56 rows", 56, 56},
+        {"a page smaller than one small tile", 127, 127},
+        {"a page of a few rows", 300, 12},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        Spread spread;
+        spread.pixels = pageOf(c.width, c.height);
+        ASSERT_NE(spread.pixels, nullptr);
+        VipsImage* page = vips_image_new();
+        ASSERT_EQ(vips_image_pipelinev(page, VIPS_DEMAND_STYLE_SMALLTILE, spread.pixels, nullptr), 0);
+        ASSERT_EQ(
+            vips_image_generate(page, vips_start_one, generateSpread, vips_stop_one, spread.pixels, &spread),
+            0);
+        Rows rows(page);
+        EXPECT_EQ(qelvips::SinkDiscInSlabs(page, qelvips::SlabRows(page, 1), takeRows, &rows), 0)
+            << imagetest::TakeVipsError();
+        EXPECT_GE(spread.threads.size(), 2u);
+        std::vector<int> every(size_t(c.height));
+        for (int y = 0; y < c.height; ++y)
+            every[size_t(y)] = y;
+        EXPECT_EQ(rows.order, every);
+        EXPECT_TRUE(rows.wholeWidth);
+        EXPECT_TRUE(rows.pixels == bytesOf(spread.pixels));
+        g_object_unref(page);
+        g_object_unref(spread.pixels);
+    }
 }
 
 TEST(SinkSlabs, SlabRowsAreWholeUnitsOfAFewMegabytesAndAtLeast512Rows)

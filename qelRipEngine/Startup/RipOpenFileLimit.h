@@ -25,4 +25,19 @@ bool RaiseOpenFileLimit(std::string& reason);
 // The soft limit of open files now; UINT64_MAX for none.
 uint64_t OpenFileLimit();
 
+// The sources a program's descriptor table is made ready for at its start.
+inline constexpr uint64_t kDescriptorTableSources = 1000;
+
+// Grows the process's descriptor table to hold the descriptors of a job of
+// kDescriptorTableSources sources (within the soft limit of open files),
+// and leaves no descriptor open. The kernel grows the table by doubling as
+// descriptors are opened, and once the process runs more than one thread
+// each growth waits for the whole system's readers of the old table to
+// finish (an RCU grace period, milliseconds to tens of milliseconds on a
+// busy machine), on the thread that opens: a job opening a few hundred
+// sources paid three such waits. Grown while the process runs one thread,
+// first thing in main, the table needs none. True when it was grown; false
+// with the system's reason otherwise (the table grows as it needs later).
+bool ReserveDescriptorTable(std::string& reason);
+
 } // namespace qelre
