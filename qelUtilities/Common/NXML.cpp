@@ -79,23 +79,6 @@ uint64_t currentThread()
     return id;
 }
 
-bool equalsNoCase(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]);
-        unsigned char y = static_cast<unsigned char>(b[i]);
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<unsigned char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<unsigned char>(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return true;
-}
-
 std::vector<std::string> splitKey(const std::string& key)
 {
     const Poco::StringTokenizer tokens(
@@ -319,7 +302,8 @@ bool isPrefixBound(Element* element, const std::string& prefix)
 
 Attr* findAttributeNoCase(const Element* element, const std::string& name)
 {
-    return findAttribute(element, [&name](const Attr* attribute) { return equalsNoCase(attribute->nodeName(), name); });
+    return findAttribute(
+        element, [&name](const Attr* attribute) { return NXML::NamesEqual(attribute->nodeName(), name); });
 }
 
 // A document made by this class never dispatches mutation events: nothing
@@ -991,7 +975,7 @@ bool NXML::SaveToFile(const std::string& path)
 Element* NXML::_findNode(Node* parent, const std::string& step)
 {
     for (Element* child = nextElement(parent, nullptr); child; child = nextElement(parent, child)) {
-        if (equalsNoCase(child->nodeName(), step))
+        if (NXML::NamesEqual(child->nodeName(), step))
             return child;
     }
     return nullptr;
@@ -1077,7 +1061,7 @@ bool NXML::GetObjectsForKeyWithBindings(const std::string& key, NDataContainerAr
         if (!bindings.empty()) {
             const auto bound = [&bindings](const Attr* attribute) {
                 return std::any_of(bindings.begin(), bindings.end(), [attribute](const auto& binding) {
-                    return equalsNoCase(attribute->nodeName(), binding.name) &&
+                    return NXML::NamesEqual(attribute->nodeName(), binding.name) &&
                            attribute->nodeValue() == binding.value;
                 });
             };
@@ -1480,6 +1464,23 @@ bool NXML::RemoveObjectForKey(const std::string& key, std::vector<std::string> n
 }
 
 // --- Helpers ----------------------------------------------------------------
+
+bool NXML::NamesEqual(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]);
+        unsigned char y = static_cast<unsigned char>(b[i]);
+        if (x >= 'A' && x <= 'Z')
+            x = static_cast<unsigned char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z')
+            y = static_cast<unsigned char>(y - 'A' + 'a');
+        if (x != y)
+            return false;
+    }
+    return true;
+}
 
 std::string NXML::xmlEncodeChars(const std::string& text)
 {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Poco::XML {
@@ -191,6 +192,9 @@ public:
 
     // The text with the five XML special characters as entity references.
     static std::string xmlEncodeChars(const std::string& text);
+    // Whether two names are equal without regard to ASCII letter case (in
+    // every locale), as the look-ups of names compare them.
+    static bool NamesEqual(std::string_view a, std::string_view b);
 
 private:
     Poco::XML::Element* _getNodeFromKey(const std::string& key);

@@ -145,23 +145,6 @@ std::unique_ptr<char[]> copyOfFlat(const char* block)
     return copy;
 }
 
-// Whether two names are equal without regard to ASCII letter case, as the
-// XML container's look-ups compare them.
-bool sameNameNoCase(const char* a, const std::string& b)
-{
-    size_t i = 0;
-    for (; a[i] && i < b.size(); ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<unsigned char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<unsigned char>(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return !a[i] && i == b.size();
-}
-
 } // namespace
 
 // --- Construction and copies ------------------------------------------------------
@@ -482,7 +465,7 @@ bool NRipBaseObject::AttributeForKey(const std::string& key, NString& value, int
     if (_flat(index)) {
         bool found = false;
         forEachFlat(_flats[index].get(), [&](const char* name, const char* text) {
-            if (sameNameNoCase(name, key)) {
+            if (NXML::NamesEqual(name, key)) {
                 value.Assign(text, kUTF8);
                 found = true;
             }

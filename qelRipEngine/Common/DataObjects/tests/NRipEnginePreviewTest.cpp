@@ -428,26 +428,12 @@ int LoadsOf(const std::string& name)
     return loads;
 }
 
-} // namespace
-
-// A job's page written and then its preview rendered, as a job's end does:
-// each TIFF source is loaded once for both, one placed twice too, and the
-// preview is the one a job rendering only its preview writes. Before, the
-// preview's restart of the job's cache closed every source, which the
-// preview's page then loaded (opened and parsed) again.
-TEST(NRipEnginePreview, APreviewAfterThePageLoadsEachTiffSourceOnce)
+// The job of `body` over `dir` written as its page and then rendered as its
+// preview ("after.png"), the loads of its images counted into gLoads; then a
+// job of the same body rendering only its preview ("alone.png"), its loads
+// not counted. True when the two previews are the same bytes, not empty.
+bool PreviewAfterThePageAsAlone(const qeltest::TempDir& dir, const std::string& body)
 {
-    qeltest::TempDir dir;
-    riptest::WriteTiff(dir / "a.tif", 40, 20, 72);
-    riptest::WriteTiff(dir / "b.tif", 30, 30, 72, 3);
-    const std::string body =
-        std::string(R"(<Sources><Source Id="1" URL="a.tif"/><Source Id="2" URL="b.tif"/></Sources>)") +
-        riptest::OutputAt(72) + R"(<Layout ResolutionX="72" ResolutionY="72">
-            <Page Id="1" width="100" height="50"><Objects>
-            <Object Id="1" SourceID="1" left="0" top="0" width="20" height="10"/>
-            <Object Id="2" SourceID="2" left="50" top="10" width="15" height="15"/>
-            <Object Id="3" SourceID="1" left="70" top="30" width="30" height="15"/>
-            </Objects></Page></Layout>)";
     NPath folder(qeltest::Utf8(dir.path().string() + "/"));
     const auto preview = [&](bool pageFirst, const char* named) {
         auto job = riptest::JobOver(dir, body);
@@ -468,11 +454,33 @@ TEST(NRipEnginePreview, APreviewAfterThePageLoadsEachTiffSourceOnce)
     const std::map<std::string, int> loads = gLoads;
     preview(false, "alone");
     gLoads = loads;
+    const std::string after = FileBytes(dir / "after.png");
+    return !after.empty() && after == FileBytes(dir / "alone.png");
+}
+
+} // namespace
+
+// A job's page written and then its preview rendered, as a job's end does:
+// each TIFF source is loaded once for both, one placed twice too, and the
+// preview is the one a job rendering only its preview writes. Before, the
+// preview's restart of the job's cache closed every source, which the
+// preview's page then loaded (opened and parsed) again.
+TEST(NRipEnginePreview, APreviewAfterThePageLoadsEachTiffSourceOnce)
+{
+    qeltest::TempDir dir;
+    riptest::WriteTiff(dir / "a.tif", 40, 20, 72);
+    riptest::WriteTiff(dir / "b.tif", 30, 30, 72, 3);
+    const std::string body =
+        std::string(R"(<Sources><Source Id="1" URL="a.tif"/><Source Id="2" URL="b.tif"/></Sources>)") +
+        riptest::OutputAt(72) + R"(<Layout ResolutionX="72" ResolutionY="72">
+            <Page Id="1" width="100" height="50"><Objects>
+            <Object Id="1" SourceID="1" left="0" top="0" width="20" height="10"/>
+            <Object Id="2" SourceID="2" left="50" top="10" width="15" height="15"/>
+            <Object Id="3" SourceID="1" left="70" top="30" width="30" height="15"/>
+            </Objects></Page></Layout>)";
+    EXPECT_TRUE(PreviewAfterThePageAsAlone(dir, body));
     EXPECT_EQ(LoadsOf("a.tif"), 1);
     EXPECT_EQ(LoadsOf("b.tif"), 1);
-    const std::string after = FileBytes(dir / "after.png");
-    EXPECT_FALSE(after.empty());
-    EXPECT_EQ(after, FileBytes(dir / "alone.png"));
 }
 
 // A job's page written and then its preview rendered: a PNG source placed
@@ -507,31 +515,9 @@ TEST(NRipEnginePreview, APreviewAfterThePageLoadsEachPngSourceReadOnceOnce)
             <Object Id="2" SourceID="2" left="50" top="10" width="15" height="15"/>
             <Object Id="3" SourceID="2" left="70" top="30" width="30" height="15"/>
             </Objects></Page></Layout>)";
-    NPath folder(qeltest::Utf8(dir.path().string() + "/"));
-    const auto preview = [&](bool pageFirst, const char* named) {
-        auto job = riptest::JobOver(dir, body);
-        auto engine = std::make_unique<NRipEngine>(job.get(), nullptr);
-        NString page("page"), tif("tif"), name(named), png("png");
-        if (pageFirst) {
-            EXPECT_EQ(engine->ExportToDisk(0, folder, page, tif, false), 0) << named;
-        }
-        EXPECT_EQ(
-            engine->PreviewToDisk(0, 50, 50, folder, name, png, NString("RGB"), NRipEngine::kPreviewRender),
-            0)
-            << named;
-    };
-    gLoads.clear();
-    gImageLoadedForTests = NoteLoad;
-    preview(true, "after");
-    gImageLoadedForTests = nullptr;
-    const std::map<std::string, int> loads = gLoads;
-    preview(false, "alone");
-    gLoads = loads;
+    EXPECT_TRUE(PreviewAfterThePageAsAlone(dir, body));
     EXPECT_EQ(LoadsOf("once.png"), 1);
     EXPECT_EQ(LoadsOf("twice.png"), 2);
-    const std::string after = FileBytes(dir / "after.png");
-    EXPECT_FALSE(after.empty());
-    EXPECT_EQ(after, FileBytes(dir / "alone.png"));
 }
 
 // The output and working profiles of a job are opened once a job: by the
