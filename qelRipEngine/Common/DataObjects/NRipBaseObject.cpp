@@ -603,7 +603,7 @@ bool NRipBaseObject::ValueForKey(const std::string& key, NString& value, int32_t
 {
     // A flat copy's root holds no text.
     if (_flat(index)) {
-        if (strcasecmp(_flats[index].get(), key.c_str()) != 0)
+        if (!NXML::NamesEqual(_flats[index].get(), key))
             return false;
         value.Assign(std::string(), kUTF8);
         return true;
