@@ -72,6 +72,18 @@ locale -a | grep -ix "${release_locale%%.*}[.]utf-\?8" >/dev/null ||
     { echo "error: the locale $release_locale is not installed (packages.txt: locales-all)" >&2; exit 1; }
 [ -f "/usr/share/zoneinfo/$release_zone" ] ||
     { echo "error: the time zone $release_zone is not installed (packages.txt: tzdata)" >&2; exit 1; }
+# The three builds of a clean clone take some 14 GB (the instrumented one
+# 11, its 550 test programs each linking the libraries they test); a disk
+# that fills halfway fails a link with the linker's words only, so a clean
+# clone's run first says how much it needs and what is free.
+if [ ! -d "$root/build" ]; then
+    need_kb=$((16 * 1024 * 1024))
+    free_kb=$(df -Pk "$root" | awk 'NR == 2 { print $4 }')
+    if [ "$free_kb" -lt "$need_kb" ]; then
+        echo "error: the builds of ./test.sh need about 16 GB free under $root; $((free_kb / 1024)) MB are free" >&2
+        exit 1
+    fi
+fi
 phase packages
 CC=clang CXX=clang++ "$root/scripts/configure.sh" build/test \
     -DCMAKE_BUILD_TYPE=Debug -DQEL_SANITIZE=ON -DQEL_FUZZ=ON
