@@ -32,6 +32,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -367,22 +368,36 @@ bool looksLikeXML(const std::string& text)
     return first != std::string::npos && text[first] == '<';
 }
 
-// What a print scheme given for the job is judged against: the ticket's
-// variables, merged with those of the schemes given before, and the
-// ticket's Sources' URLs that use them, its warnings naming the ticket as
-// `ticket` does.
+// What the print schemes given for the job are judged against: the
+// ticket's variables, merged with those of the scheme files in their order,
+// and the ticket's Sources' URLs that use them, its warnings naming the
+// ticket as `ticket` does; `files`, the scheme files merged, in order.
 struct TSchemeJudge {
     std::string ticket;
     TTicketVariableUses uses;
+    std::vector<std::string> files;
 };
+
+// The URLs that a variable defined empty leaves, each told on the ticket's
+// line once every print scheme is merged (a later scheme may define the
+// variable again): those of the scheme files first, then the ticket's own.
+void warnOfEmptyVariables(const TSchemeJudge& judge, QelRipEngineErrorHandler& handler)
+{
+    if (judge.ticket.empty())
+        return;
+    std::vector<std::string> from = judge.files;
+    from.emplace_back();
+    for (const std::string& file : from)
+        for (const TTicketMistake& warning : EmptyVariablesInUrls(judge.uses.urls, judge.uses.variables, file))
+            handler.warning(judge.ticket + ": " + TicketMistakeText(warning));
+}
 
 // Loads a print scheme (a path of a file or its XML text) and merges it into
 // the job, so that a later scheme's values win. A refusal names the file
 // and why (missing, not a file, the parser's words), or for a text the
 // parser's words; what the scheme's elements reported stands alone. A
 // scheme file's Variables whose value is their text are warned of with
-// its line, and so are the ticket's URLs that its variables defined empty
-// leave a path of the rest or empty, naming it and their line.
+// its line; its variables are merged into `judge` (warnOfEmptyVariables).
 void applyPrintScheme(NRipJob& job, const std::string& text, QelRipEngineErrorHandler& handler,
                       TSchemeJudge& judge)
 {
@@ -401,6 +416,8 @@ void applyPrintScheme(NRipJob& job, const std::string& text, QelRipEngineErrorHa
                                                   QelInvalidSettingsFileException::eCode);
         std::istringstream variables(bytes);
         warnings = MergeSchemeVariables(variables, shown, judge.uses.variables);
+        if (std::find(judge.files.begin(), judge.files.end(), shown) == judge.files.end())
+            judge.files.push_back(shown);
         scheme = std::make_unique<NRipPrintScheme>(path.Parent(), nullptr);
     } else if (!looksLikeXML(shown)) {
         std::error_code error;
@@ -418,10 +435,6 @@ void applyPrintScheme(NRipJob& job, const std::string& text, QelRipEngineErrorHa
         RaiseFailure(reports, QelInvalidSettingsFileException(shown, QelInvalidSettingsFileException::eCode));
     for (const TTicketMistake& warning : warnings)
         handler.warning(shown + ": " + TicketMistakeText(warning));
-    if (!judge.ticket.empty())
-        for (const TTicketMistake& warning :
-             EmptyVariablesInUrls(judge.uses.urls, judge.uses.variables, shown))
-            handler.warning(judge.ticket + ": " + TicketMistakeText(warning));
     // A depth the scheme gives is not the ticket's line's.
     NString depth;
     if (scheme->OutputAddr()->ValueForKey(NRipOutput::Value::kBitsPerComponent, depth,
@@ -999,12 +1012,9 @@ QEL_RE_API void* qelRE_CreateJobCapped(const char* job, const char* printScheme,
                 applyPrintScheme(*data->job, baseScheme, *handler, judge);
             if (!scheme.empty())
                 applyPrintScheme(*data->job, scheme, *handler, judge);
-            // The URLs that the ticket's own variables defined empty leave,
-            // as the print schemes left its variables.
-            if (!judge.ticket.empty())
-                for (const TTicketMistake& warning :
-                     EmptyVariablesInUrls(judge.uses.urls, judge.uses.variables, ""))
-                    handler->warning(judge.ticket + ": " + TicketMistakeText(warning));
+            // The URLs the variables defined empty leave, as the print
+            // schemes left the job's variables.
+            warnOfEmptyVariables(judge, *handler);
             data->RaiseIfAborted();
             data->job->SetFlags(flags);
             if (flags & CRipEngineData::k8Bits) {

@@ -137,3 +137,32 @@ TEST_F(TBundleLoad, AMisspeltSourceIsWarnedOfWithItsLineAndNotOpened)
 }
 
 } // namespace
+
+// A base print scheme's variable defined empty, which the job's print
+// scheme merged after it defines again, leaves the URL a whole name: no
+// warning. One the later scheme leaves as it is, is warned of naming the
+// base scheme and its line. Before, the base scheme's warning was told as
+// soon as it merged, before the scheme that defines the variable again.
+TEST_F(TBundleLoad, ABaseSchemesEmptyVariableThatTheSchemeDefinesAgainIsNotWarnedOf)
+{
+    const std::string ticket =
+        _dir.write("schemes.xml", std::string("<Job>") + kPage +
+                                      "<Output ResolutionX=\"72\" ResolutionY=\"72\"/>\n<Sources>\n"
+                                      "<Source Id=\"1\" URL=\"small${pic}${alt}.tif\"/>\n</Sources></Job>");
+    const auto scheme = [](const std::string& variables) {
+        return "<PrintScheme>\n<JobSettings>\n<Variables>\n" + variables +
+               "</Variables>\n</JobSettings>\n</PrintScheme>\n";
+    };
+    const std::string base =
+        _dir.write("base.xml", scheme("<Variable name=\"pic\" value=\"\"/>\n<Variable name=\"alt\" value=\"\"/>\n"));
+    const std::string own = _dir.write("own.xml", scheme("<Variable name=\"pic\" value=\"-x\"/>\n"));
+    TReports reports;
+    void* handle = createJob(qeltest::Utf8Marked(ticket).c_str(), qeltest::Utf8Marked(own).c_str(),
+                             qeltest::Utf8Marked(base).c_str(), 0, &TReports::Record, nullptr, nullptr, &reports);
+    EXPECT_NE(handle, nullptr);
+    closeJob(&handle);
+    EXPECT_EQ(reports.Warnings(),
+              std::vector<std::string>{ticket + ": line 3: the URL \"small${pic}${alt}.tif\" of the Source 1 names "
+                                                "small-x.tif: the variable alt (line 5 of " +
+                                       base + ") is defined empty (value=\"\")"});
+}

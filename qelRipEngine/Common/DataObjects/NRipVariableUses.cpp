@@ -167,13 +167,15 @@ std::vector<TTicketMistake> EmptyVariablesInUrls(const std::vector<TVariableUrl>
         std::vector<std::string> empty;
         for (const std::string& used : VariablesIn(source.url)) {
             const TTicketVariable* defined = variableUsed(variables, used, source.set);
-            if (!defined || !defined->value.empty())
+            if (!defined)
                 continue;
-            // What the URL names is without every variable defined empty;
-            // only those of `from` are this warning's to name.
-            for (size_t at = rest.find(used); at != std::string::npos; at = rest.find(used, at))
-                rest.erase(at, used.size());
-            if (defined->file != from)
+            // What the URL names has each variable the job defines in its
+            // place, those defined empty gone; only the empty ones of
+            // `from` are this warning's to name.
+            for (size_t at = rest.find(used); at != std::string::npos;
+                 at = rest.find(used, at + defined->value.size()))
+                rest.replace(at, used.size(), defined->value);
+            if (!defined->value.empty() || defined->file != from)
                 continue;
             const std::string name = used.substr(2, used.size() - 3);
             empty.push_back(name.substr(0, name.find('@')) + " (line " + std::to_string(defined->line) +

@@ -56,7 +56,8 @@ std::string VariableTextWarning(const std::string& name, const std::string& text
 // The warnings, on each Source's line, of the URLs that a variable defined
 // empty in `from` (empty: the ticket; else the print scheme file of that
 // path) leaves a path of the rest or leaves empty, `variables` being all
-// the job's after its merges. A variable of the ticket is named with its
+// the job's after its merges. The path named is the URL with each variable
+// the job defines in its place. A variable of the ticket is named with its
 // line ("pic (line 3)"), one of a print scheme with its file too ("pic
 // (line 5 of /work/settings.xml)").
 std::vector<TTicketMistake> EmptyVariablesInUrls(const std::vector<TVariableUrl>& urls,
